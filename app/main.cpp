@@ -1,0 +1,6 @@
+#include "app/shell/Launch.hpp"
+
+int main(int argc, char** argv)
+{
+    return launchApp(argc, argv);
+}

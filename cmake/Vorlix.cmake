@@ -1,0 +1,37 @@
+# Small helpers that keep every target of the project built the same way.
+#
+# Sources are picked up by folder: a library or test executable is all the .cpp files of its
+# folder (not of its sub-folders unless listed), so adding a file pair needs no edit here.
+# Every target includes from the repository root: "platform/foundation/RunLoop.hpp",
+# "tmlutil/UUIDManager.hpp", "app/network/API.hpp".
+
+# vorlix_sources(<out-var> <folder>...): the .cpp files of the given folders.
+function(vorlix_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# vorlix_library(<name> SHARED|STATIC DIRS <folder>... [PUBLIC <lib>...] [PRIVATE <lib>...])
+function(vorlix_library name kind)
+  cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
+  vorlix_sources(srcs ${ARG_DIRS})
+  add_library(${name} ${kind} ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...])
+# One GoogleTest executable, registered with CTest as one test so that a failure points at a
+# room and the whole suite runs from one build.
+function(vorlix_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LABELS;LIBS" ${ARGN})
+  vorlix_sources(srcs ${ARG_DIRS})
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,25 @@
+#pragma once
+// The app's data folder and whole-file reads and atomic writes under it. User defaults and the
+// keychain keep their files here: a write goes to a temporary file that is flushed and then
+// renamed over the old one, so a crash leaves either the old file or the new one, never half.
+#include "platform/foundation/Data.hpp"
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+// $VORLIX_HOME, else $XDG_DATA_HOME/vorlix, else $HOME/.local/share/vorlix (read at each call).
+std::filesystem::path appDataFolder();
+
+struct FileReadResult {
+    enum class Status { ok, missing, failed };
+    Status status = Status::missing;
+    Data data;
+    std::string error; // why it failed, for the log line
+};
+
+FileReadResult readWholeFile(const std::filesystem::path& path);
+
+// Creates the parent folders as needed. Returns false (with `error` filled) when the file
+// could not be written; the old file is then untouched.
+bool writeFileAtomically(const std::filesystem::path& path, const Data& data, mode_t mode, std::string* error = nullptr);

@@ -1,0 +1,46 @@
+#pragma once
+// The root of the object world: views, controllers, stores and popups live in shared_ptr and
+// are created with make<T>(), which constructs and then runs the virtual initialisation step.
+#include <memory>
+#include <utility>
+
+class NSObject : public std::enable_shared_from_this<NSObject> {
+public:
+    virtual ~NSObject() = default;
+    NSObject(const NSObject&) = delete;
+    NSObject& operator=(const NSObject&) = delete;
+
+protected:
+    NSObject() = default;
+
+    // Second creation phase, run by make<T>() once the object is fully constructed, so that
+    // hooks a base class calls from here dispatch to the subclass. Overriders call the base
+    // first. Constructors only store their arguments.
+    virtual void initialize() {}
+
+    template <class T, class... Args>
+    friend std::shared_ptr<T> make(Args&&... args);
+};
+
+// Creates an object of the object world: construct, then run initialize().
+template <class T, class... Args>
+std::shared_ptr<T> make(Args&&... args)
+{
+    auto object = std::make_shared<T>(std::forward<Args>(args)...);
+    static_cast<NSObject&>(*object).initialize();
+    return object;
+}
+
+// The shared_ptr that owns `object`, typed as T (the object was made with make<T>()).
+template <class T>
+std::shared_ptr<T> sharedOf(T* object)
+{
+    return std::static_pointer_cast<T>(static_cast<NSObject*>(object)->shared_from_this());
+}
+
+// A weak reference to `object`, for closures that must not keep their owner alive.
+template <class T>
+std::weak_ptr<T> weakOf(T* object)
+{
+    return sharedOf(object);
+}
