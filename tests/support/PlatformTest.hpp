@@ -2,6 +2,8 @@
 // The fixture every platform, library and app test starts from: its own empty data folder
 // (VORLIX_HOME), a virtual clock, and the process-wide objects forgotten so that they are
 // created anew from this test's folder and device profile.
+#include "platform/foundation/ProcessState.hpp"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 

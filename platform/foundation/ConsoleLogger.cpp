@@ -1,0 +1,117 @@
+#include "platform/foundation/ConsoleLogger.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace {
+
+struct Capture {
+    std::mutex mutex;
+    int active = 0;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+};
+
+Capture& capture()
+{
+    static Capture instance;
+    return instance;
+}
+
+spdlog::level::level_enum toSpdlog(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::trace:
+        return spdlog::level::trace;
+    case LogLevel::debug:
+        return spdlog::level::debug;
+    case LogLevel::info:
+        return spdlog::level::info;
+    case LogLevel::warning:
+        return spdlog::level::warn;
+    case LogLevel::error:
+        return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+spdlog::logger& logger()
+{
+    static std::shared_ptr<spdlog::logger> instance = [] {
+        auto sink = std::make_shared<spdlog::sinks::stdout_sink_mt>();
+        auto created = std::make_shared<spdlog::logger>("console", sink);
+        created->set_pattern("%H:%M:%S.%e %-7l %v");
+        created->set_level(spdlog::level::trace);
+        created->flush_on(spdlog::level::trace);
+        return created;
+    }();
+    return *instance;
+}
+
+std::atomic<LogLevel> minimum{LogLevel::trace};
+
+} // namespace
+
+ConsoleLogger::ConsoleLogger() = default;
+
+ConsoleLogger& ConsoleLogger::shared()
+{
+    static ConsoleLogger instance;
+    return instance;
+}
+
+void ConsoleLogger::log(LogLevel level, std::string_view message)
+{
+    if (level < minimum.load()) {
+        return;
+    }
+    logger().log(toSpdlog(level), "{}", message);
+    auto& c = capture();
+    std::lock_guard lock(c.mutex);
+    if (c.active > 0) {
+        c.lines.emplace_back(level, std::string(message));
+    }
+}
+
+void ConsoleLogger::setMinimumLevel(LogLevel level)
+{
+    minimum.store(level);
+}
+
+LogLevel ConsoleLogger::minimumLevel() const
+{
+    return minimum.load();
+}
+
+ConsoleLogCapture::ConsoleLogCapture()
+{
+    auto& c = capture();
+    std::lock_guard lock(c.mutex);
+    if (c.active++ == 0) {
+        c.lines.clear();
+    }
+}
+
+ConsoleLogCapture::~ConsoleLogCapture()
+{
+    auto& c = capture();
+    std::lock_guard lock(c.mutex);
+    --c.active;
+}
+
+std::vector<std::pair<LogLevel, std::string>> ConsoleLogCapture::lines() const
+{
+    auto& c = capture();
+    std::lock_guard lock(c.mutex);
+    return c.lines;
+}
+
+std::vector<std::string> ConsoleLogCapture::messages() const
+{
+    std::vector<std::string> out;
+    for (auto& [level, message] : lines()) {
+        out.push_back(message);
+    }
+    return out;
+}

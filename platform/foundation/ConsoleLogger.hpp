@@ -1,0 +1,35 @@
+#pragma once
+// The console logger behind the app's LOG: five levels, one line each, written to standard
+// output with a time stamp. Created once, thread-safely, at first use. Tests capture its lines.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+enum class LogLevel { trace, debug, info, warning, error };
+
+class ConsoleLogger {
+public:
+    static ConsoleLogger& shared();
+
+    void log(LogLevel level, std::string_view message);
+    // Lines below this level are dropped (the app logs from trace up).
+    void setMinimumLevel(LogLevel level);
+    LogLevel minimumLevel() const;
+
+private:
+    ConsoleLogger();
+};
+
+// While alive, collects what the console logger writes (it still goes to standard output).
+class ConsoleLogCapture {
+public:
+    ConsoleLogCapture();
+    ~ConsoleLogCapture();
+    ConsoleLogCapture(const ConsoleLogCapture&) = delete;
+    ConsoleLogCapture& operator=(const ConsoleLogCapture&) = delete;
+
+    std::vector<std::pair<LogLevel, std::string>> lines() const;
+    // The messages alone, in order.
+    std::vector<std::string> messages() const;
+};
