@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,23 +25,33 @@ fs::path appDataFolder()
 FileReadResult readWholeFile(const fs::path& path)
 {
     FileReadResult result;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            result.status = FileReadResult::Status::failed;
+            result.error = std::strerror(errno);
+        }
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.status = FileReadResult::Status::failed;
-        result.error = std::strerror(errno);
-        return result;
+    std::uint8_t buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) { // a folder, or an I/O error
+            result.status = FileReadResult::Status::failed;
+            result.error = std::strerror(errno);
+            result.data.clear();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        result.data.insert(result.data.end(), buffer, buffer + n);
     }
-    result.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        result.status = FileReadResult::Status::failed;
-        result.error = "read error";
-        result.data.clear();
-        return result;
-    }
+    ::close(fd);
     result.status = FileReadResult::Status::ok;
     return result;
 }

@@ -46,6 +46,9 @@ public:
     // Entry of a dictionary value; nullptr when this is no dictionary or has no such key.
     const PlistValue* find(const std::string& key) const;
 
+    // A one-line text of the value for log lines: {SSID = "Home"; n = 1}, ("a", 2), <0aff>.
+    std::string description() const;
+
     bool operator==(const PlistValue& other) const = default;
 
 private:

@@ -1,5 +1,4 @@
 #include "platform/foundation/FileStore.hpp"
-#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -10,10 +9,9 @@ namespace {
 
 class UserDefaultsTest : public PlatformTest {
 protected:
-    // A restart of the process: the standard defaults are read again from the file.
     UserDefaults& restarted()
     {
-        resetProcessState();
+        restart();
         return UserDefaults::standard();
     }
 

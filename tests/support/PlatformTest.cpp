@@ -1,6 +1,8 @@
 #include "tests/support/PlatformTest.hpp"
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
 
 #include <cstdlib>
@@ -14,11 +16,23 @@ void PlatformTest::SetUp()
     ::setenv("VORLIX_HOME", home_.c_str(), 1);
     clock_control::useVirtual();
     resetProcessState();
+    // An empty main bundle: a test that needs information entries sets them.
+    bundle_ = make<Bundle>(home_ / "Bundle");
+    Bundle::setMain(bundle_);
+}
+
+void PlatformTest::restart()
+{
+    DeviceProfile profile = DeviceProfile::current();
+    resetProcessState();
+    DeviceProfile::set(profile);
+    Bundle::setMain(bundle_);
 }
 
 void PlatformTest::TearDown()
 {
     resetProcessState();
+    bundle_.reset();
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
 }
