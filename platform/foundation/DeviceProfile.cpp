@@ -2,6 +2,8 @@
 
 #include "platform/foundation/ProcessState.hpp"
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sys/utsname.h>
 
@@ -14,6 +16,20 @@ std::string unameMachine()
         return "";
     }
     return name.machine;
+}
+
+// This machine's time zone: $TZ, else /etc/timezone, else UTC.
+std::string systemTimeZone()
+{
+    if (const char* tz = std::getenv("TZ"); tz && *tz) {
+        return *tz == ':' ? tz + 1 : tz;
+    }
+    std::ifstream file("/etc/timezone");
+    std::string name;
+    if (std::getline(file, name) && !name.empty()) {
+        return name;
+    }
+    return "UTC";
 }
 
 struct State {
@@ -45,6 +61,7 @@ DeviceProfile phone(double w, double h, double scale, double status, double bott
     p.statusBarHeight = status;
     p.safeAreaInsets = {status, 0, bottom, 0};
     p.machine = unameMachine();
+    p.timeZoneIdentifier = systemTimeZone();
     return p;
 }
 

@@ -31,6 +31,7 @@ struct DeviceProfile {
     std::optional<std::string> identifierForVendor;
     std::string localeIdentifier = "en_US";
     std::string regionCode = "US";
+    std::string timeZoneIdentifier;              // IANA name; this machine's zone by default
     std::vector<std::string> preferredLanguages{"en"};
     int feedbackSupportLevel = 2;                // the device's "_feedbackSupportLevel"
     bool darkMode = false;
