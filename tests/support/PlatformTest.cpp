@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/RunLoop.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@ void PlatformTest::SetUp()
     home_ = pattern;
     ::setenv("VORLIX_HOME", home_.c_str(), 1);
     clock_control::useVirtual();
+    RunLoop::main().reset();
     resetProcessState();
     // An empty main bundle: a test that needs information entries sets them.
     bundle_ = make<Bundle>(home_ / "Bundle");
