@@ -1,21 +1,16 @@
 #include "platform/foundation/ConsoleLogger.hpp"
 
+#include "platform/foundation/LineRecorder.hpp"
+
 #include <atomic>
-#include <mutex>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace {
 
-struct Capture {
-    std::mutex mutex;
-    int active = 0;
-    std::vector<std::pair<LogLevel, std::string>> lines;
-};
-
-Capture& capture()
+LineRecorder<std::pair<LogLevel, std::string>>& recorder()
 {
-    static Capture instance;
+    static LineRecorder<std::pair<LogLevel, std::string>> instance;
     return instance;
 }
 
@@ -67,11 +62,7 @@ void ConsoleLogger::log(LogLevel level, std::string_view message)
         return;
     }
     logger().log(toSpdlog(level), "{}", message);
-    auto& c = capture();
-    std::lock_guard lock(c.mutex);
-    if (c.active > 0) {
-        c.lines.emplace_back(level, std::string(message));
-    }
+    recorder().record({level, std::string(message)});
 }
 
 void ConsoleLogger::setMinimumLevel(LogLevel level)
@@ -86,25 +77,17 @@ LogLevel ConsoleLogger::minimumLevel() const
 
 ConsoleLogCapture::ConsoleLogCapture()
 {
-    auto& c = capture();
-    std::lock_guard lock(c.mutex);
-    if (c.active++ == 0) {
-        c.lines.clear();
-    }
+    recorder().open();
 }
 
 ConsoleLogCapture::~ConsoleLogCapture()
 {
-    auto& c = capture();
-    std::lock_guard lock(c.mutex);
-    --c.active;
+    recorder().close();
 }
 
 std::vector<std::pair<LogLevel, std::string>> ConsoleLogCapture::lines() const
 {
-    auto& c = capture();
-    std::lock_guard lock(c.mutex);
-    return c.lines;
+    return recorder().lines();
 }
 
 std::vector<std::string> ConsoleLogCapture::messages() const

@@ -1,19 +1,15 @@
 #include "platform/foundation/SystemLog.hpp"
 
+#include "platform/foundation/LineRecorder.hpp"
+
 #include <cstdio>
 #include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
-    int captures = 0;
-    std::vector<std::string> captured;
-};
-
-State& state()
+LineRecorder<std::string>& recorder()
 {
-    static State instance;
+    static LineRecorder<std::string> instance;
     return instance;
 }
 
@@ -21,12 +17,12 @@ State& state()
 
 void systemlog::write(const std::string& line)
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    std::fprintf(stderr, "vorlix: %s\n", line.c_str());
-    if (s.captures > 0) {
-        s.captured.push_back(line);
+    static std::mutex output; // whole lines, also from several threads
+    {
+        std::lock_guard lock(output);
+        std::fprintf(stderr, "vorlix: %s\n", line.c_str());
     }
+    recorder().record(line);
 }
 
 std::string systemlog::fill(std::string_view format, std::initializer_list<std::string_view> args)
@@ -46,23 +42,15 @@ std::string systemlog::fill(std::string_view format, std::initializer_list<std::
 
 SystemLogCapture::SystemLogCapture()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.captures++ == 0) {
-        s.captured.clear();
-    }
+    recorder().open();
 }
 
 SystemLogCapture::~SystemLogCapture()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    --s.captures;
+    recorder().close();
 }
 
 std::vector<std::string> SystemLogCapture::lines() const
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.captured;
+    return recorder().lines();
 }
