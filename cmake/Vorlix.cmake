@@ -1,35 +1,44 @@
 # Small helpers that keep every target of the project built the same way.
 #
 # Sources are picked up by folder: a library or test executable is all the .cpp files of its
-# folder (not of its sub-folders unless listed), so adding a file pair needs no edit here.
+# folders (with RECURSE, of their sub-folders too), so adding a file pair needs no edit here.
 # Every target includes from the repository root: "platform/foundation/RunLoop.hpp",
 # "tmlutil/UUIDManager.hpp", "app/network/API.hpp".
 
-# vorlix_sources(<out-var> <folder>...): the .cpp files of the given folders.
+# vorlix_sources(<out-var> [RECURSE] <folder>...): the .cpp files of the given folders.
 function(vorlix_sources out)
+  cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
   set(files)
-  foreach(dir IN LISTS ARGN)
-    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    else()
+      file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    endif()
     list(APPEND files ${found})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# vorlix_library(<name> SHARED|STATIC DIRS <folder>... [PUBLIC <lib>...] [PRIVATE <lib>...])
+# vorlix_library(<name> SHARED|STATIC [RECURSE] DIRS <folder>... [PUBLIC <lib>...] [PRIVATE <lib>...])
 function(vorlix_library name kind)
-  cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
-  vorlix_sources(srcs ${ARG_DIRS})
+  cmake_parse_arguments(ARG "RECURSE" "" "DIRS;PUBLIC;PRIVATE" ${ARGN})
+  if(ARG_RECURSE)
+    vorlix_sources(srcs RECURSE ${ARG_DIRS})
+  else()
+    vorlix_sources(srcs ${ARG_DIRS})
+  endif()
   add_library(${name} ${kind} ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...])
+# vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...]) (folders recursively)
 # One GoogleTest executable, registered with CTest as one test so that a failure points at a
 # room and the whole suite runs from one build.
 function(vorlix_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;LABELS;LIBS" ${ARGN})
-  vorlix_sources(srcs ${ARG_DIRS})
+  vorlix_sources(srcs RECURSE ${ARG_DIRS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

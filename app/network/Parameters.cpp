@@ -61,3 +61,17 @@ std::string toEncryptSort(const Parameters& parameters)
     }
     return text;
 }
+
+Json toJSONValue(const Parameters& parameters)
+{
+    Json::Object object;
+    for (const auto& [key, value] : parameters) {
+        std::visit([&](const auto& v) { object.emplace_back(key, Json(v)); }, value);
+    }
+    return object;
+}
+
+std::string toJSON(const Parameters& parameters)
+{
+    return toJSONValue(parameters).dump();
+}

@@ -2,6 +2,8 @@
 // The parameter map of a request: text keys to text, integer or Boolean values, kept in the
 // order the endpoint table builds them (the wire order is free; a fixed order keeps logs and
 // tests deterministic). Setting a key that is present replaces its value in place.
+#include "platform/foundation/Json.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,3 +43,9 @@ void addIfNotEmpty(Parameters& parameters, const std::string& key, const std::op
 // Dictionary.toEncryptSort(): "key=value" pairs joined by "&", in the map's order, nothing
 // escaped; the empty map gives "".
 std::string toEncryptSort(const Parameters& parameters);
+
+// The map as a JSON object (texts, integer numbers, Booleans), in its order.
+Json toJSONValue(const Parameters& parameters);
+
+// Dictionary.toJSON(): the compact JSON text of the map ("/" written as "\/").
+std::string toJSON(const Parameters& parameters);

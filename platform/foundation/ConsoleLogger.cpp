@@ -75,19 +75,16 @@ LogLevel ConsoleLogger::minimumLevel() const
     return minimum.load();
 }
 
-ConsoleLogCapture::ConsoleLogCapture()
-{
-    recorder().open();
-}
+ConsoleLogCapture::ConsoleLogCapture() : buffer_(recorder().open()) {}
 
 ConsoleLogCapture::~ConsoleLogCapture()
 {
-    recorder().close();
+    recorder().close(buffer_);
 }
 
 std::vector<std::pair<LogLevel, std::string>> ConsoleLogCapture::lines() const
 {
-    return recorder().lines();
+    return recorder().lines(buffer_);
 }
 
 std::vector<std::string> ConsoleLogCapture::messages() const

@@ -1,6 +1,7 @@
 #pragma once
 // The console logger behind the app's LOG: five levels, one line each, written to standard
 // output with a time stamp. Created once, thread-safely, at first use. Tests capture its lines.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,8 @@ private:
     ConsoleLogger();
 };
 
-// While alive, collects what the console logger writes (it still goes to standard output).
+// While alive, collects what the console logger writes from its creation on (it still goes
+// to standard output). Captures are independent of each other.
 class ConsoleLogCapture {
 public:
     ConsoleLogCapture();
@@ -32,4 +34,7 @@ public:
     std::vector<std::pair<LogLevel, std::string>> lines() const;
     // The messages alone, in order.
     std::vector<std::string> messages() const;
+
+private:
+    std::shared_ptr<std::vector<std::pair<LogLevel, std::string>>> buffer_;
 };

@@ -1,42 +1,43 @@
 #pragma once
-// Collects log lines for tests while at least one capture is open; the loggers keep one each.
+// Collects log lines for tests. Each open capture has its own buffer and sees the lines written
+// from its opening on; the loggers keep one recorder each.
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 template <class Line>
 class LineRecorder {
 public:
-    // The first open capture starts from an empty record.
-    void open()
+    using Buffer = std::vector<Line>;
+
+    std::shared_ptr<Buffer> open()
     {
         std::lock_guard lock(mutex_);
-        if (open_++ == 0) {
-            lines_.clear();
+        return open_.emplace_back(std::make_shared<Buffer>());
+    }
+
+    void close(const std::shared_ptr<Buffer>& buffer)
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(open_, buffer);
+    }
+
+    void record(const Line& line)
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& buffer : open_) {
+            buffer->push_back(line);
         }
     }
 
-    void close()
+    std::vector<Line> lines(const std::shared_ptr<Buffer>& buffer) const
     {
         std::lock_guard lock(mutex_);
-        --open_;
-    }
-
-    void record(Line line)
-    {
-        std::lock_guard lock(mutex_);
-        if (open_ > 0) {
-            lines_.push_back(std::move(line));
-        }
-    }
-
-    std::vector<Line> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
+        return *buffer;
     }
 
 private:
     mutable std::mutex mutex_;
-    int open_ = 0;
-    std::vector<Line> lines_;
+    std::vector<std::shared_ptr<Buffer>> open_;
 };

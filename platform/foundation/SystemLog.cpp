@@ -40,17 +40,14 @@ std::string systemlog::fill(std::string_view format, std::initializer_list<std::
     return out;
 }
 
-SystemLogCapture::SystemLogCapture()
-{
-    recorder().open();
-}
+SystemLogCapture::SystemLogCapture() : buffer_(recorder().open()) {}
 
 SystemLogCapture::~SystemLogCapture()
 {
-    recorder().close();
+    recorder().close(buffer_);
 }
 
 std::vector<std::string> SystemLogCapture::lines() const
 {
-    return recorder().lines();
+    return recorder().lines(buffer_);
 }

@@ -2,6 +2,7 @@
 // The system log (NSLog): lines of the platform and of the utility library, kept apart from
 // the app's console logger. Lines go to standard error; tests capture them.
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ void NSLog(std::string_view format, const Args&... args)
     systemlog::write(systemlog::fill(format, {std::string_view(args)...}));
 }
 
-// While alive, collects the system log's lines (they still go to standard error).
+// While alive, collects the system log's lines from its creation on (they still go to
+// standard error). Captures are independent of each other.
 class SystemLogCapture {
 public:
     SystemLogCapture();
@@ -29,4 +31,7 @@ public:
     SystemLogCapture& operator=(const SystemLogCapture&) = delete;
 
     std::vector<std::string> lines() const;
+
+private:
+    std::shared_ptr<std::vector<std::string>> buffer_;
 };

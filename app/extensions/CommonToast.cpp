@@ -1,0 +1,5 @@
+#include "app/extensions/CommonToast.hpp"
+
+void Common::makeToastOnCurrentScreen(const std::string&)
+{
+}

@@ -1,0 +1,70 @@
+// Sending one case and handling its answer: the road every server call takes.
+#include "app/account/UserManager.hpp"
+#include "app/extensions/CommonLog.hpp"
+#include "app/network/API.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "app/network/CommonResponseCode.hpp"
+#include "app/network/LogRedaction.hpp"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The answer path of the completion table, up to the caller's record type.
+APIOutcome answerOutcome(const HTTPResponse& response, const API::Built& built, bool enableLog)
+{
+    Common::LOG(LogLevel::info, Lines{"[ URL  ] --------", built.endpoint.baseURL});
+    Common::LOG(LogLevel::info, Lines{"[ PATH ] --------", built.endpoint.path});
+    // The parameters as they were built and sent for this request (never a new encipherment).
+    Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.plain));
+    Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.sent));
+
+    APIOutcome outcome;
+    auto parsed = Json::parse(response.body);
+    if (!parsed || !parsed->isObject()) {
+        outcome.kind = APIOutcome::Kind::raw;
+        outcome.code = response.statusCode;
+        outcome.bytes = response.body;
+        return outcome;
+    }
+    if (enableLog) {
+        Json shown = redactedForLog(*parsed);
+        if (built.answerCarriesToken && shown.find("data")) {
+            shown["data"] = "***";
+        }
+        Common::LOG(LogLevel::info, "[ RESULT ] --------", shown);
+    }
+    outcome.envelope = envelopeFromAnswer(*parsed, response.statusCode);
+    outcome.code = outcome.envelope.code;
+    outcome.msg = outcome.envelope.msg;
+    if (!outcome.envelope.success()) {
+        Common::LOG(LogLevel::error, Lines{"[ ERROR ] --------", outcome.msg});
+    }
+    outcome.kind = APIOutcome::Kind::envelope;
+    if (outcome.code == rawValue(CommonResponseCode::invalidToken)) {
+        UserManager::manager().logout(); // no toast: the user is simply signed out
+        outcome.kind = APIOutcome::Kind::signedOut;
+    } else if (!outcome.envelope.success()) {
+        Common::handleErrorCode(outcome.code, outcome.msg);
+    }
+    return outcome;
+}
+
+} // namespace
+
+std::shared_ptr<Cancellable> API::send(bool enableLog, std::function<void(const APIOutcome&)> done) const
+{
+    auto built = std::make_shared<Built>(build());
+    return MoyaProvider().request(built->endpoint, [built, enableLog, done = std::move(done)](const HTTPResult& result) {
+        if (const auto* error = std::get_if<HTTPError>(&result)) {
+            Common::handleErrorCode(error->code, error->description);
+            APIOutcome outcome;
+            outcome.kind = APIOutcome::Kind::failure;
+            outcome.code = error->code;
+            outcome.msg = error->description;
+            done(outcome);
+            return;
+        }
+        done(answerOutcome(std::get<HTTPResponse>(result), *built, enableLog));
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The server base addresses: the API, the web pages and a socket endpoint. Fixed in the build;
+// tests and demos point the app at the local server peer through $VORLIX_API_URL and
+// $VORLIX_WEB_URL (read once, at first use). There is no other switch.
+#include <optional>
+#include <string>
+
+struct BaseUrl {
+    std::optional<std::string> frontDomain;
+    std::optional<std::string> webDomain;
+    std::optional<std::string> socketDomain;
+
+    static const BaseUrl& manager();
+};
+
+// The addresses of the app's web pages.
+namespace WebUrls {
+// frontDomain + "/statement/Privacy-Policy.html", computed once.
+const std::string& privcy();
+// frontDomain + "/statement/about-us.html", computed once.
+const std::string& about();
+// The card-progress page: webDomain + "/mobile_web/process/?cardId=<id>&type=<type>", or
+// "?type=<type>" without an id. Both values are percent-encoded, so a value holding "&" or
+// "#" cannot change the address.
+std::string progress(const std::optional<std::string>& cardId, const std::string& type);
+} // namespace WebUrls

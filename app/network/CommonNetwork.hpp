@@ -1,0 +1,19 @@
+#pragma once
+// The request layer's helpers in the Common namespace: the success test and the error toast.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Common {
+
+// True exactly for code 200.
+bool isSuccess(std::int64_t code);
+
+// The text the error toast shows for a result: the message, for the codes 401, 402, 405 and
+// 500 with a message that is present and not empty; nothing otherwise.
+std::optional<std::string> errorToastText(std::int64_t code, const std::optional<std::string>& msg);
+
+// Shows errorToastText() on the current screen, when there is one.
+void handleErrorCode(std::int64_t code, const std::optional<std::string>& msg);
+
+} // namespace Common

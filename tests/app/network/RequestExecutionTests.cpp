@@ -1,0 +1,182 @@
+// What the completion receives, row by row, over real HTTP against scripted answers.
+#include "app/account/UserManager.hpp"
+#include "app/network/API.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "app/network/CommonResponseCode.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/foundation/Thread.hpp"
+#include "tests/app/support/ServerTest.hpp"
+
+namespace {
+
+struct Row {
+    std::string name;
+    std::int64_t n = 0;
+    bool operator==(const Row&) const = default;
+};
+VORLIX_MAPPABLE(Row, name, n)
+
+using Kind = APIModel<Row>::Kind;
+
+struct Received {
+    bool called = false;
+    APIModel<Row> model;
+    std::int64_t code = 0;
+    std::string msg;
+    bool onMainThread = false;
+    bool signedInAtCompletion = true;
+};
+
+class RequestExecutionTest : public ServerTest {
+protected:
+    Received request(const Answer& answer)
+    {
+        server.script("GET", "/card/all/list", answer);
+        Received got;
+        API::cardList().apiRequest<Row>([&](const APIModel<Row>& model, std::int64_t code, const std::string& msg) {
+            got = {true, model, code, msg, Thread::isMainThread(), UserManager::isLogin()};
+        });
+        EXPECT_TRUE(waitFor([&] { return got.called; }));
+        return got;
+    }
+};
+
+TEST_F(RequestExecutionTest, CompletionTable)
+{
+    struct Case {
+        const char* what;
+        Answer answer;
+        Kind kind;
+        std::int64_t code;
+        std::string msg;
+        std::size_t listSize = 0;
+    };
+    const Case cases[] = {
+        {"HTML error page", Answer::raw(502, "<html>bad gateway</html>"), Kind::bytes, 502, ""},
+        {"empty body", Answer::raw(200, "", "application/json"), Kind::bytes, 200, ""},
+        {"top-level array", Answer::raw(200, "[{\"name\":\"a\"}]", "application/json"), Kind::bytes, 200, ""},
+        {"array of objects", Answer::envelope(200, "ok", R"([{"name":"a"},{"name":"b","n":2}])"), Kind::list, 200, "ok", 2},
+        {"empty array", Answer::envelope(200, "ok", "[]"), Kind::list, 200, "ok", 0},
+        {"empty list beside other keys", Answer::envelope(200, "", R"({"list":[],"x":1})"), Kind::list, 200, "", 0},
+        {"list of objects", Answer::envelope(200, "", R"({"list":[{"name":"a"}],"total":1})"), Kind::list, 200, "", 1},
+        {"null list", Answer::envelope(200, "", R"({"list":null,"name":"whole"})"), Kind::record, 200, ""},
+        {"text data", Answer::envelope(200, "ok", R"("text")"), Kind::envelope, 200, "ok"},
+        {"number data", Answer::envelope(200, "ok", "5"), Kind::envelope, 200, "ok"},
+        {"array of numbers", Answer::envelope(200, "ok", "[1,2]"), Kind::envelope, 200, "ok"},
+        {"no data", Answer::envelope(200, "ok"), Kind::envelope, 200, "ok"},
+        {"no code", Answer::raw(200, R"({"msg":"m","data":{"name":"c"}})", "application/json"), Kind::record, 200, "m"},
+        {"401 without message", Answer::envelope(401, "", R"({"field":"x"})"), Kind::json, 401, ""},
+        {"612", Answer::envelope(612, "exists"), Kind::nothing, 612, "exists"},
+        {"non-2xx JSON without code", Answer::raw(503, R"({"message":"x"})", "application/json"), Kind::nothing, 503, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Received got = request(c.answer);
+        EXPECT_TRUE(got.onMainThread);
+        EXPECT_EQ(got.model.kind(), c.kind);
+        EXPECT_EQ(got.code, c.code);
+        EXPECT_EQ(got.msg, c.msg);
+        if (c.kind == Kind::list) {
+            EXPECT_EQ(got.model.asList()->size(), c.listSize);
+        }
+    }
+
+    EXPECT_EQ(request(Answer::envelope(200, "", R"({"list":null,"name":"whole"})")).model.asRecord()->name, "whole");
+    EXPECT_EQ(request(Answer::raw(502, "<html/>")).model.asBytes()->size(), 7u);
+    EXPECT_EQ(request(Answer::envelope(401, "", R"({"field":"x"})")).model.asJSON()->find("field")->asString()[0],
+              "x");
+}
+
+TEST_F(RequestExecutionTest, TheEnvelopeTypeAlwaysGetsTheEnvelope)
+{
+    server.script("GET", "/card/all/list", Answer::envelope(200, "ok", R"({"name":"a"})"));
+    const CommonResponse* envelope = nullptr;
+    APIModel<CommonResponse> kept;
+    API::cardList().apiRequest<CommonResponse>([&](const APIModel<CommonResponse>& model, std::int64_t, const std::string&) {
+        kept = model;
+        envelope = kept.asEnvelope();
+    });
+    ASSERT_TRUE(waitFor([&] { return envelope != nullptr; }));
+    EXPECT_EQ(envelope->data->find("name")->asString()[0], "a");
+}
+
+TEST_F(RequestExecutionTest, InvalidTokenSignsOutBeforeTheCompletion)
+{
+    UserManager::manager().update(server.issueToken("a@x.com"));
+    ASSERT_TRUE(waitFor([&] { return UserManager::manager().user().has_value(); }));
+
+    Received got = request(Answer::envelope(402, "token invalid"));
+    EXPECT_FALSE(got.signedInAtCompletion);
+    EXPECT_EQ(got.model.kind(), Kind::nothing);
+    EXPECT_EQ(got.code, 402);
+    EXPECT_EQ(got.msg, "token invalid");
+}
+
+TEST_F(RequestExecutionTest, NoAnswerTakesTheFailurePathWithoutLogLines)
+{
+    server.stop();
+    ConsoleLogCapture log;
+    Received got;
+    API::cardList().apiRequest<Row>([&](const APIModel<Row>& model, std::int64_t code, const std::string& msg) {
+        got = {true, model, code, msg, Thread::isMainThread(), true};
+    });
+    ASSERT_TRUE(waitFor([&] { return got.called; }));
+    EXPECT_EQ(got.model.kind(), Kind::nothing);
+    EXPECT_LT(got.code, 0);
+    EXPECT_FALSE(got.msg.empty());
+    EXPECT_EQ(log.lines().size(), 1u); // only the parameter line of the build
+}
+
+TEST_F(RequestExecutionTest, ALoggedPostShowsWhatWasSentWithSecretsHidden)
+{
+    server.script("PUT", "/user/auth/login", Answer::envelope(630, "bad code", R"({"token":"t-1"})"));
+    ConsoleLogCapture log;
+    bool done = false;
+    API::login("a@x.com", "hunter2").apiRequest<NoModel>([&](const auto&, std::int64_t, const std::string&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+
+    auto lines = log.messages();
+    auto sent = requestsTo("/user/auth/login").at(0);
+    ASSERT_EQ(lines.size(), 7u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], R"(💚 ["[ PARA ] --------", ["email": "a@x.com", "password": "***"]])");
+    EXPECT_EQ(lines[1], "💚 [[\"[ URL  ] --------\", \"" + server.baseURL() + "\"]]");
+    EXPECT_EQ(lines[2], R"(💚 [["[ PATH ] --------", "/user/auth/login"]])");
+    EXPECT_EQ(lines[3], lines[0]);
+    EXPECT_EQ(lines[4].rfind(R"(💚 ["[ PARA ] --------", ["data": ")", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5], R"(💚 ["[ RESULT ] --------", ["code": 630, "msg": "bad code", "data": ["token": "***"]]])");
+    EXPECT_EQ(lines[6], R"(❤️ [["[ ERROR ] --------", "bad code"]])");
+    EXPECT_EQ(sent.plainText, "email=a@x.com&password=hunter2"); // the server gets the real values
+
+    done = false;
+    server.script("PUT", "/user/auth/login", Answer::envelope(200, "ok"));
+    ConsoleLogCapture quiet;
+    API::login("a@x.com", "pw").apiRequest<NoModel>([&](const auto&, std::int64_t, const std::string&) { done = true; },
+                                                    /*enableLog*/ false);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(quiet.messages().size(), 5u); // no RESULT line, and no ERROR line for 200
+}
+
+TEST(CommonNetworkTest, ErrorToastRuleAndResultCodes)
+{
+    struct Case {
+        std::int64_t code;
+        std::optional<std::string> msg;
+        bool toast;
+    };
+    const Case cases[] = {
+        {401, "x", true},  {402, "x", true},   {405, "x", true},          {500, "x", true},
+        {401, "", false},  {500, std::nullopt, false}, {612, "x", false}, {-1001, "timed out", false},
+        {200, "x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Common::errorToastText(c.code, c.msg).has_value(), c.toast) << c.code;
+    }
+
+    EXPECT_EQ(allCases<CommonResponseCode>().size(), 28u);
+    EXPECT_EQ(rawValue(allCases<CommonResponseCode>().back()), 1502);
+    EXPECT_EQ(fromRaw<CommonResponseCode>(std::int64_t{404}), std::nullopt);
+    EXPECT_EQ(fromRaw<CommonResponseCode>(std::int64_t{612}), CommonResponseCode::idCardExist);
+    EXPECT_TRUE(Common::isSuccess(200));
+    EXPECT_FALSE(Common::isSuccess(0));
+}
+} // namespace

@@ -1,0 +1,63 @@
+#include "tests/app/support/ServerTest.hpp"
+
+#include "platform/foundation/RunLoop.hpp"
+
+#include <cstdlib>
+
+void ServerTest::SetUp()
+{
+    PlatformTest::SetUp();
+    server.start();
+    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
+    ::setenv("VORLIX_WEB_URL", server.baseURL().c_str(), 1);
+}
+
+void ServerTest::TearDown()
+{
+    // Let answers still in flight land before the process state goes away.
+    RunLoop::main().runUntilIdle();
+    server.stop();
+    ::unsetenv("VORLIX_API_URL");
+    ::unsetenv("VORLIX_WEB_URL");
+    PlatformTest::TearDown();
+}
+
+bool ServerTest::waitFor(const std::function<bool()>& condition)
+{
+    return RunLoop::main().runUntil(condition, 10);
+}
+
+std::vector<ReceivedRequest> ServerTest::requestsTo(const std::string& path) const
+{
+    std::vector<ReceivedRequest> matching;
+    for (auto& request : server.received()) {
+        if (request.path == path) {
+            matching.push_back(request);
+        }
+    }
+    return matching;
+}
+
+std::vector<std::string> ServerTest::receivedPaths() const
+{
+    std::vector<std::string> paths;
+    for (auto& request : server.received()) {
+        paths.push_back(request.path);
+    }
+    return paths;
+}
+
+std::size_t ServerTest::answered(const std::string& path) const
+{
+    std::string line = "\xF0\x9F\x92\x9A [[\"[ PATH ] --------\", \"" + path + "\"]]";
+    std::size_t count = 0;
+    for (const auto& message : appLog.messages()) {
+        count += message == line;
+    }
+    return count;
+}
+
+bool ServerTest::waitForAnswers(const std::string& path, std::size_t count)
+{
+    return waitFor([&] { return answered(path) >= count; });
+}
