@@ -17,7 +17,8 @@ class DeviceInfoTest : public PlatformTest {
 protected:
     static std::string fact(const std::string& key)
     {
-        const auto* value = DeviceInfo::sharedInfo().info().find(key);
+        Parameters info = DeviceInfo::sharedInfo().info();
+        const auto* value = info.find(key);
         return value ? parameterText(*value) : "<absent>";
     }
 };
