@@ -1,0 +1,470 @@
+#include "platform/net/HTTPClient.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/SystemLog.hpp"
+
+#include <curl/curl.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// Where one exchange stands. It leaves `pending` once: to `cancelled` in cancel() (any thread),
+// or to `finished` on the main thread when the outcome is handed over; whichever comes first
+// owns the completion.
+enum Phase : int { kPending, kCancelled, kFinished };
+
+struct Exchange {
+    std::atomic<int> phase{kPending};
+    std::atomic<bool> cancelCalled{false};
+    std::function<void(HTTPResult)> completion; // touched only by the step that ends the exchange
+};
+
+// Runs on the main thread: hands the outcome over unless the exchange has already ended.
+void deliver(Exchange& exchange, HTTPResult result)
+{
+    int expected = kPending;
+    if (!exchange.phase.compare_exchange_strong(expected, kFinished)) {
+        return;
+    }
+    auto completion = std::move(exchange.completion);
+    exchange.completion = nullptr;
+    if (completion) {
+        completion(std::move(result));
+    }
+}
+
+void post(std::shared_ptr<Exchange> exchange, HTTPResult result)
+{
+    DispatchQueue::main().async(
+        [exchange = std::move(exchange), result = std::move(result)]() mutable { deliver(*exchange, std::move(result)); });
+}
+
+HTTPError errorWith(int code)
+{
+    return HTTPError{code, errorDescription(code)};
+}
+
+// The address without its query (which may carry personal data), for the log.
+std::string withoutQuery(const std::string& url)
+{
+    return url.substr(0, url.find('?'));
+}
+
+int errorCode(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return NSURLErrorTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return NSURLErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return NSURLErrorCannotConnectToHost;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return NSURLErrorNetworkConnectionLost;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        return NSURLErrorSecureConnectionFailed;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return NSURLErrorBadURL;
+    default:
+        return NSURLErrorUnknown;
+    }
+}
+
+// RFC 7230 token characters: what a header name may hold.
+bool tokenChar(unsigned char c)
+{
+    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string cleanName(std::string_view name)
+{
+    std::string cleaned;
+    for (char ch : name) {
+        if (tokenChar(static_cast<unsigned char>(ch))) {
+            cleaned += ch;
+        }
+    }
+    return cleaned;
+}
+
+// Drops control characters (CR and LF above all: a value must never split into two header
+// lines) and the spaces around the value.
+std::string cleanValue(std::string_view value)
+{
+    std::string cleaned;
+    for (char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            cleaned += ch;
+        }
+    }
+    const auto first = cleaned.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return cleaned.substr(first, cleaned.find_last_not_of(' ') - first + 1);
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+long milliseconds(double seconds)
+{
+    if (!(seconds > 0)) {
+        return 0; // no limit
+    }
+    return std::max(1L, static_cast<long>(std::llround(std::min(seconds, 1.0e9) * 1000.0)));
+}
+
+// One request on the network thread, with everything curl points into while it runs.
+struct Transfer {
+    HTTPRequest request;
+    std::shared_ptr<Exchange> exchange;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
+    HTTPHeaders responseHeaders;
+    Data responseBody;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer()
+    {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+        curl_mime_free(mime);
+        curl_slist_free_all(headerList);
+    }
+
+    void addHeaderLine(const std::string& line) { headerList = curl_slist_append(headerList, line.c_str()); }
+
+    std::string detail(CURLcode code) const
+    {
+        std::string text = "curl error " + std::to_string(static_cast<int>(code)) + ": ";
+        text += errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        return text;
+    }
+};
+
+size_t onBody(char* bytes, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    transfer.responseBody.insert(transfer.responseBody.end(), bytes, bytes + size * count);
+    return size * count;
+}
+
+// Keeps the headers of the last response only: a status line (after a redirect or an interim
+// response) starts the list afresh.
+size_t onHeader(char* bytes, size_t size, size_t count, void* user)
+{
+    auto& headers = static_cast<Transfer*>(user)->responseHeaders;
+    std::string_view line(bytes, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.starts_with("HTTP/")) {
+        headers.clear();
+    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
+        headers.back().second += " " + cleanValue(line); // folded continuation
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        headers.emplace_back(std::string(line.substr(0, colon)), cleanValue(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+// Builds the header list curl sends: the caller's headers cleaned, the body's type, and no
+// "Expect: 100-continue".
+void setHeaders(Transfer& transfer, bool sendsBody)
+{
+    const auto& request = transfer.request;
+    const bool multipart = !request.multipart.empty();
+    bool callerType = false;
+    for (const auto& [rawName, rawValue] : request.headers) {
+        const std::string name = cleanName(rawName);
+        if (name.empty() || sameName(name, "Content-Length")) {
+            continue; // curl frames the body itself
+        }
+        if (sameName(name, "Content-Type")) {
+            if (multipart) {
+                continue; // the multipart type carries curl's boundary
+            }
+            callerType = true;
+        }
+        const std::string value = cleanValue(rawValue);
+        // curl leaves "Name:" out altogether but sends "Name;" as an empty header.
+        transfer.addHeaderLine(value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (sendsBody && !multipart && !callerType) {
+        const std::string type = cleanValue(request.contentType);
+        // "Content-Type:" stops curl from adding its own form type to a body of no stated type.
+        transfer.addHeaderLine(type.empty() ? "Content-Type:" : "Content-Type: " + type);
+    }
+    transfer.addHeaderLine("Expect:");
+}
+
+bool setUp(Transfer& transfer)
+{
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        return false;
+    }
+    transfer.easy = easy;
+    const auto& request = transfer.request;
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // every encoding curl can undo
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+
+    if (request.method == HTTPMethod::get) {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+
+    const bool multipart = !request.multipart.empty();
+    const bool sendsBody = multipart || request.method != HTTPMethod::get || !request.body.empty();
+    if (multipart) {
+        transfer.mime = curl_mime_init(easy);
+        for (const auto& part : request.multipart) {
+            curl_mimepart* field = curl_mime_addpart(transfer.mime);
+            curl_mime_name(field, part.name.c_str());
+            if (!part.fileName.empty()) {
+                curl_mime_filename(field, part.fileName.c_str());
+            }
+            if (const std::string type = cleanValue(part.mimeType); !type.empty()) {
+                curl_mime_type(field, type.c_str());
+            }
+            static const char kNothing = 0;
+            const char* bytes = part.data.empty() ? &kNothing : reinterpret_cast<const char*>(part.data.data());
+            curl_mime_data(field, bytes, part.data.size());
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer.mime);
+    } else if (sendsBody) {
+        // POSTFIELDS must not be null, or curl would read the body from a callback.
+        static const char kNothing = 0;
+        const char* bytes = request.body.empty() ? &kNothing : reinterpret_cast<const char*>(request.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, bytes);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (sendsBody && request.method != HTTPMethod::post) {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method == HTTPMethod::put ? "PUT" : "GET");
+    }
+
+    setHeaders(transfer, sendsBody);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+    return true;
+}
+
+HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
+{
+    if (code != CURLE_OK) {
+        const int failure = errorCode(code);
+        NSLog("Task <%@ %@> finished with error [%@] %@", methodName(transfer.request.method),
+              withoutQuery(transfer.request.url), std::to_string(failure), transfer.detail(code));
+        return errorWith(failure);
+    }
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    return HTTPResponse{static_cast<int>(status), std::move(transfer.responseHeaders), std::move(transfer.responseBody)};
+}
+
+class Token final : public Cancellable {
+public:
+    Token(std::shared_ptr<Exchange> exchange, std::function<void()> wake)
+        : exchange_(std::move(exchange)), wake_(std::move(wake))
+    {
+    }
+
+    void cancel() override
+    {
+        exchange_->cancelCalled = true;
+        int expected = kPending;
+        if (!exchange_->phase.compare_exchange_strong(expected, kCancelled)) {
+            return; // already answered or cancelled
+        }
+        DispatchQueue::main().async([exchange = exchange_] {
+            auto completion = std::move(exchange->completion);
+            exchange->completion = nullptr;
+            if (completion) {
+                completion(errorWith(NSURLErrorCancelled));
+            }
+        });
+        wake_(); // the network thread drops the transfer
+    }
+
+    bool isCancelled() const override { return exchange_->cancelCalled; }
+
+private:
+    std::shared_ptr<Exchange> exchange_;
+    std::function<void()> wake_;
+};
+
+} // namespace
+
+Cancellable::~Cancellable() = default;
+
+// The network thread owns the multi handle and every transfer on it. Other threads only queue
+// transfers (under the lock) and wake it; it never runs a completion itself but posts each
+// outcome to the main queue.
+struct HTTPClient::Impl {
+    CURLM* multi = nullptr;
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> incoming; // guarded by mutex
+
+    void wake()
+    {
+        if (multi) {
+            curl_multi_wakeup(multi);
+        }
+    }
+
+    void run()
+    {
+        std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> arrived;
+            {
+                std::lock_guard lock(mutex);
+                arrived.swap(incoming);
+            }
+            for (auto& transfer : arrived) {
+                if (transfer->exchange->phase.load() != kPending) {
+                    continue; // cancelled before it started
+                }
+                if (!setUp(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                    NSLog("Task <%@ %@> could not be started", methodName(transfer->request.method),
+                          withoutQuery(transfer->request.url));
+                    post(transfer->exchange, errorWith(NSURLErrorUnknown));
+                    continue;
+                }
+                CURL* easy = transfer->easy;
+                active.emplace(easy, std::move(transfer));
+            }
+            for (auto it = active.begin(); it != active.end();) {
+                if (it->second->exchange->phase.load() == kCancelled) {
+                    curl_multi_remove_handle(multi, it->first);
+                    it = active.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                CURL* easy = message->easy_handle;
+                const CURLcode code = message->data.result;
+                auto found = active.find(easy);
+                if (found == active.end()) {
+                    continue;
+                }
+                auto transfer = std::move(found->second);
+                active.erase(found);
+                HTTPResult outcome = outcomeOf(*transfer, code);
+                curl_multi_remove_handle(multi, easy);
+                post(transfer->exchange, std::move(outcome));
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+};
+
+HTTPClient::HTTPClient() : impl_(*new Impl)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    impl_.multi = curl_multi_init();
+    if (impl_.multi) {
+        std::thread thread([impl = &impl_] { impl->run(); });
+        pthread_setname_np(thread.native_handle(), "vorlix-net");
+        thread.detach();
+    }
+}
+
+HTTPClient& HTTPClient::shared()
+{
+    // Never destroyed: the network thread may be inside curl when the process exits.
+    static HTTPClient* client = new HTTPClient;
+    return *client;
+}
+
+std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function<void(HTTPResult)> completion)
+{
+    auto exchange = std::make_shared<Exchange>();
+    exchange->completion = std::move(completion);
+    if (!impl_.multi) {
+        NSLog("HTTPClient: no curl multi handle; request to %@ not sent", withoutQuery(request.url));
+        post(exchange, errorWith(NSURLErrorUnknown));
+    } else {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->request = std::move(request);
+        transfer->exchange = exchange;
+        {
+            std::lock_guard lock(impl_.mutex);
+            impl_.incoming.push_back(std::move(transfer));
+        }
+        impl_.wake();
+    }
+    return std::make_shared<Token>(std::move(exchange), [impl = &impl_] { impl->wake(); });
+}

@@ -1,0 +1,38 @@
+#include "platform/net/HTTPTypes.hpp"
+
+std::string methodName(HTTPMethod method)
+{
+    switch (method) {
+    case HTTPMethod::get:
+        return "GET";
+    case HTTPMethod::post:
+        return "POST";
+    case HTTPMethod::put:
+        return "PUT";
+    }
+    return "GET";
+}
+
+std::string errorDescription(int code)
+{
+    switch (code) {
+    case NSURLErrorCancelled:
+        return "cancelled";
+    case NSURLErrorBadURL:
+        return "unsupported URL";
+    case NSURLErrorTimedOut:
+        return "The request timed out.";
+    case NSURLErrorCannotFindHost:
+        return "A server with the specified hostname could not be found.";
+    case NSURLErrorCannotConnectToHost:
+        return "Could not connect to the server.";
+    case NSURLErrorNetworkConnectionLost:
+        return "The network connection was lost.";
+    case NSURLErrorNotConnectedToInternet:
+        return "The Internet connection appears to be offline.";
+    case NSURLErrorSecureConnectionFailed:
+        return "An SSL error has occurred and a secure connection to the server cannot be made.";
+    default:
+        return "unknown error";
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The values of one HTTP exchange: the request as the caller describes it, and its outcome,
+// which is either a response (any status the server answered with) or an error (no answer:
+// refused connection, time-out, unknown host, TLS failure, cancellation).
+#include "platform/foundation/Data.hpp"
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+enum class HTTPMethod { get, post, put };
+
+// "GET", "POST", "PUT".
+std::string methodName(HTTPMethod method);
+
+// Name and value pairs, in the order they are sent or were received; names may repeat.
+using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HTTPResponse {
+    int statusCode = 0;
+    HTTPHeaders headers; // of the final response (after redirects)
+    Data body;
+};
+
+// A request that got no answer. `code` is one of the negative codes below, so that no failure
+// code collides with a result code of the server; `description` is the platform's sentence for
+// it, fit to show a person. The transport's own account goes to the system log.
+struct HTTPError {
+    int code = 0;
+    std::string description;
+};
+
+inline constexpr int NSURLErrorUnknown = -1;
+inline constexpr int NSURLErrorCancelled = -999;
+inline constexpr int NSURLErrorBadURL = -1000;
+inline constexpr int NSURLErrorTimedOut = -1001;
+inline constexpr int NSURLErrorCannotFindHost = -1003;
+inline constexpr int NSURLErrorCannotConnectToHost = -1004;
+inline constexpr int NSURLErrorNetworkConnectionLost = -1005;
+inline constexpr int NSURLErrorNotConnectedToInternet = -1009;
+inline constexpr int NSURLErrorSecureConnectionFailed = -1200;
+
+// The platform's sentence for one of the codes above ("The request timed out.").
+std::string errorDescription(int code);
+
+using HTTPResult = std::variant<HTTPResponse, HTTPError>;
+
+// One part of a multipart/form-data body. An empty fileName makes a plain form field; an
+// empty mimeType leaves the part's Content-Type out.
+struct MultipartPart {
+    std::string name;
+    std::string fileName;
+    std::string mimeType;
+    Data data;
+};
+
+struct HTTPRequest {
+    std::string url;
+    HTTPMethod method = HTTPMethod::get;
+    HTTPHeaders headers;
+    // Sent as is, with this Content-Type (a Content-Type among `headers` wins). POST and PUT
+    // always send a body (possibly empty); GET sends one only when it is not empty.
+    Data body;
+    std::string contentType;
+    // Not empty: the body is multipart/form-data made of these parts (`body` is ignored).
+    std::vector<MultipartPart> multipart;
+    // Whole-exchange and connect limits; 0 or less means no limit.
+    double timeoutSeconds = 60;
+    double connectTimeoutSeconds = 15;
+    // A PEM file of trusted certificates; empty: the system's trust store.
+    std::string caFile;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The network-status monitor. The real status comes from the machine's interfaces: reachable
+// over Ethernet or Wi-Fi when an interface other than loopback is up and running with an
+// address, otherwise not reachable. While listening it is checked again every 5 seconds and
+// only changes are reported.
+//
+// Tests set the status themselves with reachability_test (reset by resetProcessState()).
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/Object.hpp"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class Timer;
+
+enum class NetworkReachabilityStatus { unknown, notReachable, reachableEthernetOrWiFi, reachableCellular };
+
+namespace reachability_test {
+// shared() answers nullptr while absent.
+void setAbsent(bool absent);
+// The status is this one from now on; each call reports it to the listeners, on their queues.
+void setStatus(NetworkReachabilityStatus status);
+// Back to the machine's own status (and present).
+void useSystem();
+} // namespace reachability_test
+
+class NetworkReachabilityManager : public NSObject {
+public:
+    // The process's monitor; nullptr when the platform cannot make one (tests: setAbsent).
+    static std::shared_ptr<NetworkReachabilityManager> shared();
+
+    NetworkReachabilityManager() = default;
+    ~NetworkReachabilityManager() override;
+
+    // Calls `listener` on `queue` with the current status first, then with each change, until
+    // stopListening(). Listening again replaces the earlier listener. Never calls it inline.
+    bool startListening(DispatchQueue& queue, std::function<void(NetworkReachabilityStatus)> listener);
+    // No call reaches the listener after this returns (one already running finishes). May be
+    // called from inside the listener.
+    void stopListening();
+
+    NetworkReachabilityStatus status() const;
+    bool isReachable() const;
+    bool isReachableOnCellular() const;
+    bool isReachableOnEthernetOrWiFi() const;
+
+private:
+    friend void reachability_test::setStatus(NetworkReachabilityStatus status);
+    struct Listening;
+
+    // The test switch's path: reports `status` to the listener, if any.
+    void reportFromTest(NetworkReachabilityStatus status);
+
+    void recheck();
+    void report(NetworkReachabilityStatus status);
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<Listening> listening_;
+    std::shared_ptr<Timer> timer_;
+};

@@ -1,0 +1,309 @@
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/SystemLog.hpp"
+#include "platform/foundation/Thread.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "tests/net/NetTestSupport.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace net_test;
+
+namespace {
+
+class HTTPClientTest : public PlatformTest {};
+
+HTTPRequest get(std::string url)
+{
+    HTTPRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+TEST_F(HTTPClientTest, EveryStatusIsAResponseWithItsHeadersAndBytes)
+{
+    LoopbackServer server;
+    server.routes().Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        response.set_header("X-Served-By", "loopback");
+        response.set_content("<html><body>status " + request.matches[1].str() + "</body></html>", "text/html");
+    });
+    server.start();
+
+    for (int status : {200, 201, 404, 500, 502}) {
+        SCOPED_TRACE(status);
+        const auto response = responseOf(sendAndWait(get(server.url("/status/" + std::to_string(status)))));
+        EXPECT_EQ(response.statusCode, status);
+        EXPECT_EQ(stringFromData(response.body), "<html><body>status " + std::to_string(status) + "</body></html>");
+        EXPECT_EQ(headerIn(response.headers, "x-served-by"), "loopback");
+        EXPECT_EQ(headerIn(response.headers, "Content-Type"), "text/html");
+    }
+}
+
+TEST_F(HTTPClientTest, BodiesGoOutAsIsWithTheirMethodAndType)
+{
+    LoopbackServer server;
+    auto echo = [](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("X-Method", request.method);
+        response.set_header("X-Type", request.get_header_value("Content-Type"));
+        response.set_content(request.body, "application/octet-stream");
+    };
+    server.routes().Post("/echo", echo).Put("/echo", echo);
+    server.start();
+
+    const Data bytes{0x00, 0xFF, 0x0D, 0x0A, 0x41, 0x00};
+    struct Case {
+        HTTPMethod method;
+        std::string contentType;
+        Data body;
+    };
+    for (const auto& c : {Case{HTTPMethod::put, "application/octet-stream", bytes},
+                          Case{HTTPMethod::post, "application/json", dataFromString(R"({"a":"b+c"})")},
+                          Case{HTTPMethod::post, "", {}}}) {
+        SCOPED_TRACE(methodName(c.method));
+        HTTPRequest request = get(server.url("/echo"));
+        request.method = c.method;
+        request.contentType = c.contentType;
+        request.body = c.body;
+        const auto response = responseOf(sendAndWait(request));
+        EXPECT_EQ(response.statusCode, 200);
+        EXPECT_EQ(headerIn(response.headers, "X-Method"), methodName(c.method));
+        EXPECT_EQ(headerIn(response.headers, "X-Type"), c.contentType);
+        EXPECT_EQ(response.body, c.body);
+    }
+}
+
+TEST_F(HTTPClientTest, RedirectsAreFollowedForGetOnly)
+{
+    LoopbackServer server;
+    auto redirect = [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/to", 302); };
+    server.routes().Get("/from", redirect).Post("/from", redirect);
+    server.routes().Get("/to", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("arrived", "text/plain");
+    });
+    server.start();
+
+    const auto followed = responseOf(sendAndWait(get(server.url("/from"))));
+    EXPECT_EQ(followed.statusCode, 200);
+    EXPECT_EQ(stringFromData(followed.body), "arrived");
+    EXPECT_FALSE(headerIn(followed.headers, "Location")); // the final response's headers only
+
+    HTTPRequest post = get(server.url("/from"));
+    post.method = HTTPMethod::post;
+    const auto notFollowed = responseOf(sendAndWait(post));
+    EXPECT_EQ(notFollowed.statusCode, 302);
+    EXPECT_EQ(headerIn(notFollowed.headers, "Location"), "/to");
+}
+
+TEST_F(HTTPClientTest, HeadersOnTheWire)
+{
+    RawServer server(RawServer::Behaviour::answer);
+    HTTPRequest request = get(server.url("/headers"));
+    request.method = HTTPMethod::post;
+    const std::size_t size = (1u << 20) + 1; // large enough that curl would otherwise ask for 100-continue
+    request.body = Data(size, 'x');
+    request.headers = {{"Authorization", ""},
+                       {"X-Token", "abc\r\nX-Injected: 1"},
+                       {"X-Lf", "one\ntwo"},
+                       {"Bad\r\nName", "v"},
+                       {"X-Spaced", "  padded  "}};
+    EXPECT_EQ(responseOf(sendAndWait(request)).statusCode, 200);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& wire = requests[0];
+    EXPECT_EQ(headerIn(wire, "Authorization"), "");             // present and empty
+    EXPECT_EQ(headerIn(wire, "X-Token"), "abcX-Injected: 1");    // one header, not two
+    EXPECT_FALSE(headerIn(wire, "X-Injected"));
+    EXPECT_EQ(headerIn(wire, "X-Lf"), "onetwo");
+    EXPECT_EQ(headerIn(wire, "BadName"), "v");
+    EXPECT_EQ(headerIn(wire, "X-Spaced"), "padded");
+    EXPECT_FALSE(headerIn(wire, "Expect"));
+    EXPECT_FALSE(headerIn(wire, "Content-Type")); // no type stated, none invented
+    EXPECT_EQ(headerIn(wire, "Content-Length"), std::to_string(size));
+    EXPECT_EQ(wire.substr(wire.find("\r\n\r\n") + 4), std::string(size, 'x'));
+}
+
+TEST_F(HTTPClientTest, ACallersContentTypeWinsOverTheBodysType)
+{
+    RawServer server(RawServer::Behaviour::answer);
+    HTTPRequest request = get(server.url("/type"));
+    request.method = HTTPMethod::post;
+    request.body = dataFromString("{}");
+    request.contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    request.headers = {{"content-type", "application/json"}};
+    EXPECT_EQ(responseOf(sendAndWait(request)).statusCode, 200);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(headerIn(requests[0], "Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].find("x-www-form-urlencoded"), std::string::npos);
+}
+
+TEST_F(HTTPClientTest, RequestsWithoutAnAnswerAreErrors)
+{
+    SystemLogCapture log;
+    RawServer silent(RawServer::Behaviour::closeWithoutAnswer);
+    struct Case {
+        std::string what;
+        std::string url;
+        int code;
+    };
+    for (const auto& c : {Case{"refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", NSURLErrorCannotConnectToHost},
+                          Case{"closed without answer", silent.url("/"), NSURLErrorNetworkConnectionLost},
+                          Case{"malformed", "http://", NSURLErrorBadURL},
+                          Case{"other scheme", "ftp://127.0.0.1/file", NSURLErrorBadURL}}) {
+        SCOPED_TRACE(c.what);
+        const auto error = errorOf(sendAndWait(get(c.url)));
+        EXPECT_EQ(error.code, c.code);
+        EXPECT_EQ(error.description, errorDescription(c.code));
+        // The transport's own account goes to the system log, before the outcome is delivered.
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(log.lines().back().find("[" + std::to_string(c.code) + "] curl error"), std::string::npos)
+            << log.lines().back();
+    }
+}
+
+TEST_F(HTTPClientTest, AnAnswerThatTakesTooLongTimesOut)
+{
+    LoopbackServer server;
+    auto gate = server.makeGate();
+    server.routes().Get("/slow", [gate](const httplib::Request&, httplib::Response& response) {
+        gate->wait();
+        response.set_content("late", "text/plain");
+    });
+    server.start();
+
+    HTTPRequest request = get(server.url("/slow"));
+    request.timeoutSeconds = 0.3;
+    const auto error = errorOf(sendAndWait(request));
+    EXPECT_EQ(error.code, NSURLErrorTimedOut);
+    EXPECT_EQ(error.description, "The request timed out.");
+    EXPECT_TRUE(gate->entered());
+    gate->open();
+}
+
+TEST_F(HTTPClientTest, CompletionsRunOnTheMainThreadInAnswerOrder)
+{
+    LoopbackServer server;
+    auto gate = server.makeGate();
+    server.routes().Get("/slow", [gate](const httplib::Request&, httplib::Response& response) {
+        gate->wait();
+        response.set_content("slow", "text/plain");
+    });
+    server.routes().Get("/fast", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("fast", "text/plain");
+    });
+    server.start();
+
+    std::vector<std::string> answers;
+    std::atomic<bool> offMain{false};
+    auto record = [&](HTTPResult result) {
+        offMain = offMain || !Thread::isMainThread();
+        answers.push_back(stringFromData(std::get<HTTPResponse>(result).body));
+    };
+    HTTPClient::shared().send(get(server.url("/slow")), record);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return gate->entered(); }, kWait));
+    HTTPClient::shared().send(get(server.url("/fast")), record);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answers.size() == 1; }, kWait));
+    gate->open();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answers.size() == 2; }, kWait));
+
+    EXPECT_EQ(answers, (std::vector<std::string>{"fast", "slow"}));
+    EXPECT_FALSE(offMain);
+}
+
+TEST_F(HTTPClientTest, CancelGivesCancelledOnceAndDropsTheTransfer)
+{
+    RawServer server(RawServer::Behaviour::holdUntilClientCloses);
+    std::vector<int> codes;
+    auto request = HTTPClient::shared().send(get(server.url("/held")), [&](HTTPResult result) {
+        const auto* error = std::get_if<HTTPError>(&result);
+        codes.push_back(error ? error->code : std::get<HTTPResponse>(result).statusCode);
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !server.requests().empty(); }, kWait));
+    EXPECT_FALSE(request->isCancelled());
+
+    request->cancel();
+    request->cancel();
+    EXPECT_TRUE(request->isCancelled());
+    EXPECT_TRUE(codes.empty()); // delivered on the main queue, never inside cancel()
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !codes.empty() && server.clientClosed(); }, kWait));
+
+    // A later request completes after anything the cancelled one could still have produced.
+    RawServer other(RawServer::Behaviour::answer);
+    EXPECT_EQ(responseOf(sendAndWait(get(other.url("/after")))).statusCode, 200);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(codes, (std::vector<int>{NSURLErrorCancelled}));
+}
+
+TEST_F(HTTPClientTest, CancelBeforeStartOrAfterTheAnswer)
+{
+    RawServer server(RawServer::Behaviour::answer);
+
+    std::vector<int> early;
+    auto cancelledAtOnce = HTTPClient::shared().send(get(server.url("/early")), [&](HTTPResult result) {
+        early.push_back(std::holds_alternative<HTTPError>(result) ? std::get<HTTPError>(result).code : 0);
+    });
+    cancelledAtOnce->cancel();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !early.empty(); }, kWait));
+
+    std::vector<int> late;
+    auto answered = HTTPClient::shared().send(get(server.url("/late")), [&](HTTPResult result) {
+        late.push_back(std::holds_alternative<HTTPResponse>(result) ? std::get<HTTPResponse>(result).statusCode : -1);
+    });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !late.empty(); }, kWait));
+    answered->cancel();
+
+    // A request after both is answered after anything either could still have produced.
+    EXPECT_EQ(responseOf(sendAndWait(get(server.url("/after")))).statusCode, 200);
+    EXPECT_EQ(early, (std::vector<int>{NSURLErrorCancelled}));
+    EXPECT_EQ(late, (std::vector<int>{200}));
+}
+
+TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
+{
+    RawServer server(RawServer::Behaviour::answer);
+    ASSERT_EQ(RunLoop::main().pending(), 0u);
+    std::vector<int> codes;
+    auto request = HTTPClient::shared().send(get(server.url("/raced")), [&](HTTPResult result) {
+        codes.push_back(std::holds_alternative<HTTPError>(result) ? std::get<HTTPError>(result).code : 0);
+    });
+    // Wait, without running the main queue, until the answer is queued for delivery there.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RunLoop::main().pending() == 0 && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(RunLoop::main().pending(), 1u);
+
+    request->cancel();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(codes, (std::vector<int>{NSURLErrorCancelled}));
+}
+
+TEST_F(HTTPClientTest, TLSNeedsATrustedCertificate)
+{
+    const auto certificate = home() / "loopback.pem";
+    auto server = LoopbackServer::tls(certificate);
+    server->routes().Get("/secure", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("secret", "text/plain");
+    });
+    server->start();
+
+    const auto untrusted = errorOf(sendAndWait(get(server->url("/secure"))));
+    EXPECT_EQ(untrusted.code, NSURLErrorSecureConnectionFailed);
+
+    HTTPRequest trusted = get(server->url("/secure"));
+    trusted.caFile = certificate.string();
+    const auto response = responseOf(sendAndWait(trusted));
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(stringFromData(response.body), "secret");
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/NetworkReachabilityManager.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <vector>
+
+namespace {
+
+using Status = NetworkReachabilityStatus;
+using Statuses = std::vector<Status>;
+
+class NetworkReachabilityTest : public PlatformTest {};
+
+TEST_F(NetworkReachabilityTest, AbsentUntilTheSwitchOrAResetBringsItBack)
+{
+    reachability_test::setAbsent(true);
+    EXPECT_EQ(NetworkReachabilityManager::shared(), nullptr);
+    reachability_test::setAbsent(false);
+    EXPECT_NE(NetworkReachabilityManager::shared(), nullptr);
+
+    reachability_test::setAbsent(true);
+    resetProcessState();
+    EXPECT_NE(NetworkReachabilityManager::shared(), nullptr);
+}
+
+TEST_F(NetworkReachabilityTest, ReportsTheCurrentStatusFirstThenEachSetOnTheQueue)
+{
+    reachability_test::setStatus(Status::notReachable);
+    auto manager = NetworkReachabilityManager::shared();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->status(), Status::notReachable);
+    EXPECT_FALSE(manager->isReachable());
+
+    Statuses reports;
+    EXPECT_TRUE(manager->startListening(DispatchQueue::main(), [&](Status status) { reports.push_back(status); }));
+    EXPECT_TRUE(reports.empty()); // on the queue, not inside startListening
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(reports, (Statuses{Status::notReachable}));
+
+    reachability_test::setStatus(Status::reachableCellular);
+    reachability_test::setStatus(Status::reachableEthernetOrWiFi);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(reports, (Statuses{Status::notReachable, Status::reachableCellular, Status::reachableEthernetOrWiFi}));
+    EXPECT_TRUE(manager->isReachableOnEthernetOrWiFi());
+
+    // The periodic re-check reports nothing while nothing changes.
+    RunLoop::main().advance(30);
+    EXPECT_EQ(reports.size(), 3u);
+
+    manager->stopListening();
+    reachability_test::setStatus(Status::notReachable);
+    RunLoop::main().advance(30);
+    EXPECT_EQ(reports.size(), 3u);
+}
+
+TEST_F(NetworkReachabilityTest, StopFromInsideTheListenerEndsTheReports)
+{
+    reachability_test::setStatus(Status::reachableEthernetOrWiFi);
+    auto manager = NetworkReachabilityManager::shared();
+    ASSERT_NE(manager, nullptr);
+    Statuses reports;
+    manager->startListening(DispatchQueue::main(), [&](Status status) {
+        reports.push_back(status);
+        if (status == Status::notReachable) {
+            manager->stopListening();
+        }
+    });
+    RunLoop::main().runUntilIdle();
+
+    reachability_test::setStatus(Status::notReachable);
+    reachability_test::setStatus(Status::reachableCellular); // queued behind the stopping report
+    RunLoop::main().runUntilIdle();
+    reachability_test::setStatus(Status::reachableEthernetOrWiFi);
+    RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(reports, (Statuses{Status::reachableEthernetOrWiFi, Status::notReachable}));
+    EXPECT_EQ(RunLoop::main().pending(), 0u); // the re-check timer is gone too
+}
+
+TEST_F(NetworkReachabilityTest, ListeningAgainReplacesTheListener)
+{
+    reachability_test::setStatus(Status::notReachable);
+    auto manager = NetworkReachabilityManager::shared();
+    ASSERT_NE(manager, nullptr);
+    Statuses first;
+    Statuses second;
+    manager->startListening(DispatchQueue::main(), [&](Status status) { first.push_back(status); });
+    manager->startListening(DispatchQueue::main(), [&](Status status) { second.push_back(status); });
+    reachability_test::setStatus(Status::reachableCellular);
+    RunLoop::main().runUntilIdle();
+
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, (Statuses{Status::notReachable, Status::reachableCellular}));
+    manager->stopListening();
+}
+
+TEST_F(NetworkReachabilityTest, TheMachinesOwnStatusIsReachableOrNot)
+{
+    auto manager = NetworkReachabilityManager::shared();
+    ASSERT_NE(manager, nullptr);
+    Statuses reports;
+    manager->startListening(DispatchQueue::main(), [&](Status status) { reports.push_back(status); });
+    RunLoop::main().advance(20);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports[0] == Status::reachableEthernetOrWiFi || reports[0] == Status::notReachable);
+    EXPECT_EQ(reports[0], manager->status());
+    manager->stopListening();
+}
+
+} // namespace
