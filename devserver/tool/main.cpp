@@ -1,1 +1,94 @@
-int main() { return 0; } // placeholder until the server peer exists
+// vorlix-devserver: the local peer of the app's server API as a program, for running the app
+// against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
+// runs until SIGINT or SIGTERM.
+#include "app/encrypt/BaseKey.hpp"
+#include "devserver/DevServer.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::cerr << "usage: vorlix-devserver [--port N]   (N = 0: any free port)\n";
+    return 2;
+}
+
+std::string joined(const ReceivedRequest::Pairs& pairs)
+{
+    std::string out;
+    for (const auto& [key, value] : pairs) {
+        out += (out.empty() ? "" : "&") + key + "=" + value;
+    }
+    return out;
+}
+
+// METHOD path ?query | deciphered body | problems
+std::string describe(const ReceivedRequest& request)
+{
+    std::string line = request.method + " " + request.path;
+    if (!request.query.empty()) line += " ?" + joined(request.query);
+    if (request.plainText) line += " | " + *request.plainText;
+    for (const auto& file : request.files) line += " | part " + file.name + " (" + std::to_string(file.content.size()) + " bytes)";
+    for (const auto& problem : request.problems) line += " | problem: " + problem;
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        std::string value;
+        if (argument == "--port" && i + 1 < argc) {
+            value = argv[++i];
+        } else if (argument.rfind("--port=", 0) == 0) {
+            value = argument.substr(7);
+        } else {
+            return usage();
+        }
+        char* end = nullptr;
+        const long parsed = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || parsed < 0 || parsed > 65535) return usage();
+        port = static_cast<int>(parsed);
+    }
+    if (const auto error = baseKeyConfigurationError()) {
+        std::cerr << "vorlix-devserver: " << *error << "; not starting\n";
+        return 2;
+    }
+
+    // The server's threads inherit this mask, so the two signals reach only the wait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    DevServer server;
+    std::mutex outputMutex;
+    server.onRequest([&outputMutex](const ReceivedRequest& request) {
+        const std::string line = describe(request);
+        std::lock_guard lock(outputMutex);
+        std::cout << line << std::endl;
+    });
+    const int bound = server.start(port);
+    if (bound < 0) {
+        std::cerr << "vorlix-devserver: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    {
+        std::lock_guard lock(outputMutex);
+        std::cout << "listening on 127.0.0.1:" << bound << std::endl;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
+#include <set>
+
 namespace {
 
 class UserManagerTest : public ServerTest {
@@ -59,8 +61,12 @@ TEST_F(UserManagerTest, SigningInAnnouncesItRefreshesCachesThenLoadsTheUser)
     std::string token = signIn();
     EXPECT_EQ(tokenSeenByObserver, token);
     EXPECT_EQ(posted, (std::vector<std::string>{"loginStateChangedNotification", "userInfoChangedNotification"}));
-    EXPECT_EQ(receivedPaths(),
-              (std::vector<std::string>{"/asset/list", "/currency/allRates", "/user/info", "/user/info/identity/status"}));
+    // The three are sent in that order and travel side by side; the status follows the user.
+    auto paths = receivedPaths();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(paths.begin(), paths.begin() + 3),
+              (std::set<std::string>{"/asset/list", "/currency/allRates", "/user/info"}));
+    EXPECT_EQ(paths[3], "/user/info/identity/status");
     EXPECT_EQ(users().user()->email, "a@x.com");
     EXPECT_EQ(users().kyc()->status, "UNSUBMITTED");
     EXPECT_EQ(users().loginEmail(), "a@x.com");

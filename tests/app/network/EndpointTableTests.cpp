@@ -3,6 +3,7 @@
 #include "app/account/kyc/model/KycDataModel.hpp"
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
+#include "app/encrypt/DESEncryptor.hpp"
 #include "app/network/API.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "tests/app/support/ServerTest.hpp"
@@ -173,8 +174,13 @@ TEST_F(EndpointTableTest, EachReadingOfTheParametersTakesANewStamp)
     auto first = api.parameters();
     RunLoop::main().advance(0.001);
     auto second = api.parameters();
-    EXPECT_NE(parameterText(*first.find("stamp")), parameterText(*second.find("stamp")));
-    EXPECT_NE(parameterText(*first.find("data")), parameterText(*second.find("data")));
+    std::string stamp = parameterText(*second.find("stamp"));
+    EXPECT_NE(parameterText(*first.find("stamp")), stamp);
+    // Each body deciphers under its own stamp. (Two stamps a millisecond apart may even give the
+    // same cipher text: a last digit that differs only in its lowest bit falls on a key bit that
+    // triple DES ignores.)
+    EXPECT_EQ(stringFromData(DESEncryptor::decryptPostData(dataFromString(parameterText(*second.find("data"))), stamp)),
+              "cardId=12&locked=true");
     EXPECT_EQ(API::cardList().parameters(), Parameters{}); // a GET without arguments
 }
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(RequestExecutionTest, NoAnswerTakesTheFailurePathWithoutLogLines)
 
 TEST_F(RequestExecutionTest, ALoggedPostShowsWhatWasSentWithSecretsHidden)
 {
-    server.script("PUT", "/user/auth/login", Answer::envelope(630, "bad code", R"({"token":"t-1"})"));
+    server.script("PUT", "/user/auth/login", Answer::envelope(630, "bad code", R"("t-1")"));
     ConsoleLogCapture log;
     bool done = false;
     API::login("a@x.com", "hunter2").apiRequest<NoModel>([&](const auto&, std::int64_t, const std::string&) { done = true; });
@@ -143,7 +143,8 @@ TEST_F(RequestExecutionTest, ALoggedPostShowsWhatWasSentWithSecretsHidden)
     EXPECT_EQ(lines[2], R"(💚 [["[ PATH ] --------", "/user/auth/login"]])");
     EXPECT_EQ(lines[3], lines[0]);
     EXPECT_EQ(lines[4].rfind(R"(💚 ["[ PARA ] --------", ["data": ")", 0), 0u) << lines[4];
-    EXPECT_EQ(lines[5], R"(💚 ["[ RESULT ] --------", ["code": 630, "msg": "bad code", "data": ["token": "***"]]])");
+    // The answer of a sign-in carries the token as its data: hidden whole.
+    EXPECT_EQ(lines[5], R"(💚 ["[ RESULT ] --------", ["code": 630, "msg": "bad code", "data": "***"]])");
     EXPECT_EQ(lines[6], R"(❤️ [["[ ERROR ] --------", "bad code"]])");
     EXPECT_EQ(sent.plainText, "email=a@x.com&password=hunter2"); // the server gets the real values
 

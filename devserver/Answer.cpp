@@ -1,0 +1,20 @@
+#include "devserver/Answer.hpp"
+
+#include <nlohmann/json.hpp>
+
+Answer Answer::envelope(int code, std::string msg, std::optional<std::string> dataJson)
+{
+    Answer answer;
+    answer.body = "{\"code\":" + std::to_string(code) + ",\"msg\":" + nlohmann::json(std::move(msg)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                  ",\"data\":" + dataJson.value_or("null") + "}";
+    return answer;
+}
+
+Answer Answer::raw(int status, std::string body, std::string contentType)
+{
+    Answer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.contentType = std::move(contentType);
+    return answer;
+}

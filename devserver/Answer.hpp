@@ -1,0 +1,18 @@
+#pragma once
+// What the local server peer answers to one request: an HTTP status with a body, or no answer
+// at all (the connection closed), possibly after being held until the test releases it.
+#include <optional>
+#include <string>
+
+struct Answer {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    bool hold = false; // wait until DevServer::releaseHeld() before answering (time-out tests)
+    bool drop = false; // close the connection without any answer
+
+    // The server's response envelope {"code":..,"msg":..,"data":..} with HTTP status 200.
+    // `dataJson` is JSON text inserted as it is; nullopt writes null.
+    static Answer envelope(int code, std::string msg = "", std::optional<std::string> dataJson = std::nullopt);
+    static Answer raw(int status, std::string body, std::string contentType = "text/html");
+};

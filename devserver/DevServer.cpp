@@ -1,0 +1,232 @@
+#include "devserver/DevServer.hpp"
+
+#include "devserver/ApiRoutes.hpp"
+#include "devserver/HttpListener.hpp"
+#include "devserver/RequestChecks.hpp"
+#include "devserver/RequestReading.hpp"
+#include "devserver/Sandbox.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+
+namespace {
+
+using devserver::ApiRoute;
+using devserver::HttpRequestMessage;
+using devserver::HttpResponseMessage;
+
+std::string routeKey(const std::string& method, const std::string& path)
+{
+    return method + " " + path;
+}
+
+Answer problemsAnswer(const std::vector<std::string>& problems)
+{
+    const nlohmann::json body = {{"problems", problems}};
+    return Answer::raw(400, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                       "application/json; charset=utf-8");
+}
+
+Answer notFoundAnswer(const ReceivedRequest& request)
+{
+    return Answer::raw(404, "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1>"
+                            "<p>The app's server API has no " + request.method + " route here.</p></body></html>\n");
+}
+
+} // namespace
+
+struct DevServer::Impl {
+    explicit Impl(Options options) : options(options), listener([this](const HttpRequestMessage& m) { return respond(m); })
+    {
+    }
+
+    Options options;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed; // a request recorded, held requests released, stopping
+    std::vector<ReceivedRequest> received;
+    std::map<std::string, std::deque<Answer>> scripts;
+    std::map<std::string, Handler> handlers;
+    std::function<void(const ReceivedRequest&)> observer;
+    std::uint64_t releases = 0; // how many times releaseHeld() ran
+    bool stopping = false;
+    int port = -1;
+    devserver::Sandbox sandbox;
+    devserver::HttpListener listener; // last: stopped before the state it reaches goes away
+
+    std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message)
+    {
+        ReceivedRequest request = devserver::readReceivedRequest(message);
+        const ApiRoute* route = devserver::findApiRoute(request.method, request.path);
+        if (options.validate) {
+            devserver::checkRequest(request, route);
+        }
+        const std::string key = routeKey(request.method, request.path);
+        std::optional<Answer> scripted;
+        Handler handler;
+        std::function<void(const ReceivedRequest&)> observe;
+        std::uint64_t releasesAtArrival;
+        {
+            std::lock_guard lock(mutex);
+            received.push_back(request);
+            releasesAtArrival = releases;
+            if (auto found = scripts.find(key); found != scripts.end() && !found->second.empty()) {
+                scripted = std::move(found->second.front());
+                found->second.pop_front();
+            }
+            if (auto found = handlers.find(key); found != handlers.end()) {
+                handler = found->second;
+            }
+            observe = observer;
+        }
+        changed.notify_all();
+        if (observe) {
+            observe(request);
+        }
+
+        Answer answer = scripted ? std::move(*scripted) : unscriptedAnswer(request, route, handler);
+        if (answer.hold && !waitForRelease(releasesAtArrival)) {
+            return std::nullopt; // stopped while held
+        }
+        if (answer.drop) {
+            return std::nullopt;
+        }
+        return HttpResponseMessage{answer.status, answer.contentType, answer.body};
+    }
+
+    Answer unscriptedAnswer(const ReceivedRequest& request, const ApiRoute* route, const Handler& handler)
+    {
+        if (options.validate && !route) {
+            return notFoundAnswer(request);
+        }
+        if (!request.problems.empty()) {
+            return problemsAnswer(request.problems);
+        }
+        if (handler) {
+            // A test's handler that throws must not take the connection thread down with it.
+            try {
+                return handler(request);
+            } catch (const std::exception& e) {
+                return Answer::envelope(500, std::string("handler failed: ") + e.what());
+            } catch (...) {
+                return Answer::envelope(500, "handler failed");
+            }
+        }
+        if (auto answer = sandbox.answer(request)) {
+            return *answer;
+        }
+        return Answer::envelope(500, "no answer scripted for " + request.method + " " + request.path);
+    }
+
+    // Waits until releaseHeld() has run since the request was recorded (a release that comes
+    // between recording and holding counts); false when the server stops first.
+    bool waitForRelease(std::uint64_t seen)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return releases != seen || stopping; });
+        return releases != seen;
+    }
+};
+
+DevServer::DevServer() : DevServer(Options{}) {}
+
+DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>(options)) {}
+
+DevServer::~DevServer()
+{
+    stop();
+}
+
+int DevServer::start(int port)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = false;
+    }
+    const int bound = impl_->listener.start(port);
+    std::lock_guard lock(impl_->mutex);
+    if (bound > 0) {
+        impl_->port = bound;
+    }
+    return bound;
+}
+
+void DevServer::stop()
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->changed.notify_all();
+    impl_->listener.stop();
+}
+
+int DevServer::port() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->port;
+}
+
+std::string DevServer::baseURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(port());
+}
+
+void DevServer::script(std::string method, std::string path, Answer answer)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->scripts[routeKey(method, path)].push_back(std::move(answer));
+}
+
+void DevServer::handle(std::string method, std::string path, Handler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->handlers[routeKey(method, path)] = std::move(handler);
+}
+
+std::vector<ReceivedRequest> DevServer::received() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
+}
+
+void DevServer::clearReceived()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->received.clear();
+}
+
+bool DevServer::waitForReceived(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->received.size() >= count; });
+}
+
+void DevServer::releaseHeld()
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->releases;
+    }
+    impl_->changed.notify_all();
+}
+
+void DevServer::onRequest(std::function<void(const ReceivedRequest&)> observer)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->observer = std::move(observer);
+}
+
+std::string DevServer::issueToken(const std::string& email)
+{
+    return impl_->sandbox.issueToken(email);
+}
+
+void DevServer::revokeToken(const std::string& token)
+{
+    impl_->sandbox.revokeToken(token);
+}

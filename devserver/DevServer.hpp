@@ -1,0 +1,63 @@
+#pragma once
+// The local peer of the app's server, on 127.0.0.1: it records every request, checks it
+// against the app's server API (route, headers, enciphered body), and answers from, in order,
+// a scripted answer queued for the route, a handler registered for it, the sandbox's own
+// behaviour, or an envelope error saying that nothing was scripted. It never leaves a request
+// waiting unless told to (Answer::hold).
+#include "devserver/Answer.hpp"
+#include "devserver/ReceivedRequest.hpp"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DevServer {
+public:
+    struct Options {
+        // Check every request and answer a faulty one with HTTP 400 {"problems":[...]} (or an
+        // unknown route with 404), unless an answer is scripted for its route.
+        bool validate = true;
+    };
+    using Handler = std::function<Answer(const ReceivedRequest&)>;
+
+    DevServer();
+    explicit DevServer(Options options);
+    ~DevServer(); // stops
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port); the port, or -1 when it cannot be bound.
+    int start(int port = 0);
+    // Lets held requests go unanswered, closes every connection and stops listening.
+    void stop();
+    int port() const;
+    std::string baseURL() const; // "http://127.0.0.1:PORT"
+
+    // Queues an answer for the next request of that method and path (first in, first out);
+    // a scripted answer wins over everything, the checks included.
+    void script(std::string method, std::string path, Answer answer);
+    // Answers every request of that method and path that has no scripted answer (replaces an
+    // earlier handler). Runs on a connection thread.
+    void handle(std::string method, std::string path, Handler handler);
+
+    std::vector<ReceivedRequest> received() const; // in arrival order
+    void clearReceived();
+    // Waits, at most `timeout`, until `count` requests have been recorded since the last
+    // clearReceived(); whether they have.
+    bool waitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Answers every request held so far.
+    void releaseHeld();
+    // Called with each request once it is recorded, on its connection's thread.
+    void onRequest(std::function<void(const ReceivedRequest&)> observer);
+
+    // Sandbox state: a new token for the account of `email` (created if need be), and revoking
+    // a token so that the sandbox's user endpoints answer 402 to it.
+    std::string issueToken(const std::string& email);
+    void revokeToken(const std::string& token);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,392 @@
+#include "devserver/DevServer.hpp"
+#include "tests/devserver/TestHttp.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <future>
+
+using namespace test_http;
+using namespace std::chrono_literals;
+
+namespace {
+
+class DevServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { port_ = server_.start(); ASSERT_GT(port_, 0); }
+
+    Reply send(const Request& request)
+    {
+        auto reply = roundTrip(port_, request);
+        EXPECT_TRUE(reply) << "no answer to " << request.method << " " << request.target;
+        return reply.value_or(Reply{});
+    }
+    // The envelope's fields of a reply.
+    static nlohmann::json envelope(const Reply& reply) { return nlohmann::json::parse(reply.body, nullptr, false); }
+
+    ReceivedRequest last() const
+    {
+        auto all = server_.received();
+        return all.empty() ? ReceivedRequest{} : all.back();
+    }
+
+    static Request get(const std::string& target, const std::string& token = "")
+    {
+        Request request;
+        request.target = target;
+        request.headers = appHeaders(token);
+        return request;
+    }
+
+    DevServer server_;
+    int port_ = 0;
+};
+
+// The problems named in a 400 answer.
+std::vector<std::string> problemsOf(const Reply& reply)
+{
+    const auto body = nlohmann::json::parse(reply.body, nullptr, false);
+    if (reply.status != 400 || !body.contains("problems")) return {};
+    return body["problems"].get<std::vector<std::string>>();
+}
+
+bool mentions(const std::vector<std::string>& problems, const std::string& part)
+{
+    for (const auto& problem : problems) {
+        if (problem.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
+{
+    EXPECT_EQ(server_.baseURL(), "http://127.0.0.1:" + std::to_string(port_));
+    const Reply reply = send(formRequest("POST", "/card/updateLockStatus", "cardId=12&locked=true"));
+
+    // Nothing is scripted and the sandbox has no behaviour here: an envelope error, not a hang.
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(envelope(reply)["code"], 500);
+    EXPECT_EQ(envelope(reply)["msg"], "no answer scripted for POST /card/updateLockStatus");
+
+    const ReceivedRequest request = last();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/card/updateLockStatus");
+    EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.header("authorization"), "") << "present but empty, not absent";
+    EXPECT_EQ(request.header("GENERALPARAM"), generalParam());
+    EXPECT_EQ(request.plainText, "cardId=12&locked=true");
+    EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"locked", "true"}}));
+    EXPECT_TRUE(request.problems.empty()) << request.problems.front();
+}
+
+TEST_F(DevServerTest, FaultyBodiesAreAnsweredWith400NamingTheProblem)
+{
+    auto withStamp = [](Request request, const std::string& stamp) {
+        request.body = formBody("cardId=12&locked=true", stamp);
+        return request;
+    };
+    auto undecipherable = formRequest("POST", "/card/updateLockStatus", "cardId=12&locked=true");
+    undecipherable.body = "data=" + urlEncoded("SZnhpi3eO+w=") + "&stamp=" + kStamp; // another key's cipher
+    auto emptyBody = formRequest("PUT", "/front/common/start", "");
+    emptyBody.body.clear(); // what the app sends when its cipher fails
+    auto getWithBody = get("/card/all/list");
+    getWithBody.body = "x=1";
+
+    struct Case {
+        const char* name;
+        Request request;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"missing key", formRequest("POST", "/card/updateLockStatus", "cardId=12"), R"(form body: missing key "locked")"},
+        {"extra key", formRequest("POST", "/card/updateLockStatus", "cardId=12&locked=true&pin=1"),
+         R"(form body: unexpected key "pin")"},
+        {"optional key sent empty", formRequest("PUT", "/user/auth/login", "email=&password=pw"),
+         R"(form body: the key "email" is empty)"},
+        {"key twice", formRequest("POST", "/card/changePIN", "cardId=1&pin=1&pin=2"), R"(the key "pin" appears more than once)"},
+        {"keys on a route without parameters", formRequest("PUT", "/user/auth/logout", "a=1"), R"(unexpected key "a")"},
+        {"undecipherable", undecipherable, "body cannot be deciphered"},
+        {"stamp of the wrong length", withStamp(formRequest("POST", "/card/updateLockStatus", ""), "170000000012"),
+         R"(stamp "170000000012" is not 13 digits)"},
+        {"empty form body", emptyBody, "empty form body"},
+        {"query key missing", get("/card/cvv"), R"(query: missing key "cardId")"},
+        {"query key on a route without parameters", get("/user/info?page=1"), R"(query: unexpected key "page")"},
+        {"optional query key sent empty", get("/user/info/profile?userIdOrEmail="), R"(the key "userIdOrEmail" is empty)"},
+        {"GET with a body", getWithBody, "a GET request with a body"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = send(c.request);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_TRUE(mentions(problemsOf(reply), c.problem)) << reply.body;
+        EXPECT_TRUE(mentions(last().problems, c.problem));
+    }
+}
+
+TEST_F(DevServerTest, KeySetsThatAreRight)
+{
+    struct Case {
+        const char* name;
+        Request request;
+    };
+    const Case cases[] = {
+        {"required keys may be empty", get("/cardAsset/balance?cardAssetId=")},
+        {"optional keys left out", formRequest("PUT", "/user/auth/login", "")},
+        {"no parameters: the cipher of the empty text", formRequest("PUT", "/user/auth/token/refresh", "")},
+        // The card application starts from a map of the caller's own.
+        {"extra keys of the card application",
+         formRequest("POST", "/card/apply", "deliveryId=7&categoryId=3&payAssetId=2&issuingFee=1.50&cardSuffix=MX")},
+    };
+    server_.handle("PUT", "/user/auth/token/refresh", [](const ReceivedRequest&) { return Answer::envelope(200); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = send(c.request);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        EXPECT_TRUE(last().problems.empty()) << last().problems.front();
+    }
+    EXPECT_EQ(last().field("deliveryId"), "7");
+}
+
+TEST_F(DevServerTest, HeaderProblems)
+{
+    auto withHeaders = [](Headers headers) {
+        Request request;
+        request.target = "/card/all/list";
+        request.headers = std::move(headers);
+        return request;
+    };
+    auto facts = [](const std::string& from, const std::string& to) {
+        std::string text = generalParam();
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        Headers headers;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"no GeneralParam", {{"Authorization", ""}}, "header GeneralParam is missing"},
+        {"no Authorization", {{"GeneralParam", generalParam()}}, "header Authorization is missing"},
+        {"not compact", {{"GeneralParam", facts(R"("os":"IOS")", R"("os": "IOS")")}, {"Authorization", ""}},
+         "not compact JSON"},
+        {"not JSON", {{"GeneralParam", "os=IOS"}, {"Authorization", ""}}, "not a JSON object"},
+        {"a fixed value", {{"GeneralParam", facts(R"("os":"IOS")", R"("os":"ANDROID")")}, {"Authorization", ""}},
+         R"("os" is "ANDROID", expected "IOS")"},
+        {"a key missing", {{"GeneralParam", facts(R"("idfv":"",)", "")}, {"Authorization", ""}},
+         R"(lacks the key "idfv")"},
+        {"a key too many", {{"GeneralParam", facts(R"("idfv":"",)", R"("idfv":"","uid":"1",)")}, {"Authorization", ""}},
+         R"(unexpected key "uid")"},
+        {"deviceId and aliasId differ",
+         {{"GeneralParam", facts(R"("aliasId":"5F0C_AB12")", R"("aliasId":"other")")}, {"Authorization", ""}},
+         R"("deviceId" and "aliasId" differ)"},
+        {"a number instead of text", {{"GeneralParam", facts(R"("zoneOffset":"8.0")", R"("zoneOffset":8.0)")}, {"Authorization", ""}},
+         R"("zoneOffset" is not text)"},
+        {"Authorization without Bearer", {{"GeneralParam", generalParam()}, {"Authorization", "abc"}},
+         R"(header Authorization is "abc")"},
+        // Trailing blanks of a header value are not part of it (HTTP trims them).
+        {"Bearer without a token", {{"GeneralParam", generalParam()}, {"Authorization", "Bearer "}},
+         R"(header Authorization is "Bearer")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = send(withHeaders(c.headers));
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_TRUE(mentions(problemsOf(reply), c.problem)) << reply.body;
+    }
+}
+
+TEST_F(DevServerTest, UnknownRoutesAnswer404WithAnHtmlPage)
+{
+    for (const auto& request : {get("/card/nothing"), get("/card/updateLockStatus") /* a POST route */}) {
+        const Reply reply = send(request);
+        EXPECT_EQ(reply.status, 404);
+        EXPECT_EQ(reply.contentType, "text/html");
+        EXPECT_NE(reply.body.find("<html>"), std::string::npos);
+        EXPECT_TRUE(mentions(last().problems, "unknown route GET"));
+    }
+}
+
+TEST_F(DevServerTest, ScriptsAnswerFirstInFirstOutAndWinOverChecksAndHandlers)
+{
+    server_.handle("GET", "/card/all/list", [](const ReceivedRequest&) { return Answer::envelope(200, "handler"); });
+    server_.script("GET", "/card/all/list", Answer::envelope(200, "first", R"([{"cardId":"1"}])"));
+    server_.script("GET", "/card/all/list", Answer::raw(502, "<html>bad gateway</html>"));
+
+    EXPECT_EQ(envelope(send(get("/card/all/list")))["msg"], "first");
+    const Reply second = send(get("/card/all/list"));
+    EXPECT_EQ(second.status, 502);
+    EXPECT_EQ(second.body, "<html>bad gateway</html>");
+    EXPECT_EQ(envelope(send(get("/card/all/list")))["msg"], "handler") << "scripts used up: the handler answers";
+
+    // A scripted answer is given even to a faulty request; the problems are still recorded.
+    server_.script("GET", "/card/all/list", Answer::envelope(200, "scripted"));
+    Request faulty = get("/card/all/list");
+    faulty.headers = {{"Authorization", ""}};
+    EXPECT_EQ(envelope(send(faulty))["msg"], "scripted");
+    EXPECT_TRUE(mentions(last().problems, "header GeneralParam is missing"));
+
+    const auto all = server_.received();
+    ASSERT_EQ(all.size(), 4u);
+    server_.clearReceived();
+    EXPECT_TRUE(server_.received().empty());
+}
+
+TEST_F(DevServerTest, DropClosesWithoutAnswerAndHoldWaitsForRelease)
+{
+    Answer drop;
+    drop.drop = true;
+    server_.script("GET", "/asset/list", drop);
+    EXPECT_EQ(roundTrip(port_, get("/asset/list")), std::nullopt);
+
+    Answer held = Answer::envelope(200, "released");
+    held.hold = true;
+    server_.script("GET", "/currency/allRates", held);
+    auto pending = std::async(std::launch::async, [&] { return roundTrip(port_, get("/currency/allRates")); });
+    ASSERT_TRUE(server_.waitForReceived(2, 10s));
+    EXPECT_EQ(pending.wait_for(0s), std::future_status::timeout) << "answered before the release";
+    server_.releaseHeld();
+    ASSERT_EQ(pending.wait_for(10s), std::future_status::ready);
+    const auto reply = pending.get();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(envelope(*reply)["msg"], "released");
+
+    // Stopping lets a held request go unanswered instead of waiting for ever.
+    server_.script("GET", "/currency/allRates", held);
+    auto abandoned = std::async(std::launch::async, [&] { return roundTrip(port_, get("/currency/allRates")); });
+    ASSERT_TRUE(server_.waitForReceived(3, 10s));
+    server_.stop();
+    ASSERT_EQ(abandoned.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(abandoned.get(), std::nullopt);
+}
+
+TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
+{
+    const auto tokenOf = [&](const Reply& reply) {
+        const auto body = envelope(reply);
+        EXPECT_EQ(body["code"], 200) << reply.body;
+        return body["data"].is_string() ? body["data"].get<std::string>() : std::string();
+    };
+    const std::string code = "verificationCode=123456";
+    const std::string registered =
+        tokenOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=wrong")))["code"], 603);
+    const std::string token = tokenOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")));
+    ASSERT_FALSE(token.empty());
+    EXPECT_NE(token, registered);
+
+    const auto user = envelope(send(get("/user/info", token)));
+    EXPECT_EQ(user["code"], 200);
+    EXPECT_EQ(user["data"]["email"], "ann@example.com");
+    EXPECT_TRUE(user["data"]["id"].is_number_integer());
+    for (const char* key : {"documentNo", "documentType", "mobile", "name", "nickname", "profilePhoto", "regionCode", "regionDesc"}) {
+        EXPECT_TRUE(user["data"][key].is_string()) << key;
+    }
+    EXPECT_EQ(envelope(send(get("/user/info/identity/status", token)))["data"],
+              nlohmann::json::parse(R"({"status":"UNSUBMITTED","rejectReason":""})"));
+
+    // Refreshing rotates: the old token stops working, the new one works.
+    const std::string refreshed = tokenOf(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
+    const auto invalid = envelope(send(get("/user/info", token)));
+    EXPECT_EQ(invalid["code"], 402);
+    EXPECT_EQ(invalid["msg"], "token invalid");
+    EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 200);
+
+    // Signing out, or the test's revokeToken, ends a token; so does never having had one.
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
+    EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
+    const std::string issued = server_.issueToken("bob@example.com");
+    EXPECT_EQ(envelope(send(get("/user/info", issued)))["data"]["email"], "bob@example.com");
+    server_.revokeToken(issued);
+    EXPECT_EQ(envelope(send(get("/user/info/identity/status", issued)))["code"], 402);
+    EXPECT_EQ(envelope(send(get("/user/info")))["code"], 402) << "signed out";
+    EXPECT_EQ(envelope(send(get("/user/info", "made-up")))["code"], 402);
+}
+
+// The plain text is not escaped, so it is split on every "&" and then on the first "=" of each
+// piece. A value holding "=" survives; a value holding "&" cannot be told from a further key:
+// the server reads "reason=lost&stolen" as reason "lost" plus a key "stolen" with no value.
+TEST_F(DevServerTest, PlainTextSplitsOnEveryAmpersandThenOnTheFirstEquals)
+{
+    server_.handle("POST", "/card/cancelCard", [](const ReceivedRequest&) { return Answer::envelope(200); });
+
+    send(formRequest("POST", "/card/cancelCard", "cardId=a=b&reason=x==y"));
+    EXPECT_EQ(last().fields, (ReceivedRequest::Pairs{{"cardId", "a=b"}, {"reason", "x==y"}}));
+    EXPECT_TRUE(last().problems.empty());
+
+    const Reply ambiguous = send(formRequest("POST", "/card/cancelCard", "cardId=1&reason=lost&stolen"));
+    EXPECT_EQ(last().plainText, "cardId=1&reason=lost&stolen");
+    EXPECT_EQ(last().fields, (ReceivedRequest::Pairs{{"cardId", "1"}, {"reason", "lost"}, {"stolen", ""}}));
+    EXPECT_TRUE(mentions(problemsOf(ambiguous), R"(unexpected key "stolen")"));
+}
+
+TEST_F(DevServerTest, ImageUploadParts)
+{
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF-bytes\r\n--not-the-boundary";
+    auto upload = [&](const std::string& query, const std::string& name, const std::string& fileName,
+                      const std::string& type, const std::string& content) {
+        Request request;
+        request.method = "POST";
+        request.target = "/common/upload" + query;
+        request.contentType = "multipart/form-data; boundary=XyZ";
+        request.body = "--XyZ\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
+                       "\"\r\nContent-Type: " + type + "\r\n\r\n" + content + "\r\n--XyZ--\r\n";
+        return request;
+    };
+    send(upload("?uploadType=USER_IDENTITY", "file", "upload.png", "image/png", jpeg));
+    const ReceivedRequest good = last();
+    EXPECT_TRUE(good.problems.empty()) << good.problems.front();
+    ASSERT_EQ(good.files.size(), 1u);
+    EXPECT_EQ(good.files[0].content, jpeg);
+    EXPECT_EQ(good.queryValue("uploadType"), "USER_IDENTITY");
+
+    const Reply bad = send(upload("?uploadType=SELFIE", "image", "a.jpg", "image/jpeg", "\x89PNG"));
+    const auto problems = problemsOf(bad);
+    for (const char* expected : {R"(uploadType "SELFIE")", R"(unexpected part "image")", R"(no part named "file")"}) {
+        EXPECT_TRUE(mentions(problems, expected)) << expected << "\n" << bad.body;
+    }
+    const Reply wrongFile = send(upload("", "file", "a.jpg", "image/jpeg", "\x89PNG"));
+    for (const char* expected : {R"(query: missing key "uploadType")", R"(file name is "a.jpg")", R"(file type is "image/jpeg")",
+                                 "not JPEG"}) {
+        EXPECT_TRUE(mentions(problemsOf(wrongFile), expected)) << expected << "\n" << wrongFile.body;
+    }
+}
+
+// The app's HTTP client keeps connections open and may send chunked bodies.
+TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
+{
+    Request chunked = formRequest("POST", "/card/updateLockStatus", "cardId=9&locked=false");
+    const std::string body = chunked.body;
+    chunked.body.clear();
+    std::string bytes = get("/card/all/list").bytes(false);
+    std::string second = chunked.bytes(true);
+    second.replace(second.find("Content-Length: 0\r\n"), 19, "Transfer-Encoding: chunked\r\n");
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size() - 5);
+    second += std::string(size) + "\r\n" + body.substr(0, body.size() - 5) + "\r\n5\r\n" + body.substr(body.size() - 5) + "\r\n0\r\n\r\n";
+
+    const auto replies = roundTripAll(port_, bytes + second);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(envelope(replies[1])["code"], 500) << replies[1].body;
+    EXPECT_EQ(last().plainText, "cardId=9&locked=false");
+    EXPECT_TRUE(last().problems.empty());
+}
+
+TEST(DevServer, WithoutValidationNothingIsCheckedButBodiesAreStillRead)
+{
+    DevServer server({.validate = false});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    Request bare = formRequest("PUT", "/somewhere/else", "a=1");
+    bare.headers.clear();
+    const auto reply = roundTrip(port, bare);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(nlohmann::json::parse(reply->body)["msg"], "no answer scripted for PUT /somewhere/else");
+    const auto request = server.received().at(0);
+    EXPECT_TRUE(request.problems.empty());
+    EXPECT_EQ(request.field("a"), "1");
+}

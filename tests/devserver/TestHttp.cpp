@@ -1,0 +1,154 @@
+#include "tests/devserver/TestHttp.hpp"
+
+#include "app/encrypt/DESEncryptor.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace test_http {
+
+std::string generalParam()
+{
+    return R"({"appType":"MAIN","apiVersion":"1","appVersion":"1.4.0","os":"IOS","osVersion":"17.2",)"
+           R"("deviceId":"5F0C_AB12","aliasId":"5F0C_AB12","origin":"IOS","appChannel":"appstore",)"
+           R"("channel":"appstore","manufacturer":"Apple","model":"iPhone15,2","zoneOffset":"8.0",)"
+           R"("locale":"en","sysRegion":"SG","idfa":"","idfv":"","appsflyerId":""})";
+}
+
+Headers appHeaders(const std::string& token)
+{
+    return {{"GeneralParam", generalParam()}, {"Authorization", token.empty() ? "" : "Bearer " + token}};
+}
+
+std::string urlEncoded(const std::string& text)
+{
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+std::string formBody(const std::string& plain, const std::string& stamp)
+{
+    const auto data = DESEncryptor::encyptPostData(dataFromString(plain), stamp);
+    return "data=" + urlEncoded(data ? stringFromData(*data) : "") + "&stamp=" + stamp;
+}
+
+std::string Request::bytes(bool close) const
+{
+    std::string out = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (const auto& [name, value] : headers) {
+        out += name + ": " + value + "\r\n";
+    }
+    if (!contentType.empty()) {
+        out += "Content-Type: " + contentType + "\r\n";
+    }
+    if (!body.empty() || method != "GET") {
+        out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
+    if (close) {
+        out += "Connection: close\r\n";
+    }
+    return out + "\r\n" + body;
+}
+
+Request formRequest(const std::string& method, const std::string& path, const std::string& plain,
+                    const std::string& token)
+{
+    Request request;
+    request.method = method;
+    request.target = path;
+    request.headers = appHeaders(token);
+    request.contentType = "application/x-www-form-urlencoded";
+    request.body = formBody(plain);
+    return request;
+}
+
+namespace {
+
+std::string sendAndReadAll(int port, const std::string& bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval bound{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string received;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+        char buffer[8192];
+        ssize_t got;
+        while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return received;
+}
+
+// Parses one answer from the front of `bytes` and removes it.
+std::optional<Reply> takeReply(std::string& bytes)
+{
+    const std::size_t headEnd = bytes.find("\r\n\r\n");
+    if (bytes.rfind("HTTP/1.1 ", 0) != 0 || headEnd == std::string::npos) {
+        return std::nullopt;
+    }
+    Reply reply;
+    reply.status = std::stoi(bytes.substr(9, 3));
+    std::size_t length = 0;
+    std::size_t lineStart = bytes.find("\r\n") + 2;
+    while (lineStart < headEnd) {
+        const std::size_t lineEnd = bytes.find("\r\n", lineStart);
+        const std::string line = bytes.substr(lineStart, lineEnd - lineStart);
+        const std::size_t colon = line.find(':');
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string value = line.substr(colon + 2);
+        if (name == "content-type") reply.contentType = value;
+        if (name == "content-length") length = std::stoul(value);
+        lineStart = lineEnd + 2;
+    }
+    reply.body = bytes.substr(headEnd + 4, length);
+    bytes.erase(0, headEnd + 4 + length);
+    return reply;
+}
+
+} // namespace
+
+std::optional<Reply> roundTrip(int port, const std::string& bytes)
+{
+    std::string received = sendAndReadAll(port, bytes);
+    return takeReply(received);
+}
+
+std::optional<Reply> roundTrip(int port, const Request& request)
+{
+    return roundTrip(port, request.bytes());
+}
+
+std::vector<Reply> roundTripAll(int port, const std::string& bytes)
+{
+    std::string received = sendAndReadAll(port, bytes);
+    std::vector<Reply> replies;
+    while (auto reply = takeReply(received)) {
+        replies.push_back(std::move(*reply));
+    }
+    return replies;
+}
+
+} // namespace test_http

@@ -1,0 +1,50 @@
+#pragma once
+// Requests built by hand, byte for byte, as the app sends them (the app's own request layer is
+// not used here), and a raw socket to send them with and read the answer.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_http {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr const char* kStamp = "1700000000123";
+
+// The 18 device facts, compact JSON, as the app writes them.
+std::string generalParam();
+// "GeneralParam" and "Authorization" ("" signed out, else "Bearer <token>").
+Headers appHeaders(const std::string& token = "");
+
+// Percent-encodes everything but unreserved characters.
+std::string urlEncoded(const std::string& text);
+// The form body "data=<cipher of plain>&stamp=<stamp>".
+std::string formBody(const std::string& plain, const std::string& stamp = kStamp);
+
+struct Request {
+    std::string method = "GET";
+    std::string target = "/"; // path and encoded query
+    Headers headers = appHeaders();
+    std::string contentType;
+    std::string body;
+    std::string bytes(bool close = true) const;
+};
+// A form request of the app: PUT or POST, the plain text enciphered.
+Request formRequest(const std::string& method, const std::string& path, const std::string& plain,
+                    const std::string& token = "");
+
+struct Reply {
+    int status = 0;
+    std::string contentType;
+    std::string body;
+};
+// Sends the bytes on a new connection and reads until the server closes it; nullopt when the
+// connection closes without an answer. Reads are bounded (10 s) so that a fault cannot hang
+// the test.
+std::optional<Reply> roundTrip(int port, const std::string& bytes);
+std::optional<Reply> roundTrip(int port, const Request& request);
+// Every answer of several requests sent on one connection.
+std::vector<Reply> roundTripAll(int port, const std::string& bytes);
+
+} // namespace test_http
