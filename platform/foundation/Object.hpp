@@ -1,6 +1,7 @@
 #pragma once
 // The root of the object world: views, controllers, stores and popups live in shared_ptr and
 // are created with make<T>(), which constructs and then runs the virtual initialisation step.
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -9,6 +10,11 @@ public:
     virtual ~NSObject() = default;
     NSObject(const NSObject&) = delete;
     NSObject& operator=(const NSObject&) = delete;
+
+    // Associated objects: one strong slot per fixed key (the address of a static in the code
+    // that owns the slot). Setting a key again replaces what it held; nullptr empties it.
+    std::shared_ptr<void> associatedObject(const void* key) const;
+    void setAssociatedObject(const void* key, std::shared_ptr<void> value);
 
 protected:
     NSObject() = default;
@@ -20,6 +26,9 @@ protected:
 
     template <class T, class... Args>
     friend std::shared_ptr<T> make(Args&&... args);
+
+private:
+    std::unique_ptr<std::map<const void*, std::shared_ptr<void>>> associated_;
 };
 
 // Creates an object of the object world: construct, then run initialize().

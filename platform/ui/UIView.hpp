@@ -1,0 +1,155 @@
+#pragma once
+// A view: a rectangle in the tree of views, drawn by its layer. Create views with make<T>():
+// the layer is made in initialize(), where subclasses also build their own subviews.
+//
+//     auto card = make<UIView>(CGRect{16, 100, 343, 180});
+//     card->setBackgroundColor(UIColor::white());
+//     card->layer()->cornerRadius = 12;
+//     parent->addSubview(card);
+//
+// Layout: a view has an intrinsic content size, sizeThatFits() and layoutSubviews(); a change
+// that needs a new layout calls setNeedsLayout(), and layoutIfNeeded() runs the pass for the
+// view and its subviews (the constraint engine hooks into this pass).
+#include "platform/ui/CALayer.hpp"
+#include "platform/ui/Geometry.hpp"
+#include "platform/ui/UIColor.hpp"
+#include "platform/ui/UIResponder.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class UIGestureRecognizer;
+
+enum class UIViewAutoresizing : std::uint8_t {
+    none = 0,
+    flexibleLeftMargin = 1,
+    flexibleWidth = 2,
+    flexibleRightMargin = 4,
+    flexibleTopMargin = 8,
+    flexibleHeight = 16,
+    flexibleBottomMargin = 32,
+};
+constexpr UIViewAutoresizing operator|(UIViewAutoresizing a, UIViewAutoresizing b)
+{
+    return static_cast<UIViewAutoresizing>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool contains(UIViewAutoresizing set, UIViewAutoresizing flag)
+{
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) != 0;
+}
+
+class UIView : public UIResponder {
+public:
+    // An intrinsic size component that the view does not have.
+    static constexpr CGFloat noIntrinsicMetric = -1;
+
+    explicit UIView(CGRect frame = {}) : initialFrame_(frame) {}
+    ~UIView() override;
+
+    const std::shared_ptr<CALayer>& layer() const { return layer_; }
+
+    // Geometry (the layer's).
+    CGRect frame() const { return layer_->frame(); }
+    void setFrame(const CGRect& frame);
+    CGRect bounds() const { return layer_->bounds(); }
+    void setBounds(const CGRect& bounds);
+    CGPoint center() const { return layer_->position(); }
+    void setCenter(CGPoint center);
+    CGAffineTransform transform() const { return layer_->affineTransform(); }
+    void setTransform(const CGAffineTransform& transform);
+
+    // Appearance (the layer's).
+    bool isHidden() const { return layer_->isHidden; }
+    void setHidden(bool hidden) { layer_->isHidden = hidden; }
+    CGFloat alpha() const { return layer_->opacity; }
+    void setAlpha(CGFloat alpha);
+    std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor; }
+    void setBackgroundColor(const std::optional<UIColor>& color) { layer_->backgroundColor = color; }
+    bool clipsToBounds() const { return layer_->masksToBounds; }
+    void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+    // The view's tint, else its superview's, else the system blue.
+    UIColor tintColor() const;
+    void setTintColor(const std::optional<UIColor>& color);
+
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    int tag = 0;
+    UIViewAutoresizing autoresizingMask = UIViewAutoresizing::none;
+
+    // The tree.
+    std::shared_ptr<UIView> superview() const { return superview_.lock(); }
+    const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+    void addSubview(const std::shared_ptr<UIView>& view);
+    void insertSubview(const std::shared_ptr<UIView>& view, std::size_t index);
+    void insertSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& belowSubview);
+    void insertSubviewAbove(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& aboveSubview);
+    void bringSubviewToFront(const std::shared_ptr<UIView>& view);
+    void sendSubviewToBack(const std::shared_ptr<UIView>& view);
+    void removeFromSuperview();
+    bool isDescendant(const UIView& ancestor) const;
+    std::shared_ptr<UIView> viewWithTag(int tag);
+    // Hooks around tree changes (overriders call the base).
+    virtual void willMoveToSuperview(UIView* newSuperview);
+    virtual void didMoveToSuperview();
+    virtual void didAddSubview(UIView* subview);
+    virtual void willRemoveSubview(UIView* subview);
+
+    // Layout.
+    virtual CGSize intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    void invalidateIntrinsicContentSize();
+    // The size that best fits within `size`; by default the current size.
+    virtual CGSize sizeThatFits(CGSize size) const;
+    void sizeToFit();
+    // Places subviews; the base does nothing. Called by the layout pass.
+    virtual void layoutSubviews() {}
+    void setNeedsLayout() { needsLayout_ = true; }
+    bool needsLayout() const { return needsLayout_; }
+    void layoutIfNeeded();
+
+    // Drawing: draws the view's own content into UIGraphicsGetCurrentContext(), in bounds
+    // coordinates. The base draws nothing (its layer draws the background).
+    virtual void draw(const CGRect& rect);
+    void setNeedsDisplay() {}
+
+    // Hit testing: the deepest visible, interactive view under the point (in this view's
+    // coordinates), or nullptr. Hidden views, views with alpha below 0.01 and views without
+    // user interaction are skipped, and a point outside a view never reaches its subviews.
+    virtual std::shared_ptr<UIView> hitTest(CGPoint point, const UIEvent* event);
+    virtual bool pointInside(CGPoint point, const UIEvent* event) const;
+    // Between this view's coordinates and another view's (nullptr: the root of the tree).
+    CGPoint convertPoint(CGPoint point, const UIView* to) const;
+    CGPoint convertPointFrom(CGPoint point, const UIView* from) const;
+    CGRect convertRect(const CGRect& rect, const UIView* to) const;
+
+    // Gesture recognisers attached to this view.
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+    std::shared_ptr<UIResponder> next() const override;
+
+protected:
+    // Makes the layer (subclasses with another kind of layer override makeLayer()).
+    void initialize() override;
+    virtual std::shared_ptr<CALayer> makeLayer() const;
+
+private:
+    void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
+    void placeLayerOf(const std::shared_ptr<UIView>& view);
+    void resizeSubviews(CGSize oldSize);
+    // This view's transform from its own coordinates to its superview's, and to the root's.
+    CGAffineTransform toSuperview() const;
+    CGAffineTransform toRoot() const;
+
+    CGRect initialFrame_;
+    std::shared_ptr<CALayer> layer_;
+    std::weak_ptr<UIView> superview_;
+    std::vector<std::shared_ptr<UIView>> subviews_;
+    std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+    std::optional<UIColor> tintColor_;
+    bool userInteractionEnabled_ = true;
+    bool needsLayout_ = true;
+};
