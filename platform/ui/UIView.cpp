@@ -19,6 +19,7 @@ std::shared_ptr<CALayer> UIView::makeLayer() const
 
 void UIView::setFrame(const CGRect& frame)
 {
+    noteAnimatableChange();
     CGSize old = bounds().size;
     layer_->setFrame(frame);
     if (old != bounds().size) {
@@ -29,6 +30,7 @@ void UIView::setFrame(const CGRect& frame)
 
 void UIView::setBounds(const CGRect& bounds)
 {
+    noteAnimatableChange();
     CGSize old = this->bounds().size;
     layer_->setBounds(bounds);
     if (old != bounds.size) {
@@ -39,16 +41,19 @@ void UIView::setBounds(const CGRect& bounds)
 
 void UIView::setCenter(CGPoint center)
 {
+    noteAnimatableChange();
     layer_->setPosition(center);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform)
 {
+    noteAnimatableChange();
     layer_->setAffineTransform(transform);
 }
 
 void UIView::setAlpha(CGFloat alpha)
 {
+    noteAnimatableChange();
     layer_->opacity = static_cast<float>(std::clamp<CGFloat>(alpha, 0, 1));
 }
 
@@ -283,7 +288,7 @@ bool UIView::pointInside(CGPoint point, const UIEvent*) const
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const UIEvent* event)
 {
-    if (isHidden() || alpha() < 0.01 || !isUserInteractionEnabled() || !pointInside(point, event)) {
+    if (isHidden() || layer_->opacity < 0.01f || !isUserInteractionEnabled() || !pointInside(point, event)) {
         return nullptr;
     }
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {

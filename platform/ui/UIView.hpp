@@ -14,6 +14,7 @@
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/UIColor.hpp"
 #include "platform/ui/UIResponder.hpp"
+#include "platform/ui/UIViewAnimation.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,23 @@ constexpr bool contains(UIViewAutoresizing set, UIViewAutoresizing flag)
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) != 0;
 }
 
+// How a view places content of its own size (an image) in its bounds.
+enum class UIViewContentMode {
+    scaleToFill,
+    scaleAspectFit,
+    scaleAspectFill,
+    redraw,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight,
+};
+
 class UIView : public UIResponder {
 public:
     // An intrinsic size component that the view does not have.
@@ -67,7 +85,11 @@ public:
     CGFloat alpha() const { return layer_->opacity; }
     void setAlpha(CGFloat alpha);
     std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor; }
-    void setBackgroundColor(const std::optional<UIColor>& color) { layer_->backgroundColor = color; }
+    void setBackgroundColor(const std::optional<UIColor>& color)
+    {
+        noteAnimatableChange();
+        layer_->backgroundColor = color;
+    }
     bool clipsToBounds() const { return layer_->masksToBounds; }
     void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
     // The view's tint, else its superview's, else the system blue.
@@ -78,6 +100,7 @@ public:
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     int tag = 0;
     UIViewAutoresizing autoresizingMask = UIViewAutoresizing::none;
+    UIViewContentMode contentMode = UIViewContentMode::scaleToFill;
 
     // The tree.
     std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -128,6 +151,27 @@ public:
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    // Asked before a recogniser attached to this view, or to an ancestor while the touch went
+    // down on this view, leaves the possible state; false makes it fail. Controls refuse an
+    // ancestor's single tap, so that tapping them works the control.
+    virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
+
+    // Animations (UIViewAnimation.cpp; options and test records in UIViewAnimation.hpp). The
+    // block runs at once, so model values are final straight away; the completion runs on the
+    // main run loop after delay + duration of clock time with true, or with false as soon as a
+    // later animation changes one of the views this one changed.
+    static void animate(TimeInterval duration, std::function<void()> animations,
+                        std::function<void(bool)> completion = {});
+    static void animate(TimeInterval duration, TimeInterval delay, UIViewAnimationOptions options,
+                        std::function<void()> animations, std::function<void(bool)> completion = {});
+    static void animate(TimeInterval duration, TimeInterval delay, CGFloat usingSpringWithDamping,
+                        CGFloat initialSpringVelocity, UIViewAnimationOptions options, std::function<void()> animations,
+                        std::function<void(bool)> completion = {});
+    // A transition of the view's whole content (a cross-dissolve...): recorded for `with`.
+    static void transition(const std::shared_ptr<UIView>& with, TimeInterval duration, UIViewAnimationOptions options,
+                           std::function<void()> animations, std::function<void(bool)> completion = {});
+    // Changes made in the block are not animated, even inside an animation block.
+    static void performWithoutAnimation(const std::function<void()>& actions);
 
     std::shared_ptr<UIResponder> next() const override;
 
@@ -138,6 +182,8 @@ protected:
 
 private:
     void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
+    // Tells a running animation block that this view's animatable geometry or appearance changed.
+    void noteAnimatableChange();
     void placeLayerOf(const std::shared_ptr<UIView>& view);
     void resizeSubviews(CGSize oldSize);
     // This view's transform from its own coordinates to its superview's, and to the root's.

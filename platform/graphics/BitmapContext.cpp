@@ -1,0 +1,57 @@
+#include "platform/graphics/BitmapContext.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+BitmapContext::BitmapContext(CGSize size, double scale, bool opaque) : size_(size), scale_(scale > 0 ? scale : 1)
+{
+    // Whole pixels; a fraction of a pixel left over still gets one (1e-6 absorbs rounding noise).
+    auto pixels = [&](double points) {
+        return std::clamp(static_cast<int>(std::ceil(std::max(0.0, points) * scale_ - 1e-6)), 0, 1 << 15);
+    };
+    width_ = pixels(size.width);
+    height_ = pixels(size.height);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), opaque ? 0xFFFFFFFFu : 0u);
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
+                                                   CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
+    cairo_t* cr = cairo_create(surface_);
+    cairo_scale(cr, scale_, scale_);
+    context_ = std::make_unique<CairoContext>(cr);
+    cairo_destroy(cr); // the context holds its own reference
+}
+
+BitmapContext::~BitmapContext()
+{
+    context_.reset();
+    if (surface_) {
+        cairo_surface_finish(surface_);
+        cairo_surface_destroy(surface_);
+    }
+}
+
+std::shared_ptr<UIImage> BitmapContext::makeImage() const
+{
+    if (surface_) {
+        cairo_surface_flush(surface_);
+    }
+    return make<UIImage>(width_, height_, scale_, pixels_);
+}
+
+std::shared_ptr<UIImage> BitmapContext::takeImage()
+{
+    if (surface_) {
+        context_.reset();
+        cairo_surface_finish(surface_);
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        // Drawing after this goes nowhere: a context over a one-pixel scratch surface.
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(scratch);
+        context_ = std::make_unique<CairoContext>(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+    }
+    return make<UIImage>(width_, height_, scale_, std::move(pixels_));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A drawing context over a bitmap of its own, as the platform's image contexts: points are
+// scaled to pixels by `scale`, the bitmap starts transparent, and makeImage() gives what has been
+// drawn so far as an image.
+#include "platform/graphics/CairoContext.hpp"
+#include "platform/ui/UIImage.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+class BitmapContext {
+public:
+    // A bitmap of size × scale pixels (rounded up). An opaque context starts white.
+    BitmapContext(CGSize size, double scale, bool opaque = false);
+    ~BitmapContext();
+    BitmapContext(const BitmapContext&) = delete;
+    BitmapContext& operator=(const BitmapContext&) = delete;
+
+    CairoContext& context() { return *context_; }
+    CGSize size() const { return size_; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+
+    // A copy of the bitmap as it is now.
+    std::shared_ptr<UIImage> makeImage() const;
+    // The bitmap itself, without a copy; the context draws nothing after this.
+    std::shared_ptr<UIImage> takeImage();
+
+private:
+    CGSize size_;
+    double scale_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    cairo_surface_t* surface_ = nullptr;
+    std::unique_ptr<CairoContext> context_;
+};

@@ -1,0 +1,152 @@
+#include "platform/graphics/LayerRenderer.hpp"
+
+#include "platform/ui/UIView.hpp"
+
+#include <algorithm>
+
+namespace graphics {
+namespace {
+
+void drawLayer(CALayer& layer, CGContext& context);
+
+// CACornerMask and UIRectCorner name the same corners with the same bits.
+UIRectCorner cornersOf(CACornerMask mask)
+{
+    return static_cast<UIRectCorner>(static_cast<std::uint8_t>(mask) & 15);
+}
+
+CGPath outline(const CALayer& layer, const CGRect& rect, CGFloat radius)
+{
+    if (radius <= 0) {
+        return CGPath::rect(rect);
+    }
+    return CGPath::roundedRect(rect, radius, cornersOf(layer.maskedCorners));
+}
+
+// Places a sublayer: its bounds' centre at its position, turned by its transform about it.
+void placeSublayer(CALayer& sublayer, CGContext& context)
+{
+    CGRect b = sublayer.bounds();
+    CGPoint p = sublayer.position();
+    context.translateBy(p.x, p.y);
+    if (!sublayer.affineTransform().isIdentity()) {
+        context.concatCTM(sublayer.affineTransform());
+    }
+    context.translateBy(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2);
+}
+
+void drawShadow(CALayer& layer, CGContext& context, const CGPath& shape)
+{
+    CGShadow shadow;
+    shadow.offset = layer.shadowOffset;
+    shadow.blur = layer.shadowRadius;
+    shadow.color = layer.shadowColor.withAlphaComponent(layer.shadowColor.alphaComponent() *
+                                                        std::clamp<double>(layer.shadowOpacity, 0, 1));
+    context.saveGState();
+    context.setShadow(shadow);
+    if (!layer.shadowPath && layer.backgroundColor && layer.backgroundColor->alphaComponent() > 0) {
+        // The background casts the shadow, as its own alpha.
+        context.fill(shape, *layer.backgroundColor);
+    } else {
+        // A shape of its own (the shadow path, or the bounds of a layer without a background)
+        // casts the shadow without being seen: it is drawn far outside the picture, and the
+        // shadow's offset brings the shadow back to where it belongs.
+        constexpr CGFloat away = 10000;
+        shadow.offset.width += away;
+        context.setShadow(shadow);
+        context.translateBy(-away, 0);
+        context.fill(layer.shadowPath ? *layer.shadowPath : shape, UIColor::black());
+    }
+    context.restoreGState();
+}
+
+// Draws the layer in its own coordinates (its bounds rectangle is where it lies).
+void drawLayerContent(CALayer& layer, CGContext& context)
+{
+    if (layer.isHidden || layer.opacity <= 0) {
+        return;
+    }
+    const CGRect bounds = layer.bounds();
+    const CGPath shape = outline(layer, bounds, layer.cornerRadius);
+    const bool grouped = layer.opacity < 1 || layer.mask;
+
+    context.saveGState();
+    if (grouped) {
+        context.setAlpha(layer.opacity);
+        context.beginTransparencyLayer();
+    }
+
+    // A background that casts the shadow is drawn with it.
+    bool backgroundDrawn = false;
+    if (layer.shadowOpacity > 0 && !layer.masksToBounds) {
+        drawShadow(layer, context, shape);
+        backgroundDrawn = !layer.shadowPath && layer.backgroundColor && layer.backgroundColor->alphaComponent() > 0;
+    }
+    if (!backgroundDrawn && layer.backgroundColor && layer.backgroundColor->alphaComponent() > 0) {
+        context.fill(shape, *layer.backgroundColor);
+    }
+
+    context.saveGState();
+    if (layer.masksToBounds) {
+        context.clip(shape);
+    }
+    layer.drawInContext(context);
+    if (auto view = layer.ownerView()) {
+        context.saveGState();
+        UIGraphicsPushContext(&context);
+        view->draw(bounds);
+        UIGraphicsPopContext();
+        context.restoreGState();
+    }
+    // Copy: drawing code must not change the tree, but a copy keeps a change harmless.
+    auto sublayers = layer.sublayers();
+    for (const auto& sublayer : sublayers) {
+        drawLayer(*sublayer, context);
+    }
+    context.restoreGState();
+
+    if (layer.borderWidth > 0 && layer.borderColor.alphaComponent() > 0) {
+        // The border lies inside the bounds and follows the rounded corners.
+        CGFloat w = std::min({layer.borderWidth, bounds.width() / 2, bounds.height() / 2});
+        CGStrokeStyle style;
+        style.lineWidth = w;
+        context.stroke(outline(layer, bounds.insetBy(w / 2, w / 2), std::max<CGFloat>(0, layer.cornerRadius - w / 2)),
+                       layer.borderColor, style);
+    }
+
+    if (layer.mask) {
+        // Keep what was drawn only where the mask layer has alpha.
+        context.saveGState();
+        context.setBlendMode(CGBlendMode::destinationIn);
+        context.beginTransparencyLayer();
+        drawLayer(*layer.mask, context);
+        context.endTransparencyLayer();
+        context.restoreGState();
+    }
+
+    if (grouped) {
+        context.endTransparencyLayer();
+    }
+    context.restoreGState();
+}
+
+// Draws a sublayer in its superlayer's coordinates.
+void drawLayer(CALayer& layer, CGContext& context)
+{
+    if (layer.isHidden || layer.opacity <= 0) {
+        return;
+    }
+    context.saveGState();
+    placeSublayer(layer, context);
+    drawLayerContent(layer, context);
+    context.restoreGState();
+}
+
+} // namespace
+
+void renderLayer(CALayer& layer, CGContext& context)
+{
+    drawLayerContent(layer, context);
+}
+
+} // namespace graphics

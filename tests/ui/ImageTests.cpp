@@ -1,0 +1,218 @@
+// Images: codecs, lookup by name, nine slices, tint and template drawing, image views.
+#include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/FileStore.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/UIImage.hpp"
+#include "platform/ui/UIImageView.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/ui/PixelProbe.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const UIColor red = UIColor(1, 0, 0);
+const UIColor blue = UIColor(0, 0, 1);
+const UIColor green = UIColor(0, 1, 0);
+const UIColor clear = UIColor();
+
+// A 30 × 30 point image: blue, with red 10-point squares in its corners.
+std::shared_ptr<UIImage> cornered(double scale)
+{
+    return graphics::renderImage({30, 30}, scale, [](CGContext& cg) {
+        cg.fillRect({0, 0, 30, 30}, blue);
+        for (CGPoint p : {CGPoint{0, 0}, CGPoint{20, 0}, CGPoint{0, 20}, CGPoint{20, 20}}) {
+            cg.fillRect({p.x, p.y, 10, 10}, red);
+        }
+    });
+}
+
+TEST(ImageTest, JpegEncodesWithItsMarkerAndDecodesBackToTheSameSize)
+{
+    auto image = UIImage::filled(UIColor(0.2, 0.6, 0.4), {16, 8}, 2);
+    auto jpeg = image->jpegData(0.8);
+    ASSERT_TRUE(jpeg.has_value());
+    ASSERT_GE(jpeg->size(), 3u);
+    EXPECT_EQ((*jpeg)[0], 0xFF);
+    EXPECT_EQ((*jpeg)[1], 0xD8);
+    EXPECT_EQ((*jpeg)[2], 0xFF);
+    auto back = UIImage::fromData(*jpeg, 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixelWidth(), 32);
+    EXPECT_EQ(back->pixelHeight(), 16);
+    EXPECT_EQ(back->size(), (CGSize{16, 8}));
+    EXPECT_TRUE(pixelIs(*back, 5, 5, UIColor(0.2, 0.6, 0.4), 0.04));
+    // A lower quality makes a smaller file of the same picture.
+    auto detailed = cornered(3);
+    EXPECT_LT(detailed->jpegData(0.1)->size(), detailed->jpegData(1.0)->size());
+}
+
+TEST(ImageTest, PngRoundTripKeepsPixelsAndAlpha)
+{
+    auto image = graphics::renderImage({4, 2}, 1, [](CGContext& cg) {
+        cg.fillRect({0, 0, 1, 1}, red);
+        cg.fillRect({1, 0, 1, 1}, blue.withAlphaComponent(0.5));
+        cg.fillRect({3, 1, 1, 1}, green);
+    });
+    auto png = image->pngData();
+    ASSERT_TRUE(png.has_value());
+    auto back = UIImage::fromData(*png, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixelWidth(), 4);
+    EXPECT_EQ(back->pixelHeight(), 2);
+    EXPECT_TRUE(pixelIs(*back, 0, 0, red, 0.005));
+    EXPECT_TRUE(pixelIs(*back, 1, 0, blue.withAlphaComponent(0.5), 0.01));
+    EXPECT_TRUE(pixelIs(*back, 2, 0, clear, 0.005));
+    EXPECT_TRUE(pixelIs(*back, 3, 1, green, 0.005));
+}
+
+TEST(ImageTest, BytesThatAreNoImageGiveNothing)
+{
+    for (const Data& bytes : {Data{}, dataFromString("not an image"), Data{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1},
+                              Data{0xFF, 0xD8, 0xFF, 0xE0, 0, 0}}) {
+        EXPECT_EQ(UIImage::fromData(bytes), nullptr) << bytes.size() << " bytes";
+    }
+}
+
+TEST(ImageTest, NineSliceKeepsTheCornersAndStretchesTheRest)
+{
+    for (auto mode : {UIImage::ResizingMode::stretch, UIImage::ResizingMode::tile}) {
+        auto sliced = cornered(2)->resizableImage({10, 10, 10, 10}, mode);
+        auto shot = graphics::renderImage({100, 60}, 1, [&](CGContext& cg) { cg.drawImage(*sliced, {0, 0, 100, 60}); });
+        for (auto [x, y] : {std::pair{1, 1}, {9, 9}, {98, 1}, {90, 9}, {1, 58}, {98, 58}}) {
+            EXPECT_TRUE(pixelIs(*shot, x, y, red)) << x << ", " << y;
+        }
+        for (auto [x, y] : {std::pair{11, 5}, {50, 5}, {88, 5}, {50, 30}, {5, 30}, {95, 30}, {50, 55}}) {
+            EXPECT_TRUE(pixelIs(*shot, x, y, blue)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(ImageTest, TintKeepsTheShapeInOneColour)
+{
+    auto shape = graphics::renderImage({2, 1}, 1, [](CGContext& cg) {
+        cg.fillRect({0, 0, 1, 1}, red.withAlphaComponent(0.5));
+    });
+    auto tinted = shape->withTintColor(green);
+    EXPECT_TRUE(pixelIs(*tinted, 0, 0, green.withAlphaComponent(0.5), 0.01));
+    EXPECT_TRUE(pixelIs(*tinted, 1, 0, clear, 0.005));
+    EXPECT_EQ(tinted->renderingMode(), UIImage::RenderingMode::alwaysOriginal);
+    EXPECT_EQ(shape->withRenderingMode(UIImage::RenderingMode::alwaysTemplate)->renderingMode(),
+              UIImage::RenderingMode::alwaysTemplate);
+    EXPECT_EQ(shape->renderingMode(), UIImage::RenderingMode::automatic); // images do not change
+}
+
+TEST(ImageTest, ContentModesPlaceTheContentInTheBounds)
+{
+    const CGRect bounds{0, 0, 100, 50};
+    const CGSize content{20, 20};
+    struct Case {
+        UIViewContentMode mode;
+        CGRect expected;
+    };
+    for (Case c : {Case{UIViewContentMode::scaleToFill, bounds},
+                   Case{UIViewContentMode::scaleAspectFit, {25, 0, 50, 50}},
+                   Case{UIViewContentMode::scaleAspectFill, {0, -25, 100, 100}},
+                   Case{UIViewContentMode::center, {40, 15, 20, 20}},
+                   Case{UIViewContentMode::top, {40, 0, 20, 20}},
+                   Case{UIViewContentMode::bottomRight, {80, 30, 20, 20}},
+                   Case{UIViewContentMode::left, {0, 15, 20, 20}}}) {
+        EXPECT_EQ(contentModeRect(c.mode, content, bounds), c.expected) << static_cast<int>(c.mode);
+    }
+}
+
+TEST(ImageTest, ImageViewLetterboxesWithAspectFitAndFillsWithAspectFill)
+{
+    auto wide = UIImage::filled(red, {40, 20}, 2);
+    auto view = make<UIImageView>(CGRect{0, 0, 60, 60});
+    view->setImage(wide);
+    view->contentMode = UIViewContentMode::scaleAspectFit; // 60 × 30, centred
+    auto shot = graphics::renderView(*view, 1);
+    EXPECT_TRUE(pixelIs(*shot, 30, 10, clear));
+    EXPECT_TRUE(pixelIs(*shot, 30, 30, red));
+    EXPECT_TRUE(pixelIs(*shot, 30, 50, clear));
+
+    view->contentMode = UIViewContentMode::scaleAspectFill; // 120 × 60: covers, spills sideways
+    auto root = make<UIView>(CGRect{0, 0, 120, 60});
+    view->setFrame({30, 0, 60, 60});
+    root->addSubview(view);
+    shot = graphics::renderView(*root, 1);
+    EXPECT_TRUE(pixelIs(*shot, 60, 5, red));
+    EXPECT_TRUE(pixelIs(*shot, 5, 30, red)); // outside the view: not clipped...
+    view->setClipsToBounds(true);
+    shot = graphics::renderView(*root, 1);
+    EXPECT_TRUE(pixelIs(*shot, 5, 30, clear)); // ...until it clips to its bounds
+}
+
+TEST(ImageTest, ImageViewSizeInteractionHighlightAndTemplateTint)
+{
+    auto image = UIImage::filled(red, {24, 12}, 3);
+    auto view = make<UIImageView>(image);
+    EXPECT_EQ(view->frame(), (CGRect{0, 0, 24, 12}));
+    EXPECT_EQ(view->intrinsicContentSize(), (CGSize{24, 12}));
+    EXPECT_FALSE(view->isUserInteractionEnabled());
+    view->setImage(nullptr);
+    EXPECT_EQ(view->intrinsicContentSize(), (CGSize{UIView::noIntrinsicMetric, UIView::noIntrinsicMetric}));
+
+    auto highlighted = UIImage::filled(blue, {12, 12}, 1);
+    view->setImage(image);
+    view->setHighlightedImage(highlighted);
+    EXPECT_EQ(view->displayedImage(), image);
+    view->setHighlighted(true);
+    EXPECT_EQ(view->displayedImage(), highlighted);
+    EXPECT_EQ(view->intrinsicContentSize(), (CGSize{12, 12}));
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 1), 6, 6, blue));
+
+    // A template image draws in the tint colour, inherited from the superview.
+    auto parent = make<UIView>(CGRect{0, 0, 24, 12});
+    parent->setTintColor(green);
+    auto icon = make<UIImageView>(image->withRenderingMode(UIImage::RenderingMode::alwaysTemplate));
+    parent->addSubview(icon);
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, green));
+    icon->setTintColor(blue);
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, blue));
+}
+
+class NamedImageTest : public PlatformTest {
+protected:
+    void put(const std::string& relative, CGSize size, double scale)
+    {
+        auto png = UIImage::filled(red, size, scale)->pngData();
+        ASSERT_TRUE(png.has_value());
+        ASSERT_TRUE(writeFileAtomically(bundle()->bundlePath() / relative, *png, 0644));
+    }
+    void useScale(double scale)
+    {
+        DeviceProfile profile = DeviceProfile::current();
+        profile.scale = scale;
+        DeviceProfile::set(profile);
+    }
+};
+
+TEST_F(NamedImageTest, PicksTheDeviceScaleElseTheSharpestAndMissingIsNothing)
+{
+    std::filesystem::create_directories(bundle()->bundlePath() / "Images");
+    put("arrow.png", {10, 10}, 1);
+    put("arrow@2x.png", {10, 10}, 2);
+    put("arrow@3x.png", {10, 10}, 3);
+    put("Images/logo@2x.png", {20, 8}, 2);
+
+    struct Case {
+        std::string name;
+        double deviceScale;
+        double expectedScale;
+    };
+    for (const Case& c : {Case{"arrow", 3, 3}, Case{"arrow", 2, 2}, Case{"arrow", 1, 1}, Case{"logo", 3, 2},
+                          Case{"logo", 1, 2}, Case{"arrow.png", 2, 2}}) {
+        useScale(c.deviceScale);
+        auto image = UIImage::named(c.name);
+        ASSERT_NE(image, nullptr) << c.name << " at " << c.deviceScale;
+        EXPECT_EQ(image->scale(), c.expectedScale) << c.name << " at " << c.deviceScale;
+        EXPECT_EQ(image->name(), c.name);
+    }
+    EXPECT_EQ(UIImage::named("logo")->size(), (CGSize{20, 8}));
+    EXPECT_EQ(UIImage::named("missing"), nullptr);
+    EXPECT_EQ(UIImage::named(""), nullptr);
+}
+
+} // namespace

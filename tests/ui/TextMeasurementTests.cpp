@@ -1,0 +1,219 @@
+// Text measurement: exact layouts with the fixed-metrics measurer (16-point text: 8 points a
+// character, lines of 20), and plausible ones from Pango in the real fonts.
+#include "platform/foundation/SystemLog.hpp"
+#include "platform/ui/FixedTextMeasurer.hpp"
+#include "platform/ui/NSAttributedString.hpp"
+#include "platform/ui/NSStringDrawing.hpp"
+#include "platform/ui/TextDrawing.hpp"
+#include "platform/ui/TextMeasurer.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FixedMeasurementTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        TextMeasurer::setCurrent(std::make_shared<FixedTextMeasurer>());
+    }
+
+    static NSAttributedString text16(const std::string& string, NSLineBreakMode mode = NSLineBreakMode::byWordWrapping)
+    {
+        NSParagraphStyle style;
+        style.lineBreakMode = mode;
+        return NSAttributedString(string, {.font = UIFont::systemFont(16), .paragraphStyle = style});
+    }
+};
+
+TEST_F(FixedMeasurementTest, WrapsCutsAndTruncatesLines)
+{
+    using M = NSLineBreakMode;
+    struct Case {
+        const char* text;
+        M mode;
+        CGFloat width; // 0: unbounded
+        int lines;     // 0: unlimited
+        CGSize size;
+        std::size_t lineCount;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"Hello world", M::byWordWrapping, 0, 1, {88, 20}, 1, false},
+        {"Hello world", M::byWordWrapping, 60, 0, {40, 40}, 2, false},   // "Hello " (the space hangs) / "world"
+        {"Hello world", M::byCharWrapping, 60, 0, {56, 40}, 2, false},   // "Hello w" / "orld"
+        {"one two three four", M::byWordWrapping, 72, 0, {56, 60}, 3, false},
+        {"one two three four", M::byWordWrapping, 72, 2, {56, 40}, 2, true}, // the third line is dropped
+        {"one two three four", M::byTruncatingTail, 72, 2, {72, 40}, 2, true}, // "three fo…"
+        {"one two three four", M::byTruncatingTail, 72, 1, {72, 20}, 1, true}, // "one two …"
+        {"Hello world", M::byTruncatingTail, 50, 1, {48, 20}, 1, true},       // "Hello…"
+        {"Hello world", M::byTruncatingTail, 88, 1, {88, 20}, 1, false},      // fits exactly
+        {"Hello world", M::byClipping, 50, 1, {50, 20}, 1, true},             // unwrapped, clipped at the width
+        {"abcdefghijkl", M::byWordWrapping, 40, 0, {40, 60}, 3, false},       // a long word breaks at characters
+        {"a\nb\n\nc", M::byWordWrapping, 0, 0, {8, 80}, 4, false},           // paragraphs; an empty one keeps its height
+        {"a\nb\nc", M::byTruncatingTail, 0, 2, {16, 40}, 2, true},           // "a" / "b…": more text follows
+        {"", M::byWordWrapping, 100, 0, {0, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" width ") + std::to_string(c.width) + " lines " + std::to_string(c.lines));
+        TextLayout layout = TextMeasurer::current()->layout(text16(c.text, c.mode), {c.width, 0}, {.numberOfLines = c.lines});
+        EXPECT_EQ(layout.size, c.size);
+        EXPECT_EQ(layout.lineCount(), c.lineCount);
+        EXPECT_EQ(layout.truncated, c.truncated);
+    }
+}
+
+TEST_F(FixedMeasurementTest, ParagraphStylePlacesLines)
+{
+    NSParagraphStyle style;
+    style.lineSpacing = 4;
+    style.paragraphSpacing = 6;
+    style.firstLineHeadIndent = 10;
+    style.headIndent = 4;
+    style.alignment = NSTextAlignment::center;
+    NSAttributedString text("aa bb cc\ndd", {.font = UIFont::systemFont(16), .paragraphStyle = style});
+    // Room 100: the first line has 90 after its indent, the others 96; "aa bb cc" is 64 wide.
+    TextLayout layout = TextMeasurer::current()->layout(text, {100, 0}, {});
+    ASSERT_EQ(layout.lineCount(), 2u);
+    EXPECT_EQ(layout.lines[0].frame, (CGRect{10 + (90 - 64) / 2.0, 0, 64, 20}));
+    EXPECT_EQ(layout.lines[0].baseline, 16);
+    EXPECT_EQ(layout.lines[1].frame, (CGRect{10 + (90 - 16) / 2.0, 30, 16, 20})); // a new paragraph: first-line indent again
+    EXPECT_EQ(layout.lines[1].range, (NSRange{9, 2}));
+    EXPECT_EQ(layout.size, (CGSize{74, 50}));
+
+    // Narrower (30 for first lines, 36 for the others); right alignment by the options.
+    layout = TextMeasurer::current()->layout(text, {40, 0}, {.alignment = NSTextAlignment::right});
+    ASSERT_EQ(layout.lineCount(), 4u); // "aa " / "bb " / "cc" / "dd"
+    for (const auto& line : layout.lines) {
+        EXPECT_EQ(line.frame.maxX(), 40);
+    }
+    EXPECT_EQ(layout.lines[1].frame.minY(), 24);
+}
+
+TEST_F(FixedMeasurementTest, KernAndAttachmentsTakeTheirWidthAndHeight)
+{
+    NSMutableAttributedString text("ab", {.font = UIFont::systemFont(16), .kern = 2});
+    text.append(NSAttributedString(NSTextAttachment{nullptr, {0, -8, 14, 30}}));
+    CGSize size = text.size();
+    EXPECT_EQ(size.width, 2 * (8 + 2) + 14);
+    EXPECT_EQ(size.height, 30); // 22 above the baseline (more than the font's 16) and 8 below (more than 4)
+
+    EXPECT_EQ(sizeWithFont("Hello", UIFont::systemFont(10)), (CGSize{25, 12.5}));
+    EXPECT_EQ(sizeWithAttributes("Hi", {}), (CGSize{12, 15})); // no font: the 12-point system font
+    EXPECT_EQ(boundingRectWithSize("Hello world", {60, 0}, NSStringDrawingOptions::usesLineFragmentOrigin,
+                                   {.font = UIFont::systemFont(16)}),
+              (CGRect{0, 0, 40, 40}));
+    // Without line fragments: the first line, unwrapped.
+    EXPECT_EQ(boundingRectWithSize("Hello world\nx", {60, 0}, NSStringDrawingOptions::none, {.font = UIFont::systemFont(16)}),
+              (CGRect{0, 0, 88, 20}));
+    // A bounded height keeps the lines that fit (at least one).
+    EXPECT_EQ(text16("one two three four").boundingRect({72, 45}), (CGRect{0, 0, 56, 40}));
+    EXPECT_EQ(text16("one two three four").boundingRect({72, 5}), (CGRect{0, 0, 56, 20}));
+}
+
+TEST_F(FixedMeasurementTest, MeasurerIsChosenPerProcessAndResetToPango)
+{
+    EXPECT_NE(dynamic_cast<FixedTextMeasurer*>(TextMeasurer::current().get()), nullptr);
+    EXPECT_EQ(UIFont::systemFont(16).lineHeight(), 20);
+    EXPECT_EQ(UIFont::systemFont(16).descender(), -4);
+    resetProcessState();
+    EXPECT_EQ(dynamic_cast<FixedTextMeasurer*>(TextMeasurer::current().get()), nullptr);
+}
+
+// ---- Pango ----
+
+class PangoMeasurementTest : public PlatformTest {};
+
+TEST_F(PangoMeasurementTest, FontsByNameAndWeight)
+{
+    for (const char* name : {"Roboto-Regular", "Roboto-Medium", "Roboto-Bold", "Roboto-BoldItalic", "PingFangSC-Regular",
+                             "PingFangSC-Medium"}) {
+        EXPECT_TRUE(UIFont::isAvailable(name)) << name;
+        EXPECT_EQ(UIFont::font(name, 13)->fontName(), name);
+    }
+    EXPECT_FALSE(UIFont::isAvailable("Helvetica-Neue"));
+    EXPECT_EQ(UIFont::font("Helvetica-Neue", 13), std::nullopt);
+
+    EXPECT_EQ(UIFont::systemFont(15).fontName(), "Roboto-Regular");
+    EXPECT_EQ(UIFont::systemFont(15, UIFontWeight::semibold), UIFont::font("Roboto-Medium", 15));
+    EXPECT_EQ(UIFont::boldSystemFont(15).fontName(), "Roboto-Bold");
+    EXPECT_EQ(UIFont::systemFont(15).withSize(20).pointSize(), 20);
+    EXPECT_EQ(UIFont::font("PingFangSC-Medium", 12)->familyName(), "PingFang SC");
+
+    UIFont roboto = UIFont::systemFont(17);
+    EXPECT_GT(roboto.lineHeight(), 19);
+    EXPECT_LT(roboto.lineHeight(), 21);
+    EXPECT_GT(roboto.ascender(), 14);
+    EXPECT_LT(roboto.descender(), -3);
+    EXPECT_NEAR(roboto.ascender() - roboto.descender(), roboto.lineHeight(), 1e-9);
+}
+
+TEST_F(PangoMeasurementTest, MeasuresLatinAndChineseInTheirFonts)
+{
+    UIFont font = UIFont::systemFont(17);
+    CGSize hello = sizeWithFont("Hello", font);
+    CGSize longer = sizeWithFont("Hello world", font);
+    EXPECT_GT(hello.width, 20);
+    EXPECT_GT(longer.width, hello.width);
+    EXPECT_NEAR(hello.height, font.lineHeight(), 0.01);
+    EXPECT_EQ(sizeWithFont("", font), CGSize{});
+
+    // Chinese falls back to Noto Sans CJK SC in the system font: ideographs are one em wide,
+    // and the line takes the CJK face's height.
+    std::string chinese = "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C"; // 你好世界
+    CGSize inSystem = sizeWithFont(chinese, font);
+    EXPECT_NEAR(inSystem.width, 4 * 17, 1);
+    UIFont pingFang = *UIFont::font("PingFangSC-Regular", 17);
+    CGSize inPingFang = sizeWithFont(chinese, pingFang);
+    EXPECT_NEAR(inPingFang.width, 4 * 17, 1);
+    EXPECT_NEAR(inPingFang.height, pingFang.lineHeight(), 0.5);
+    EXPECT_GT(pingFang.lineHeight(), font.lineHeight());
+}
+
+TEST_F(PangoMeasurementTest, WrapsAndTruncatesWithinTheWidth)
+{
+    NSParagraphStyle tail;
+    tail.lineBreakMode = NSLineBreakMode::byTruncatingTail;
+    NSAttributedString text("The card is funded from your wallet in the currency you choose",
+                            {.font = UIFont::systemFont(15), .paragraphStyle = tail});
+    auto measurer = TextMeasurer::current();
+    TextLayout oneLine = measurer->layout(text, {}, {});
+    TextLayout wrapped = measurer->layout(text, {120, 0}, {});
+    EXPECT_EQ(oneLine.lineCount(), 1u);
+    EXPECT_GT(wrapped.lineCount(), 3u);
+    for (const auto& line : wrapped.lines) {
+        EXPECT_LE(line.frame.width(), 120);
+        EXPECT_GT(line.frame.width(), 0);
+    }
+    EXPECT_NEAR(wrapped.size.height, wrapped.lineCount() * UIFont::systemFont(15).lineHeight(), 0.01);
+
+    TextLayout two = measurer->layout(text, {120, 0}, {.numberOfLines = 2});
+    EXPECT_EQ(two.lineCount(), 2u);
+    EXPECT_TRUE(two.truncated);
+    EXPECT_TRUE(two.lines[1].truncated);
+    EXPECT_LE(two.size.width, 120);
+    EXPECT_EQ(two.lines[0].frame, wrapped.lines[0].frame);
+}
+
+TEST_F(PangoMeasurementTest, RegisteredFontFilesAddTheirFaces)
+{
+    std::filesystem::path light = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Light.ttf";
+    if (!std::filesystem::exists(light)) {
+        GTEST_SKIP() << "no Roboto Light on this machine";
+    }
+    EXPECT_TRUE(UIFont::registerFontFile(light));
+    ASSERT_TRUE(UIFont::isAvailable("Roboto-Light"));
+    CGSize lightSize = sizeWithFont("Wallet", *UIFont::font("Roboto-Light", 20));
+    CGSize boldSize = sizeWithFont("Wallet", UIFont::boldSystemFont(20));
+    EXPECT_LT(lightSize.width, boldSize.width);
+
+    SystemLogCapture log;
+    EXPECT_FALSE(UIFont::registerFontFile(home() / "missing.ttf"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("missing.ttf"), std::string::npos);
+}
+
+} // namespace

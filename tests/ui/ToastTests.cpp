@@ -1,0 +1,118 @@
+// Toasts and activity toasts.
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/SyntheticTouches.hpp"
+#include "platform/ui/ToastCenter.hpp"
+#include "platform/ui/UIActivityIndicatorView.hpp"
+#include "platform/ui/UILabel.hpp"
+#include "platform/ui/UIView.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <algorithm>
+
+namespace {
+
+class TappableView : public UIView {
+public:
+    using UIView::UIView;
+    int taps = 0;
+    void touchesEnded(const UITouches&, const UIEvent*) override { ++taps; }
+};
+
+class ToastTest : public PlatformTest {
+protected:
+    std::shared_ptr<UIView> window = make<UIView>(CGRect{0, 0, 375, 812});
+    std::shared_ptr<TappableView> screen = make<TappableView>(CGRect{0, 0, 375, 812});
+
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        window->addSubview(screen);
+    }
+
+    ToastCenter& toasts() { return ToastCenter::shared(); }
+
+    std::size_t activityBoxesOn(const UIView& view) const
+    {
+        std::size_t n = 0;
+        for (const auto& subview : view.subviews()) {
+            for (const auto& inner : subview->subviews()) {
+                n += dynamic_cast<UIActivityIndicatorView*>(inner.get()) != nullptr ? 1 : 0;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(ToastTest, AToastShowsCentredAndLeavesAfterItsDuration)
+{
+    auto box = toasts().showToast(screen, "Copied");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->superview(), screen);
+    EXPECT_EQ(box->text(), "Copied");
+    EXPECT_EQ(box->label()->text(), "Copied");
+    EXPECT_EQ(box->label()->textColor(), UIColor::white());
+    EXPECT_NEAR(box->center().x, 187.5, 1e-9);
+    EXPECT_NEAR(box->center().y, 406, 1e-9);
+    EXPECT_EQ(box->backgroundColor(), UIColor::black().withAlphaComponent(0.8));
+    EXPECT_GT(box->layer()->cornerRadius, 0);
+    EXPECT_EQ(toasts().showingToastTexts(), (std::vector<std::string>{"Copied"}));
+
+    // A long text wraps within 80 % of the view's width.
+    auto shortOne = toasts().showToast(screen, std::string(40, 'w') + " " + std::string(40, 'w'), 1.0);
+    EXPECT_LE(shortOne->bounds().width(), 375 * ToastCenter::maxWidthShare);
+    EXPECT_GT(shortOne->label()->bounds().height(), box->label()->bounds().height());
+    RunLoop::main().advance(1.01);
+    EXPECT_EQ(shortOne->superview(), nullptr);
+    RunLoop::main().advance(1.9);
+    EXPECT_EQ(box->superview(), screen);
+    RunLoop::main().advance(0.1);
+    EXPECT_EQ(box->superview(), nullptr);
+
+    auto records = toasts().toasts();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, "Copied");
+    EXPECT_EQ(records[0].view.lock(), screen);
+    EXPECT_EQ(records[0].duration, ToastCenter::defaultDuration);
+    EXPECT_FALSE(records[0].showing);
+    EXPECT_FALSE(records[1].showing);
+    EXPECT_TRUE(toasts().showingToastTexts().empty());
+}
+
+TEST_F(ToastTest, OneActivityToastPerViewAndWindowAndViewStaySeparate)
+{
+    toasts().hideToastActivity(screen); // none showing: harmless
+    toasts().makeToastActivity(screen);
+    toasts().makeToastActivity(screen); // a second one on the same view does nothing
+    EXPECT_EQ(activityBoxesOn(*screen), 1u);
+    toasts().makeToastActivity(window);
+    EXPECT_EQ(activityBoxesOn(*window), 1u);
+
+    toasts().hideToastActivity(screen);
+    EXPECT_EQ(activityBoxesOn(*screen), 0u);
+    EXPECT_NE(toasts().toastActivityView(*window), nullptr); // the window's stays
+    toasts().hideToastActivity(screen);
+    EXPECT_NE(toasts().toastActivityView(*window), nullptr);
+    toasts().hideToastActivity(window);
+    EXPECT_EQ(toasts().toastActivityView(*window), nullptr);
+
+    auto records = toasts().activities();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].view.lock(), screen);
+    EXPECT_EQ(records[1].view.lock(), window);
+    EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const auto& r) { return r.showing; }));
+}
+
+TEST_F(ToastTest, ToastsDoNotBlockTouches)
+{
+    toasts().makeToastActivity(window);
+    toasts().showToast(window, "Loading failed");
+    auto indicator = toasts().toastActivityView(*window);
+    auto spinner = std::static_pointer_cast<UIActivityIndicatorView>(indicator->subviews().front());
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(indicator->isUserInteractionEnabled());
+
+    EXPECT_EQ(synthetic_touches::tapAt(window, indicator->center()), screen);
+    EXPECT_EQ(screen->taps, 1);
+}
+
+} // namespace
