@@ -15,18 +15,18 @@ VIEWS = 60
 STRENGTH = {999: "strong", 750: "medium", 250: "weak"}
 
 
-def chain_constraints(x):
-    return [x[0] == 0] + [x[i] == x[i - 1] + 1 for i in range(1, len(x))]
+class Chain:
+    def __init__(self):
+        self.x = [kiwi.Variable() for _ in range(CHAIN_LENGTH)]
+        x = self.x
+        self.constraints = [x[0] == 0] + [x[i] == x[i - 1] + 1 for i in range(1, len(x))]
 
-
-def chain(last_first=False):
-    x = [kiwi.Variable() for _ in range(CHAIN_LENGTH)]
-    constraints = chain_constraints(x)
-    solver = kiwi.Solver()
-    for constraint in reversed(constraints) if last_first else constraints:
-        solver.addConstraint(constraint)
-    solver.updateVariables()
-    return x[-1].value()
+    def solve(self, constraints):
+        solver = kiwi.Solver()
+        for constraint in constraints:
+            solver.addConstraint(constraint)
+        solver.updateVariables()
+        return self.x[-1].value()
 
 
 class BusyScreen:
@@ -37,9 +37,9 @@ class BusyScreen:
         self.width = [kiwi.Variable() for _ in range(n)]
         self.height = [kiwi.Variable() for _ in range(n)]
         self.screen_width = kiwi.Variable("screenWidth")
-        self.solver = kiwi.Solver()
         left, top, width, height = self.left, self.top, self.width, self.height
-        add = self.solver.addConstraint
+        self.constraints = []
+        add = self.constraints.append
         for i in range(n):
             row, column = divmod(i, 3)
             if column == 0:
@@ -54,6 +54,12 @@ class BusyScreen:
             add((width[i] == 60 + (i * 37) % 90) | STRENGTH[250])
             if column == 2:
                 add(left[i] + width[i] <= self.screen_width - 16)
+        self.solver = None
+
+    def solve(self):
+        self.solver = kiwi.Solver()
+        for constraint in self.constraints:
+            self.solver.addConstraint(constraint)
         self.solver.addEditVariable(self.screen_width, STRENGTH[999])
         self.solver.suggestValue(self.screen_width, 375)
         self.solver.updateVariables()
@@ -74,10 +80,14 @@ def measure(name, unit, run, minimum_seconds=1.0):
 
 def main():
     print(f"kiwisolver {kiwi.__version__}")
-    measure("kiwi_Chain", "ms", chain)
-    measure("kiwi_ChainLastFirst", "ms", lambda: chain(last_first=True))
-    measure("kiwi_BusyScreen", "us", BusyScreen)
+    measure("kiwi_Chain", "ms", lambda: (lambda chain: chain.solve(chain.constraints))(Chain()))
+    chain = Chain()
+    measure("kiwi_ChainSolveOnly", "ms", lambda: chain.solve(chain.constraints))
+    measure("kiwi_ChainLastFirst", "ms", lambda: (lambda c: c.solve(c.constraints[::-1]))(Chain()))
+    measure("kiwi_BusyScreen", "us", lambda: BusyScreen().solve())
     screen = BusyScreen()
+    measure("kiwi_BusyScreenSolveOnly", "us", screen.solve)
+    screen.solve()
     state = {"narrow": False}
 
     def resize():

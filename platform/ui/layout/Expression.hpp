@@ -13,9 +13,9 @@ namespace layout {
 
 class Expression {
 public:
-    Expression(double constant = 0) : constant_(constant) {}             // NOLINT: implicit
-    Expression(const Variable& variable) : terms_{{variable, 1}} {}      // NOLINT: implicit
-    Expression(const Term& term) : terms_{term} {}                       // NOLINT: implicit
+    Expression(double constant = 0) : constant_(constant) {}             // implicit
+    Expression(const Variable& variable) : terms_{{variable, 1}} {}      // implicit
+    Expression(const Term& term) : terms_{term} {}                       // implicit
     Expression(std::vector<Term> terms, double constant) : terms_(std::move(terms)), constant_(constant) {}
 
     const std::vector<Term>& terms() const { return terms_; }

@@ -315,6 +315,7 @@ SolverResult Solver::Impl::suggestValue(const Variable& variable, double value)
         tableau_.shiftParametric(tag.marker, delta);
     }
     if (!tableau_.dualOptimize()) {
+        needsRebuild_ = true;
         return failure(SolverStatus::internalFailure, "The edit of " + nameOf(variable) + " could not be solved");
     }
     return {};
@@ -483,20 +484,25 @@ Solver::Impl::Insertion Solver::Impl::addWithArtificialVariable(LinearRow row, c
     tableau_.insertRow(artificial, std::move(row));
     bool optimal = tableau_.optimize();
 
-    if (!optimal || !nearZero(tableau_.valueOf(artificial))) {
+    if (!optimal) {
+        // A numeric fault: the tableau may hold part of the refused row. Start again from the
+        // constraints that are in.
+        NSLog("Layout solver: could not add %@", constraint.description());
+        insertion.status = SolverStatus::internalFailure;
+        needsRebuild_ = true;
+        return insertion;
+    }
+    if (!nearZero(tableau_.valueOf(artificial))) {
         // The row cannot reach 0: the required constraints whose markers hold it up are the
         // ones it contradicts. Without its row the tableau is the previous system again (the
         // artificial symbol never left the basis, so no other row took anything from it).
-        insertion.status = optimal ? SolverStatus::unsatisfiable : SolverStatus::internalFailure;
+        insertion.status = SolverStatus::unsatisfiable;
         insertion.conflicts = requiredConstraintsIn(*tableau_.rowOf(artificial));
         tableau_.takeRow(artificial);
         tableau_.objective().removeLevel(WeightLevel::artificial());
         tableau_.releaseSymbol(artificial);
         tableau_.releaseSymbol(tag.marker);
         tableau_.releaseSymbol(tag.other);
-        if (!optimal) {
-            NSLog("Layout solver: could not add %@", constraint.description());
-        }
         return insertion;
     }
 
@@ -609,6 +615,7 @@ void Solver::Impl::rebuildIfNeeded()
 SolverResult Solver::Impl::optimized()
 {
     if (!tableau_.optimize()) {
+        needsRebuild_ = true; // a numeric fault: the next operation starts from the constraints
         return failure(SolverStatus::internalFailure, "The layout solver could not reach an optimum");
     }
     return {};

@@ -8,7 +8,7 @@ namespace layout {
 class Strength {
 public:
     // A number is a priority: values above 1000 count as 1000, values below 1 (and NaN) as 1.
-    constexpr Strength(double priority = 1000) // NOLINT: implicit on purpose, `750` reads well
+    constexpr Strength(double priority = 1000) // implicit: `750` reads as a priority
         : priority_(!(priority >= 1) ? 1 : priority > 1000 ? 1000 : priority)
     {
     }

@@ -70,7 +70,7 @@ TEST_F(SolverTest, EqualitiesAndInequalitiesHold)
     EXPECT_DOUBLE_EQ(valueOf(right), 70);
 }
 
-TEST_F(SolverTest, AHigherPriorityOutweighsAnyAmountOfLowerOnes)
+TEST(SolverPriorityTest, AHigherPriorityOutweighsAnyAmountOfLowerOnes)
 {
     struct Case {
         Strength strong, weak;
