@@ -1,5 +1,7 @@
 #include "platform/ui/UIControl.hpp"
 
+#include "platform/ui/UITapGestureRecognizer.hpp"
+
 #include "platform/ui/UITouch.hpp"
 
 #include <algorithm>
@@ -294,6 +296,14 @@ void UIControl::trackCancelled()
 }
 
 // ---- hit testing ----
+
+bool UIControl::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
+{
+    auto* tap = dynamic_cast<UITapGestureRecognizer*>(&recognizer);
+    bool ancestorsTap = tap && tap->view().get() != this && tap->numberOfTapsRequired == 1 &&
+                        tap->numberOfTouchesRequired == 1;
+    return !ancestorsTap;
+}
 
 std::shared_ptr<UIView> UIControl::hitTest(CGPoint point, const UIEvent* event)
 {

@@ -170,6 +170,9 @@ public:
 
     // A disabled control (with its subviews) is not hit.
     std::shared_ptr<UIView> hitTest(CGPoint point, const UIEvent* event) override;
+    // A single tap on a control belongs to the control: an ancestor's one-finger, one-tap
+    // recogniser does not begin for it.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
 protected:
     // Tracking hooks of subclasses, with the touch's location in the control's coordinates.

@@ -287,3 +287,32 @@ TEST_F(ButtonTest, ATitleChangeResizesWithTheNextSizeToFit)
 }
 
 } // namespace
+
+#include "platform/ui/SyntheticTouches.hpp"
+#include "platform/ui/UITapGestureRecognizer.hpp"
+
+namespace {
+
+TEST(ButtonGestureTest, AButtonWinsOverItsAncestorsTap)
+{
+    auto root = make<UIView>(CGRect{0, 0, 375, 812});
+    auto cover = make<UIView>(CGRect{0, 0, 375, 400});
+    auto button = make<UIButton>(CGRect{100, 100, 80, 44});
+    root->addSubview(cover);
+    cover->addSubview(button);
+    int covers = 0, buttons = 0;
+    cover->addGestureRecognizer(make<UITapGestureRecognizer>([&](UIGestureRecognizer&) { ++covers; }));
+    button->addAction(UIControlEvents::touchUpInside, [&](UIControl&) { ++buttons; });
+
+    synthetic_touches::tap(button);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(covers, 0);
+    synthetic_touches::tapAt(root, {10, 10});
+    EXPECT_EQ(covers, 1);
+
+    button->setEnabled(false); // a disabled button lets the touch through
+    synthetic_touches::tap(button);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(covers, 2);
+}
+} // namespace
