@@ -200,7 +200,24 @@ void UIView::willRemoveSubview(UIView*) {}
 
 std::shared_ptr<UIResponder> UIView::next() const
 {
+    if (auto controller = owningViewController()) {
+        return controller;
+    }
     return superview();
+}
+
+std::shared_ptr<UIView> UIView::window() const
+{
+    const UIView* top = this;
+    while (auto parent = top->superview_.lock()) {
+        top = parent.get();
+    }
+    return top->isWindow() ? std::const_pointer_cast<UIView>(sharedOf(top)) : nullptr;
+}
+
+CGSize UIView::systemLayoutSizeFitting(CGSize targetSize)
+{
+    return sizeThatFits(targetSize);
 }
 
 // ---- layout ----

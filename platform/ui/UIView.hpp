@@ -175,6 +175,18 @@ public:
 
     std::shared_ptr<UIResponder> next() const override;
 
+    // The window this view is in: its topmost ancestor when that is a window, else nullptr.
+    std::shared_ptr<UIView> window() const;
+    virtual bool isWindow() const { return false; }
+    // The controller whose root view this is (set by the controller), or nullptr. It is the
+    // view's next responder.
+    std::shared_ptr<UIResponder> owningViewController() const { return owningViewController_.lock(); }
+    void setOwningViewController(std::weak_ptr<UIResponder> controller) { owningViewController_ = std::move(controller); }
+
+    // The smallest size that satisfies the view's constraints and fits the target size (the
+    // layout engine's compressed fitting size); without constraints, sizeThatFits().
+    CGSize systemLayoutSizeFitting(CGSize targetSize);
+
 protected:
     // Makes the layer (subclasses with another kind of layer override makeLayer()).
     void initialize() override;
@@ -196,6 +208,7 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
     std::optional<UIColor> tintColor_;
+    std::weak_ptr<UIResponder> owningViewController_;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
 };
