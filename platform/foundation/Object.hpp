@@ -3,6 +3,7 @@
 // are created with make<T>(), which constructs and then runs the virtual initialisation step.
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class NSObject : public std::enable_shared_from_this<NSObject> {
@@ -44,7 +45,8 @@ std::shared_ptr<T> make(Args&&... args)
 template <class T>
 std::shared_ptr<T> sharedOf(T* object)
 {
-    return std::static_pointer_cast<T>(static_cast<NSObject*>(object)->shared_from_this());
+    using Root = std::conditional_t<std::is_const_v<T>, const NSObject, NSObject>;
+    return std::static_pointer_cast<T>(static_cast<Root*>(object)->shared_from_this());
 }
 
 // A weak reference to `object`, for closures that must not keep their owner alive.

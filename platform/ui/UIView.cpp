@@ -208,11 +208,11 @@ std::shared_ptr<UIResponder> UIView::next() const
 
 std::shared_ptr<UIView> UIView::window() const
 {
-    const UIView* top = this;
-    while (auto parent = top->superview_.lock()) {
-        top = parent.get();
+    auto top = std::const_pointer_cast<UIView>(sharedOf(this));
+    while (auto parent = top->superview()) {
+        top = parent;
     }
-    return top->isWindow() ? std::const_pointer_cast<UIView>(sharedOf(top)) : nullptr;
+    return top->isWindow() ? top : nullptr;
 }
 
 CGSize UIView::systemLayoutSizeFitting(CGSize targetSize)
