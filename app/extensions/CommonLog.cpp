@@ -1,5 +1,6 @@
 #include "app/extensions/CommonLog.hpp"
 
+#include "app/tools/Globals.hpp"
 #include "platform/foundation/DebugDescription.hpp"
 
 namespace {
@@ -30,5 +31,5 @@ std::string Common::logLine(LogLevel level, const Json::Array& items)
 
 void Common::writeLog(LogLevel level, const Json::Array& items)
 {
-    ConsoleLogger::shared().log(level, logLine(level, items));
+    ::LOG().log(level, logLine(level, items));
 }

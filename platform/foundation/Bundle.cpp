@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/StringsFile.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
 #include <cstdlib>
@@ -140,4 +141,17 @@ std::optional<fs::path> Bundle::pathForResource(const std::string& name, const s
         }
     }
     return std::nullopt;
+}
+
+std::string Bundle::localizedString(const std::string& key, const std::string& value, const std::string& table) const
+{
+    auto file = pathForResource(table.empty() ? "Localizable" : table, "strings");
+    if (file) {
+        FileReadResult read = readWholeFile(*file);
+        auto pairs = parseStringsFile(stringFromData(read.data));
+        if (auto it = pairs.find(key); it != pairs.end()) {
+            return it->second;
+        }
+    }
+    return value.empty() ? key : value;
 }

@@ -31,6 +31,12 @@ public:
     // the device's preferred languages, then "en.lproj" and "Base.lproj". Nothing when absent.
     std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& type) const;
 
+    // The text of `key` in the strings table "<table>.strings" of this bundle's folder (a
+    // language bundle is the folder "<code>.lproj"), read from the file on every call; when
+    // the key is missing: `value` if not empty, else the key.
+    std::string localizedString(const std::string& key, const std::string& value = "",
+                                const std::string& table = "Localizable") const;
+
 private:
     std::filesystem::path root_;
     mutable std::mutex mutex_;

@@ -2,7 +2,8 @@
 // The result status of a money operation or a fund-flow row. Any other text counts as success.
 #include "platform/foundation/RawEnum.hpp"
 
-#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 enum class CommonStatus { success, pending, failure };
@@ -22,24 +23,12 @@ inline CommonStatus commonStatusFrom(std::string_view text)
     return fromRaw<CommonStatus>(text).value_or(CommonStatus::success);
 }
 
-// What each status shows: the text key, the colour (0xRRGGBB; pending takes the palette's
-// system blue, 0x0180F3) and the result-page image. statusText(), statusColor() and
-// statusImageInResultPage() read them once the text, palette and image accessors exist.
-struct CommonStatusStyle {
-    std::string_view textKey;
-    std::uint32_t color;
-    std::string_view resultImage;
-};
+class UIImage;
+class UIColor;
 
-constexpr CommonStatusStyle commonStatusStyle(CommonStatus status)
-{
-    switch (status) {
-    case CommonStatus::success:
-        return {"Status_Success", 0x27B683, "icon_success"};
-    case CommonStatus::pending:
-        return {"Status_Pending", 0x0180F3, "icon_pending"};
-    case CommonStatus::failure:
-        return {"Status_Failure", 0xD23030, "icon_failure"};
-    }
-    return {"Status_Success", 0x27B683, "icon_success"};
-}
+// The status's name in the app's current language ("Status_Success", ...).
+std::string statusText(CommonStatus status);
+// 0x27B683 for success, the palette's system blue for pending, 0xD23030 for failure.
+UIColor statusColor(CommonStatus status);
+// "icon_success", "icon_pending" or "icon_failure"; nullptr when the image cannot be loaded.
+std::shared_ptr<UIImage> statusImageInResultPage(CommonStatus status);

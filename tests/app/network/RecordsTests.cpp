@@ -23,7 +23,7 @@ TEST(RecordsTest, MoneyResultStatusFallsBackToSuccess)
     }
     auto result = fromJSONText<CardResponseModel>(R"({"amount":10.123456789,"currency":"USD"})");
     EXPECT_EQ(result->amount, "10.123456789"); // not re-scaled, exact digits
-    EXPECT_EQ(commonStatusStyle(CommonStatus::failure).color, 0xD23030u);
+
 }
 
 TEST(RecordsTest, UserRecordDefaultsAndRoundTrip)

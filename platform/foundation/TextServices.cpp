@@ -1,0 +1,149 @@
+#include "platform/foundation/TextServices.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/casemap.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace {
+
+icu::UnicodeString utf16(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Calls `visit(start, end)` for each grapheme cluster of `text` (UTF-16 offsets).
+template <class Visit>
+void forEachGraphemeCluster(const icu::UnicodeString& text, Visit visit)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !breaks) {
+        // Without break data, each code point is one character.
+        for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+            visit(i, text.moveIndex32(i, 1));
+        }
+        return;
+    }
+    breaks->setText(text);
+    int32_t start = breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
+        visit(start, end);
+    }
+}
+
+// Decodes UTF-8 code points; an ill-formed sequence gives U+FFFD.
+template <class Visit>
+void forEachCodePoint(std::string_view text, Visit visit)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t start = offset;
+        UChar32 c = 0;
+        U8_NEXT(bytes, offset, length, c);
+        visit(c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c), static_cast<std::size_t>(start),
+              static_cast<std::size_t>(offset));
+    }
+}
+
+} // namespace
+
+std::string uppercased(std::string_view text)
+{
+    return utf8(utf16(text).toUpper(icu::Locale::getRoot()));
+}
+
+std::string lowercased(std::string_view text)
+{
+    return utf8(utf16(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string capitalized(std::string_view text)
+{
+    const CharacterSet separators = CharacterSet::whitespacesAndNewlines();
+    std::string out;
+    out.reserve(text.size());
+    std::string word;
+    auto flushWord = [&] {
+        if (word.empty()) {
+            return;
+        }
+        // The whole word is one title-casing unit whose first character is title-cased even
+        // when it is not a letter ("1st" stays "1st"); the rest is lower-cased.
+        icu::UnicodeString unit = utf16(word);
+        unit.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT);
+        out += utf8(unit);
+        word.clear();
+    };
+    forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
+        if (separators.contains(c)) {
+            flushWord();
+            out.append(text.substr(start, end - start));
+        } else {
+            word.append(text.substr(start, end - start));
+        }
+    });
+    flushWord();
+    return out;
+}
+
+std::string trimmingCharacters(std::string_view text, const CharacterSet& set)
+{
+    std::size_t first = text.size();
+    std::size_t last = 0;
+    forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
+        if (!set.contains(c)) {
+            first = std::min(first, start);
+            last = end;
+        }
+    });
+    return first < last ? std::string(text.substr(first, last - first)) : std::string();
+}
+
+namespace text_services {
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    forEachGraphemeCluster(utf16(text), [&](int32_t, int32_t) { ++count; });
+    return count;
+}
+
+std::vector<std::string> characters(std::string_view text)
+{
+    const icu::UnicodeString units = utf16(text);
+    std::vector<std::string> out;
+    forEachGraphemeCluster(units, [&](int32_t start, int32_t end) {
+        out.push_back(utf8(icu::UnicodeString(units, start, end - start)));
+    });
+    return out;
+}
+
+std::size_t utf16Length(std::string_view text)
+{
+    std::size_t length = 0;
+    forEachCodePoint(text, [&](char32_t c, std::size_t, std::size_t) { length += c > 0xFFFF ? 2 : 1; });
+    return length;
+}
+
+bool isAllLetters(std::string_view text)
+{
+    const CharacterSet letters = CharacterSet::letters();
+    bool all = true;
+    forEachCodePoint(text, [&](char32_t c, std::size_t, std::size_t) { all = all && letters.contains(c); });
+    return all;
+}
+
+} // namespace text_services

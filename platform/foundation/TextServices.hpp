@@ -1,0 +1,47 @@
+#pragma once
+// Unicode services on UTF-8 text, as the platform's String gives them: case mapping,
+// trimming (global functions with the platform's names, the text first), and counting
+// characters as a person sees them (grapheme clusters), UTF-16 lengths and letter tests
+// (namespace text_services). Bytes that are not valid UTF-8 read as U+FFFD.
+#include "platform/foundation/CharacterSet.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Full Unicode case mapping, locale-independent ("straße" uppercases to "STRASSE").
+std::string uppercased(std::string_view text);
+std::string lowercased(std::string_view text);
+// Each word's first character in title case and the rest in lower case, locale-independent.
+// A word is a run of characters between white space or line breaks ("hello wORLD-wide" gives
+// "Hello World-wide"; "1st" gives "1st").
+std::string capitalized(std::string_view text);
+
+// The text without the characters of `set` at either end.
+std::string trimmingCharacters(std::string_view text, const CharacterSet& set);
+
+namespace text_services {
+
+// Characters as a person counts them (extended grapheme clusters, as Swift's String.count): a
+// family emoji, a flag or "e" followed by a combining accent each count 1.
+std::size_t characterCount(std::string_view text);
+// The characters themselves, in order (each the UTF-8 of one grapheme cluster).
+std::vector<std::string> characters(std::string_view text);
+// Length in UTF-16 code units (NSString's length; Swift's utf16.count).
+std::size_t utf16Length(std::string_view text);
+// True when every code point is in general category L (letters) or M (marks): Chinese, accented
+// and decomposed letters pass; digits, spaces and punctuation do not. Empty text is all letters.
+bool isAllLetters(std::string_view text);
+
+// The two trims the app uses: white space and line breaks; white space only (Zs and TAB).
+inline std::string trimmingWhitespacesAndNewlines(std::string_view text)
+{
+    return trimmingCharacters(text, CharacterSet::whitespacesAndNewlines());
+}
+inline std::string trimmingWhitespaces(std::string_view text)
+{
+    return trimmingCharacters(text, CharacterSet::whitespaces());
+}
+
+} // namespace text_services
