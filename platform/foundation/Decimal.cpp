@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gmpxx.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 // The coefficient is kept in 128 bits (10^38 < 2^127), so a value is small and copied freely.
 // Results that fit 38 digits are computed in 128-bit integers; everything wider (products,
@@ -134,7 +136,30 @@ void dropDigits(mpz_class& c, std::int64_t drop, bool sticky, bool negative, Rou
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// The byte offset after the leading white space (Unicode White_Space, new lines included), as
+// the platform's scanner skips it; the same set as the numeric readings of text.
+std::size_t skipWhiteSpace(std::string_view text)
+{
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            const char c = text[offset];
+            if (c != ' ' && (c < '\t' || c > '\r')) {
+                break;
+            }
+            ++offset;
+            continue;
+        }
+        auto next = static_cast<int32_t>(offset);
+        UChar32 c = 0;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), next, static_cast<int32_t>(text.size()), c);
+        if (c < 0 || !u_isUWhiteSpace(c)) {
+            break;
+        }
+        offset = static_cast<std::size_t>(next);
+    }
+    return offset;
+}
 
 // The digits of c > 0, at most 38 of them.
 std::string digitsOf(u128 c)
@@ -313,10 +338,7 @@ struct Decimal::Internals {
 
     static Decimal parse(std::string_view text)
     {
-        std::size_t i = 0;
-        while (i < text.size() && isBlank(text[i])) {
-            ++i;
-        }
+        std::size_t i = skipWhiteSpace(text);
         bool negative = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
             negative = text[i] == '-';

@@ -19,6 +19,7 @@
 #include "platform/foundation/ComparisonResult.hpp"
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,13 +40,17 @@ public:
 
     Decimal() = default; // zero
     Decimal(std::int64_t value);
+    // Never from binary floating point: amounts come from text.
+    template <std::floating_point F>
+    Decimal(F) = delete;
     static Decimal notANumber();
 
     // The platform's decimal reading of text (NSDecimalNumber(string:)), independent of the
-    // locale: leading white space (ASCII) skipped, an optional sign, digits with at most one
-    // "." (".5" and "5." are numbers), an optional exponent (e or E, an optional sign, digits;
-    // "1e" is 1). The longest leading part that forms a number is read ("12abc" is 12, "1,000"
-    // is 1); text that does not begin with a number ("", "abc", ".", "-") is NaN. More than 38
+    // locale: leading white space skipped (Unicode White_Space, new lines included), an
+    // optional sign, digits with at most one "." (".5" and "5." are numbers), an optional
+    // exponent (e or E, an optional sign, digits; "1e" is 1). The longest leading part that
+    // forms a number is read ("12abc" is 12, "1,000" is 1); text that does not begin with a
+    // number ("", "abc", ".", "-") is NaN. More than 38
     // significant digits are rounded to 38, half away from zero; an exponent beyond the range
     // follows the range rule above ("1e200" is NaN, "1e-200" is 0).
     static Decimal fromString(std::string_view text);
@@ -88,7 +93,6 @@ public:
 
 private:
     struct Internals; // the arithmetic, in Decimal.cpp
-    friend struct Internals;
 
     // The coefficient, high_ * 2^64 + low_, below 10^38.
     std::uint64_t high_ = 0;

@@ -63,10 +63,10 @@ std::optional<NSRegularExpression> NSRegularExpression::make(std::string_view pa
 
 std::optional<NSTextCheckingResult> NSRegularExpression::firstMatch(std::string_view text) const
 {
-    return firstMatch(text, TextRange{0, NSNotFound});
+    return firstMatch(text, NSRange{0, NSNotFound});
 }
 
-std::optional<NSTextCheckingResult> NSRegularExpression::firstMatch(std::string_view text, TextRange range) const
+std::optional<NSTextCheckingResult> NSRegularExpression::firstMatch(std::string_view text, NSRange range) const
 {
     const icu::UnicodeString input = utf16(text);
     UErrorCode status = U_ZERO_ERROR;
@@ -84,7 +84,7 @@ std::optional<NSTextCheckingResult> NSRegularExpression::firstMatch(std::string_
     return resultOf(*matcher);
 }
 
-std::optional<TextRange> NSRegularExpression::rangeOfFirstMatch(std::string_view text) const
+std::optional<NSRange> NSRegularExpression::rangeOfFirstMatch(std::string_view text) const
 {
     if (auto match = firstMatch(text)) {
         return match->range;

@@ -1,6 +1,6 @@
 #pragma once
 // Regular expressions as the platform's NSRegularExpression: ICU syntax, UTF-8 text in, ranges
-// out in UTF-16 units (TextRange). \d, \s and \w have their Unicode meaning ("٣" is a digit).
+// out in UTF-16 units (NSRange). \d, \s and \w have their Unicode meaning ("٣" is a digit).
 // An invalid pattern gives no expression. The compiled pattern is shared by copies and safe to
 // use from several threads at once.
 #include "platform/foundation/TextRange.hpp"
@@ -13,13 +13,13 @@
 #include <vector>
 
 // One match: the whole match and each capture group ({NSNotFound, 0} for a group that took no
-// part in the match), in UTF-16 units of the searched text.
+// part in the match), in UTF-16 units of the searched text. range(at:) is rangeAt(at).
 struct NSTextCheckingResult {
-    TextRange range;
-    std::vector<TextRange> groupRanges; // index 0 is the whole match
+    NSRange range;
+    std::vector<NSRange> groupRanges; // index 0 is the whole match
 
     std::size_t numberOfRanges() const { return groupRanges.size(); }
-    TextRange range(std::size_t at) const { return at < groupRanges.size() ? groupRanges[at] : TextRange{NSNotFound, 0}; }
+    NSRange rangeAt(std::size_t at) const { return at < groupRanges.size() ? groupRanges[at] : NSRange{NSNotFound, 0}; }
 };
 
 class NSRegularExpression {
@@ -40,9 +40,9 @@ public:
 
     // The first match anywhere in the text (or within `range`, UTF-16 units).
     std::optional<NSTextCheckingResult> firstMatch(std::string_view text) const;
-    std::optional<NSTextCheckingResult> firstMatch(std::string_view text, TextRange range) const;
+    std::optional<NSTextCheckingResult> firstMatch(std::string_view text, NSRange range) const;
     // The range of the first match, as rangeOfFirstMatch (nothing when there is none).
-    std::optional<TextRange> rangeOfFirstMatch(std::string_view text) const;
+    std::optional<NSRange> rangeOfFirstMatch(std::string_view text) const;
     // Every match, left to right, not overlapping.
     std::vector<NSTextCheckingResult> matches(std::string_view text) const;
     std::size_t numberOfMatches(std::string_view text) const { return matches(text).size(); }

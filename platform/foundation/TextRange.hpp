@@ -8,16 +8,16 @@
 // The platform's "no such position" (NSIntegerMax).
 inline constexpr std::size_t NSNotFound = 0x7fffffffffffffff;
 
-struct TextRange {
+struct NSRange {
     std::size_t location = 0;
     std::size_t length = 0;
 
     std::size_t end() const { return location + length; }
-    bool operator==(const TextRange&) const = default;
+    bool operator==(const NSRange&) const = default;
 };
 
 // For test failure messages.
-inline std::ostream& operator<<(std::ostream& out, const TextRange& range)
+inline std::ostream& operator<<(std::ostream& out, const NSRange& range)
 {
     return out << "{" << range.location << ", " << range.length << "}";
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Points, sizes, rectangles, insets, affine transforms and UTF-16 ranges, as the platform's
+// Points, sizes, rectangles, insets and affine transforms (and NSRange, from foundation), as the platform's
 // CoreGraphics and Foundation value types. CGFloat is double. Rectangle shortcuts read the
 // stored origin and size as they are: a negative width is not standardised.
+#include "platform/foundation/TextRange.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <ostream>
@@ -84,13 +86,6 @@ struct CGAffineTransform {
     bool operator==(const CGAffineTransform&) const = default;
 };
 
-// A range of UTF-16 code units.
-struct NSRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    std::size_t end() const { return location + length; }
-    bool operator==(const NSRange&) const = default;
-};
 
 // For test failure messages.
 std::ostream& operator<<(std::ostream& out, const CGPoint& p);

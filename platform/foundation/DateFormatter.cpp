@@ -1,0 +1,259 @@
+#include "platform/foundation/DateFormatter.hpp"
+
+#include "platform/foundation/DeviceProfile.hpp"
+
+#include <mutex>
+#include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+struct DateFormatter::Engine {
+    std::mutex mutex;
+    std::unique_ptr<icu::SimpleDateFormat> format; // null until first use after a change
+    bool failed = false;                            // the settings gave no formatter
+};
+
+namespace {
+
+icu::UnicodeString utf16(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+icu::Locale localeWithCalendar(const std::string& locale, const std::string& calendar)
+{
+    icu::Locale result(locale.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    result.setKeywordValue("calendar", calendar.c_str(), status);
+    return result;
+}
+
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style)
+{
+    switch (style) {
+    case DateFormatter::Style::short_: return icu::DateFormat::kShort;
+    case DateFormatter::Style::medium: return icu::DateFormat::kMedium;
+    case DateFormatter::Style::long_: return icu::DateFormat::kLong;
+    case DateFormatter::Style::full: return icu::DateFormat::kFull;
+    case DateFormatter::Style::none: break;
+    }
+    return icu::DateFormat::kNone;
+}
+
+// 1950-01-01 00:00:00 UTC, in ICU's milliseconds: where two-digit years start.
+constexpr UDate kTwoDigitYearStart = -631152000000.0;
+
+} // namespace
+
+DateFormatter::DateFormatter()
+    : locale_(DeviceProfile::current().localeIdentifier), timeZone_(TimeZone::current()), engine_(std::make_unique<Engine>())
+{
+}
+
+DateFormatter::DateFormatter(const DateFormatter& other)
+    : dateFormat_(other.dateFormat_), dateStyle_(other.dateStyle_), timeStyle_(other.timeStyle_), locale_(other.locale_),
+      timeZone_(other.timeZone_), calendar_(other.calendar_), lenient_(other.lenient_), engine_(std::make_unique<Engine>())
+{
+}
+
+DateFormatter& DateFormatter::operator=(const DateFormatter& other)
+{
+    if (this != &other) {
+        dateFormat_ = other.dateFormat_;
+        dateStyle_ = other.dateStyle_;
+        timeStyle_ = other.timeStyle_;
+        locale_ = other.locale_;
+        timeZone_ = other.timeZone_;
+        calendar_ = other.calendar_;
+        lenient_ = other.lenient_;
+        settingsChanged();
+    }
+    return *this;
+}
+
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::settingsChanged()
+{
+    std::lock_guard lock(engine_->mutex);
+    engine_->format.reset();
+    engine_->failed = false;
+}
+
+void DateFormatter::setDateFormat(std::string pattern)
+{
+    dateFormat_ = std::move(pattern);
+    dateStyle_ = Style::none;
+    timeStyle_ = Style::none;
+    settingsChanged();
+}
+
+void DateFormatter::setLocalizedDateFormatFromTemplate(std::string_view dateTemplate)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(localeWithCalendar(locale_, calendar_), status));
+    if (U_FAILURE(status) || !generator) {
+        return;
+    }
+    const icu::UnicodeString pattern = generator->getBestPattern(utf16(dateTemplate), status);
+    if (U_SUCCESS(status)) {
+        setDateFormat(utf8(pattern));
+    }
+}
+
+void DateFormatter::applyStyles()
+{
+    if (dateStyle_ == Style::none && timeStyle_ == Style::none) {
+        dateFormat_.clear();
+        return;
+    }
+    std::unique_ptr<icu::DateFormat> styled(icu::DateFormat::createDateTimeInstance(
+        icuStyle(dateStyle_), icuStyle(timeStyle_), localeWithCalendar(locale_, calendar_)));
+    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get())) {
+        icu::UnicodeString pattern;
+        dateFormat_ = utf8(simple->toPattern(pattern));
+    }
+}
+
+void DateFormatter::setDateStyle(Style style)
+{
+    dateStyle_ = style;
+    applyStyles();
+    settingsChanged();
+}
+
+void DateFormatter::setTimeStyle(Style style)
+{
+    timeStyle_ = style;
+    applyStyles();
+    settingsChanged();
+}
+
+void DateFormatter::setLocale(std::string identifier)
+{
+    locale_ = std::move(identifier);
+    if (dateStyle_ != Style::none || timeStyle_ != Style::none) {
+        applyStyles(); // the styles' pattern is the locale's
+    }
+    settingsChanged();
+}
+
+void DateFormatter::setTimeZone(TimeZone zone)
+{
+    timeZone_ = std::move(zone);
+    settingsChanged();
+}
+
+void DateFormatter::setCalendar(std::string identifier)
+{
+    calendar_ = std::move(identifier);
+    if (dateStyle_ != Style::none || timeStyle_ != Style::none) {
+        applyStyles();
+    }
+    settingsChanged();
+}
+
+void DateFormatter::setLenient(bool lenient)
+{
+    lenient_ = lenient;
+    settingsChanged();
+}
+
+namespace {
+
+std::unique_ptr<icu::SimpleDateFormat> buildFormat(const std::string& pattern, const std::string& locale,
+                                                   const std::string& calendar, const TimeZone& zone, bool lenient)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(utf16(pattern), localeWithCalendar(locale, calendar), status);
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    // An unknown identifier gives ICU's "Etc/Unknown", which is GMT.
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(utf16(zone.identifier())));
+    format->setLenient(lenient);
+    format->set2DigitYearStart(kTwoDigitYearStart, status);
+    return format;
+}
+
+} // namespace
+
+std::string DateFormatter::string(Date date) const
+{
+    if (dateFormat_.empty()) {
+        return {};
+    }
+    std::lock_guard lock(engine_->mutex);
+    if (!engine_->format && !engine_->failed) {
+        engine_->format = buildFormat(dateFormat_, locale_, calendar_, timeZone_, lenient_);
+        engine_->failed = !engine_->format;
+    }
+    if (!engine_->format) {
+        return {};
+    }
+    icu::UnicodeString out;
+    engine_->format->format(date.timeIntervalSince1970 * 1000.0, out);
+    return utf8(out);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const
+{
+    if (dateFormat_.empty()) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(engine_->mutex);
+    if (!engine_->format && !engine_->failed) {
+        engine_->format = buildFormat(dateFormat_, locale_, calendar_, timeZone_, lenient_);
+        engine_->failed = !engine_->format;
+    }
+    if (!engine_->format) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString input = utf16(text);
+    std::unique_ptr<icu::Calendar> calendar(engine_->format->getCalendar()->clone());
+    // The fields the pattern does not name default to 2000-01-01 00:00:00 in the zone.
+    calendar->clear();
+    calendar->set(2000, UCAL_JANUARY, 1, 0, 0, 0);
+    icu::ParsePosition position(0);
+    engine_->format->parse(input, *calendar, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || input.isEmpty()) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis = calendar->getTime(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt; // a field out of range in strict mode ("2024-02-30")
+    }
+    return Date{millis / 1000.0};
+}
+
+ISO8601DateFormatter::ISO8601DateFormatter()
+{
+    formatter_.setLocale("en_US_POSIX");
+    formatter_.setCalendar("gregorian");
+    formatter_.setTimeZone(TimeZone("GMT"));
+    setFormatOptions({});
+}
+
+void ISO8601DateFormatter::setFormatOptions(Options options)
+{
+    options_ = options;
+    if (options.withFullDateOnly) {
+        formatter_.setDateFormat("yyyy-MM-dd");
+    } else if (options.withFractionalSeconds) {
+        formatter_.setDateFormat("yyyy-MM-dd'T'HH:mm:ss.SSSXXX");
+    } else {
+        formatter_.setDateFormat("yyyy-MM-dd'T'HH:mm:ssXXX");
+    }
+}

@@ -1,0 +1,363 @@
+#include "platform/foundation/URL.hpp"
+
+#include "platform/foundation/FileStore.hpp"
+
+#include <arpa/inet.h>
+#include <unicode/utf8.h>
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+
+int hexValue(char c)
+{
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+// True when every character is unreserved, a sub-delimiter, one of `extra`, or a valid "%XX".
+bool onlyAllowed(std::string_view text, std::string_view extra)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) {
+                return false;
+            }
+            i += 2;
+        } else if (!isUnreserved(c) && !isSubDelim(c) && extra.find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool validScheme(std::string_view scheme)
+{
+    if (scheme.empty() || !isAlpha(scheme[0])) {
+        return false;
+    }
+    for (char c : scheme) {
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "[" IPv6address / IPvFuture "]"
+bool validIpLiteral(std::string_view inside)
+{
+    if (!inside.empty() && (inside[0] == 'v' || inside[0] == 'V')) {
+        const auto dot = inside.find('.');
+        if (dot == std::string_view::npos || dot < 2 || dot + 1 >= inside.size()) {
+            return false;
+        }
+        for (std::size_t i = 1; i < dot; ++i) {
+            if (!isHex(inside[i])) return false;
+        }
+        const auto rest = inside.substr(dot + 1);
+        return rest.find('%') == std::string_view::npos && onlyAllowed(rest, ":");
+    }
+    const std::string address(inside);
+    unsigned char bytes[16];
+    return inet_pton(AF_INET6, address.c_str(), bytes) == 1;
+}
+
+std::optional<std::string> percentDecodedBytes(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        i += 2;
+    }
+    return out;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string decodedOrRaw(std::string_view text)
+{
+    auto decoded = removingPercentEncoding(text);
+    return decoded ? *decoded : std::string(text);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Standard alphabet; "=" padding optional at the end; nothing on any other character.
+std::optional<Data> base64Decoded(std::string_view text)
+{
+    while (!text.empty() && text.back() == '=') {
+        text.remove_suffix(1);
+    }
+    if (text.size() % 4 == 1) {
+        return std::nullopt;
+    }
+    Data out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int value;
+        if (c >= 'A' && c <= 'Z') value = c - 'A';
+        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+        else if (isDigit(c)) value = c - '0' + 52;
+        else if (c == '+') value = 62;
+        else if (c == '/') value = 63;
+        else return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<URL> URL::fromString(std::string_view text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    URL url;
+    url.text_ = std::string(text);
+    std::string_view rest = text;
+
+    // scheme ":" (a first segment with ":" that is no scheme makes the text invalid)
+    const auto colon = rest.find(':');
+    const auto firstDelimiter = rest.find_first_of("/?#");
+    if (colon != std::string_view::npos && colon < firstDelimiter) {
+        if (!validScheme(rest.substr(0, colon))) {
+            return std::nullopt;
+        }
+        url.scheme_ = std::string(rest.substr(0, colon));
+        rest.remove_prefix(colon + 1);
+    }
+
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        const auto fragment = rest.substr(hash + 1);
+        if (!onlyAllowed(fragment, ":@/?")) {
+            return std::nullopt;
+        }
+        url.fragment_ = std::string(fragment);
+        rest = rest.substr(0, hash);
+    }
+    if (const auto question = rest.find('?'); question != std::string_view::npos) {
+        const auto query = rest.substr(question + 1);
+        if (!onlyAllowed(query, ":@/?")) {
+            return std::nullopt;
+        }
+        url.query_ = std::string(query);
+        rest = rest.substr(0, question);
+    }
+
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        const auto slash = rest.find('/');
+        std::string_view authority = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        if (const auto at = authority.find('@'); at != std::string_view::npos) {
+            if (!onlyAllowed(authority.substr(0, at), ":")) {
+                return std::nullopt;
+            }
+            authority.remove_prefix(at + 1);
+        }
+        std::string_view host;
+        std::string_view port;
+        if (!authority.empty() && authority[0] == '[') {
+            const auto close = authority.find(']');
+            if (close == std::string_view::npos || !validIpLiteral(authority.substr(1, close - 1))) {
+                return std::nullopt;
+            }
+            host = authority.substr(1, close - 1);
+            const auto after = authority.substr(close + 1);
+            if (!after.empty() && after[0] != ':') {
+                return std::nullopt;
+            }
+            port = after.empty() ? after : after.substr(1);
+        } else {
+            const auto portColon = authority.rfind(':');
+            host = authority.substr(0, portColon);
+            port = portColon == std::string_view::npos ? std::string_view() : authority.substr(portColon + 1);
+            if (!onlyAllowed(host, "")) {
+                return std::nullopt;
+            }
+        }
+        for (char c : port) {
+            if (!isDigit(c)) {
+                return std::nullopt;
+            }
+        }
+        if (!port.empty() && port.size() <= 9) {
+            url.port_ = std::stoi(std::string(port));
+        }
+        if (!host.empty()) {
+            url.host_ = std::string(host);
+        }
+    } else if (!url.scheme_) {
+        // A relative path's first segment must not look like a scheme.
+        const auto segmentEnd = rest.find('/');
+        if (rest.substr(0, segmentEnd).find(':') != std::string_view::npos) {
+            return std::nullopt;
+        }
+    }
+    if (!onlyAllowed(rest, ":@/")) {
+        return std::nullopt;
+    }
+    url.rawPath_ = std::string(rest);
+    return url;
+}
+
+std::string URL::path() const
+{
+    std::string decoded = decodedOrRaw(rawPath_);
+    if (decoded.size() > 1 && decoded.back() == '/') {
+        decoded.pop_back();
+    }
+    return decoded;
+}
+
+std::vector<URLQueryItem> URL::queryItems() const
+{
+    std::vector<URLQueryItem> items;
+    if (!query_) {
+        return items;
+    }
+    std::string_view rest = *query_;
+    while (true) {
+        const auto amp = rest.find('&');
+        const std::string_view piece = rest.substr(0, amp);
+        if (!piece.empty()) {
+            URLQueryItem item;
+            const auto equals = piece.find('=');
+            item.name = decodedOrRaw(piece.substr(0, equals));
+            if (equals != std::string_view::npos) {
+                item.value = decodedOrRaw(piece.substr(equals + 1));
+            }
+            items.push_back(std::move(item));
+        }
+        if (amp == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(amp + 1);
+    }
+    return items;
+}
+
+std::map<std::string, std::string> URL::queryParameters() const
+{
+    std::map<std::string, std::string> parameters;
+    for (auto& item : queryItems()) {
+        parameters[item.name] = item.value.value_or("");
+    }
+    return parameters;
+}
+
+std::string addingPercentEncoding(std::string_view text, const CharacterSet& allowed)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && allowed.contains(static_cast<char32_t>(c))) {
+            out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+            continue;
+        }
+        for (int32_t b = start; b < i; ++b) {
+            out += '%';
+            out += kHex[bytes[b] >> 4];
+            out += kHex[bytes[b] & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> removingPercentEncoding(std::string_view text)
+{
+    auto decoded = percentDecodedBytes(text);
+    if (!decoded || !isValidUtf8(*decoded)) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+std::optional<Data> dataContentsOf(const URL& url)
+{
+    if (!url.scheme()) {
+        return std::nullopt;
+    }
+    if (equalsIgnoringCase(*url.scheme(), "data")) {
+        // Everything after "data:" up to the fragment: [media type][;base64],payload
+        std::string_view rest = url.absoluteString();
+        rest.remove_prefix(url.scheme()->size() + 1);
+        rest = rest.substr(0, rest.find('#'));
+        const auto comma = rest.find(',');
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view meta = rest.substr(0, comma);
+        const auto payload = percentDecodedBytes(rest.substr(comma + 1));
+        if (!payload) {
+            return std::nullopt;
+        }
+        if (meta.size() >= 7 && equalsIgnoringCase(meta.substr(meta.size() - 7), ";base64")) {
+            return base64Decoded(*payload);
+        }
+        return Data(payload->begin(), payload->end());
+    }
+    if (equalsIgnoringCase(*url.scheme(), "file")) {
+        if (url.host() && !equalsIgnoringCase(*url.host(), "localhost")) {
+            return std::nullopt;
+        }
+        auto read = readWholeFile(url.path());
+        if (read.status != FileReadResult::Status::ok) {
+            return std::nullopt;
+        }
+        return std::move(read.data);
+    }
+    return std::nullopt;
+}

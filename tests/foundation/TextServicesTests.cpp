@@ -1,0 +1,188 @@
+// Regular expressions, grapheme counts, letters, case, trimming and the scanner.
+#include "platform/foundation/RegularExpression.hpp"
+#include "platform/foundation/Scanner.hpp"
+#include "platform/foundation/TextServices.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RegularExpressionTest, FindsTheFirstMatchAnywhereAndReportsUtf16Ranges)
+{
+    const auto digits = NSRegularExpression::make(R"((\d+)-(x)?(\d+))");
+    ASSERT_TRUE(digits);
+    // The emoji before the match takes two UTF-16 units, "é" one.
+    const auto match = digits->firstMatch("😀é 12-34 56-78");
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->range, (NSRange{4, 5}));
+    EXPECT_EQ(match->numberOfRanges(), 4u);
+    EXPECT_EQ(match->rangeAt(1), (NSRange{4, 2}));
+    EXPECT_EQ(match->rangeAt(2), (NSRange{NSNotFound, 0})); // the group took no part
+    EXPECT_EQ(match->rangeAt(3), (NSRange{7, 2}));
+
+    const auto all = digits->matches("😀é 12-34 56-78");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].range, (NSRange{10, 5}));
+
+    // A search within a range starts there: "-34 56-78" holds only the second.
+    const auto later = digits->firstMatch("😀é 12-34 56-78", NSRange{6, 100});
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->range, (NSRange{10, 5}));
+
+    EXPECT_FALSE(digits->firstMatch("no numbers"));
+    EXPECT_TRUE(digits->matches("").empty());
+}
+
+TEST(RegularExpressionTest, WholeMatchIsThePredicateAndClassesAreUnicode)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {R"(\d{3})", "123", true},
+        {R"(\d{3})", "1234", false},  // a match inside is not a whole match
+        {R"(\d{3})", "١٢٣", true},     // Arabic-Indic digits are digits
+        {R"(\w+)", "中文café", true},
+        {R"(\s)", "\u3000", true},     // ideographic space
+        {R"([A-Z]{2}\d+)", "ab12", false},
+        {"^1[3-9]\\d{9}$", "13812345678", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NSRegularExpression::evaluateMatches(c.pattern, c.text), c.whole) << c.pattern << " / " << c.text;
+    }
+    const auto insensitive = NSRegularExpression::make("abc", {.caseInsensitive = true});
+    ASSERT_TRUE(insensitive);
+    EXPECT_TRUE(insensitive->matchesWhole("ABC"));
+}
+
+TEST(RegularExpressionTest, InvalidPatternsGiveNoExpression)
+{
+    for (const char* pattern : {"(", "[a-", "*a", "a{2,1}", "(?<name"}) {
+        EXPECT_FALSE(NSRegularExpression::make(pattern)) << pattern;
+        EXPECT_FALSE(NSRegularExpression::evaluateMatches(pattern, "a")) << pattern;
+    }
+}
+
+TEST(RegularExpressionTest, ReplacesWithTemplates)
+{
+    const auto spaces = NSRegularExpression::make(R"(\s+)");
+    ASSERT_TRUE(spaces);
+    EXPECT_EQ(spaces->stringByReplacingMatches(" 6222 0200  1234 ", ""), "622202001234");
+    const auto pair = NSRegularExpression::make(R"((\w+)@(\w+))");
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->stringByReplacingMatches("a@b c@d", "$2@$1"), "b@a d@c");
+}
+
+TEST(TextServicesTest, CountsCharactersAsPeopleSeeThem)
+{
+    struct Case {
+        const char* text;
+        std::size_t characters;
+        std::size_t utf16;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"abc", 3, 3},
+        {"👨‍👩‍👧‍👦", 1, 11},       // family: four people joined by ZWJ
+        {"🇨🇳", 1, 4},               // a flag is two regional indicators
+        {"e\u0301", 1, 2},           // "é" decomposed
+        {"中文", 2, 2},
+        {"👍🏽ok", 3, 6},             // skin-tone modifier stays with its emoji
+        {"a\r\nb", 3, 4},            // CR LF is one character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_services::characterCount(c.text), c.characters) << c.text;
+        EXPECT_EQ(text_services::utf16Length(c.text), c.utf16) << c.text;
+    }
+    EXPECT_EQ(text_services::characters("a🇨🇳e\u0301"), (std::vector<std::string>{"a", "🇨🇳", "e\u0301"}));
+}
+
+TEST(TextServicesTest, LettersAreCategoriesLAndM)
+{
+    struct Case {
+        const char* text;
+        bool letters;
+    };
+    const Case cases[] = {
+        {"张伟", true}, {"José", true}, {"e\u0301", true}, {"Ørsted", true},
+        {"abc1", false}, {"John Smith", false}, {"O'Neil", false}, {"١", false}, {"", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_services::isAllLetters(c.text), c.letters) << c.text;
+    }
+}
+
+TEST(TextServicesTest, CaseMappingIsFullAndLocaleIndependent)
+{
+    EXPECT_EQ(uppercased("straße ıi"), "STRASSE II");
+    EXPECT_EQ(lowercased("İSTANBUL ÀB"), "i̇stanbul àb");
+    struct Case {
+        const char* text;
+        const char* capitalized;
+    };
+    const Case cases[] = {
+        {"hello wORLD", "Hello World"},
+        {"JOHN  o'neil\tsmith", "John  O'neil\tSmith"},
+        {"hello-world", "Hello-world"}, // only white space and line breaks separate words
+        {"1st place", "1st Place"},
+        {"élan\nvital", "Élan\nVital"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(capitalized(c.text), c.capitalized) << c.text;
+    }
+}
+
+TEST(TextServicesTest, TrimsWhiteSpaceWithOrWithoutLineBreaks)
+{
+    const std::string text = "\n\t \u00a0 a b \u3000\r\n";
+    EXPECT_EQ(text_services::trimmingWhitespacesAndNewlines(text), "a b");
+    // White space alone (Zs and TAB) leaves the line breaks at both ends.
+    EXPECT_EQ(text_services::trimmingWhitespaces(text), "\n\t \u00a0 a b \u3000\r\n");
+    EXPECT_EQ(text_services::trimmingWhitespaces("\t a b \u3000"), "a b");
+    EXPECT_EQ(text_services::trimmingWhitespacesAndNewlines(" \n "), "");
+    EXPECT_EQ(trimmingCharacters("00120", CharacterSet("0")), "12");
+}
+
+TEST(ScannerTest, ScansHexadecimalWithOrWithoutPrefix)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> value;
+    };
+    const Case cases[] = {
+        {"0x1F", 0x1F}, {"ff", 0xFF}, {"  0XaB", 0xAB}, {"zz", std::nullopt}, {"", std::nullopt},
+        {"FFFFFFFFFFFFFFFFFF", UINT64_MAX}, // saturates
+        {"0xzz", 0},                        // the 0 is read, "xzz" is left
+    };
+    for (const auto& c : cases) {
+        Scanner scanner(c.text);
+        EXPECT_EQ(scanner.scanHexInt64(), c.value) << c.text;
+    }
+    Scanner failing("zz");
+    EXPECT_FALSE(failing.scanHexInt64());
+    EXPECT_EQ(failing.scanLocation(), 0u); // a failed scan does not move
+}
+
+TEST(ScannerTest, ScansIntegersAndCharacterRunsSkippingBlanks)
+{
+    Scanner scanner("  -42 abc😀d 7  ");
+    EXPECT_EQ(scanner.scanInt(), -42);
+    EXPECT_FALSE(scanner.scanInt());
+    EXPECT_EQ(scanner.scanCharacters(CharacterSet::letters()), "abc");
+    EXPECT_EQ(scanner.scanLocation(), 9u);
+    EXPECT_FALSE(scanner.scanCharacters(CharacterSet::letters()));
+    EXPECT_EQ(scanner.scanUpToCharacters(CharacterSet::decimalDigits()), "😀d ");
+    EXPECT_FALSE(scanner.isAtEnd());
+    EXPECT_EQ(scanner.scanInt(), 7);
+    EXPECT_TRUE(scanner.isAtEnd()); // only skipped characters remain
+
+    Scanner number("3.25e1kg");
+    EXPECT_EQ(number.scanDouble(), 32.5);
+    EXPECT_EQ(number.scanString("kg"), "kg");
+    EXPECT_TRUE(number.isAtEnd());
+}
+
+} // namespace
