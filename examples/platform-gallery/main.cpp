@@ -2,14 +2,28 @@
 // shadows, gradients, dashed shapes and masks, nine-slice and tinted images, image views, a view
 // rendered into an image, labels in English and Chinese, buttons in every state) and writes one
 // PNG per page into the folder, for a person to look at. Every sample has a caption saying what
-// it should show.
+// it should show; the screen pages (a window with a tab bar, a navigation stack two screens deep,
+// an alert, an action sheet and a custom sheet popup) show whole windows, without captions.
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/CAGradientLayer.hpp"
 #include "platform/ui/CAShapeLayer.hpp"
+#include "platform/ui/PopupPresentationController.hpp"
+#include "platform/ui/UIAlertAction.hpp"
+#include "platform/ui/UIAlertController.hpp"
+#include "platform/ui/UIAlertTextField.hpp"
+#include "platform/ui/UIBarButtonItem.hpp"
 #include "platform/ui/UIButton.hpp"
 #include "platform/ui/UIImageView.hpp"
 #include "platform/ui/UILabel.hpp"
+#include "platform/ui/UINavigationBar.hpp"
+#include "platform/ui/UINavigationController.hpp"
+#include "platform/ui/UINavigationItem.hpp"
+#include "platform/ui/UITabBar.hpp"
+#include "platform/ui/UITabBarController.hpp"
+#include "platform/ui/UITabBarItem.hpp"
 #include "platform/ui/UIView.hpp"
+#include "platform/ui/UIWindow.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -704,6 +718,165 @@ std::shared_ptr<UIView> buttonsPage()
     return root;
 }
 
+
+// ---- screens ----
+
+// A screen of the sample app: a grey page with a few cards under a title.
+std::shared_ptr<UIViewController> sampleScreen(const std::string& title, const UIColor& colour, int cards)
+{
+    auto screen = make<UIViewController>();
+    screen->setTitle(title);
+    const auto& view = screen->view();
+    view->setBackgroundColor(pageColor);
+    for (int i = 0; i < cards; ++i) {
+        auto tile = card(*view, {16, 16 + i * 112.0, pageWidth - 32, 96}, i == 0 ? colour : UIColor::white());
+        tile->layer()->cornerRadius = 12;
+        auto label = make<UILabel>(CGRect{16, 16, 240, 20});
+        label->setFont(UIFont::systemFont(15, UIFontWeight::semibold));
+        label->setTextColor(i == 0 ? UIColor::white() : ink);
+        label->setText(title + " " + std::to_string(i + 1));
+        tile->addSubview(label);
+    }
+    return screen;
+}
+
+// A tab icon: a ring, a square or a diamond, drawn as a template image (the bar tints it).
+std::shared_ptr<UIImage> tabIcon(int shape)
+{
+    return graphics::renderImage({25, 25}, 0, [shape](CGContext& cg) {
+        CGStrokeStyle line;
+        line.lineWidth = 2.5;
+        switch (shape % 3) {
+        case 0:
+            cg.stroke(CGPath::ellipse({3, 3, 19, 19}), ink, line);
+            break;
+        case 1:
+            cg.stroke(CGPath::roundedRect({3, 5, 19, 15}, 3), ink, line);
+            break;
+        default: {
+            CGPath diamond;
+            diamond.moveTo({12.5, 2});
+            diamond.lineTo({23, 12.5});
+            diamond.lineTo({12.5, 23});
+            diamond.lineTo({2, 12.5});
+            diamond.closeSubpath();
+            cg.stroke(diamond, ink, line);
+        }
+        }
+    });
+}
+
+// A window with four tabs, each a navigation controller; the second tab selected.
+std::shared_ptr<UIWindow> tabbedWindow(std::shared_ptr<UITabBarController>* out = nullptr)
+{
+    auto window = make<UIWindow>();
+    window->setBackgroundColor(UIColor::white());
+    auto tabs = make<UITabBarController>();
+    tabs->tabBar()->setTintColor(accent);
+    const char* names[] = {"Home", "Cards", "Wallet", "Me"};
+    UITabBarController::Children children;
+    for (int i = 0; i < 4; ++i) {
+        auto nav = make<UINavigationController>(sampleScreen(names[i], i % 2 ? accent : violet, 3 - i % 2));
+        auto item = make<UITabBarItem>(names[i], tabIcon(i), nullptr);
+        if (i == 2) {
+            item->setBadgeValue("2");
+        }
+        nav->setTabBarItem(item);
+        children.push_back(nav);
+    }
+    tabs->setViewControllers(children);
+    tabs->setSelectedIndex(1);
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    if (out) {
+        *out = tabs;
+    }
+    return window;
+}
+
+std::shared_ptr<UIView> tabBarPage()
+{
+    return tabbedWindow();
+}
+
+// Two screens pushed on the selected tab: the second hides the tab bar and has a right item.
+std::shared_ptr<UIView> navigationPage()
+{
+    std::shared_ptr<UITabBarController> tabs;
+    auto window = tabbedWindow(&tabs);
+    auto nav = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    auto detail = sampleScreen("Card details", mint, 2);
+    detail->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(detail, true);
+    auto limits = sampleScreen("Limits", amber, 1);
+    limits->hidesBottomBarWhenPushed = true;
+    limits->navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>("Save", UIBarButtonItemStyle::done, nullptr));
+    nav->pushViewController(limits, true);
+    RunLoop::main().runUntilIdle();
+    return window;
+}
+
+std::shared_ptr<UIView> alertPage()
+{
+    std::shared_ptr<UITabBarController> tabs;
+    auto window = tabbedWindow(&tabs);
+    auto alert = make<UIAlertController>("Rename card", "The name shows on your card list only.",
+                                         UIAlertControllerStyle::alert);
+    alert->addTextField([](UIAlertTextField& field) { field.placeholder = "Card name"; });
+    alert->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel));
+    alert->addAction(make<UIAlertAction>("Save", UIAlertActionStyle::default_));
+    tabs->present(alert, true);
+    RunLoop::main().runUntilIdle();
+    alert->textFields()[0]->type("Travel");
+    window->layoutIfNeeded();
+    return window;
+}
+
+std::shared_ptr<UIView> actionSheetPage()
+{
+    std::shared_ptr<UITabBarController> tabs;
+    auto window = tabbedWindow(&tabs);
+    auto sheet = make<UIAlertController>(std::nullopt, "Choose a photo for your profile",
+                                         UIAlertControllerStyle::actionSheet);
+    sheet->addAction(make<UIAlertAction>("Take Photo", UIAlertActionStyle::default_));
+    sheet->addAction(make<UIAlertAction>("Choose from Library", UIAlertActionStyle::default_));
+    sheet->addAction(make<UIAlertAction>("Remove Photo", UIAlertActionStyle::destructive));
+    sheet->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel));
+    tabs->present(sheet, true);
+    RunLoop::main().runUntilIdle();
+    return window;
+}
+
+// The app's own sheet popup: a white panel with rounded top corners, at the bottom.
+std::shared_ptr<UIView> popupSheetPage()
+{
+    std::shared_ptr<UITabBarController> tabs;
+    auto window = tabbedWindow(&tabs);
+    auto panel = make<UIView>(CGRect{0, 0, pageWidth, 300});
+    panel->setBackgroundColor(UIColor::white());
+    panel->layer()->cornerRadius = 16;
+    auto title = make<UILabel>(CGRect{20, 20, pageWidth - 40, 24});
+    title->setFont(UIFont::systemFont(18, UIFontWeight::semibold));
+    title->setTextColor(ink);
+    title->setText("Top up from");
+    panel->addSubview(title);
+    const char* sources[] = {"USD wallet  ·  1,204.50", "EUR wallet  ·  310.00", "HKD wallet  ·  88.20"};
+    for (int i = 0; i < 3; ++i) {
+        auto row = make<UIButton>(CGRect{20, 64 + i * 60.0, pageWidth - 40, 48});
+        row->setTitle(sources[i], UIControlState::normal);
+        row->setTitleColor(ink, UIControlState::normal);
+        row->setBackgroundColor(pageColor);
+        row->layer()->cornerRadius = 10;
+        panel->addSubview(row);
+    }
+    auto popup = PopupPresentationController::create(panel, PopupPresentationController::Style::actionSheet,
+                                                     PopupPresentationController::Transition::fade);
+    tabs->present(popup, true);
+    RunLoop::main().runUntilIdle();
+    return window;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -723,6 +896,11 @@ int main(int argc, char** argv)
         {"corners", cornersPage}, {"borders", bordersPage}, {"shadows", shadowsPage}, {"gradients", gradientsPage},
         {"shapes", shapesPage},   {"images", imagesPage},   {"snapshot", snapshotPage}, {"labels", labelsPage},
         {"buttons", buttonsPage},
+        {"screens-tabs", tabBarPage},
+        {"screens-navigation", navigationPage},
+        {"screens-alert", alertPage},
+        {"screens-action-sheet", actionSheetPage},
+        {"screens-popup-sheet", popupSheetPage},
     };
     int failures = 0;
     for (const auto& [name, build] : pages) {

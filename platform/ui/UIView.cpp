@@ -1,5 +1,8 @@
 #include "platform/ui/UIView.hpp"
 
+#include "platform/ui/LayoutConstraint.hpp"
+#include "platform/ui/LayoutEngine.hpp"
+
 #include <algorithm>
 
 UIView::~UIView() = default;
@@ -21,10 +24,14 @@ void UIView::setFrame(const CGRect& frame)
 {
     noteAnimatableChange();
     CGSize old = bounds().size;
+    CGPoint oldCenter = this->center();
     layer_->setFrame(frame);
     if (old != bounds().size) {
         resizeSubviews(old);
         setNeedsLayout();
+    }
+    if (layoutState_ && (old != bounds().size || oldCenter != this->center())) {
+        LayoutEngine::frameChanged(*this);
     }
 }
 
@@ -36,13 +43,20 @@ void UIView::setBounds(const CGRect& bounds)
     if (old != bounds.size) {
         resizeSubviews(old);
         setNeedsLayout();
+        if (layoutState_) {
+            LayoutEngine::frameChanged(*this);
+        }
     }
 }
 
 void UIView::setCenter(CGPoint center)
 {
     noteAnimatableChange();
+    CGPoint old = this->center();
     layer_->setPosition(center);
+    if (layoutState_ && old != this->center()) {
+        LayoutEngine::frameChanged(*this);
+    }
 }
 
 void UIView::setTransform(const CGAffineTransform& transform)
@@ -162,6 +176,7 @@ void UIView::removeFromSuperview()
         return;
     }
     auto self = sharedOf(this); // keeps this view alive through the hooks
+    LayoutEngine::willLeaveSuperview(*this);
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     std::erase(parent->subviews_, self);
@@ -217,7 +232,53 @@ std::shared_ptr<UIView> UIView::window() const
 
 CGSize UIView::systemLayoutSizeFitting(CGSize targetSize)
 {
-    return sizeThatFits(targetSize);
+    return LayoutEngine::fittingSize(*this, targetSize, UILayoutPriority::fittingSizeLevel,
+                                     UILayoutPriority::fittingSizeLevel);
+}
+
+CGSize UIView::systemLayoutSizeFitting(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
+                                       UILayoutPriority verticalFittingPriority)
+{
+    return LayoutEngine::fittingSize(*this, targetSize, horizontalFittingPriority, verticalFittingPriority);
+}
+
+// ---- constraints ----
+
+bool UIView::translatesAutoresizingMaskIntoConstraints() const
+{
+    return !layoutState_ || layoutState_->translatesAutoresizingMaskIntoConstraints;
+}
+
+void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates)
+{
+    LayoutEngine::setTranslatesAutoresizingMaskIntoConstraints(*this, translates);
+}
+
+UILayoutPriority UIView::contentHuggingPriority(UILayoutConstraintAxis axis) const
+{
+    return layoutState_ ? layoutState_->hugging[static_cast<int>(axis)] : UILayoutPriority::defaultLow;
+}
+
+void UIView::setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis)
+{
+    LayoutEngine::state(*this).hugging[static_cast<int>(axis)] = priority;
+    LayoutEngine::contentPriorityChanged(*this);
+}
+
+UILayoutPriority UIView::contentCompressionResistancePriority(UILayoutConstraintAxis axis) const
+{
+    return layoutState_ ? layoutState_->compression[static_cast<int>(axis)] : UILayoutPriority::defaultHigh;
+}
+
+void UIView::setContentCompressionResistancePriority(UILayoutPriority priority, UILayoutConstraintAxis axis)
+{
+    LayoutEngine::state(*this).compression[static_cast<int>(axis)] = priority;
+    LayoutEngine::contentPriorityChanged(*this);
+}
+
+std::vector<std::shared_ptr<LayoutConstraint>> UIView::constraintsAffectingLayout() const
+{
+    return layoutState_ ? layoutState_->affecting : std::vector<std::shared_ptr<LayoutConstraint>>{};
 }
 
 // ---- layout ----
@@ -228,6 +289,7 @@ void UIView::invalidateIntrinsicContentSize()
     if (auto parent = superview()) {
         parent->setNeedsLayout();
     }
+    LayoutEngine::intrinsicContentSizeChanged(*this);
 }
 
 CGSize UIView::sizeThatFits(CGSize) const
@@ -244,15 +306,12 @@ void UIView::sizeToFit()
 
 void UIView::layoutIfNeeded()
 {
-    if (needsLayout_) {
-        needsLayout_ = false;
-        layoutSubviews();
-    }
-    // Copy: layoutSubviews of a child may add or remove views.
-    auto children = subviews_;
-    for (const auto& child : children) {
-        child->layoutIfNeeded();
-    }
+    LayoutEngine::layoutIfNeeded(*this);
+}
+
+void UIView::layoutSubviews()
+{
+    LayoutEngine::layoutSubviews(*this);
 }
 
 void UIView::resizeSubviews(CGSize oldSize)

@@ -9,9 +9,18 @@
 //
 // Layout: a view has an intrinsic content size, sizeThatFits() and layoutSubviews(); a change
 // that needs a new layout calls setNeedsLayout(), and layoutIfNeeded() runs the pass for the
-// view and its subviews (the constraint engine hooks into this pass).
+// view and its subviews. Views are placed by their frames, or by constraints from the builder:
+//
+//     title->snp().makeConstraints([&](ConstraintMaker& make) {
+//         make.left().right().equalToSuperview().inset(16);
+//         make.top().equalToSuperview().offset(12);
+//     });
+//
+// The pass is described in LayoutEngine.hpp, the builder in ConstraintMaker.hpp.
 #include "platform/ui/CALayer.hpp"
+#include "platform/ui/ConstraintMaker.hpp"
 #include "platform/ui/Geometry.hpp"
+#include "platform/ui/LayoutAttribute.hpp"
 #include "platform/ui/UIColor.hpp"
 #include "platform/ui/UIResponder.hpp"
 #include "platform/ui/UIViewAnimation.hpp"
@@ -23,6 +32,8 @@
 #include <vector>
 
 class UIGestureRecognizer;
+class LayoutConstraint;
+struct ViewLayoutState;
 
 enum class UIViewAutoresizing : std::uint8_t {
     none = 0,
@@ -126,8 +137,9 @@ public:
     // The size that best fits within `size`; by default the current size.
     virtual CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
-    // Places subviews; the base does nothing. Called by the layout pass.
-    virtual void layoutSubviews() {}
+    // Places subviews; called by the layout pass once this view's frame is final. The base gives
+    // constrained subviews their solved frames: an override calls it first, then adjusts.
+    virtual void layoutSubviews();
     void setNeedsLayout() { needsLayout_ = true; }
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();
@@ -184,8 +196,29 @@ public:
     void setOwningViewController(std::weak_ptr<UIResponder> controller) { owningViewController_ = std::move(controller); }
 
     // The smallest size that satisfies the view's constraints and fits the target size (the
-    // layout engine's compressed fitting size); without constraints, sizeThatFits().
+    // layout engine's compressed fitting size); without constraints, sizeThatFits(). Uses the
+    // view's own constraints and those inside its subtree, none to its superview or siblings:
+    // width and height are pulled to the target at priority 50 (below content hugging), or at
+    // the caller's priorities (1000 makes that side of the target required).
     CGSize systemLayoutSizeFitting(CGSize targetSize);
+    CGSize systemLayoutSizeFitting(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
+                                   UILayoutPriority verticalFittingPriority);
+    static constexpr CGSize layoutFittingCompressedSize{0, 0};
+
+    // Constraints (ConstraintMaker.hpp, LayoutConstraint.hpp).
+    ConstraintViewDSL snp() { return ConstraintViewDSL(*this); }
+    // True (the default) while the view is placed by its frame; the builder sets it false at the
+    // first makeConstraints, and from the next layout pass on the frame comes from constraints.
+    bool translatesAutoresizingMaskIntoConstraints() const;
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    // Content priorities per axis (defaults 250 hugging, 750 compression resistance): how much
+    // the view resists growing beyond, or shrinking below, its intrinsic content size.
+    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis axis) const;
+    void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+    UILayoutPriority contentCompressionResistancePriority(UILayoutConstraintAxis axis) const;
+    void setContentCompressionResistancePriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+    // The active constraints that name this view, as first or second item.
+    std::vector<std::shared_ptr<LayoutConstraint>> constraintsAffectingLayout() const;
 
 protected:
     // Makes the layer (subclasses with another kind of layer override makeLayer()).
@@ -211,4 +244,7 @@ private:
     std::weak_ptr<UIResponder> owningViewController_;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
+    // Constraints and layout-pass records (LayoutEngine.hpp); made on first need.
+    std::shared_ptr<ViewLayoutState> layoutState_;
+    friend class LayoutEngine;
 };

@@ -1,0 +1,180 @@
+#include "app/extensions/StringOperation.hpp"
+
+#include "app/extensions/CommonLog.hpp"
+#include "platform/foundation/CharacterSet.hpp"
+#include "platform/foundation/URL.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+// The widest scale that still means something for a 38-digit amount; records pass the
+// server's decimalPlaces here, and a wild one must not stop the app.
+constexpr int scaleLimit = Decimal::maxDigits;
+
+// An empty operand or one that holds "null" (a server's null printed into the text) is 0.
+const std::string& operand(const std::string& text)
+{
+    static const std::string zero = "0";
+    return text.empty() || text.find("null") != std::string::npos ? zero : text;
+}
+
+int clampedScale(int scale)
+{
+    const int clamped = std::clamp(scale, -scaleLimit, scaleLimit);
+    if (clamped != scale) {
+        Common::LOG(LogLevel::error, "operation: scale out of range, clamped", scale, clamped);
+    }
+    return clamped;
+}
+
+// "1234567" -> "1,234,567".
+std::string grouped(const std::string& digits)
+{
+    std::string text;
+    text.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
+} // namespace
+
+std::string operation(const std::string& self, CommonOperationType type, const std::string& value,
+                      std::optional<int> scale, RoundingMode mode, const std::string& /*positiveFormat: unsupported*/)
+{
+    if (type == CommonOperationType::division && doubleValue(value) == 0) {
+        Common::LOG(LogLevel::error, "除数为0!");
+        return "0";
+    }
+    const Decimal left = Decimal::fromString(operand(self));
+    const Decimal right = Decimal::fromString(operand(value));
+    Decimal result;
+    switch (type) {
+    case CommonOperationType::add:
+        result = left + right;
+        break;
+    case CommonOperationType::reduce:
+        result = left - right;
+        break;
+    case CommonOperationType::multiply:
+        result = left * right;
+        break;
+    case CommonOperationType::division:
+        result = left / right;
+        break;
+    }
+    if (scale) {
+        result = result.rounded(clampedScale(*scale), mode);
+    }
+    return result.stringValue();
+}
+
+std::string scale(const std::string& self, int scale)
+{
+    return operation(self, CommonOperationType::add, "0", scale);
+}
+
+ComparisonResult compare(const std::string& self, const std::string& other)
+{
+    return Decimal::fromString(self).compare(Decimal::fromString(other));
+}
+
+bool isLessThan(const std::string& self, const std::string& other)
+{
+    return compare(self, other) == ComparisonResult::orderedAscending;
+}
+
+bool isGreatThan(const std::string& self, const std::string& other)
+{
+    return compare(self, other) == ComparisonResult::orderedDescending;
+}
+
+bool isEqualTo(const std::string& self, const std::string& other)
+{
+    return compare(self, other) == ComparisonResult::orderedSame;
+}
+
+bool isLessThanOrEqualTo(const std::string& self, const std::string& other)
+{
+    return compare(self, other) != ComparisonResult::orderedDescending;
+}
+
+bool isGreatThanOrEqualTo(const std::string& self, const std::string& other)
+{
+    return compare(self, other) != ComparisonResult::orderedAscending;
+}
+
+bool isBetweenIn(const std::string& self, const std::string& bound1, const std::string& bound2)
+{
+    const bool inOrder = isLessThanOrEqualTo(bound1, bound2);
+    const std::string& lower = inOrder ? bound1 : bound2;
+    const std::string& upper = inOrder ? bound2 : bound1;
+    return isGreatThanOrEqualTo(self, lower) && isLessThanOrEqualTo(self, upper);
+}
+
+std::string Common::currency(const std::string& amount, const std::string& emptyReplace, const std::string& symbol)
+{
+    if (amount.empty()) {
+        return emptyReplace;
+    }
+    const Decimal value = Decimal::fromString(amount).rounded(2, RoundingMode::bankers);
+    if (value.isNaN()) {
+        return value.stringValue();
+    }
+    std::string plain = value.stringValue();
+    const bool negative = plain.front() == '-';
+    if (negative) {
+        plain.erase(0, 1);
+    }
+    const auto point = plain.find('.');
+    std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
+    fraction.resize(2, '0');
+    return (negative ? "-" : "") + symbol + grouped(plain.substr(0, point)) + "." + fraction;
+}
+
+std::string currency(const std::string& self, const std::string& symbol, const std::string& emptyReplace)
+{
+    return Common::currency(self, emptyReplace, symbol);
+}
+
+std::string addSymbol(const std::string& self)
+{
+    return self.find('-') != std::string::npos ? self : "+" + self;
+}
+
+std::string addMoneySymbol(const std::string& self, const std::string& symbol)
+{
+    if (!self.empty() && self.front() == '-') {
+        return "-" + symbol + self.substr(1);
+    }
+    return symbol + self;
+}
+
+std::string toDecimalString(const std::string& self)
+{
+    const std::optional<double> number = Double(self);
+    if (!number) {
+        return self;
+    }
+    // "%lf" without the process locale: six decimals, correctly rounded; "inf" and "nan" as
+    // printf writes them (they read back as NaN).
+    char printed[400];
+    const auto end = std::to_chars(printed, printed + sizeof printed, *number, std::chars_format::fixed, 6).ptr;
+    return Decimal::fromString(std::string_view(printed, static_cast<std::size_t>(end - printed))).stringValue();
+}
+
+void decimalString(std::string& self)
+{
+    self = toDecimalString(self);
+}
+
+std::string urlEncoded(const std::string& self)
+{
+    return addingPercentEncoding(self, CharacterSet::urlQueryAllowed());
+}

@@ -1,0 +1,239 @@
+#include "platform/ui/PopupPresentationController.hpp"
+#include "platform/ui/SyntheticTouches.hpp"
+#include "platform/ui/UIAlertAction.hpp"
+#include "platform/ui/UIAlertController.hpp"
+#include "platform/ui/UIAlertTextField.hpp"
+#include "platform/ui/UIButton.hpp"
+#include "tests/ui/controllers/ScreenFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A popup whose fitting height follows its content, as a constrained popup's would.
+class GrowingPopup : public UIView {
+public:
+    using UIView::UIView;
+    CGFloat contentHeight = 180;
+    CGSize sizeThatFits(CGSize size) const override { return {size.width, contentHeight}; }
+};
+
+class PopupTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        presenter = screen("R");
+        window->setRootViewController(presenter);
+        take();
+    }
+
+    // Presents a popup for `view`, settled, recording its hook and did-hide into `events`.
+    std::shared_ptr<PopupPresentationController> show(const std::shared_ptr<UIView>& view,
+                                                      PopupPresentationController::Style style)
+    {
+        auto popup = PopupPresentationController::create(view, style, PopupPresentationController::Transition::fade);
+        popup->dismissCompleteHook = [this] { events.push_back("hook"); };
+        popup->didHideHandler = [this] {
+            events.push_back(presenter->presentedViewController() ? "hide (presenter busy)" : "hide");
+        };
+        presenter->present(popup, true);
+        drain();
+        return popup;
+    }
+    static void tapBackdrop(const std::shared_ptr<UIView>& window) { synthetic_touches::tapAt(window, {10, 20}); }
+
+    std::shared_ptr<RecordingScreen> presenter;
+    Lines events;
+};
+
+TEST_F(PopupTest, CreationCanBeMadeToFail)
+{
+    auto view = make<UIView>(CGRect{0, 0, 100, 100});
+    PopupPresentationController::failNextCreation();
+    EXPECT_EQ(PopupPresentationController::create(view, PopupPresentationController::Style::alert,
+                                                  PopupPresentationController::Transition::scaleAndFade),
+              nullptr);
+    EXPECT_NE(PopupPresentationController::create(view, PopupPresentationController::Style::alert,
+                                                  PopupPresentationController::Transition::scaleAndFade),
+              nullptr);
+}
+
+TEST_F(PopupTest, AlertIsCentredAtItsFittingHeightAndFollowsAHeightChange)
+{
+    auto view = make<GrowingPopup>();
+    auto popup = show(view, PopupPresentationController::Style::alert);
+    EXPECT_EQ(take(), Lines{}); // no callbacks to the screen below
+    EXPECT_EQ(popup->view()->frame(), window->bounds());
+    EXPECT_EQ(view->frame(), (CGRect{30, (812 - 180) / 2.0, 315, 180}));
+    EXPECT_EQ(popup->backdropView()->frame(), window->bounds());
+    EXPECT_EQ(PopupPresentationController::presenting(*view), popup);
+
+    view->contentHeight = 260;
+    view->invalidateIntrinsicContentSize();
+    window->layoutIfNeeded();
+    EXPECT_EQ(view->frame(), (CGRect{30, (812 - 260) / 2.0, 315, 260}));
+}
+
+TEST_F(PopupTest, SheetIsFullWidthAtTheBottomAtItsFrameHeight)
+{
+    auto view = make<UIView>(CGRect{0, 0, 200, 300});
+    show(view, PopupPresentationController::Style::actionSheet);
+    EXPECT_EQ(view->frame(), (CGRect{0, 812 - 300, 375, 300}));
+
+    auto fitted = make<GrowingPopup>();
+    show(fitted, PopupPresentationController::Style::actionSheet); // refused: one at a time
+    EXPECT_EQ(fitted->superview(), nullptr);
+}
+
+TEST_F(PopupTest, BackdropTapDismissesThenRunsTheHookThenDidHideOnce)
+{
+    auto view = make<UIView>(CGRect{0, 0, 100, 100});
+    auto popup = show(view, PopupPresentationController::Style::alert);
+    tapBackdrop(window);
+    drain();
+    EXPECT_EQ(events, (Lines{"hook", "hide"}));
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    EXPECT_EQ(view->superview(), nullptr);
+
+    popup = show(view, PopupPresentationController::Style::alert);
+    popup->dismissesOnBackdropTap = false;
+    tapBackdrop(window);
+    drain();
+    EXPECT_EQ(presenter->presentedViewController(), popup);
+    synthetic_touches::tap(view); // taps on the popup never reach the backdrop
+    EXPECT_EQ(events, (Lines{"hook", "hide"}));
+}
+
+TEST_F(PopupTest, DismissalByThePopupRunsDidHideThenTheCompletionAndNotTheHook)
+{
+    auto view = make<UIView>(CGRect{0, 0, 100, 100});
+    auto popup = show(view, PopupPresentationController::Style::alert);
+    popup->dismissPopup([this] { events.push_back("first completion"); });
+    popup->dismissPopup([this] { events.push_back("second completion"); }); // joins the first
+    EXPECT_EQ(events, Lines{});
+    tapBackdrop(window); // the dismissal ends on the first drain, before the tap is over
+    drain();
+    EXPECT_EQ(events, (Lines{"hide", "first completion", "second completion"}));
+
+    // Dismissed by its presenter: the hook, did-hide, then the presenter's completion.
+    events.clear();
+    popup = show(view, PopupPresentationController::Style::alert);
+    presenter->dismiss(true, [this] { events.push_back("presenter completion"); });
+    drain();
+    EXPECT_EQ(events, (Lines{"hook", "hide", "presenter completion"}));
+}
+
+TEST_F(PopupTest, DidHideMayPresentTheSamePopupViewAgain)
+{
+    auto view = make<UIView>(CGRect{0, 0, 100, 100});
+    auto popup = show(view, PopupPresentationController::Style::alert);
+    std::shared_ptr<PopupPresentationController> again;
+    popup->didHideHandler = [&] {
+        again = PopupPresentationController::create(view, PopupPresentationController::Style::actionSheet,
+                                                    PopupPresentationController::Transition::fade);
+        presenter->present(again, false);
+    };
+    popup->dismissPopup();
+    drain();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(presenter->presentedViewController(), again);
+    EXPECT_EQ(view->superview(), again->view());
+    EXPECT_EQ(view->frame(), (CGRect{0, 712, 375, 100}));
+    EXPECT_EQ(take(), Lines{});
+}
+
+// ---- alerts ----
+
+class AlertTest : public PopupTest {
+protected:
+    std::shared_ptr<UIAlertController> alert(UIAlertControllerStyle style)
+    {
+        return make<UIAlertController>("Delete card?", "This cannot be undone.", style);
+    }
+    UIAlertAction::Handler record(const std::string& what)
+    {
+        return [this, what](UIAlertAction&) {
+            events.push_back(what + (presenter->presentedViewController() ? " (alert still shown)" : ""));
+        };
+    }
+};
+
+TEST_F(AlertTest, ActionHandlersRunAfterTheAlertIsGone)
+{
+    auto box = alert(UIAlertControllerStyle::alert);
+    box->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel, record("cancel")));
+    auto remove = make<UIAlertAction>("Delete", UIAlertActionStyle::destructive, record("delete"));
+    box->addAction(remove);
+    presenter->present(box, true);
+    drain();
+    EXPECT_EQ(take(), Lines{});
+    ASSERT_NE(box->buttonForAction("Delete"), nullptr);
+    EXPECT_EQ(box->buttonForAction("Delete")->window(), window);
+    EXPECT_NEAR(box->popupView()->frame().width(), UIAlertController::alertWidth, 1e-9);
+
+    tapBackdrop(window); // an alert ignores the backdrop
+    drain();
+    EXPECT_EQ(presenter->presentedViewController(), box);
+
+    remove->setEnabled(false);
+    EXPECT_FALSE(box->tapAction("Delete"));
+    EXPECT_FALSE(box->tapAction("Nothing"));
+    remove->setEnabled(true);
+    synthetic_touches::tap(box->buttonForAction("Delete")); // the tap drains the main queue too
+    EXPECT_EQ(events, Lines{"delete"});
+    EXPECT_FALSE(box->tapAction("Cancel")); // no longer shown
+}
+
+TEST_F(AlertTest, TextFieldsTakeTypedText)
+{
+    auto box = alert(UIAlertControllerStyle::alert);
+    auto save = make<UIAlertAction>("Save", UIAlertActionStyle::default_, [&](UIAlertAction&) {
+        events.push_back("saved " + box->textFields()[0]->text().value_or(""));
+    });
+    save->setEnabled(false);
+    box->addAction(save);
+    box->addTextField([&](UIAlertTextField& field) {
+        field.placeholder = "Card name";
+        field.addEditingChangedAction([&](UIAlertTextField& f) { save->setEnabled(!f.text()->empty()); });
+    });
+    presenter->present(box, true);
+    drain();
+    ASSERT_EQ(box->textFields().size(), 1u);
+    auto field = box->textFields()[0];
+    EXPECT_EQ(field->window(), window);
+    EXPECT_FALSE(box->tapAction("Save"));
+    field->type("Travel");
+    EXPECT_TRUE(box->tapAction("Save"));
+    EXPECT_EQ(events, Lines{}); // not before the alert is gone
+    drain();
+    EXPECT_EQ(events, Lines{"saved Travel"});
+}
+
+TEST_F(AlertTest, ActionSheetTakesTheBackdropAsCancelOnlyWhenItHasOne)
+{
+    auto bare = alert(UIAlertControllerStyle::actionSheet);
+    bare->addAction(make<UIAlertAction>("Camera", UIAlertActionStyle::default_, record("camera")));
+    bare->addTextField({}); // refused for a sheet
+    EXPECT_TRUE(bare->textFields().empty());
+    presenter->present(bare, true);
+    drain();
+    EXPECT_EQ(bare->popupView()->frame().maxY(), 812);
+    tapBackdrop(window);
+    drain();
+    EXPECT_EQ(presenter->presentedViewController(), bare);
+    EXPECT_TRUE(bare->tapAction("Camera"));
+    drain();
+
+    auto sheet = alert(UIAlertControllerStyle::actionSheet);
+    sheet->addAction(make<UIAlertAction>("Photos", UIAlertActionStyle::default_, record("photos")));
+    sheet->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel, record("cancel")));
+    presenter->present(sheet, true);
+    drain();
+    tapBackdrop(window);
+    drain();
+    EXPECT_EQ(events, (Lines{"camera", "cancel"}));
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+} // namespace
