@@ -14,13 +14,22 @@
 //   BM_BusyScreenSolveOnly the same with the constraints made once
 //   BM_BusyScreenResize    the solved screen re-solved for another screen width (an edit
 //                          suggestion, no rebuild): suggest, read
+//   BM_BusyScreenLayoutPass the same screen as 60 views under a root view, made with the
+//                          builder; each iteration resizes the root and runs layoutIfNeeded():
+//                          one whole layout pass (system built and solved, frames set); kiwi
+//                          has no views, its nearest figure is kiwi_BusyScreenSolveOnly
+//
+// The busy screen's label gives the widths of its last row, to set beside kiwisolver's.
 //
 // Absolute numbers on these shared machines are noisy: compare with the kiwisolver run made
 // alongside.
+#include "platform/ui/UIView.hpp"
 #include "platform/ui/layout/Solver.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace layout;
@@ -126,6 +135,13 @@ void BM_BusyScreen(benchmark::State& state)
         BusyScreen screen;
         screen.solve();
     }
+    BusyScreen screen;
+    screen.solve();
+    std::string widths = "last row: widths";
+    for (int i = kViews - 3; i < kViews; ++i) {
+        widths += " " + std::to_string(static_cast<int>(std::lround(screen.width[static_cast<std::size_t>(i)].value())));
+    }
+    state.SetLabel(widths);
 }
 BENCHMARK(BM_BusyScreen)->Unit(benchmark::kMicrosecond);
 
@@ -151,6 +167,44 @@ void BM_BusyScreenResize(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BusyScreenResize)->Unit(benchmark::kMicrosecond);
+
+// The busy screen as views: the same constraints, made with the builder.
+void BM_BusyScreenLayoutPass(benchmark::State& state)
+{
+    auto root = make<UIView>(CGRect{0, 0, 375, 812});
+    std::vector<std::shared_ptr<UIView>> views;
+    for (int i = 0; i < kViews; ++i) {
+        auto view = make<UIView>();
+        root->addSubview(view);
+        int row = i / 3, column = i % 3;
+        view->snp().makeConstraints([&](ConstraintMaker& make) {
+            if (column == 0) {
+                make.left().equalToSuperview().offset(16);
+            } else {
+                make.left().equalTo(views.back()->snp().right()).offset(8);
+            }
+            if (row == 0) {
+                make.top().equalToSuperview().offset(64);
+            } else {
+                make.top().equalTo(views[static_cast<std::size_t>(i - 3)]->snp().bottom()).offset(12);
+            }
+            make.height().equalTo(30 + (i % 4) * 8).priority(750);
+            make.width().equalTo(60 + (i * 37) % 90).priority(250);
+            if (column == 2) {
+                make.right().lessThanOrEqualToSuperview().inset(16);
+            }
+        });
+        views.push_back(view);
+    }
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        root->setFrame({0, 0, narrow ? 320.0 : 375.0, 812});
+        root->layoutIfNeeded();
+        benchmark::DoNotOptimize(views.back()->frame());
+    }
+}
+BENCHMARK(BM_BusyScreenLayoutPass)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

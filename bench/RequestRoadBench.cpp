@@ -1,8 +1,8 @@
 // The app's own work on the road of one request, next to a bare request to the local server
 // peer over loopback. Run by hand: build/test/bin/RequestRoadBench
 //
-//   BM_AppWork      build the case, its parameters, the cipher and the headers, then map a
-//                   20-row list answer (no network)
+//   BM_AppWork      build the case, its parameters, the cipher and the headers, then parse
+//                   and map a 20-row list answer (no network)
 //   BM_BareRequest  one GET to the peer and its answer, through the HTTP client alone
 //
 // The ratio of the two is what matters: these machines are shared and noisy.
@@ -51,10 +51,11 @@ void quietApp()
 void BM_AppWork(benchmark::State& state)
 {
     quietApp();
-    auto answer = Json::parse(listAnswer());
+    const Data body = dataFromString(listAnswer());
     for (auto _ : state) {
         auto built = API::cardDeposit("7", "10.5", 3).build();
         benchmark::DoNotOptimize(built);
+        auto answer = Json::parse(body); // the answer's bytes are read as the app reads them
         auto model = APIModel<Card>::from({APIOutcome::Kind::envelope, 200, "ok", {}, envelopeFromAnswer(*answer, 200)});
         benchmark::DoNotOptimize(model.asList()->size());
     }

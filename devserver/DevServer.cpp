@@ -230,3 +230,8 @@ void DevServer::revokeToken(const std::string& token)
 {
     impl_->sandbox.revokeToken(token);
 }
+
+devserver::Sandbox& DevServer::sandbox()
+{
+    return impl_->sandbox;
+}

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace devserver {
+class Sandbox;
+} // namespace devserver
+
 class DevServer {
 public:
     struct Options {
@@ -56,6 +60,8 @@ public:
     // a token so that the sandbox's user endpoints answer 402 to it.
     std::string issueToken(const std::string& email);
     void revokeToken(const std::string& token);
+    // The sandbox itself, for seeding its cards, assets, rates and version record.
+    devserver::Sandbox& sandbox();
 
 private:
     struct Impl;

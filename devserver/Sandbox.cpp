@@ -32,6 +32,32 @@ std::string bearerToken(const ReceivedRequest& request)
     return value.compare(0, prefix.size(), prefix) == 0 ? value.substr(prefix.size()) : std::string();
 }
 
+std::string dumped(const nlohmann::json& json)
+{
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The parsed text when it is a JSON array of objects, else nothing.
+std::optional<nlohmann::json> objectArray(const std::string& text)
+{
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_array() ||
+        !std::all_of(json.begin(), json.end(), [](const nlohmann::json& element) { return element.is_object(); })) {
+        return std::nullopt;
+    }
+    return json;
+}
+
+// A member as the app sends it (decimal text), whether the record holds a number or a text.
+std::string fieldText(const nlohmann::json& record, const char* key)
+{
+    const auto found = record.find(key);
+    if (found == record.end()) {
+        return "";
+    }
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
 } // namespace
 
 const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
@@ -44,6 +70,12 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"PUT /user/auth/logout", {&Sandbox::logout, true}},
         {"GET /user/info", {&Sandbox::userInfo, true}},
         {"GET /user/info/identity/status", {&Sandbox::identityStatus, true}},
+        {"GET /card/all/list", {&Sandbox::cardList, true}},
+        {"GET /cardAsset/balance", {&Sandbox::cardBalance, true}},
+        {"GET /asset/list", {&Sandbox::assetList, true}},
+        {"PUT /asset/setDefaultAsset", {&Sandbox::setDefaultAsset, true}},
+        {"GET /currency/allRates", {&Sandbox::currencyAllRates, true}},
+        {"GET /front/common/update", {&Sandbox::version, false}},
     };
     return table;
 }
@@ -157,6 +189,117 @@ Answer Sandbox::userInfo(const ReceivedRequest&, const std::string& email)
 Answer Sandbox::identityStatus(const ReceivedRequest&, const std::string&)
 {
     return Answer::envelope(kSuccess, "", R"({"status":"UNSUBMITTED","rejectReason":""})");
+}
+
+bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
+{
+    auto cards = objectArray(cardsJson);
+    if (!cards) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    accountFor(email).cards = dumped(*cards);
+    return true;
+}
+
+bool Sandbox::setAssets(const std::string& email, const std::string& assetsJson)
+{
+    auto assets = objectArray(assetsJson);
+    if (!assets) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    accountFor(email).assets = dumped(*assets);
+    return true;
+}
+
+bool Sandbox::setCurrencyRates(const std::string& ratesJson)
+{
+    auto rates = objectArray(ratesJson);
+    if (!rates) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    rates_ = dumped(*rates);
+    return true;
+}
+
+bool Sandbox::setVersion(const std::string& versionJson)
+{
+    auto version = nlohmann::json::parse(versionJson, nullptr, false);
+    if (!version.is_object()) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    version_ = dumped(version);
+    return true;
+}
+
+bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
+{
+    std::lock_guard lock(mutex_);
+    Account& account = accountFor(email);
+    auto cards = nlohmann::json::parse(account.cards);
+    for (auto& card : cards) {
+        if (fieldText(card, "cardAssetId") == std::to_string(cardAssetId)) {
+            card["balance"] = balance;
+            account.cards = dumped(cards);
+            return true;
+        }
+    }
+    return false;
+}
+
+Answer Sandbox::cardList(const ReceivedRequest&, const std::string& email)
+{
+    return Answer::envelope(kSuccess, "", accountFor(email).cards);
+}
+
+// The balance as a text, as the card list carries it.
+Answer Sandbox::cardBalance(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
+    for (const auto& card : nlohmann::json::parse(accountFor(email).cards)) {
+        if (fieldText(card, "cardAssetId") == cardAssetId) {
+            return Answer::envelope(kSuccess, "", jsonText(fieldText(card, "balance")));
+        }
+    }
+    return Answer::envelope(kParamError, "card not found");
+}
+
+Answer Sandbox::assetList(const ReceivedRequest&, const std::string& email)
+{
+    return Answer::envelope(kSuccess, "", accountFor(email).assets);
+}
+
+// The asset becomes the one default asset of the account.
+Answer Sandbox::setDefaultAsset(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string assetId = request.field("assetId").value_or("");
+    Account& account = accountFor(email);
+    auto assets = nlohmann::json::parse(account.assets);
+    bool found = false;
+    for (const auto& asset : assets) {
+        found = found || fieldText(asset, "assetId") == assetId;
+    }
+    if (assetId.empty() || !found) {
+        return Answer::envelope(kParamError, "asset not found");
+    }
+    for (auto& asset : assets) {
+        asset["defaultAsset"] = fieldText(asset, "assetId") == assetId;
+    }
+    account.assets = dumped(assets);
+    return Answer::envelope(kSuccess);
+}
+
+Answer Sandbox::currencyAllRates(const ReceivedRequest&, const std::string&)
+{
+    return Answer::envelope(kSuccess, "", rates_);
+}
+
+Answer Sandbox::version(const ReceivedRequest&, const std::string&)
+{
+    return Answer::envelope(kSuccess, "", version_);
 }
 
 } // namespace devserver

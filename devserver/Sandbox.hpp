@@ -1,7 +1,8 @@
 #pragma once
 // The server's own behaviour for the endpoints the local peer knows how to serve, with the
-// state behind it: accounts by e-mail, and the tokens issued to them. Each behaviour is one
-// member function and one row of the behaviour table in Sandbox.cpp.
+// state behind it: accounts by e-mail with their cards and wallet assets, the tokens issued to
+// them, the currency rates and the app-version record. Each behaviour is one member function
+// and one row of the behaviour table in Sandbox.cpp.
 #include "devserver/Answer.hpp"
 #include "devserver/ReceivedRequest.hpp"
 
@@ -23,10 +24,24 @@ public:
     // The token stops working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
 
+    // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
+    // nothing changed) when the text is not a JSON array of objects, or not an object for the
+    // version. A new account has no cards and no assets; the rates start empty; the version
+    // record starts as {"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""}.
+    bool setCards(const std::string& email, const std::string& cardsJson);
+    bool setAssets(const std::string& email, const std::string& assetsJson);
+    bool setCurrencyRates(const std::string& ratesJson);
+    bool setVersion(const std::string& versionJson);
+    // The "balance" of the account's card of that cardAssetId (what the balance endpoint answers
+    // and the card list carries); false when there is no such card.
+    bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+
 private:
     struct Account {
         std::string password;
         std::int64_t id = 0;
+        std::string cards = "[]";  // JSON array of card objects
+        std::string assets = "[]"; // JSON array of asset objects
     };
     // A behaviour gets the request and the e-mail of the signed-in account ("" for the
     // endpoints that need no sign-in).
@@ -43,6 +58,12 @@ private:
     Answer logout(const ReceivedRequest& request, const std::string& email);
     Answer userInfo(const ReceivedRequest& request, const std::string& email);
     Answer identityStatus(const ReceivedRequest& request, const std::string& email);
+    Answer cardList(const ReceivedRequest& request, const std::string& email);
+    Answer cardBalance(const ReceivedRequest& request, const std::string& email);
+    Answer assetList(const ReceivedRequest& request, const std::string& email);
+    Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
+    Answer currencyAllRates(const ReceivedRequest& request, const std::string& email);
+    Answer version(const ReceivedRequest& request, const std::string& email);
 
     // Callers hold mutex_.
     Account& accountFor(const std::string& email);
@@ -52,6 +73,8 @@ private:
     std::map<std::string, Account> accounts_;  // by e-mail
     std::map<std::string, std::string> tokens_; // live token -> e-mail
     std::int64_t nextId_ = 10001;
+    std::string rates_ = "[]";
+    std::string version_ = R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})";
 };
 
 } // namespace devserver

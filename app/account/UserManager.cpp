@@ -96,9 +96,9 @@ void UserManager::update(const std::optional<UserModel>& user)
 void UserManager::logout()
 {
     token_.clear();
+    beginNewGeneration(); // before the notification, so its observers see no one's data
     update(std::optional<UserModel>());
     UserDefaults::standard().removeObject(defaultsKey(UserDefaultsKeys::token));
-    beginNewGeneration();
     updateUserInfo();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/extensions/CommonLog.hpp"
 #include "platform/foundation/CharacterSet.hpp"
+#include "platform/foundation/TextServices.hpp"
 #include "platform/foundation/URL.hpp"
 
 #include <algorithm>
@@ -172,6 +173,11 @@ std::string toDecimalString(const std::string& self)
 void decimalString(std::string& self)
 {
     self = toDecimalString(self);
+}
+
+std::size_t length(const std::string& self)
+{
+    return text_services::characterCount(self);
 }
 
 std::string urlEncoded(const std::string& self)

@@ -14,6 +14,7 @@
 #include "platform/foundation/Decimal.hpp"
 #include "platform/foundation/NumericReadings.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,10 @@ std::string addMoneySymbol(const std::string& self, const std::string& symbol = 
 std::string toDecimalString(const std::string& self);
 // The same, written back into self.
 void decimalString(std::string& self);
+
+// String.length: characters as a person counts them, so an emoji of several code points is 1.
+// (String.isNotEmpty is !self.empty().)
+std::size_t length(const std::string& self);
 
 // Every UTF-8 byte outside the URL-query set (ASCII letters, digits and ! $ & ' ( ) * + , - . /
 // : ; = ? @ _ ~) written as %XX.

@@ -1,7 +1,9 @@
 #include "app/network/CommonNetwork.hpp"
 
-#include "app/extensions/CommonToast.hpp"
+#include "app/extensions/CommonNavigation.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/network/CommonResponseCode.hpp"
+#include "platform/ui/UIViewController.hpp"
 
 bool Common::isSuccess(std::int64_t code)
 {
@@ -21,7 +23,11 @@ std::optional<std::string> Common::errorToastText(std::int64_t code, const std::
 
 void Common::handleErrorCode(std::int64_t code, const std::optional<std::string>& msg)
 {
-    if (auto text = errorToastText(code, msg)) {
-        makeToastOnCurrentScreen(*text);
+    auto text = errorToastText(code, msg);
+    if (!text) {
+        return;
+    }
+    if (auto screen = currentViewController()) {
+        showToast(screen->view(), text); // loads the screen's view when it is not loaded yet
     }
 }

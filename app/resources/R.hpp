@@ -34,6 +34,8 @@ std::string unsuspend();
 std::string sign_For();
 std::string cVV();
 std::string already_Latest_Version();
+std::string version_Update(); // "Version update"
+std::string btn_Update();     // "Update"
 } // namespace localizable
 } // namespace string
 
@@ -51,6 +53,8 @@ std::shared_ptr<UIImage> icon_status_activate();
 std::shared_ptr<UIImage> icon_status_locked();
 std::shared_ptr<UIImage> icon_status_suspend();
 std::shared_ptr<UIImage> icon_status_cancelled();
+std::shared_ptr<UIImage> icon_update();         // the version-update popup's header picture
+std::shared_ptr<UIImage> icon_close_lightgray();
 } // namespace image
 } // namespace R
 

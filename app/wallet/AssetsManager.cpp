@@ -1,7 +1,37 @@
 #include "app/wallet/AssetsManager.hpp"
 
 #include "app/account/UserManager.hpp"
+#include "app/common/ListRefresh.hpp"
+#include "app/extensions/CommonLog.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
 #include "app/network/API.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "platform/foundation/ProcessState.hpp"
+
+namespace {
+
+ProcessGlobal<AssetsManager>& shared()
+{
+    static ProcessGlobal<AssetsManager> global([] { return make<AssetsManager>(); });
+    return global;
+}
+
+} // namespace
+
+AssetsManager& AssetsManager::manager()
+{
+    return shared().get();
+}
+
+void AssetsManager::initialize()
+{
+    NSObject::initialize();
+    UserManager::manager().addSignOutReset([weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->assets.clear();
+        }
+    });
+}
 
 void AssetsManager::getAssets(std::function<void()> completion)
 {
@@ -11,9 +41,31 @@ void AssetsManager::getAssets(std::function<void()> completion)
         }
         return;
     }
-    API::assetList().apiRequest<NoModel>([completion](const APIModel<NoModel>&, std::int64_t, const std::string&) {
-        if (completion) {
-            completion();
-        }
-    });
+    refreshList<AssetBalanceModel>(
+        API::assetList(), true, [](const std::vector<AssetBalanceModel>& assets) { manager().assets = assets; },
+        std::move(completion));
+}
+
+void AssetsManager::setDefaultAsset(std::int64_t index, std::function<void()> completion)
+{
+    const auto& assets = manager().assets;
+    if (index < 0 || index >= static_cast<std::int64_t>(assets.size())) {
+        Common::LOG(LogLevel::error, "setDefaultAsset: no asset at index", index, "of",
+                    static_cast<std::int64_t>(assets.size()));
+        return;
+    }
+    Common::showLoading();
+    API::setDefaultAsset(assets[static_cast<std::size_t>(index)].assetId)
+        .apiRequest<CommonResponse>([completion](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+            if (!Common::isSuccess(code)) {
+                Common::hideLoading();
+                return;
+            }
+            getAssets([completion] {
+                Common::hideLoading();
+                if (completion) {
+                    completion();
+                }
+            });
+        });
 }

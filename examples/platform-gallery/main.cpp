@@ -3,7 +3,9 @@
 // rendered into an image, labels in English and Chinese, buttons in every state) and writes one
 // PNG per page into the folder, for a person to look at. Every sample has a caption saying what
 // it should show; the screen pages (a window with a tab bar, a navigation stack two screens deep,
-// an alert, an action sheet and a custom sheet popup) show whole windows, without captions.
+// an alert, an action sheet and a custom sheet popup) show whole windows, without captions; the
+// layout pages (LayoutPages.hpp) show views placed by constraints.
+#include "examples/platform-gallery/LayoutPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/CAGradientLayer.hpp"
@@ -450,8 +452,12 @@ std::shared_ptr<UIView> imagesPage()
     caption(*root, add(bubble(accent)->resizableImage({12, 12, 12, 12}, UIImage::ResizingMode::tile), {20, 180, 60, 110})
                        ->frame(),
             "tile: stretched", 100);
-    caption(*root, add(bubble(mint)->resizableImage({12, 12, 12, 12}), {100, 180, 255, 110})->frame(),
-            "made from one colour, 255 × 110");
+    caption(*root, add(bubble(mint)->resizableImage({12, 12, 12, 12}), {100, 180, 120, 110})->frame(),
+            "caps 12, 120 × 110");
+    // The app's button and bar backgrounds: 10 × 10 of one colour, quarter caps, stretched.
+    auto swatch = graphics::renderImage({10, 10}, outputScale, [](CGContext& cg) { cg.fillRect({0, 0, 10, 10}, violet); });
+    caption(*root, add(swatch->resizableImage({2.5, 2.5, 2.5, 2.5}), {240, 180, 115, 110})->frame(),
+            "one colour, 10 × 10, caps 2.5");
 
     // A template icon in its views' tint colours (its own red is never seen), one inheriting
     // the tint of its superview; then the icon tinted into a new image.
@@ -902,6 +908,9 @@ int main(int argc, char** argv)
         {"screens-action-sheet", actionSheetPage},
         {"screens-popup-sheet", popupSheetPage},
     };
+    for (auto& layoutPage : gallery::layoutPages()) {
+        pages.push_back(std::move(layoutPage));
+    }
     int failures = 0;
     for (const auto& [name, build] : pages) {
         auto view = build();

@@ -5,6 +5,7 @@
 #include "platform/ui/LayoutEngine.hpp"
 #include "platform/ui/UIView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -148,4 +149,35 @@ std::string LayoutConstraint::description() const
         text += " @" + number(priority_.rawValue);
     }
     return text;
+}
+
+namespace {
+
+void dumpSubtree(const UIView& view, int depth, std::string& out)
+{
+    std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    CGRect frame = view.frame();
+    out += indent + layoutName(&view) + " {" + number(frame.minX()) + ", " + number(frame.minY()) + ", " +
+           number(frame.width()) + ", " + number(frame.height()) + "} " +
+           (view.translatesAutoresizingMaskIntoConstraints() ? "by frame" : "by constraints") + "\n";
+    auto constraints = view.constraintsAffectingLayout();
+    std::sort(constraints.begin(), constraints.end(),
+              [](const auto& a, const auto& b) { return a->creationNumber() < b->creationNumber(); });
+    for (const auto& constraint : constraints) {
+        if (constraint->firstItem().get() == &view) {
+            out += indent + "  " + constraint->description() + "\n";
+        }
+    }
+    for (const auto& child : view.subviews()) {
+        dumpSubtree(*child, depth + 1, out);
+    }
+}
+
+} // namespace
+
+std::string dumpConstraints(const UIView& view)
+{
+    std::string out;
+    dumpSubtree(view, 0, out);
+    return out;
 }

@@ -73,3 +73,10 @@ private:
 const char* describe(LayoutAttribute attribute);
 // "UILabel(0x...)", or "UILabel(tag 3)" for a view with a tag: for logs.
 std::string layoutName(const UIView* view);
+// The subtree of `view`, one line per view indented by depth: its name, its frame and whether
+// it is placed "by frame" or "by constraints"; under it the active constraints that have it as
+// first item, oldest first. For logs and tests:
+//     UIView(tag 1) {0, 0, 375, 600} by frame
+//       UILabel(tag 2) {16, 20, 343, 20} by constraints
+//         UILabel(tag 2).left == UIView(tag 1).left + 16
+std::string dumpConstraints(const UIView& view);

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutEngine.hpp"
 
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/LayoutConstraint.hpp"
 #include "platform/ui/LayoutSystem.hpp"
@@ -19,6 +20,15 @@ std::uint64_t generationCounter = 0;
 std::uint64_t lastLayoutOrder = 0;
 // Constrained views whose content was invalidated since the current pass solved.
 std::vector<std::weak_ptr<NSObject>> contentInvalidated;
+// Passes running now: views marked during a pass are that pass's business.
+int passDepth = 0;
+
+// The windows to lay out at the end of the current turn. The queued task holds it: when the task
+// runs, or is dropped unrun (a reset run loop), the next mark queues a new one.
+struct WindowPass {
+    std::vector<std::weak_ptr<NSObject>> windows;
+};
+std::weak_ptr<WindowPass> queuedWindowPass;
 
 void removeFrom(std::vector<std::shared_ptr<LayoutConstraint>>& list, const LayoutConstraint* constraint)
 {
@@ -140,6 +150,10 @@ void LayoutEngine::layoutIfNeeded(UIView& view)
         return;
     }
 
+    struct Depth {
+        Depth() { ++passDepth; }
+        ~Depth() { --passDepth; }
+    } depth;
     for (int pass = 1;; ++pass) {
         std::uint64_t before = generationCounter;
         contentInvalidated.clear();
@@ -180,6 +194,41 @@ void LayoutEngine::layoutIfNeeded(UIView& view)
         }
         raiseRoot();
     }
+}
+
+void LayoutEngine::scheduleWindowPass(UIView& view)
+{
+    if (passDepth > 0) {
+        return;
+    }
+    // Raw links only: a view marks itself while it is being made, before anything owns it.
+    UIView* top = &view;
+    while (auto parent = top->superview_.lock()) {
+        top = parent.get();
+    }
+    std::shared_ptr<NSObject> window = top->isWindow() ? top->weak_from_this().lock() : nullptr;
+    if (!window) {
+        return;
+    }
+    auto pass = queuedWindowPass.lock();
+    if (!pass) {
+        pass = std::make_shared<WindowPass>();
+        queuedWindowPass = pass;
+        RunLoop::main().perform([pass] {
+            queuedWindowPass.reset(); // marks made from here on queue the next pass
+            for (const auto& weak : pass->windows) {
+                if (auto due = weak.lock()) {
+                    static_cast<UIView&>(*due).layoutIfNeeded();
+                }
+            }
+        });
+    }
+    for (const auto& listed : pass->windows) {
+        if (listed.lock() == window) {
+            return;
+        }
+    }
+    pass->windows.push_back(window);
 }
 
 void LayoutEngine::layoutSubviews(UIView& view)

@@ -16,6 +16,9 @@
 //      for its new size.
 //   4. When constraints changed during the pass, or a view placed by frame that binds
 //      constrained views moved, the pass runs again (a bounded number of times).
+// A view in a window that needs layout outside a pass has its window laid out by a task on the
+// main run loop: at the end of the current turn, once for all that turn's changes. Views outside
+// any window are laid out only when asked.
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/LayoutAttribute.hpp"
 
@@ -60,6 +63,7 @@ public:
 
     // UIView members.
     static void layoutIfNeeded(UIView& view);
+    static void scheduleWindowPass(UIView& view);
     static void layoutSubviews(UIView& view);
     static CGSize fittingSize(UIView& view, CGSize target, UILayoutPriority horizontal, UILayoutPriority vertical);
     static void setTranslatesAutoresizingMaskIntoConstraints(UIView& view, bool translates);

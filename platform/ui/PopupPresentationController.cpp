@@ -1,6 +1,5 @@
 #include "platform/ui/PopupPresentationController.hpp"
 
-#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/ui/UITapGestureRecognizer.hpp"
 #include "platform/ui/UIView.hpp"
@@ -63,7 +62,7 @@ void PopupPresentationController::loadView()
 void PopupPresentationController::presentationWillBegin()
 {
     UIViewController::presentationWillBegin();
-    ending_ = Ending::other;
+    endedByBackdrop_ = false;
     attachPopup();
 }
 
@@ -126,37 +125,32 @@ void PopupPresentationController::backdropTapped()
         return;
     }
     if (auto presenter = presentingViewController()) {
-        ending_ = Ending::backdrop;
+        endedByBackdrop_ = true;
         presenter->dismiss(true);
     }
 }
 
 void PopupPresentationController::dismissPopup(std::function<void()> completion)
 {
-    auto presenter = presentingViewController();
-    if (!presenter) {
-        if (completion) {
-            DispatchQueue::main().async(std::move(completion));
-        }
-        return;
+    // Through the presenter, so that whatever the popup presented goes with it.
+    if (auto presenter = presentingViewController()) {
+        presenter->dismiss(true, std::move(completion));
+    } else {
+        dismiss(true, std::move(completion)); // nothing to dismiss: the completion runs on the next drain
     }
-    if (!isBeingDismissed()) {
-        ending_ = Ending::popup;
-    }
-    presenter->dismiss(true, std::move(completion));
 }
 
 void PopupPresentationController::presentationDidEnd()
 {
     UIViewController::presentationDidEnd();
     auto self = sharedOf(this);
-    Ending ending = std::exchange(ending_, Ending::other);
+    bool byBackdrop = std::exchange(endedByBackdrop_, false);
     if (popupView_ && viewIfLoaded() && popupView_->superview() == viewIfLoaded()) {
         popupView_->removeFromSuperview(); // free to be shown again
     }
     auto hook = dismissCompleteHook;
     auto hide = didHideHandler;
-    if (ending != Ending::popup && hook) {
+    if (byBackdrop && hook) {
         hook();
     }
     if (hide) {

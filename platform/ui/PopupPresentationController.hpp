@@ -18,12 +18,13 @@
 // height changes calls invalidateIntrinsicContentSize() or setNeedsLayout() on its superview);
 // a popup may instead constrain itself inside the container.
 //
-// Ending: a tap on the backdrop (while dismissesOnBackdropTap) dismisses, then runs
-// dismissCompleteHook, then didHideHandler. dismissPopup(completion) runs didHideHandler, then
-// the completion, and never the hook. A dismissal by anyone else (presenter->dismiss(...)) runs
-// the hook, then didHideHandler, then the dismiss completion. didHideHandler runs once per
-// dismissal, after the presenter is free again (it may present anew from there); the popup
-// view is then out of the container and may be shown again by a new presenter. Requests made
+// Ending: dismissCompleteHook runs only after a dismissal the controller starts itself, a tap
+// on the backdrop (while dismissesOnBackdropTap): the hook, then didHideHandler. Any other
+// dismissal (dismissPopup(completion), popup->dismiss(true, completion), the presenter's
+// dismiss, a replaced window root) runs didHideHandler, then its completion, never the hook:
+// a block given both as hook and completion runs once. didHideHandler runs once per dismissal,
+// after the presenter is free again (it may present anew from there); the popup view is then
+// out of the container and may be shown again, by this controller or a new one. Requests made
 // while a dismissal runs join it.
 #include "platform/ui/UIViewController.hpp"
 
@@ -62,7 +63,8 @@ public:
     CGFloat alertSideMargin = 30;
     bool dismissesOnBackdropTap = true;
 
-    // The popup asks to be closed.
+    // The popup asks to be closed (with whatever it presented); the completion runs after
+    // didHideHandler.
     void dismissPopup(std::function<void()> completion = {});
     // Places the popup anew (after its size changed).
     void updatePopupLayout();
@@ -84,8 +86,6 @@ protected:
     void setPopupView(std::shared_ptr<UIView> view) { popupView_ = std::move(view); }
 
 private:
-    enum class Ending { other, backdrop, popup };
-
     // Puts the popup view in the container (again, after an earlier showing).
     void attachPopup();
 
@@ -93,5 +93,6 @@ private:
     Style style_;
     Transition transition_;
     std::shared_ptr<UIView> backdrop_;
-    Ending ending_ = Ending::other;
+    // The running dismissal was started by a tap on the backdrop.
+    bool endedByBackdrop_ = false;
 };

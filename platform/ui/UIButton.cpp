@@ -132,6 +132,11 @@ UIColor UIButton::titleColor(UIControlState state) const
     if (type_ == UIButtonType::custom) {
         return UIColor::white();
     }
+    return systemColor(state);
+}
+
+UIColor UIButton::systemColor(UIControlState state) const
+{
     if (contains(state, UIControlState::disabled)) {
         return UIColor::systemGray();
     }
@@ -213,6 +218,13 @@ void UIButton::updateParts()
         imageView_->setImage(shown);
     }
     imageView_->setHidden(!shown);
+    if (type_ == UIButtonType::system) {
+        // A system button dims its template image with its title: grey when disabled, faint
+        // while highlighted, else the inherited tint.
+        UIControlState now = state();
+        bool dimmed = contains(now, UIControlState::disabled) || contains(now, UIControlState::highlighted);
+        imageView_->setTintColor(dimmed ? std::optional<UIColor>(systemColor(now)) : std::nullopt);
+    }
 }
 
 // ---- geometry ----

@@ -100,6 +100,8 @@ private:
     // Copies the current state's values into the label and the image view.
     void updateParts();
     void contentChanged();
+    // What a system button shows in a state: its tint, faint while highlighted, grey disabled.
+    UIColor systemColor(UIControlState state) const;
     // The natural sizes of the current image and title (zero when absent).
     CGSize imageSize() const;
     CGSize titleSize() const;

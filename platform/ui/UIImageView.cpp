@@ -3,6 +3,7 @@
 #include "platform/ui/CGContext.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 void UIImageView::initialize()
 {
@@ -15,9 +16,48 @@ void UIImageView::initialize()
     }
 }
 
-std::shared_ptr<UIImage> UIImageView::displayedImage() const
+std::shared_ptr<UIImage> UIImageView::stillImage() const
 {
     return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+}
+
+std::shared_ptr<UIImage> UIImageView::displayedImage() const
+{
+    if (!isAnimating()) {
+        return stillImage();
+    }
+    TimeInterval elapsed = Clock::current().now() - *animationStart_;
+    auto frames = static_cast<double>(animationImages.size());
+    auto index = static_cast<std::size_t>(std::fmod(elapsed, sequenceDuration()) / sequenceDuration() * frames);
+    return animationImages[std::min(index, animationImages.size() - 1)];
+}
+
+TimeInterval UIImageView::sequenceDuration() const
+{
+    return animationDuration > 0 ? animationDuration : animationImages.size() / 30.0;
+}
+
+void UIImageView::startAnimating()
+{
+    if (!animationStart_) {
+        animationStart_ = Clock::current().now();
+    }
+    setNeedsDisplay();
+}
+
+void UIImageView::stopAnimating()
+{
+    animationStart_.reset();
+    setNeedsDisplay();
+}
+
+bool UIImageView::isAnimating() const
+{
+    if (!animationStart_ || animationImages.empty()) {
+        return false;
+    }
+    return animationRepeatCount <= 0 ||
+           Clock::current().now() - *animationStart_ < animationRepeatCount * sequenceDuration();
 }
 
 void UIImageView::setImage(std::shared_ptr<UIImage> image)
@@ -51,7 +91,7 @@ void UIImageView::imageChanged(CGSize oldSize)
 
 CGSize UIImageView::intrinsicContentSize() const
 {
-    auto shown = displayedImage();
+    auto shown = stillImage();
     if (!shown) {
         return {noIntrinsicMetric, noIntrinsicMetric};
     }

@@ -6,10 +6,16 @@
 //
 //     auto icon = make<UIImageView>(UIImage::named("arrow_right"));   // sized to the image
 //     icon->contentMode = UIViewContentMode::scaleAspectFit;
+//
+// Frame animation: after startAnimating() the view shows `animationImages` in turn by the
+// clock, the whole sequence taking `animationDuration` (0: a 30th of a second a frame), played
+// `animationRepeatCount` times (0: until stopped).
+#include "platform/foundation/Clock.hpp"
 #include "platform/ui/UIImage.hpp"
 #include "platform/ui/UIView.hpp"
 
 #include <memory>
+#include <vector>
 
 class UIImageView : public UIView {
 public:
@@ -27,8 +33,17 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
 
-    // The image shown now: the highlighted one while highlighted (if set), else the image.
+    // The image shown now: the current animation frame while animating, else the highlighted
+    // image while highlighted (if set), else the image.
     std::shared_ptr<UIImage> displayedImage() const;
+
+    std::vector<std::shared_ptr<UIImage>> animationImages;
+    TimeInterval animationDuration = 0;
+    int animationRepeatCount = 0;
+    void startAnimating();
+    void stopAnimating();
+    // True from startAnimating() until stopAnimating() or the last repeat has played.
+    bool isAnimating() const;
 
     // The displayed image's size in points; no image: noIntrinsicMetric both ways.
     CGSize intrinsicContentSize() const override;
@@ -39,11 +54,14 @@ protected:
 
 private:
     void imageChanged(CGSize oldSize);
+    std::shared_ptr<UIImage> stillImage() const;
+    TimeInterval sequenceDuration() const;
 
     std::shared_ptr<UIImage> image_;
     std::shared_ptr<UIImage> highlightedImage_;
     bool highlighted_ = false;
     bool sizeToImage_ = false;
+    std::optional<TimeInterval> animationStart_;
     // The last template image tinted for drawing, so that redrawing does not tint again.
     mutable std::shared_ptr<UIImage> tintSource_;
     mutable UIColor tintUsed_;

@@ -138,6 +138,7 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     placeLayerOf(keep);
     keep->didMoveToSuperview();
     didAddSubview(keep.get());
+    keep->setNeedsLayout();
 }
 
 void UIView::placeLayerOf(const std::shared_ptr<UIView>& view)
@@ -302,6 +303,12 @@ void UIView::sizeToFit()
     CGSize fitted = sizeThatFits(bounds().size);
     CGRect f = frame();
     setFrame({f.origin, fitted});
+}
+
+void UIView::setNeedsLayout()
+{
+    needsLayout_ = true;
+    LayoutEngine::scheduleWindowPass(*this);
 }
 
 void UIView::layoutIfNeeded()

@@ -140,7 +140,9 @@ public:
     // Places subviews; called by the layout pass once this view's frame is final. The base gives
     // constrained subviews their solved frames: an override calls it first, then adjusts.
     virtual void layoutSubviews();
-    void setNeedsLayout() { needsLayout_ = true; }
+    // Marks the view for the next pass. In a window that pass comes by itself at the end of the
+    // main queue's turn; elsewhere (headers, popups before they are shown) call layoutIfNeeded().
+    void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();
 

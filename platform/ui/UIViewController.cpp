@@ -445,10 +445,18 @@ void UIViewController::finishDismissal(const std::weak_ptr<UIViewController>& we
     if (covered && presenter) {
         presenter->endAppearanceTransition();
     }
-    // Each screen that left learns it, topmost first; then the completions run, the target's
-    // first.
+    endPresentations(chain);
+}
+
+void UIViewController::endPresentations(const std::vector<std::shared_ptr<UIViewController>>& chain)
+{
+    // Each screen that left learns it, topmost first; then the completions run, the bottom
+    // screen's first.
     std::vector<std::function<void()>> completions;
     for (const auto& screen : chain) {
+        screen->beingPresented_ = false;
+        screen->beingDismissed_ = false; // a dismissal still under way finds nothing left to do
+        screen->coveredPresenter_ = false;
         for (auto& completion : std::exchange(screen->dismissCompletions_, {})) {
             completions.push_back(std::move(completion));
         }

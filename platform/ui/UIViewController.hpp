@@ -221,6 +221,9 @@ private:
                                    const std::function<void()>& completion);
     static void finishDismissal(const std::weak_ptr<UIViewController>& presenter,
                                 const std::weak_ptr<UIViewController>& target);
+    // Ends the presentations of `chain` (bottom first), whose screens are already out of their
+    // container: presentationDidEnd, then the dismiss completions waiting on them.
+    static void endPresentations(const std::vector<std::shared_ptr<UIViewController>>& chain);
 
     std::shared_ptr<UIView> view_;
     bool loadingView_ = false;

@@ -51,6 +51,8 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     }
     auto self = sharedOf(this);
     bool visible = !isHidden();
+    // What the old root presented ends like a dismissal once the new root is in place.
+    std::vector<std::shared_ptr<UIViewController>> ended;
     if (auto old = std::move(root_)) {
         // The old root and everything it presented leave the window now.
         if (visible) {
@@ -72,6 +74,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
             (*it)->presented_.reset();
         }
         old->presented_.reset();
+        ended = std::move(presented);
         if (const auto& view = old->viewIfLoaded(); view && view->superview().get() == this) {
             view->removeFromSuperview();
         }
@@ -80,21 +83,21 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
         }
     } // the old tree is released here unless someone else holds it
     root_ = std::move(controller);
-    if (!root_) {
-        return;
+    if (root_) {
+        const auto& view = root_->view();
+        view->setFrame(bounds());
+        view->autoresizingMask = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
+        insertSubview(view, 0);
+        if (visible) {
+            root_->beginAppearanceTransition(true, false);
+        }
+        setNeedsLayout();
+        layoutIfNeeded();
+        if (visible) {
+            root_->endAppearanceTransition();
+        }
     }
-    const auto& view = root_->view();
-    view->setFrame(bounds());
-    view->autoresizingMask = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
-    insertSubview(view, 0);
-    if (visible) {
-        root_->beginAppearanceTransition(true, false);
-    }
-    setNeedsLayout();
-    layoutIfNeeded();
-    if (visible) {
-        root_->endAppearanceTransition();
-    }
+    UIViewController::endPresentations(ended);
 }
 
 UIEdgeInsets UIWindow::safeAreaInsets() const

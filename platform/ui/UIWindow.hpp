@@ -10,7 +10,9 @@
 // and makes the root screen appear. The root screen can be replaced at any time, without
 // animation: the old root (and what it presented) disappears and leaves the window at once, so
 // the old tree is released during the call unless something else holds it; the new root's
-// view fills the window and appears, all before the call returns.
+// view fills the window and appears, all before the call returns. Once the new root is in, the
+// old presentations end as a dismissal would (a popup's did-hide handler runs, waiting dismiss
+// completions run), so that they may present again from the new root.
 //
 // Touches: synthetic_touches and TouchDispatcher work on the window as on any root view.
 #include "platform/ui/UIView.hpp"

@@ -67,6 +67,44 @@ TEST(DateFormatterTest, FormatsAcrossDaylightSavingChanges)
               "Mar 5, 2024 7:00 AM");
 }
 
+// The patterns the app's list cells and date conversions use, on both sides of each change.
+TEST(DateFormatterTest, TheAppsPatternsAcrossDaylightSavingChanges)
+{
+    const char* rss = "EEE, d MMM yyyy HH:mm:ss ZZZ";
+    const char* standard = "EEE MMM dd HH:mm:ss Z yyyy";
+    struct Case {
+        const char* pattern;
+        const char* zone;
+        double instant;
+        const char* text;
+        bool readsBack; // the text holds the whole instant
+    };
+    const Case cases[] = {
+        {"MM-dd HH:mm", "America/New_York", k2024_03_10T06_59_59Z, "03-10 01:59", false},
+        {"MM-dd HH:mm", "America/New_York", k2024_03_10T06_59_59Z + 1, "03-10 03:00", false},
+        {"yyyy-MM-dd HH:mm", "Europe/London", k2024_03_31T00_59_59Z + 1, "2024-03-31 02:00", true},
+        {"yyyy-MM-dd", "America/New_York", k2024_03_31T00_59_59Z + 1, "2024-03-30", false},
+        {"yyyy-MM-dd", "Europe/London", k2024_03_31T00_59_59Z + 1, "2024-03-31", false},
+        {rss, "America/New_York", k2024_03_10T06_59_59Z, "Sun, 10 Mar 2024 01:59:59 -0500", true},
+        {rss, "America/New_York", k2024_03_10T06_59_59Z + 1, "Sun, 10 Mar 2024 03:00:00 -0400", true},
+        {rss, "Europe/London", k2024_03_31T00_59_59Z, "Sun, 31 Mar 2024 00:59:59 +0000", true},
+        {rss, "Europe/London", k2024_03_31T00_59_59Z + 1, "Sun, 31 Mar 2024 02:00:00 +0100", true},
+        {standard, "America/New_York", k2024_03_31T00_59_59Z + 1, "Sat Mar 30 21:00:00 -0400 2024", true},
+        {standard, "Europe/London", k2024_03_10T06_59_59Z + 1, "Sun Mar 10 07:00:00 +0000 2024", true},
+    };
+    for (const auto& c : cases) {
+        const auto f = formatter(c.pattern, c.zone);
+        EXPECT_EQ(f.string(Date{c.instant}), c.text) << c.pattern << " " << c.zone;
+        if (c.readsBack) {
+            EXPECT_EQ(f.date(c.text), Date{c.instant}) << c.pattern << " " << c.zone << " " << c.text;
+        }
+    }
+    // An offset in the text wins over the formatter's zone.
+    EXPECT_EQ(formatter(rss, "Europe/London").date("Sun, 10 Mar 2024 03:00:00 -0400"), Date{k2024_03_10T06_59_59Z + 1});
+    // 01:30 does not exist in London on the day the clocks go forward.
+    EXPECT_FALSE(formatter("yyyy-MM-dd HH:mm", "Europe/London").date("2024-03-31 01:30"));
+}
+
 TEST(DateFormatterTest, ParsesStrictlyIntoTheFormattersZone)
 {
     struct Case {

@@ -122,11 +122,16 @@ TEST_F(ButtonTest, WithoutValuesTheTypeGivesTheDefaults)
     auto system = make<UIButton>(UIButtonType::system);
     system->setTintColor(UIColor::red());
     EXPECT_EQ(system->currentTitleColor(), UIColor::red());
+    EXPECT_EQ(system->imageView()->tintColor(), UIColor::red()); // a template image takes the tint
     system->setHighlighted(true);
     EXPECT_EQ(system->currentTitleColor(), UIColor::red().withAlphaComponent(0.2));
+    EXPECT_EQ(system->imageView()->tintColor(), UIColor::red().withAlphaComponent(0.2));
     system->setHighlighted(false);
     system->setEnabled(false);
     EXPECT_EQ(system->currentTitleColor(), UIColor::systemGray());
+    EXPECT_EQ(system->imageView()->tintColor(), UIColor::systemGray());
+    system->setEnabled(true);
+    EXPECT_EQ(system->imageView()->tintColor(), UIColor::red());
 }
 
 TEST_F(ButtonTest, AnAttributedTitleTakesPrecedenceInTheLabel)

@@ -1,6 +1,7 @@
 // Images: codecs, lookup by name, nine slices, tint and template drawing, image views.
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/UIImage.hpp"
 #include "platform/ui/UIImageView.hpp"
@@ -171,6 +172,45 @@ TEST(ImageTest, ImageViewSizeInteractionHighlightAndTemplateTint)
     EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, green));
     icon->setTintColor(blue);
     EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, blue));
+}
+
+class ImageViewAnimationTest : public PlatformTest {};
+
+TEST_F(ImageViewAnimationTest, FramesFollowTheClockLoopAndStopOnTheStillImage)
+{
+    auto still = UIImage::filled(clear, {4, 4}, 1);
+    std::vector<std::shared_ptr<UIImage>> frames;
+    for (const UIColor& c : {red, green, blue, red}) {
+        frames.push_back(UIImage::filled(c, {4, 4}, 1));
+    }
+    auto view = make<UIImageView>(still);
+    view->animationImages = frames;
+    view->animationDuration = 2; // half a second a frame
+    EXPECT_FALSE(view->isAnimating());
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), frames[0]);
+    RunLoop::main().advance(0.6);
+    EXPECT_EQ(view->displayedImage(), frames[1]);
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 1), 2, 2, green));
+    RunLoop::main().advance(2.0); // 2.6: looped back to the second frame
+    EXPECT_EQ(view->displayedImage(), frames[1]);
+    view->stopAnimating();
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), still);
+
+    // A repeat count ends the animation by itself; no duration means a 30th of a second a frame.
+    view->animationDuration = 0;
+    view->animationRepeatCount = 2;
+    view->startAnimating();
+    RunLoop::main().advance(5.5 / 30);
+    EXPECT_EQ(view->displayedImage(), frames[1]); // the second round
+    RunLoop::main().advance(2.0 / 30);
+    EXPECT_EQ(view->displayedImage(), frames[3]);
+    EXPECT_TRUE(view->isAnimating());
+    RunLoop::main().advance(1.0 / 30);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), still);
 }
 
 class NamedImageTest : public PlatformTest {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // Records drawText calls; everything else is ignored.
@@ -236,6 +238,42 @@ TEST_F(LabelTest, ShrinksTheFontToFitTheWidth)
 
 // The real road: Pango measures, the Cairo renderer draws the label's text in its colour.
 class LabelRenderTest : public PlatformTest {};
+
+TEST_F(LabelRenderTest, PangoSizesFollowLinesInBothScripts)
+{
+    auto pixels = [](CGFloat v) { return std::ceil(v * 3 - 1e-6) / 3; }; // the default screen, scale 3
+    struct Case {
+        std::string text;
+        CGFloat lineHeight;
+    };
+    UIFont font = UIFont::systemFont(15);
+    const std::string chinese = "\xE6\x82\xA8\xE7\x9A\x84\xE5\x8D\xA1\xE5\xB7\xB2\xE5\x86\xBB\xE7\xBB\x93"; // 您的卡已冻结
+    for (const Case& c : {Case{"Your card is frozen. Unfreeze it to pay online and in shops again.", font.lineHeight()},
+                          Case{chinese + chinese + chinese + chinese,
+                               UIFont::font("PingFangSC-Regular", 15)->lineHeight()}}) {
+        SCOPED_TRACE(c.text);
+        auto label = make<UILabel>();
+        label->setFont(font);
+        label->setText(c.text);
+        CGSize single = label->intrinsicContentSize();
+        EXPECT_GT(single.width, 150);
+        EXPECT_NEAR(single.height, pixels(c.lineHeight), 0.34);
+        EXPECT_EQ(label->sizeThatFits({150, 0}), single); // one line never wraps
+
+        for (int lines : {2, 0}) {
+            label->setNumberOfLines(lines);
+            CGSize fitted = label->sizeThatFits({150, 0});
+            EXPECT_LE(fitted.width, 150);
+            int expected = lines == 2 ? 2 : static_cast<int>(std::ceil(single.width / 150));
+            EXPECT_GE(std::lround(fitted.height / c.lineHeight), expected) << lines;
+            if (lines == 2) {
+                EXPECT_NEAR(fitted.height, pixels(2 * c.lineHeight), 0.34);
+            }
+        }
+    }
+    auto empty = make<UILabel>();
+    EXPECT_EQ(empty->intrinsicContentSize(), CGSize{});
+}
 
 TEST_F(LabelRenderTest, RendersTextInItsColourInsideTheLabel)
 {

@@ -1,5 +1,6 @@
 #include "app/tools/runinfo/DeviceInfo.hpp"
 
+#include "app/extensions/BundleVersion.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/tools/NotificationKeys.hpp"
@@ -20,12 +21,6 @@ ProcessGlobal<DeviceInfo>& shared()
 {
     static ProcessGlobal<DeviceInfo> global([] { return std::make_shared<DeviceInfo>(); });
     return global;
-}
-
-std::string releaseVersionNumber()
-{
-    auto version = Bundle::main()->objectForInfoDictionaryKey("CFBundleShortVersionString");
-    return version && version->asString() ? *version->asString() : "";
 }
 
 } // namespace
@@ -64,7 +59,7 @@ DeviceInfo::DeviceInfo()
     info_ = Parameters{
         {"appType", "MAIN"},
         {"apiVersion", "1"},
-        {"appVersion", releaseVersionNumber()},
+        {"appVersion", releaseVersionNumber(*Bundle::main()).value_or("")},
         {"os", "IOS"},
         {"osVersion", profile.systemVersion},
         {"deviceId", UUIDManager::UUID()},

@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -61,12 +62,17 @@ TEST_F(UserManagerTest, SigningInAnnouncesItRefreshesCachesThenLoadsTheUser)
     std::string token = signIn();
     EXPECT_EQ(tokenSeenByObserver, token);
     EXPECT_EQ(posted, (std::vector<std::string>{"loginStateChangedNotification", "userInfoChangedNotification"}));
-    // The three are sent in that order and travel side by side; the status follows the user.
+    // The first three are sent in that order and travel side by side (the server may see them in
+    // any order); the status is asked for only once the user has come back.
+    ASSERT_TRUE(waitForAnswers("/asset/list", 1));
+    ASSERT_TRUE(waitForAnswers("/currency/allRates", 1));
     auto paths = receivedPaths();
     ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(std::set<std::string>(paths.begin(), paths.begin() + 3),
-              (std::set<std::string>{"/asset/list", "/currency/allRates", "/user/info"}));
-    EXPECT_EQ(paths[3], "/user/info/identity/status");
+    EXPECT_EQ(std::multiset<std::string>(paths.begin(), paths.end()),
+              (std::multiset<std::string>{"/asset/list", "/currency/allRates", "/user/info",
+                                          "/user/info/identity/status"}));
+    EXPECT_LT(std::find(paths.begin(), paths.end(), "/user/info"),
+              std::find(paths.begin(), paths.end(), "/user/info/identity/status"));
     EXPECT_EQ(users().user()->email, "a@x.com");
     EXPECT_EQ(users().kyc()->status, "UNSUBMITTED");
     EXPECT_EQ(users().loginEmail(), "a@x.com");
@@ -97,9 +103,11 @@ TEST_F(UserManagerTest, SignOutForgetsTheUserButKeepsTheEmail)
     users().addSignOutReset([&] { ++resets; });
     auto generation = users().signInGeneration();
     server.clearReceived();
-    auto info = observe(NotificationKeys::userInfo);
+    bool clearedBeforeTheNotification = false;
+    auto info = observe(NotificationKeys::userInfo, [&] { clearedBeforeTheNotification = !users().kyc() && resets == 1; });
 
     users().logout();
+    EXPECT_TRUE(clearedBeforeTheNotification);
     EXPECT_FALSE(UserManager::isLogin());
     EXPECT_FALSE(UserDefaults::standard().objectForKey("kUserTokenKey"));
     EXPECT_FALSE(users().user());
@@ -115,6 +123,17 @@ TEST_F(UserManagerTest, SignOutForgetsTheUserButKeepsTheEmail)
     users().logout();
     EXPECT_EQ(users().loginEmail(), "a@x.com");
     EXPECT_EQ(UserDefaults::standard().stringForKey("kLoginEmailKey"), "a@x.com");
+}
+
+TEST_F(UserManagerTest, AnEmptyTokenWhileSignedOutAnnouncesASignInButSendsNothing)
+{
+    auto login = observe(NotificationKeys::login);
+    users().update("");
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(posted, std::vector<std::string>{"loginStateChangedNotification"});
+    EXPECT_FALSE(UserManager::isLogin());
+    EXPECT_EQ(UserDefaults::standard().stringForKey("kUserTokenKey"), "");
+    EXPECT_TRUE(server.received().empty());
 }
 
 TEST_F(UserManagerTest, AnswersThatArriveAfterSignOutAreDropped)

@@ -53,10 +53,30 @@ TEST(PaletteTest, IdentityAndRiseFallSchemes)
     EXPECT_EQ(&Color::sell(), &Color::systemRed());
     EXPECT_EQ(&ColorOC::decrease(), &Color::systemRed());
 
+    EXPECT_NE(&Color::background(), &Color::themeText());
+    EXPECT_EQ(Color::background(), Color::themeText());
+    EXPECT_EQ(&Color::theme(), &Color::theme()); // created once, then shared
+    EXPECT_EQ(&Color::sellBackground(), &Color::systemLightRed());
+    EXPECT_EQ(&Color::buyBackground(), &Color::systemLightGreen());
+    EXPECT_EQ(&ColorOC::increase(), &Color::systemGreen());
+    EXPECT_EQ(&ColorOC::subText(), &Color::subText());
+
     const auto& schemes = Color::riseFallColors();
     ASSERT_EQ(schemes.size(), 4u);
-    EXPECT_EQ(&schemes[3].increase.get(), &Color::systemRed());
-    EXPECT_EQ(&schemes[3].decrease.get(), &Color::systemBlue());
+    const UIColor* expected[4][4] = {
+        {&Color::systemGreen(), &Color::systemRed(), &Color::systemLightGreen(), &Color::systemLightRed()},
+        {&Color::systemRed(), &Color::systemGreen(), &Color::systemLightRed(), &Color::systemLightGreen()},
+        {&Color::systemBlue(), &Color::systemRed(), &Color::systemLightBlue(), &Color::systemLightRed()},
+        {&Color::systemRed(), &Color::systemBlue(), &Color::systemLightRed(), &Color::systemLightBlue()},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const RiseFallColor& s = schemes[i];
+        EXPECT_EQ(&s.increase.get(), expected[i][0]) << "scheme " << i;
+        EXPECT_EQ(&s.decrease.get(), expected[i][1]) << "scheme " << i;
+        EXPECT_EQ(&s.lightIncrease.get(), expected[i][2]) << "scheme " << i;
+        EXPECT_EQ(&s.lightDecrease.get(), expected[i][3]) << "scheme " << i;
+    }
+    EXPECT_EQ(&Color::shared().riseFall.increase.get(), &Color::systemGreen());
 
     Color changed(schemes[2]);
     changed.reset();

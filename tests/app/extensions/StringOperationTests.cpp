@@ -218,6 +218,14 @@ TEST(StringOperation, ToDecimalStringRereadsStrictDoubles)
     EXPECT_EQ(text, "x1");
 }
 
+TEST(StringOperation, LengthCountsWhatThePersonSees)
+{
+    EXPECT_EQ(length("\U0001F468\u200D\U0001F469\u200D\U0001F467"), 1u); // one family emoji, five code points
+    EXPECT_EQ(length("e\u0301x"), 2u);
+    EXPECT_EQ(length("中文"), 2u);
+    EXPECT_EQ(length(""), 0u);
+}
+
 TEST(StringOperation, UrlEncodedKeepsTheQuerySet)
 {
     EXPECT_EQ(urlEncoded("a b&c=d/é"), "a%20b&c=d/%C3%A9");

@@ -4,7 +4,11 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponseCode.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Thread.hpp"
+#include "platform/ui/ToastCenter.hpp"
+#include "platform/ui/UINavigationController.hpp"
+#include "platform/ui/UIWindow.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
 namespace {
@@ -157,7 +161,61 @@ TEST_F(RequestExecutionTest, ALoggedPostShowsWhatWasSentWithSecretsHidden)
     EXPECT_EQ(quiet.messages().size(), 5u); // no RESULT line, and no ERROR line for 200
 }
 
-TEST(CommonNetworkTest, ErrorToastRuleAndResultCodes)
+// A screen on display: a navigation stack in the key window; its top screen is returned.
+struct ScreenOnDisplay {
+    std::shared_ptr<UIWindow> window = make<UIWindow>();
+    std::shared_ptr<UIViewController> top = make<UIViewController>();
+
+    ScreenOnDisplay()
+    {
+        window->setRootViewController(make<UINavigationController>(make<UIViewController>()));
+        window->makeKeyAndVisible();
+        std::static_pointer_cast<UINavigationController>(window->rootViewController())->pushViewController(top, false);
+        RunLoop::main().runUntilIdle();
+    }
+    // The texts of the toasts shown on the top screen's view.
+    std::vector<std::string> toasts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& toast : ToastCenter::shared().toasts()) {
+            if (toast.view.lock() == top->viewIfLoaded()) {
+                texts.push_back(toast.text);
+            }
+        }
+        return texts;
+    }
+};
+
+TEST_F(RequestExecutionTest, ErrorMessagesOfFourCodesAreToastedOnTheScreenOnDisplay)
+{
+    ScreenOnDisplay screen;
+    struct Case {
+        const char* what;
+        Answer answer;
+        std::vector<std::string> toasts;
+    };
+    const Case cases[] = {
+        {"401 with a message", Answer::envelope(401, "bad"), {"bad"}},
+        {"401 without one", Answer::envelope(401, ""), {}},
+        {"500 with a message", Answer::envelope(500, "down"), {"down"}},
+        {"612 is left to the caller", Answer::envelope(612, "exists"), {}},
+        {"402 signs out without a toast", Answer::envelope(402, "expired"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToastCenter::shared().hideAllToasts(screen.top->view());
+        ToastCenter::shared().clearRecords();
+        std::vector<std::string> shownAtCompletion{"-"};
+        server.script("GET", "/card/all/list", c.answer);
+        API::cardList().apiRequest<Row>([&](const APIModel<Row>&, std::int64_t, const std::string&) {
+            shownAtCompletion = screen.toasts();
+        });
+        ASSERT_TRUE(waitFor([&] { return shownAtCompletion != std::vector<std::string>{"-"}; }));
+        EXPECT_EQ(shownAtCompletion, c.toasts); // the toast is up before the completion runs
+    }
+}
+
+TEST_F(RequestExecutionTest, ErrorToastRuleByCodeMessageAndScreen)
 {
     struct Case {
         std::int64_t code;
@@ -171,6 +229,16 @@ TEST(CommonNetworkTest, ErrorToastRuleAndResultCodes)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Common::errorToastText(c.code, c.msg).has_value(), c.toast) << c.code;
+        Common::handleErrorCode(c.code, c.msg); // no screen on display: nothing to show it on
+    }
+    EXPECT_TRUE(ToastCenter::shared().toasts().empty());
+
+    ScreenOnDisplay screen;
+    for (const auto& c : cases) {
+        ToastCenter::shared().hideAllToasts(screen.top->view());
+        ToastCenter::shared().clearRecords();
+        Common::handleErrorCode(c.code, c.msg);
+        EXPECT_EQ(screen.toasts(), c.toast ? std::vector<std::string>{*c.msg} : std::vector<std::string>{}) << c.code;
     }
 
     EXPECT_EQ(allCases<CommonResponseCode>().size(), 28u);

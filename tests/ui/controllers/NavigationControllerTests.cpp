@@ -211,6 +211,44 @@ TEST_F(NavigationTest, SwipeBackFromTheLeftEdgePopsWithTheNormalCallbacks)
     EXPECT_EQ(nav->topViewController(), root);
 }
 
+// A delegate that refuses every swipe back.
+class RefusingDelegate : public UIGestureRecognizerDelegate {
+public:
+    std::optional<bool> gestureRecognizerShouldBegin(UIGestureRecognizer&) override { return false; }
+};
+
+TEST_F(NavigationTest, SwipeBackHasAWeakReplaceableDelegateAndCanBeAFailureRequirement)
+{
+    auto nav = showNavigation(screen("R"));
+    auto a = screen("A");
+    nav->pushViewController(a, false);
+    drain();
+    auto pop = nav->interactivePopGestureRecognizer();
+    EXPECT_EQ(pop->delegate(), nullptr);
+
+    auto refusing = std::make_shared<RefusingDelegate>();
+    pop->setDelegate(refusing);
+    synthetic_touches::panAt(window, {5, 400}, {250, 0});
+    drain();
+    EXPECT_EQ(nav->topViewController(), a);
+    refusing.reset(); // held weakly: gone with its owner
+    EXPECT_EQ(pop->delegate(), nullptr);
+
+    // A screen's own pan waits for the swipe back to fail: from the edge the swipe wins.
+    int screenPans = 0;
+    auto own = make<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
+        screenPans += g.state() == UIGestureRecognizerState::ended;
+    });
+    own->require(pop);
+    a->view()->addGestureRecognizer(own);
+    synthetic_touches::panAt(window, {200, 400}, {100, 0});
+    EXPECT_EQ(screenPans, 1);
+    synthetic_touches::panAt(window, {5, 400}, {250, 0});
+    drain();
+    EXPECT_EQ(screenPans, 1);
+    EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
+}
+
 TEST_F(NavigationTest, BarShowsTheTopItemsAndFollowsTheirChanges)
 {
     auto root = screen("R");

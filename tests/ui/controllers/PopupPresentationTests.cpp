@@ -96,13 +96,21 @@ TEST_F(PopupTest, BackdropTapDismissesThenRunsTheHookThenDidHideOnce)
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
     EXPECT_EQ(view->superview(), nullptr);
 
+    // The same controller shows again, and ends again the same way.
+    presenter->present(popup, true);
+    drain();
+    EXPECT_EQ(view->superview(), popup->view());
+    tapBackdrop(window);
+    drain();
+    EXPECT_EQ(events, (Lines{"hook", "hide", "hook", "hide"}));
+
     popup = show(view, PopupPresentationController::Style::alert);
     popup->dismissesOnBackdropTap = false;
     tapBackdrop(window);
     drain();
     EXPECT_EQ(presenter->presentedViewController(), popup);
     synthetic_touches::tap(view); // taps on the popup never reach the backdrop
-    EXPECT_EQ(events, (Lines{"hook", "hide"}));
+    EXPECT_EQ(events, (Lines{"hook", "hide", "hook", "hide"}));
 }
 
 TEST_F(PopupTest, DismissalByThePopupRunsDidHideThenTheCompletionAndNotTheHook)
@@ -116,12 +124,46 @@ TEST_F(PopupTest, DismissalByThePopupRunsDidHideThenTheCompletionAndNotTheHook)
     drain();
     EXPECT_EQ(events, (Lines{"hide", "first completion", "second completion"}));
 
-    // Dismissed by its presenter: the hook, did-hide, then the presenter's completion.
-    events.clear();
-    popup = show(view, PopupPresentationController::Style::alert);
-    presenter->dismiss(true, [this] { events.push_back("presenter completion"); });
-    drain();
-    EXPECT_EQ(events, (Lines{"hook", "hide", "presenter completion"}));
+    // Whoever asks, a dismissal the controller did not start never runs the hook: a block given
+    // as both hook and completion (what the app's popups do) runs once.
+    using Dismissal = std::function<void(PopupPresentationController&, std::function<void()>)>;
+    const std::pair<const char*, Dismissal> cases[] = {
+        {"the popup's own dismiss", [](PopupPresentationController& p, auto done) { p.dismiss(true, done); }},
+        {"the presenter's dismiss", [this](PopupPresentationController&, auto done) { presenter->dismiss(true, done); }},
+    };
+    for (const auto& [name, dismissal] : cases) {
+        SCOPED_TRACE(name);
+        events.clear();
+        popup = show(view, PopupPresentationController::Style::alert);
+        auto block = [this] { events.push_back("block"); };
+        popup->dismissCompleteHook = block;
+        dismissal(*popup, block);
+        drain();
+        EXPECT_EQ(events, (Lines{"hide", "block"}));
+    }
+}
+
+TEST_F(PopupTest, ReplacingTheWindowRootEndsAShownPopupOnce)
+{
+    auto view = make<UIView>(CGRect{0, 0, 100, 100});
+    auto popup = show(view, PopupPresentationController::Style::alert);
+    auto next = screen("N");
+    std::shared_ptr<PopupPresentationController> again;
+    popup->dismissPopup([this] { events.push_back("completion"); }); // under way at the swap
+    popup->didHideHandler = [&] {
+        events.push_back("hide");
+        // The queue of popups shows its next one from the screen that is current now.
+        again = PopupPresentationController::create(view, PopupPresentationController::Style::alert,
+                                                    PopupPresentationController::Transition::fade);
+        window->rootViewController()->present(again, false);
+    };
+    window->setRootViewController(next);
+    EXPECT_EQ(events, (Lines{"hide", "completion"}));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(next->presentedViewController(), again);
+    drain(); // the dismissal that was under way finds nothing left to do
+    EXPECT_EQ(events, (Lines{"hide", "completion"}));
+    EXPECT_EQ(view->superview(), again->view());
 }
 
 TEST_F(PopupTest, DidHideMayPresentTheSamePopupViewAgain)

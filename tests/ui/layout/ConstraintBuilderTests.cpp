@@ -113,6 +113,28 @@ TEST_F(ConstraintBuilderTest, UpdateChangesConstantsInPlaceAndRemakeStartsOver)
     }
 }
 
+TEST_F(ConstraintBuilderTest, TheDumpListsFramesAndConstraintsOfASubtree)
+{
+    root->tag = 1;
+    auto bar = add(make<UIView>());
+    auto fixed = add(make<UIView>(CGRect{0, 100, 10, 10}));
+    bar->tag = 2;
+    fixed->tag = 3;
+    bar->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().equalToSuperview().inset(16);
+        make.top().equalTo(fixed->snp().bottom());
+        make.height().equalTo(44).priority(750);
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(dumpConstraints(*root), "UIView(tag 1) {0, 0, 375, 600} by frame\n"
+                                      "  UIView(tag 2) {16, 110, 343, 44} by constraints\n"
+                                      "    UIView(tag 2).left == UIView(tag 1).left + 16\n"
+                                      "    UIView(tag 2).right == UIView(tag 1).right - 16\n"
+                                      "    UIView(tag 2).top == UIView(tag 3).bottom\n"
+                                      "    UIView(tag 2).height == 44 @750\n"
+                                      "  UIView(tag 3) {0, 100, 10, 10} by frame\n");
+}
+
 TEST_F(ConstraintBuilderTest, NumbersThatAreNotFiniteAreRefusedAsZero)
 {
     auto box = add(make<UIView>());

@@ -61,6 +61,48 @@ TEST_F(FittingSizeTest, AHeaderPinnedToTheScreenWidthTakesItsHeightFromItsSubvie
     EXPECT_EQ(header.view->systemLayoutSizeFitting(UIView::layoutFittingCompressedSize), (CGSize{375, 188}));
 }
 
+TEST_F(FittingSizeTest, ATileIsAsHighAsTheTallerOfItsPictureAndItsTextColumn)
+{
+    // A picture 24 in from the tile's sides; inside it a title and a subtitle at 16 from its
+    // top and bottom, 8 apart, both hugging at 250 like the picture. A taller picture keeps its
+    // height and the labels take the extra space (the title, constrained first, keeps its own);
+    // a taller column (16 + 20 + 8 + 20 + 16 = 80) stretches the picture.
+    for (int pictureHeight : {120, 60}) {
+        SCOPED_TRACE(pictureHeight);
+        auto tile = make<UIView>();
+        auto picture = make<UIImageView>(imageOfSize(327, pictureHeight));
+        auto title = label("abcd", 0);
+        auto subtitle = label("efgh", 0);
+        tile->addSubview(picture);
+        picture->addSubview(title);
+        picture->addSubview(subtitle);
+        picture->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.left().right().equalToSuperview().inset(24);
+            make.top().bottom().equalToSuperview();
+            make.width().equalTo(327);
+        });
+        title->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.left().top().equalToSuperview().offset(16);
+            make.right().lessThanOrEqualToSuperview().inset(47);
+        });
+        subtitle->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.left().equalTo(title);
+            make.right().lessThanOrEqualToSuperview().inset(47);
+            make.top().equalTo(title->snp().bottom()).offset(8);
+            make.bottom().equalToSuperview().inset(16);
+        });
+
+        double height = std::max(pictureHeight, 80);
+        CGSize fitted = tile->systemLayoutSizeFitting(UIView::layoutFittingCompressedSize);
+        EXPECT_EQ(fitted, (CGSize{375, height}));
+        tile->setFrame({{0, 0}, fitted});
+        tile->layoutIfNeeded();
+        EXPECT_EQ(picture->frame(), (CGRect{24, 0, 327, height}));
+        EXPECT_EQ(title->frame(), (CGRect{16, 16, 32, 20}));
+        EXPECT_EQ(subtitle->frame(), (CGRect{16, 44, 32, height - 60}));
+    }
+}
+
 TEST_F(FittingSizeTest, TheCallersTargetHoldsAtTheCallersPriority)
 {
     Header header = makeHeader(*this);

@@ -1,6 +1,9 @@
 // The layout pass: content sizes and their priorities, multi-line labels, views placed by frame
 // next to constrained ones, layoutSubviews order, removal from the superview, contradictions.
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/UIImageView.hpp"
+#include "platform/ui/UIViewAnimation.hpp"
+#include "platform/ui/UIWindow.hpp"
 #include "tests/ui/layout/ViewLayoutTest.hpp"
 
 #include <vector>
@@ -204,6 +207,57 @@ TEST_F(LayoutPassTest, LayoutSubviewsRunsParentFirstWithFinalFrames)
     root->layoutIfNeeded();
     EXPECT_EQ(journal, (std::vector<std::string>{"outer", "inner", "outer", "inner"}));
     EXPECT_EQ(outer->frameSeen, (CGRect{20, 20, 260, 560}));
+}
+
+TEST_F(LayoutPassTest, InAWindowThePassComesOnceAtTheEndOfTheTurn)
+{
+    std::vector<std::string> journal;
+    auto window = make<UIWindow>(); // 375 x 812
+    auto host = make<RecordingView>(window->bounds());
+    host->journal = &journal;
+    host->name = "host";
+    window->addSubview(host);
+    RunLoop::main().runUntilIdle();
+    journal.clear();
+
+    auto bar = add(make<UIView>(), host.get());
+    std::shared_ptr<LayoutConstraint> height;
+    bar->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().top().equalToSuperview();
+        height = make.height().equalTo(44).constraint();
+    });
+    height->setConstant(60);
+    EXPECT_EQ(bar->frame(), CGRect{}); // not before the turn ends
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(bar->frame(), (CGRect{0, 0, 375, 60}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"host"})); // one pass for every change of the turn
+
+    // Outside any window nothing comes by itself.
+    auto loose = add(make<UIView>());
+    loose->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview(); });
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(loose->frame(), CGRect{});
+    root->layoutIfNeeded();
+    EXPECT_EQ(loose->frame(), (CGRect{0, 0, 375, 600}));
+}
+
+TEST_F(LayoutPassTest, APassInsideAnAnimationAnimatesTheNewFrames)
+{
+    auto box = add(make<UIView>());
+    std::shared_ptr<LayoutConstraint> height;
+    box->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().top().width().equalToSuperview();
+        height = make.height().equalTo(44).constraint();
+    });
+    root->layoutIfNeeded();
+    ASSERT_TRUE(view_animation::recordsFor(*box).empty());
+
+    height->setConstant(80);
+    UIView::animate(0.25, [&] { root->layoutIfNeeded(); });
+    EXPECT_EQ(box->frame(), (CGRect{0, 0, 375, 80})); // the model value is final at once
+    auto records = view_animation::recordsFor(*box);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].duration, 0.25);
 }
 
 TEST_F(LayoutPassTest, ConstraintChangesMadeByLayoutSubviewsAreSolvedInTheSamePass)

@@ -1,5 +1,0 @@
-#include "app/extensions/CommonToast.hpp"
-
-void Common::makeToastOnCurrentScreen(const std::string&)
-{
-}

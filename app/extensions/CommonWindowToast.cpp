@@ -1,0 +1,27 @@
+#include "app/extensions/CommonWindowToast.hpp"
+
+#include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
+#include "platform/ui/UIApplication.hpp"
+#include "platform/ui/UIWindow.hpp"
+
+void Common::makeToastInWindow(const std::string& text)
+{
+    if (auto window = UIApplication::shared().keyWindow()) {
+        ::showToast(window, text);
+    }
+}
+
+void Common::showLoading()
+{
+    if (auto window = UIApplication::shared().keyWindow()) {
+        ::showLoading(window);
+    }
+}
+
+void Common::hideLoading()
+{
+    if (auto window = UIApplication::shared().keyWindow()) {
+        ::hideLoading(window);
+    }
+}

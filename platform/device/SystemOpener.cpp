@@ -1,0 +1,67 @@
+#include "platform/device/SystemOpener.hpp"
+
+#include "platform/foundation/ProcessState.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<std::string> opened;
+    std::vector<std::string> refusedSchemes;
+};
+
+State& state()
+{
+    static State* instance = [] {
+        auto* s = new State;
+        onResetProcessState([s] {
+            std::lock_guard lock(s->mutex);
+            s->opened.clear();
+            s->refusedSchemes.clear();
+        });
+        return s;
+    }();
+    return *instance;
+}
+
+} // namespace
+
+SystemOpener& SystemOpener::shared()
+{
+    static SystemOpener instance;
+    return instance;
+}
+
+bool SystemOpener::canOpenURL(const URL& url) const
+{
+    if (!url.isAbsolute()) {
+        return false;
+    }
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return std::find(s.refusedSchemes.begin(), s.refusedSchemes.end(), *url.scheme()) == s.refusedSchemes.end();
+}
+
+void SystemOpener::open(const URL& url)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.opened.push_back(url.absoluteString());
+}
+
+std::vector<std::string> SystemOpener::openedURLs() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.opened;
+}
+
+void SystemOpener::refuseScheme(const std::string& scheme)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.refusedSchemes.push_back(scheme);
+}

@@ -1,0 +1,58 @@
+#include "tests/app/stores/StoreTest.hpp"
+
+#include "app/account/UserManager.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/ToastCenter.hpp"
+
+void StoreTest::SetUp()
+{
+    ServerTest::SetUp();
+    window = make<UIWindow>();
+    screen = make<UIViewController>();
+    navigation = make<UINavigationController>(screen);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+}
+
+void StoreTest::TearDown()
+{
+    ServerTest::TearDown();
+    navigation.reset();
+    screen.reset();
+    window.reset();
+}
+
+void StoreTest::signIn(const std::string& who)
+{
+    const std::size_t assets = answered("/asset/list");
+    const std::size_t rates = answered("/currency/allRates");
+    const std::size_t identity = answered("/user/info/identity/status");
+    UserManager::manager().update(server.issueToken(who));
+    ASSERT_TRUE(waitForAnswers("/asset/list", assets + 1));
+    ASSERT_TRUE(waitForAnswers("/currency/allRates", rates + 1));
+    ASSERT_TRUE(waitForAnswers("/user/info/identity/status", identity + 1));
+}
+
+bool StoreTest::refreshed(const std::function<void(std::function<void()>)>& refresh)
+{
+    auto done = std::make_shared<bool>(false); // outlives a wait that gives up
+    refresh([done] { *done = true; });
+    return waitFor([done] { return *done; });
+}
+
+bool StoreTest::showsLoading(const std::shared_ptr<UIView>& view)
+{
+    return ToastCenter::shared().toastActivityView(*view) != nullptr;
+}
+
+std::vector<std::string> StoreTest::errorLines() const
+{
+    std::vector<std::string> errors;
+    for (const auto& [level, message] : appLog.lines()) {
+        if (level == LogLevel::error) {
+            errors.push_back(message);
+        }
+    }
+    return errors;
+}
