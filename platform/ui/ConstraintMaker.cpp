@@ -203,6 +203,31 @@ Target viewTarget(const std::shared_ptr<UIView>& view)
     return target;
 }
 
+template <class Target>
+Target itemTarget(const ConstraintItem& item)
+{
+    Target target{Target::Kind::item};
+    target.view = item.view();
+    target.attributes = item.attributes();
+    return target;
+}
+
+template <class Target>
+Target numberTarget(CGFloat constant)
+{
+    Target target{Target::Kind::number};
+    target.number = finite(constant, "constant");
+    return target;
+}
+
+template <class Target>
+Target sizeTarget(CGSize size)
+{
+    Target target{Target::Kind::size};
+    target.size = {finite(size.width, "width"), finite(size.height, "height")};
+    return target;
+}
+
 } // namespace
 
 ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const std::shared_ptr<UIView>& view)
@@ -212,24 +237,17 @@ ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const std::shared_ptr
 
 ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const ConstraintItem& item)
 {
-    Target target{Target::Kind::item};
-    target.view = item.view();
-    target.attributes = item.attributes();
-    return relate(LayoutRelation::equal, target);
+    return relate(LayoutRelation::equal, itemTarget<Target>(item));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::equalTo(CGFloat constant)
 {
-    Target target{Target::Kind::number};
-    target.number = finite(constant, "constant");
-    return relate(LayoutRelation::equal, target);
+    return relate(LayoutRelation::equal, numberTarget<Target>(constant));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::equalTo(CGSize size)
 {
-    Target target{Target::Kind::size};
-    target.size = {finite(size.width, "width"), finite(size.height, "height")};
-    return relate(LayoutRelation::equal, target);
+    return relate(LayoutRelation::equal, sizeTarget<Target>(size));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::equalTo(CGPoint point)
@@ -258,24 +276,17 @@ ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const std::
 
 ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const ConstraintItem& item)
 {
-    Target target{Target::Kind::item};
-    target.view = item.view();
-    target.attributes = item.attributes();
-    return relate(LayoutRelation::lessThanOrEqual, target);
+    return relate(LayoutRelation::lessThanOrEqual, itemTarget<Target>(item));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(CGFloat constant)
 {
-    Target target{Target::Kind::number};
-    target.number = finite(constant, "constant");
-    return relate(LayoutRelation::lessThanOrEqual, target);
+    return relate(LayoutRelation::lessThanOrEqual, numberTarget<Target>(constant));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(CGSize size)
 {
-    Target target{Target::Kind::size};
-    target.size = {finite(size.width, "width"), finite(size.height, "height")};
-    return relate(LayoutRelation::lessThanOrEqual, target);
+    return relate(LayoutRelation::lessThanOrEqual, sizeTarget<Target>(size));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualToSuperview()
@@ -290,24 +301,17 @@ ConstraintMakerEditable ConstraintMakerExtendable::greaterThanOrEqualTo(const st
 
 ConstraintMakerEditable ConstraintMakerExtendable::greaterThanOrEqualTo(const ConstraintItem& item)
 {
-    Target target{Target::Kind::item};
-    target.view = item.view();
-    target.attributes = item.attributes();
-    return relate(LayoutRelation::greaterThanOrEqual, target);
+    return relate(LayoutRelation::greaterThanOrEqual, itemTarget<Target>(item));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::greaterThanOrEqualTo(CGFloat constant)
 {
-    Target target{Target::Kind::number};
-    target.number = finite(constant, "constant");
-    return relate(LayoutRelation::greaterThanOrEqual, target);
+    return relate(LayoutRelation::greaterThanOrEqual, numberTarget<Target>(constant));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::greaterThanOrEqualTo(CGSize size)
 {
-    Target target{Target::Kind::size};
-    target.size = {finite(size.width, "width"), finite(size.height, "height")};
-    return relate(LayoutRelation::greaterThanOrEqual, target);
+    return relate(LayoutRelation::greaterThanOrEqual, sizeTarget<Target>(size));
 }
 
 ConstraintMakerEditable ConstraintMakerExtendable::greaterThanOrEqualToSuperview()

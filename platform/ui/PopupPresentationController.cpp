@@ -84,9 +84,16 @@ CGRect PopupPresentationController::popupFrame()
     if (!popupView_) {
         return {};
     }
+    // The width is the container's to give; the popup's constraints decide only its height, so a
+    // multi-line text wraps at the popup's real width.
+    auto fittingHeight = [this](CGFloat width) {
+        return popupView_
+            ->systemLayoutSizeFitting({width, 0}, UILayoutPriority::required, UILayoutPriority::fittingSizeLevel)
+            .height;
+    };
     if (style_ == Style::alert) {
         CGFloat width = std::max<CGFloat>(b.width() - 2 * alertSideMargin, 0);
-        CGFloat height = popupView_->systemLayoutSizeFitting({width, 0}).height;
+        CGFloat height = fittingHeight(width);
         if (height <= 0) {
             height = popupView_->frame().height();
         }
@@ -94,7 +101,7 @@ CGRect PopupPresentationController::popupFrame()
     }
     CGFloat height = popupView_->frame().height();
     if (height <= 0) {
-        height = popupView_->systemLayoutSizeFitting({b.width(), 0}).height;
+        height = fittingHeight(b.width());
     }
     return {0, b.height() - height, b.width(), height};
 }

@@ -3,7 +3,9 @@
 #include "platform/ui/UIAlertAction.hpp"
 #include "platform/ui/UIAlertController.hpp"
 #include "platform/ui/UIAlertTextField.hpp"
+#include "platform/ui/ConstraintMaker.hpp"
 #include "platform/ui/UIButton.hpp"
+#include "platform/ui/UILabel.hpp"
 #include "tests/ui/controllers/ScreenFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,29 @@ TEST_F(PopupTest, AlertIsCentredAtItsFittingHeightAndFollowsAHeightChange)
     view->invalidateIntrinsicContentSize();
     window->layoutIfNeeded();
     EXPECT_EQ(view->frame(), (CGRect{30, (812 - 260) / 2.0, 315, 260}));
+}
+
+TEST_F(PopupTest, AlertWrapsItsTextAtThePopupWidth)
+{
+    // The popup pins only the text's sides: its width comes from the presenter, so the text
+    // wraps there and the popup is as high as the wrapped lines.
+    auto view = make<UIView>();
+    auto text = make<UILabel>();
+    text->setNumberOfLines(0);
+    std::string words;
+    for (int i = 0; i < 40; ++i) {
+        words += "word ";
+    }
+    text->setText(words);
+    view->addSubview(text);
+    text->snp().makeConstraints([&](ConstraintMaker& make) { make.edges().equalToSuperview().inset(16); });
+    CGFloat oneLine = text->sizeThatFits({10000, 10000}).height;
+
+    show(view, PopupPresentationController::Style::alert);
+    EXPECT_EQ(view->frame().width(), 315);
+    EXPECT_LE(text->frame().maxX(), 315 - 16);
+    EXPECT_GT(text->frame().height(), 2 * oneLine);
+    EXPECT_EQ(view->frame().height(), text->frame().height() + 32);
 }
 
 TEST_F(PopupTest, SheetIsFullWidthAtTheBottomAtItsFrameHeight)
