@@ -167,8 +167,8 @@ std::shared_ptr<UIView> cardPage()
     return page;
 }
 
-// A popup built by constraints, presented as an alert: its content fixes its width (20 + 275 +
-// 20, the width the presenter gives an alert) and its fitting height is the wrapped message's.
+// A popup built by constraints, presented as an alert: the presenter gives it its width, and its
+// fitting height is that of the message wrapped at that width.
 std::shared_ptr<UIView> popupPage()
 {
     auto window = make<UIWindow>();
@@ -206,7 +206,6 @@ std::shared_ptr<UIView> popupPage()
     title->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(badge->snp().bottom()).offset(16);
         make.left().right().equalToSuperview().inset(20);
-        make.width().equalTo(275); // the popup's width comes from its content
     });
     message->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(title->snp().bottom()).offset(8);
