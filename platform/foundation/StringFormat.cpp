@@ -56,28 +56,28 @@ bool parseDirective(std::string_view format, std::size_t& i, Directive& d)
     return std::string_view("diuxXfFeEgG@sc").find(d.conversion) != std::string_view::npos;
 }
 
-std::string printfSpec(const Directive& d, std::string_view conversion)
+std::string printfFormat(const Directive& d, std::string_view conversion)
 {
-    std::string spec = "%" + d.flags;
+    std::string format = "%" + d.flags;
     if (d.width >= 0) {
-        spec += std::to_string(d.width);
+        format += std::to_string(d.width);
     }
     if (d.precision >= 0) {
-        spec += "." + std::to_string(d.precision);
+        format += "." + std::to_string(d.precision);
     }
-    spec += conversion;
-    return spec;
+    format += conversion;
+    return format;
 }
 
-// printf with a specification this file built itself from a parsed directive and a fixed
-// conversion matching the argument's C++ type.
+// printf with a format this file built itself from a parsed directive and a fixed conversion
+// matching the argument's C++ type.
 template <class T>
-std::string printed(const std::string& spec, T value)
+std::string printed(const std::string& format, T value)
 {
     char buffer[kLargestField * 2 + 400];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int written = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int written = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
 #pragma GCC diagnostic pop
     if (written < 0) {
         return {};
@@ -172,19 +172,19 @@ std::string formatOne(const Directive& d, const FormatArgument::Value& v)
     switch (d.conversion) {
     case 'd':
     case 'i':
-        return printed(printfSpec(d, "lld"), static_cast<long long>(asSigned(v)));
+        return printed(printfFormat(d, "lld"), static_cast<long long>(asSigned(v)));
     case 'u':
-        return printed(printfSpec(d, "llu"), static_cast<unsigned long long>(asUnsigned(v)));
+        return printed(printfFormat(d, "llu"), static_cast<unsigned long long>(asUnsigned(v)));
     case 'x':
     case 'X':
-        return printed(printfSpec(d, d.conversion == 'x' ? "llx" : "llX"), static_cast<unsigned long long>(asUnsigned(v)));
+        return printed(printfFormat(d, d.conversion == 'x' ? "llx" : "llX"), static_cast<unsigned long long>(asUnsigned(v)));
     case 'f':
     case 'F':
     case 'e':
     case 'E':
     case 'g':
     case 'G':
-        return printed(printfSpec(d, std::string(1, d.conversion)), asReal(v));
+        return printed(printfFormat(d, std::string(1, d.conversion)), asReal(v));
     case 'c':
         return formatText(Directive{d.flags, d.width, -1, 's'}, characterText(v));
     default: // '@', 's'
