@@ -1,5 +1,6 @@
 #include "app/encrypt/AESEncryptor.hpp"
 
+#include "platform/foundation/TextServices.hpp"
 #include "platform/security/Digest.hpp"
 
 #include <cctype>
@@ -20,44 +21,6 @@ std::optional<std::uint8_t> hexByte(std::string_view piece)
     return static_cast<std::uint8_t>(value);
 }
 
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing
-// above U+10FFFF.
-bool isUTF8(const Data& bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = bytes[i];
-        std::size_t length = 0;
-        std::uint8_t low = 0x80;
-        std::uint8_t high = 0xBF; // the range of the byte after the lead
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size() || bytes[i + 1] < low || bytes[i + 1] > high) {
-            return false;
-        }
-        for (std::size_t k = 2; k < length; ++k) {
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -81,10 +44,14 @@ std::optional<std::string> AESEncryptor::decrypt(const std::string& text)
         return std::nullopt;
     }
     const auto plain = CCCryptData(*cipher, kCCDecrypt, receiveCodeKey);
-    if (!plain || !isUTF8(*plain)) {
+    if (!plain) {
         return std::nullopt;
     }
-    return stringFromData(*plain);
+    std::string plainText = stringFromData(*plain);
+    if (!text_services::isValidUTF8(plainText)) {
+        return std::nullopt;
+    }
+    return plainText;
 }
 
 std::optional<Data> AESEncryptor::CCCryptData(const Data& data, CCOperation operation, std::string_view key)

@@ -33,6 +33,9 @@ std::size_t utf16Length(std::string_view text);
 // True when every code point is in general category L (letters) or M (marks): Chinese, accented
 // and decomposed letters pass; digits, spaces and punctuation do not. Empty text is all letters.
 bool isAllLetters(std::string_view text);
+// True when the bytes are well-formed UTF-8 (no stray continuation bytes, overlong forms,
+// surrogates or code points above U+10FFFF), as String(data:encoding: .utf8) requires.
+bool isValidUTF8(std::string_view bytes);
 
 // The two trims the app uses: white space and line breaks; white space only (Zs and TAB).
 inline std::string trimmingWhitespacesAndNewlines(std::string_view text)

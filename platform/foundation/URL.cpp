@@ -1,6 +1,7 @@
 #include "platform/foundation/URL.hpp"
 
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/TextServices.hpp"
 
 #include <arpa/inet.h>
 #include <unicode/utf8.h>
@@ -85,20 +86,6 @@ std::optional<std::string> percentDecodedBytes(std::string_view text)
         i += 2;
     }
     return out;
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string decodedOrRaw(std::string_view text)
@@ -319,7 +306,7 @@ std::string addingPercentEncoding(std::string_view text, const CharacterSet& all
 std::optional<std::string> removingPercentEncoding(std::string_view text)
 {
     auto decoded = percentDecodedBytes(text);
-    if (!decoded || !isValidUtf8(*decoded)) {
+    if (!decoded || !text_services::isValidUTF8(*decoded)) {
         return std::nullopt;
     }
     return decoded;

@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/ui/ChildListChange.hpp"
 #include "platform/ui/UINavigationBar.hpp"
 #include "platform/ui/UINavigationItem.hpp"
 #include "platform/ui/UIPanGestureRecognizer.hpp"
@@ -14,11 +15,6 @@
 #include <cmath>
 
 namespace {
-
-bool holds(const UINavigationController::Stack& stack, const std::shared_ptr<UIViewController>& screen)
-{
-    return std::find(stack.begin(), stack.end(), screen) != stack.end();
-}
 
 // The swipe-back recogniser: a pan that fails at once unless its gate lets the touch-down point
 // start it, and fails when the drag turns out not to go rightwards.
@@ -193,24 +189,7 @@ void UINavigationController::setViewControllers(Stack viewControllers, bool anim
 void UINavigationController::changeStack(Stack next, bool animated)
 {
     auto self = sharedOf(this);
-    Stack clean;
-    for (const auto& screen : next) {
-        if (screen && screen.get() != this && !holds(clean, screen)) {
-            clean.push_back(screen);
-        }
-    }
-    Stack added;
-    Stack removed;
-    for (const auto& screen : clean) {
-        if (!holds(stack_, screen)) {
-            added.push_back(screen);
-        }
-    }
-    for (const auto& screen : stack_) {
-        if (!holds(clean, screen)) {
-            removed.push_back(screen);
-        }
-    }
+    auto [clean, added, removed] = childListChange(stack_, next, this);
     for (const auto& screen : removed) {
         screen->willMove(nullptr);
     }

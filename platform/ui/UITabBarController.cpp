@@ -1,21 +1,13 @@
 #include "platform/ui/UITabBarController.hpp"
 
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/ui/ChildListChange.hpp"
 #include "platform/ui/UINavigationController.hpp"
 #include "platform/ui/UITabBar.hpp"
 #include "platform/ui/UITabBarItem.hpp"
 #include "platform/ui/UIView.hpp"
 
 #include <algorithm>
-
-namespace {
-
-bool holds(const UITabBarController::Children& list, const std::shared_ptr<UIViewController>& screen)
-{
-    return std::find(list.begin(), list.end(), screen) != list.end();
-}
-
-} // namespace
 
 UITabBarController::~UITabBarController() = default;
 
@@ -40,24 +32,7 @@ void UITabBarController::loadView()
 void UITabBarController::setViewControllers(Children viewControllers, bool)
 {
     auto self = sharedOf(this);
-    Children clean;
-    for (const auto& child : viewControllers) {
-        if (child && child.get() != this && !holds(clean, child)) {
-            clean.push_back(child);
-        }
-    }
-    Children removed;
-    Children added;
-    for (const auto& child : tabs_) {
-        if (!holds(clean, child)) {
-            removed.push_back(child);
-        }
-    }
-    for (const auto& child : clean) {
-        if (!holds(tabs_, child)) {
-            added.push_back(child);
-        }
-    }
+    auto [clean, added, removed] = childListChange(tabs_, viewControllers, this);
     for (const auto& child : removed) {
         child->willMove(nullptr);
     }
