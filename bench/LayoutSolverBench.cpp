@@ -23,8 +23,8 @@
 //
 // Absolute numbers on these shared machines are noisy: compare with the kiwisolver run made
 // alongside.
-#include "platform/ui/UIView.hpp"
-#include "platform/ui/layout/Solver.hpp"
+#include "platform/ui/core/UIView.hpp"
+#include "platform/ui/layout/solver/Solver.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 // The ratio of the two is what matters: these machines are shared and noisy.
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
-#include "platform/ui/CAGradientLayer.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/CAGradientLayer.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIView.hpp"
 
 #include <benchmark/benchmark.h>
 

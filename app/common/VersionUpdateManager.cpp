@@ -9,7 +9,7 @@
 #include "app/tools/VersionUpdateAlert.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/NumericReadings.hpp"
-#include "platform/ui/UIViewController.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
 
 #include <algorithm>
 #include <vector>

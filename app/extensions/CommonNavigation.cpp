@@ -1,9 +1,9 @@
 #include "app/extensions/CommonNavigation.hpp"
 
-#include "platform/ui/UIApplication.hpp"
-#include "platform/ui/UINavigationController.hpp"
-#include "platform/ui/UITabBarController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 std::shared_ptr<UIViewController> Common::currentViewController()
 {

@@ -2,8 +2,8 @@
 
 #include "app/extensions/UIViewLoading.hpp"
 #include "app/extensions/UIViewToast.hpp"
-#include "platform/ui/UIApplication.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 void Common::makeToastInWindow(const std::string& text)
 {

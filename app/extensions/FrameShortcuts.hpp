@@ -2,8 +2,8 @@
 // The frame shortcuts: x, y, width and height of a view's frame and of a rectangle, read and
 // written one at a time. A view setter reads the frame once and assigns it once; rectangles
 // report their stored size as it is (a negative width stays negative).
-#include "platform/ui/Geometry.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/Geometry.hpp"
+#include "platform/ui/core/UIView.hpp"
 
 inline CGFloat x(const UIView& view) { return view.frame().origin.x; }
 inline CGFloat y(const UIView& view) { return view.frame().origin.y; }

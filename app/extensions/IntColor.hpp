@@ -1,6 +1,6 @@
 #pragma once
 // Int.asUIColor(): an opaque colour from 0xRRGGBB.
-#include "platform/ui/UIColor.hpp"
+#include "platform/ui/core/UIColor.hpp"
 
 #include <cstdint>
 

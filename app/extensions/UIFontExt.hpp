@@ -3,8 +3,8 @@
 // of the same weight and size stands in (bold italic falls back to upright bold). Names are
 // looked up on every call. (Static functions the app adds to the platform's font type live in
 // the namespace UIFontExt.)
-#include "platform/ui/Geometry.hpp"
-#include "platform/ui/UIFont.hpp"
+#include "platform/ui/core/Geometry.hpp"
+#include "platform/ui/text/UIFont.hpp"
 
 namespace UIFontExt {
 

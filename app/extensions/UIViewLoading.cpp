@@ -1,6 +1,6 @@
 #include "app/extensions/UIViewLoading.hpp"
 
-#include "platform/ui/ToastCenter.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 
 void showLoading(const std::shared_ptr<UIView>& view)
 {

@@ -1,6 +1,6 @@
 #include "app/extensions/UIViewToast.hpp"
 
-#include "platform/ui/ToastCenter.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 
 void showToast(const std::shared_ptr<UIView>& view, const std::optional<std::string>& text)
 {

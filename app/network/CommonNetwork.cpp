@@ -3,7 +3,7 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/CommonResponseCode.hpp"
-#include "platform/ui/UIViewController.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
 
 bool Common::isSuccess(std::int64_t code)
 {

@@ -2,8 +2,8 @@
 
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
-#include "platform/ui/UIViewController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 //
 // A subclass builds its subviews in its own initialize(), after the base's, which has set the
 // popup's width to the screen width times widthAdaptePercent().
-#include "platform/ui/PopupPresentationController.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/controllers/PopupPresentationController.hpp"
+#include "platform/ui/core/UIView.hpp"
 
 #include <functional>
 #include <memory>

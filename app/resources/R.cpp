@@ -2,7 +2,7 @@
 
 #include "app/resources/Localized.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 std::string R::string::localized(const std::string& key)
 {

@@ -2,7 +2,7 @@
 // The app's palette. Every colour is a shared object created once, at first use, and returned
 // by reference, so two names of one colour (systemRed and error) are the same object while two
 // colours of equal value (border and separator) are not.
-#include "platform/ui/UIColor.hpp"
+#include "platform/ui/core/UIColor.hpp"
 
 #include <functional>
 #include <vector>

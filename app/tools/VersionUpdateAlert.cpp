@@ -4,12 +4,12 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/ui/ConstraintMaker.hpp"
-#include "platform/ui/UIButton.hpp"
-#include "platform/ui/UIImage.hpp"
-#include "platform/ui/UIImageView.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 namespace {
 

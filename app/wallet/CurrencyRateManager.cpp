@@ -5,7 +5,7 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
 #include "platform/foundation/ProcessState.hpp"
-#include "platform/ui/UIViewController.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
 
 #include <algorithm>
 

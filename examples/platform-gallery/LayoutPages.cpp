@@ -1,12 +1,12 @@
 #include "examples/platform-gallery/LayoutPages.hpp"
 
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/PopupPresentationController.hpp"
-#include "platform/ui/UIButton.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UIView.hpp"
-#include "platform/ui/UIViewController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/controllers/PopupPresentationController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIView.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 namespace gallery {
 

@@ -3,7 +3,7 @@
 // scaled to pixels by `scale`, the bitmap starts transparent, and makeImage() gives what has been
 // drawn so far as an image.
 #include "platform/graphics/CairoContext.hpp"
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 #include <cstdint>
 #include <memory>

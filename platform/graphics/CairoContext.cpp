@@ -1,7 +1,7 @@
 #include "platform/graphics/CairoContext.hpp"
 
-#include "platform/ui/PangoTextDrawing.hpp"
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/internal/PangoTextDrawing.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 #include <cairo.h>
 

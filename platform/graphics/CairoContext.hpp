@@ -5,7 +5,7 @@
 // Points are mapped to pixels by the cairo_t's transformation when the context is made (a bitmap
 // context at scale 3 starts scaled by 3). Graphics state that Cairo does not hold itself (alpha,
 // blend mode, shadow) is kept here and follows saveGState()/restoreGState().
-#include "platform/ui/CGContext.hpp"
+#include "platform/ui/core/CGContext.hpp"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "platform/foundation/FileStore.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/LayerRenderer.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/UIView.hpp"
 
 #include <vector>
 

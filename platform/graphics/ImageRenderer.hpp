@@ -9,8 +9,8 @@
 //     graphics::writePNG(*shot, "/tmp/screen.png");
 //
 // A scale of 0 (or less) means the device's screen scale (DeviceProfile::current().scale).
-#include "platform/ui/CGContext.hpp"
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/core/CGContext.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 #include <filesystem>
 #include <functional>

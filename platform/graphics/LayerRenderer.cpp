@@ -1,6 +1,6 @@
 #include "platform/graphics/LayerRenderer.hpp"
 
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/UIView.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Attributed text: UTF-16 positions over UTF-8 text, attribute runs that keep the kinds they do
 // not touch, and the offset helpers behind them.
-#include "platform/ui/NSAttributedString.hpp"
-#include "platform/ui/TextRanges.hpp"
+#include "platform/ui/text/NSAttributedString.hpp"
+#include "platform/ui/internal/TextRanges.hpp"
 
 #include <gtest/gtest.h>
 

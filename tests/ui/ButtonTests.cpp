@@ -1,10 +1,10 @@
 // Buttons: per-state values with the normal state as fallback, the parts following the state,
 // and the geometry of content, title and image under edge insets and alignments.
-#include "platform/ui/TextMeasurer.hpp"
-#include "platform/ui/UIButton.hpp"
-#include "platform/ui/UIImage.hpp"
-#include "platform/ui/UIImageView.hpp"
-#include "platform/ui/UILabel.hpp"
+#include "platform/ui/text/TextMeasurer.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <string>
@@ -293,8 +293,8 @@ TEST_F(ButtonTest, ATitleChangeResizesWithTheNextSizeToFit)
 
 } // namespace
 
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/UITapGestureRecognizer.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/input/UITapGestureRecognizer.hpp"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Gesture recognisers: who wins a touch sequence, failure requirements, delegates, the three
 // standard recognisers on the virtual clock.
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/TouchDispatcher.hpp"
-#include "platform/ui/UILongPressGestureRecognizer.hpp"
-#include "platform/ui/UIPanGestureRecognizer.hpp"
-#include "platform/ui/UITapGestureRecognizer.hpp"
-#include "platform/ui/UITouch.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/internal/TouchDispatcher.hpp"
+#include "platform/ui/input/UILongPressGestureRecognizer.hpp"
+#include "platform/ui/input/UIPanGestureRecognizer.hpp"
+#include "platform/ui/input/UITapGestureRecognizer.hpp"
+#include "platform/ui/input/UITouch.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <cmath>

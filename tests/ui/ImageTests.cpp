@@ -3,8 +3,8 @@
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
-#include "platform/ui/UIImage.hpp"
-#include "platform/ui/UIImageView.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/ui/PixelProbe.hpp"
 

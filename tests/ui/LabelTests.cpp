@@ -1,10 +1,10 @@
 // Labels: content and attributes, sizing through textRect (fixed metrics: 16-point text is 8
 // points a character, lines of 20), shrink-to-fit, and drawing through the current context.
 #include "platform/graphics/ImageRenderer.hpp"
-#include "platform/ui/CGContext.hpp"
-#include "platform/ui/FixedTextMeasurer.hpp"
-#include "platform/ui/TextDrawing.hpp"
-#include "platform/ui/UILabel.hpp"
+#include "platform/ui/core/CGContext.hpp"
+#include "platform/ui/testing/FixedTextMeasurer.hpp"
+#include "platform/ui/text/TextDrawing.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>

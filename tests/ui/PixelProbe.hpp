@@ -1,7 +1,7 @@
 #pragma once
 // Reading rendered pixels in tests: a colour at a pixel, compared with a tolerance that absorbs
 // anti-aliasing and 8-bit rounding (alpha and, where visible, the colour).
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 #include <cmath>
 #include <sstream>

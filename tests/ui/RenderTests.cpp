@@ -2,9 +2,9 @@
 // corners, borders, clipping, visibility, gradients, shapes, masks and shadows.
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/graphics/LayerRenderer.hpp"
-#include "platform/ui/CAGradientLayer.hpp"
-#include "platform/ui/CAShapeLayer.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/CAGradientLayer.hpp"
+#include "platform/ui/core/CAShapeLayer.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "tests/ui/PixelProbe.hpp"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Text measurement: exact layouts with the fixed-metrics measurer (16-point text: 8 points a
 // character, lines of 20), and plausible ones from Pango in the real fonts.
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/ui/FixedTextMeasurer.hpp"
-#include "platform/ui/NSAttributedString.hpp"
-#include "platform/ui/NSStringDrawing.hpp"
-#include "platform/ui/TextDrawing.hpp"
-#include "platform/ui/TextMeasurer.hpp"
+#include "platform/ui/testing/FixedTextMeasurer.hpp"
+#include "platform/ui/text/NSAttributedString.hpp"
+#include "platform/ui/text/NSStringDrawing.hpp"
+#include "platform/ui/text/TextDrawing.hpp"
+#include "platform/ui/text/TextMeasurer.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <filesystem>

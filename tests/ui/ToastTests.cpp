@@ -1,10 +1,10 @@
 // Toasts and activity toasts.
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/ToastCenter.hpp"
-#include "platform/ui/UIActivityIndicatorView.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controls/UIActivityIndicatorView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Hit testing and the road of a touch: recognisers first, then the hit view, then up the
 // responder chain.
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/TouchDispatcher.hpp"
-#include "platform/ui/UIEvent.hpp"
-#include "platform/ui/UITouch.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/internal/TouchDispatcher.hpp"
+#include "platform/ui/input/UIEvent.hpp"
+#include "platform/ui/input/UITouch.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <string>

@@ -1,7 +1,7 @@
 // View and layer animations on the virtual clock.
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/CAAnimation.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/CAAnimation.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/core/UIView.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "app/extensions/IntColor.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 #include <string>
 

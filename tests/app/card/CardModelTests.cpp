@@ -6,7 +6,7 @@
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
-#include "platform/ui/UIImage.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Finding the screen on display.
 #include "app/extensions/CommonNavigation.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/UINavigationController.hpp"
-#include "platform/ui/UITabBarController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 namespace {

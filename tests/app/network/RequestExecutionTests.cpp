@@ -6,9 +6,9 @@
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Thread.hpp"
-#include "platform/ui/ToastCenter.hpp"
-#include "platform/ui/UINavigationController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
 namespace {

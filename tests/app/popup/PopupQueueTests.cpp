@@ -2,9 +2,9 @@
 #include "app/popup/BasePopupViewGroup.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/UIViewController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>

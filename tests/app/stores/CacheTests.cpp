@@ -3,7 +3,7 @@
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CurrencyRateManager.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/ToastCenter.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "tests/app/stores/StoreTest.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "app/account/UserManager.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/ToastCenter.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 
 void StoreTest::SetUp()
 {

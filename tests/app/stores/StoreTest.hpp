@@ -2,9 +2,9 @@
 // The fixture of the store tests: the server peer, a key window showing a navigation controller
 // with one screen, and a signed-in user whose cards, assets and rates the sandbox serves.
 #include "devserver/Sandbox.hpp"
-#include "platform/ui/UINavigationController.hpp"
-#include "platform/ui/UIViewController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
 #include <functional>

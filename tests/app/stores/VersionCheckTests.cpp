@@ -2,9 +2,9 @@
 #include "app/tools/VersionUpdateAlert.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/ToastCenter.hpp"
-#include "platform/ui/UIButton.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controls/UIButton.hpp"
 #include "tests/app/stores/StoreTest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "app/tools/VersionUpdateAlert.hpp"
 #include "platform/device/SystemOpener.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/UIButton.hpp"
-#include "platform/ui/UIImageView.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UIViewController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/foundation/DeviceProfile.hpp"
-#include "platform/ui/UIApplication.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "platform/foundation/DeviceProfile.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/UIBarButtonItem.hpp"
-#include "platform/ui/UIButton.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UINavigationBar.hpp"
-#include "platform/ui/UINavigationItem.hpp"
-#include "platform/ui/UIPanGestureRecognizer.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controllers/UIBarButtonItem.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/controllers/UINavigationBar.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/input/UIPanGestureRecognizer.hpp"
 #include "tests/ui/controllers/ScreenFixture.hpp"
 
 #include <gtest/gtest.h>

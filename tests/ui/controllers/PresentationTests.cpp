@@ -1,5 +1,5 @@
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/ui/UITabBarController.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
 #include "tests/ui/controllers/ScreenFixture.hpp"
 
 #include <gtest/gtest.h>

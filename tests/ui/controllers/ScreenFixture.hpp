@@ -2,10 +2,10 @@
 // Screens that write their life-cycle callbacks into one shared log ("A.willAppear"), and a
 // fixture with a visible window, for the controller tests.
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/UINavigationController.hpp"
-#include "platform/ui/UIView.hpp"
-#include "platform/ui/UIViewController.hpp"
-#include "platform/ui/UIWindow.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/core/UIView.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "platform/foundation/DeviceProfile.hpp"
-#include "platform/ui/SyntheticTouches.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UINavigationBar.hpp"
-#include "platform/ui/UITabBar.hpp"
-#include "platform/ui/UITabBarController.hpp"
-#include "platform/ui/UITabBarItem.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/controllers/UINavigationBar.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
+#include "platform/ui/controllers/UITabBarItem.hpp"
 #include "tests/ui/controllers/ScreenFixture.hpp"
 
 #include <gtest/gtest.h>

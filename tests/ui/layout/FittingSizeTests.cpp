@@ -1,5 +1,5 @@
 // Compressed fitting sizes: a container outside any window takes its height from its subviews.
-#include "platform/ui/UIImageView.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "tests/ui/layout/ViewLayoutTest.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The incremental solver against one built afresh: after every addition, removal or edit, the
 // values must be those of a solver given only the constraints now present. Every variable has a
 // weak preference of its own, so the optimum is unique and the comparison is exact.
-#include "platform/ui/layout/Solver.hpp"
+#include "platform/ui/layout/solver/Solver.hpp"
 
 #include <gtest/gtest.h>
 

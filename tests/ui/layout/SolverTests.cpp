@@ -1,5 +1,5 @@
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/ui/layout/Solver.hpp"
+#include "platform/ui/layout/solver/Solver.hpp"
 
 #include <gtest/gtest.h>
 

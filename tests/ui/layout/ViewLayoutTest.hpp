@@ -2,10 +2,10 @@
 // The fixture of the view layout tests: fixed text metrics (16-point text is 8 points a
 // character, lines of 20) and a 375 x 600 root outside any window.
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/ui/FixedTextMeasurer.hpp"
-#include "platform/ui/LayoutConstraint.hpp"
-#include "platform/ui/UILabel.hpp"
-#include "platform/ui/UIView.hpp"
+#include "platform/ui/testing/FixedTextMeasurer.hpp"
+#include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <algorithm>

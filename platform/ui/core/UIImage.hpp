@@ -1,0 +1,65 @@
+#pragma once
+// An image: pixels at a scale (points × scale = pixels), decoded from PNG or JPEG or drawn.
+// Pixels are 32-bit premultiplied ARGB in native byte order, rows top to bottom (Cairo's
+// ARGB32 layout). Images are immutable; the variants (resizable, template, tinted) are new
+// images sharing nothing mutable.
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/Object.hpp"
+#include "platform/ui/core/Geometry.hpp"
+#include "platform/ui/core/UIColor.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class UIImage : public NSObject {
+public:
+    enum class RenderingMode { automatic, alwaysOriginal, alwaysTemplate };
+    enum class ResizingMode { tile, stretch };
+
+    UIImage(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint32_t> pixels);
+
+    // The image of that name in the main bundle's images, or nullptr (never an error).
+    static std::shared_ptr<UIImage> named(const std::string& name);
+    // PNG or JPEG bytes; nullptr when they do not decode.
+    static std::shared_ptr<UIImage> fromData(const Data& data, double scale = 1);
+    static std::shared_ptr<UIImage> fromFile(const std::filesystem::path& path, double scale = 1);
+    // A width × height point image of one colour, at the given scale.
+    static std::shared_ptr<UIImage> filled(const UIColor& color, CGSize size, double scale);
+
+    CGSize size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // The colour of one pixel (not premultiplied), for tests and probes.
+    UIColor colorAt(int x, int y) const;
+
+    std::optional<Data> jpegData(double compressionQuality) const; // starts FF D8 FF
+    std::optional<Data> pngData() const;
+
+    UIEdgeInsets capInsets() const { return capInsets_; }
+    ResizingMode resizingMode() const { return resizingMode_; }
+    RenderingMode renderingMode() const { return renderingMode_; }
+    const std::string& name() const { return name_; } // "" unless loaded by name
+
+    std::shared_ptr<UIImage> resizableImage(const UIEdgeInsets& capInsets, ResizingMode mode = ResizingMode::tile) const;
+    std::shared_ptr<UIImage> withRenderingMode(RenderingMode mode) const;
+    // The image's shape in one colour (destination-in).
+    std::shared_ptr<UIImage> withTintColor(const UIColor& color) const;
+
+private:
+    std::shared_ptr<UIImage> copyWithPixels(std::vector<std::uint32_t> pixels) const;
+
+    int pixelWidth_;
+    int pixelHeight_;
+    double scale_;
+    std::vector<std::uint32_t> pixels_;
+    UIEdgeInsets capInsets_;
+    ResizingMode resizingMode_ = ResizingMode::tile;
+    RenderingMode renderingMode_ = RenderingMode::automatic;
+    std::string name_;
+};

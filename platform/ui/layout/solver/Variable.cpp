@@ -1,0 +1,16 @@
+#include "platform/ui/layout/solver/Variable.hpp"
+
+#include <atomic>
+
+namespace layout {
+
+namespace {
+std::atomic<std::uint64_t> lastVariableId{0};
+}
+
+Variable::Variable(std::string name)
+    : state_(std::make_shared<State>(State{std::move(name), 0, ++lastVariableId}))
+{
+}
+
+} // namespace layout
