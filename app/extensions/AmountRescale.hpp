@@ -5,6 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// decimalPlaces comes from the server as a 64-bit integer: one beyond the range of the
-// rounding scale is clamped (operation logs the clamp), never truncated or trapped.
+// decimalPlaces comes from the server as a 64-bit integer and goes to operation whole: it
+// rounds at exactly that scale, and logs one error line for a scale beyond the 16-bit range.
 std::string rescaled(const std::string& amount, std::int64_t decimalPlaces);

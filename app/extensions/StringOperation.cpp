@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace {
-
-// The widest scale that still means something for a 38-digit amount; records pass the
-// server's decimalPlaces here, and a wild one must not stop the app.
-constexpr int scaleLimit = Decimal::maxDigits;
 
 // An empty operand or one that holds "null" (a server's null printed into the text) is 0.
 const std::string& operand(const std::string& text)
@@ -21,13 +19,17 @@ const std::string& operand(const std::string& text)
     return text.empty() || text.find("null") != std::string::npos ? zero : text;
 }
 
-int clampedScale(int scale)
+// The platform rounds at a 16-bit scale. Every Decimal has its digits between 10^-128 and
+// 10^165, so rounding at a scale beyond either limit gives what rounding at the limit gives;
+// only a scale no 16-bit count holds (a server's wild decimalPlaces) is worth a line.
+int roundingScale(std::int64_t scale)
 {
-    const int clamped = std::clamp(scale, -scaleLimit, scaleLimit);
-    if (clamped != scale) {
-        Common::LOG(LogLevel::error, "operation: scale out of range, clamped", scale, clamped);
+    const std::int64_t limited = std::clamp<std::int64_t>(scale, std::numeric_limits<std::int16_t>::min(),
+                                                          std::numeric_limits<std::int16_t>::max());
+    if (limited != scale) {
+        Common::LOG(LogLevel::error, "operation: scale outside the 16-bit range, rounded at the limit", scale, limited);
     }
-    return clamped;
+    return static_cast<int>(limited);
 }
 
 // "1234567" -> "1,234,567".
@@ -47,14 +49,16 @@ std::string grouped(const std::string& digits)
 } // namespace
 
 std::string operation(const std::string& self, CommonOperationType type, const std::string& value,
-                      std::optional<int> scale, RoundingMode mode, const std::string& /*positiveFormat: unsupported*/)
+                      std::optional<std::int64_t> scale, RoundingMode mode, const std::string& /*positiveFormat: unsupported*/)
 {
-    if (type == CommonOperationType::division && doubleValue(value) == 0) {
+    const Decimal left = Decimal::fromString(operand(self));
+    const Decimal right = Decimal::fromString(operand(value));
+    // The platform's test reads the divisor as a double before anything else; a divisor that
+    // only the normalising makes 0 ("1null") must not reach the division either.
+    if (type == CommonOperationType::division && (doubleValue(value) == 0 || right.isZero())) {
         Common::LOG(LogLevel::error, "除数为0!");
         return "0";
     }
-    const Decimal left = Decimal::fromString(operand(self));
-    const Decimal right = Decimal::fromString(operand(value));
     Decimal result;
     switch (type) {
     case CommonOperationType::add:
@@ -71,12 +75,12 @@ std::string operation(const std::string& self, CommonOperationType type, const s
         break;
     }
     if (scale) {
-        result = result.rounded(clampedScale(*scale), mode);
+        result = result.rounded(roundingScale(*scale), mode);
     }
     return result.stringValue();
 }
 
-std::string scale(const std::string& self, int scale)
+std::string scale(const std::string& self, std::int64_t scale)
 {
     return operation(self, CommonOperationType::add, "0", scale);
 }

@@ -15,6 +15,7 @@
 #include "platform/foundation/NumericReadings.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,20 +23,24 @@
 // 1. a division whose divisor reads as 0 through doubleValue(value) (so also "", "abc" and any
 //    text containing "null") logs "除数为0!" at error level and gives "0";
 // 2. an operand that is empty or contains "null" (lower case, anywhere) counts as "0";
-// 3. both are read as decimals (Decimal::fromString: "12abc" is 12, "abc" and "NULL" are NaN)
-//    and combined with the 38-digit rule; a NaN operand gives "NaN";
-// 4. with a scale, the result is rounded to that many decimal places by `mode` (never padded
-//    with zeros). A scale outside -38...38 (a server's wild decimalPlaces) is clamped into it
-//    with one error line per call;
+// 3. both are read as decimals (Decimal::fromString: "12abc" is 12, "abc" and "NULL" are NaN);
+//    a divisor that is 0 only now ("1null", or "1e-200", below Decimal's range) takes the path
+//    of 1, so a zero divisor never gives NaN; otherwise they are combined with the 38-digit
+//    rule, and a NaN operand gives "NaN";
+// 4. with a scale, the result is rounded at exactly that many decimal places by `mode`, never
+//    padded with zeros (a negative scale rounds to tens, hundreds...); a result that rounding
+//    takes past Decimal's top is NaN. The scale is the platform's 16-bit rounding scale: one
+//    outside -32768...32767 (a server's wild decimalPlaces) is rounded at the nearest limit,
+//    which gives the same value, and logged with one error line;
 // 5. the result is written as plain text ("1.5", "-0.5", "110", "NaN").
 // `positiveFormat` (a number pattern) is not supported: no caller passes one, and the result is
 // the plain text whatever it holds.
 std::string operation(const std::string& self, CommonOperationType type, const std::string& value,
-                      std::optional<int> scale = std::nullopt, RoundingMode mode = RoundingMode::plain,
+                      std::optional<std::int64_t> scale = std::nullopt, RoundingMode mode = RoundingMode::plain,
                       const std::string& positiveFormat = "");
 
 // self rounded (half away from zero) to `scale` decimal places: operation add "0".
-std::string scale(const std::string& self, int scale = 2);
+std::string scale(const std::string& self, std::int64_t scale = 2);
 
 // Decimal comparisons of two texts, without operation's normalisation: an empty or non-numeric
 // text is NaN, which orders before every number and the same as another NaN. 1.50 equals 1.5.

@@ -1,9 +1,13 @@
 #include "app/extensions/StringOperation.hpp"
 
+#include "app/extensions/AmountRescale.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 
+#include <cstdint>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -30,7 +34,7 @@ TEST(StringOperation, ComputesExactlyAndWritesPlainText)
         std::string self;
         Op type;
         std::string value;
-        std::optional<int> scale;
+        std::optional<std::int64_t> scale;
         std::string expected;
     };
     const Case cases[] = {
@@ -81,39 +85,91 @@ TEST(StringOperation, RoundsWithTheGivenMode)
     EXPECT_EQ(operation("1", Op::division, "3", 4, RoundingMode::up), "0.3334");
     // Without a scale the mode is ignored.
     EXPECT_EQ(operation("2.5", Op::add, "0", std::nullopt, RoundingMode::down), "2.5");
-    // The pattern is not supported: plain text.
-    EXPECT_EQ(operation("1234.5", Op::add, "0", 2, RoundingMode::plain, "#,##0.00"), "1234.5");
 }
 
 TEST(StringOperation, DivisionByZeroLogsOnceAndGivesZero)
 {
-    for (const std::string divisor : {"0", "", "0.00", "xnullx", "abc", "-0", " 0e5"}) {
-        ConsoleLogCapture capture;
-        EXPECT_EQ(operation("5", Op::division, divisor, 2), "0") << "divisor \"" << divisor << "\"";
-        const auto errors = errorLines(capture);
-        ASSERT_EQ(errors.size(), 1u) << "divisor \"" << divisor << "\"";
-        EXPECT_NE(errors[0].find("除数为0!"), std::string::npos) << errors[0];
+    // "1null" and "7null" read as 1 and 7 as doubles and become 0 only when normalised;
+    // "1e-200" lies below the smallest decimal.
+    for (const std::string divisor : {"0", "", "0.00", "xnullx", "abc", "-0", " 0e5", "1null", "7null", "1e-200"}) {
+        for (const std::optional<std::int64_t> scale : {std::optional<std::int64_t>(), std::optional<std::int64_t>(2)}) {
+            ConsoleLogCapture capture;
+            EXPECT_EQ(operation("5", Op::division, divisor, scale), "0") << "divisor \"" << divisor << "\"";
+            const auto errors = errorLines(capture);
+            ASSERT_EQ(errors.size(), 1u) << "divisor \"" << divisor << "\"";
+            EXPECT_NE(errors[0].find("除数为0!"), std::string::npos) << errors[0];
+        }
     }
     ConsoleLogCapture capture;
     EXPECT_EQ(operation("0", Op::division, "5"), "0");
     EXPECT_EQ(operation("1", Op::division, "0.0001"), "10000");
+    EXPECT_EQ(operation("1e127", Op::division, "1e-128"), "NaN"); // past the top, but no zero divisor
     EXPECT_TRUE(errorLines(capture).empty());
 }
 
-// The server's decimalPlaces reach the scale unchecked: a wild one is clamped, not a crash.
-TEST(StringOperation, WildScaleIsClampedWithOneErrorLine)
+// Rounding at scales far from the everyday ones, in the four modes, against Python's decimal
+// module (tests/foundation/data/make_rounding_scale_cases.py): exactly at the scale asked for,
+// NaN past the top of the range, one error line only for a scale no 16-bit count holds. The
+// records' re-scaling takes the same road.
+TEST(StringOperation, RoundsAtExactlyTheScaleAskedFor)
 {
+    std::ifstream file(std::string(VORLIX_SOURCE_DIR) + "/tests/foundation/data/rounding_scale_cases.txt");
+    ASSERT_TRUE(file) << "missing rounding_scale_cases.txt";
+    const auto modeNamed = [](const std::string& name) {
+        return name == "plain" ? RoundingMode::plain
+               : name == "down" ? RoundingMode::down
+               : name == "up"   ? RoundingMode::up
+                                : RoundingMode::bankers;
+    };
     ConsoleLogCapture capture;
-    EXPECT_EQ(operation("1234.5678", Op::add, "0", 40000), "1234.5678");
-    EXPECT_EQ(operation("5e-39", Op::add, "0", 39), "0." + std::string(37, '0') + "1"); // at 38 places
-    EXPECT_EQ(operation("1234.5678", Op::add, "0", -70000), "0"); // rounds at 10^38
-    EXPECT_EQ(operation("1234.5678", Op::add, "0", std::numeric_limits<int>::min()), "0");
-    EXPECT_EQ(errorLines(capture).size(), 4u);
+    std::size_t expectedLines = 0;
+    int checked = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string amount, mode, expected;
+        std::int64_t scale = 0;
+        ASSERT_TRUE(fields >> amount >> scale >> mode >> expected) << line;
+        ++checked;
+        const bool beyond16Bits = scale < INT16_MIN || scale > INT16_MAX;
+        EXPECT_EQ(operation(amount, Op::add, "0", scale, modeNamed(mode)), expected) << line;
+        expectedLines += beyond16Bits;
+        if (mode == "plain") {
+            EXPECT_EQ(rescaled(amount, scale), expected) << line;
+            expectedLines += beyond16Bits;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(errorLines(capture).size(), expectedLines);
+}
 
+TEST(StringOperation, AScaleBeyondSixteenBitsIsLoggedOnce)
+{
+    struct Case {
+        std::int64_t scale;
+        const char* expected; // for 1234.5678
+    };
+    const Case cases[] = {
+        {40000, "1234.5678"},
+        {-70000, "0"},
+        {std::numeric_limits<int>::min(), "0"},
+        {std::numeric_limits<std::int64_t>::max(), "1234.5678"},
+        {std::numeric_limits<std::int64_t>::min(), "0"},
+    };
+    for (const auto& c : cases) {
+        ConsoleLogCapture capture;
+        EXPECT_EQ(operation("1234.5678", Op::add, "0", c.scale), c.expected) << c.scale;
+        const auto errors = errorLines(capture);
+        ASSERT_EQ(errors.size(), 1u) << c.scale;
+        EXPECT_NE(errors[0].find(std::to_string(c.scale)), std::string::npos) << errors[0];
+    }
     ConsoleLogCapture quiet;
-    EXPECT_EQ(operation("1e-50", Op::add, "0", 38), "0");
-    EXPECT_EQ(operation("5e37", Op::add, "0", -38), "1" + std::string(38, '0'));
-    EXPECT_TRUE(errorLines(quiet).empty());
+    EXPECT_EQ(operation("1234.5678", Op::add, "0", -32768, RoundingMode::up), "NaN"); // 10^32768
+    EXPECT_EQ(operation("1234.5678", Op::add, "0", -32769, RoundingMode::down), "0");
+    EXPECT_EQ(errorLines(quiet).size(), 1u);
 }
 
 TEST(StringOperation, ScaleRoundsToTwoPlacesByDefault)

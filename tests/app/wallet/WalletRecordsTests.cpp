@@ -39,8 +39,11 @@ TEST(AmountRescaleTest, AmountsAreRoundedToTheRecordsDecimalPlaces)
         {R"("2.5")", "0", "3"},          {R"("2.4")", nullptr, "2"},      {R"("-20.456")", "2", "-20.46"},
         {"12.345", "2", "12.35"},        // a JSON number is read by its digits, not through double
         {"12.345", "3", "12.345"},       {"-7", "2", "-7"},
-        {R"("12.345")", "4294967298", "12.345"}, // beyond int: clamped, not wrapped to 2
+        {R"("12.345")", "4294967298", "12.345"}, // beyond 16 bits: rounded at the limit, not wrapped to 2
         {R"("12.345")", "-9223372036854775808", "0"},
+        // Rounded at exactly the server's scale, however wide.
+        {R"("1.5e-46")", "46", "0.0000000000000000000000000000000000000000000002"},
+        {R"("5e39")", "-40", "10000000000000000000000000000000000000000"},
     };
     for (const auto& record : records) {
         for (const auto& c : cases) {
@@ -54,11 +57,13 @@ TEST(AmountRescaleTest, AmountsAreRoundedToTheRecordsDecimalPlaces)
     }
 }
 
-TEST(AmountRescaleTest, AWildScaleIsLoggedOnce)
+TEST(AmountRescaleTest, OnlyAScaleBeyondSixteenBitsIsLogged)
 {
     ConsoleLogCapture log;
     EXPECT_EQ(fromJSONText<AssetBalanceModel>(R"({"balance":"1.5","decimalPlaces":1000})")->balance, "1.5");
-    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(fromJSONText<AssetBalanceModel>(R"({"balance":"1.5","decimalPlaces":40000})")->balance, "1.5");
+    ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines().at(0).first, LogLevel::error);
 }
 
