@@ -1,6 +1,7 @@
 #include "app/extensions/StringOperation.hpp"
 
 #include "app/extensions/CommonLog.hpp"
+#include "app/extensions/NSNumberFormatterExt.hpp"
 #include "platform/foundation/CharacterSet.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "platform/foundation/URL.hpp"
@@ -32,24 +33,10 @@ int roundingScale(std::int64_t scale)
     return static_cast<int>(limited);
 }
 
-// "1234567" -> "1,234,567".
-std::string grouped(const std::string& digits)
-{
-    std::string text;
-    text.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            text += ',';
-        }
-        text += digits[i];
-    }
-    return text;
-}
-
 } // namespace
 
 std::string operation(const std::string& self, CommonOperationType type, const std::string& value,
-                      std::optional<std::int64_t> scale, RoundingMode mode, const std::string& /*positiveFormat: unsupported*/)
+                      std::optional<std::int64_t> scale, RoundingMode mode, const std::string& positiveFormat)
 {
     const Decimal left = Decimal::fromString(operand(self));
     const Decimal right = Decimal::fromString(operand(value));
@@ -76,6 +63,9 @@ std::string operation(const std::string& self, CommonOperationType type, const s
     }
     if (scale) {
         result = result.rounded(roundingScale(*scale), mode);
+    }
+    if (!positiveFormat.empty()) {
+        return NSNumberFormatterExt::_formatter(scale, positiveFormat).string(result).value_or("0");
     }
     return result.stringValue();
 }
@@ -128,24 +118,36 @@ std::string Common::currency(const std::string& amount, const std::string& empty
     if (amount.empty()) {
         return emptyReplace;
     }
-    const Decimal value = Decimal::fromString(amount).rounded(2, RoundingMode::bankers);
-    if (value.isNaN()) {
-        return value.stringValue();
-    }
-    std::string plain = value.stringValue();
-    const bool negative = plain.front() == '-';
-    if (negative) {
-        plain.erase(0, 1);
-    }
-    const auto point = plain.find('.');
-    std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
-    fraction.resize(2, '0');
-    return (negative ? "-" : "") + symbol + grouped(plain.substr(0, point)) + "." + fraction;
+    NumberFormatter formatter = numberFormatter();
+    formatter.setCurrencySymbol(symbol);
+    // Rounded as the formatter would (half to even), so that an amount that shows as 0.00
+    // shows no minus sign either.
+    return formatter.string(Decimal::fromString(amount).rounded(2, RoundingMode::bankers)).value_or("");
+}
+
+NumberFormatter Common::numberFormatter()
+{
+    NumberFormatter formatter;
+    formatter.setLocale("en_US");
+    formatter.setNumberStyle(NumberFormatter::Style::currency);
+    return formatter;
 }
 
 std::string currency(const std::string& self, const std::string& symbol, const std::string& emptyReplace)
 {
     return Common::currency(self, emptyReplace, symbol);
+}
+
+std::string setMoneyNubWithType(const std::string& self, NumberFormatter::Style nuberStyle)
+{
+    NumberFormatter formatter;
+    formatter.setNumberStyle(nuberStyle);
+    return formatter.string(Double(self).value_or(0)).value_or("");
+}
+
+std::string ifEmpty(const std::string& self, const std::string& replacement)
+{
+    return self.empty() ? replacement : self;
 }
 
 std::string addSymbol(const std::string& self)

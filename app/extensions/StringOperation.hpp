@@ -12,6 +12,7 @@
 #include "app/extensions/CommonOperationType.hpp"
 #include "platform/foundation/ComparisonResult.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "platform/foundation/NumberFormatter.hpp"
 #include "platform/foundation/NumericReadings.hpp"
 
 #include <cstddef>
@@ -32,9 +33,10 @@
 //    takes past Decimal's top is NaN. The scale is the platform's 16-bit rounding scale: one
 //    outside -32768...32767 (a server's wild decimalPlaces) is rounded at the nearest limit,
 //    which gives the same value, and logged with one error line;
-// 5. the result is written as plain text ("1.5", "-0.5", "110", "NaN").
-// `positiveFormat` (a number pattern) is not supported: no caller passes one, and the result is
-// the plain text whatever it holds.
+// 5. without a pattern, the result is written as plain text ("1.5", "-0.5", "110", "NaN");
+// 6. with a pattern (`positiveFormat`, UTS #35), the result is the text of the shared formatter
+//    set up by NSNumberFormatterExt::_formatter(scale, positiveFormat): "#,##0.00" writes
+//    1234.5 as "1,234.50"; "0" when the formatter gives no text.
 std::string operation(const std::string& self, CommonOperationType type, const std::string& value,
                       std::optional<std::int64_t> scale = std::nullopt, RoundingMode mode = RoundingMode::plain,
                       const std::string& positiveFormat = "");
@@ -53,13 +55,24 @@ bool isGreatThanOrEqualTo(const std::string& self, const std::string& other);
 // self lies between the two bounds, given in either order, both inclusive.
 bool isBetweenIn(const std::string& self, const std::string& bound1, const std::string& bound2);
 
-// United States currency style: the symbol first, "," between groups of three, exactly two
-// decimals rounded half to even (0.125 -> "$0.12"), "-" before the symbol ("-$3.00").
-// An empty amount gives `emptyReplace`; a text that is not a number gives "NaN".
+// United States currency style, through Common::numberFormatter() with the symbol: the symbol
+// first, "," between groups of three, exactly two decimals rounded half to even (0.125 ->
+// "$0.12"), "-" before the symbol ("-$3.00"; an amount that rounds to 0 has none). An empty
+// amount gives `emptyReplace`; a text that is not a number gives "$NaN".
 std::string currency(const std::string& self, const std::string& symbol = "$", const std::string& emptyReplace = "--");
 namespace Common {
 std::string currency(const std::string& amount, const std::string& emptyReplace = "--", const std::string& symbol = "$");
+// A new formatter in currency style for en_US ("$1,234.50"), on every call.
+NumberFormatter numberFormatter();
 } // namespace Common
+
+// self read strictly as a double (Double(self), 0 when it is none) and formatted by a new
+// formatter that has only its style set (the device's locale): "1234.5" in decimal style is
+// "1,234.5".
+std::string setMoneyNubWithType(const std::string& self, NumberFormatter::Style nuberStyle);
+
+// `replacement` when self is empty, else self.
+std::string ifEmpty(const std::string& self, const std::string& replacement);
 
 // "+" in front unless self holds a "-" anywhere ("" gives "+").
 std::string addSymbol(const std::string& self);
