@@ -1,5 +1,7 @@
 #include "platform/foundation/Json.hpp"
 
+#include "platform/foundation/TextServices.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -78,25 +80,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     }
     return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t scalar)
-{
-    if (scalar < 0x80) {
-        out += static_cast<char>(scalar);
-    } else if (scalar < 0x800) {
-        out += static_cast<char>(0xC0 | (scalar >> 6));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else if (scalar < 0x10000) {
-        out += static_cast<char>(0xE0 | (scalar >> 12));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (scalar >> 18));
-        out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    }
 }
 
 // Length of the well-formed UTF-8 sequence of a non-ASCII character at the start of text, or
@@ -411,7 +394,7 @@ private:
                 if (!scalar) {
                     return std::nullopt;
                 }
-                appendUtf8(out, *scalar);
+                text_services::appendUTF8(out, static_cast<char32_t>(*scalar));
                 break;
             }
             default:
