@@ -148,7 +148,7 @@ std::string Bundle::localizedString(const std::string& key, const std::string& v
     auto file = pathForResource(table.empty() ? "Localizable" : table, "strings");
     if (file) {
         FileReadResult read = readWholeFile(*file);
-        auto pairs = parseStringsFile(stringFromData(read.data));
+        auto pairs = parseStringsFile(stringFromData(read.data), file->string());
         if (auto it = pairs.find(key); it != pairs.end()) {
             return it->second;
         }

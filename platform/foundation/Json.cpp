@@ -4,12 +4,17 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <simdjson.h>
 #include <system_error>
 #include <unordered_map>
 
-// The parser is our own rather than a library's: exact number lexemes are the point of this
-// type, and a general-purpose parser hands integers over as values (so "-0" comes back as 0)
-// and refuses numbers beyond a double's range ("1e400") instead of passing their text on.
+// The text is read by simdjson's On-Demand front end. Its first pass (SIMD, chosen at run
+// time) checks the UTF-8 of the whole text and finds every token; the walk below then visits
+// the tokens in order. Strings are unescaped by the library (which refuses lone surrogates and
+// bad escapes); a number is taken as its raw token, checked here against the JSON grammar,
+// since a library that reads numbers into values loses what this type keeps ("-0", "10.50")
+// and refuses numbers beyond a double's range ("1e400"). Depth, member order and repeated keys
+// are ours as well.
 
 namespace {
 
@@ -66,78 +71,6 @@ bool isNumberLexeme(std::string_view text)
     return !text.empty() && numberLength(text) == text.size();
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t scalar)
-{
-    if (scalar < 0x80) {
-        out += static_cast<char>(scalar);
-    } else if (scalar < 0x800) {
-        out += static_cast<char>(0xC0 | (scalar >> 6));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else if (scalar < 0x10000) {
-        out += static_cast<char>(0xE0 | (scalar >> 12));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (scalar >> 18));
-        out += static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (scalar & 0x3F));
-    }
-}
-
-// Length of the well-formed UTF-8 sequence of a non-ASCII character at the start of text, or
-// 0 when it is ill-formed (overlong forms, encoded surrogates, beyond U+10FFFF, truncated).
-std::size_t utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) {
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            high = 0x9F;
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) {
-            low = 0x90;
-        } else if (lead == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 // Adds members to an object, the last value of a repeated key replacing the earlier one in
 // its place. Large objects get an index so hostile input with many keys stays linear.
 class ObjectBuilder {
@@ -182,246 +115,151 @@ private:
     std::unordered_map<std::string, std::size_t> index_;
 };
 
-class Parser {
-public:
-    explicit Parser(std::string_view text) : text_(text) {}
+namespace od = simdjson::ondemand;
 
-    std::optional<Json> parseDocument()
+// A thread keeps its parser (and the parser's buffers) for the next text, unless the text was
+// larger than this: then the memory goes back at once.
+constexpr std::size_t kKeptParserCapacity = std::size_t{1} << 20;
+
+std::string_view withoutTrailingBlanks(std::string_view token)
+{
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r')) {
+        token.remove_suffix(1);
+    }
+    return token;
+}
+
+// A number, true, false or null from its raw token (the token's blanks removed). The first
+// pass only finds where a token starts; its grammar is checked here.
+std::optional<Json> scalarFromToken(od::json_type type, std::string_view token)
+{
+    token = withoutTrailingBlanks(token);
+    switch (type) {
+    case od::json_type::number: {
+        auto number = Json::number(std::string(token)); // null unless the grammar holds
+        return number.isNumber() ? std::optional<Json>(std::move(number)) : std::nullopt;
+    }
+    case od::json_type::boolean:
+        if (token == "true" || token == "false") {
+            return Json(token == "true");
+        }
+        return std::nullopt;
+    case od::json_type::null:
+        if (token == "null") {
+            return Json();
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Walks the tokens depth first, building the values. Arrays and objects nest at most
+// Json::maxDepth deep (the outermost is at depth 1).
+class Reader {
+public:
+    std::optional<Json> document(od::document& doc, std::string_view text)
     {
-        skipBlanks();
-        auto value = parseValue(0);
-        skipBlanks();
-        if (!value || pos_ != text_.size()) {
+        od::json_type type{};
+        if (doc.type().get(type)) {
             return std::nullopt;
         }
-        return value;
+        if (type == od::json_type::array || type == od::json_type::object) {
+            od::value root;
+            if (doc.get_value().get(root)) {
+                return std::nullopt;
+            }
+            auto json = type == od::json_type::array ? array(root, 1) : object(root, 1);
+            // Every token must have been read: anything after the value is trailing text.
+            const char* rest = nullptr;
+            if (!json || doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS) {
+                return std::nullopt;
+            }
+            return json;
+        }
+        // A value standing alone: its token reaches to the end of the text unless something
+        // follows it.
+        std::string_view token;
+        if (doc.raw_json_token().get(token) || token.data() + token.size() != text.data() + text.size()) {
+            return std::nullopt;
+        }
+        if (type == od::json_type::string) {
+            std::string_view unescaped;
+            if (doc.get_string().get(unescaped)) {
+                return std::nullopt;
+            }
+            return Json(std::string(unescaped));
+        }
+        return scalarFromToken(type, token);
     }
 
 private:
-    bool atEnd() const { return pos_ >= text_.size(); }
-    char peek() const { return text_[pos_]; }
-
-    void skipBlanks()
+    std::optional<Json> value(od::value item, int depth)
     {
-        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
-            ++pos_;
-        }
-    }
-
-    bool consume(char c)
-    {
-        if (!atEnd() && peek() == c) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-
-    bool consumeWord(std::string_view word)
-    {
-        if (text_.substr(pos_, word.size()) == word) {
-            pos_ += word.size();
-            return true;
-        }
-        return false;
-    }
-
-    std::optional<Json> parseValue(int depth)
-    {
-        if (atEnd()) {
+        od::json_type type{};
+        if (item.type().get(type)) {
             return std::nullopt;
         }
-        switch (peek()) {
-        case '{':
-            return parseObject(depth + 1);
-        case '[':
-            return parseArray(depth + 1);
-        case '"': {
-            auto text = parseString();
-            return text ? std::optional<Json>(Json(std::move(*text))) : std::nullopt;
-        }
-        case 't':
-            return consumeWord("true") ? std::optional<Json>(Json(true)) : std::nullopt;
-        case 'f':
-            return consumeWord("false") ? std::optional<Json>(Json(false)) : std::nullopt;
-        case 'n':
-            return consumeWord("null") ? std::optional<Json>(Json()) : std::nullopt;
-        default: {
-            const auto length = numberLength(text_.substr(pos_));
-            if (length == 0) {
+        switch (type) {
+        case od::json_type::array:
+            return array(item, depth + 1);
+        case od::json_type::object:
+            return object(item, depth + 1);
+        case od::json_type::string: {
+            std::string_view unescaped;
+            if (item.get_string().get(unescaped)) {
                 return std::nullopt;
             }
-            auto lexeme = std::string(text_.substr(pos_, length));
-            pos_ += length;
-            return Json::number(std::move(lexeme));
+            return Json(std::string(unescaped));
         }
+        default:
+            return scalarFromToken(type, item.raw_json_token());
         }
     }
 
-    std::optional<Json> parseArray(int depth)
+    std::optional<Json> array(od::value item, int depth)
     {
-        if (depth > Json::maxDepth) {
+        od::array elements;
+        if (depth > Json::maxDepth || item.get_array().get(elements)) {
             return std::nullopt;
         }
-        ++pos_; // '['
-        Json::Array elements;
-        skipBlanks();
-        if (consume(']')) {
-            return Json(std::move(elements));
-        }
-        while (true) {
-            skipBlanks();
-            auto element = parseValue(depth);
-            if (!element) {
+        Json::Array values;
+        for (auto element : elements) {
+            od::value found;
+            if (std::move(element).get(found)) {
                 return std::nullopt;
             }
-            elements.push_back(std::move(*element));
-            skipBlanks();
-            if (consume(']')) {
-                return Json(std::move(elements));
-            }
-            if (!consume(',')) {
+            auto json = value(found, depth);
+            if (!json) {
                 return std::nullopt;
             }
+            values.push_back(std::move(*json));
         }
+        return Json(std::move(values));
     }
 
-    std::optional<Json> parseObject(int depth)
+    std::optional<Json> object(od::value item, int depth)
     {
-        if (depth > Json::maxDepth) {
+        od::object fields;
+        if (depth > Json::maxDepth || item.get_object().get(fields)) {
             return std::nullopt;
         }
-        ++pos_; // '{'
         ObjectBuilder members;
-        skipBlanks();
-        if (consume('}')) {
-            return Json(members.take());
+        for (auto field : fields) {
+            od::field found;
+            std::string_view key;
+            if (std::move(field).get(found) || found.unescaped_key().get(key)) {
+                return std::nullopt;
+            }
+            std::string name(key);
+            auto json = value(found.value(), depth);
+            if (!json) {
+                return std::nullopt;
+            }
+            members.add(std::move(name), std::move(*json));
         }
-        while (true) {
-            skipBlanks();
-            if (atEnd() || peek() != '"') {
-                return std::nullopt;
-            }
-            auto key = parseString();
-            skipBlanks();
-            if (!key || !consume(':')) {
-                return std::nullopt;
-            }
-            skipBlanks();
-            auto value = parseValue(depth);
-            if (!value) {
-                return std::nullopt;
-            }
-            members.add(std::move(*key), std::move(*value));
-            skipBlanks();
-            if (consume('}')) {
-                return Json(members.take());
-            }
-            if (!consume(',')) {
-                return std::nullopt;
-            }
-        }
+        return Json(members.take());
     }
-
-    std::optional<std::uint32_t> parseHex4()
-    {
-        if (text_.size() - pos_ < 4) {
-            return std::nullopt;
-        }
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(text_[pos_++]);
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-        }
-        return value;
-    }
-
-    // After "\u": one scalar, a surrogate pair taking two escapes; lone surrogates are refused.
-    std::optional<std::uint32_t> parseUnicodeEscape()
-    {
-        auto unit = parseHex4();
-        if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        if (*unit < 0xD800 || *unit > 0xDBFF) {
-            return unit;
-        }
-        if (!consumeWord("\\u")) {
-            return std::nullopt;
-        }
-        auto low = parseHex4();
-        if (!low || *low < 0xDC00 || *low > 0xDFFF) {
-            return std::nullopt;
-        }
-        return 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
-    }
-
-    std::optional<std::string> parseString()
-    {
-        ++pos_; // opening quote
-        std::string out;
-        while (true) {
-            const auto start = pos_;
-            while (!atEnd()) {
-                const auto c = static_cast<unsigned char>(peek());
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
-                    break;
-                }
-                ++pos_;
-            }
-            out.append(text_.substr(start, pos_ - start));
-            if (atEnd()) {
-                return std::nullopt;
-            }
-            const auto c = static_cast<unsigned char>(peek());
-            if (c == '"') {
-                ++pos_;
-                return out;
-            }
-            if (c < 0x20) {
-                return std::nullopt;
-            }
-            if (c >= 0x80) {
-                const auto length = utf8SequenceLength(text_.substr(pos_));
-                if (length == 0) {
-                    return std::nullopt;
-                }
-                out.append(text_.substr(pos_, length));
-                pos_ += length;
-                continue;
-            }
-            ++pos_; // backslash
-            if (atEnd()) {
-                return std::nullopt;
-            }
-            switch (text_[pos_++]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                auto scalar = parseUnicodeEscape();
-                if (!scalar) {
-                    return std::nullopt;
-                }
-                appendUtf8(out, *scalar);
-                break;
-            }
-            default:
-                return std::nullopt;
-            }
-        }
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
 };
 
 void dumpString(std::string& out, const std::string& text)
@@ -664,7 +502,20 @@ bool Json::operator==(const Json& other) const
 
 std::optional<Json> Json::parse(std::string_view text)
 {
-    return Parser(text).parseDocument();
+    thread_local od::parser parser;
+    const simdjson::padded_string padded(text);
+    if (padded.data() == nullptr) {
+        return std::nullopt; // no memory for the copy
+    }
+    std::optional<Json> json;
+    od::document doc;
+    if (!parser.iterate(padded).get(doc)) {
+        json = Reader().document(doc, padded);
+    }
+    if (parser.capacity() > kKeptParserCapacity) {
+        parser = od::parser();
+    }
+    return json;
 }
 
 std::optional<Json> Json::parse(const Data& bytes)

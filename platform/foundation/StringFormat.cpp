@@ -1,5 +1,7 @@
 #include "platform/foundation/StringFormat.hpp"
 
+#include "platform/foundation/TextServices.hpp"
+
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -159,12 +161,8 @@ std::string characterText(const FormatArgument::Value& v)
 {
     if (auto* s = std::get_if<std::string>(&v)) return *s;
     const std::uint64_t code = asUnsigned(v);
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-    uint8_t bytes[4];
-    int32_t length = 0;
-    UBool error = false;
-    U8_APPEND(bytes, length, 4, static_cast<UChar32>(code), error);
-    return error ? std::string() : std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    if (code > 0x10FFFF) return {};
+    return text_services::utf8Encoded(static_cast<char32_t>(code)); // empty for a surrogate
 }
 
 std::string formatOne(const Directive& d, const FormatArgument::Value& v)

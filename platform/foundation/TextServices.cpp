@@ -146,6 +146,37 @@ bool isAllLetters(std::string_view text)
     return all;
 }
 
+bool appendUTF8(std::string& out, char32_t codePoint)
+{
+    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+        return false;
+    }
+    const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (codePoint < 0x80) {
+        out += byte(codePoint);
+    } else if (codePoint < 0x800) {
+        out += byte(0xC0 | (codePoint >> 6));
+        out += byte(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += byte(0xE0 | (codePoint >> 12));
+        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
+        out += byte(0x80 | (codePoint & 0x3F));
+    } else {
+        out += byte(0xF0 | (codePoint >> 18));
+        out += byte(0x80 | ((codePoint >> 12) & 0x3F));
+        out += byte(0x80 | ((codePoint >> 6) & 0x3F));
+        out += byte(0x80 | (codePoint & 0x3F));
+    }
+    return true;
+}
+
+std::string utf8Encoded(char32_t codePoint)
+{
+    std::string out;
+    appendUTF8(out, codePoint);
+    return out;
+}
+
 bool isValidUTF8(std::string_view bytes)
 {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -33,6 +33,12 @@ std::size_t utf16Length(std::string_view text);
 // True when every code point is in general category L (letters) or M (marks): Chinese, accented
 // and decomposed letters pass; digits, spaces and punctuation do not. Empty text is all letters.
 bool isAllLetters(std::string_view text);
+// The one UTF-8 encoder of the code base. Appends the bytes of one Unicode scalar value; a
+// surrogate (U+D800...U+DFFF) or a value beyond U+10FFFF is no character: nothing is appended
+// and the answer is false, so the text never holds bytes that are not UTF-8.
+bool appendUTF8(std::string& out, char32_t codePoint);
+// The same as a text of its own: "\xE4\xB8\xAD" for U+4E2D; empty for a non-character.
+std::string utf8Encoded(char32_t codePoint);
 // True when the bytes are well-formed UTF-8 (no stray continuation bytes, overlong forms,
 // surrogates or code points above U+10FFFF), as String(data:encoding: .utf8) requires.
 bool isValidUTF8(std::string_view bytes);

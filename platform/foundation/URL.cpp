@@ -65,9 +65,40 @@ bool validIpLiteral(std::string_view inside)
         const auto rest = inside.substr(dot + 1);
         return rest.find('%') == std::string_view::npos && onlyAllowed(rest, ":");
     }
+    // An IPv6 address is hexadecimal digits, ":" and "." (an embedded IPv4 address) alone;
+    // checked before inet_pton, which would stop at a NUL and judge only what precedes it.
+    for (char c : inside) {
+        if (!isHex(c) && c != ':' && c != '.') {
+            return false;
+        }
+    }
     const std::string address(inside);
     unsigned char bytes[16];
     return inet_pton(AF_INET6, address.c_str(), bytes) == 1;
+}
+
+// Reads the port after ":" into `port` (nothing when empty). False when it is no number of at
+// most five digits up to 65535: letters, a longer or a larger number make the URL invalid.
+bool readPort(std::string_view text, std::optional<int>& port)
+{
+    if (text.empty()) {
+        return true;
+    }
+    if (text.size() > 5) {
+        return false;
+    }
+    int value = 0;
+    for (char c : text) {
+        if (!isDigit(c)) {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value > 65535) {
+        return false;
+    }
+    port = value;
+    return true;
 }
 
 std::optional<std::string> percentDecodedBytes(std::string_view text)
@@ -209,13 +240,8 @@ std::optional<URL> URL::fromString(std::string_view text)
                 return std::nullopt;
             }
         }
-        for (char c : port) {
-            if (!isDigit(c)) {
-                return std::nullopt;
-            }
-        }
-        if (!port.empty() && port.size() <= 9) {
-            url.port_ = std::stoi(std::string(port));
+        if (!readPort(port, url.port_)) {
+            return std::nullopt;
         }
         if (!host.empty()) {
             url.host_ = std::string(host);

@@ -1,7 +1,8 @@
 #pragma once
 // URLs as the platform's URL(string:) reads them: the text must be an RFC 3986 URI reference
-// (absolute with a scheme, or relative), ASCII only, with no spaces and no "%" that is not
-// followed by two hexadecimal digits; anything else gives no URL. Parts are read as written.
+// (absolute with a scheme, or relative), ASCII only, with no spaces, control characters (NUL
+// included) or "%" that is not followed by two hexadecimal digits, and a port, when given, of
+// at most five digits up to 65535; anything else gives no URL. Parts are read as written.
 #include "platform/foundation/CharacterSet.hpp"
 #include "platform/foundation/Data.hpp"
 

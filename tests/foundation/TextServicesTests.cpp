@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace {
 
 TEST(RegularExpressionTest, FindsTheFirstMatchAnywhereAndReportsUtf16Ranges)
@@ -144,6 +148,41 @@ TEST(TextServicesTest, TrimsWhiteSpaceWithOrWithoutLineBreaks)
     EXPECT_EQ(text_services::trimmingWhitespaces("\t a b \u3000"), "a b");
     EXPECT_EQ(text_services::trimmingWhitespacesAndNewlines(" \n "), "");
     EXPECT_EQ(trimmingCharacters("00120", CharacterSet("0")), "12");
+}
+
+TEST(TextServicesTest, EncodesScalarValuesAsUTF8AndRefusesTheRest)
+{
+    struct Case {
+        char32_t codePoint;
+        std::string_view bytes; // empty: refused
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {0x0, "\0"sv},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x4E2D, "中"},
+        {0xD7FF, "\xED\x9F\xBF"},
+        {0xD800, ""},
+        {0xDFFF, ""},
+        {0xE000, "\xEE\x80\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "😀"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x110000, ""},
+        {0xFFFFFFFF, ""},
+    };
+    for (const auto& c : cases) {
+        const auto code = static_cast<std::uint32_t>(c.codePoint);
+        std::string out = "a";
+        EXPECT_EQ(text_services::appendUTF8(out, c.codePoint), !c.bytes.empty()) << std::hex << code;
+        EXPECT_EQ(out, "a" + std::string(c.bytes)) << std::hex << code;
+        EXPECT_EQ(text_services::utf8Encoded(c.codePoint), c.bytes) << std::hex << code;
+        EXPECT_TRUE(text_services::isValidUTF8(out));
+    }
 }
 
 TEST(ScannerTest, ScansHexadecimalWithOrWithoutPrefix)

@@ -42,6 +42,44 @@ TEST(URLTest, AcceptsOnlyRfc3986References)
     EXPECT_FALSE(URL::fromString("/relative/path")->isAbsolute());
 }
 
+TEST(URLTest, NulBytesAndBadPortsMakeTheTextInvalid)
+{
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text;
+        bool valid;
+        std::optional<int> port;
+    };
+    const Case cases[] = {
+        {"http://[::1\0evil]/x"sv, false, {}}, // the address library would stop at the NUL
+        {"http://[::1]\0/x"sv, false, {}},
+        {"http://[v1.a\0b]/"sv, false, {}},
+        {"http://a\0b/"sv, false, {}},
+        {"http://a:80\0/"sv, false, {}},
+        {"http://a/b\0"sv, false, {}},
+        {"http://a/?q=\0"sv, false, {}},
+        {"http://[::1%eth0]/", false, {}},
+        {"http://[::ffff:127.0.0.1]/", true, {}},
+        {"http://a:0/", true, 0},
+        {"http://a:65535/", true, 65535},
+        {"http://a:/", true, {}}, // an empty port is no port
+        {"http://[::1]:443/", true, 443},
+        {"http://a:65536/", false, {}},
+        {"http://a:99999/", false, {}},
+        {"http://a:000080/", false, {}},
+        {"http://a:1234567890/", false, {}}, // was read as no port at all
+        {"http://[::1]:70000/", false, {}},
+        {"http://a:-1/", false, {}},
+    };
+    for (const auto& c : cases) {
+        const auto url = URL::fromString(c.text);
+        EXPECT_EQ(url.has_value(), c.valid) << c.text;
+        if (url) {
+            EXPECT_EQ(url->port(), c.port) << c.text;
+        }
+    }
+}
+
 TEST(URLTest, ReadsTheParts)
 {
     const auto url = URL::fromString("HTTPS://user@Example.com:8443/a/b%20c/?x=1#frag");

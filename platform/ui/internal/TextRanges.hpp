@@ -33,7 +33,4 @@ std::size_t utf16Offset(std::string_view utf8, std::size_t utf8Offset);
 // The bytes of a UTF-16 range (clamped to the text).
 std::string substring(std::string_view utf8, NSRange range);
 
-// The UTF-8 form of one code point.
-std::string encode(char32_t codePoint);
-
 } // namespace text_ranges

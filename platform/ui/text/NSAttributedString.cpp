@@ -1,5 +1,6 @@
 #include "platform/ui/text/NSAttributedString.hpp"
 
+#include "platform/foundation/TextServices.hpp"
 #include "platform/ui/text/TextDrawing.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
 #include "platform/ui/internal/TextRanges.hpp"
@@ -15,7 +16,7 @@ NSAttributedString::NSAttributedString(std::string string, const TextAttributes&
 }
 
 NSAttributedString::NSAttributedString(const NSTextAttachment& attachment)
-    : NSAttributedString(text_ranges::encode(0xFFFC), TextAttributes{.attachment = attachment})
+    : NSAttributedString(text_services::utf8Encoded(0xFFFC), TextAttributes{.attachment = attachment})
 {
 }
 
