@@ -1,7 +1,7 @@
 // vorlix-devserver: the local peer of the app's server API as a program, for running the app
 // against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
 // runs until SIGINT or SIGTERM. Control characters of a request are printed escaped.
-#include "app/encrypt/BaseKey.hpp"
+#include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/RequestLog.hpp"
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         if (value.empty() || *end != '\0' || parsed < 0 || parsed > 65535) return usage();
         port = static_cast<int>(parsed);
     }
-    if (const auto error = baseKeyConfigurationError()) {
+    if (const auto error = secretsConfigurationError()) {
         std::cerr << "vorlix-devserver: " << *error << "; not starting\n";
         return 2;
     }
