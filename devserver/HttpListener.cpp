@@ -395,16 +395,23 @@ struct HttpListener::Impl {
                               static_cast<suseconds_t>(limits.readTimeout.count() % 1000 * 1000)};
             ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
             if (!startServing(fd)) {
-                ::send(fd, busyAnswer().data(), busyAnswer().size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-                ::close(fd);
+                refuse(fd);
             }
         }
     }
 
-    static const std::string& busyAnswer()
+    // Answers 503 and closes, without waiting for anything: this runs on the accepting thread.
+    // What the client has sent so far is read first, so that the close does not reset the
+    // connection under the answer.
+    static void refuse(int fd)
     {
-        static const std::string bytes = responseBytes({503, "text/plain", "too many connections\n"}, false);
-        return bytes;
+        static const std::string busy = responseBytes({503, "text/plain", "too many connections\n"}, false);
+        ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(fd, SHUT_WR);
+        char dropped[16 * 1024];
+        for (int reads = 0; reads < 4 && ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT) > 0; ++reads) {
+        }
+        ::close(fd);
     }
 
     // A thread for the connection; false when there are too many or no thread can be made.
