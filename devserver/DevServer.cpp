@@ -41,14 +41,17 @@ Answer notFoundAnswer(const ReceivedRequest& request)
 } // namespace
 
 struct DevServer::Impl {
-    explicit Impl(Options options) : options(options), listener([this](const HttpRequestMessage& m) { return respond(m); })
+    explicit Impl(Options options)
+        : options(options), listener([this](const HttpRequestMessage& m) { return respond(m); },
+                                     {options.readTimeout, options.maxConnections})
     {
     }
 
     Options options;
     mutable std::mutex mutex;
     mutable std::condition_variable changed; // a request recorded, held requests released, stopping
-    std::vector<ReceivedRequest> received;
+    std::deque<ReceivedRequest> received; // the latest options.receivedLimit
+    std::size_t receivedCount = 0;        // since clearReceived()
     std::map<std::string, std::deque<Answer>> scripts;
     std::map<std::string, Handler> handlers;
     std::function<void(const ReceivedRequest&)> observer;
@@ -72,7 +75,11 @@ struct DevServer::Impl {
         std::uint64_t releasesAtArrival;
         {
             std::lock_guard lock(mutex);
-            received.push_back(request);
+            ++receivedCount;
+            if (options.receivedLimit > 0) {
+                if (received.size() >= options.receivedLimit) received.pop_front();
+                received.push_back(request);
+            }
             releasesAtArrival = releases;
             if (auto found = scripts.find(key); found != scripts.end() && !found->second.empty()) {
                 scripted = std::move(found->second.front());
@@ -191,19 +198,20 @@ void DevServer::handle(std::string method, std::string path, Handler handler)
 std::vector<ReceivedRequest> DevServer::received() const
 {
     std::lock_guard lock(impl_->mutex);
-    return impl_->received;
+    return {impl_->received.begin(), impl_->received.end()};
 }
 
 void DevServer::clearReceived()
 {
     std::lock_guard lock(impl_->mutex);
     impl_->received.clear();
+    impl_->receivedCount = 0;
 }
 
 bool DevServer::waitForReceived(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(impl_->mutex);
-    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->received.size() >= count; });
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->receivedCount >= count; });
 }
 
 void DevServer::releaseHeld()

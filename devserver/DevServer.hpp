@@ -23,6 +23,12 @@ public:
         // Check every request and answer a faulty one with HTTP 400 {"problems":[...]} (or an
         // unknown route with 404), unless an answer is scripted for its route.
         bool validate = true;
+        // How many of the latest requests received() keeps (older ones are dropped).
+        std::size_t receivedLimit = 1000;
+        // The transport's bounds: the time for a request to arrive whole (an idle connection
+        // is closed after it too) and the connections served at once (one more gets 503).
+        std::chrono::milliseconds readTimeout{30000};
+        std::size_t maxConnections = 128;
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
 
@@ -46,10 +52,11 @@ public:
     // earlier handler). Runs on a connection thread.
     void handle(std::string method, std::string path, Handler handler);
 
-    std::vector<ReceivedRequest> received() const; // in arrival order
+    // The latest requests (at most Options::receivedLimit), in arrival order.
+    std::vector<ReceivedRequest> received() const;
     void clearReceived();
-    // Waits, at most `timeout`, until `count` requests have been recorded since the last
-    // clearReceived(); whether they have.
+    // Waits, at most `timeout`, until `count` requests have arrived since the last
+    // clearReceived() (those dropped by the limit count too); whether they have.
     bool waitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
     // Answers every request held so far.
     void releaseHeld();

@@ -1,11 +1,15 @@
 #include "devserver/HttpListener.hpp"
 
+#include "devserver/RequestLog.hpp"
+#include "platform/foundation/SystemLog.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <exception>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -21,8 +27,42 @@ namespace devserver {
 
 namespace {
 
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024; // the head, and the trailer of a chunked body
 constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+// A chunk size has at most this many hexadecimal digits (any size that fits the body cap does).
+constexpr std::size_t kMaxChunkSizeDigits = 16;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A character of a method or a header name (a "token").
+bool isTokenCharacter(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u)) return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isToken(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
+}
+
+// A control character: C0 and DEL.
+bool isControl(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
 
 std::string lowered(std::string_view text)
 {
@@ -59,6 +99,7 @@ const char* reasonPhrase(int status)
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
@@ -79,34 +120,52 @@ bool sendAll(int fd, std::string_view bytes)
 }
 
 // Reads one request at a time from a connection; bytes read past a request stay in the buffer
-// for the next one (pipelining).
+// for the next one (pipelining). Every size is checked against the room left before it is
+// used, so no sum can wrap around.
 class RequestReader {
 public:
-    explicit RequestReader(int fd) : fd_(fd) {}
+    RequestReader(int fd, std::chrono::milliseconds timeout) : fd_(fd), timeout_(timeout) {}
 
-    enum class Outcome { request, closed, malformed, tooLarge };
+    enum class Outcome {
+        request,
+        closed,    // the client closed, or stayed silent for the whole time-out, between requests
+        malformed, // 400
+        tooLarge,  // 413
+        timedOut,  // 408: a request began but did not end in time
+    };
 
     Outcome next(HttpRequestMessage& message)
     {
+        deadline_ = Clock::now() + timeout_;
+        timedOut_ = false;
+        message = {};
+        const Outcome outcome = read(message);
+        if (outcome == Outcome::request || !timedOut_) {
+            return outcome;
+        }
+        return began_ ? Outcome::timedOut : Outcome::closed;
+    }
+
+private:
+    Outcome read(HttpRequestMessage& message)
+    {
+        began_ = !buffer_.empty();
         std::size_t headerEnd;
         while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
             if (buffer_.size() > kMaxHeaderBytes) return Outcome::tooLarge;
             if (!fill()) return buffer_.empty() ? Outcome::closed : Outcome::malformed;
         }
+        if (headerEnd > kMaxHeaderBytes) return Outcome::tooLarge;
         const std::string head = buffer_.substr(0, headerEnd);
         buffer_.erase(0, headerEnd + 4);
-        message = {};
         if (!parseHead(head, message)) return Outcome::malformed;
 
         const auto transferEncoding = headerValue(message, "transfer-encoding");
-        const auto contentLength = headerValue(message, "content-length");
         const bool chunked = transferEncoding && lowered(*transferEncoding).find("chunked") != std::string::npos;
         std::size_t length = 0;
-        if (!chunked && contentLength) {
-            const std::string_view text = trimmed(*contentLength);
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-            if (error != std::errc() || end != text.data() + text.size()) return Outcome::malformed;
-            if (length > kMaxBodyBytes) return Outcome::tooLarge;
+        if (!chunked) {
+            const Outcome declared = contentLength(message, length);
+            if (declared != Outcome::request) return declared;
         }
         const auto expect = headerValue(message, "expect");
         if (expect && lowered(trimmed(*expect)) == "100-continue" && (chunked || length > 0) && buffer_.empty()) {
@@ -121,25 +180,59 @@ public:
         return Outcome::request;
     }
 
-private:
+    // The body length of the Content-Length headers (0 without one): decimal digits only, every
+    // copy the same, at most the body cap.
+    static Outcome contentLength(const HttpRequestMessage& message, std::size_t& length)
+    {
+        std::optional<std::string_view> agreed;
+        for (const auto& [name, value] : message.headers) {
+            if (lowered(name) != "content-length") continue;
+            const std::string_view text = trimmed(value);
+            if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit)) return Outcome::malformed;
+            if (agreed && *agreed != text) return Outcome::malformed;
+            agreed = text;
+        }
+        if (!agreed) return Outcome::request;
+        const auto [end, error] = std::from_chars(agreed->data(), agreed->data() + agreed->size(), length);
+        if (error == std::errc::result_out_of_range || (error == std::errc() && length > kMaxBodyBytes)) {
+            return Outcome::tooLarge;
+        }
+        return error == std::errc() && end == agreed->data() + agreed->size() ? Outcome::request : Outcome::malformed;
+    }
+
+    // Waits (until the request's deadline) for more bytes; false when the client closed, the
+    // connection failed or the time ran out (timedOut_).
     bool fill()
     {
         char chunk[16 * 1024];
         for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+            if (left <= 0) {
+                timedOut_ = true;
+                return false;
+            }
+            pollfd ready{fd_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled < 0) return false;
+            if (polled == 0) continue; // the deadline is checked above
             const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
             buffer_.append(chunk, static_cast<std::size_t>(got));
+            began_ = true;
             return true;
         }
     }
 
+    // One CRLF-ended line of at most kMaxHeaderBytes.
     bool readLine(std::string& line)
     {
         std::size_t end;
         while ((end = buffer_.find("\r\n")) == std::string::npos) {
             if (buffer_.size() > kMaxHeaderBytes || !fill()) return false;
         }
+        if (end > kMaxHeaderBytes) return false;
         line = buffer_.substr(0, end);
         buffer_.erase(0, end + 2);
         return true;
@@ -151,27 +244,34 @@ private:
         for (;;) {
             if (!readLine(line)) return Outcome::malformed;
             const std::string_view sizeText = trimmed(std::string_view(line).substr(0, line.find(';')));
-            std::size_t size = 0;
-            const auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16);
-            if (error != std::errc() || end != sizeText.data() + sizeText.size() || sizeText.empty()) {
+            if (sizeText.empty() || !std::all_of(sizeText.begin(), sizeText.end(), isHexDigit)) {
                 return Outcome::malformed;
             }
+            if (sizeText.size() > kMaxChunkSizeDigits) return Outcome::tooLarge;
+            std::uint64_t size = 0;
+            std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16); // fits: 16 digits
             if (size == 0) break;
-            if (body.size() + size > kMaxBodyBytes) return Outcome::tooLarge;
-            while (buffer_.size() < size + 2) {
+            if (size > kMaxBodyBytes - body.size()) return Outcome::tooLarge; // body.size() <= cap
+            const std::size_t chunkSize = static_cast<std::size_t>(size); // at most the cap: + 2 cannot wrap
+            while (buffer_.size() < chunkSize + 2) {
                 if (!fill()) return Outcome::malformed;
             }
-            if (buffer_.compare(size, 2, "\r\n") != 0) return Outcome::malformed;
-            body.append(buffer_, 0, size);
-            buffer_.erase(0, size + 2);
+            if (buffer_.compare(chunkSize, 2, "\r\n") != 0) return Outcome::malformed;
+            body.append(buffer_, 0, chunkSize);
+            buffer_.erase(0, chunkSize + 2);
         }
         // Trailer fields, up to the empty line; not kept.
+        std::size_t trailerBytes = 0;
         do {
             if (!readLine(line)) return Outcome::malformed;
+            trailerBytes += line.size() + 2;
+            if (trailerBytes > kMaxHeaderBytes) return Outcome::tooLarge;
         } while (!line.empty());
         return Outcome::request;
     }
 
+    // The request line (a token method, a target of visible characters, HTTP/1.0 or HTTP/1.1)
+    // and header lines of a token name and a value without control characters but tabs.
     static bool parseHead(const std::string& head, HttpRequestMessage& message)
     {
         std::size_t lineEnd = head.find("\r\n");
@@ -182,7 +282,10 @@ private:
         message.method = requestLine.substr(0, firstSpace);
         message.target = requestLine.substr(firstSpace + 1, lastSpace - firstSpace - 1);
         message.version = requestLine.substr(lastSpace + 1);
-        if (message.method.empty() || message.target.empty() || message.version.rfind("HTTP/1.", 0) != 0) {
+        const bool visibleTarget = !message.target.empty() &&
+                                   std::none_of(message.target.begin(), message.target.end(),
+                                                [](char c) { return c == ' ' || isControl(c); });
+        if (!isToken(message.method) || !visibleTarget || (message.version != "HTTP/1.1" && message.version != "HTTP/1.0")) {
             return false;
         }
         while (lineEnd != std::string::npos) {
@@ -190,15 +293,19 @@ private:
             lineEnd = head.find("\r\n", start);
             const std::string_view line = std::string_view(head).substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const std::size_t colon = line.find(':');
-            if (colon == std::string_view::npos || colon == 0) return false;
-            const std::string_view name = line.substr(0, colon);
-            if (name.find_first_of(" \t") != std::string_view::npos) return false;
-            message.headers.emplace_back(std::string(name), std::string(trimmed(line.substr(colon + 1))));
+            if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) return false;
+            const std::string_view value = trimmed(line.substr(colon + 1));
+            if (std::any_of(value.begin(), value.end(), [](char c) { return c != '\t' && isControl(c); })) return false;
+            message.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
         }
         return true;
     }
 
     int fd_;
+    std::chrono::milliseconds timeout_;
+    Clock::time_point deadline_;
+    bool timedOut_ = false;
+    bool began_ = false; // a byte of the current request has arrived
     std::string buffer_;
 };
 
@@ -223,6 +330,28 @@ std::string responseBytes(const HttpResponseMessage& response, bool keepAlive)
     return out;
 }
 
+// Closes the sending side, then reads and drops what the client still sends (a bounded amount,
+// for a bounded time) so that the answer just sent is not lost to a connection reset.
+void drainAfterAnswer(int fd, std::chrono::milliseconds bound)
+{
+    ::shutdown(fd, SHUT_WR);
+    const auto deadline = Clock::now() + std::min(bound, std::chrono::milliseconds(2000));
+    std::size_t dropped = 0;
+    char chunk[16 * 1024];
+    while (dropped < 1024 * 1024) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return;
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        dropped += static_cast<std::size_t>(got);
+    }
+}
+
 } // namespace
 
 struct HttpListener::Impl {
@@ -233,6 +362,7 @@ struct HttpListener::Impl {
     };
 
     Responder responder;
+    HttpListenerLimits limits;
     std::mutex mutex;
     int listenFd = -1;
     int wakeRead = -1;
@@ -251,15 +381,54 @@ struct HttpListener::Impl {
             }
             if (fds[1].revents != 0) return;
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
+            if (fd < 0) {
+                // Out of descriptors or memory: wait a little (or for stop) instead of spinning.
+                if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+                    pollfd wake{wakeRead, POLLIN, 0};
+                    ::poll(&wake, 1, 100);
+                }
+                continue;
+            }
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            std::lock_guard lock(mutex);
-            reapFinished();
+            timeval sendBound{static_cast<time_t>(limits.readTimeout.count() / 1000),
+                              static_cast<suseconds_t>(limits.readTimeout.count() % 1000 * 1000)};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
+            if (!startServing(fd)) {
+                refuse(fd);
+            }
+        }
+    }
+
+    // Answers 503 and closes, without waiting for anything: this runs on the accepting thread.
+    // What the client has sent so far is read first, so that the close does not reset the
+    // connection under the answer.
+    static void refuse(int fd)
+    {
+        static const std::string busy = responseBytes({503, "text/plain", "too many connections\n"}, false);
+        ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(fd, SHUT_WR);
+        char dropped[16 * 1024];
+        for (int reads = 0; reads < 4 && ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT) > 0; ++reads) {
+        }
+        ::close(fd);
+    }
+
+    // A thread for the connection; false when there are too many or no thread can be made.
+    bool startServing(int fd)
+    {
+        std::lock_guard lock(mutex);
+        reapFinished();
+        if (connections.size() >= limits.maxConnections) return false;
+        try {
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
             connection->thread = std::thread([this, connection] { serve(*connection); });
             connections.push_back(std::move(connection));
+            return true;
+        } catch (const std::exception& e) {
+            NSLog("devserver: cannot serve a new connection: %@", escapedForLog(e.what()));
+            return false;
         }
     }
 
@@ -274,6 +443,7 @@ struct HttpListener::Impl {
         connections.erase(ended, connections.end());
     }
 
+    // The connection's thread: nothing thrown while serving it goes further than here.
     void serve(Connection& connection)
     {
         int fd;
@@ -281,20 +451,12 @@ struct HttpListener::Impl {
             std::lock_guard lock(mutex);
             fd = connection.fd;
         }
-        RequestReader reader(fd);
-        HttpRequestMessage message;
-        for (;;) {
-            const auto outcome = reader.next(message);
-            if (outcome == RequestReader::Outcome::closed) break;
-            if (outcome != RequestReader::Outcome::request) {
-                const int status = outcome == RequestReader::Outcome::tooLarge ? 413 : 400;
-                sendAll(fd, responseBytes({status, "text/plain", "malformed request\n"}, false));
-                break;
-            }
-            const auto response = responder(message);
-            if (!response) break; // no answer: the connection just closes
-            const bool keepAlive = keepsAlive(message);
-            if (!sendAll(fd, responseBytes(*response, keepAlive)) || !keepAlive) break;
+        try {
+            serveRequests(fd);
+        } catch (const std::exception& e) {
+            NSLog("devserver: closed a connection after an error: %@", escapedForLog(e.what()));
+        } catch (...) {
+            NSLog("devserver: closed a connection after an unknown error");
         }
         std::lock_guard lock(mutex);
         ::shutdown(connection.fd, SHUT_RDWR);
@@ -302,11 +464,36 @@ struct HttpListener::Impl {
         connection.fd = -1;
         connection.finished = true;
     }
+
+    void serveRequests(int fd)
+    {
+        using Outcome = RequestReader::Outcome;
+        RequestReader reader(fd, limits.readTimeout);
+        HttpRequestMessage message;
+        for (;;) {
+            const auto outcome = reader.next(message);
+            if (outcome == Outcome::closed) return;
+            if (outcome != Outcome::request) {
+                const HttpResponseMessage refusal = outcome == Outcome::tooLarge  ? HttpResponseMessage{413, "text/plain", "request too large\n"}
+                                                    : outcome == Outcome::timedOut ? HttpResponseMessage{408, "text/plain", "request timed out\n"}
+                                                                                   : HttpResponseMessage{400, "text/plain", "malformed request\n"};
+                if (sendAll(fd, responseBytes(refusal, false))) {
+                    drainAfterAnswer(fd, limits.readTimeout);
+                }
+                return;
+            }
+            const auto response = responder(message);
+            if (!response) return; // no answer: the connection just closes
+            const bool keepAlive = keepsAlive(message);
+            if (!sendAll(fd, responseBytes(*response, keepAlive)) || !keepAlive) return;
+        }
+    }
 };
 
-HttpListener::HttpListener(Responder responder) : impl_(std::make_unique<Impl>())
+HttpListener::HttpListener(Responder responder, HttpListenerLimits limits) : impl_(std::make_unique<Impl>())
 {
     impl_->responder = std::move(responder);
+    impl_->limits = limits;
 }
 
 HttpListener::~HttpListener()

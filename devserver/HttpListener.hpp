@@ -3,6 +3,12 @@
 // serves each connection (keep-alive, Content-Length and chunked bodies, "Expect: 100-continue").
 // It hands every request, with its headers exactly as received (order, case and empty values
 // kept), to one responder, which may also decline to answer: the connection is then closed.
+//
+// Whatever a client sends, the listener answers 400 (malformed), 408 (too slow) or 413 (too
+// large) and closes that connection; a fault while serving one connection closes it with one
+// system-log line and never reaches the others or the process.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,12 +32,21 @@ struct HttpResponseMessage {
     std::string body;
 };
 
+struct HttpListenerLimits {
+    // A request must arrive whole within this time from when its connection starts waiting for
+    // it (an idle keep-alive connection is closed after it too); a stalled answer is given up
+    // after it.
+    std::chrono::milliseconds readTimeout{30000};
+    // Connections served at once; one more is answered 503 and closed.
+    std::size_t maxConnections = 128;
+};
+
 class HttpListener {
 public:
     // Runs on the connection's thread; nullopt closes the connection without an answer.
     using Responder = std::function<std::optional<HttpResponseMessage>(const HttpRequestMessage&)>;
 
-    explicit HttpListener(Responder responder);
+    explicit HttpListener(Responder responder, HttpListenerLimits limits = {});
     ~HttpListener(); // stops
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;

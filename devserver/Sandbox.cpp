@@ -37,6 +37,12 @@ std::string dumped(const nlohmann::json& json)
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The data of a sign-in or sign-up answer.
+std::string signInData(const std::string& token, std::int64_t userId)
+{
+    return dumped(nlohmann::json{{"token", token}, {"userId", userId}});
+}
+
 // The parsed text when it is a JSON array of objects, else nothing.
 std::optional<nlohmann::json> objectArray(const std::string& text)
 {
@@ -142,8 +148,9 @@ Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::strin
     if (accounts_.count(email)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
-    accountFor(email).password = password;
-    return Answer::envelope(kSuccess, "", jsonText(newToken(email)));
+    Account& account = accountFor(email);
+    account.password = password;
+    return Answer::envelope(kSuccess, "", signInData(newToken(email), account.id));
 }
 
 Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
@@ -154,9 +161,10 @@ Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
         account->second.password != request.field("password").value_or("")) {
         return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
     }
-    return Answer::envelope(kSuccess, "", jsonText(newToken(email)));
+    return Answer::envelope(kSuccess, "", signInData(newToken(email), account->second.id));
 }
 
+// The new token alone, as a text.
 Answer Sandbox::refreshToken(const ReceivedRequest& request, const std::string& email)
 {
     tokens_.erase(bearerToken(request));

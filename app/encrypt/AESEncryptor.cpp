@@ -1,5 +1,6 @@
 #include "app/encrypt/AESEncryptor.hpp"
 
+#include "app/encrypt/Secrets.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "platform/security/Digest.hpp"
 
@@ -24,9 +25,14 @@ std::optional<std::uint8_t> hexByte(std::string_view piece)
 
 } // namespace
 
+std::string_view AESEncryptor::receiveCodeKey()
+{
+    return receiveCodeKeyBytes();
+}
+
 std::string AESEncryptor::encrypt(const std::string& text)
 {
-    const auto cipher = CCCryptData(dataFromString(text), kCCEncrypt, receiveCodeKey);
+    const auto cipher = CCCryptData(dataFromString(text), kCCEncrypt, receiveCodeKey());
     if (!cipher) {
         return "";
     }
@@ -43,7 +49,7 @@ std::optional<std::string> AESEncryptor::decrypt(const std::string& text)
     if (!cipher) {
         return std::nullopt;
     }
-    const auto plain = CCCryptData(*cipher, kCCDecrypt, receiveCodeKey);
+    const auto plain = CCCryptData(*cipher, kCCDecrypt, receiveCodeKey());
     if (!plain) {
         return std::nullopt;
     }

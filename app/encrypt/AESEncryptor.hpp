@@ -1,7 +1,7 @@
 #pragma once
-// The receive-code cipher: AES-128, ECB, PKCS#7 padding, under one fixed key that every copy of
-// the app holds (codes made by one phone are read by another), written as upper-case
-// hexadecimal. The receive-code view enciphers its payload; the scanner deciphers.
+// The receive-code cipher: AES-128, ECB, PKCS#7 padding, under one key that every copy of the
+// app holds (codes made by one phone are read by another), written as upper-case hexadecimal.
+// The receive-code view enciphers its payload; the scanner deciphers.
 #include "platform/foundation/Data.hpp"
 #include "platform/security/Cryptor.hpp"
 
@@ -13,8 +13,9 @@ class AESEncryptor {
 public:
     AESEncryptor() = delete;
 
-    // The receive-code key: 16 ASCII letters and digits, the AES-128 key as UTF-8 bytes.
-    static constexpr std::string_view receiveCodeKey = "Vx4RcvC0de7Lm2Qp";
+    // The receive-code key: 16 bytes, the AES-128 key (configuration: see Secrets.hpp); empty
+    // when VORLIX_RECEIVECODE_KEY is refused, and then every cipher below fails.
+    static std::string_view receiveCodeKey();
 
     // The UTF-8 bytes of `text` enciphered under the receive-code key, in upper-case
     // hexadecimal (32 digits per 16-byte block); "" when the cipher fails.

@@ -1,6 +1,6 @@
 #include "app/encrypt/DESEncryptor.hpp"
 
-#include "app/encrypt/BaseKey.hpp"
+#include "app/encrypt/Secrets.hpp"
 #include "platform/security/Base64.hpp"
 #include "platform/security/Cryptor.hpp"
 

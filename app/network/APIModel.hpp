@@ -1,6 +1,7 @@
 #pragma once
 // What a request hands its completion: (model, code, msg). The model is one of
-//   nothing            no answer, code 402, or another code without `data`
+//   nothing            no answer, code 402, another code without `data`, or a non-2xx answer
+//                      without a result code
 //   a record of T      code 200, `data` an object (without a "list" of objects)
 //   a list of T        code 200, `data` an array of objects, or an object whose "list" is one
 //   the envelope       code 200 with T = CommonResponse or NoModel, or `data` of another kind
@@ -26,16 +27,19 @@ struct NoModel {};
 // How one request ended, before the caller's record type is applied.
 struct APIOutcome {
     enum class Kind {
-        failure,   // no answer: code and msg are the transport's
-        raw,       // the body was not a JSON object
-        envelope,  // an envelope; success() decides what the caller gets
-        signedOut, // code 402: the user was signed out
+        failure,    // no answer: code and msg are the transport's
+        raw,        // the body was not a JSON object
+        envelope,   // an envelope; success() decides what the caller gets
+        signedOut,  // code 402: the user was signed out
+        httpError,  // a non-2xx JSON answer without a result code: NSURLErrorBadServerResponse
+                    // and the generic network-error text; no result-code action ran
     };
     Kind kind = Kind::failure;
     std::int64_t code = 0;
     std::string msg;
     Data bytes;
     CommonResponse envelope;
+    int httpStatus = 0; // of the answer; 0 when none came
 };
 
 template <class T>
@@ -58,6 +62,7 @@ public:
         switch (outcome.kind) {
         case APIOutcome::Kind::failure:
         case APIOutcome::Kind::signedOut:
+        case APIOutcome::Kind::httpError:
             break;
         case APIOutcome::Kind::raw:
             model.value_.template emplace<4>(outcome.bytes);

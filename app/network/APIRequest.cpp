@@ -5,6 +5,8 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponseCode.hpp"
 #include "app/network/LogRedaction.hpp"
+#include "app/resources/R.hpp"
+#include "platform/net/HTTPTypes.hpp"
 
 namespace {
 
@@ -20,6 +22,7 @@ APIOutcome answerOutcome(const HTTPResponse& response, const API::Built& built, 
     Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.sent));
 
     APIOutcome outcome;
+    outcome.httpStatus = response.statusCode;
     auto parsed = Json::parse(response.body);
     if (!parsed || !parsed->isObject()) {
         outcome.kind = APIOutcome::Kind::raw;
@@ -34,7 +37,18 @@ APIOutcome answerOutcome(const HTTPResponse& response, const API::Built& built, 
         }
         Common::LOG(LogLevel::info, "[ RESULT ] --------", shown);
     }
-    outcome.envelope = envelopeFromAnswer(*parsed, response.statusCode);
+    auto envelope = envelopeFromAnswer(*parsed, response.statusCode);
+    if (!envelope) {
+        // Not the server's envelope (a gateway's or a proxy's page): its status is no result
+        // code, so neither the sign-out nor a toast may follow from it.
+        const std::string status = "HTTP " + std::to_string(response.statusCode) + " without a result code";
+        Common::LOG(LogLevel::error, Lines{"[ ERROR ] --------", status});
+        outcome.kind = APIOutcome::Kind::httpError;
+        outcome.code = NSURLErrorBadServerResponse;
+        outcome.msg = RS::net_Error();
+        return outcome;
+    }
+    outcome.envelope = std::move(*envelope);
     outcome.code = outcome.envelope.code;
     outcome.msg = outcome.envelope.msg;
     if (!outcome.envelope.success()) {

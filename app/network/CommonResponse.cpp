@@ -15,12 +15,11 @@ bool CommonResponse::success() const
     return code == rawValue(CommonResponseCode::success);
 }
 
-CommonResponse envelopeFromAnswer(const Json& object, int httpStatus)
+std::optional<CommonResponse> envelopeFromAnswer(const Json& object, int httpStatus)
 {
-    CommonResponse envelope = fromJSON<CommonResponse>(object);
-    bool is2xx = httpStatus >= 200 && httpStatus < 300;
+    const bool is2xx = httpStatus >= 200 && httpStatus < 300;
     if (!is2xx && !fromJSON<CodeField>(object).code) {
-        envelope.code = httpStatus;
+        return std::nullopt;
     }
-    return envelope;
+    return fromJSON<CommonResponse>(object);
 }

@@ -17,7 +17,7 @@ struct CommonResponse {
 };
 VORLIX_MAPPABLE(CommonResponse, code, msg, data)
 
-// The envelope of an answer object. An envelope without a readable "code" counts as 200 only
-// when the HTTP status is 2xx; otherwise it carries the HTTP status, so a proxy's error page
-// in JSON is never taken for a success.
-CommonResponse envelopeFromAnswer(const Json& object, int httpStatus);
+// The envelope of an answer object. Without a readable "code" it counts as 200 when the HTTP
+// status is 2xx; a non-2xx answer without one is not the server's envelope (a gateway's or a
+// proxy's JSON page) and gives nothing: its status must never be taken for a result code.
+std::optional<CommonResponse> envelopeFromAnswer(const Json& object, int httpStatus);

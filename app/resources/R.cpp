@@ -46,6 +46,7 @@ VORLIX_TEXT(cVV, "CVV")
 VORLIX_TEXT(already_Latest_Version, "Already_Latest_Version")
 VORLIX_TEXT(version_Update, "Version_Update")
 VORLIX_TEXT(btn_Update, "Btn_Update")
+VORLIX_TEXT(net_Error, "Net_Error")
 
 std::shared_ptr<UIImage> R::image::named(const std::string& name)
 {

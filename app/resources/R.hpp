@@ -36,6 +36,7 @@ std::string cVV();
 std::string already_Latest_Version();
 std::string version_Update(); // "Version update"
 std::string btn_Update();     // "Update"
+std::string net_Error();      // "Network error, please tray again later"
 } // namespace localizable
 } // namespace string
 

@@ -1,6 +1,6 @@
 #include "app/shell/Launch.hpp"
 
-#include "app/encrypt/BaseKey.hpp"
+#include "app/encrypt/Secrets.hpp"
 #include "tmlutil/TmlDeviceInfo.hpp"
 #include "tmlutil/UUIDManager.hpp"
 
@@ -8,8 +8,9 @@
 
 int launchApp(int, char**)
 {
-    // A base key the server would not share makes every request unreadable: refuse to start.
-    if (auto problem = baseKeyConfigurationError()) {
+    // A key the server or the other copies would not share makes every request, or every
+    // receive code, unreadable: refuse to start.
+    if (auto problem = secretsConfigurationError()) {
         std::fprintf(stderr, "vorlix: %s\n", problem->c_str());
         return 2;
     }

@@ -1,8 +1,9 @@
 // vorlix-devserver: the local peer of the app's server API as a program, for running the app
 // against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
-// runs until SIGINT or SIGTERM.
-#include "app/encrypt/BaseKey.hpp"
+// runs until SIGINT or SIGTERM. Control characters of a request are printed escaped.
+#include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/RequestLog.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -17,26 +18,6 @@ int usage()
 {
     std::cerr << "usage: vorlix-devserver [--port N]   (N = 0: any free port)\n";
     return 2;
-}
-
-std::string joined(const ReceivedRequest::Pairs& pairs)
-{
-    std::string out;
-    for (const auto& [key, value] : pairs) {
-        out += (out.empty() ? "" : "&") + key + "=" + value;
-    }
-    return out;
-}
-
-// METHOD path ?query | deciphered body | problems
-std::string describe(const ReceivedRequest& request)
-{
-    std::string line = request.method + " " + request.path;
-    if (!request.query.empty()) line += " ?" + joined(request.query);
-    if (request.plainText) line += " | " + *request.plainText;
-    for (const auto& file : request.files) line += " | part " + file.name + " (" + std::to_string(file.content.size()) + " bytes)";
-    for (const auto& problem : request.problems) line += " | problem: " + problem;
-    return line;
 }
 
 } // namespace
@@ -59,7 +40,7 @@ int main(int argc, char** argv)
         if (value.empty() || *end != '\0' || parsed < 0 || parsed > 65535) return usage();
         port = static_cast<int>(parsed);
     }
-    if (const auto error = baseKeyConfigurationError()) {
+    if (const auto error = secretsConfigurationError()) {
         std::cerr << "vorlix-devserver: " << *error << "; not starting\n";
         return 2;
     }
@@ -71,10 +52,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    DevServer server;
+    // The program reads no record of requests: it prints each one as it comes.
+    DevServer server({.receivedLimit = 0});
     std::mutex outputMutex;
     server.onRequest([&outputMutex](const ReceivedRequest& request) {
-        const std::string line = describe(request);
+        const std::string line = devserver::describeForLog(request);
         std::lock_guard lock(outputMutex);
         std::cout << line << std::endl;
     });

@@ -30,6 +30,8 @@ std::string errorDescription(int code)
         return "The network connection was lost.";
     case NSURLErrorNotConnectedToInternet:
         return "The Internet connection appears to be offline.";
+    case NSURLErrorBadServerResponse:
+        return "bad server response";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     default:

@@ -39,6 +39,9 @@ inline constexpr int NSURLErrorCannotFindHost = -1003;
 inline constexpr int NSURLErrorCannotConnectToHost = -1004;
 inline constexpr int NSURLErrorNetworkConnectionLost = -1005;
 inline constexpr int NSURLErrorNotConnectedToInternet = -1009;
+// Not a failure of the transport: an answer came, but not one the caller can read. The client
+// never reports it; request layers above it use it for such answers.
+inline constexpr int NSURLErrorBadServerResponse = -1011;
 inline constexpr int NSURLErrorSecureConnectionFailed = -1200;
 
 // The platform's sentence for one of the codes above ("The request timed out.").

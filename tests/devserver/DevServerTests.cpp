@@ -265,24 +265,45 @@ TEST_F(DevServerTest, DropClosesWithoutAnswerAndHoldWaitsForRelease)
 
 TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
 {
+    // Sign-up and sign-in answer {"token": text, "userId": integer}; a refresh the token alone.
+    struct SignIn {
+        std::string token;
+        std::int64_t userId = 0;
+    };
+    const auto signInOf = [&](const Reply& reply) {
+        const auto body = envelope(reply);
+        EXPECT_EQ(body["code"], 200) << reply.body;
+        const auto& data = body["data"];
+        EXPECT_TRUE(data.is_object() && data.size() == 2 && data["token"].is_string() && data["userId"].is_number_integer())
+            << reply.body;
+        return data.is_object() && data["token"].is_string() && data["userId"].is_number_integer()
+                   ? SignIn{data["token"].get<std::string>(), data["userId"].get<std::int64_t>()}
+                   : SignIn{};
+    };
     const auto tokenOf = [&](const Reply& reply) {
         const auto body = envelope(reply);
         EXPECT_EQ(body["code"], 200) << reply.body;
         return body["data"].is_string() ? body["data"].get<std::string>() : std::string();
     };
     const std::string code = "verificationCode=123456";
-    const std::string registered =
-        tokenOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
+    const SignIn registered =
+        signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=wrong")))["code"], 603);
-    const std::string token = tokenOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")));
+    const SignIn signedIn = signInOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")));
+    const std::string token = signedIn.token;
     ASSERT_FALSE(token.empty());
-    EXPECT_NE(token, registered);
+    EXPECT_FALSE(registered.token.empty());
+    EXPECT_NE(token, registered.token);
+    EXPECT_EQ(signedIn.userId, registered.userId) << "one account";
+    const SignIn other = signInOf(
+        send(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pw2&" + code)));
+    EXPECT_NE(other.userId, registered.userId);
 
     const auto user = envelope(send(get("/user/info", token)));
     EXPECT_EQ(user["code"], 200);
     EXPECT_EQ(user["data"]["email"], "ann@example.com");
-    EXPECT_TRUE(user["data"]["id"].is_number_integer());
+    EXPECT_EQ(user["data"]["id"], signedIn.userId);
     for (const char* key : {"documentNo", "documentType", "mobile", "name", "nickname", "profilePhoto", "regionCode", "regionDesc"}) {
         EXPECT_TRUE(user["data"][key].is_string()) << key;
     }

@@ -109,6 +109,9 @@ TEST(DevServerTool, PrintsItsPortThenOneLinePerRequestAndStopsOnSigterm)
     const auto reply = test_http::roundTrip(port, test_http::formRequest("PUT", "/user/auth/login", "email=a@b.c&password=pw"));
     ASSERT_TRUE(reply);
     EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=a@b.c&password=pw");
+    // What a client sends reaches the terminal with its control characters escaped.
+    ASSERT_TRUE(test_http::roundTrip(port, test_http::formRequest("PUT", "/user/auth/login", "email=\x1b[2Ja@b.c")));
+    EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=\\x1B[2Ja@b.c");
     EXPECT_EQ(child.finish(SIGTERM), 0);
 }
 

@@ -4,8 +4,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -81,24 +81,11 @@ namespace {
 
 std::string sendAndReadAll(int port, const std::string& bytes)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval bound{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string received;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
-        char buffer[8192];
-        ssize_t got;
-        while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
-            received.append(buffer, static_cast<std::size_t>(got));
-        }
+    Connection connection(port);
+    if (!connection.send(bytes)) {
+        return "";
     }
-    ::close(fd);
-    return received;
+    return connection.readUntilClosed().value_or("");
 }
 
 // Parses one answer from the front of `bytes` and removes it.
@@ -143,12 +130,62 @@ std::optional<Reply> roundTrip(int port, const Request& request)
 
 std::vector<Reply> roundTripAll(int port, const std::string& bytes)
 {
-    std::string received = sendAndReadAll(port, bytes);
+    return repliesIn(sendAndReadAll(port, bytes));
+}
+
+std::vector<Reply> repliesIn(std::string bytes)
+{
     std::vector<Reply> replies;
-    while (auto reply = takeReply(received)) {
+    while (auto reply = takeReply(bytes)) {
         replies.push_back(std::move(*reply));
     }
     return replies;
+}
+
+Connection::Connection(int port)
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+Connection::~Connection()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Connection::send(const std::string& bytes)
+{
+    std::string_view left = bytes;
+    while (fd_ >= 0 && !left.empty()) {
+        const ssize_t sent = ::send(fd_, left.data(), left.size(), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        left.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return fd_ >= 0;
+}
+
+std::optional<std::string> Connection::readUntilClosed(std::chrono::milliseconds bound)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + bound;
+    std::string received;
+    char buffer[8192];
+    while (fd_ >= 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd ready{fd_, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) return std::nullopt;
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (got <= 0) break; // closed (a reset counts as closed)
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return received;
 }
 
 } // namespace test_http

@@ -1,6 +1,7 @@
 #pragma once
 // Requests built by hand, byte for byte, as the app sends them (the app's own request layer is
 // not used here), and a raw socket to send them with and read the answer.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,5 +47,25 @@ std::optional<Reply> roundTrip(int port, const std::string& bytes);
 std::optional<Reply> roundTrip(int port, const Request& request);
 // Every answer of several requests sent on one connection.
 std::vector<Reply> roundTripAll(int port, const std::string& bytes);
+// The answers at the front of bytes received, in order.
+std::vector<Reply> repliesIn(std::string bytes);
+
+// A raw client connection to 127.0.0.1, for bytes the app would never send.
+class Connection {
+public:
+    explicit Connection(int port);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes);
+    // Everything received until the server closes the connection; nullopt when `bound` passes
+    // first (the connection then stays open).
+    std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = std::chrono::seconds(10));
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace test_http

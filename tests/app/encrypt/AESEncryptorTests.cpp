@@ -2,7 +2,10 @@
 //   printf '<plain>' | openssl enc -aes-128-ecb -K 30313233343536373839616263646566 | xxd -p
 // under the test key "0123456789abcdef".
 #include "app/encrypt/AESEncryptor.hpp"
+#include "app/encrypt/Secrets.hpp"
+#include "tests/support/PlatformTest.hpp"
 
+#include <cstdlib>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -42,13 +45,13 @@ TEST(AESEncryptorTest, KnownVectorsUnderTheTestKey)
 
 TEST(AESEncryptorTest, UpperCaseWholeBlocksUnderTheAppKey)
 {
-    EXPECT_EQ(AESEncryptor::receiveCodeKey.size(), 16u);
+    EXPECT_EQ(AESEncryptor::receiveCodeKey().size(), 16u);
     for (auto [length, digits] : {std::pair{0u, 32u}, {15u, 32u}, {16u, 64u}, {33u, 96u}}) {
         const std::string cipher = AESEncryptor::encrypt(std::string(length, 'x'));
         EXPECT_EQ(cipher.size(), digits) << length;
         EXPECT_EQ(cipher, upper(cipher));
     }
-    EXPECT_EQ(AESEncryptor::encrypt("userId=1001"), encipherUnder(AESEncryptor::receiveCodeKey, "userId=1001"));
+    EXPECT_EQ(AESEncryptor::encrypt("userId=1001"), encipherUnder(AESEncryptor::receiveCodeKey(), "userId=1001"));
 }
 
 TEST(AESEncryptorTest, HexHelpers)
@@ -83,7 +86,7 @@ TEST(AESEncryptorTest, DecryptRefusesWhatTheAppDidNotMake)
 
     const std::string notUTF8 =
         AESEncryptor::convertDataToHexStr(*AESEncryptor::CCCryptData({0xC3, 0x28, 0xFF}, kCCEncrypt,
-                                                                    AESEncryptor::receiveCodeKey));
+                                                                    AESEncryptor::receiveCodeKey()));
     for (const std::string& text : {std::string(), cipher.substr(0, 30),         // 15 bytes
                                     cipher.substr(0, 31) + "G",                    // one non-hex digit
                                     " " + cipher,                                  // a blank
@@ -106,6 +109,71 @@ TEST(AESEncryptorTest, RoundTripOfRandomTexts)
         const std::string cipher = AESEncryptor::encrypt(text);
         ASSERT_EQ(cipher.size(), (text.size() / 16 + 1) * 32) << text;
         ASSERT_EQ(AESEncryptor::decrypt(cipher), text) << text;
+    }
+}
+
+// VORLIX_RECEIVECODE_KEY, restored as the test found it so that other tests in the same
+// executable see the process's own configuration.
+class ReceiveCodeKeyConfigurationTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        if (const char* value = std::getenv(kVariable)) {
+            saved_ = value;
+        }
+        PlatformTest::SetUp();
+    }
+    void TearDown() override
+    {
+        use(saved_ ? saved_->c_str() : nullptr);
+        PlatformTest::TearDown();
+    }
+    // Sets (or, with nullptr, removes) the variable and makes the process read it anew.
+    static void use(const char* value)
+    {
+        if (value) {
+            ::setenv(kVariable, value, 1);
+        } else {
+            ::unsetenv(kVariable);
+        }
+        resetProcessState();
+    }
+
+    static constexpr const char* kVariable = "VORLIX_RECEIVECODE_KEY";
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(ReceiveCodeKeyConfigurationTest, TheVariableReplacesTheCompiledInKey)
+{
+    use(nullptr);
+    EXPECT_EQ(receiveCodeKeyConfigurationError(), std::nullopt);
+    const std::string compiledCipher = AESEncryptor::encrypt("userId=1001");
+
+    use("0123456789abcdef"); // the test key of the vectors above
+    EXPECT_EQ(receiveCodeKeyConfigurationError(), std::nullopt);
+    EXPECT_EQ(secretsConfigurationError(), std::nullopt);
+    EXPECT_EQ(AESEncryptor::encrypt("userId=1001"), "4143E8137710D42037D4D91AFAABCCE8");
+    EXPECT_EQ(AESEncryptor::decrypt("4143E8137710D42037D4D91AFAABCCE8"), "userId=1001");
+    EXPECT_EQ(AESEncryptor::decrypt(compiledCipher), std::nullopt) << "a code under another key";
+}
+
+TEST_F(ReceiveCodeKeyConfigurationTest, AnythingButSixteenBytesIsRefusedAndTheCipherFails)
+{
+    for (const char* value : {"", "0123456789abcde", "0123456789abcdef0", "0123456789abcdef0123456789abcdef"}) {
+        SCOPED_TRACE(value);
+        use(value);
+        const auto error = receiveCodeKeyConfigurationError();
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find("VORLIX_RECEIVECODE_KEY must hold exactly 16 bytes"), std::string::npos) << *error;
+        if (*value) {
+            EXPECT_EQ(error->find(value), std::string::npos) << "the message echoes the key";
+        }
+        EXPECT_EQ(secretsConfigurationError(), error);
+        EXPECT_TRUE(AESEncryptor::receiveCodeKey().empty());
+        EXPECT_EQ(AESEncryptor::encrypt("userId=1001"), "");
+        EXPECT_EQ(AESEncryptor::decrypt("4143E8137710D42037D4D91AFAABCCE8"), std::nullopt);
     }
 }
 

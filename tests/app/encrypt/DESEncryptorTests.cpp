@@ -1,4 +1,4 @@
-#include "app/encrypt/BaseKey.hpp"
+#include "app/encrypt/Secrets.hpp"
 #include "app/encrypt/DESEncryptor.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/security/Base64.hpp"

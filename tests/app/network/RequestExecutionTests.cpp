@@ -3,6 +3,8 @@
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponseCode.hpp"
+#include "app/resources/R.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Thread.hpp"
@@ -71,7 +73,11 @@ TEST_F(RequestExecutionTest, CompletionTable)
         {"no code", Answer::raw(200, R"({"msg":"m","data":{"name":"c"}})", "application/json"), Kind::record, 200, "m"},
         {"401 without message", Answer::envelope(401, "", R"({"field":"x"})"), Kind::json, 401, ""},
         {"612", Answer::envelope(612, "exists"), Kind::nothing, 612, "exists"},
-        {"non-2xx JSON without code", Answer::raw(503, R"({"message":"x"})", "application/json"), Kind::nothing, 503, ""},
+        // Not the server's envelope: its status is no result code.
+        {"non-2xx JSON without code", Answer::raw(503, R"({"msg":"x","data":{"name":"c"}})", "application/json"),
+         Kind::nothing, NSURLErrorBadServerResponse, RS::net_Error()},
+        {"non-2xx JSON with the server's code", Answer::raw(503, R"({"code":612,"msg":"exists"})", "application/json"),
+         Kind::nothing, 612, "exists"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +120,29 @@ TEST_F(RequestExecutionTest, InvalidTokenSignsOutBeforeTheCompletion)
     EXPECT_EQ(got.model.kind(), Kind::nothing);
     EXPECT_EQ(got.code, 402);
     EXPECT_EQ(got.msg, "token invalid");
+}
+
+// A gateway's or a proxy's 402 ("payment required") is not the server's invalid-token code.
+TEST_F(RequestExecutionTest, A402WithoutTheServersCodeKeepsTheUserSignedIn)
+{
+    UserManager::manager().update(server.issueToken("a@x.com"));
+    ASSERT_TRUE(waitFor([&] { return UserManager::manager().user().has_value(); }));
+    Bundle::setMain(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources")); // the app's texts
+
+    ConsoleLogCapture log;
+    Received got = request(Answer::raw(402, R"({"msg":"payment required","status":402})", "application/json"));
+    EXPECT_TRUE(got.signedInAtCompletion);
+    EXPECT_TRUE(UserManager::isLogin());
+    EXPECT_EQ(got.model.kind(), Kind::nothing);
+    EXPECT_EQ(got.code, NSURLErrorBadServerResponse);
+    EXPECT_EQ(got.msg, "Network error, please tray again later");
+    const auto lines = log.messages();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), R"(❤️ [["[ ERROR ] --------", "HTTP 402 without a result code"]])"),
+              lines.end())
+        << testing::PrintToString(lines);
+
+    // The server's own 402, whatever the HTTP status, still signs out.
+    EXPECT_FALSE(request(Answer::raw(402, R"({"code":402,"msg":"token invalid"})", "application/json")).signedInAtCompletion);
 }
 
 TEST_F(RequestExecutionTest, NoAnswerTakesTheFailurePathWithoutLogLines)
@@ -200,6 +229,11 @@ TEST_F(RequestExecutionTest, ErrorMessagesOfFourCodesAreToastedOnTheScreenOnDisp
         {"500 with a message", Answer::envelope(500, "down"), {"down"}},
         {"612 is left to the caller", Answer::envelope(612, "exists"), {}},
         {"402 signs out without a toast", Answer::envelope(402, "expired"), {}},
+        // Only a code the server put in the envelope shows its message.
+        {"HTTP 401 with a msg but no code", Answer::raw(401, R"({"msg":"gateway says no"})", "application/json"), {}},
+        {"HTTP 405 with a msg but no code", Answer::raw(405, R"({"msg":"method"})", "application/json"), {}},
+        {"HTTP 500 with a msg but no code", Answer::raw(500, R"({"msg":"proxy down"})", "application/json"), {}},
+        {"HTTP 500 with the server's 500", Answer::raw(500, R"({"code":500,"msg":"down"})", "application/json"), {"down"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

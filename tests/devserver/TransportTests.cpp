@@ -1,0 +1,208 @@
+// The server peer's HTTP transport against bytes no app would send: each bad request is refused
+// and its connection closed, and the peer goes on answering.
+#include "devserver/DevServer.hpp"
+#include "devserver/RequestLog.hpp"
+#include "platform/foundation/SystemLog.hpp"
+#include "tests/devserver/TestHttp.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+using namespace test_http;
+using namespace std::chrono_literals;
+
+namespace {
+
+Request versionRequest()
+{
+    Request request;
+    request.target = "/front/common/update";
+    return request;
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port_ = server_.start();
+        ASSERT_GT(port_, 0);
+    }
+
+    // A good request on a new connection gets the sandbox's answer.
+    void expectStillAnswers()
+    {
+        const auto reply = roundTrip(port_, versionRequest());
+        ASSERT_TRUE(reply) << "the peer no longer answers";
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(reply->body, nullptr, false)["code"], 200) << reply->body;
+    }
+
+    // Sends the bytes on a new connection; the status of the answer that came before the
+    // server closed it (0: closed without one), or -1 when it stayed open for 5 s.
+    int statusBeforeClose(const std::string& bytes)
+    {
+        Connection connection(port_);
+        EXPECT_TRUE(connection.send(bytes));
+        const auto received = connection.readUntilClosed(5s);
+        if (!received) return -1;
+        const auto replies = repliesIn(*received);
+        return replies.empty() ? 0 : replies.front().status;
+    }
+
+    DevServer server_{{.readTimeout = 200ms}};
+    int port_ = 0;
+};
+
+std::string chunked(const std::string& chunks)
+{
+    return "POST /card/active HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks;
+}
+
+std::string withLength(const std::string& length)
+{
+    return "POST /card/active HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n";
+}
+
+} // namespace
+
+TEST_F(TransportTest, MalformedRequestsAreRefusedAndThePeerGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+    };
+    const Case cases[] = {
+        // A chunk size that wraps the cap test around once added to what came before.
+        {"chunk size near 2^64 after a short chunk", chunked("2\r\nab\r\nffffffffffffffff\r\nXYZ"), 413},
+        {"chunk size 2^64 - 2 after a short chunk", chunked("2\r\nab\r\nfffffffffffffffe\r\nXYZ"), 413},
+        {"chunk size over the body cap", chunked("4000001\r\nabc"), 413},
+        {"chunk size of 17 digits", chunked("00000000000000001\r\na\r\n0\r\n\r\n"), 413},
+        {"chunk size not hexadecimal", chunked("zz\r\n"), 400},
+        {"negative chunk size", chunked("-1\r\n"), 400},
+        {"chunk size with 0x", chunked("0x10\r\n"), 400},
+        {"empty chunk size", chunked("\r\n"), 400},
+        {"chunk longer than its size", chunked("2\r\nabcd\r\n0\r\n\r\n"), 400},
+        {"chunk size line without end", chunked(std::string(70 * 1024, 'f')), 400},
+        {"Content-Length not a number", withLength("abc"), 400},
+        {"negative Content-Length", withLength("-1"), 400},
+        {"Content-Length with a sign", withLength("+5") + "hello", 400},
+        {"Content-Length of 2^64", withLength("18446744073709551616"), 413},
+        {"Content-Length of 40 digits", withLength(std::string(40, '9')), 413},
+        {"Content-Length over the body cap", withLength("67108865"), 413},
+        {"two Content-Lengths that differ", withLength("1\r\nContent-Length: 2") + "ab", 400},
+        {"header without end", "GET /front/common/update HTTP/1.1\r\nHost: 127.0.0.1\r\n", 408},
+        {"header over the cap", "GET / HTTP/1.1\r\nX-Long: " + std::string(70 * 1024, 'a'), 413},
+        {"binary without any line end", std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11), 408},
+        {"binary request line", std::string("\x16\x03\x01\x00\xa5\x01 \x00\x00 \xa1\x03\x03\r\n\r\n", 17), 400},
+        {"NUL in the method", std::string("G\0T / HTTP/1.1\r\n\r\n", 18), 400},
+        {"ESC in the target", "GET /\x1b[2J HTTP/1.1\r\n\r\n", 400},
+        {"unknown version", "GET / HTTP/2.0\r\n\r\n", 400},
+        {"control byte in a header value", "GET / HTTP/1.1\r\nX: a\x01z\r\n\r\n", 400},
+        {"space in a header name", "GET / HTTP/1.1\r\nX Y: z\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(statusBeforeClose(c.bytes), c.status);
+        expectStillAnswers();
+    }
+}
+
+TEST_F(TransportTest, AnIdleConnectionIsClosedAfterTheReadTimeOut)
+{
+    Connection idle(port_);
+    ASSERT_TRUE(idle.connected());
+    EXPECT_EQ(idle.readUntilClosed(5s), "") << "closed, without an answer";
+
+    // A kept-alive connection gets its answer, then is closed once it stays silent.
+    Connection kept(port_);
+    ASSERT_TRUE(kept.send(versionRequest().bytes(/*close*/ false)));
+    const auto received = kept.readUntilClosed(5s);
+    ASSERT_TRUE(received);
+    ASSERT_EQ(repliesIn(*received).size(), 1u);
+    EXPECT_EQ(repliesIn(*received)[0].status, 200);
+}
+
+TEST_F(TransportTest, AFaultWhileServingClosesThatConnectionWithOneLogLine)
+{
+    server_.onRequest([](const ReceivedRequest&) { throw std::runtime_error("observer failed \x1b[2J"); });
+    SystemLogCapture log;
+    EXPECT_EQ(statusBeforeClose(versionRequest().bytes()), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "devserver: closed a connection after an error: observer failed \\x1B[2J");
+
+    server_.onRequest(nullptr);
+    expectStillAnswers();
+}
+
+TEST(Transport, ConnectionsBeyondTheLimitAreAnswered503)
+{
+    DevServer server({.maxConnections = 2});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    Connection first(port), second(port);
+    ASSERT_TRUE(first.connected() && second.connected());
+
+    const auto refused = roundTrip(port, versionRequest());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+
+    // The first connection ends: its place is free again.
+    ASSERT_TRUE(first.send(versionRequest().bytes(/*close*/ true)));
+    const auto answered = first.readUntilClosed();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(repliesIn(*answered).at(0).status, 200);
+    const auto next = roundTrip(port, versionRequest());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+}
+
+TEST(Transport, TheRecordKeepsTheLatestRequestsAndCountsAll)
+{
+    DevServer server({.receivedLimit = 2});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    for (const char* path : {"/front/common/update", "/user/info", "/card/all/list"}) {
+        Request request;
+        request.target = path;
+        ASSERT_TRUE(roundTrip(port, request));
+    }
+    const auto kept = server.received();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].path, "/user/info");
+    EXPECT_EQ(kept[1].path, "/card/all/list");
+    EXPECT_TRUE(server.waitForReceived(3, 0ms));
+    server.clearReceived();
+    EXPECT_FALSE(server.waitForReceived(1, 0ms));
+}
+
+TEST(RequestLog, ControlCharactersAreEscaped)
+{
+    struct Case {
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"a=\x1b[2J\x07", "a=\\x1B[2J\\x07"},
+        {"line\r\nnext\tDEL\x7f", "line\\x0D\\x0Anext\\x09DEL\\x7F"},
+        {"\xc2\x9b" "31m", "\\u009B31m"},          // C1 CSI
+        {"\xc2\xa0\xe4\xb8\xad\xe6\x96\x87", "\xc2\xa0\xe4\xb8\xad\xe6\x96\x87"}, // NBSP and Chinese kept
+        {"\xff\xe4\xb8", "\\xFF\\xE4\\xB8"},       // not UTF-8, and a cut sequence
+        {"\xed\xa0\xbd", "\\xED\\xA0\\xBD"},       // an encoded surrogate
+        {"a\\x1B", "a\\\\x1B"},                   // a backslash cannot pass for an escape
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(devserver::escapedForLog(c.text), c.logged) << c.logged;
+    }
+
+    ReceivedRequest request;
+    request.method = "PUT";
+    request.path = "/user/auth/login";
+    request.query = {{"k", "\x1b"}};
+    request.plainText = "email=\x1b]0;title\x07";
+    request.problems = {"form body: unexpected key \"\x1b\""};
+    EXPECT_EQ(devserver::describeForLog(request),
+              "PUT /user/auth/login ?k=\\x1B | email=\\x1B]0;title\\x07 | problem: form body: unexpected key \"\\x1B\"");
+}
