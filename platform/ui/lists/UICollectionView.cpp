@@ -246,6 +246,7 @@ void UICollectionView::tile()
         }
         cell->layoutIfNeeded();
     }
+    detachLeavingCells();
     tiling_ = false;
 }
 
@@ -282,9 +283,20 @@ void UICollectionView::retireCell(const IndexPath& path)
     auto cell = found->second;
     visible_.erase(found);
     pathOfCell_.erase(cell.get());
-    cell->removeFromSuperview();
+    leaving_.push_back(cell); // taken out at the end of the round unless reused in it
     cell->collection_.reset();
     cells_->enqueue(cell->reuseIdentifier(), cell, path);
+}
+
+void UICollectionView::detachLeavingCells()
+{
+    auto leaving = std::move(leaving_);
+    leaving_.clear();
+    for (const auto& cell : leaving) {
+        if (!pathOfCell_.contains(cell.get()) && cell->superview().get() == this) {
+            cell->removeFromSuperview();
+        }
+    }
 }
 
 // ---- what it shows ----

@@ -101,7 +101,10 @@ private:
     void tile();
     void prepareLayout();
     std::shared_ptr<UICollectionViewCell> requestCell(const IndexPath& path);
+    // A cell leaving sight waits for reuse at once; it leaves the subviews at the end of the
+    // round (detachLeavingCells) unless the round handed it out again.
     void retireCell(const IndexPath& path);
+    void detachLeavingCells();
 
     std::shared_ptr<UICollectionViewLayout> layout_;
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -114,6 +117,7 @@ private:
     std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> visible_;
     std::unordered_map<const UICollectionViewCell*, IndexPath> pathOfCell_;
     std::optional<IndexPath> selected_;
+    std::vector<std::shared_ptr<UICollectionViewCell>> leaving_;
     CGSize preparedSize_{-1, -1};
     bool needsReload_ = true;
     bool needsPrepare_ = true;

@@ -180,6 +180,7 @@ void UITableView::reloadRows(const std::vector<IndexPath>& indexPaths, UITableVi
         moved = measure(path, *cell, true) || moved;
         placeRow(path, *cell);
     }
+    detachLeavingCells();
     tiling_ = false;
     if (moved) {
         tile();
@@ -289,6 +290,7 @@ void UITableView::tile()
         }
         placeTableHeaderAndFooter();
     }
+    detachLeavingCells();
     tileSupplementaries();
     tiling_ = false;
 }
@@ -378,9 +380,20 @@ void UITableView::retireCell(const IndexPath& path)
     auto cell = found->second;
     visible_.erase(found);
     pathOfCell_.erase(cell.get());
-    cell->removeFromSuperview();
+    leaving_.push_back(cell); // taken out at the end of the round unless reused in it
     cell->table_.reset();
     cells_->enqueue(cell->reuseIdentifier(), cell, path);
+}
+
+void UITableView::detachLeavingCells()
+{
+    auto leaving = std::move(leaving_);
+    leaving_.clear();
+    for (const auto& cell : leaving) {
+        if (!pathOfCell_.contains(cell.get()) && cell->superview().get() == this) {
+            cell->removeFromSuperview();
+        }
+    }
 }
 
 void UITableView::placeTableHeaderAndFooter()

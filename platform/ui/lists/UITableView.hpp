@@ -163,7 +163,10 @@ private:
     std::shared_ptr<UITableViewCell> requestCell(const IndexPath& path);
     // Fits a self-sizing row's height to its cell (once, or `again`); true when rows moved.
     bool measure(const IndexPath& path, UITableViewCell& cell, bool again);
+    // A cell leaving sight waits for reuse at once; it leaves the subviews at the end of the
+    // round (detachLeavingCells) unless the round handed it out again.
     void retireCell(const IndexPath& path);
+    void detachLeavingCells();
     void retireSupplementary(Supplementary& item);
     std::shared_ptr<UIView> requestSupplementary(bool header, int section);
     CGFloat supplementaryHeight(bool header, int section);
@@ -197,6 +200,7 @@ private:
     std::unordered_map<const UITableViewCell*, IndexPath> pathOfCell_;
     std::vector<Supplementary> supplementaries_;
     std::optional<IndexPath> selected_;
+    std::vector<std::shared_ptr<UITableViewCell>> leaving_;
     bool needsReload_ = true;
     bool needsGeometry_ = true;
     bool tiling_ = false;

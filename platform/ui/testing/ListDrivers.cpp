@@ -71,10 +71,11 @@ HeldDrag::HeldDrag(const std::shared_ptr<UIView>& view, CGPoint translation)
     if (!view) {
         return;
     }
-    root_ = synthetic_touches::rootOf(view);
-    auto dispatcher = TouchDispatcher::forRoot(root_);
+    auto root = synthetic_touches::rootOf(view);
+    root_ = root;
+    auto dispatcher = TouchDispatcher::forRoot(root);
     CGRect b = view->bounds();
-    at_ = view->convertPoint({b.midX(), b.midY()}, root_.get());
+    at_ = view->convertPoint({b.midX(), b.midY()}, root.get());
     touch_ = dispatcher->touchDown(at_);
     RunLoop::main().runUntilIdle();
     moveBy(translation);
@@ -87,10 +88,11 @@ HeldDrag::~HeldDrag()
 
 void HeldDrag::moveBy(CGPoint translation)
 {
-    if (!touch_) {
+    auto root = root_.lock();
+    if (!touch_ || !root) {
         return;
     }
-    auto dispatcher = TouchDispatcher::forRoot(root_);
+    auto dispatcher = TouchDispatcher::forRoot(root);
     CGPoint from = at_;
     for (int i = 1; i <= kSteps; ++i) {
         RunLoop::main().advance(kStepTime);
@@ -103,11 +105,13 @@ void HeldDrag::moveBy(CGPoint translation)
 
 void HeldDrag::release()
 {
-    if (!touch_) {
+    auto root = root_.lock();
+    auto touch = std::move(touch_);
+    touch_.reset();
+    if (!touch || !root) {
         return;
     }
-    TouchDispatcher::forRoot(root_)->touchUp(touch_);
-    touch_.reset();
+    TouchDispatcher::forRoot(root)->touchUp(touch);
     RunLoop::main().runUntilIdle();
 }
 

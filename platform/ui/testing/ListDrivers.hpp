@@ -41,7 +41,8 @@ std::shared_ptr<UIView> pullDown(const std::shared_ptr<UIScrollView>& scrollView
 // and pullMargin, then lifted.
 std::shared_ptr<UIView> pullUp(const std::shared_ptr<UIScrollView>& scrollView);
 
-// A drag whose finger stays down until release() (or the end of the object).
+// A drag whose finger stays down until release() (or the end of the object). It holds the
+// root of the view's tree weakly: once that is gone, there is nothing left to lift.
 class HeldDrag {
 public:
     // The finger goes down in the middle of the view and moves by `translation`.
@@ -56,7 +57,7 @@ public:
     void release();
 
 private:
-    std::shared_ptr<UIView> root_;
+    std::weak_ptr<UIView> root_;
     std::shared_ptr<UITouch> touch_;
     CGPoint at_;
 };

@@ -49,6 +49,12 @@ TEST_F(TableViewTest, RegisteredClassesAreMadeOnceAndReusedWithoutReset)
     EXPECT_TRUE(first->marked) << "reuse resets nothing";
     EXPECT_EQ(first->note->text(), "Row " + std::to_string(path->row));
     EXPECT_EQ(first->setups, 1);
+
+    // A reload hands each row the cell that showed it.
+    auto shown = table->visibleCells();
+    table->reloadData();
+    EXPECT_EQ(table->visibleCells(), shown);
+    EXPECT_EQ(NoteCell::madeCount, 10);
 }
 
 TEST_F(TableViewTest, DequeueWithoutIndexPathGivesNothingForAnUnknownIdentifier)
