@@ -161,6 +161,15 @@ bool UIScrollView::scrollsHorizontally() const
            contentSize_.width + contentInset_.left + contentInset_.right > bounds().width();
 }
 
+bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer)
+{
+    if (&recognizer != pan_.get()) {
+        return UIView::gestureRecognizerShouldBegin(recognizer);
+    }
+    CGPoint moved = pan_->translationIn(this);
+    return std::fabs(moved.x) > std::fabs(moved.y) ? scrollsHorizontally() : scrollsVertically();
+}
+
 void UIScrollView::handlePan(UIPanGestureRecognizer& pan)
 {
     using State = UIGestureRecognizerState;

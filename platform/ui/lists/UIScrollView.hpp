@@ -21,7 +21,9 @@
 // - Drags. The pan recogniser (panGestureRecognizer()) moves the content one point per point
 //   of finger travel, past the ends too when bounces is on (no rubber-band resistance). An axis
 //   scrolls when isScrollEnabled and the content with its insets is larger than the view, or
-//   alwaysBounceVertical / alwaysBounceHorizontal is set. While a drag lasts, isDragging() is
+//   alwaysBounceVertical / alwaysBounceHorizontal is set; a drag mostly along an axis that does
+//   not scroll is left to the scroll views around (a vertical drag on a horizontal strip in a
+//   table scrolls the table). While a drag lasts, isDragging() is
 //   true and the main run loop is tracking (RunLoop::setTracking: default-mode timers wait).
 //   On release the refresh controls act first (a pulled header starts refreshing), then the
 //   offset returns at once to the rest range, or with isPagingEnabled to a whole page of the
@@ -108,6 +110,9 @@ public:
     void setRefreshHeader(const std::shared_ptr<RefreshHeader>& header);
     const std::shared_ptr<RefreshFooter>& refreshFooter() const { return refreshFooter_; }
     void setRefreshFooter(const std::shared_ptr<RefreshFooter>& footer);
+
+    // Refuses its own pan for a drag mostly along an axis that does not scroll.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
     // The rest range of the offset (see above).
     CGPoint minimumContentOffset() const;

@@ -101,7 +101,8 @@ TEST_F(ScrollViewTest, DragsFollowOnlyTheAxesThatScroll)
     };
     std::vector<Case> cases{
         {{375, 2000}, true, false, true, {-40, -100}, {0, 100}},   // taller: vertical only
-        {{1000, 600}, true, false, true, {-40, -100}, {40, 0}},    // wider: across only
+        {{1000, 600}, true, false, true, {-100, -40}, {100, 0}},   // wider: across only
+        {{1000, 600}, true, false, true, {-40, -100}, {0, 0}},     // ... and not for a drag downwards
         {{375, 300}, true, false, true, {0, 100}, {0, 0}},         // short: nothing
         {{375, 300}, true, true, true, {0, 100}, {0, -100}},       // short, always bounces
         {{375, 2000}, false, false, true, {0, 100}, {0, 0}},       // no bouncing past the start
@@ -120,6 +121,21 @@ TEST_F(ScrollViewTest, DragsFollowOnlyTheAxesThatScroll)
         }
         view->removeFromSuperview();
     }
+}
+
+TEST_F(ScrollViewTest, ADragAlongAnAxisThatDoesNotScrollIsLeftToTheScrollViewAround)
+{
+    auto strip = make<UIScrollView>(CGRect{0, 100, 375, 64});
+    strip->setContentSize({1000, 64});
+    scroll->addSubview(strip);
+
+    list_drivers::drag(strip, -50);
+    EXPECT_EQ(strip->contentOffset(), (CGPoint{0, 0}));
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 50})) << "the vertical drag scrolled the outer view";
+
+    list_drivers::dragAcross(strip, -50);
+    EXPECT_EQ(strip->contentOffset(), (CGPoint{50, 0}));
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 50}));
 }
 
 TEST_F(ScrollViewTest, InsetsMoveAnOffsetAtRestAndBoundTheRange)
