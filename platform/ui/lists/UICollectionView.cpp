@@ -149,7 +149,9 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(cons
     cell = std::dynamic_pointer_cast<UICollectionViewCell>(cells_->make(identifier, frame));
     if (!cell) {
         // The platform raises here: a cell identifier must be registered before use.
-        NSLog("UICollectionView: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
+        NSLog(cells_->isRegistered(identifier)
+                  ? "UICollectionView: unable to dequeue a cell with identifier %@ - its class cannot be made without arguments"
+                  : "UICollectionView: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
               identifier);
         std::abort();
     }

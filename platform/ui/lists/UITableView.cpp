@@ -128,7 +128,9 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::str
     cell = std::dynamic_pointer_cast<UITableViewCell>(cells_->make(identifier, {0, 0, width(), height}));
     if (!cell) {
         // The platform raises here: a cell identifier must be registered before use.
-        NSLog("UITableView: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
+        NSLog(cells_->isRegistered(identifier)
+                  ? "UITableView: unable to dequeue a cell with identifier %@ - its class cannot be made without arguments"
+                  : "UITableView: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
               identifier);
         std::abort();
     }
