@@ -1,5 +1,7 @@
 #include "examples/platform-gallery/ListPages.hpp"
 
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/Date.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -202,7 +204,10 @@ std::shared_ptr<UIView> listScreenPage()
     window->setRootViewController(make<UINavigationController>(screen));
     window->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
+    // A finger moves on the clock: a virtual one for the drag, from the time it is now.
+    clock_control::useVirtual(Date::now().timeIntervalSince1970);
     keepWith(*window, std::make_shared<list_drivers::HeldDrag>(screen->table, CGPoint{0, 96}));
+    clock_control::useSystem();
     return window;
 }
 

@@ -27,7 +27,8 @@ public:
     virtual std::optional<std::string> titleForFooterInSection(UITableView& tableView, int section);
 };
 
-// Also the table's scroll view delegate.
+// Also the table's scroll view delegate (derived virtually: one screen may be the delegate of a
+// table and of a collection view).
 class UITableViewDelegate : public virtual UIScrollViewDelegate {
 public:
     // By default the table's sectionHeaderHeight() / sectionFooterHeight(). 0: no header.
