@@ -4,8 +4,10 @@
 // PNG per page into the folder, for a person to look at. Every sample has a caption saying what
 // it should show; the screen pages (a window with a tab bar, a navigation stack two screens deep,
 // an alert, an action sheet and a custom sheet popup) show whole windows, without captions; the
-// layout pages (LayoutPages.hpp) show views placed by constraints.
+// layout pages (LayoutPages.hpp) show views placed by constraints; the list pages (ListPages.hpp)
+// show tables and collection views.
 #include "examples/platform-gallery/LayoutPages.hpp"
+#include "examples/platform-gallery/ListPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/CAGradientLayer.hpp"
@@ -910,6 +912,9 @@ int main(int argc, char** argv)
     };
     for (auto& layoutPage : gallery::layoutPages()) {
         pages.push_back(std::move(layoutPage));
+    }
+    for (auto& listPage : gallery::listPages()) {
+        pages.push_back(std::move(listPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {
