@@ -111,11 +111,7 @@ bool NetworkReachabilityManager::startListening(DispatchQueue& queue,
     auto listening = std::make_shared<Listening>();
     listening->queue = queue.shared_from_this();
     listening->listener = std::move(listener);
-    auto timer = Timer::make(kRecheckSeconds, true, [weak = weakOf(this)](Timer&) {
-        if (auto self = weak.lock()) {
-            self->recheck();
-        }
-    });
+    auto timer = Timer::make(kRecheckSeconds, true, bindWeak(this, &NetworkReachabilityManager::recheck));
     const auto status = currentStatus();
     {
         std::lock_guard lock(mutex_);

@@ -6,7 +6,7 @@
 //     auto popup = PopupPresentationController::create(confirmView, PopupPresentationController::Style::alert,
 //                                                      PopupPresentationController::Transition::scaleAndFade);
 //     if (!popup) return;
-//     popup->didHideHandler = [weak = weakOf(this)] { if (auto self = weak.lock()) self->popupClosed(); };
+//     popup->didHideHandler = bindWeak(this, &Screen::popupClosed);
 //     presenter->present(popup, true);
 //     ...
 //     popup->dismissPopup([] { /* after did-hide */ });   // the popup closes itself
