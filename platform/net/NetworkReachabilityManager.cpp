@@ -27,7 +27,7 @@ TestSwitch& testSwitch()
 {
     static TestSwitch* instance = [] {
         auto* made = new TestSwitch;
-        onResetProcessState([] { reachability_test::useSystem(); });
+        onResetProcessState([] { NetworkReachabilityManager::useSystemForTesting(); });
         return made;
     }();
     return *instance;
@@ -190,14 +190,14 @@ void NetworkReachabilityManager::report(NetworkReachabilityStatus status)
     });
 }
 
-void reachability_test::setAbsent(bool absent)
+void NetworkReachabilityManager::setAbsentForTesting(bool absent)
 {
     auto& s = testSwitch();
     std::lock_guard lock(s.mutex);
     s.absent = absent;
 }
 
-void reachability_test::setStatus(NetworkReachabilityStatus status)
+void NetworkReachabilityManager::setStatusForTesting(NetworkReachabilityStatus status)
 {
     std::vector<std::shared_ptr<NetworkReachabilityManager>> managers;
     {
@@ -215,7 +215,7 @@ void reachability_test::setStatus(NetworkReachabilityStatus status)
     }
 }
 
-void reachability_test::useSystem()
+void NetworkReachabilityManager::useSystemForTesting()
 {
     auto& s = testSwitch();
     std::lock_guard lock(s.mutex);

@@ -29,7 +29,7 @@ class UUIDSourceTest : public PlatformTest {};
 
 TEST_F(UUIDSourceTest, TestsCanFixTheRandomSource)
 {
-    UUID::setRandomSource([] { return UUID::Bytes{}; });
+    UUID::setRandomSourceForTesting([] { return UUID::Bytes{}; });
     EXPECT_EQ(UUID().uuidString(), "00000000-0000-4000-8000-000000000000");
     resetProcessState();
     EXPECT_NE(UUID().uuidString(), "00000000-0000-4000-8000-000000000000");

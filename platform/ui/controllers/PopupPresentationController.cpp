@@ -31,7 +31,7 @@ std::shared_ptr<PopupPresentationController> PopupPresentationController::create
     return make<PopupPresentationController>(std::move(popupView), style, transition);
 }
 
-void PopupPresentationController::failNextCreation()
+void PopupPresentationController::failNextCreationForTesting()
 {
     failNext().store(true);
 }

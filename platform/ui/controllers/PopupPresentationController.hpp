@@ -38,11 +38,12 @@ public:
     enum class Style { alert, actionSheet };
     enum class Transition { scaleAndFade, fade };
 
-    // nullptr when the popup view is missing, or when failNextCreation() asked for a failure.
+    // nullptr when the popup view is missing, or when failNextCreationForTesting() asked for a
+    // failure.
     static std::shared_ptr<PopupPresentationController> create(std::shared_ptr<UIView> popupView, Style style,
                                                                Transition transition);
     // Test hook: the next create() fails.
-    static void failNextCreation();
+    static void failNextCreationForTesting();
 
     // Prefer create(); the constructor only stores its arguments.
     PopupPresentationController(std::shared_ptr<UIView> popupView, Style style, Transition transition)
