@@ -20,11 +20,11 @@ public:
     CGSize sizeThatFits(CGSize size) const override { return {size.width, contentHeight}; }
 };
 
-class PopupTest : public ScreenTest {
+class PopupTest : public ControllerTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        ControllerTest::SetUp();
         presenter = screen("R");
         window->setRootViewController(presenter);
         take();
