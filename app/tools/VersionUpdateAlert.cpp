@@ -42,19 +42,17 @@ void VersionUpdateAlert::initialize()
 void VersionUpdateAlert::setupViews()
 {
     container_ = chain<UIView>().bgColor(Color::background()).cornerRadius(6).asChildOf(*this);
-    titleLabel_ = chain<UILabel>().text(RS::version_Update()).textColor(Color::text()).font(UIFontExt::roboto_medium(16))
-                      .txtAlignment(NSTextAlignment::center).numOfLines(0).asChildOf(*container_);
+    titleLabel_ = chain<UILabel>().text(RS::version_Update()).textColor(Color::text())
+                      .font(UIFontExt::roboto_medium(16)).txtAlignment(NSTextAlignment::center).numOfLines(0)
+                      .asChildOf(*container_);
     contentLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(14))
                         .txtAlignment(NSTextAlignment::center).numOfLines(0).asChildOf(*container_);
     button_ = colorBackgroundButton(RS::btn_Update(), {.action = bindWeak(this, &VersionUpdateAlert::updateAction)})
                   .asChildOf(*container_);
     imageView_ = chain<UIImageView>(RI::icon_update()).asChildOf(*this); // above the card where they overlap
     imageView_->setUserInteractionEnabled(true);                         // the close button sits on it
-    closeButton_ = chain<UIButton>()
-                       .normalImage(whiteCloseIcon())
-                       .action(bindWeak(this, &VersionUpdateAlert::closeAction))
-                       .sizeToFit(true)
-                       .asChildOf(*imageView_);
+    closeButton_ = chain<UIButton>().normalImage(whiteCloseIcon()).sizeToFit(true)
+                       .action(bindWeak(this, &VersionUpdateAlert::closeAction)).asChildOf(*imageView_);
 
     container_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();

@@ -21,8 +21,8 @@ using BuilderFormTest = PlatformTest;
 TEST_F(BuilderFormTest, AChainSetsInOrderAndGivesTheViewBack)
 {
     auto parent = make<UIView>();
-    std::shared_ptr<UILabel> label =
-        chain<UILabel>().text("Version update").textColor(Color::text()).numOfLines(0).cornerRadius(6).asChildOf(*parent);
+    std::shared_ptr<UILabel> label = chain<UILabel>().text("Version update").textColor(Color::text())
+                                         .numOfLines(0).cornerRadius(6).asChildOf(*parent);
     EXPECT_EQ(label->text(), "Version update");
     EXPECT_EQ(label->numberOfLines(), 0);
     EXPECT_DOUBLE_EQ(label->layer()->cornerRadius, 6);
