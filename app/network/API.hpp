@@ -4,10 +4,10 @@
 // its method, its path and how its arguments become parameters. The request layer asks the
 // value for its base address, path, method, task and headers; apiRequest() sends it.
 //
-//     API::cardDeposit("7", "10.5", 3).apiRequest<CardResponseModel>(
-//         [weak = weakOf(this)](const APIModel<CardResponseModel>& model, std::int64_t code, const std::string& msg) {
-//             ...
-//         });
+//     API::cardDeposit("7", "10.5", 3).apiRequest<CardResponseModel>(bindWeak(this, &DepositScreen::deposited));
+//
+// where DepositScreen::deposited takes (const APIModel<CardResponseModel>&, std::int64_t code,
+// const std::string& msg).
 #include "app/network/APIModel.hpp"
 #include "app/network/Parameters.hpp"
 #include "app/network/RequestEnums.hpp"

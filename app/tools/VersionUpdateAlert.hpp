@@ -23,21 +23,16 @@ public:
     // 48 points narrower than the screen.
     CGFloat widthAdaptePercent() const override;
 
-    const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
-    const std::shared_ptr<UIView>& container() const { return container_; }
-    const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<UILabel>& contentLabel() const { return contentLabel_; }
-    const std::shared_ptr<UIButton>& button() const { return button_; }
-    const std::shared_ptr<UIButton>& closeButton() const { return closeButton_; }
-    bool force() const { return force_; }
-
 protected:
     void initialize() override;
 
 private:
     void setupViews();
-    void update();
-    void close();
+    // What the record and the flag decide: the update text, the close button, the background tap.
+    void updateViews();
+    // Opens the update address; the popup stays.
+    void updateAction();
+    void closeAction();
 
     std::shared_ptr<UIImageView> imageView_;
     std::shared_ptr<UIView> container_;

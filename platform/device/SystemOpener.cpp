@@ -59,7 +59,7 @@ std::vector<std::string> SystemOpener::openedURLs() const
     return s.opened;
 }
 
-void SystemOpener::refuseScheme(const std::string& scheme)
+void SystemOpener::refuseSchemeForTesting(const std::string& scheme)
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);

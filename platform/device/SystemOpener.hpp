@@ -19,7 +19,7 @@ public:
     // Every address opened since the last reset, oldest first.
     std::vector<std::string> openedURLs() const;
     // Test hook: no handler takes this scheme (forgotten by resetProcessState()).
-    void refuseScheme(const std::string& scheme);
+    void refuseSchemeForTesting(const std::string& scheme);
 
 private:
     SystemOpener() = default;

@@ -394,22 +394,22 @@ void DispatchQueue::syncBlock(const Block& block)
     block();
 }
 
-void DispatchQueue::setManualGlobalExecution(bool manual)
+void DispatchQueue::setManualGlobalExecutionForTesting(bool manual)
 {
     ThreadPool::shared().setManual(manual);
 }
 
-bool DispatchQueue::isManualGlobalExecution()
+bool DispatchQueue::isManualGlobalExecutionForTesting()
 {
     return ThreadPool::shared().isManual();
 }
 
-std::size_t DispatchQueue::pendingGlobalWork()
+std::size_t DispatchQueue::pendingGlobalWorkForTesting()
 {
     return ThreadPool::shared().pendingCount();
 }
 
-std::size_t DispatchQueue::runPendingGlobalWork()
+std::size_t DispatchQueue::runPendingGlobalWorkForTesting()
 {
     std::size_t ran = 0;
     while (ThreadPool::shared().runAt(0)) {
@@ -418,7 +418,7 @@ std::size_t DispatchQueue::runPendingGlobalWork()
     return ran;
 }
 
-bool DispatchQueue::runGlobalWork(std::size_t index)
+bool DispatchQueue::runGlobalWorkForTesting(std::size_t index)
 {
     return ThreadPool::shared().runAt(index);
 }

@@ -11,11 +11,12 @@
 // asyncAfter() schedules on the main run loop's clock (common mode) and, when due, dispatches to
 // the queue, so delayed work follows the virtual clock in tests.
 //
-// For tests the pool can be made manual: setManualGlobalExecution(true) keeps every job meant
-// for the pool (global work and the blocks of private queues) in a list that the test runs on
-// its own thread, all in order (runPendingGlobalWork) or one chosen job at a time
-// (runGlobalWork(index)). A private queue only hands the pool blocks that may start, so a
-// serial queue shows one job at a time and a barrier appears once the blocks before it are done.
+// For tests the pool can be made manual: setManualGlobalExecutionForTesting(true) keeps every
+// job meant for the pool (global work and the blocks of private queues) in a list that the test
+// runs on its own thread, all in order (runPendingGlobalWorkForTesting) or one chosen job at a
+// time (runGlobalWorkForTesting(index)). A private queue only hands the pool blocks that may
+// start, so a serial queue shows one job at a time and a barrier appears once the blocks before
+// it are done.
 #include "platform/foundation/Clock.hpp"
 
 #include <cstddef>
@@ -61,15 +62,15 @@ public:
 
     // Test switch: see the top of this file. Turning it off hands waiting jobs to the threads.
     // resetProcessState() turns it off and drops jobs still waiting.
-    static void setManualGlobalExecution(bool manual);
-    static bool isManualGlobalExecution();
+    static void setManualGlobalExecutionForTesting(bool manual);
+    static bool isManualGlobalExecutionForTesting();
     // Jobs waiting for the pool, oldest first.
-    static std::size_t pendingGlobalWork();
+    static std::size_t pendingGlobalWorkForTesting();
     // Runs waiting jobs on the calling thread, oldest first, including jobs they queue, until
     // none is left. Returns how many ran.
-    static std::size_t runPendingGlobalWork();
+    static std::size_t runPendingGlobalWorkForTesting();
     // Runs the waiting job at `index` (0 = oldest) on the calling thread; false if none.
-    static bool runGlobalWork(std::size_t index);
+    static bool runGlobalWorkForTesting(std::size_t index);
 
 private:
     enum class Kind { main, global, serial, concurrent };

@@ -7,7 +7,8 @@
 // Two ways to observe:
 //  - a block: addObserver(name, object, queue, block) returns a token; the centre keeps the
 //    block (and whatever it captures) until removeObserver(token). Blocks that refer to their
-//    owner capture it weakly (weakOf(this)), or the owner lives as long as the registration.
+//    owner hold it weakly (bindWeak(this, &Screen::languageChanged), or a lambda capturing
+//    weakOf(this)), or the owner lives as long as the registration.
 //  - a target: addObserver(target, method, name, object); the centre holds the target weakly,
 //    never calls a target that is gone and forgets its registrations on the way.
 //

@@ -1,8 +1,11 @@
 #pragma once
 // The root of the object world: views, controllers, stores and popups live in shared_ptr and
 // are created with make<T>(), which constructs and then runs the virtual initialisation step.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -54,4 +57,44 @@ template <class T>
 std::weak_ptr<T> weakOf(T* object)
 {
     return sharedOf(object);
+}
+
+namespace object_detail {
+
+template <class Member>
+struct MemberArity;
+template <class R, class C, class... Params, bool NE>
+struct MemberArity<R (C::*)(Params...) noexcept(NE)> : std::integral_constant<std::size_t, sizeof...(Params)> {};
+template <class R, class C, class... Params, bool NE>
+struct MemberArity<R (C::*)(Params...) const noexcept(NE)> : std::integral_constant<std::size_t, sizeof...(Params)> {};
+
+template <class Self, class Member, class Args, std::size_t... I>
+void invokeLeading(Self& self, Member member, Args&& args, std::index_sequence<I...>)
+{
+    std::invoke(member, self, std::get<I>(std::forward<Args>(args))...);
+}
+
+} // namespace object_detail
+
+// A closure that runs a member of `object` while the object lives and does nothing once it is
+// gone; it never keeps the object alive. The member takes the leading arguments the closure is
+// called with: the rest (a control's sender, a timer) are dropped, and its result too.
+//
+//     button->addAction(UIControlEvents::touchUpInside, bindWeak(this, &SignInScreen::submit));
+//     tabBar_->itemTapHandler = bindWeak(this, &UITabBarController::tabTapped); // takes the index
+//
+// A closure that does more than call one member is written out: [weak = weakOf(this)] { ... }.
+template <class T, class Member>
+    requires std::is_member_function_pointer_v<Member>
+auto bindWeak(T* object, Member member)
+{
+    constexpr std::size_t taken = object_detail::MemberArity<Member>::value;
+    return [weak = weakOf(object), member](auto&&... args)
+               requires(sizeof...(args) >= taken)
+    {
+        if (auto self = weak.lock()) {
+            object_detail::invokeLeading(*self, member, std::forward_as_tuple(std::forward<decltype(args)>(args)...),
+                                         std::make_index_sequence<taken>{});
+        }
+    };
 }

@@ -3,9 +3,7 @@
 // strongly until it is invalidated. The timer holds its block, and the block should hold its
 // owner weakly: the owner keeps the timer and invalidates it when it goes away.
 //
-//     timer_ = Timer::scheduledTimer(1.0, true, [weak = weakOf(this)](Timer&) {
-//         if (auto self = weak.lock()) self->tick();
-//     });
+//     timer_ = Timer::scheduledTimer(1.0, true, bindWeak(this, &Owner::tick));
 //     ~Owner() { timer_->invalidate(); }
 //
 // A repeating timer keeps to its planned times (no drift); if it fires late by several

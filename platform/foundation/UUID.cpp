@@ -75,7 +75,7 @@ std::string UUID::uuidString() const
     return text;
 }
 
-void UUID::setRandomSource(std::function<Bytes()> custom)
+void UUID::setRandomSourceForTesting(std::function<Bytes()> custom)
 {
     auto& s = source();
     std::lock_guard lock(s.mutex);

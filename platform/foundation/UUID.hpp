@@ -18,7 +18,7 @@ public:
 
     // Tests replace where the random bytes come from (nullptr restores the system source);
     // version and variant bits are set on whatever the source gives.
-    static void setRandomSource(std::function<Bytes()> source);
+    static void setRandomSourceForTesting(std::function<Bytes()> source);
 
 private:
     Bytes bytes_;

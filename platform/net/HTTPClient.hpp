@@ -2,9 +2,7 @@
 // The HTTP client: every request goes out on one network thread (libcurl), and its outcome
 // comes back on the main queue.
 //
-//     HTTPClient::shared().send(request, [weak = weakOf(this)](HTTPResult result) {
-//         if (auto self = weak.lock()) self->handle(result);
-//     });
+//     HTTPClient::shared().send(request, bindWeak(this, &Screen::handle)); // handle(HTTPResult)
 #include "platform/net/HTTPTypes.hpp"
 
 #include <functional>

@@ -27,7 +27,7 @@ TestSwitch& testSwitch()
 {
     static TestSwitch* instance = [] {
         auto* made = new TestSwitch;
-        onResetProcessState([] { reachability_test::useSystem(); });
+        onResetProcessState([] { NetworkReachabilityManager::useSystemForTesting(); });
         return made;
     }();
     return *instance;
@@ -111,11 +111,7 @@ bool NetworkReachabilityManager::startListening(DispatchQueue& queue,
     auto listening = std::make_shared<Listening>();
     listening->queue = queue.shared_from_this();
     listening->listener = std::move(listener);
-    auto timer = Timer::make(kRecheckSeconds, true, [weak = weakOf(this)](Timer&) {
-        if (auto self = weak.lock()) {
-            self->recheck();
-        }
-    });
+    auto timer = Timer::make(kRecheckSeconds, true, bindWeak(this, &NetworkReachabilityManager::recheck));
     const auto status = currentStatus();
     {
         std::lock_guard lock(mutex_);
@@ -194,14 +190,14 @@ void NetworkReachabilityManager::report(NetworkReachabilityStatus status)
     });
 }
 
-void reachability_test::setAbsent(bool absent)
+void NetworkReachabilityManager::setAbsentForTesting(bool absent)
 {
     auto& s = testSwitch();
     std::lock_guard lock(s.mutex);
     s.absent = absent;
 }
 
-void reachability_test::setStatus(NetworkReachabilityStatus status)
+void NetworkReachabilityManager::setStatusForTesting(NetworkReachabilityStatus status)
 {
     std::vector<std::shared_ptr<NetworkReachabilityManager>> managers;
     {
@@ -219,7 +215,7 @@ void reachability_test::setStatus(NetworkReachabilityStatus status)
     }
 }
 
-void reachability_test::useSystem()
+void NetworkReachabilityManager::useSystemForTesting()
 {
     auto& s = testSwitch();
     std::lock_guard lock(s.mutex);

@@ -4,7 +4,7 @@
 // address, otherwise not reachable. While listening it is checked again every 5 seconds and
 // only changes are reported.
 //
-// Tests set the status themselves with reachability_test (reset by resetProcessState()).
+// Tests set the status themselves with the ...ForTesting switches (reset by resetProcessState()).
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Object.hpp"
 
@@ -16,19 +16,18 @@ class Timer;
 
 enum class NetworkReachabilityStatus { unknown, notReachable, reachableEthernetOrWiFi, reachableCellular };
 
-namespace reachability_test {
-// shared() answers nullptr while absent.
-void setAbsent(bool absent);
-// The status is this one from now on; each call reports it to the listeners, on their queues.
-void setStatus(NetworkReachabilityStatus status);
-// Back to the machine's own status (and present).
-void useSystem();
-} // namespace reachability_test
-
 class NetworkReachabilityManager : public NSObject {
 public:
-    // The process's monitor; nullptr when the platform cannot make one (tests: setAbsent).
+    // The process's monitor; nullptr when the platform cannot make one (tests:
+    // setAbsentForTesting).
     static std::shared_ptr<NetworkReachabilityManager> shared();
+
+    // Test switches. shared() answers nullptr while absent.
+    static void setAbsentForTesting(bool absent);
+    // The status is this one from now on; each call reports it to the listeners, on their queues.
+    static void setStatusForTesting(NetworkReachabilityStatus status);
+    // Back to the machine's own status (and present).
+    static void useSystemForTesting();
 
     NetworkReachabilityManager() = default;
     ~NetworkReachabilityManager() override;
@@ -46,7 +45,6 @@ public:
     bool isReachableOnEthernetOrWiFi() const;
 
 private:
-    friend void reachability_test::setStatus(NetworkReachabilityStatus status);
     struct Listening;
 
     // The test switch's path: reports `status` to the listener, if any.

@@ -2,7 +2,7 @@
 // Notifications of the default centre as a stream: each subscription adds a block observer,
 // called synchronously on the posting thread, and disposing the subscription removes it.
 // The stream holds the object filter weakly and nothing of the subscriber but its closure,
-// which therefore captures its owner weakly (weakOf(this)).
+// which therefore holds its owner weakly (bindWeak(this, &Screen::member) or weakOf(this)).
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/rx/Observable.hpp"
 

@@ -4,8 +4,8 @@
 // events): the app's failures are values, and its streams end by being disposed.
 //
 // Closures given to subscribe() and map() are kept until the subscription is disposed, so a
-// closure that refers to its owner captures it weakly (weakOf(this)); the stream itself holds
-// nothing else of the subscriber.
+// closure that refers to its owner holds it weakly (bindWeak(this, &Screen::show), or a lambda
+// capturing weakOf(this)); the stream itself holds nothing else of the subscriber.
 #include "platform/rx/Disposable.hpp"
 
 #include <atomic>

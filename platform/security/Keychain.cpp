@@ -292,21 +292,21 @@ OSStatus Keychain::update(const PlistValue::Dictionary& query, const PlistValue:
     return commit(std::move(items));
 }
 
-void Keychain::injectStatus(Operation operation, OSStatus status)
+void Keychain::injectStatusForTesting(Operation operation, OSStatus status)
 {
     auto keychain = global().shared();
     std::lock_guard lock(keychain->mutex_);
     keychain->injected_[operation] = status;
 }
 
-void Keychain::setRefusesWrites(bool refuses)
+void Keychain::setRefusesWritesForTesting(bool refuses)
 {
     auto keychain = global().shared();
     std::lock_guard lock(keychain->mutex_);
     keychain->refusesWrites_ = refuses;
 }
 
-std::vector<KeychainItem> Keychain::allItems()
+std::vector<KeychainItem> Keychain::allItemsForTesting()
 {
     auto keychain = global().shared();
     std::lock_guard lock(keychain->mutex_);
@@ -314,7 +314,7 @@ std::vector<KeychainItem> Keychain::allItems()
     return keychain->items_;
 }
 
-void Keychain::wipe()
+void Keychain::wipeForTesting()
 {
     auto keychain = global().shared();
     std::lock_guard lock(keychain->mutex_);

@@ -84,14 +84,14 @@ public:
 
     // Test hooks, acting on the shared store.
     // The next call of `operation` returns `status` and does nothing else.
-    static void injectStatus(Operation operation, OSStatus status);
+    static void injectStatusForTesting(Operation operation, OSStatus status);
     // While on, add, update and delete fail with errSecIO as a refused file write would, and
     // change nothing.
-    static void setRefusesWrites(bool refuses);
+    static void setRefusesWritesForTesting(bool refuses);
     // Every item, in the order they were added.
-    static std::vector<KeychainItem> allItems();
+    static std::vector<KeychainItem> allItemsForTesting();
     // Forgets every item and removes the file.
-    static void wipe();
+    static void wipeForTesting();
 
 private:
     // Reads the file of the current data folder at first use (`readFile` false: only fixes the path).

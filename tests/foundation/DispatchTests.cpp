@@ -120,18 +120,18 @@ TEST_F(DispatchTest, BarrierWaitsForEarlierBlocksRunsAloneAndIsSeenByLaterOnes)
 
 TEST_F(DispatchTest, ManualGlobalExecutionRunsJobsInTheChosenOrder)
 {
-    DispatchQueue::setManualGlobalExecution(true);
+    DispatchQueue::setManualGlobalExecutionForTesting(true);
     Strings order;
     auto& global = DispatchQueue::global(DispatchQoS::userInitiated);
     for (const char* name : {"A", "B", "C"}) {
         global.async([&order, name] { order.push_back(name); });
     }
     EXPECT_TRUE(order.empty());
-    ASSERT_EQ(DispatchQueue::pendingGlobalWork(), 3u);
-    EXPECT_TRUE(DispatchQueue::runGlobalWork(2));
-    EXPECT_TRUE(DispatchQueue::runGlobalWork(0));
-    EXPECT_FALSE(DispatchQueue::runGlobalWork(5));
-    EXPECT_EQ(DispatchQueue::runPendingGlobalWork(), 1u);
+    ASSERT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 3u);
+    EXPECT_TRUE(DispatchQueue::runGlobalWorkForTesting(2));
+    EXPECT_TRUE(DispatchQueue::runGlobalWorkForTesting(0));
+    EXPECT_FALSE(DispatchQueue::runGlobalWorkForTesting(5));
+    EXPECT_EQ(DispatchQueue::runPendingGlobalWorkForTesting(), 1u);
     EXPECT_EQ(order, (Strings{"C", "A", "B"}));
 
     // A concurrent queue offers the blocks before a barrier, then the barrier alone, then the rest.
@@ -141,14 +141,14 @@ TEST_F(DispatchTest, ManualGlobalExecutionRunsJobsInTheChosenOrder)
     queue->async([&] { order.push_back("r2"); });
     queue->asyncBarrier([&] { order.push_back("w"); });
     queue->async([&] { order.push_back("r3"); });
-    EXPECT_EQ(DispatchQueue::pendingGlobalWork(), 2u);
-    DispatchQueue::runGlobalWork(1);
-    EXPECT_EQ(DispatchQueue::pendingGlobalWork(), 1u) << "the barrier waits for r1";
-    DispatchQueue::runGlobalWork(0);
-    EXPECT_EQ(DispatchQueue::pendingGlobalWork(), 1u);
-    DispatchQueue::runGlobalWork(0);
+    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 2u);
+    DispatchQueue::runGlobalWorkForTesting(1);
+    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 1u) << "the barrier waits for r1";
+    DispatchQueue::runGlobalWorkForTesting(0);
+    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 1u);
+    DispatchQueue::runGlobalWorkForTesting(0);
     EXPECT_EQ(order, (Strings{"r2", "r1", "w"}));
-    EXPECT_EQ(DispatchQueue::runPendingGlobalWork(), 1u);
+    EXPECT_EQ(DispatchQueue::runPendingGlobalWorkForTesting(), 1u);
     EXPECT_EQ(order.back(), "r3");
 
     // A serial queue offers one block at a time.
@@ -156,15 +156,15 @@ TEST_F(DispatchTest, ManualGlobalExecutionRunsJobsInTheChosenOrder)
     for (int i = 0; i < 3; ++i) {
         serial->async([] {});
     }
-    EXPECT_EQ(DispatchQueue::pendingGlobalWork(), 1u);
-    EXPECT_EQ(DispatchQueue::runPendingGlobalWork(), 3u);
+    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 1u);
+    EXPECT_EQ(DispatchQueue::runPendingGlobalWorkForTesting(), 3u);
 }
 
 TEST_F(DispatchTest, SyncReturnsTheValueAfterTheBlocksBeforeIt)
 {
     for (const bool manual : {false, true}) {
         SCOPED_TRACE(manual ? "manual pool" : "threads");
-        DispatchQueue::setManualGlobalExecution(manual);
+        DispatchQueue::setManualGlobalExecutionForTesting(manual);
         for (auto queue : {DispatchQueue::makeSerial("s"), DispatchQueue::makeConcurrent("c")}) {
             int total = 0;
             for (int i = 1; i <= 10; ++i) {
@@ -172,7 +172,7 @@ TEST_F(DispatchTest, SyncReturnsTheValueAfterTheBlocksBeforeIt)
             }
             EXPECT_EQ(queue->sync([&] { return total * 2; }), 110);
         }
-        DispatchQueue::setManualGlobalExecution(false);
+        DispatchQueue::setManualGlobalExecutionForTesting(false);
     }
     EXPECT_EQ(DispatchQueue::global().sync([] { return std::string("now"); }), "now");
 }
@@ -193,7 +193,7 @@ TEST_F(DispatchTest, SyncOntoTheQueueItIsOnLogsAndRunsInPlace)
     SystemLogCapture log;
     auto serial = DispatchQueue::makeSerial("worker");
     auto concurrent = DispatchQueue::makeConcurrent("readers");
-    DispatchQueue::setManualGlobalExecution(true);
+    DispatchQueue::setManualGlobalExecutionForTesting(true);
 
     bool mainInner = DispatchQueue::main().sync([] { return true; });
     bool serialInner = serial->sync([&] { return serial->sync([] { return true; }); });
@@ -287,7 +287,7 @@ TEST_F(DispatchTest, TimerSourceTicksOnTheClockUntilCancelled)
 
 TEST_F(DispatchTest, TimerSourceDropsATickAlreadyQueuedWhenCancelled)
 {
-    DispatchQueue::setManualGlobalExecution(true);
+    DispatchQueue::setManualGlobalExecutionForTesting(true);
     int handled = 0;
     auto source = DispatchSource::makeTimerSource(DispatchQueue::global());
     source->schedule(1.0, 1.0);
@@ -295,9 +295,9 @@ TEST_F(DispatchTest, TimerSourceDropsATickAlreadyQueuedWhenCancelled)
     source->resume();
 
     RunLoop::main().advance(1.0);
-    ASSERT_EQ(DispatchQueue::pendingGlobalWork(), 1u); // the tick waits on the global queue
+    ASSERT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 1u); // the tick waits on the global queue
     source->cancel();
-    DispatchQueue::runPendingGlobalWork();
+    DispatchQueue::runPendingGlobalWorkForTesting();
     EXPECT_EQ(handled, 0);
 
     // A source nobody keeps stops as well.

@@ -1,12 +1,15 @@
-// Random identifiers, the weak proxy, the console logger and the device profile.
+// Random identifiers, the weak proxy and the weak binding, the console logger and the device
+// profile.
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/foundation/WeakProxy.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <functional>
 #include <regex>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -26,7 +29,7 @@ class UUIDSourceTest : public PlatformTest {};
 
 TEST_F(UUIDSourceTest, TestsCanFixTheRandomSource)
 {
-    UUID::setRandomSource([] { return UUID::Bytes{}; });
+    UUID::setRandomSourceForTesting([] { return UUID::Bytes{}; });
     EXPECT_EQ(UUID().uuidString(), "00000000-0000-4000-8000-000000000000");
     resetProcessState();
     EXPECT_NE(UUID().uuidString(), "00000000-0000-4000-8000-000000000000");
@@ -61,6 +64,60 @@ TEST(WeakProxyTest, ForwardsWhileTheTargetLivesAndDropsAfter)
     EXPECT_EQ(proxy->target(), nullptr);
     EXPECT_EQ(proxy->forward(&Counter::add, 1, 1), std::nullopt);
     EXPECT_FALSE(proxy->forward(&Counter::bump));
+}
+
+// A screen-like owner writing into a log that outlives it: a plain action, an action that takes
+// what the caller hands over, and a virtual one that a subclass overrides.
+using Log = std::shared_ptr<std::vector<std::string>>;
+
+class Owner : public NSObject {
+public:
+    explicit Owner(Log log) : log_(std::move(log)) {}
+    void tap() { log_->push_back("tap"); }
+    void select(int index, const std::string& title) { log_->push_back(title + "#" + std::to_string(index)); }
+    virtual void close() { log_->push_back("Owner.close"); }
+
+protected:
+    Log log_;
+};
+
+class SpecialOwner : public Owner {
+public:
+    using Owner::Owner;
+    void close() override { log_->push_back("SpecialOwner.close"); }
+};
+
+struct Sender {};
+
+TEST(BindWeakTest, RunsTheMemberWhileTheObjectLivesAndNothingAfter)
+{
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto owner = make<Owner>(log);
+    std::function<void(Sender&)> onTap = bindWeak(owner.get(), &Owner::tap); // the sender is dropped
+    std::function<void(int, const std::string&, Sender&)> onSelect = bindWeak(owner.get(), &Owner::select);
+    std::function<void()> onClose = bindWeak(owner.get(), &Owner::close);
+
+    Sender sender;
+    onTap(sender);
+    onSelect(2, "Cards", sender); // the leading arguments reach the member
+    onClose();
+    EXPECT_EQ(*log, (std::vector<std::string>{"tap", "Cards#2", "Owner.close"}));
+
+    std::weak_ptr<Owner> watch = owner;
+    owner.reset();
+    EXPECT_TRUE(watch.expired()); // the closures never kept it alive
+    onTap(sender);
+    onSelect(3, "Wallet", sender);
+    onClose();
+    EXPECT_EQ(log->size(), 3u);
+}
+
+TEST(BindWeakTest, AMemberOfTheBaseDispatchesToTheOverride)
+{
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto owner = make<SpecialOwner>(log);
+    bindWeak(owner.get(), &Owner::close)();
+    EXPECT_EQ(*log, std::vector<std::string>{"SpecialOwner.close"});
 }
 
 TEST(ConsoleLoggerTest, WritesEveryLevelAndTestsCaptureTheLines)

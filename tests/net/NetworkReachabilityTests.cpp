@@ -14,19 +14,19 @@ class NetworkReachabilityTest : public PlatformTest {};
 
 TEST_F(NetworkReachabilityTest, AbsentUntilTheSwitchOrAResetBringsItBack)
 {
-    reachability_test::setAbsent(true);
+    NetworkReachabilityManager::setAbsentForTesting(true);
     EXPECT_EQ(NetworkReachabilityManager::shared(), nullptr);
-    reachability_test::setAbsent(false);
+    NetworkReachabilityManager::setAbsentForTesting(false);
     EXPECT_NE(NetworkReachabilityManager::shared(), nullptr);
 
-    reachability_test::setAbsent(true);
+    NetworkReachabilityManager::setAbsentForTesting(true);
     resetProcessState();
     EXPECT_NE(NetworkReachabilityManager::shared(), nullptr);
 }
 
 TEST_F(NetworkReachabilityTest, ReportsTheCurrentStatusFirstThenEachSetOnTheQueue)
 {
-    reachability_test::setStatus(Status::notReachable);
+    NetworkReachabilityManager::setStatusForTesting(Status::notReachable);
     auto manager = NetworkReachabilityManager::shared();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->status(), Status::notReachable);
@@ -38,8 +38,8 @@ TEST_F(NetworkReachabilityTest, ReportsTheCurrentStatusFirstThenEachSetOnTheQueu
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(reports, (Statuses{Status::notReachable}));
 
-    reachability_test::setStatus(Status::reachableCellular);
-    reachability_test::setStatus(Status::reachableEthernetOrWiFi);
+    NetworkReachabilityManager::setStatusForTesting(Status::reachableCellular);
+    NetworkReachabilityManager::setStatusForTesting(Status::reachableEthernetOrWiFi);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(reports, (Statuses{Status::notReachable, Status::reachableCellular, Status::reachableEthernetOrWiFi}));
     EXPECT_TRUE(manager->isReachableOnEthernetOrWiFi());
@@ -49,14 +49,14 @@ TEST_F(NetworkReachabilityTest, ReportsTheCurrentStatusFirstThenEachSetOnTheQueu
     EXPECT_EQ(reports.size(), 3u);
 
     manager->stopListening();
-    reachability_test::setStatus(Status::notReachable);
+    NetworkReachabilityManager::setStatusForTesting(Status::notReachable);
     RunLoop::main().advance(30);
     EXPECT_EQ(reports.size(), 3u);
 }
 
 TEST_F(NetworkReachabilityTest, StopFromInsideTheListenerEndsTheReports)
 {
-    reachability_test::setStatus(Status::reachableEthernetOrWiFi);
+    NetworkReachabilityManager::setStatusForTesting(Status::reachableEthernetOrWiFi);
     auto manager = NetworkReachabilityManager::shared();
     ASSERT_NE(manager, nullptr);
     Statuses reports;
@@ -68,10 +68,10 @@ TEST_F(NetworkReachabilityTest, StopFromInsideTheListenerEndsTheReports)
     });
     RunLoop::main().runUntilIdle();
 
-    reachability_test::setStatus(Status::notReachable);
-    reachability_test::setStatus(Status::reachableCellular); // queued behind the stopping report
+    NetworkReachabilityManager::setStatusForTesting(Status::notReachable);
+    NetworkReachabilityManager::setStatusForTesting(Status::reachableCellular); // queued behind the stopping report
     RunLoop::main().runUntilIdle();
-    reachability_test::setStatus(Status::reachableEthernetOrWiFi);
+    NetworkReachabilityManager::setStatusForTesting(Status::reachableEthernetOrWiFi);
     RunLoop::main().runUntilIdle();
 
     EXPECT_EQ(reports, (Statuses{Status::reachableEthernetOrWiFi, Status::notReachable}));
@@ -80,14 +80,14 @@ TEST_F(NetworkReachabilityTest, StopFromInsideTheListenerEndsTheReports)
 
 TEST_F(NetworkReachabilityTest, ListeningAgainReplacesTheListener)
 {
-    reachability_test::setStatus(Status::notReachable);
+    NetworkReachabilityManager::setStatusForTesting(Status::notReachable);
     auto manager = NetworkReachabilityManager::shared();
     ASSERT_NE(manager, nullptr);
     Statuses first;
     Statuses second;
     manager->startListening(DispatchQueue::main(), [&](Status status) { first.push_back(status); });
     manager->startListening(DispatchQueue::main(), [&](Status status) { second.push_back(status); });
-    reachability_test::setStatus(Status::reachableCellular);
+    NetworkReachabilityManager::setStatusForTesting(Status::reachableCellular);
     RunLoop::main().runUntilIdle();
 
     EXPECT_TRUE(first.empty());

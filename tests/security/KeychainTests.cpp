@@ -92,7 +92,7 @@ TEST_F(KeychainTest, AddCopyUpdateDeleteReportThePlatformStatuses)
     EXPECT_EQ(SecItemCopyMatching(returningData(token), &result), errSecItemNotFound);
     EXPECT_EQ(SecItemDelete(token), errSecItemNotFound);
     EXPECT_EQ(SecItemUpdate(token, withData({}, "x")), errSecItemNotFound);
-    EXPECT_TRUE(Keychain::allItems().empty());
+    EXPECT_TRUE(Keychain::allItemsForTesting().empty());
 }
 
 TEST_F(KeychainTest, AllFourAttributesTakePartInMatching)
@@ -129,7 +129,7 @@ TEST_F(KeychainTest, AllFourAttributesTakePartInMatching)
     EXPECT_EQ(stored(item("svc", "alice", "whenUnlocked")), "new");
     EXPECT_EQ(stored(item("svc", "bob")), "b");
     EXPECT_EQ(SecItemDelete(service), errSecSuccess);
-    auto left = Keychain::allItems();
+    auto left = Keychain::allItemsForTesting();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].attributes, item("other", "alice"));
     EXPECT_EQ(left[1].attributes, bare);
@@ -174,7 +174,7 @@ TEST_F(KeychainTest, MalformedQueriesAreParameterErrors)
     EXPECT_EQ(SecItemUpdate(item("svc", "acc"), {{kSecClass, "inet"}}), errSecParam);
     EXPECT_EQ(SecItemUpdate(item("svc", "acc"), {{kSecValueData, "text"}}), errSecParam);
     EXPECT_EQ(SecItemUpdate(item("svc", "acc"), {{kSecReturnData, true}}), errSecParam);
-    EXPECT_EQ(Keychain::allItems().size(), 1u);
+    EXPECT_EQ(Keychain::allItemsForTesting().size(), 1u);
     EXPECT_EQ(stored(item("svc", "acc")), "x");
 }
 
@@ -199,7 +199,7 @@ TEST_F(KeychainTest, ItemsSurviveARestartInAPrivateFile)
 
     resetProcessState();
     EXPECT_EQ(stored(item("svc", "one")), std::nullopt);
-    EXPECT_EQ(Keychain::allItems().size(), 1u);
+    EXPECT_EQ(Keychain::allItemsForTesting().size(), 1u);
 }
 
 TEST_F(KeychainTest, TheFileOfTheCurrentDataFolderIsReadAfterAReset)
@@ -209,7 +209,7 @@ TEST_F(KeychainTest, TheFileOfTheCurrentDataFolderIsReadAfterAReset)
     std::filesystem::create_directories(second);
     ::setenv("VORLIX_HOME", second.c_str(), 1);
     resetProcessState();
-    EXPECT_TRUE(Keychain::allItems().empty());
+    EXPECT_TRUE(Keychain::allItemsForTesting().empty());
     ASSERT_EQ(SecItemAdd(withData(item("svc", "acc"), "second home")), errSecSuccess);
     EXPECT_TRUE(std::filesystem::exists(second / "keychain"));
     // The first folder's file is untouched.
@@ -258,7 +258,7 @@ TEST_F(KeychainTest, AFileThatCannotBeReadOrWrittenLeavesTheKeychainAsItWas)
     EXPECT_EQ(stored(item("svc", "acc")), std::nullopt);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(SecItemAdd(withData(item("svc", "acc"), "x")), errSecIO);
-    EXPECT_TRUE(Keychain::allItems().empty());
+    EXPECT_TRUE(Keychain::allItemsForTesting().empty());
     EXPECT_EQ(stored(item("svc", "acc")), std::nullopt);
 }
 
@@ -279,13 +279,13 @@ TEST_F(KeychainTest, AFailedUpdateWriteKeepsTheOldItemsInMemoryAndOnDisk)
     writeFile(NSKeyedArchiver::archivedData(before));
 
     // Refused writes: neither item changes, in memory or on disk.
-    Keychain::setRefusesWrites(true);
+    Keychain::setRefusesWritesForTesting(true);
     EXPECT_EQ(SecItemUpdate(service, withData({}, "new")), errSecIO);
     EXPECT_EQ(stored(item("svc", "acc")), "old");
     EXPECT_EQ(stored(item("svc", "acc", "whenUnlocked")), "old too");
     EXPECT_EQ(onDisk(), before);
 
-    Keychain::setRefusesWrites(false);
+    Keychain::setRefusesWritesForTesting(false);
     EXPECT_EQ(SecItemUpdate(service, withData({}, "new")), errSecSuccess);
     resetProcessState();
     EXPECT_EQ(stored(item("svc", "acc")), "new");
@@ -295,8 +295,8 @@ TEST_F(KeychainTest, AFailedUpdateWriteKeepsTheOldItemsInMemoryAndOnDisk)
 TEST_F(KeychainTest, RefusedWritesChangeNothingUntilTurnedOffOrReset)
 {
     ASSERT_EQ(SecItemAdd(withData(item("svc", "kept"), "kept")), errSecSuccess);
-    const auto before = Keychain::allItems();
-    Keychain::setRefusesWrites(true);
+    const auto before = Keychain::allItemsForTesting();
+    Keychain::setRefusesWritesForTesting(true);
     EXPECT_EQ(SecItemAdd(withData(item("svc", "new"), "new")), errSecIO);
     EXPECT_EQ(SecItemUpdate(item("svc", "kept"), withData({}, "changed")), errSecIO);
     EXPECT_EQ(SecItemDelete(item("svc", "kept")), errSecIO);
@@ -304,7 +304,7 @@ TEST_F(KeychainTest, RefusedWritesChangeNothingUntilTurnedOffOrReset)
     EXPECT_EQ(SecItemAdd(withData(item("svc", "kept"), "dup")), errSecDuplicateItem);
     EXPECT_EQ(SecItemDelete(item("svc", "absent")), errSecItemNotFound);
     EXPECT_EQ(stored(item("svc", "kept")), "kept");
-    EXPECT_EQ(Keychain::allItems(), before);
+    EXPECT_EQ(Keychain::allItemsForTesting(), before);
     EXPECT_EQ(onDisk().size(), 1u);
 
     resetProcessState();
@@ -315,24 +315,24 @@ TEST_F(KeychainTest, AnInjectedStatusAnswersTheNextCallOnlyAndDoesNothing)
 {
     ASSERT_EQ(SecItemAdd(withData(item("svc", "acc"), "x")), errSecSuccess);
 
-    Keychain::injectStatus(Keychain::Operation::copyMatching, errSecInteractionNotAllowed);
+    Keychain::injectStatusForTesting(Keychain::Operation::copyMatching, errSecInteractionNotAllowed);
     std::optional<Data> result = Data{1};
     EXPECT_EQ(SecItemCopyMatching(returningData(item("svc", "acc")), &result), errSecInteractionNotAllowed);
     EXPECT_EQ(result, std::nullopt);
     EXPECT_EQ(stored(item("svc", "acc")), "x");
 
-    Keychain::injectStatus(Keychain::Operation::add, errSecSuccess);
+    Keychain::injectStatusForTesting(Keychain::Operation::add, errSecSuccess);
     EXPECT_EQ(SecItemAdd(withData(item("svc", "other"), "y")), errSecSuccess);
     EXPECT_EQ(stored(item("svc", "other")), std::nullopt);
 
-    Keychain::injectStatus(Keychain::Operation::update, errSecIO);
+    Keychain::injectStatusForTesting(Keychain::Operation::update, errSecIO);
     EXPECT_EQ(SecItemUpdate(item("svc", "acc"), withData({}, "z")), errSecIO);
-    Keychain::injectStatus(Keychain::Operation::remove, errSecInteractionNotAllowed);
+    Keychain::injectStatusForTesting(Keychain::Operation::remove, errSecInteractionNotAllowed);
     EXPECT_EQ(SecItemDelete(item("svc", "acc")), errSecInteractionNotAllowed);
     EXPECT_EQ(stored(item("svc", "acc")), "x");
 
     // Forgotten by a reset.
-    Keychain::injectStatus(Keychain::Operation::remove, errSecInteractionNotAllowed);
+    Keychain::injectStatusForTesting(Keychain::Operation::remove, errSecInteractionNotAllowed);
     resetProcessState();
     EXPECT_EQ(SecItemDelete(item("svc", "acc")), errSecSuccess);
 }
@@ -340,8 +340,8 @@ TEST_F(KeychainTest, AnInjectedStatusAnswersTheNextCallOnlyAndDoesNothing)
 TEST_F(KeychainTest, WipeForgetsEveryItemAndTheFile)
 {
     ASSERT_EQ(SecItemAdd(withData(item("svc", "acc"), "x")), errSecSuccess);
-    Keychain::wipe();
-    EXPECT_TRUE(Keychain::allItems().empty());
+    Keychain::wipeForTesting();
+    EXPECT_TRUE(Keychain::allItemsForTesting().empty());
     EXPECT_FALSE(std::filesystem::exists(file()));
     resetProcessState();
     EXPECT_EQ(stored(item("svc", "acc")), std::nullopt);
@@ -360,6 +360,6 @@ TEST_F(KeychainTest, ConcurrentAddsAreAllKept)
     for (auto& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(Keychain::allItems().size(), 40u);
+    EXPECT_EQ(Keychain::allItemsForTesting().size(), 40u);
     EXPECT_EQ(onDisk().size(), 40u);
 }

@@ -23,6 +23,12 @@ void PlatformTest::SetUp()
     Bundle::setMain(bundle_);
 }
 
+void PlatformTest::setBundle(std::shared_ptr<Bundle> bundle)
+{
+    bundle_ = std::move(bundle);
+    Bundle::setMain(bundle_);
+}
+
 void PlatformTest::restart()
 {
     DeviceProfile profile = DeviceProfile::current();

@@ -18,6 +18,8 @@ protected:
     const std::filesystem::path& home() const { return home_; }
     // The main bundle of this test (empty until the test sets information entries).
     const std::shared_ptr<Bundle>& bundle() const { return bundle_; }
+    // Makes another bundle the main bundle of this test (a restart keeps it).
+    void setBundle(std::shared_ptr<Bundle> bundle);
 
     // A restart of the process on the same device: process-wide objects are forgotten and
     // created anew from the files, while the data folder, the main bundle and the device

@@ -28,7 +28,7 @@ protected:
     static std::size_t itemsUnderKey()
     {
         std::size_t n = 0;
-        for (const auto& item : Keychain::allItems()) {
+        for (const auto& item : Keychain::allItemsForTesting()) {
             n += item.attributes.at(kSecAttrService) == PlistValue(UUIDManager::uuidKey());
         }
         return n;
@@ -78,7 +78,7 @@ TEST_F(UUIDManagerTest, UnusableStoredValuesAreReplacedByANewIdentifier)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Keychain::wipe();
+        Keychain::wipeForTesting();
         storeRaw(c.stored);
         SystemLogCapture log;
 
@@ -96,7 +96,7 @@ TEST_F(UUIDManagerTest, UnusableStoredValuesAreReplacedByANewIdentifier)
 
 TEST_F(UUIDManagerTest, AKeychainThatRefusesWritesGivesANewIdentifierEachCall)
 {
-    Keychain::setRefusesWrites(true);
+    Keychain::setRefusesWritesForTesting(true);
     std::string first = UUIDManager::UUID();
     std::string second = UUIDManager::UUID();
     EXPECT_TRUE(isIdentifier(first));
@@ -111,7 +111,7 @@ TEST_F(UUIDManagerTest, SavingReplacesInPlaceAndNeverLeavesTheKeyEmpty)
     EXPECT_EQ(UUIDManager::UUID(), first);
 
     // Were a save a delete followed by an add, a failing add would lose the identifier.
-    Keychain::injectStatus(Keychain::Operation::add, errSecIO);
+    Keychain::injectStatusForTesting(Keychain::Operation::add, errSecIO);
     UUIDManager::saveUUID(std::string("NEW_ID"));
     EXPECT_EQ(itemsUnderKey(), 1u);
     restart();

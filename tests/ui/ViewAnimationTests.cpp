@@ -82,7 +82,7 @@ TEST_F(ViewAnimationTest, CompleteAllAnimationsRunsPendingCompletionsNow)
         UIView::animate(5, [&] { card->removeFromSuperview(); }, note("chained"));
     });
     UIView::animate(5, 0, UIViewAnimationOptions::repeat, [&] { other->setAlpha(0.2); }, note("pulse"));
-    view_animation::completeAllAnimations();
+    view_animation::completeAllAnimationsForTesting();
     EXPECT_EQ(completions, (std::vector<std::string>{"fade finished", "chained finished"}));
     EXPECT_EQ(view_animation::pendingCount(), 1u); // the repeating one never ends by itself
 }

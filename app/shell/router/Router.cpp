@@ -20,7 +20,7 @@ void Router::router(const std::string& url)
     lastUrl().set(std::make_shared<std::string>(url));
 }
 
-std::optional<std::string> Router::lastRoutedUrl()
+std::optional<std::string> Router::lastRoutedUrlForTesting()
 {
     auto url = lastUrl().shared();
     return url ? std::optional<std::string>(*url) : std::nullopt;

@@ -13,5 +13,5 @@ public:
     static void router(const std::string& url);
 
     // The last address handed to router() since the process state was last reset.
-    static std::optional<std::string> lastRoutedUrl();
+    static std::optional<std::string> lastRoutedUrlForTesting();
 };

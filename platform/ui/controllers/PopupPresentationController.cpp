@@ -31,7 +31,7 @@ std::shared_ptr<PopupPresentationController> PopupPresentationController::create
     return make<PopupPresentationController>(std::move(popupView), style, transition);
 }
 
-void PopupPresentationController::failNextCreation()
+void PopupPresentationController::failNextCreationForTesting()
 {
     failNext().store(true);
 }
@@ -50,11 +50,8 @@ void PopupPresentationController::loadView()
     const auto& container = view();
     backdrop_ = make<UIView>(container->bounds());
     backdrop_->setBackgroundColor(UIColor::fromWhite(0, 0.4));
-    backdrop_->addGestureRecognizer(make<UITapGestureRecognizer>([weak = weakOf(this)](UIGestureRecognizer&) {
-        if (auto self = weak.lock()) {
-            self->backdropTapped();
-        }
-    }));
+    backdrop_->addGestureRecognizer(
+        make<UITapGestureRecognizer>(bindWeak(this, &PopupPresentationController::backdropTapped)));
     container->addSubview(backdrop_);
     attachPopup();
 }

@@ -6,7 +6,7 @@
 //     auto popup = PopupPresentationController::create(confirmView, PopupPresentationController::Style::alert,
 //                                                      PopupPresentationController::Transition::scaleAndFade);
 //     if (!popup) return;
-//     popup->didHideHandler = [weak = weakOf(this)] { if (auto self = weak.lock()) self->popupClosed(); };
+//     popup->didHideHandler = bindWeak(this, &Screen::popupClosed);
 //     presenter->present(popup, true);
 //     ...
 //     popup->dismissPopup([] { /* after did-hide */ });   // the popup closes itself
@@ -38,11 +38,12 @@ public:
     enum class Style { alert, actionSheet };
     enum class Transition { scaleAndFade, fade };
 
-    // nullptr when the popup view is missing, or when failNextCreation() asked for a failure.
+    // nullptr when the popup view is missing, or when failNextCreationForTesting() asked for a
+    // failure.
     static std::shared_ptr<PopupPresentationController> create(std::shared_ptr<UIView> popupView, Style style,
                                                                Transition transition);
     // Test hook: the next create() fails.
-    static void failNextCreation();
+    static void failNextCreationForTesting();
 
     // Prefer create(); the constructor only stores its arguments.
     PopupPresentationController(std::shared_ptr<UIView> popupView, Style style, Transition transition)

@@ -3,7 +3,7 @@
 // alert has been dismissed.
 //
 //     alert->addAction(make<UIAlertAction>("Delete", UIAlertActionStyle::destructive,
-//         [weak = weakOf(this)](UIAlertAction&) { if (auto self = weak.lock()) self->deleteCard(); }));
+//                                          bindWeak(this, &Screen::deleteCard)));
 #include "platform/foundation/Object.hpp"
 #include "platform/ui/core/UIColor.hpp"
 

@@ -355,7 +355,7 @@ std::shared_ptr<UIAlertAction> UIAlertController::findAction(const std::string& 
     return nullptr;
 }
 
-bool UIAlertController::tapAction(const std::string& title)
+bool UIAlertController::tapActionForTesting(const std::string& title)
 {
     auto action = findAction(title);
     if (!action || !action->isEnabled() || !presentingViewController() || isBeingDismissed()) {
@@ -365,7 +365,7 @@ bool UIAlertController::tapAction(const std::string& title)
     return true;
 }
 
-std::shared_ptr<UIButton> UIAlertController::buttonForAction(const std::string& title) const
+std::shared_ptr<UIButton> UIAlertController::buttonForActionForTesting(const std::string& title) const
 {
     auto action = findAction(title);
     return action ? card_->buttonFor(*action) : nullptr;

@@ -54,8 +54,8 @@ public:
 
     // Test hooks: a tap on the first action with this title (false when there is none, it is
     // disabled, or the alert is not shown or already closing), and the button showing it.
-    bool tapAction(const std::string& title);
-    std::shared_ptr<UIButton> buttonForAction(const std::string& title) const;
+    bool tapActionForTesting(const std::string& title);
+    std::shared_ptr<UIButton> buttonForActionForTesting(const std::string& title) const;
 
 protected:
     void initialize() override;

@@ -3,8 +3,8 @@
 // tapped. The bar shows a custom view as it is; for a title or an image it makes a system button
 // in the item's tint (else the bar's).
 //
-//     navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>("Done", UIBarButtonItemStyle::done,
-//         [weak = weakOf(this)](UIBarButtonItem&) { if (auto self = weak.lock()) self->save(); }));
+//     navigationItem()->setRightBarButtonItem(
+//         make<UIBarButtonItem>("Done", UIBarButtonItemStyle::done, bindWeak(this, &Screen::save)));
 #include "platform/foundation/Object.hpp"
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/core/UIColor.hpp"

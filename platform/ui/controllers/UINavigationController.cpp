@@ -295,11 +295,7 @@ void UINavigationController::startNextTransition()
     }
     container->setNeedsLayout();
     container->layoutIfNeeded();
-    DispatchQueue::main().async([weak = weakOf(this)] {
-        if (auto nav = weak.lock()) {
-            nav->finishTransition();
-        }
-    });
+    DispatchQueue::main().async(bindWeak(this, &UINavigationController::finishTransition));
 }
 
 void UINavigationController::finishTransition()

@@ -15,11 +15,7 @@ void UITabBarController::initialize()
 {
     UIViewController::initialize();
     tabBar_ = make<UITabBar>();
-    tabBar_->itemTapHandler = [weak = weakOf(this)](std::size_t index) {
-        if (auto self = weak.lock()) {
-            self->tabTapped(index);
-        }
-    };
+    tabBar_->itemTapHandler = bindWeak(this, &UITabBarController::tabTapped);
 }
 
 void UITabBarController::loadView()

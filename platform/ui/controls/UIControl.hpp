@@ -2,9 +2,7 @@
 // A control: a view that turns touches into control events (touch down, touch up inside,
 // value changed...) and sends each event to the actions registered for it.
 //
-//     auto token = button->addAction(UIControlEvents::touchUpInside, [weak = weakOf(this)](UIControl&) {
-//         if (auto self = weak.lock()) self->submit();
-//     });
+//     auto token = button->addAction(UIControlEvents::touchUpInside, bindWeak(this, &Screen::submit));
 //     button->addTarget(sharedOf(this), &Screen::submit, UIControlEvents::touchUpInside);
 //
 // Only touches and sendActions() send events: programmatic writes (setSelected, setEnabled,

@@ -190,7 +190,7 @@ std::size_t pendingCount()
     return engine().running.size();
 }
 
-void completeAllAnimations()
+void completeAllAnimationsForTesting()
 {
     // Completions may start new animations; those are completed too, within reason.
     for (int round = 0; round < 100; ++round) {

@@ -77,6 +77,6 @@ std::size_t pendingCount();
 
 // Test hook: ends every pending animation now, oldest first, running its completion with
 // finished = true (and those of animations the completions start). Repeating animations stay.
-void completeAllAnimations();
+void completeAllAnimationsForTesting();
 
 } // namespace view_animation

@@ -406,11 +406,7 @@ void UIGestureRecognizer::sequenceEnded()
 
 void UIGestureRecognizer::scheduleReset()
 {
-    RunLoop::main().perform([weak = weakOf(this)] {
-        if (auto self = weak.lock()) {
-            self->resetIfFinished();
-        }
-    });
+    RunLoop::main().perform(bindWeak(this, &UIGestureRecognizer::resetIfFinished));
 }
 
 void UIGestureRecognizer::resetIfFinished()

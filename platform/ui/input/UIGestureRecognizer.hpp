@@ -2,9 +2,7 @@
 // Gesture recognisers: objects attached to a view that watch the touches going to it (and to
 // its subviews) before the views do, and call their actions when they recognise a gesture.
 //
-//     auto tap = make<UITapGestureRecognizer>([weak = weakOf(this)](UIGestureRecognizer&) {
-//         if (auto self = weak.lock()) self->close();
-//     });
+//     auto tap = make<UITapGestureRecognizer>(bindWeak(this, &Screen::close));
 //     backgroundView->addGestureRecognizer(tap);
 //
 // The rules applied when a recogniser leaves the possible state (setState):

@@ -202,10 +202,10 @@ TEST_F(CardStatusTest, PanelOpensTheProgressOfTheCardAsItWasBuilt)
     ASSERT_TRUE(panel && panel->buttonBlock);
     shown.cardId = 7; // the card changes after the panel was built
     shown.type = "VIRTUAL";
-    EXPECT_FALSE(Router::lastRoutedUrl());
+    EXPECT_FALSE(Router::lastRoutedUrlForTesting());
 
     panel->buttonBlock();
-    auto url = Router::lastRoutedUrl();
+    auto url = Router::lastRoutedUrlForTesting();
     ASSERT_TRUE(url);
     EXPECT_NE(url->find("/mobile_web/process/?cardId=9007199254740993&type=PHYSICAL"), std::string::npos) << *url;
 }

@@ -1,35 +1,17 @@
 #include "app/popup/BasePopupView.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
-#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
-#include "tests/support/PlatformTest.hpp"
+#include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PopupQueueTest : public PlatformTest {
+class PopupQueueTest : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        window = make<UIWindow>();
-        root = make<UIViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        drain();
-    }
-    void TearDown() override
-    {
-        root.reset();
-        window.reset();
-        PlatformTest::TearDown();
-    }
-
-    static void drain() { RunLoop::main().runUntilIdle(); }
     static std::shared_ptr<BasePopupView> popup() { return make<BasePopupView>(CGRect{0, 0, 0, 120}); }
     // The popup on screen, or nullptr.
     std::shared_ptr<UIView> onScreen() const
@@ -40,8 +22,6 @@ protected:
     void tapBackdrop() { synthetic_touches::tapAt(window, {10, 20}); drain(); }
 
     ConsoleLogCapture log;
-    std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIViewController> root;
 };
 
 TEST_F(PopupQueueTest, PopupsShowOneAtATimeInArrivalOrder)

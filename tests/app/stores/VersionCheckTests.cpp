@@ -6,6 +6,7 @@
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "tests/app/stores/StoreTest.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ TEST_F(VersionCheckTest, ForcedOptionalOrUpToDate)
         auto alert = std::dynamic_pointer_cast<VersionUpdateAlert>(controller->popupView());
         ASSERT_NE(alert, nullptr);
         const bool forced = c.outcome == Outcome::forced;
-        EXPECT_EQ(alert->force(), forced);
-        EXPECT_EQ(alert->closeButton()->isHidden(), forced);
+        // A forced update shows no close button (the one button without a title).
+        auto close = find<UIButton>(alert, [](const UIButton& button) { return !button.currentTitle(); });
+        EXPECT_EQ(close == nullptr, forced);
         EXPECT_EQ(controller->dismissesOnBackdropTap, !forced);
         EXPECT_TRUE(ToastCenter::shared().showingToastTexts().empty());
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class NavigationTest : public ScreenTest {};
+class NavigationTest : public ControllerTest {};
 
 // A navigation controller subclass that counts what goes through its push.
 class CountingNavigation : public UINavigationController {

@@ -20,11 +20,11 @@ public:
     CGSize sizeThatFits(CGSize size) const override { return {size.width, contentHeight}; }
 };
 
-class PopupTest : public ScreenTest {
+class PopupTest : public ControllerTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        ControllerTest::SetUp();
         presenter = screen("R");
         window->setRootViewController(presenter);
         take();
@@ -52,7 +52,7 @@ protected:
 TEST_F(PopupTest, CreationCanBeMadeToFail)
 {
     auto view = make<UIView>(CGRect{0, 0, 100, 100});
-    PopupPresentationController::failNextCreation();
+    PopupPresentationController::failNextCreationForTesting();
     EXPECT_EQ(PopupPresentationController::create(view, PopupPresentationController::Style::alert,
                                                   PopupPresentationController::Transition::scaleAndFade),
               nullptr);
@@ -235,8 +235,8 @@ TEST_F(AlertTest, ActionHandlersRunAfterTheAlertIsGone)
     presenter->present(box, true);
     drain();
     EXPECT_EQ(take(), Lines{});
-    ASSERT_NE(box->buttonForAction("Delete"), nullptr);
-    EXPECT_EQ(box->buttonForAction("Delete")->window(), window);
+    ASSERT_NE(box->buttonForActionForTesting("Delete"), nullptr);
+    EXPECT_EQ(box->buttonForActionForTesting("Delete")->window(), window);
     EXPECT_NEAR(box->popupView()->frame().width(), UIAlertController::alertWidth, 1e-9);
 
     tapBackdrop(window); // an alert ignores the backdrop
@@ -244,12 +244,12 @@ TEST_F(AlertTest, ActionHandlersRunAfterTheAlertIsGone)
     EXPECT_EQ(presenter->presentedViewController(), box);
 
     remove->setEnabled(false);
-    EXPECT_FALSE(box->tapAction("Delete"));
-    EXPECT_FALSE(box->tapAction("Nothing"));
+    EXPECT_FALSE(box->tapActionForTesting("Delete"));
+    EXPECT_FALSE(box->tapActionForTesting("Nothing"));
     remove->setEnabled(true);
-    synthetic_touches::tap(box->buttonForAction("Delete")); // the tap drains the main queue too
+    synthetic_touches::tap(box->buttonForActionForTesting("Delete")); // the tap drains the main queue too
     EXPECT_EQ(events, Lines{"delete"});
-    EXPECT_FALSE(box->tapAction("Cancel")); // no longer shown
+    EXPECT_FALSE(box->tapActionForTesting("Cancel")); // no longer shown
 }
 
 TEST_F(AlertTest, TextFieldsTakeTypedText)
@@ -269,9 +269,9 @@ TEST_F(AlertTest, TextFieldsTakeTypedText)
     ASSERT_EQ(box->textFields().size(), 1u);
     auto field = box->textFields()[0];
     EXPECT_EQ(field->window(), window);
-    EXPECT_FALSE(box->tapAction("Save"));
+    EXPECT_FALSE(box->tapActionForTesting("Save"));
     field->type("Travel");
-    EXPECT_TRUE(box->tapAction("Save"));
+    EXPECT_TRUE(box->tapActionForTesting("Save"));
     EXPECT_EQ(events, Lines{}); // not before the alert is gone
     drain();
     EXPECT_EQ(events, Lines{"saved Travel"});
@@ -289,7 +289,7 @@ TEST_F(AlertTest, ActionSheetTakesTheBackdropAsCancelOnlyWhenItHasOne)
     tapBackdrop(window);
     drain();
     EXPECT_EQ(presenter->presentedViewController(), bare);
-    EXPECT_TRUE(bare->tapAction("Camera"));
+    EXPECT_TRUE(bare->tapActionForTesting("Camera"));
     drain();
 
     auto sheet = alert(UIAlertControllerStyle::actionSheet);

@@ -6,7 +6,7 @@
 
 namespace {
 
-class PresentationTest : public ScreenTest {};
+class PresentationTest : public ControllerTest {};
 
 TEST_F(PresentationTest, FullScreenPresentAndDismissCallbacksAndCompletions)
 {

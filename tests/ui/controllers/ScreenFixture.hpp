@@ -58,7 +58,7 @@ private:
     CallLog log_;
 };
 
-class ScreenTest : public PlatformTest {
+class ControllerTest : public PlatformTest {
 protected:
     void SetUp() override
     {

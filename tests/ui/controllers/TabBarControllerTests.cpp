@@ -11,7 +11,7 @@
 
 namespace {
 
-class TabBarTest : public ScreenTest {
+class TabBarTest : public ControllerTest {
 protected:
     // Four tabs, each a navigation controller over a root screen "T0".."T3", set up before the
     // tab bar controller's view loads.

@@ -1,0 +1,33 @@
+#include "tests/app/support/ScreenTest.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+
+#include <filesystem>
+
+void ScreenTest::SetUp()
+{
+    ServerTest::SetUp();
+    DeviceProfile::set(device());
+    setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    window = make<UIWindow>();
+    root = make<UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    drain();
+}
+
+void ScreenTest::TearDown()
+{
+    drain();
+    root.reset();
+    window.reset();
+    ServerTest::TearDown();
+}
+
+void ScreenTest::drain()
+{
+    RunLoop::main().runUntilIdle();
+}
