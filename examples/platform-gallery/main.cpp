@@ -13,7 +13,6 @@
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
-#include "platform/ui/controllers/UIAlertTextField.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -829,12 +829,12 @@ std::shared_ptr<UIView> alertPage()
     auto window = tabbedWindow(&tabs);
     auto alert = make<UIAlertController>("Rename card", "The name shows on your card list only.",
                                          UIAlertControllerStyle::alert);
-    alert->addTextField([](UIAlertTextField& field) { field.placeholder = "Card name"; });
+    alert->addTextField([](UITextField& field) { field.setPlaceholder("Card name"); });
     alert->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel));
     alert->addAction(make<UIAlertAction>("Save", UIAlertActionStyle::default_));
     tabs->present(alert, true);
     RunLoop::main().runUntilIdle();
-    alert->textFields()[0]->type("Travel");
+    alert->textFields()[0]->typeForTesting("Travel");
     window->layoutIfNeeded();
     return window;
 }
