@@ -84,6 +84,11 @@ void UITextField::initialize()
     refresh();
 }
 
+void UITextField::post(const char* name)
+{
+    NotificationCenter::defaultCenter().post(name, std::static_pointer_cast<NSObject>(sharedOf(this)));
+}
+
 // ---- content ----
 
 void UITextField::setText(const std::optional<std::string>& text)
@@ -257,7 +262,7 @@ bool UITextField::becomeFirstResponder()
         d->textFieldDidBeginEditing(*this);
     }
     sendActions(UIControlEvents::editingDidBegin);
-    NotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, self);
+    post(UITextFieldTextDidBeginEditingNotification);
     return isFirstResponder();
 }
 
@@ -282,7 +287,7 @@ bool UITextField::resignFirstResponder()
         d->textFieldDidEndEditing(*this);
     }
     sendActions(UIControlEvents::editingDidEnd);
-    NotificationCenter::defaultCenter().post(UITextFieldTextDidEndEditingNotification, self);
+    post(UITextFieldTextDidEndEditingNotification);
     return true;
 }
 
@@ -337,7 +342,7 @@ bool UITextField::userEdit(NSRange range, const std::string& replacement)
     }
     applyEdit(range, replacement);
     sendActions(UIControlEvents::editingChanged);
-    NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, self);
+    post(UITextFieldTextDidChangeNotification);
     return true;
 }
 
@@ -380,7 +385,7 @@ void UITextField::clearTapped()
     }
     applyEdit({0, length}, "");
     sendActions(UIControlEvents::editingChanged);
-    NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, self);
+    post(UITextFieldTextDidChangeNotification);
 }
 
 // ---- test hooks ----

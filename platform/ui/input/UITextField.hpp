@@ -70,6 +70,8 @@ enum class UITextSpellCheckingType { default_, no, yes };
 // The edit-menu commands a responder may offer (canPerformAction).
 enum class UIResponderStandardEditAction { cut, copy, paste, select, selectAll, delete_ };
 
+// Posted on the default centre; the object is the field as an NSObject
+// (std::static_pointer_cast<NSObject>(notification.object), then a dynamic cast).
 inline constexpr char UITextFieldTextDidBeginEditingNotification[] = "UITextFieldTextDidBeginEditingNotification";
 inline constexpr char UITextFieldTextDidChangeNotification[] = "UITextFieldTextDidChangeNotification";
 inline constexpr char UITextFieldTextDidEndEditingNotification[] = "UITextFieldTextDidEndEditingNotification";
@@ -217,6 +219,8 @@ protected:
     void endTracking(CGPoint location) override;
 
 private:
+    // Posts on the default centre with the field, as its NSObject, for the object.
+    void post(const char* name);
     bool ensureEditing();
     // A change proposed by the user: through the delegate, then applied and reported.
     bool userEdit(NSRange range, const std::string& replacement);
