@@ -4,7 +4,9 @@
 // PNG per page into the folder, for a person to look at. Every sample has a caption saying what
 // it should show; the screen pages (a window with a tab bar, a navigation stack two screens deep,
 // an alert, an action sheet and a custom sheet popup) show whole windows, without captions; the
-// layout pages (LayoutPages.hpp) show views placed by constraints.
+// layout pages (LayoutPages.hpp) show views placed by constraints; the input pages
+// (InputPages.hpp) a form being typed into and a sheet with a date picker.
+#include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
@@ -910,6 +912,9 @@ int main(int argc, char** argv)
     };
     for (auto& layoutPage : gallery::layoutPages()) {
         pages.push_back(std::move(layoutPage));
+    }
+    for (auto& inputPage : gallery::inputPages()) {
+        pages.push_back(std::move(inputPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {

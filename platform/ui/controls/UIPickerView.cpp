@@ -18,6 +18,7 @@ constexpr CGFloat kBandInset = 8;
 void UIPickerView::initialize()
 {
     UIView::initialize();
+    setClipsToBounds(true); // the wheel's rows end at its edges
     band_ = make<UIView>();
     band_->setBackgroundColor(UIColor::fromWhite(0.46, 0.12));
     band_->layer()->cornerRadius = 8;
