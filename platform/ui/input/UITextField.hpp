@@ -99,13 +99,14 @@ public:
     using UIControl::UIControl;
     ~UITextField() override;
 
-    // Never absent: setting none gives the empty text.
-    std::optional<std::string> text() const { return text_; }
-    void setText(const std::optional<std::string>& text);
+    // Never absent: setting none gives the empty text. Overridable, as the platform's
+    // properties are (a subclass may watch writes or keep the placeholder elsewhere).
+    virtual std::optional<std::string> text() const { return text_; }
+    virtual void setText(const std::optional<std::string>& text);
     // The placeholder shows while the text is empty, in the placeholder grey unless its
     // attributed form gives a colour. Setting one form replaces the other.
-    std::optional<std::string> placeholder() const;
-    void setPlaceholder(const std::optional<std::string>& placeholder);
+    virtual std::optional<std::string> placeholder() const;
+    virtual void setPlaceholder(const std::optional<std::string>& placeholder);
     const std::optional<NSAttributedString>& attributedPlaceholder() const { return placeholder_; }
     void setAttributedPlaceholder(const std::optional<NSAttributedString>& placeholder);
 

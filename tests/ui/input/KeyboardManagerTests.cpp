@@ -137,6 +137,11 @@ TEST_F(KeyboardManagerTest, AFieldTheKeyboardWouldCoverIsLiftedAboveIt)
     EXPECT_EQ(screen->view()->frame().minY(), 0);
     ASSERT_TRUE(low->becomeFirstResponder());
     EXPECT_EQ(screen->view()->frame().minY(), -236);
+    // A notification without an end frame puts the view back and lifts nothing.
+    NotificationCenter::defaultCenter().post(UIKeyboardWillChangeFrameNotification);
+    EXPECT_EQ(screen->view()->frame().minY(), 0);
+    ASSERT_TRUE(name->becomeFirstResponder());
+    ASSERT_TRUE(low->becomeFirstResponder());
     window->endEditing(true);
     EXPECT_EQ(screen->view()->frame().minY(), 0);
     EXPECT_EQ(manager->liftedView(), nullptr);

@@ -67,9 +67,14 @@ protected:
                                  UIKeyboardWillHideNotification}) {
             observers.push_back(center.addObserver(name, nullptr, nullptr, [log = log](const Notification& n) {
                 if (n.name == UIKeyboardWillChangeFrameNotification) {
-                    auto end = std::any_cast<CGRect>(n.userInfo.at(UIKeyboardFrameEndUserInfoKey));
+                    auto end = n.userInfo.find(UIKeyboardFrameEndUserInfoKey);
+                    if (end == n.userInfo.end()) {
+                        log->push_back("keyboard frame none");
+                        return;
+                    }
+                    auto frame = std::any_cast<CGRect>(end->second);
                     std::ostringstream line;
-                    line << "keyboard frame y " << end.minY() << " h " << end.height();
+                    line << "keyboard frame y " << frame.minY() << " h " << frame.height();
                     log->push_back(line.str());
                 } else {
                     log->push_back(n.name == UIKeyboardWillShowNotification ? "keyboard show" : "keyboard hide");
