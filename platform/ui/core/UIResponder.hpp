@@ -63,6 +63,6 @@ protected:
     static bool isResignationForced();
 
     friend class UIView;
-    // Resigns whatever has the focus in `window` without asking: answers whether it went.
+    // Makes `responder` resign without asking anyone: answers whether the focus went.
     static bool forceResign(const std::shared_ptr<UIResponder>& responder);
 };

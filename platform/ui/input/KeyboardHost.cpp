@@ -226,7 +226,7 @@ void KeyboardHost::post(CGRect begin, CGRect end, bool showing)
 
 void KeyboardHost::showForTesting(CGFloat height)
 {
-    auto window = std::dynamic_pointer_cast<UIWindow>(UIApplication::shared().keyWindow());
+    auto window = UIApplication::shared().keyWindow();
     CGRect bounds = screen();
     CGRect end{0, bounds.height() - height, bounds.width(), height};
     CGRect begin = visible_ ? frame_ : CGRect{0, bounds.height(), bounds.width(), height};
