@@ -5,7 +5,9 @@
 // it should show; the screen pages (a window with a tab bar, a navigation stack two screens deep,
 // an alert, an action sheet and a custom sheet popup) show whole windows, without captions; the
 // layout pages (LayoutPages.hpp) show views placed by constraints; the list pages (ListPages.hpp)
-// show tables and collection views.
+// show tables and collection views; the input pages (InputPages.hpp) a form being typed into and
+// a sheet with a date picker.
+#include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
 #include "examples/platform-gallery/ListPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -15,7 +17,6 @@
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
-#include "platform/ui/controllers/UIAlertTextField.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -28,6 +29,7 @@
 #include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -831,12 +833,12 @@ std::shared_ptr<UIView> alertPage()
     auto window = tabbedWindow(&tabs);
     auto alert = make<UIAlertController>("Rename card", "The name shows on your card list only.",
                                          UIAlertControllerStyle::alert);
-    alert->addTextField([](UIAlertTextField& field) { field.placeholder = "Card name"; });
+    alert->addTextField([](UITextField& field) { field.setPlaceholder("Card name"); });
     alert->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel));
     alert->addAction(make<UIAlertAction>("Save", UIAlertActionStyle::default_));
     tabs->present(alert, true);
     RunLoop::main().runUntilIdle();
-    alert->textFields()[0]->type("Travel");
+    alert->textFields()[0]->typeForTesting("Travel");
     window->layoutIfNeeded();
     return window;
 }
@@ -915,6 +917,9 @@ int main(int argc, char** argv)
     }
     for (auto& listPage : gallery::listPages()) {
         pages.push_back(std::move(listPage));
+    }
+    for (auto& inputPage : gallery::inputPages()) {
+        pages.push_back(std::move(inputPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {

@@ -4,8 +4,8 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
-#include "platform/ui/controllers/UIAlertTextField.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/text/UIFont.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 
@@ -260,7 +260,7 @@ private:
     std::shared_ptr<UIView> cancelGroup_;
     std::shared_ptr<UILabel> title_;
     std::shared_ptr<UILabel> message_;
-    std::vector<std::shared_ptr<UIAlertTextField>> fields_;
+    std::vector<std::shared_ptr<UITextField>> fields_;
     std::shared_ptr<UIView> content_;
     CGFloat contentHeight_ = 0;
     std::vector<Shown> buttons_;
@@ -305,13 +305,20 @@ void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action)
     rebuild();
 }
 
-void UIAlertController::addTextField(const std::function<void(UIAlertTextField&)>& configuration)
+void UIAlertController::addTextField(const std::function<void(UITextField&)>& configuration)
 {
     if (preferredStyle_ != UIAlertControllerStyle::alert) {
         NSLog("Text fields can only be added to an alert controller of style alert (%@)", className(typeid(*this)));
         return;
     }
-    auto field = make<UIAlertTextField>();
+    auto field = make<UITextField>();
+    field->setBackgroundColor(UIColor::white());
+    field->layer()->borderWidth = 0.5;
+    field->layer()->borderColor = UIColor::fromWhite(0, 0.25);
+    field->layer()->cornerRadius = 6;
+    field->setFont(UIFont::systemFont(13));
+    field->setLeftView(make<UIView>(CGRect{0, 0, 6, kFieldHeight}));
+    field->setLeftViewMode(UITextFieldViewMode::always);
     if (configuration) {
         configuration(*field);
     }
@@ -337,6 +344,14 @@ void UIAlertController::presentationWillBegin()
 {
     rebuild();
     PopupPresentationController::presentationWillBegin();
+}
+
+void UIAlertController::viewDidAppear(bool animated)
+{
+    PopupPresentationController::viewDidAppear(animated);
+    if (!textFields_.empty()) {
+        textFields_.front()->becomeFirstResponder();
+    }
 }
 
 void UIAlertController::rebuild()

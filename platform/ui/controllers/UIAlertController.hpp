@@ -8,6 +8,13 @@
 //     alert->addAction(make<UIAlertAction>("Delete", UIAlertActionStyle::destructive, onDelete));
 //     present(alert, true);
 //
+// Text fields: addTextField() adds a UITextField (UITextField.hpp) styled for the alert and
+// hands it to the configuration; once the alert has appeared, its first field takes the focus
+// (the keyboard shows), and dismissing the alert ends editing.
+//
+//     alert->addTextField([](UITextField& field) { field.setPlaceholder("Card name"); });
+//     alert->textFields()[0]->typeForTesting("Travel");
+//
 // A tap on an enabled action dismisses the alert; the action's handler runs once the dismissal
 // has ended (the presenter may present again from it). A tap on the backdrop does nothing for
 // an alert; an action sheet takes it as its cancel action, and ignores it without one.
@@ -21,7 +28,7 @@
 #include <vector>
 
 class UIAlertAction;
-class UIAlertTextField;
+class UITextField;
 class UIButton;
 
 enum class UIAlertControllerStyle { actionSheet, alert };
@@ -45,8 +52,8 @@ public:
     std::shared_ptr<UIAlertAction> preferredAction;
 
     // Alerts only (an action sheet logs and ignores it).
-    void addTextField(const std::function<void(UIAlertTextField&)>& configuration);
-    const std::vector<std::shared_ptr<UIAlertTextField>>& textFields() const { return textFields_; }
+    void addTextField(const std::function<void(UITextField&)>& configuration);
+    const std::vector<std::shared_ptr<UITextField>>& textFields() const { return textFields_; }
 
     // A screen shown between the message and the buttons, as high as its preferredContentSize.
     void setContentViewController(const std::shared_ptr<UIViewController>& controller);
@@ -60,6 +67,7 @@ public:
 protected:
     void initialize() override;
     void presentationWillBegin() override;
+    void viewDidAppear(bool animated) override;
     void backdropTapped() override;
 
 private:
@@ -73,7 +81,7 @@ private:
     std::optional<std::string> message_;
     UIAlertControllerStyle preferredStyle_;
     std::vector<std::shared_ptr<UIAlertAction>> actions_;
-    std::vector<std::shared_ptr<UIAlertTextField>> textFields_;
+    std::vector<std::shared_ptr<UITextField>> textFields_;
     std::shared_ptr<UIViewController> content_;
     std::shared_ptr<CardView> card_;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/core/UIView.hpp"
 
+#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/layout/LayoutConstraint.hpp"
 #include "platform/ui/internal/LayoutEngine.hpp"
 
@@ -177,6 +178,10 @@ void UIView::removeFromSuperview()
         return;
     }
     auto self = sharedOf(this); // keeps this view alive through the hooks
+    resignFocusInside();
+    if (superview() != parent) {
+        return; // the resigning responder's handlers moved this view already
+    }
     LayoutEngine::willLeaveSuperview(*this);
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
@@ -220,6 +225,38 @@ std::shared_ptr<UIResponder> UIView::next() const
         return controller;
     }
     return superview();
+}
+
+std::shared_ptr<UIWindow> UIView::responderWindow() const
+{
+    return std::dynamic_pointer_cast<UIWindow>(window());
+}
+
+std::shared_ptr<UIResponder> UIView::focusedResponderInside() const
+{
+    auto window = responderWindow();
+    auto responder = window ? window->firstResponder() : nullptr;
+    auto* view = dynamic_cast<const UIView*>(responder.get());
+    return view && view->isDescendant(*this) ? responder : nullptr;
+}
+
+void UIView::resignFocusInside()
+{
+    if (auto responder = focusedResponderInside()) {
+        forceResign(responder);
+    }
+}
+
+bool UIView::endEditing(bool force)
+{
+    auto responder = focusedResponderInside();
+    if (!responder) {
+        return true;
+    }
+    if (force) {
+        return forceResign(responder);
+    }
+    return responder->resignFirstResponder() && !responder->isFirstResponder();
 }
 
 std::shared_ptr<UIView> UIView::window() const

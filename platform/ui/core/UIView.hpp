@@ -188,6 +188,12 @@ public:
     static void performWithoutAnimation(const std::function<void()>& actions);
 
     std::shared_ptr<UIResponder> next() const override;
+    std::shared_ptr<UIWindow> responderWindow() const override;
+
+    // Makes the responder with the focus resign when it is this view or inside it. With
+    // `force` it resigns without being asked (a text field's delegate cannot refuse). True when
+    // nothing in this subtree has the focus afterwards (also when nothing had it).
+    bool endEditing(bool force);
 
     // The window this view is in: its topmost ancestor when that is a window, else nullptr.
     std::shared_ptr<UIView> window() const;
@@ -228,6 +234,9 @@ protected:
     virtual std::shared_ptr<CALayer> makeLayer() const;
 
 private:
+    // The responder with the focus in this view's window when it is this view or inside it.
+    std::shared_ptr<UIResponder> focusedResponderInside() const;
+    void resignFocusInside();
     void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
     // Tells a running animation block that this view's animatable geometry or appearance changed.
     void noteAnimatableChange();

@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
 
 #include <vector>
 
@@ -106,8 +107,8 @@ UIEdgeInsets UIWindow::safeAreaInsets() const
     return {insets.top, insets.left, insets.bottom, insets.right};
 }
 
-bool UIWindow::endEditing(bool)
+void UIWindow::didAddSubview(UIView* subview)
 {
-    ++endEditingCount_;
-    return true;
+    UIView::didAddSubview(subview);
+    KeyboardHost::keepAbove(*this, subview);
 }

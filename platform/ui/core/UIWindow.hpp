@@ -41,14 +41,19 @@ public:
     // The device profile's insets of a full-screen window.
     UIEdgeInsets safeAreaInsets() const;
 
-    // Ends editing in the window (text input is not modelled yet: counted only).
-    bool endEditing(bool force);
-    int endEditingCount() const { return endEditingCount_; }
+    // The responder with the focus in this window (UIResponder.hpp), or nullptr. endEditing()
+    // (UIView) on the window makes it resign.
+    std::shared_ptr<UIResponder> firstResponder() const { return firstResponder_.lock(); }
+
+    // Keeps the keyboard area above views added later (popups presented while it shows).
+    void didAddSubview(UIView* subview) override;
 
 protected:
     void initialize() override;
 
 private:
+    friend class UIResponder;
+
     std::shared_ptr<UIViewController> root_;
-    int endEditingCount_ = 0;
+    std::weak_ptr<UIResponder> firstResponder_;
 };

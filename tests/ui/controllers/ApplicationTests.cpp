@@ -91,8 +91,8 @@ TEST_F(ApplicationTest, KeyWindowAndTheDelegateWindowsSafeArea)
     EXPECT_EQ(delegateWindowSafeAreaInsets(), DeviceProfile::flatPhone().safeAreaInsets);
     EXPECT_EQ(window->safeAreaInsets().top, DeviceProfile::flatPhone().safeAreaInsets.top);
 
-    EXPECT_TRUE(window->endEditing(true));
-    EXPECT_EQ(window->endEditingCount(), 1);
+    EXPECT_TRUE(window->endEditing(true)); // nothing has the focus: nothing to end
+    EXPECT_EQ(window->firstResponder(), nullptr);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
-#include "platform/ui/controllers/UIAlertTextField.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
+#include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -260,21 +261,27 @@ TEST_F(AlertTest, TextFieldsTakeTypedText)
     });
     save->setEnabled(false);
     box->addAction(save);
-    box->addTextField([&](UIAlertTextField& field) {
-        field.placeholder = "Card name";
-        field.addEditingChangedAction([&](UIAlertTextField& f) { save->setEnabled(!f.text()->empty()); });
+    box->addTextField([&](UITextField& field) {
+        field.setPlaceholder("Card name");
+        field.addAction(UIControlEvents::editingChanged, [&](UIControl& changed) {
+            save->setEnabled(!static_cast<UITextField&>(changed).text()->empty());
+        });
     });
     presenter->present(box, true);
     drain();
     ASSERT_EQ(box->textFields().size(), 1u);
     auto field = box->textFields()[0];
     EXPECT_EQ(field->window(), window);
+    EXPECT_TRUE(field->isFirstResponder()); // the alert focuses its first field once shown
+    EXPECT_TRUE(KeyboardHost::shared().isVisible());
     EXPECT_FALSE(box->tapActionForTesting("Save"));
-    field->type("Travel");
+    field->typeForTesting("Travel");
     EXPECT_TRUE(box->tapActionForTesting("Save"));
     EXPECT_EQ(events, Lines{}); // not before the alert is gone
     drain();
     EXPECT_EQ(events, Lines{"saved Travel"});
+    EXPECT_FALSE(field->isEditing()); // the field left the window with the alert
+    EXPECT_FALSE(KeyboardHost::shared().isVisible());
 }
 
 TEST_F(AlertTest, ActionSheetTakesTheBackdropAsCancelOnlyWhenItHasOne)
