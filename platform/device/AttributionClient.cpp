@@ -1,14 +1,25 @@
 #include "platform/device/AttributionClient.hpp"
 
+#include "platform/foundation/Date.hpp"
 #include "platform/foundation/ProcessState.hpp"
 
+#include <cstdint>
 #include <mutex>
+#include <random>
+#include <sstream>
 
 namespace {
 
 struct State {
     std::mutex mutex;
+    std::string developerKey;
+    std::string appID;
+    std::optional<double> trackingTimeout;
+    bool debug = false;
+    int starts = 0;
     std::vector<std::string> identifiers;
+    std::string attributionID;
+    std::vector<std::string> log;
 };
 
 State& state()
@@ -17,11 +28,38 @@ State& state()
         auto* s = new State;
         onResetProcessState([s] {
             std::lock_guard lock(s->mutex);
+            s->developerKey.clear();
+            s->appID.clear();
+            s->trackingTimeout.reset();
+            s->debug = false;
+            s->starts = 0;
             s->identifiers.clear();
+            s->attributionID.clear();
+            s->log.clear();
         });
         return s;
     }();
     return *instance;
+}
+
+std::string secondsText(double seconds)
+{
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+// The installation's identifier: the time of first use in milliseconds and 19 random digits.
+std::string newAttributionID()
+{
+    std::random_device device;
+    std::mt19937_64 random(device());
+    std::string digits = std::to_string(1 + random() % 9);
+    for (int i = 1; i < 19; ++i) {
+        digits += static_cast<char>('0' + random() % 10);
+    }
+    const auto milliseconds = static_cast<std::int64_t>(Date::now().timeIntervalSince1970 * 1000);
+    return std::to_string(milliseconds) + "-" + digits;
 }
 
 } // namespace
@@ -32,11 +70,101 @@ AttributionClient& AttributionClient::shared()
     return instance;
 }
 
+void AttributionClient::setDeveloperKey(const std::string& key)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.developerKey = key;
+    s.log.push_back("developerKey " + key);
+}
+
+std::string AttributionClient::developerKey() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.developerKey;
+}
+
+void AttributionClient::setAppID(const std::string& appID)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.appID = appID;
+    s.log.push_back("appID " + appID);
+}
+
+std::string AttributionClient::appID() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.appID;
+}
+
+void AttributionClient::waitForTrackingAuthorization(double timeoutSeconds)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.trackingTimeout = timeoutSeconds;
+    s.log.push_back("waitForTrackingAuthorization " + secondsText(timeoutSeconds));
+}
+
+std::optional<double> AttributionClient::trackingAuthorizationTimeout() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.trackingTimeout;
+}
+
+void AttributionClient::setDebug(bool debug)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.debug = debug;
+    s.log.push_back(debug ? "debug true" : "debug false");
+}
+
+bool AttributionClient::isDebug() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.debug;
+}
+
+void AttributionClient::start()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.starts;
+    s.log.push_back("start");
+}
+
+int AttributionClient::startCount() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.starts;
+}
+
+void AttributionClient::handleOpen(const std::string& url, const std::map<std::string, PlistValue>&)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.log.push_back("handleOpen " + url);
+}
+
+void AttributionClient::continueUserActivity(const std::string& activityType, const std::optional<std::string>& webpageURL)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.log.push_back("continueUserActivity " + activityType + (webpageURL ? " " + *webpageURL : ""));
+}
+
 void AttributionClient::setCustomerUserID(const std::string& identifier)
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.identifiers.push_back(identifier);
+    s.log.push_back("customerUserID " + identifier);
 }
 
 std::string AttributionClient::customerUserID() const
@@ -51,4 +179,21 @@ std::vector<std::string> AttributionClient::customerUserIDHistory() const
     auto& s = state();
     std::lock_guard lock(s.mutex);
     return s.identifiers;
+}
+
+std::string AttributionClient::attributionID() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.attributionID.empty()) {
+        s.attributionID = newAttributionID();
+    }
+    return s.attributionID;
+}
+
+std::vector<std::string> AttributionClient::callLog() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.log;
 }

@@ -1,0 +1,93 @@
+#include "platform/device/ATTrackingManager.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessState.hpp"
+
+#include <mutex>
+
+namespace {
+
+using Status = ATTrackingManagerAuthorizationStatus;
+
+struct State {
+    std::mutex mutex;
+    Status status = Status::notDetermined;
+    Status answer = Status::denied;
+    std::vector<std::string> log;
+};
+
+State& state()
+{
+    static State* instance = [] {
+        auto* s = new State;
+        onResetProcessState([s] {
+            std::lock_guard lock(s->mutex);
+            s->status = Status::notDetermined;
+            s->answer = Status::denied;
+            s->log.clear();
+        });
+        return s;
+    }();
+    return *instance;
+}
+
+const char* name(Status status)
+{
+    switch (status) {
+    case Status::notDetermined: return "notDetermined";
+    case Status::restricted: return "restricted";
+    case Status::denied: return "denied";
+    case Status::authorized: return "authorized";
+    }
+    return "";
+}
+
+} // namespace
+
+ATTrackingManagerAuthorizationStatus ATTrackingManager::trackingAuthorizationStatus()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.status;
+}
+
+void ATTrackingManager::requestTrackingAuthorization(Handler handler)
+{
+    Status status;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        const bool asked = s.status == Status::notDetermined;
+        if (asked) {
+            s.status = s.answer;
+        }
+        status = s.status;
+        s.log.push_back(std::string("request -> ") + name(status) + (asked ? " (asked)" : " (kept)"));
+    }
+    DispatchQueue::global().async([handler = std::move(handler), status] {
+        if (handler) {
+            handler(status);
+        }
+    });
+}
+
+std::vector<std::string> ATTrackingManager::callLog()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.log;
+}
+
+void ATTrackingManager::setAnswerForTesting(Status answer)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.answer = answer;
+}
+
+void ATTrackingManager::setStatusForTesting(Status status)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.status = status;
+}

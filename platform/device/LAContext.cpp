@@ -1,0 +1,134 @@
+#include "platform/device/LAContext.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessState.hpp"
+
+#include <deque>
+#include <mutex>
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    LABiometryState biometry = LABiometryState::notAvailable;
+    std::deque<LAEvaluationOutcome> script;
+    std::vector<std::string> log;
+    std::vector<std::string> reasons;
+};
+
+State& state()
+{
+    static State* instance = [] {
+        auto* s = new State;
+        onResetProcessState([s] {
+            std::lock_guard lock(s->mutex);
+            s->biometry = LABiometryState::notAvailable;
+            s->script.clear();
+            s->log.clear();
+            s->reasons.clear();
+        });
+        return s;
+    }();
+    return *instance;
+}
+
+// Why a policy cannot be evaluated in this state, or nothing when it can.
+std::optional<NSError> refusal(LABiometryState biometry)
+{
+    switch (biometry) {
+    case LABiometryState::notAvailable:
+        return makeLAError(LAError::biometryNotAvailable);
+    case LABiometryState::notEnrolled:
+        return makeLAError(LAError::biometryNotEnrolled);
+    case LABiometryState::available:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string policyText(LAPolicy policy)
+{
+    return std::to_string(static_cast<std::int64_t>(policy));
+}
+
+} // namespace
+
+NSError makeLAError(LAError code)
+{
+    const char* text = "";
+    switch (code) {
+    case LAError::authenticationFailed: text = "Application retry limit exceeded."; break;
+    case LAError::userCancel: text = "Canceled by user."; break;
+    case LAError::userFallback: text = "Fallback authentication mechanism selected."; break;
+    case LAError::systemCancel: text = "Canceled by system."; break;
+    case LAError::passcodeNotSet: text = "Passcode not set."; break;
+    case LAError::biometryNotAvailable: text = "Biometry is not available on this device."; break;
+    case LAError::biometryNotEnrolled: text = "No identities are enrolled."; break;
+    case LAError::biometryLockout: text = "Biometry is locked out."; break;
+    }
+    return NSError{LAErrorDomain, static_cast<std::int64_t>(code), text};
+}
+
+bool LAContext::canEvaluatePolicy(LAPolicy policy, std::optional<NSError>* error) const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto refused = refusal(s.biometry);
+    s.log.push_back("canEvaluatePolicy " + policyText(policy) + (refused ? " -> false" : " -> true"));
+    if (error) {
+        *error = refused;
+    }
+    return !refused;
+}
+
+void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReason, Reply reply)
+{
+    LAEvaluationOutcome outcome;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        s.log.push_back("evaluatePolicy " + policyText(policy) + " " + localizedReason);
+        if (auto refused = refusal(s.biometry)) {
+            outcome = LAEvaluationOutcome::failure(*refused);
+        } else {
+            s.reasons.push_back(localizedReason);
+            if (!s.script.empty()) {
+                outcome = std::move(s.script.front());
+                s.script.pop_front();
+            }
+        }
+    }
+    DispatchQueue::global().async([reply = std::move(reply), outcome = std::move(outcome)] {
+        if (reply) {
+            reply(outcome.success, outcome.error);
+        }
+    });
+}
+
+std::vector<std::string> LAContext::callLog()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.log;
+}
+
+std::vector<std::string> LAContext::evaluatedReasons()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.reasons;
+}
+
+void LAContext::setBiometryStateForTesting(LABiometryState biometry)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.biometry = biometry;
+}
+
+void LAContext::scriptEvaluationForTesting(LAEvaluationOutcome outcome)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.script.push_back(std::move(outcome));
+}

@@ -1,0 +1,110 @@
+#include "platform/device/PushMessagingClient.hpp"
+
+#include "platform/foundation/ProcessState.hpp"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::weak_ptr<PushMessagingDelegate> delegate;
+    std::optional<Data> apnsToken;
+    std::optional<std::string> fcmToken;
+    std::vector<std::string> log;
+};
+
+State& state()
+{
+    static State* instance = [] {
+        auto* s = new State;
+        onResetProcessState([s] {
+            std::lock_guard lock(s->mutex);
+            s->delegate.reset();
+            s->apnsToken.reset();
+            s->fcmToken.reset();
+            s->log.clear();
+        });
+        return s;
+    }();
+    return *instance;
+}
+
+std::string hex(const Data& bytes)
+{
+    std::string text;
+    for (auto byte : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        text += pair;
+    }
+    return text;
+}
+
+} // namespace
+
+PushMessagingClient& PushMessagingClient::shared()
+{
+    static PushMessagingClient instance;
+    return instance;
+}
+
+std::shared_ptr<PushMessagingDelegate> PushMessagingClient::delegate() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.delegate.lock();
+}
+
+void PushMessagingClient::setDelegate(std::weak_ptr<PushMessagingDelegate> delegate)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.delegate = std::move(delegate);
+    s.log.push_back("delegate");
+}
+
+std::optional<Data> PushMessagingClient::apnsToken() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.apnsToken;
+}
+
+void PushMessagingClient::setApnsToken(const Data& token)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.apnsToken = token;
+    s.log.push_back("apnsToken " + hex(token));
+}
+
+std::optional<std::string> PushMessagingClient::fcmToken() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.fcmToken;
+}
+
+std::vector<std::string> PushMessagingClient::callLog() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.log;
+}
+
+void PushMessagingClient::reportRegistrationTokenForTesting(const std::optional<std::string>& token)
+{
+    std::shared_ptr<PushMessagingDelegate> delegate;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        s.fcmToken = token;
+        s.log.push_back("registrationToken " + token.value_or("none"));
+        delegate = s.delegate.lock();
+    }
+    if (delegate) {
+        delegate->didReceiveRegistrationToken(*this, token);
+    }
+}
