@@ -8,6 +8,7 @@
 // show tables and collection views.
 #include "examples/platform-gallery/LayoutPages.hpp"
 #include "examples/platform-gallery/ListPages.hpp"
+#include "examples/platform-gallery/QRPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/CAGradientLayer.hpp"
@@ -915,6 +916,9 @@ int main(int argc, char** argv)
     }
     for (auto& listPage : gallery::listPages()) {
         pages.push_back(std::move(listPage));
+    }
+    for (auto& qrPage : gallery::qrPages()) {
+        pages.push_back(std::move(qrPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {

@@ -8,9 +8,11 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIView.hpp"
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -183,6 +185,18 @@ TEST(QRCodeRoundTripTest, TextsComeBackFromTheRenderedImage)
         EXPECT_THAT(qr_fixtures::decodedTexts(*picture), ElementsAre(text));
     }
     EXPECT_EQ(longestReceiveCode().size(), 188u);
+}
+
+TEST(QRCodeRoundTripTest, ACodeWrittenAsAPNGFileReadsBackFromTheFile)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vorlix-qr-round-trip-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(qr_fixtures::writePNG("收款码 userId=7", path));
+    auto picture = UIImage::fromFile(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(picture);
+    EXPECT_THAT(qr_fixtures::decodedTexts(*picture), ElementsAre("收款码 userId=7"));
+    EXPECT_FALSE(qr_fixtures::writePNG(textOfLength(2332), path));
 }
 
 TEST(QRCodeRoundTripTest, EveryVersionUpToTwentyScansAt200Pixels)
