@@ -10,6 +10,7 @@
 #include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
 #include "examples/platform-gallery/ListPages.hpp"
+#include "examples/platform-gallery/QRPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/CAGradientLayer.hpp"
@@ -920,6 +921,9 @@ int main(int argc, char** argv)
     }
     for (auto& inputPage : gallery::inputPages()) {
         pages.push_back(std::move(inputPage));
+    }
+    for (auto& qrPage : gallery::qrPages()) {
+        pages.push_back(std::move(qrPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {

@@ -243,7 +243,7 @@ cairo_surface_t* surfaceOf(const UIImage& image)
 
 // Paints the source pixels [sx, sx + sw) × [sy, sy + sh) of `surface` stretched over `dest`.
 void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, double sw, double sh, const CGRect& dest,
-               double alpha)
+               double alpha, cairo_filter_t filter)
 {
     if (sw <= 0 || sh <= 0 || dest.width() <= 0 || dest.height() <= 0) {
         return;
@@ -256,7 +256,7 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
     cairo_pattern_set_matrix(pattern, &m);
     // Pad: the slice's edge pixels continue to the edge of its rectangle, never its neighbours'.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, filter);
     cairo_set_source(cr, pattern);
     cairo_new_path(cr);
     cairo_rectangle(cr, dest.minX(), dest.minY(), dest.width(), dest.height());
@@ -272,8 +272,9 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
     cairo_surface_destroy(slice);
 }
 
-void drawImageOn(cairo_t* cr, const UIImage& image, const CGRect& rect, double alpha)
+void drawImageOn(cairo_t* cr, const UIImage& image, const CGRect& rect, double alpha, CGInterpolationQuality quality)
 {
+    const cairo_filter_t filter = quality == CGInterpolationQuality::none ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.width() <= 0 || rect.height() <= 0) {
         return;
     }
@@ -281,7 +282,7 @@ void drawImageOn(cairo_t* cr, const UIImage& image, const CGRect& rect, double a
     const UIEdgeInsets caps = image.capInsets();
     const double pw = image.pixelWidth(), ph = image.pixelHeight(), s = image.scale();
     if (caps == UIEdgeInsets{}) {
-        drawSlice(cr, surface, 0, 0, pw, ph, rect, alpha);
+        drawSlice(cr, surface, 0, 0, pw, ph, rect, alpha, filter);
         cairo_surface_destroy(surface);
         return;
     }
@@ -311,7 +312,7 @@ void drawImageOn(cairo_t* cr, const UIImage& image, const CGRect& rect, double a
         for (int col = 0; col < 3; ++col) {
             CGRect dest{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
             drawSlice(cr, surface, srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row], dest,
-                      alpha);
+                      alpha, filter);
         }
     }
     cairo_restore(cr);
@@ -390,6 +391,11 @@ void CairoContext::setBlendMode(CGBlendMode mode)
 void CairoContext::setShadow(const std::optional<CGShadow>& shadow)
 {
     state().shadow = shadow;
+}
+
+void CairoContext::setInterpolationQuality(CGInterpolationQuality quality)
+{
+    state().interpolation = quality;
 }
 
 void CairoContext::clip(const CGPath& path, bool evenOdd)
@@ -541,7 +547,8 @@ void CairoContext::drawLinearGradient(const std::vector<UIColor>& colors, const 
 
 void CairoContext::drawImage(const UIImage& image, const CGRect& rect)
 {
-    perform(rect, [&](cairo_t* cr, double alpha) { drawImageOn(cr, image, rect, alpha); });
+    const CGInterpolationQuality quality = state().interpolation;
+    perform(rect, [&](cairo_t* cr, double alpha) { drawImageOn(cr, image, rect, alpha, quality); });
 }
 
 void CairoContext::drawText(const NSAttributedString& text, const CGRect& rect, const TextDrawingOptions& options)

@@ -4,7 +4,7 @@
 //
 // Points are mapped to pixels by the cairo_t's transformation when the context is made (a bitmap
 // context at scale 3 starts scaled by 3). Graphics state that Cairo does not hold itself (alpha,
-// blend mode, shadow) is kept here and follows saveGState()/restoreGState().
+// blend mode, shadow, image interpolation) is kept here and follows saveGState()/restoreGState().
 #include "platform/ui/core/CGContext.hpp"
 
 #include <functional>
@@ -29,6 +29,7 @@ public:
     void setAlpha(CGFloat alpha) override;
     void setBlendMode(CGBlendMode mode) override;
     void setShadow(const std::optional<CGShadow>& shadow) override;
+    void setInterpolationQuality(CGInterpolationQuality quality) override;
 
     void clip(const CGPath& path, bool evenOdd = false) override;
     void fill(const CGPath& path, const UIColor& color, bool evenOdd = false) override;
@@ -51,6 +52,7 @@ private:
         CGFloat alpha = 1;
         CGBlendMode blendMode = CGBlendMode::normal;
         std::optional<CGShadow> shadow;
+        CGInterpolationQuality interpolation = CGInterpolationQuality::default_;
     };
     // One drawing operation: draws on the given cairo_t with the given alpha multiplier. It is
     // run once for the shadow (into an alpha-only surface) and once for the drawing itself.

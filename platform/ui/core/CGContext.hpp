@@ -17,6 +17,9 @@ enum class CGLineJoin { miter, round, bevel };
 enum class CGLineCap { butt, round, square };
 // normal: source over; destinationIn: keep what is drawn only where the source has alpha.
 enum class CGBlendMode { normal, destinationIn, clear, copy };
+// How images are sampled when drawn larger or smaller: none is nearest neighbour (sharp pixel
+// blocks, as a QR code scaled up needs); the others smooth.
+enum class CGInterpolationQuality { default_, none, low, medium, high };
 
 struct CGStrokeStyle {
     CGFloat lineWidth = 1;
@@ -46,6 +49,8 @@ public:
     virtual void setBlendMode(CGBlendMode mode) = 0;
     // A shadow for what is drawn after (nothing: no shadow).
     virtual void setShadow(const std::optional<CGShadow>& shadow) = 0;
+    // For images drawn after, until restoreGState(). A context that only records may ignore it.
+    virtual void setInterpolationQuality(CGInterpolationQuality) {}
 
     virtual void clip(const CGPath& path, bool evenOdd = false) = 0;
     virtual void fill(const CGPath& path, const UIColor& color, bool evenOdd = false) = 0;
