@@ -32,6 +32,8 @@ std::string errorDescription(int code)
         return "The Internet connection appears to be offline.";
     case NSURLErrorBadServerResponse:
         return "bad server response";
+    case NSURLErrorCannotDecodeContentData:
+        return "cannot decode raw data";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     default:

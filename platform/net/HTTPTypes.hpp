@@ -42,6 +42,8 @@ inline constexpr int NSURLErrorNotConnectedToInternet = -1009;
 // Not a failure of the transport: an answer came, but not one the caller can read. The client
 // never reports it; request layers above it use it for such answers.
 inline constexpr int NSURLErrorBadServerResponse = -1011;
+// An answer whose bytes are not what was asked for (an image that does not decode).
+inline constexpr int NSURLErrorCannotDecodeContentData = -1016;
 inline constexpr int NSURLErrorSecureConnectionFailed = -1200;
 
 // The platform's sentence for one of the codes above ("The request timed out.").

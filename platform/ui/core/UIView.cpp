@@ -88,6 +88,16 @@ void UIView::setTintColor(const std::optional<UIColor>& color)
     tintColor_ = color;
 }
 
+UITraitCollection UIView::traitCollection() const
+{
+    for (const UIView* view = this; view; view = view->superview_.lock().get()) {
+        if (view->overrideUserInterfaceStyle != UIUserInterfaceStyle::unspecified) {
+            return UITraitCollection{view->overrideUserInterfaceStyle};
+        }
+    }
+    return UITraitCollection::system();
+}
+
 // ---- the tree ----
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view)

@@ -23,6 +23,7 @@
 #include "platform/ui/layout/LayoutAttribute.hpp"
 #include "platform/ui/core/UIColor.hpp"
 #include "platform/ui/core/UIResponder.hpp"
+#include "platform/ui/core/UITraitCollection.hpp"
 #include "platform/ui/core/UIViewAnimation.hpp"
 
 #include <cstdint>
@@ -106,6 +107,12 @@ public:
     // The view's tint, else its superview's, else the system blue.
     UIColor tintColor() const;
     void setTintColor(const std::optional<UIColor>& color);
+
+    // A hint for drawing backends that the view fills its bounds with opaque content.
+    bool isOpaque = true;
+    // Appearance: unspecified follows the superview (in the end the system, UITraitCollection).
+    UIUserInterfaceStyle overrideUserInterfaceStyle = UIUserInterfaceStyle::unspecified;
+    UITraitCollection traitCollection() const;
 
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }

@@ -1,0 +1,12 @@
+#include "app/extensions/UIImageViewRemoteImage.hpp"
+
+#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/URL.hpp"
+
+void setImageUrl(const std::shared_ptr<UIImageView>& imageView, const std::optional<std::string>& url)
+{
+    if (!url || !imageView) {
+        return;
+    }
+    RemoteImageLoader::shared().setImage(imageView, URL::fromString(*url));
+}

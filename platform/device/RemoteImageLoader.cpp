@@ -1,0 +1,373 @@
+#include "platform/device/RemoteImageLoader.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessState.hpp"
+#include "platform/net/ImageDownload.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace {
+
+const char kViewLoadKey = 0;
+
+// "icon@2x.png" → 2, "icon@3x.png" → 3, anything else 1.
+double scaleOf(const URL& url)
+{
+    std::string name = url.path();
+    name = name.substr(name.find_last_of('/') + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "@2x") == 0) {
+        return 2;
+    }
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "@3x") == 0) {
+        return 3;
+    }
+    return 1;
+}
+
+std::size_t costOf(const UIImage& image)
+{
+    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+}
+
+HTTPError errorWithCode(int code)
+{
+    return HTTPError{code, errorDescription(code)};
+}
+
+} // namespace
+
+// One address being loaded for one or more image views.
+struct RemoteImageLoader::Fetch {
+    std::string key;
+    URL url;
+    std::vector<std::weak_ptr<UIImageView>> views;
+    std::shared_ptr<Cancellable> request; // while the network part runs
+    bool cancelled = false;
+};
+
+// What an image view is loading (its associated object).
+struct RemoteImageLoader::ViewLoad {
+    URL url;
+    std::weak_ptr<Fetch> fetch; // expired once the load has ended
+};
+
+// One downloadImage(): its completion runs once, whichever of answer, decoding and cancel
+// comes first.
+class RemoteImageLoader::Download : public Cancellable, public std::enable_shared_from_this<Download> {
+public:
+    Download(URL url, DownloadCompletion completion) : url(std::move(url)), completion_(std::move(completion)) {}
+
+    const URL url;
+    std::shared_ptr<Cancellable> request;
+
+    void cancel() override
+    {
+        if (cancelled_.exchange(true)) {
+            return;
+        }
+        if (request) {
+            request->cancel();
+        }
+        DispatchQueue::main().async(
+            [self = shared_from_this()] { self->finish(nullptr, errorWithCode(NSURLErrorCancelled)); });
+    }
+    bool isCancelled() const override { return cancelled_; }
+
+    // Main thread only.
+    void finish(std::shared_ptr<UIImage> image, std::optional<HTTPError> error)
+    {
+        if (!completion_) {
+            return;
+        }
+        auto completion = std::exchange(completion_, nullptr);
+        completion(std::move(image), std::move(error));
+    }
+
+private:
+    std::atomic<bool> cancelled_{false};
+    DownloadCompletion completion_;
+};
+
+RemoteImageLoader& RemoteImageLoader::shared()
+{
+    static ProcessGlobal<RemoteImageLoader> loader([] { return make<RemoteImageLoader>(); });
+    return loader.get();
+}
+
+void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url)
+{
+    if (!imageView) {
+        return;
+    }
+    if (intercepting_) {
+        requests_.push_back({imageView, url});
+    }
+    if (url) {
+        auto current = std::static_pointer_cast<ViewLoad>(imageView->associatedObject(&kViewLoadKey));
+        if (current && current->url == *url && !current->fetch.expired()) {
+            return; // already on its way
+        }
+    }
+    cancelLoad(*imageView);
+    if (!url || !image_download::isFetchable(*url)) {
+        imageView->setImage(nullptr);
+        return;
+    }
+    const std::string key = url->absoluteString();
+    if (auto cached = memory_.object(key)) {
+        imageView->setImage(cached);
+        imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, {}}));
+        return;
+    }
+    imageView->setImage(nullptr);
+    auto& fetch = fetches_[key];
+    const bool isNew = !fetch;
+    if (isNew) {
+        fetch = std::make_shared<Fetch>();
+        fetch->key = key;
+        fetch->url = *url;
+    }
+    fetch->views.push_back(imageView);
+    imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch}));
+    if (isNew && !intercepting_) {
+        start(fetch);
+    }
+}
+
+void RemoteImageLoader::cancelLoad(UIImageView& imageView)
+{
+    auto current = std::static_pointer_cast<ViewLoad>(imageView.associatedObject(&kViewLoadKey));
+    if (!current) {
+        return;
+    }
+    imageView.setAssociatedObject(&kViewLoadKey, nullptr);
+    auto fetch = current->fetch.lock();
+    if (!fetch) {
+        return;
+    }
+    auto& views = fetch->views;
+    views.erase(std::remove_if(views.begin(), views.end(),
+                               [&](const std::weak_ptr<UIImageView>& view) {
+                                   auto alive = view.lock();
+                                   return !alive || alive.get() == &imageView;
+                               }),
+                views.end());
+    if (!views.empty()) {
+        return;
+    }
+    // Nobody waits for this address any more.
+    fetch->cancelled = true;
+    if (fetch->request) {
+        fetch->request->cancel();
+    }
+    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
+        fetches_.erase(found);
+    }
+}
+
+std::optional<URL> RemoteImageLoader::imageURL(const UIImageView& imageView) const
+{
+    auto current = std::static_pointer_cast<ViewLoad>(imageView.associatedObject(&kViewLoadKey));
+    return current ? std::optional<URL>(current->url) : std::nullopt;
+}
+
+bool RemoteImageLoader::isLoading(const UIImageView& imageView) const
+{
+    auto current = std::static_pointer_cast<ViewLoad>(imageView.associatedObject(&kViewLoadKey));
+    return current && !current->fetch.expired();
+}
+
+void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
+{
+    DispatchQueue::global().async([weak = weakOf(this), fetch, disk = disk_] {
+        std::shared_ptr<UIImage> image;
+        if (auto bytes = disk.data(fetch->key)) {
+            image = UIImage::fromData(*bytes, scaleOf(fetch->url));
+            if (!image) {
+                disk.remove(fetch->key); // bytes that no longer decode are no cache
+            }
+        }
+        DispatchQueue::main().async([weak, fetch, image] {
+            if (auto self = weak.lock()) {
+                self->diskLookedUp(fetch, image);
+            }
+        });
+    });
+}
+
+void RemoteImageLoader::diskLookedUp(const std::shared_ptr<Fetch>& fetch, std::shared_ptr<UIImage> image)
+{
+    if (image || fetch->cancelled) {
+        if (image) {
+            storeInMemory(fetch->key, image);
+        }
+        if (!fetch->cancelled) {
+            finish(fetch, image);
+        }
+        return;
+    }
+    fetch->request = image_download::fetch(fetch->url, [weak = weakOf(this), fetch, disk = disk_](image_download::Result result) {
+        fetch->request.reset();
+        auto* bytes = std::get_if<Data>(&result);
+        if (!bytes) {
+            if (auto self = weak.lock(); self && !fetch->cancelled) {
+                self->finish(fetch, nullptr);
+            }
+            return;
+        }
+        DispatchQueue::global().async([weak, fetch, disk, bytes = std::move(*bytes)] {
+            auto image = UIImage::fromData(bytes, scaleOf(fetch->url));
+            if (image) {
+                disk.store(fetch->key, bytes);
+            }
+            DispatchQueue::main().async([weak, fetch, image] {
+                auto self = weak.lock();
+                if (!self) {
+                    return;
+                }
+                if (image) {
+                    self->storeInMemory(fetch->key, image);
+                }
+                if (!fetch->cancelled) {
+                    self->finish(fetch, image);
+                }
+            });
+        });
+    });
+}
+
+void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image)
+{
+    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
+        fetches_.erase(found);
+    }
+    for (auto& weakView : fetch->views) {
+        auto view = weakView.lock();
+        if (!view) {
+            continue;
+        }
+        auto current = std::static_pointer_cast<ViewLoad>(view->associatedObject(&kViewLoadKey));
+        if (!current || current->fetch.lock() != fetch) {
+            continue; // the view has moved on
+        }
+        current->fetch.reset();
+        if (image) {
+            view->setImage(image);
+        }
+    }
+    fetch->views.clear();
+}
+
+void RemoteImageLoader::storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image)
+{
+    memory_.setObject(key, image, costOf(*image));
+}
+
+std::shared_ptr<Cancellable> RemoteImageLoader::downloadImage(const URL& url, DownloadCompletion completion)
+{
+    auto download = std::make_shared<Download>(url, std::move(completion));
+    if (intercepting_) {
+        requests_.push_back({{}, url});
+        interceptedDownloads_.push_back(download);
+        return download;
+    }
+    download->request = image_download::fetch(url, [download](image_download::Result result) {
+        if (download->isCancelled()) {
+            return;
+        }
+        if (auto* error = std::get_if<HTTPError>(&result)) {
+            download->finish(nullptr, *error);
+            return;
+        }
+        DispatchQueue::global().async([download, bytes = std::get<Data>(std::move(result))] {
+            auto image = UIImage::fromData(bytes, scaleOf(download->url));
+            DispatchQueue::main().async([download, image] {
+                if (download->isCancelled()) {
+                    return;
+                }
+                if (image) {
+                    download->finish(image, std::nullopt);
+                } else {
+                    download->finish(nullptr, errorWithCode(NSURLErrorCannotDecodeContentData));
+                }
+            });
+        });
+    });
+    return download;
+}
+
+std::shared_ptr<UIImage> RemoteImageLoader::imageFromMemoryCache(const URL& url)
+{
+    return memory_.object(url.absoluteString());
+}
+
+bool RemoteImageLoader::diskImageExists(const URL& url) const
+{
+    return disk_.contains(url.absoluteString());
+}
+
+void RemoteImageLoader::clearMemory()
+{
+    memory_.removeAllObjects();
+}
+
+void RemoteImageLoader::clearDisk()
+{
+    disk_.removeAll();
+}
+
+void RemoteImageLoader::interceptRequestsForTesting(bool intercept)
+{
+    intercepting_ = intercept;
+}
+
+std::size_t RemoteImageLoader::deliver(const URL& url, std::shared_ptr<UIImage> image)
+{
+    std::size_t ended = 0;
+    if (image) {
+        storeInMemory(url.absoluteString(), image);
+    }
+    if (auto found = fetches_.find(url.absoluteString()); found != fetches_.end()) {
+        auto fetch = found->second;
+        ended += static_cast<std::size_t>(
+            std::count_if(fetch->views.begin(), fetch->views.end(), [](auto& view) { return !view.expired(); }));
+        finish(fetch, image);
+    }
+    return ended + endDownloads(url, image);
+}
+
+std::size_t RemoteImageLoader::fail(const URL& url)
+{
+    return deliver(url, nullptr);
+}
+
+std::size_t RemoteImageLoader::endDownloads(const URL& url, const std::shared_ptr<UIImage>& image)
+{
+    std::size_t ended = 0;
+    std::vector<std::shared_ptr<Download>> matching;
+    auto& downloads = interceptedDownloads_;
+    downloads.erase(std::remove_if(downloads.begin(), downloads.end(),
+                                   [&](const std::shared_ptr<Download>& download) {
+                                       if (download->isCancelled()) {
+                                           return true;
+                                       }
+                                       if (!(download->url == url)) {
+                                           return false;
+                                       }
+                                       matching.push_back(download);
+                                       return true;
+                                   }),
+                    downloads.end());
+    for (auto& download : matching) {
+        ++ended;
+        if (image) {
+            download->finish(image, std::nullopt);
+        } else {
+            download->finish(nullptr, errorWithCode(NSURLErrorCannotConnectToHost));
+        }
+    }
+    return ended;
+}

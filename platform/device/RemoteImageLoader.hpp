@@ -1,0 +1,99 @@
+#pragma once
+// The remote-image loader: puts the picture at a web address into an image view, through a
+// memory cache of decoded images and a disk cache of downloaded bytes (ImageDiskCache under
+// the app's data folder).
+//
+//     RemoteImageLoader::shared().setImage(iconView, URL::fromString(model.icon));
+//
+// Reuse safety: an image view has at most one load. A new setImage() cancels the previous one
+// at once, and the view shows nothing (no placeholder) until its new picture arrives, so a
+// late picture never lands in a reused cell. No address, or an address that cannot be fetched
+// (not http or https, no host: "#FFFFFFFF"), clears the view quietly. A failed load leaves the
+// view empty, without a message. Views loading the same address share one download.
+//
+// Order of a load: memory cache (at once, inside the call), then the disk cache (read and
+// decoded on a global queue), then the network (image_download::fetch, decoded on a global
+// queue and written to disk there); the picture is set on the main queue. A file name ending
+// in "@2x" or "@3x" gives an image of that scale, anything else scale 1. Use from the main
+// thread.
+#include "platform/foundation/Object.hpp"
+#include "platform/foundation/URL.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/net/ImageDiskCache.hpp"
+#include "platform/net/MemoryCache.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/core/UIImage.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class RemoteImageLoader : public NSObject {
+public:
+    // The process's loader (forgotten by resetProcessState(), with its memory cache; the disk
+    // cache is the folder under the data folder of that moment).
+    static RemoteImageLoader& shared();
+
+    RemoteImageLoader() = default;
+
+    // The set-image operation (see the top of this file).
+    void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url);
+    // Stops the view's load, if any; the view keeps what it shows.
+    void cancelLoad(UIImageView& imageView);
+    // The address of the view's latest setImage(), loaded or still loading; nothing after a
+    // clear or a cancel.
+    std::optional<URL> imageURL(const UIImageView& imageView) const;
+    // Whether the view's picture is still on its way.
+    bool isLoading(const UIImageView& imageView) const;
+
+    // The downloader: fetches and decodes one picture, without the caches. The completion runs
+    // once on the main queue with the image, or with the error (an answer that does not decode
+    // is NSURLErrorCannotDecodeContentData; a cancel NSURLErrorCancelled).
+    using DownloadCompletion = std::function<void(std::shared_ptr<UIImage> image, std::optional<HTTPError> error)>;
+    std::shared_ptr<Cancellable> downloadImage(const URL& url, DownloadCompletion completion);
+
+    // The caches, keyed by the address's absolute text.
+    std::shared_ptr<UIImage> imageFromMemoryCache(const URL& url);
+    bool diskImageExists(const URL& url) const;
+    void clearMemory();
+    void clearDisk();
+    MemoryCache<UIImage>& memoryCache() { return memory_; }
+    const ImageDiskCache& diskCache() const { return disk_; }
+
+    // Test hook: while intercepting, nothing goes to the disk cache or the network; each
+    // setImage() and downloadImage() is recorded and waits for deliver() or fail(). The
+    // memory cache still answers at once.
+    void interceptRequestsForTesting(bool intercept);
+    struct Request {
+        std::weak_ptr<UIImageView> imageView; // empty for downloadImage()
+        std::optional<URL> url;
+    };
+    // What was asked while intercepting, oldest first.
+    const std::vector<Request>& requests() const { return requests_; }
+    // Ends the waiting loads and downloads of `url` with the picture (also kept in the memory
+    // cache) or with a failure; returns how many there were.
+    std::size_t deliver(const URL& url, std::shared_ptr<UIImage> image);
+    std::size_t fail(const URL& url);
+
+private:
+    struct Fetch;
+    struct ViewLoad;
+    class Download;
+
+    void start(const std::shared_ptr<Fetch>& fetch);
+    void diskLookedUp(const std::shared_ptr<Fetch>& fetch, std::shared_ptr<UIImage> image);
+    void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image);
+    void storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image);
+    std::size_t endDownloads(const URL& url, const std::shared_ptr<UIImage>& image);
+
+    MemoryCache<UIImage> memory_{64 * 1024 * 1024};
+    ImageDiskCache disk_;
+    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address
+    bool intercepting_ = false;
+    std::vector<Request> requests_;
+    std::vector<std::shared_ptr<Download>> interceptedDownloads_;
+};

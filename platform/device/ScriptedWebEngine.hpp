@@ -1,0 +1,133 @@
+#pragma once
+// The web engine of the headless platform: no page is fetched or run. It records what the app
+// asks of the web view (loads, HTML texts, scripts, user agents, back and reload) and lets a
+// test play the page and the user: navigate, post messages, change the title or progress,
+// raise panels and certificate challenges, end the content process.
+//
+//     auto& page = *ScriptedWebEngine::of(*webView);
+//     page.postMessage("getToken", Json::parse(R"({"callback":"cb"})").value());
+//     RunLoop::main().runUntilIdle();
+//     EXPECT_EQ(page.evaluatedScripts().back(), "cb(`token`)");
+//
+// Navigations: load() and loadHTMLString() record the request and ask the navigation policy on
+// the main queue's next turn (an HTML text as "about:blank", or its base address); decide()
+// asks it at once for a link the page follows. An allowed navigation becomes the current one:
+// the page shows its address and is loading at 10 %, until finishNavigation() (progress 1, not
+// loading) or one of the failures. Drivers do nothing once the web view is gone.
+#include "platform/device/WebEngine.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class WKWebView;
+
+class ScriptedWebEngine : public WebEngine, public std::enable_shared_from_this<ScriptedWebEngine> {
+public:
+    // What "navigator.userAgent" gives while no custom user agent is set.
+    static constexpr const char* systemUserAgent =
+        "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)";
+
+    // The engine of a web view when it is a scripted one, else nullptr.
+    static std::shared_ptr<ScriptedWebEngine> of(const WKWebView& webView);
+
+    // ---- records ----
+    struct Load {
+        enum class Kind { request, html, link, reload };
+        Kind kind = Kind::request;
+        URLRequest request; // html: its base address, if any
+        std::string html;
+        std::string userAgent; // in effect for this load
+    };
+    const std::vector<Load>& loads() const { return loads_; }
+    const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+    struct Decision {
+        std::string url; // "" for a request without an address
+        WKNavigationActionPolicy policy = WKNavigationActionPolicy::cancel;
+    };
+    // Answered policy questions, in the order of the answers.
+    const std::vector<Decision>& decisions() const { return decisions_; }
+    // The custom user agent, else systemUserAgent.
+    std::string userAgent() const;
+    int goBackCount() const { return goBackCount_; }
+    int goForwardCount() const { return goForwardCount_; }
+    int reloadCount() const { return reloadCount_; }
+    int stopCount() const { return stopCount_; }
+
+    // ---- scripted answers ----
+    // What evaluating exactly `script` gives from now on (by default "navigator.userAgent"
+    // gives userAgent() and any other script a null result).
+    void answerScriptForTesting(const std::string& script, Json result);
+    void failScriptForTesting(const std::string& script, NSError error);
+
+    // ---- the page and the user ----
+    // The page follows a link: asks the policy at once; the answer if it came during the call.
+    std::optional<WKNavigationActionPolicy> decide(const std::string& url,
+                                                   WKNavigationType type = WKNavigationType::linkActivated);
+    void finishNavigation();
+    void failNavigation(const NSError& error);
+    void failProvisionalNavigation(const NSError& error);
+    void setTitle(std::optional<std::string> title);
+    void setProgress(double progress);
+    void setLoading(bool loading);
+    void setCanGoBack(bool canGoBack);
+    void setCanGoForward(bool canGoForward);
+    // The page posts `body` to the message handler `name`; false when none has that name.
+    bool postMessage(const std::string& name, const Json& body);
+
+    enum class PanelKind { alert, confirm, prompt };
+    struct Panel {
+        PanelKind kind = PanelKind::alert;
+        std::string message;
+        std::optional<std::string> defaultText;
+        bool answered = false;
+        bool confirmed = false;           // confirm: the answer
+        std::optional<std::string> text;  // prompt: the answer
+    };
+    // The page raises a panel; the record fills in when the app answers.
+    std::shared_ptr<const Panel> firePanel(PanelKind kind, const std::string& message,
+                                           std::optional<std::string> defaultText = std::nullopt);
+
+    struct Challenge {
+        bool answered = false;
+        URLSessionAuthChallengeDisposition disposition = URLSessionAuthChallengeDisposition::performDefaultHandling;
+        bool accepted = false; // whether the connection goes on (serverTrustAccepted)
+    };
+    // The server of the current page presents `trust`.
+    std::shared_ptr<const Challenge> challenge(SecTrustRef trust);
+    // The content process ends.
+    void terminate();
+
+    // ---- WebEngine ----
+    void attach(WebEngineHost* host) override { host_ = host; }
+    std::shared_ptr<WKNavigation> load(const URLRequest& request) override;
+    std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL) override;
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
+    std::shared_ptr<WKNavigation> goBack() override;
+    std::shared_ptr<WKNavigation> goForward() override;
+    std::shared_ptr<WKNavigation> reload() override;
+    void stopLoading() override;
+    void setCustomUserAgent(const std::optional<std::string>& userAgent) override { customUserAgent_ = userAgent; }
+
+private:
+    // Asks the policy for `request`; an allowed request becomes the current navigation.
+    void ask(const URLRequest& request, WKNavigationType type, const std::shared_ptr<WKNavigation>& navigation,
+             std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer);
+    void changeState(const std::function<void(WebPageState&)>& change);
+
+    WebEngineHost* host_ = nullptr;
+    WebPageState state_;
+    std::shared_ptr<WKNavigation> current_;
+    std::optional<std::string> customUserAgent_;
+    std::vector<Load> loads_;
+    std::vector<std::string> scripts_;
+    std::vector<Decision> decisions_;
+    std::vector<std::pair<std::string, Json>> scriptResults_;
+    std::vector<std::pair<std::string, NSError>> scriptErrors_;
+    int goBackCount_ = 0;
+    int goForwardCount_ = 0;
+    int reloadCount_ = 0;
+    int stopCount_ = 0;
+};

@@ -1,0 +1,260 @@
+#include "platform/device/WKWebView.hpp"
+
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/foundation/SystemLog.hpp"
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+// One answer that counts once: later calls are logged and ignored; when the last copy is
+// dropped unanswered, the fallback answers, with a log line.
+template <class... Args>
+struct OnceAnswer {
+    std::string what;
+    std::string fallbackName;
+    std::function<void(Args...)> answer;
+    std::tuple<std::decay_t<Args>...> fallback;
+
+    ~OnceAnswer()
+    {
+        if (answer) {
+            NSLog("WKWebView: %@ was never answered; taken as %@", what, fallbackName);
+            std::apply(answer, fallback);
+        }
+    }
+};
+
+template <class... Args>
+std::function<void(Args...)> answerOnce(std::string what, std::string fallbackName,
+                                        std::function<void(Args...)> answer, std::decay_t<Args>... fallback)
+{
+    auto state = std::make_shared<OnceAnswer<Args...>>(); // built in place: it has no move constructor
+    state->what = std::move(what);
+    state->fallbackName = std::move(fallbackName);
+    state->fallback = std::tuple<std::decay_t<Args>...>(std::move(fallback)...);
+    state->answer = std::move(answer);
+    return [state](Args... args) {
+        if (!state->answer) {
+            NSLog("WKWebView: %@ was answered twice; the later answer is ignored", state->what);
+            return;
+        }
+        auto answer = std::exchange(state->answer, nullptr);
+        answer(std::forward<Args>(args)...);
+    };
+}
+
+std::string describe(const URLRequest& request)
+{
+    return request.url ? request.url->absoluteString() : std::string("(no address)");
+}
+
+} // namespace
+
+WKWebView::WKWebView(CGRect frame, std::shared_ptr<WKWebViewConfiguration> configuration,
+                     std::shared_ptr<WebEngine> engine)
+    : UIView(frame), configuration_(std::move(configuration)), engine_(std::move(engine))
+{
+}
+
+WKWebView::~WKWebView()
+{
+    engine_->attach(nullptr);
+}
+
+void WKWebView::initialize()
+{
+    UIView::initialize();
+    if (!configuration_) {
+        configuration_ = make<WKWebViewConfiguration>();
+    }
+    if (!engine_) {
+        engine_ = std::make_shared<ScriptedWebEngine>();
+    }
+    engine_->attach(static_cast<WebEngineHost*>(this));
+}
+
+void WKWebView::setCustomUserAgent(std::optional<std::string> userAgent)
+{
+    customUserAgent_ = std::move(userAgent);
+    engine_->setCustomUserAgent(customUserAgent_);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::load(const URLRequest& request)
+{
+    return engine_->load(request);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html, const std::optional<URL>& baseURL)
+{
+    return engine_->loadHTMLString(html, baseURL);
+}
+
+void WKWebView::evaluateJavaScript(const std::string& script, WebEngine::ScriptCompletion completionHandler)
+{
+    engine_->evaluateJavaScript(script, std::move(completionHandler));
+}
+
+std::shared_ptr<WKNavigation> WKWebView::goBack()
+{
+    return engine_->goBack();
+}
+
+std::shared_ptr<WKNavigation> WKWebView::goForward()
+{
+    return engine_->goForward();
+}
+
+std::shared_ptr<WKNavigation> WKWebView::reload()
+{
+    return engine_->reload();
+}
+
+void WKWebView::stopLoading()
+{
+    engine_->stopLoading();
+}
+
+WKFrameInfo WKWebView::mainFrame() const
+{
+    WKFrameInfo frame;
+    frame.request.url = state_.url;
+    return frame;
+}
+
+// ---- what the engine reports ----
+
+void WKWebView::decidePolicy(const WKNavigationAction& action,
+                             std::function<void(WKNavigationActionPolicy)> decisionHandler)
+{
+    auto self = sharedOf(this);
+    auto once = answerOnce<WKNavigationActionPolicy>("the navigation policy for " + describe(action.request), "cancel",
+                                                     std::move(decisionHandler), WKNavigationActionPolicy::cancel);
+    if (auto delegate = navigationDelegate()) {
+        delegate->decidePolicyFor(*this, action, std::move(once));
+    } else {
+        once(WKNavigationActionPolicy::allow);
+    }
+}
+
+void WKWebView::navigationStarted(const std::shared_ptr<WKNavigation>& navigation)
+{
+    auto self = sharedOf(this);
+    if (auto delegate = navigationDelegate()) {
+        delegate->didStartProvisionalNavigation(*this, navigation);
+    }
+}
+
+void WKWebView::navigationFinished(const std::shared_ptr<WKNavigation>& navigation)
+{
+    auto self = sharedOf(this);
+    if (auto delegate = navigationDelegate()) {
+        delegate->didFinish(*this, navigation);
+    }
+}
+
+void WKWebView::navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
+                                 bool provisional)
+{
+    auto self = sharedOf(this);
+    if (auto delegate = navigationDelegate()) {
+        if (provisional) {
+            delegate->didFailProvisionalNavigation(*this, navigation, error);
+        } else {
+            delegate->didFail(*this, navigation, error);
+        }
+    }
+}
+
+void WKWebView::pageStateChanged(const WebPageState& state)
+{
+    auto self = sharedOf(this);
+    state_.url = state.url;
+    if (state.title != state_.title) {
+        state_.title = state.title;
+        title_.onNext(state.title);
+    }
+    if (state.isLoading != state_.isLoading) {
+        state_.isLoading = state.isLoading;
+        loading_.onNext(state.isLoading);
+    }
+    if (state.estimatedProgress != state_.estimatedProgress) {
+        state_.estimatedProgress = state.estimatedProgress;
+        progress_.onNext(state.estimatedProgress);
+    }
+    if (state.canGoBack != state_.canGoBack) {
+        state_.canGoBack = state.canGoBack;
+        canGoBack_.onNext(state.canGoBack);
+    }
+    if (state.canGoForward != state_.canGoForward) {
+        state_.canGoForward = state.canGoForward;
+        canGoForward_.onNext(state.canGoForward);
+    }
+}
+
+bool WKWebView::scriptMessagePosted(const std::string& name, const Json& body)
+{
+    auto self = sharedOf(this);
+    auto controller = configuration_->userContentController;
+    return controller->deliver(WKScriptMessage{name, body, self, mainFrame()});
+}
+
+void WKWebView::alertPanel(const std::string& message, std::function<void()> answer)
+{
+    auto self = sharedOf(this);
+    auto once = answerOnce<>("the alert panel \"" + message + "\"", "dismissed", std::move(answer));
+    if (auto delegate = uiDelegate()) {
+        delegate->runJavaScriptAlertPanelWithMessage(*this, message, mainFrame(), std::move(once));
+    } else {
+        once();
+    }
+}
+
+void WKWebView::confirmPanel(const std::string& message, std::function<void(bool)> answer)
+{
+    auto self = sharedOf(this);
+    auto once = answerOnce<bool>("the confirm panel \"" + message + "\"", "false", std::move(answer), false);
+    if (auto delegate = uiDelegate()) {
+        delegate->runJavaScriptConfirmPanelWithMessage(*this, message, mainFrame(), std::move(once));
+    } else {
+        once(false);
+    }
+}
+
+void WKWebView::textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,
+                               std::function<void(std::optional<std::string>)> answer)
+{
+    auto self = sharedOf(this);
+    auto once = answerOnce<std::optional<std::string>>("the prompt panel \"" + prompt + "\"", "no text",
+                                                       std::move(answer), std::nullopt);
+    if (auto delegate = uiDelegate()) {
+        delegate->runJavaScriptTextInputPanelWithPrompt(*this, prompt, defaultText, mainFrame(), std::move(once));
+    } else {
+        once(std::nullopt);
+    }
+}
+
+void WKWebView::authenticationChallenge(
+    const URLAuthenticationChallenge& challenge,
+    std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer)
+{
+    auto self = sharedOf(this);
+    auto once = answerOnce<URLSessionAuthChallengeDisposition, std::optional<URLCredential>>(
+        "the authentication challenge of " + challenge.protectionSpace.host, "cancel", std::move(answer),
+        URLSessionAuthChallengeDisposition::cancelAuthenticationChallenge, std::nullopt);
+    if (auto delegate = navigationDelegate()) {
+        delegate->didReceive(*this, challenge, std::move(once));
+    } else {
+        once(URLSessionAuthChallengeDisposition::performDefaultHandling, std::nullopt);
+    }
+}
+
+void WKWebView::contentProcessTerminated()
+{
+    auto self = sharedOf(this);
+    if (auto delegate = navigationDelegate()) {
+        delegate->webViewWebContentProcessDidTerminate(*this);
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The web view: a view that shows one web page and lets the page and the app talk.
+//
+//     auto configuration = make<WKWebViewConfiguration>();
+//     configuration->allowsInlineMediaPlayback = true;
+//     auto web = make<WKWebView>(CGRect{}, configuration);
+//     web->setNavigationDelegate(sharedOf(this));
+//     web->observeTitle().subscribe([weak = weakOf(this)](auto& title) { ... }).disposed(bag);
+//     web->load(URLRequest(url, URLRequest::CachePolicy::reloadIgnoringLocalCacheData, 60));
+//
+// Delegates are held weakly (WKNavigation.hpp, WKUIDelegate.hpp); script message handlers
+// strongly, by the configuration's user-content controller (WKUserContentController.hpp).
+// The page state (title, loading, progress, back and forward) is read from the view and
+// observed as streams that carry new values only, each when it changes, in that order.
+// Everything runs on the main thread; the view stays alive while it calls a delegate.
+//
+// The work is done by a WebEngine (WebEngine.hpp); by default a ScriptedWebEngine, which tests
+// reach with ScriptedWebEngine::of(webView) to play the page's part.
+#include "platform/device/WKNavigation.hpp"
+#include "platform/device/WKUIDelegate.hpp"
+#include "platform/device/WKWebViewConfiguration.hpp"
+#include "platform/device/WebEngine.hpp"
+#include "platform/rx/Observable.hpp"
+#include "platform/rx/Subjects.hpp"
+#include "platform/ui/core/UIView.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class WKWebView : public UIView, private WebEngineHost {
+public:
+    // A null configuration is a new default one; a null engine a new ScriptedWebEngine.
+    explicit WKWebView(CGRect frame = {}, std::shared_ptr<WKWebViewConfiguration> configuration = nullptr,
+                       std::shared_ptr<WebEngine> engine = nullptr);
+    ~WKWebView() override;
+
+    const std::shared_ptr<WKWebViewConfiguration>& configuration() const { return configuration_; }
+    const std::shared_ptr<WebEngine>& engine() const { return engine_; }
+
+    std::shared_ptr<WKNavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
+    void setNavigationDelegate(const std::shared_ptr<WKNavigationDelegate>& delegate) { navigationDelegate_ = delegate; }
+    std::shared_ptr<WKUIDelegate> uiDelegate() const { return uiDelegate_.lock(); }
+    void setUIDelegate(const std::shared_ptr<WKUIDelegate>& delegate) { uiDelegate_ = delegate; }
+
+    // Replaces the engine's own user agent for every request from now on (also after a load
+    // has started); nothing goes back to the engine's own.
+    const std::optional<std::string>& customUserAgent() const { return customUserAgent_; }
+    void setCustomUserAgent(std::optional<std::string> userAgent);
+
+    std::shared_ptr<WKNavigation> load(const URLRequest& request);
+    std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL);
+    // The result is the script's value as JSON; the completion runs later on the main queue.
+    void evaluateJavaScript(const std::string& script, WebEngine::ScriptCompletion completionHandler = {});
+    std::shared_ptr<WKNavigation> goBack();
+    std::shared_ptr<WKNavigation> goForward();
+    std::shared_ptr<WKNavigation> reload();
+    void stopLoading();
+
+    // The page state.
+    const std::optional<std::string>& title() const { return state_.title; }
+    const std::optional<URL>& url() const { return state_.url; }
+    bool isLoading() const { return state_.isLoading; }
+    double estimatedProgress() const { return state_.estimatedProgress; }
+    bool canGoBack() const { return state_.canGoBack; }
+    bool canGoForward() const { return state_.canGoForward; }
+    rx::Observable<std::optional<std::string>> observeTitle() const { return title_.asObservable(); }
+    rx::Observable<bool> observeLoading() const { return loading_.asObservable(); }
+    rx::Observable<double> observeEstimatedProgress() const { return progress_.asObservable(); }
+    rx::Observable<bool> observeCanGoBack() const { return canGoBack_.asObservable(); }
+    rx::Observable<bool> observeCanGoForward() const { return canGoForward_.asObservable(); }
+
+protected:
+    void initialize() override;
+
+private:
+    // WebEngineHost.
+    void decidePolicy(const WKNavigationAction& action,
+                      std::function<void(WKNavigationActionPolicy)> decisionHandler) override;
+    void navigationStarted(const std::shared_ptr<WKNavigation>& navigation) override;
+    void navigationFinished(const std::shared_ptr<WKNavigation>& navigation) override;
+    void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
+                          bool provisional) override;
+    void pageStateChanged(const WebPageState& state) override;
+    bool scriptMessagePosted(const std::string& name, const Json& body) override;
+    void alertPanel(const std::string& message, std::function<void()> answer) override;
+    void confirmPanel(const std::string& message, std::function<void(bool)> answer) override;
+    void textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,
+                        std::function<void(std::optional<std::string>)> answer) override;
+    void authenticationChallenge(
+        const URLAuthenticationChallenge& challenge,
+        std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
+    void contentProcessTerminated() override;
+
+    WKFrameInfo mainFrame() const;
+
+    std::shared_ptr<WKWebViewConfiguration> configuration_;
+    std::shared_ptr<WebEngine> engine_;
+    std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
+    std::weak_ptr<WKUIDelegate> uiDelegate_;
+    std::optional<std::string> customUserAgent_;
+    WebPageState state_;
+    rx::PublishSubject<std::optional<std::string>> title_;
+    rx::PublishSubject<bool> loading_;
+    rx::PublishSubject<double> progress_;
+    rx::PublishSubject<bool> canGoBack_;
+    rx::PublishSubject<bool> canGoForward_;
+};

@@ -1,0 +1,67 @@
+#include "platform/net/ImageDownload.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+bool equalsIgnoringCase(const std::string& text, const char* lower)
+{
+    std::size_t i = 0;
+    for (; lower[i] != '\0'; ++i) {
+        if (i >= text.size() || (text[i] | 0x20) != lower[i]) {
+            return false;
+        }
+    }
+    return i == text.size();
+}
+
+// A request that never went out: cancel() only records itself.
+class Refused : public Cancellable {
+public:
+    void cancel() override { cancelled_ = true; }
+    bool isCancelled() const override { return cancelled_; }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+} // namespace
+
+namespace image_download {
+
+bool isFetchable(const URL& url)
+{
+    const auto& scheme = url.scheme();
+    return scheme && (equalsIgnoringCase(*scheme, "http") || equalsIgnoringCase(*scheme, "https")) && url.host() &&
+           !url.host()->empty();
+}
+
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion)
+{
+    if (!isFetchable(url)) {
+        DispatchQueue::main().async([completion = std::move(completion)] {
+            completion(HTTPError{NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
+        });
+        return std::make_shared<Refused>();
+    }
+    HTTPRequest request;
+    request.url = url.absoluteString();
+    request.headers = {{"Accept", "image/*,*/*;q=0.8"}};
+    return HTTPClient::shared().send(std::move(request), [completion = std::move(completion)](HTTPResult result) {
+        if (auto* error = std::get_if<HTTPError>(&result)) {
+            completion(*error);
+            return;
+        }
+        auto& response = std::get<HTTPResponse>(result);
+        if (response.statusCode < 200 || response.statusCode > 299 || response.body.empty()) {
+            completion(HTTPError{NSURLErrorBadServerResponse, errorDescription(NSURLErrorBadServerResponse)});
+            return;
+        }
+        completion(std::move(response.body));
+    });
+}
+
+} // namespace image_download

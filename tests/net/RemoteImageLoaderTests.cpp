@@ -1,0 +1,309 @@
+#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/SystemLog.hpp"
+#include "tests/net/NetTestSupport.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+using namespace net_test;
+
+namespace {
+
+// A PNG `width` pixels wide and one high: the width tells the pictures apart.
+std::string pngOfWidth(int width)
+{
+    UIImage image(width, 1, 1, std::vector<std::uint32_t>(static_cast<std::size_t>(width), 0xFF808080u));
+    return stringFromData(*image.pngData());
+}
+
+int widthShown(const std::shared_ptr<UIImageView>& view)
+{
+    return view->image() ? view->image()->pixelWidth() : 0;
+}
+
+// A loopback server of pictures: /img/<width>.png, /img/<width>@2x.png, /held/<width>.png (waits
+// for the gate of that width), /page.png (a web page, 200). It counts the requests per path.
+class PictureServer {
+public:
+    PictureServer()
+    {
+        server.routes().Get(R"(/img/(\d+)(@2x)?\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+            count(request.path);
+            response.set_content(pngOfWidth(std::stoi(request.matches[1])), "image/png");
+        });
+        server.routes().Get(R"(/held/(\d+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+            count(request.path);
+            gates.at(std::stoi(request.matches[1]))->wait();
+            response.set_content(pngOfWidth(std::stoi(request.matches[1])), "image/png");
+            ++answered;
+        });
+        server.routes().Get("/page.png", [this](const httplib::Request& request, httplib::Response& response) {
+            count(request.path);
+            response.set_content("<html>maintenance</html>", "text/html");
+        });
+        for (int width : {5, 6}) {
+            gates[width] = server.makeGate();
+        }
+        server.start();
+    }
+
+    URL url(const std::string& path) const { return *URL::fromString(server.url(path)); }
+    int hitsOf(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        return hits_[path];
+    }
+    std::size_t requestCount()
+    {
+        std::lock_guard lock(mutex_);
+        return hits_.size();
+    }
+
+private:
+    void count(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        ++hits_[path];
+    }
+
+    // Declared before the server, so that they outlive its threads.
+    std::mutex mutex_;
+    std::map<std::string, int> hits_;
+
+public:
+    std::atomic<int> answered{0}; // held requests let go
+    std::map<int, std::shared_ptr<Gate>> gates;
+    LoopbackServer server;
+};
+
+class RemoteImageLoaderTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        pictures = std::make_unique<PictureServer>();
+    }
+    void TearDown() override
+    {
+        for (auto& [width, gate] : pictures->gates) {
+            gate->open();
+        }
+        pictures.reset();
+        PlatformTest::TearDown();
+    }
+
+    static RemoteImageLoader& loader() { return RemoteImageLoader::shared(); }
+    static bool waitFor(const std::function<bool()>& condition) { return RunLoop::main().runUntil(condition, kWait); }
+
+    std::unique_ptr<PictureServer> pictures;
+};
+
+TEST_F(RemoteImageLoaderTest, APictureIsDownloadedOnceThenServedFromMemoryAndFromDisk)
+{
+    const URL address = pictures->url("/img/3.png");
+    auto first = make<UIImageView>();
+    loader().setImage(first, address);
+    EXPECT_EQ(first->image(), nullptr); // nothing until it arrives
+    ASSERT_TRUE(waitFor([&] { return widthShown(first) == 3; }));
+    EXPECT_EQ(loader().imageURL(*first), address);
+    EXPECT_TRUE(loader().diskImageExists(address));
+
+    auto second = make<UIImageView>();
+    loader().setImage(second, address);
+    EXPECT_EQ(second->image(), first->image()); // from memory, inside the call
+
+    loader().clearMemory();
+    auto third = make<UIImageView>();
+    loader().setImage(third, address);
+    ASSERT_TRUE(waitFor([&] { return widthShown(third) == 3; }));
+
+    restart(); // a new process: the memory cache is gone, the disk cache stays
+    auto fourth = make<UIImageView>();
+    RemoteImageLoader::shared().setImage(fourth, address);
+    ASSERT_TRUE(waitFor([&] { return widthShown(fourth) == 3; }));
+    EXPECT_EQ(pictures->hitsOf("/img/3.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, AReusedViewNeverShowsTheLatePictureOfItsFormerAddress)
+{
+    auto cell = make<UIImageView>();
+    loader().setImage(cell, pictures->url("/held/5.png"));
+    ASSERT_TRUE(waitFor([&] { return pictures->gates[5]->entered(); }));
+
+    loader().setImage(cell, pictures->url("/img/4.png")); // the cell is reused for another row
+    ASSERT_TRUE(waitFor([&] { return widthShown(cell) == 4; }));
+    pictures->gates[5]->open();
+    ASSERT_TRUE(waitFor([&] { return pictures->answered == 1; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(widthShown(cell), 4);
+    EXPECT_EQ(loader().imageURL(*cell), pictures->url("/img/4.png"));
+    EXPECT_FALSE(loader().diskImageExists(pictures->url("/held/5.png"))); // its request was cancelled
+}
+
+TEST_F(RemoteImageLoaderTest, NoAddressOrOneThatCannotBeFetchedClearsTheViewQuietly)
+{
+    auto view = make<UIImageView>();
+    loader().setImage(view, pictures->url("/img/2.png"));
+    ASSERT_TRUE(waitFor([&] { return widthShown(view) == 2; }));
+
+    SystemLogCapture log;
+    for (const char* text : {"", "#FFFFFFFF", "ftp://example.com/a.png", "icons/a.png"}) {
+        SCOPED_TRACE(text);
+        loader().setImage(view, pictures->url("/img/2.png"));
+        ASSERT_EQ(widthShown(view), 2);
+        loader().setImage(view, URL::fromString(text));
+        EXPECT_EQ(view->image(), nullptr);
+        EXPECT_FALSE(loader().imageURL(*view).has_value());
+    }
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(pictures->hitsOf("/img/2.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, ViewsWaitingForOneAddressShareOneDownload)
+{
+    auto a = make<UIImageView>();
+    auto b = make<UIImageView>();
+    auto leaving = make<UIImageView>();
+    const URL address = pictures->url("/held/6.png");
+    for (auto& view : {a, b, leaving}) {
+        loader().setImage(view, address);
+    }
+    loader().setImage(a, address); // asking again for what is on its way changes nothing
+    loader().cancelLoad(*leaving);
+    ASSERT_TRUE(waitFor([&] { return pictures->gates[6]->entered(); }));
+    pictures->gates[6]->open();
+    ASSERT_TRUE(waitFor([&] { return widthShown(a) == 6 && widthShown(b) == 6; }));
+    EXPECT_EQ(leaving->image(), nullptr);
+    EXPECT_EQ(pictures->hitsOf("/held/6.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, AnAnswerThatIsNoPictureLeavesTheViewEmptyAndIsNotCached)
+{
+    auto view = make<UIImageView>();
+    loader().setImage(view, pictures->url("/page.png"));
+    EXPECT_TRUE(loader().isLoading(*view));
+    ASSERT_TRUE(waitFor([&] { return !loader().isLoading(*view); }));
+    EXPECT_EQ(view->image(), nullptr);
+    EXPECT_FALSE(loader().diskImageExists(pictures->url("/page.png")));
+    EXPECT_EQ(loader().imageFromMemoryCache(pictures->url("/page.png")), nullptr);
+
+    // Bytes on disk that no longer decode are a miss: the picture is fetched again.
+    const URL address = pictures->url("/img/7.png");
+    ImageDiskCache().store(address.absoluteString(), dataFromString("not a picture"));
+    loader().setImage(view, address);
+    ASSERT_TRUE(waitFor([&] { return widthShown(view) == 7; }));
+    EXPECT_EQ(pictures->hitsOf("/img/7.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, ThePictureIsSetOnTheMainQueueAfterTheWorkOffMain)
+{
+    DispatchQueue::setManualGlobalExecutionForTesting(true);
+    auto view = make<UIImageView>();
+    const URL address = pictures->url("/img/2@2x.png");
+    loader().setImage(view, address);
+    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 1u); // the disk lookup
+    DispatchQueue::runPendingGlobalWorkForTesting();
+    RunLoop::main().runUntilIdle();
+    // The answer comes back on the main queue; decoding and the disk write wait for the pool.
+    ASSERT_TRUE(waitFor([] { return DispatchQueue::pendingGlobalWorkForTesting() == 1; }));
+    EXPECT_EQ(view->image(), nullptr);
+    EXPECT_FALSE(loader().diskImageExists(address));
+    DispatchQueue::runPendingGlobalWorkForTesting();
+    EXPECT_TRUE(loader().diskImageExists(address));
+    EXPECT_EQ(view->image(), nullptr); // set only by the main queue
+    RunLoop::main().runUntilIdle();
+    ASSERT_NE(view->image(), nullptr);
+    EXPECT_EQ(view->image()->scale(), 2); // "@2x" in the file name
+    EXPECT_EQ(view->image()->size().width, 1);
+}
+
+TEST_F(RemoteImageLoaderTest, TheDownloaderReportsAPictureOrWhyThereIsNone)
+{
+    struct Outcome {
+        int calls = 0;
+        std::shared_ptr<UIImage> image;
+        int code = 0;
+    };
+    auto download = [&](const std::string& path) {
+        auto outcome = std::make_shared<Outcome>();
+        loader().downloadImage(pictures->url(path), [outcome](std::shared_ptr<UIImage> image, std::optional<HTTPError> error) {
+            ++outcome->calls;
+            outcome->image = std::move(image);
+            outcome->code = error ? error->code : 0;
+        });
+        return outcome;
+    };
+    auto ok = download("/img/8.png");
+    auto page = download("/page.png");
+    auto missing = download("/nothing.png");
+    EXPECT_TRUE(waitFor([&] { return ok->calls && page->calls && missing->calls; }));
+    ASSERT_NE(ok->image, nullptr);
+    EXPECT_EQ(ok->image->pixelWidth(), 8);
+    EXPECT_EQ(page->code, NSURLErrorCannotDecodeContentData);
+    EXPECT_EQ(missing->code, NSURLErrorBadServerResponse);
+    EXPECT_FALSE(loader().diskImageExists(pictures->url("/img/8.png"))); // the downloader skips the caches
+
+    auto outcome = std::make_shared<Outcome>();
+    auto request = loader().downloadImage(pictures->url("/held/5.png"), [outcome](auto image, auto error) {
+        ++outcome->calls;
+        outcome->image = image;
+        outcome->code = error ? error->code : 0;
+    });
+    ASSERT_TRUE(waitFor([&] { return pictures->gates[5]->entered(); }));
+    request->cancel();
+    request->cancel();
+    ASSERT_TRUE(waitFor([&] { return outcome->calls == 1; }));
+    pictures->gates[5]->open();
+    ASSERT_TRUE(waitFor([&] { return pictures->answered == 1; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->code, NSURLErrorCancelled);
+}
+
+TEST_F(RemoteImageLoaderTest, WhileInterceptingTestsDeliverOrFailWhatWasAsked)
+{
+    loader().interceptRequestsForTesting(true);
+    const URL icon = *URL::fromString("https://cdn.example.com/usdt.png");
+    const URL other = *URL::fromString("https://cdn.example.com/btc.png");
+    auto cell = make<UIImageView>();
+    auto reused = make<UIImageView>();
+    loader().setImage(cell, icon);
+    loader().setImage(reused, icon);
+    loader().setImage(reused, other); // moved on before the picture came
+    std::shared_ptr<UIImage> shared;
+    loader().downloadImage(icon, [&](auto image, auto) { shared = image; });
+
+    ASSERT_EQ(loader().requests().size(), 4u);
+    EXPECT_EQ(loader().requests()[0].imageView.lock(), cell);
+    EXPECT_EQ(loader().requests()[2].url, other);
+    EXPECT_TRUE(loader().requests()[3].imageView.expired());
+
+    auto picture = UIImage::fromData(dataFromString(pngOfWidth(9)));
+    EXPECT_EQ(loader().deliver(icon, picture), 2u); // the cell and the download
+    EXPECT_EQ(cell->image(), picture);
+    EXPECT_EQ(shared, picture);
+    EXPECT_EQ(reused->image(), nullptr);
+    EXPECT_EQ(loader().imageFromMemoryCache(icon), picture);
+    EXPECT_FALSE(loader().diskImageExists(icon));
+
+    EXPECT_EQ(loader().fail(other), 1u);
+    EXPECT_EQ(reused->image(), nullptr);
+    EXPECT_EQ(loader().deliver(other, picture), 0u); // nothing waits any more
+
+    auto later = make<UIImageView>();
+    loader().setImage(later, icon);
+    EXPECT_EQ(later->image(), picture); // the memory cache answers while intercepting
+    EXPECT_EQ(pictures->requestCount(), 0u);
+}
+
+} // namespace
