@@ -13,11 +13,25 @@ void PagingViewDelegate::mainTableViewWillBeginDragging(PagingView&, UIScrollVie
 void PagingViewDelegate::mainTableViewDidEndDragging(PagingView&, UIScrollView&, bool) {}
 void PagingViewDelegate::mainTableViewDidEndDecelerating(PagingView&, UIScrollView&) {}
 
+// The outer table's one row: it holds the list area, as large as its content view.
+class PagingMainCell : public UITableViewCell {
+public:
+    using UITableViewCell::UITableViewCell;
+
+    void layoutSubviews() override
+    {
+        UITableViewCell::layoutSubviews();
+        for (const auto& view : contentView()->subviews()) {
+            view->setFrame(contentView()->bounds());
+        }
+    }
+};
+
 namespace {
 
 const std::string& rowID()
 {
-    static const std::string id = "PagingView.row";
+    static const std::string id = AnyClass::of<PagingMainCell>().name();
     return id;
 }
 
@@ -40,8 +54,7 @@ public:
             if (area->superview() != cell->contentView()) {
                 cell->contentView()->addSubview(area);
             }
-            area->setFrame({0, 0, table.bounds().width(), table.rowHeight()});
-            area->autoresizingMask = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
+            cell->setNeedsLayout();
         }
         return cell;
     }
@@ -116,7 +129,7 @@ void PagingView::initialize()
     UIView::initialize();
     bridge_ = std::make_shared<Bridge>(weakOf(this));
     mainTable_ = make<UITableView>(bounds());
-    mainTable_->registerClass(AnyClass::of<UITableViewCell>(), rowID());
+    mainTable_->registerClass(AnyClass::of<PagingMainCell>(), rowID());
     mainTable_->setSeparatorStyle(UITableViewCellSeparatorStyle::none);
     mainTable_->showsVerticalScrollIndicator = false;
     mainTable_->showsHorizontalScrollIndicator = false;

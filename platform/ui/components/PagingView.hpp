@@ -20,7 +20,8 @@
 //   while the header is in sight the lists stay at their tops (each list scrolled away from it
 //   is told listScrollViewWillResetContentOffset and put back) and the outer table moves; once
 //   it is scrolled away the outer table stays there and the current list moves; on the way
-//   back the list returns to its top before the header comes down. A list hands its scrolling
+//   back the list returns to its top before the header comes down (the one move that crosses
+//   a hand-over may count for both, or be lost to both). A list hands its scrolling
 //   to the container through the callback given in listViewDidScrollCallback. Horizontal drags
 //   page the list area (isListHorizontalScrollEnabled).
 // - reloadData() asks every question again (header, pinned view, their heights, the number of
