@@ -5,7 +5,9 @@
 // it should show; the screen pages (a window with a tab bar, a navigation stack two screens deep,
 // an alert, an action sheet and a custom sheet popup) show whole windows, without captions; the
 // layout pages (LayoutPages.hpp) show views placed by constraints; the list pages (ListPages.hpp)
-// show tables and collection views.
+// show tables and collection views; the component pages (ComponentPages.hpp) show the code
+// boxes, the carousel and the paging screen with its title bar.
+#include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
 #include "examples/platform-gallery/ListPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -915,6 +917,9 @@ int main(int argc, char** argv)
     }
     for (auto& listPage : gallery::listPages()) {
         pages.push_back(std::move(listPage));
+    }
+    for (auto& componentPage : gallery::componentPages()) {
+        pages.push_back(std::move(componentPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {
