@@ -297,7 +297,12 @@ void SegmentedTitleView::followContent()
     };
     followToken_ = content->addContentOffsetObserver([follow](CGPoint) { follow(); });
     // A release that leaves the offset where it is changes no offset: look again at the end of
-    // every drag (after the scroll view's own handling, which was registered first).
+    // every drag (after the scroll view's own handling, which was registered first). Once per
+    // scroll view: the action follows whichever scroll view the bar follows at the time.
+    if (panTargeted_.lock() == content) {
+        return;
+    }
+    panTargeted_ = content;
     std::weak_ptr<UIScrollView> followedWeakly = content;
     content->panGestureRecognizer()->addTarget([weak, followedWeakly, follow](UIGestureRecognizer& pan) {
         auto bar = weak.lock();

@@ -110,6 +110,7 @@ private:
     std::weak_ptr<SegmentedListContainer> listContainer_;
     std::weak_ptr<UIScrollView> followed_;
     std::uint64_t followToken_ = 0;
+    std::weak_ptr<UIScrollView> panTargeted_;
     std::shared_ptr<Bridge> bridge_;
     std::shared_ptr<UICollectionViewFlowLayout> flow_;
     std::shared_ptr<UICollectionView> collection_;

@@ -160,11 +160,18 @@ TEST_F(SegmentedTitleViewTest, ContentComingToRestOnAnotherPageSelectsItsTitle)
     EXPECT_EQ(pages->scroll->contentOffset().x, 375);
     EXPECT_EQ(bar->selectedIndex(), 1);
 
-    list_drivers::dragAcross(pages->scroll, -100); // back to the same page: nothing new
-    pages->scroll->setContentOffset({750, 0});     // from code, on a whole page
-    pages->scroll->setContentOffset({800, 0});     // between pages: nothing
+    synthetic_touches::pan(pages->scroll, {-100, 0}, 10, 2.0); // slowly, back to the same page
+    EXPECT_EQ(bar->selectedIndex(), 1);
+    // Exactly one page: the release leaves the offset as it is, and still selects.
+    synthetic_touches::pan(pages->scroll, {-375, 0}, 15, 3.0);
+    EXPECT_EQ(pages->scroll->contentOffset().x, 750);
     EXPECT_EQ(bar->selectedIndex(), 2);
-    EXPECT_EQ(log->events, (std::vector<std::string>{"scroll 1", "select 1", "scroll 2", "select 2"}));
+
+    pages->scroll->setContentOffset({0, 0});   // from code, on a whole page
+    pages->scroll->setContentOffset({200, 0}); // between pages: nothing
+    EXPECT_EQ(bar->selectedIndex(), 0);
+    EXPECT_EQ(log->events,
+              (std::vector<std::string>{"scroll 1", "select 1", "scroll 2", "select 2", "scroll 0", "select 0"}));
 }
 
 TEST_F(SegmentedTitleViewTest, TheRowOfTitlesNeverScrolls)
