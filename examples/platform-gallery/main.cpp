@@ -6,7 +6,9 @@
 // an alert, an action sheet and a custom sheet popup) show whole windows, without captions; the
 // layout pages (LayoutPages.hpp) show views placed by constraints; the list pages (ListPages.hpp)
 // show tables and collection views; the input pages (InputPages.hpp) a form being typed into and
-// a sheet with a date picker.
+// a sheet with a date picker; the component pages (ComponentPages.hpp) the code boxes, the
+// carousel and the paging screen with its title bar; the QR pages (QRPages.hpp) QR codes.
+#include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
 #include "examples/platform-gallery/ListPages.hpp"
@@ -924,6 +926,9 @@ int main(int argc, char** argv)
     }
     for (auto& qrPage : gallery::qrPages()) {
         pages.push_back(std::move(qrPage));
+    }
+    for (auto& componentPage : gallery::componentPages()) {
+        pages.push_back(std::move(componentPage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {

@@ -177,6 +177,7 @@ void UIScrollView::handlePan(UIPanGestureRecognizer& pan)
     case State::began: {
         dragging_ = true;
         dragStart_ = contentOffset();
+        lastTranslation_ = {};
         RunLoop::main().setTracking(true);
         auto keep = sharedOf(this);
         if (auto target = delegate()) {
@@ -202,14 +203,17 @@ void UIScrollView::followFinger(UIPanGestureRecognizer& pan)
     if (!dragging_) {
         return;
     }
+    // Each move shifts the offset of the moment by the finger's travel since the last move, so
+    // an offset set from code during the drag (a container holding a nested list) is kept.
     CGPoint moved = pan.translationIn(this);
-    CGPoint offset = dragStart_;
+    CGPoint offset = contentOffset();
     if (scrollsHorizontally()) {
-        offset.x -= moved.x;
+        offset.x -= moved.x - lastTranslation_.x;
     }
     if (scrollsVertically()) {
-        offset.y -= moved.y;
+        offset.y -= moved.y - lastTranslation_.y;
     }
+    lastTranslation_ = moved;
     setContentOffset(bounces ? offset : clamped(offset));
 }
 

@@ -19,7 +19,9 @@
 //   begins below a top inset; then, unless a drag is under way, the offset is brought back
 //   into the rest range. A new contentSize brings it back into the range too.
 // - Drags. The pan recogniser (panGestureRecognizer()) moves the content one point per point
-//   of finger travel, past the ends too when bounces is on (no rubber-band resistance). An axis
+//   of finger travel, past the ends too when bounces is on (no rubber-band resistance); each
+//   move starts from the offset of the moment, so an offset set from code during a drag holds
+//   and the drag goes on from there (nested lists rely on it). An axis
 //   scrolls when isScrollEnabled and the content with its insets is larger than the view, or
 //   alwaysBounceVertical / alwaysBounceHorizontal is set; a drag mostly along an axis that does
 //   not scroll is left to the scroll views around (a vertical drag on a horizontal strip in a
@@ -142,6 +144,7 @@ private:
     std::shared_ptr<UIPanGestureRecognizer> pan_;
     bool dragging_ = false;
     CGPoint dragStart_;
+    CGPoint lastTranslation_; // of the pan, at the last move it applied
     struct Observer {
         std::uint64_t token;
         std::shared_ptr<OffsetObserver> block;

@@ -89,6 +89,17 @@ TEST_F(ScrollViewTest, ADragMovesTheContentWithTheFingerAndTracksWhileItLasts)
     EXPECT_EQ(log->events.back(), "rest");
 }
 
+TEST_F(ScrollViewTest, AnOffsetSetDuringADragHoldsAndTheDragGoesOnFromIt)
+{
+    list_drivers::HeldDrag finger(scroll, {0, -150});
+    ASSERT_EQ(scroll->contentOffset().y, 150);
+    scroll->setContentOffset({0, 40}); // a container holds its nested list back
+    finger.moveBy({0, -30});
+    EXPECT_EQ(scroll->contentOffset().y, 70);
+    finger.moveBy({0, 100});
+    EXPECT_EQ(scroll->contentOffset().y, -30);
+}
+
 TEST_F(ScrollViewTest, DragsFollowOnlyTheAxesThatScroll)
 {
     struct Case {
