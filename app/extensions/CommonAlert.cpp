@@ -1,16 +1,9 @@
 #include "app/extensions/CommonAlert.hpp"
 
 #include "app/extensions/CommonNavigation.hpp"
-#include "app/resources/R.hpp"
 #include "app/tools/UIAlertControllerExt.hpp"
 
 namespace {
-
-// Texts of the "Localizable" table.
-std::string btn_Confirm()
-{
-    return R::string::localized("Btn_Confirm");
-}
 
 std::shared_ptr<UIAlertController> sheet(const std::string& title)
 {
@@ -19,11 +12,12 @@ std::shared_ptr<UIAlertController> sheet(const std::string& title)
 
 void addConfirm(UIAlertController& alert, std::function<void()> sureAction)
 {
-    addAction(alert, btn_Confirm(), {.handler = [sureAction = std::move(sureAction)](UIAlertAction&) {
-                  if (sureAction) {
-                      sureAction();
-                  }
-              }});
+    auto handler = [sureAction = std::move(sureAction)](UIAlertAction&) {
+        if (sureAction) {
+            sureAction();
+        }
+    };
+    addAction(alert, CommonAlertActionModel::confirm().title, {.handler = std::move(handler)});
 }
 
 } // namespace

@@ -14,8 +14,8 @@ using Options = NSRegularExpression::Options;
 
 const std::optional<NSRegularExpression>& emailPattern()
 {
-    static const auto pattern =
-        NSRegularExpression::make(R"([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})", Options{.caseInsensitive = true});
+    static const auto pattern = NSRegularExpression::make(R"([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})",
+                                                          Options{.caseInsensitive = true});
     return pattern;
 }
 
@@ -76,7 +76,8 @@ bool Common::validatePwd(const std::string& text)
 
 bool Common::amountInput(UITextField& textField, NSRange range, const std::string& replacement)
 {
-    return wholly(amountCharacters(), text_services::replacingCharacters(textField.text().value_or(""), range, replacement));
+    const std::string text = textField.text().value_or("");
+    return wholly(amountCharacters(), text_services::replacingCharacters(text, range, replacement));
 }
 
 bool Common::isValid(UITextField& textField, NSRange range, const std::string& replacement, int decimalNumber)

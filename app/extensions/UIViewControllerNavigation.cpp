@@ -75,7 +75,8 @@ void pushNewOrPopExist(UIViewController& screen, const std::shared_ptr<UIViewCon
         return;
     }
     const auto& stack = navigation->viewControllers();
-    auto existing = std::find_if(stack.begin(), stack.end(), [&](const auto& entry) { return type.isInstance(*entry); });
+    auto existing =
+        std::find_if(stack.begin(), stack.end(), [&](const auto& entry) { return type.isInstance(*entry); });
     if (existing != stack.end()) {
         navigation->popToViewController(*existing, animated);
     } else {
@@ -134,5 +135,6 @@ void changeNavigationBarBackgroundColor(UIViewController& screen, const UIColor&
 
 void changeNavigationBarTextAttributes(UIViewController& screen, const TextAttributes& attributes)
 {
-    changeAppearance(screen, [&](UINavigationBarAppearance& appearance) { appearance.titleTextAttributes = attributes; });
+    changeAppearance(screen,
+                     [&](UINavigationBarAppearance& appearance) { appearance.titleTextAttributes = attributes; });
 }

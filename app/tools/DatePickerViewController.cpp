@@ -4,7 +4,8 @@ void DatePickerViewController::initialize()
 {
     UIViewController::initialize();
     datePicker_ = make<UIDatePicker>();
-    datePicker_->addAction(UIControlEvents::valueChanged, bindWeak(this, &DatePickerViewController::actionForDatePicker));
+    datePicker_->addAction(UIControlEvents::valueChanged,
+                           bindWeak(this, &DatePickerViewController::actionForDatePicker));
     datePicker_->preferredDatePickerStyle = UIDatePickerStyle::wheels;
     datePicker_->setDatePickerMode(mode_);
     datePicker_->setDate(date_.value_or(Date::now()));

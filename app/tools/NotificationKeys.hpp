@@ -76,7 +76,8 @@ inline std::string toNotificationName(NotificationKeys key)
 void post(const std::string& name, std::shared_ptr<void> object = nullptr, NotificationCenter::UserInfo userInfo = {});
 
 // NotificationKeys.post(object:userInfo:).
-inline void post(NotificationKeys key, std::shared_ptr<void> object = nullptr, NotificationCenter::UserInfo userInfo = {})
+inline void post(NotificationKeys key, std::shared_ptr<void> object = nullptr,
+                 NotificationCenter::UserInfo userInfo = {})
 {
     post(toNotificationName(key), std::move(object), std::move(userInfo));
 }

@@ -30,7 +30,8 @@ struct AlertControllerOptions {
     std::optional<UIColor> tintColor = std::nullopt; // the alert view's tint
 };
 // UIAlertController(style:source:title:message:tintColor:).
-std::shared_ptr<UIAlertController> alertController(UIAlertControllerStyle style, const AlertControllerOptions& options = {});
+std::shared_ptr<UIAlertController> alertController(UIAlertControllerStyle style,
+                                                   const AlertControllerOptions& options = {});
 
 struct ShowAlertOptions {
     bool animated = true;

@@ -168,12 +168,18 @@ TEST(PickerViewViewControllerTest, InitialSelectionOnlyWhenItExists)
         int selectedInSecond;
     };
     const Case cases[] = {
-        {PickerViewIndex{1, 2}, 0, 2}, {PickerViewIndex{0, 5}, 0, 0}, {PickerViewIndex{2, 0}, 0, 0}, {std::nullopt, 0, 0}};
+        {PickerViewIndex{1, 2}, 0, 2}, // column 1, row 2
+        {PickerViewIndex{0, 5}, 0, 0}, // no such row
+        {PickerViewIndex{2, 0}, 0, 0}, // no such column
+        {std::nullopt, 0, 0},
+    };
     for (const auto& c : cases) {
         int actions = 0;
         auto controller = make<PickerViewViewController>(
             PickerViewViewController::Values{{"a", "b"}, {"x", "y", "z"}}, c.initial,
-            [&](UIViewController&, UIPickerView&, PickerViewIndex, const PickerViewViewController::Values&) { ++actions; });
+            [&](UIViewController&, UIPickerView&, PickerViewIndex, const PickerViewViewController::Values&) {
+                ++actions;
+            });
         controller->loadViewIfNeeded();
         controller->beginAppearanceTransition(true, false);
         controller->endAppearanceTransition();
