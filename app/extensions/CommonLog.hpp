@@ -8,6 +8,9 @@
 //
 // An item is anything logItem() turns into a Json value: texts, numbers, Booleans, Json,
 // vectors of items; a type of the app adds its own logItem() next to it.
+//
+// Every line is handed to the logger with this helper's own call site (one fixed place per
+// level, function "LOG(_:_:)"), never the caller's.
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/Json.hpp"
 
@@ -42,6 +45,10 @@ namespace Common {
 // The line Common::LOG writes for these items, without the time stamp.
 std::string logLine(LogLevel level, const Json::Array& items);
 void writeLog(LogLevel level, const Json::Array& items);
+
+// Lets every level through, then logs "LOG START TRACE" ... "LOG START ERROR", one per level
+// from trace up.
+void initLog();
 
 template <class... Items>
 void LOG(LogLevel level, const Items&... items)

@@ -2,8 +2,17 @@
 
 #include "app/extensions/UIViewLoading.hpp"
 #include "app/extensions/UIViewToast.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+
+void Common::showToast(const std::optional<std::string>& text)
+{
+    auto window = UIApplication::shared().keyWindow();
+    if (window && text) {
+        ToastCenter::shared().showToast(window, *text);
+    }
+}
 
 void Common::makeToastInWindow(const std::string& text)
 {
@@ -24,4 +33,14 @@ void Common::hideLoading()
     if (auto window = UIApplication::shared().keyWindow()) {
         ::hideLoading(window);
     }
+}
+
+void Common::makeToastActivityInWindow()
+{
+    showLoading();
+}
+
+void Common::hideToastActivityInWindow()
+{
+    hideLoading();
 }

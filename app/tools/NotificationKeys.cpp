@@ -1,6 +1,6 @@
 #include "app/tools/NotificationKeys.hpp"
 
-void post(NotificationKeys key, std::shared_ptr<void> object, NotificationCenter::UserInfo userInfo)
+void post(const std::string& name, std::shared_ptr<void> object, NotificationCenter::UserInfo userInfo)
 {
-    NotificationCenter::defaultCenter().post(toNotificationName(key), std::move(object), std::move(userInfo));
+    DefaultNotificationCenter().post(name, std::move(object), std::move(userInfo));
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-LineRecorder<std::pair<LogLevel, std::string>>& recorder()
+LineRecorder<ConsoleLogEntry>& recorder()
 {
-    static LineRecorder<std::pair<LogLevel, std::string>> instance;
+    static LineRecorder<ConsoleLogEntry> instance;
     return instance;
 }
 
@@ -56,13 +56,17 @@ ConsoleLogger& ConsoleLogger::shared()
     return instance;
 }
 
-void ConsoleLogger::log(LogLevel level, std::string_view message)
+void ConsoleLogger::log(LogLevel level, std::string_view message, const LogLocation& location)
 {
     if (level < minimum.load()) {
         return;
     }
-    logger().log(toSpdlog(level), "{}", message);
-    recorder().record({level, std::string(message)});
+    spdlog::source_loc where;
+    if (!location.file.empty()) {
+        where = {location.file.c_str(), location.line, location.function.c_str()};
+    }
+    logger().log(where, toSpdlog(level), "{}", message);
+    recorder().record({level, std::string(message), location});
 }
 
 void ConsoleLogger::setMinimumLevel(LogLevel level)
@@ -84,14 +88,23 @@ ConsoleLogCapture::~ConsoleLogCapture()
 
 std::vector<std::pair<LogLevel, std::string>> ConsoleLogCapture::lines() const
 {
-    return recorder().lines(buffer_);
+    std::vector<std::pair<LogLevel, std::string>> out;
+    for (auto& entry : entries()) {
+        out.emplace_back(entry.level, std::move(entry.message));
+    }
+    return out;
 }
 
 std::vector<std::string> ConsoleLogCapture::messages() const
 {
     std::vector<std::string> out;
-    for (auto& [level, message] : lines()) {
-        out.push_back(message);
+    for (auto& entry : entries()) {
+        out.push_back(std::move(entry.message));
     }
     return out;
+}
+
+std::vector<ConsoleLogEntry> ConsoleLogCapture::entries() const
+{
+    return recorder().lines(buffer_);
 }

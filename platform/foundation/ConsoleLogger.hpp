@@ -9,11 +9,27 @@
 
 enum class LogLevel { trace, debug, info, warning, error };
 
+// The call site a line is logged from, as the caller gives it; empty when it gives none.
+struct LogLocation {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    std::string function;
+
+    bool operator==(const LogLocation&) const = default;
+};
+
+struct ConsoleLogEntry {
+    LogLevel level = LogLevel::info;
+    std::string message;
+    LogLocation location;
+};
+
 class ConsoleLogger {
 public:
     static ConsoleLogger& shared();
 
-    void log(LogLevel level, std::string_view message);
+    void log(LogLevel level, std::string_view message, const LogLocation& location = {});
     // Lines below this level are dropped (the app logs from trace up).
     void setMinimumLevel(LogLevel level);
     LogLevel minimumLevel() const;
@@ -34,7 +50,9 @@ public:
     std::vector<std::pair<LogLevel, std::string>> lines() const;
     // The messages alone, in order.
     std::vector<std::string> messages() const;
+    // Everything logged, call sites included, in order.
+    std::vector<ConsoleLogEntry> entries() const;
 
 private:
-    std::shared_ptr<std::vector<std::pair<LogLevel, std::string>>> buffer_;
+    std::shared_ptr<std::vector<ConsoleLogEntry>> buffer_;
 };

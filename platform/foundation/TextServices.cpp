@@ -138,6 +138,16 @@ std::size_t utf16Length(std::string_view text)
     return length;
 }
 
+std::string replacingCharacters(std::string_view text, NSRange range, std::string_view replacement)
+{
+    icu::UnicodeString units = utf16(text);
+    const auto length = static_cast<std::size_t>(units.length());
+    const std::size_t start = std::min(range.location, length);
+    const std::size_t count = std::min(range.length, length - start);
+    units.replace(static_cast<int32_t>(start), static_cast<int32_t>(count), utf16(replacement));
+    return utf8(units);
+}
+
 bool isAllLetters(std::string_view text)
 {
     const CharacterSet letters = CharacterSet::letters();

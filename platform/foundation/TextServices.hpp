@@ -4,6 +4,7 @@
 // characters as a person sees them (grapheme clusters), UTF-16 lengths and letter tests
 // (namespace text_services). Bytes that are not valid UTF-8 read as U+FFFD.
 #include "platform/foundation/CharacterSet.hpp"
+#include "platform/foundation/TextRange.hpp"
 
 #include <cstddef>
 #include <string>
@@ -30,6 +31,9 @@ std::size_t characterCount(std::string_view text);
 std::vector<std::string> characters(std::string_view text);
 // Length in UTF-16 code units (NSString's length; Swift's utf16.count).
 std::size_t utf16Length(std::string_view text);
+// The text with a UTF-16 range replaced (NSString's replacingCharacters(in:with:), what a text
+// field's proposed edit gives). A range reaching past the end is cut to the text.
+std::string replacingCharacters(std::string_view text, NSRange range, std::string_view replacement);
 // True when every code point is in general category L (letters) or M (marks): Chinese, accented
 // and decomposed letters pass; digits, spaces and punctuation do not. Empty text is all letters.
 bool isAllLetters(std::string_view text);

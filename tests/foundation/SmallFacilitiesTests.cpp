@@ -138,6 +138,20 @@ TEST(ConsoleLoggerTest, WritesEveryLevelAndTestsCaptureTheLines)
     EXPECT_EQ(lines[2], std::make_pair(LogLevel::warning, std::string("w")));
 }
 
+TEST(ConsoleLoggerTest, KeepsTheCallSiteTheCallerGives)
+{
+    ConsoleLogCapture capture;
+    const LogLocation site{"Sender.cpp", 42, 7, "send()"};
+    ConsoleLogger::shared().log(LogLevel::info, "with", site);
+    ConsoleLogger::shared().log(LogLevel::info, "without");
+
+    auto entries = capture.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].message, "with");
+    EXPECT_EQ(entries[0].location, site);
+    EXPECT_EQ(entries[1].location, LogLocation{});
+}
+
 class DeviceProfileTest : public PlatformTest {};
 
 TEST_F(DeviceProfileTest, DefaultsToANotchedPhoneAndTestsPickAnother)

@@ -103,6 +103,29 @@ TEST(TextServicesTest, CountsCharactersAsPeopleSeeThem)
     EXPECT_EQ(text_services::characters("a🇨🇳e\u0301"), (std::vector<std::string>{"a", "🇨🇳", "e\u0301"}));
 }
 
+TEST(TextServicesTest, ReplacesUtf16RangesCutToTheText)
+{
+    struct Case {
+        const char* text;
+        NSRange range;
+        const char* replacement;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"", {0, 0}, "12", "12"},
+        {"1.23", {4, 0}, "4", "1.234"},
+        {"1.23", {2, 2}, "4", "1.4"},
+        {"1.23", {0, 4}, "", ""},
+        {"👍1", {2, 1}, "2", "👍2"}, // the emoji takes two units
+        {"中文", {1, 1}, "a", "中a"},
+        {"abc", {2, 9}, "x", "abx"},  // past the end
+        {"abc", {7, 1}, "x", "abcx"}, // starts past the end
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_services::replacingCharacters(c.text, c.range, c.replacement), c.result) << c.text;
+    }
+}
+
 TEST(TextServicesTest, LettersAreCategoriesLAndM)
 {
     struct Case {

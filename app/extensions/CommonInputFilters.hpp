@@ -1,0 +1,45 @@
+#pragma once
+// Whether a text field may take an edit while the person types (the amount filters, called
+// from the delegate's textField(field, range, replacementString) with the range in UTF-16
+// units), and checks of finished texts (e-mail, password, classes of text).
+//
+//     std::optional<bool> textField(UITextField& field, NSRange range, const std::string& text) override
+//     {
+//         return Common::isValid(field, range, text, 2);
+//     }
+#include "app/extensions/StringValidType.hpp"
+#include "platform/foundation/TextRange.hpp"
+
+#include <string>
+
+class UITextField;
+
+namespace Common {
+
+// The whole text is one e-mail address: a local part of letters, digits and . _ % + -, "@", a
+// domain of letters, digits, . and -, a dot and at least two letters; any letter case.
+bool validateEmail(const std::string& text);
+
+// 8 to 24 characters, each a decimal digit (any script's), an ASCII letter or one of
+// ~ ! / @ # $ % ^ & * ( ) - _ = + | [ { } ] ; : ' " , < . > ?
+bool validatePwd(const std::string& text);
+
+// The text the edit would give holds only ASCII digits and at most one "." (any number of
+// digits around it, leading zeros included: ".", "007" and "1." pass). Deleting all passes.
+bool amountInput(UITextField& textField, NSRange range, const std::string& replacement);
+
+// The stricter amount filter: the text the edit would give must be ASCII digits with at most
+// one "." followed by at most `decimalNumber` digits (no "." at all when it is 0 or less).
+// Besides, on an empty field a typed "." makes the text "0."; on the text "0" another amount
+// (or nothing) replaces the zero, and a second "0" is refused. Those two write the field's text
+// themselves, send editingChanged and answer false.
+bool isValid(UITextField& textField, NSRange range, const std::string& replacement, int decimalNumber);
+
+// The amount is a whole multiple of the step (decimal division, exact). An empty step or one
+// that reads as 0 allows everything; an empty amount, or one that is not a number, fails.
+bool isValidStepValue(const std::string& amount, const std::string& tickSize);
+
+// The text is empty, or wholly of the type's class.
+bool checkVaild(const std::string& text, StringValidType type);
+
+} // namespace Common
