@@ -129,6 +129,43 @@ public:
         view_->setImage(std::move(image), UIControlState::normal);
         return *this;
     }
+    Chain& selectedImage(std::shared_ptr<UIImage> image)
+        requires std::derived_from<V, UIButton>
+    {
+        view_->setImage(std::move(image), UIControlState::selected);
+        return *this;
+    }
+    Chain& disabledImage(std::shared_ptr<UIImage> image)
+        requires std::derived_from<V, UIButton>
+    {
+        view_->setImage(std::move(image), UIControlState::disabled);
+        return *this;
+    }
+    // The background image of the normal state.
+    Chain& bgImage(std::shared_ptr<UIImage> image)
+        requires std::derived_from<V, UIButton>
+    {
+        view_->setBackgroundImage(std::move(image), UIControlState::normal);
+        return *this;
+    }
+    Chain& selectedTitle(const std::string& title)
+        requires std::derived_from<V, UIButton>
+    {
+        view_->setTitle(title, UIControlState::selected);
+        return *this;
+    }
+    Chain& selectedTitleColor(const UIColor& color)
+        requires std::derived_from<V, UIButton>
+    {
+        view_->setTitleColor(color, UIControlState::selected);
+        return *this;
+    }
+    Chain& disabledTitleColor(const UIColor& color)
+        requires std::derived_from<V, UIButton>
+    {
+        view_->setTitleColor(color, UIControlState::disabled);
+        return *this;
+    }
     // The touch-up-inside handler, in the button's one handler slot: it replaces the one a
     // factory or an earlier action() put there.
     Chain& action(UIControl::Action handler)

@@ -28,8 +28,43 @@ UCalendarDateFields fieldOf(CalendarComponent component)
     case CalendarComponent::weekday: return UCAL_DAY_OF_WEEK;
     case CalendarComponent::weekOfMonth: return UCAL_WEEK_OF_MONTH;
     case CalendarComponent::weekOfYear: return UCAL_WEEK_OF_YEAR;
+    case CalendarComponent::weekdayOrdinal: return UCAL_DAY_OF_WEEK_IN_MONTH;
+    case CalendarComponent::yearForWeekOfYear: return UCAL_YEAR_WOY;
+    case CalendarComponent::nanosecond: return UCAL_MILLISECOND; // finer than ICU: handled apart
     }
     return UCAL_DATE;
+}
+
+// The field that adding `component` moves.
+UCalendarDateFields addedFieldOf(CalendarComponent component)
+{
+    switch (component) {
+    case CalendarComponent::weekday: return UCAL_DATE;
+    case CalendarComponent::weekOfMonth:
+    case CalendarComponent::weekdayOrdinal: return UCAL_WEEK_OF_YEAR;
+    default: return fieldOf(component);
+    }
+}
+
+// The fields that name a day through its week, which a day of the month overrules.
+bool isWeekBased(CalendarComponent component)
+{
+    switch (component) {
+    case CalendarComponent::weekday:
+    case CalendarComponent::weekOfMonth:
+    case CalendarComponent::weekOfYear:
+    case CalendarComponent::weekdayOrdinal:
+    case CalendarComponent::yearForWeekOfYear: return true;
+    default: return false;
+    }
+}
+
+// The nanoseconds of a date's fraction of a second.
+int nanosecondsOf(Date date)
+{
+    const double seconds = date.timeIntervalSince1970;
+    const double nanos = std::round((seconds - std::floor(seconds)) * 1e9);
+    return nanos >= 1e9 ? 999999999 : static_cast<int>(nanos);
 }
 
 // ICU counts months from 0; the platform from 1.
@@ -40,9 +75,11 @@ int offsetOf(CalendarComponent component)
 
 // Largest first: the order in which differences and additions are taken.
 constexpr CalendarComponent kCanonicalOrder[] = {
-    CalendarComponent::era,  CalendarComponent::year,   CalendarComponent::month,
-    CalendarComponent::weekOfYear, CalendarComponent::weekOfMonth, CalendarComponent::day,
-    CalendarComponent::weekday, CalendarComponent::hour, CalendarComponent::minute, CalendarComponent::second};
+    CalendarComponent::era,         CalendarComponent::year,           CalendarComponent::yearForWeekOfYear,
+    CalendarComponent::month,       CalendarComponent::weekOfYear,     CalendarComponent::weekOfMonth,
+    CalendarComponent::day,         CalendarComponent::weekdayOrdinal, CalendarComponent::weekday,
+    CalendarComponent::hour,        CalendarComponent::minute,         CalendarComponent::second,
+    CalendarComponent::nanosecond};
 
 bool contains(std::initializer_list<CalendarComponent> list, CalendarComponent component)
 {
@@ -74,6 +111,9 @@ std::optional<int> DateComponents::value(CalendarComponent component) const
     case CalendarComponent::weekday: return weekday;
     case CalendarComponent::weekOfMonth: return weekOfMonth;
     case CalendarComponent::weekOfYear: return weekOfYear;
+    case CalendarComponent::weekdayOrdinal: return weekdayOrdinal;
+    case CalendarComponent::yearForWeekOfYear: return yearForWeekOfYear;
+    case CalendarComponent::nanosecond: return nanosecond;
     }
     return std::nullopt;
 }
@@ -91,12 +131,18 @@ void DateComponents::setValue(int value, CalendarComponent component)
     case CalendarComponent::weekday: weekday = value; break;
     case CalendarComponent::weekOfMonth: weekOfMonth = value; break;
     case CalendarComponent::weekOfYear: weekOfYear = value; break;
+    case CalendarComponent::weekdayOrdinal: weekdayOrdinal = value; break;
+    case CalendarComponent::yearForWeekOfYear: yearForWeekOfYear = value; break;
+    case CalendarComponent::nanosecond: nanosecond = value; break;
     }
 }
 
 Calendar::Calendar(std::string identifier)
     : identifier_(std::move(identifier)), locale_(DeviceProfile::current().localeIdentifier), timeZone_(TimeZone::current())
 {
+    if (auto weekday = DeviceProfile::current().firstWeekday; weekday && *weekday >= 1 && *weekday <= 7) {
+        firstWeekday_ = weekday;
+    }
     rebuild();
 }
 
@@ -151,6 +197,9 @@ void Calendar::setFirstWeekday(int weekday)
 
 int Calendar::component(Component component, Date date) const
 {
+    if (component == Component::nanosecond) {
+        return nanosecondsOf(date);
+    }
     std::unique_ptr<icu::Calendar> calendar(engine_->prototype->clone());
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(millisOf(date), status);
@@ -165,6 +214,10 @@ DateComponents Calendar::dateComponents(std::initializer_list<Component> compone
     calendar->setTime(millisOf(date), status);
     DateComponents result;
     for (auto component : components) {
+        if (component == Component::nanosecond) {
+            result.nanosecond = nanosecondsOf(date);
+            continue;
+        }
         const int value = calendar->get(fieldOf(component), status);
         if (U_SUCCESS(status)) {
             result.setValue(value + offsetOf(component), component);
@@ -180,7 +233,8 @@ DateComponents Calendar::dateComponents(std::initializer_list<Component> compone
     calendar->setTime(millisOf(from), status);
     DateComponents result;
     for (auto component : kCanonicalOrder) {
-        if (!contains(components, component) || component == Component::weekday) {
+        if (!contains(components, component) || component == Component::weekday ||
+            component == Component::nanosecond) {
             continue;
         }
         const int difference = calendar->fieldDifference(millisOf(to), fieldOf(component), status);
@@ -191,6 +245,9 @@ DateComponents Calendar::dateComponents(std::initializer_list<Component> compone
     }
     if (contains(components, Component::weekday)) {
         result.weekday = 0; // not a measure of difference
+    }
+    if (contains(components, Component::nanosecond)) {
+        result.nanosecond = nanosecondsOf(Date{to.timeIntervalSince1970 - from.timeIntervalSince1970});
     }
     return result;
 }
@@ -203,21 +260,22 @@ std::optional<Date> Calendar::date(const DateComponents& components) const
     calendar->set(1, UCAL_JANUARY, 1, 0, 0, 0);
     for (auto component : kCanonicalOrder) {
         const auto value = components.value(component);
-        if (!value) {
-            continue;
-        }
-        // The day of the month says which day it is; a weekday only counts without it.
-        if (component == Component::weekday && components.day) {
+        // The day of the month says which day it is; the week-based fields only count without it.
+        if (!value || component == Component::nanosecond || (components.day && isWeekBased(component))) {
             continue;
         }
         calendar->set(fieldOf(component), *value - offsetOf(component));
     }
+    // A week without a weekday starts on its first day.
     UErrorCode status = U_ZERO_ERROR;
+    if (!components.day && !components.weekday && (components.weekOfYear || components.yearForWeekOfYear)) {
+        calendar->set(UCAL_DAY_OF_WEEK, calendar->getFirstDayOfWeek(status));
+    }
     const UDate millis = calendar->getTime(status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    return Date{millis / 1000.0};
+    return Date{millis / 1000.0 + components.nanosecond.value_or(0) / 1e9};
 }
 
 std::optional<Date> Calendar::date(Component byAdding, int value, Date to) const
@@ -238,20 +296,16 @@ std::optional<Date> Calendar::date(const DateComponents& byAdding, Date to) cons
     calendar->setTime(whole, status);
     for (auto component : kCanonicalOrder) {
         const auto value = byAdding.value(component);
-        if (!value || *value == 0) {
+        if (!value || *value == 0 || component == Component::nanosecond) {
             continue;
         }
-        // Weekdays added are days; weeks of the month are weeks.
-        const UCalendarDateFields field = component == Component::weekday ? UCAL_DATE
-                                          : component == Component::weekOfMonth ? UCAL_WEEK_OF_YEAR
-                                                                                : fieldOf(component);
-        calendar->add(field, *value, status);
+        calendar->add(addedFieldOf(component), *value, status);
     }
     const UDate result = calendar->getTime(status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    return Date{(result + (millis - whole)) / 1000.0};
+    return Date{(result + (millis - whole)) / 1000.0 + byAdding.nanosecond.value_or(0) / 1e9};
 }
 
 std::optional<CalendarRange> Calendar::range(Component of, Component in, Date for_) const
@@ -276,6 +330,45 @@ std::optional<CalendarRange> Calendar::range(Component of, Component in, Date fo
     if (of == C::second && in == C::minute) return CalendarRange{0, 60};
     if (of == C::weekday && (in == C::weekOfMonth || in == C::weekOfYear)) return CalendarRange{1, 8};
     return std::nullopt;
+}
+
+std::optional<int> Calendar::ordinality(Component of, Component in, Date for_) const
+{
+    if (in != Component::era) {
+        return std::nullopt;
+    }
+    std::unique_ptr<icu::Calendar> calendar(engine_->prototype->clone());
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(millisOf(for_), status);
+    const int julianDay = calendar->get(UCAL_JULIAN_DAY, status);
+    const int extendedYear = calendar->get(UCAL_EXTENDED_YEAR, status);
+    const int month = calendar->get(UCAL_MONTH, status);
+    // The first day of year 1, where the counts start.
+    calendar->clear();
+    calendar->set(UCAL_EXTENDED_YEAR, 1);
+    calendar->set(UCAL_MONTH, 0);
+    calendar->set(UCAL_DATE, 1);
+    const int firstJulianDay = calendar->get(UCAL_JULIAN_DAY, status);
+    const int firstWeekday = calendar->getFirstDayOfWeek(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    auto floorDivide = [](int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); };
+    switch (of) {
+    case Component::day:
+    case Component::weekday: return julianDay - firstJulianDay + 1;
+    case Component::weekOfYear:
+    case Component::weekOfMonth:
+    case Component::weekdayOrdinal: {
+        // Julian day 0 was a Monday: (day + 1) mod 7 is 0 on Sundays.
+        const int weekdayOfFirstDay = (firstJulianDay + 1) % 7 + 1;
+        const int weekStart = firstJulianDay - (weekdayOfFirstDay - firstWeekday + 7) % 7;
+        return floorDivide(julianDay - weekStart, 7) + 1;
+    }
+    case Component::month: return (extendedYear - 1) * 12 + month + 1;
+    case Component::year: return extendedYear;
+    default: return std::nullopt;
+    }
 }
 
 Date Calendar::startOfDay(Date date) const

@@ -5,7 +5,10 @@
 // ("gregorian" unless set). Parsing is strict unless setLenient(true): the whole text must fit
 // the pattern ("yyyy-MM" reads "2024-3", not "2024-3x" nor "2024-13"); fields the pattern does
 // not have come from 2000-01-01 00:00:00 in the formatter's zone. Two-digit years ("yy") read
-// into 1950...2049. Relative formatting ("Today") is not provided.
+// into 1950...2049. With relative formatting and a date style, the days next to today (by
+// Date::now()) are written in the locale's words ("Today", "Yesterday, 9:30 AM"; some locales
+// have words two days out); other dates as the styles write them. Reading takes the styles'
+// pattern (words are not read).
 //
 // One formatter may be used from several threads at once (each use takes its lock); changing
 // its settings while another thread uses it is the caller's fault, as on the platform.
@@ -16,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DateFormatter {
 public:
@@ -47,6 +51,17 @@ public:
     void setCalendar(std::string identifier); // "gregorian", "buddhist", "japanese"...
     bool isLenient() const { return lenient_; }
     void setLenient(bool lenient);
+    bool doesRelativeDateFormatting() const { return relative_; }
+    void setDoesRelativeDateFormatting(bool relative);
+
+    // The locale's names in its calendar: weekdays Sunday first, months January first; in
+    // full, abbreviated and shortest ("Sunday", "Sun", "S").
+    std::vector<std::string> weekdaySymbols() const;
+    std::vector<std::string> shortWeekdaySymbols() const;
+    std::vector<std::string> veryShortWeekdaySymbols() const;
+    std::vector<std::string> monthSymbols() const;
+    std::vector<std::string> shortMonthSymbols() const;
+    std::vector<std::string> veryShortMonthSymbols() const;
 
     std::string string(Date date) const;                  // string(from:)
     std::optional<Date> date(std::string_view text) const; // date(from:)
@@ -55,6 +70,8 @@ private:
     struct Engine;
     void settingsChanged();
     void applyStyles();
+    // Builds the ICU formatters for the settings, unless built (call with the lock held).
+    void prepareLocked() const;
 
     std::string dateFormat_;
     Style dateStyle_ = Style::none;
@@ -63,6 +80,7 @@ private:
     TimeZone timeZone_;
     std::string calendar_ = "gregorian";
     bool lenient_ = false;
+    bool relative_ = false;
     std::unique_ptr<Engine> engine_; // the ICU formatter for these settings, built at first use
 };
 

@@ -32,6 +32,7 @@ struct DeviceProfile {
     std::string localeIdentifier = "en_US";
     std::string regionCode = "US";
     std::string timeZoneIdentifier;              // IANA name; this machine's zone by default
+    std::optional<int> firstWeekday;             // the user's first day of the week (1 = Sunday); else the locale's
     std::vector<std::string> preferredLanguages{"en"};
     int feedbackSupportLevel = 2;                // the device's "_feedbackSupportLevel"
     bool darkMode = false;

@@ -297,3 +297,127 @@ TEST_F(DeviceDateTest, AddingDaysKeepsTheWallClockAcrossDaylightSaving)
 }
 
 } // namespace
+
+TEST_F(DeviceDateTest, TheDeviceMayChooseTheFirstWeekday)
+{
+    useDevice("UTC");
+    auto profile = DeviceProfile::current();
+    profile.firstWeekday = 2;
+    DeviceProfile::set(profile);
+    EXPECT_EQ(Calendar::current().firstWeekday(), 2); // Monday, although en_US starts on Sunday
+    profile.firstWeekday = 9; // not a weekday: the locale's
+    DeviceProfile::set(profile);
+    EXPECT_EQ(Calendar::current().firstWeekday(), 1);
+}
+
+TEST_F(DeviceDateTest, WeekdayOrdinalYearForWeekOfYearAndNanoseconds)
+{
+    useDevice("America/New_York");
+    const Calendar calendar;
+    using C = Calendar::Component;
+    const Date wednesday{1712754900}; // Wednesday 10 April 2024 09:15 in New York
+    EXPECT_EQ(calendar.component(C::weekdayOrdinal, wednesday), 2); // the second Wednesday of April
+    EXPECT_EQ(calendar.component(C::yearForWeekOfYear, Date{1735646400}), 2025); // 31 Dec 2024: week 1
+    EXPECT_EQ(calendar.component(C::weekOfYear, Date{1735646400}), 1);
+    EXPECT_EQ(calendar.dateComponents({C::second, C::nanosecond}, Date{1712754900.25}),
+              (DateComponents{.second = 0, .nanosecond = 250000000}));
+
+    // A week and a time name the week's first day at that time; a weekday picks another day.
+    const DateComponents week{.hour = 9, .minute = 15, .weekOfYear = 15, .yearForWeekOfYear = 2024};
+    EXPECT_EQ(calendar.date(week), Date{1712754900 - 3 * 86400}); // Sunday 7 April 09:15
+    DateComponents friday = week;
+    friday.weekday = 6;
+    EXPECT_EQ(calendar.date(friday), Date{1712754900 + 2 * 86400});
+    DateComponents withFraction = week;
+    withFraction.nanosecond = 500000000;
+    EXPECT_EQ(calendar.date(withFraction), Date{1712754900 - 3 * 86400 + 0.5});
+    // A day of the month overrules the week-based fields.
+    EXPECT_EQ(calendar.date(DateComponents{.year = 2024, .month = 4, .day = 10, .hour = 9, .minute = 15, .weekday = 1,
+                                           .weekOfYear = 3, .weekdayOrdinal = 4}),
+              wednesday);
+
+    Calendar mondays;
+    mondays.setFirstWeekday(2);
+    EXPECT_EQ(mondays.date(week), Date{1712754900 - 2 * 86400}); // Monday 8 April 09:15
+}
+
+TEST_F(DeviceDateTest, OrdinalsWithinTheEraCountBoundaries)
+{
+    useDevice("Europe/Berlin");
+    Calendar calendar;
+    using C = Calendar::Component;
+    auto since = [&](C unit, Date from, Date to) {
+        return *calendar.ordinality(unit, C::era, to) - *calendar.ordinality(unit, C::era, from);
+    };
+    const Date lateEvening{1712786340}; // Wednesday 10 April 2024 23:59 in Berlin
+    const Date justAfterMidnight{1712786460};
+    EXPECT_EQ(since(C::day, lateEvening, justAfterMidnight), 1);
+    EXPECT_EQ(since(C::day, justAfterMidnight, lateEvening), -1);
+    EXPECT_EQ(since(C::month, Date{1735642800}, Date{1735729200}), 1); // 31 Dec 2024 to 1 Jan 2025
+    EXPECT_EQ(since(C::year, Date{1735642800}, Date{1735729200}), 1);
+    EXPECT_EQ(*calendar.ordinality(C::year, C::era, lateEvening), 2024);
+    EXPECT_EQ(*calendar.ordinality(C::month, C::era, lateEvening), 2023 * 12 + 4);
+
+    const Date saturday{1713009600}; // 13 April 2024, noon UTC
+    const Date sunday{1713096000};
+    calendar.setFirstWeekday(1);
+    EXPECT_EQ(since(C::weekOfYear, saturday, sunday), 1);
+    calendar.setFirstWeekday(2);
+    EXPECT_EQ(since(C::weekOfYear, saturday, sunday), 0);
+    EXPECT_EQ(since(C::weekOfYear, saturday, Date{1713096000 + 86400}), 1);
+    EXPECT_FALSE(calendar.ordinality(C::day, C::month, saturday));
+}
+
+TEST(TimeZoneTest, FixedOffsetsUpToEighteenHours)
+{
+    struct Case {
+        int seconds;
+        const char* name;
+    };
+    const Case cases[] = {{7200, "GMT+0200"}, {-19800, "GMT-0530"}, {0, "GMT"}, {18 * 3600, "GMT+1800"},
+                          {-18 * 3600, "GMT-1800"}, {5445, "GMT+013045"}};
+    for (const auto& c : cases) {
+        const auto zone = TimeZone::withSecondsFromGMT(c.seconds);
+        ASSERT_TRUE(zone) << c.seconds;
+        EXPECT_EQ(zone->identifier(), c.name);
+        EXPECT_EQ(zone->secondsFromGMT(Date{k2024_03_05T12_00_00Z}), c.seconds) << c.name;
+    }
+    EXPECT_FALSE(TimeZone::withSecondsFromGMT(18 * 3600 + 1));
+    EXPECT_FALSE(TimeZone::withSecondsFromGMT(-18 * 3600 - 1));
+}
+
+TEST_F(DeviceDateTest, NamesOfWeekdaysAndMonthsStartOnSundayAndJanuary)
+{
+    useDevice("UTC");
+    DateFormatter f;
+    EXPECT_EQ(f.weekdaySymbols(), (std::vector<std::string>{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
+                                                             "Friday", "Saturday"}));
+    EXPECT_EQ(f.shortWeekdaySymbols().front(), "Sun");
+    EXPECT_EQ(f.veryShortWeekdaySymbols(), (std::vector<std::string>{"S", "M", "T", "W", "T", "F", "S"}));
+    ASSERT_EQ(f.monthSymbols().size(), 12u);
+    EXPECT_EQ(f.monthSymbols()[7], "August");
+    EXPECT_EQ(f.shortMonthSymbols()[7], "Aug");
+    EXPECT_EQ(f.veryShortMonthSymbols()[7], "A");
+    f.setLocale("zh_Hans_CN");
+    EXPECT_EQ(f.weekdaySymbols().front(), "星期日");
+    EXPECT_EQ(f.monthSymbols()[7], "八月");
+}
+
+// Nearby days in words, against the app's clock (here a virtual one, far from the system's).
+TEST_F(DeviceDateTest, RelativeFormattingWordsTheDaysNextToToday)
+{
+    useDevice("America/New_York");
+    clock_control::virtualClock()->set(1712754900); // Wednesday 10 April 2024 09:15 in New York
+    DateFormatter f;
+    f.setDoesRelativeDateFormatting(true);
+    f.setDateStyle(DateFormatter::Style::medium);
+    EXPECT_EQ(f.string(Date{1712754900}), "Today");
+    EXPECT_EQ(f.string(Date{1712754900 - 86400}), "Yesterday");
+    EXPECT_EQ(f.string(Date{1712754900 + 86400 + 3600}), "Tomorrow");
+    EXPECT_EQ(f.string(Date{1712754900 + 2 * 86400}), "Apr 12, 2024");
+    f.setTimeStyle(DateFormatter::Style::short_);
+    EXPECT_EQ(f.string(Date{1712754900 - 86400}), "Yesterday, 9:15\u202FAM");
+    EXPECT_EQ(f.string(Date{1712754900 - 3 * 86400}), "Apr 7, 2024, 9:15\u202FAM");
+    f.setDoesRelativeDateFormatting(false);
+    EXPECT_EQ(f.string(Date{1712754900}), "Apr 10, 2024, 9:15\u202FAM");
+}
