@@ -7,7 +7,9 @@
 // layout pages (LayoutPages.hpp) show views placed by constraints; the list pages (ListPages.hpp)
 // show tables and collection views; the input pages (InputPages.hpp) a form being typed into and
 // a sheet with a date picker; the component pages (ComponentPages.hpp) the code boxes, the
-// carousel and the paging screen with its title bar; the QR pages (QRPages.hpp) QR codes.
+// carousel and the paging screen with its title bar; the QR pages (QRPages.hpp) QR codes; the
+// base pages (BasePages.hpp) the app's screen bases in their tabs and stacks.
+#include "examples/platform-gallery/BasePages.hpp"
 #include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
@@ -929,6 +931,9 @@ int main(int argc, char** argv)
     }
     for (auto& componentPage : gallery::componentPages()) {
         pages.push_back(std::move(componentPage));
+    }
+    for (auto& basePage : gallery::basePages()) {
+        pages.push_back(std::move(basePage));
     }
     int failures = 0;
     for (const auto& [name, build] : pages) {

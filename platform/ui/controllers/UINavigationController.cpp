@@ -65,6 +65,22 @@ private:
     CGPoint start_;
 };
 
+// The swipe back's own delegate: a pop may begin when the stack allows one and the drag goes
+// rightwards.
+class PopGestureDelegate : public UIGestureRecognizerDelegate {
+public:
+    explicit PopGestureDelegate(std::function<bool()> allowsPop) : allowsPop_(std::move(allowsPop)) {}
+
+    std::optional<bool> gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override
+    {
+        auto* pan = dynamic_cast<UIPanGestureRecognizer*>(&recognizer);
+        return pan && pan->translationIn(nullptr).x > 0 && allowsPop_();
+    }
+
+private:
+    std::function<bool()> allowsPop_;
+};
+
 } // namespace
 
 UINavigationController::~UINavigationController() = default;
@@ -89,6 +105,11 @@ void UINavigationController::initialize()
             return self && self->mayBeginInteractivePop(start);
         });
     popRecognizer_->name = "interactivePop";
+    popDelegate_ = std::make_shared<PopGestureDelegate>([weak = weakOf(this)] {
+        auto self = weak.lock();
+        return self && self->allowsInteractivePop();
+    });
+    popRecognizer_->setDelegate(popDelegate_);
 
     // The root goes straight onto the stack: never through the overridable push.
     if (auto root = std::move(root_)) {
@@ -411,15 +432,17 @@ std::shared_ptr<UIPanGestureRecognizer> UINavigationController::interactivePopGe
     return popRecognizer_;
 }
 
-bool UINavigationController::mayBeginInteractivePop(CGPoint start) const
+bool UINavigationController::allowsInteractivePop() const
 {
-    if (start.x < 0 || start.x > interactivePopEdgeWidth) {
-        return false;
-    }
     if (stack_.size() < 2 || isTransitioning() || shown_ != stack_.back()) {
         return false;
     }
     return !stack_.back()->interactivePopDisabled();
+}
+
+bool UINavigationController::mayBeginInteractivePop(CGPoint start) const
+{
+    return start.x >= 0 && start.x <= interactivePopEdgeWidth && allowsInteractivePop();
 }
 
 void UINavigationController::interactivePopChanged(UIPanGestureRecognizer& pan)

@@ -28,10 +28,12 @@
 //
 // Swipe back: interactivePopGestureRecognizer() is a pan recogniser over the whole view. It
 // begins only for a rightward drag that went down within interactivePopEdgeWidth of the left
-// edge, with more than one screen on the stack, no transition under way and a top screen that
-// does not disable it; its delegate (none at first, held weakly, replaceable) may refuse it
-// further. While it runs the top view follows the finger; ending past half the width, or
-// faster than 500 points a second, pops with the normal callbacks.
+// edge (infinity: anywhere), with more than one screen on the stack, no transition under way
+// and a top screen that does not disable it. Its delegate is held weakly and replaceable; at
+// first it is the controller's own, which answers yes to should-begin exactly when those
+// rules let a pop begin, so a delegate standing in for it may ask it and add rules of its own.
+// While it runs the top view follows the finger; ending past half the width, or faster than
+// 500 points a second, pops with the normal callbacks.
 #include "platform/ui/controllers/UIViewController.hpp"
 
 #include <deque>
@@ -39,6 +41,7 @@
 #include <optional>
 #include <vector>
 
+class UIGestureRecognizerDelegate;
 class UINavigationBar;
 class UIPanGestureRecognizer;
 
@@ -107,6 +110,8 @@ private:
     // Applies the top screen's per-screen flags and shows its items in the bar.
     void applyScreenPreferences();
     void showItemsUpTo(const std::shared_ptr<UIViewController>& screen);
+    // The rules of the swipe back, but for where the drag started.
+    bool allowsInteractivePop() const;
     bool mayBeginInteractivePop(CGPoint start) const;
     void interactivePopChanged(UIPanGestureRecognizer& pan);
 
@@ -114,6 +119,8 @@ private:
     Stack stack_;
     std::shared_ptr<UINavigationBar> bar_;
     std::shared_ptr<UIPanGestureRecognizer> popRecognizer_;
+    // The swipe back's own delegate (the recogniser holds it weakly).
+    std::shared_ptr<UIGestureRecognizerDelegate> popDelegate_;
     // The screen shown once the transitions queued so far have run.
     std::shared_ptr<UIViewController> targetTop_;
     // The screen whose view is in place and settled.

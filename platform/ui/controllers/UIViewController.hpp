@@ -75,6 +75,15 @@ enum class UIInterfaceOrientationMask : std::uint32_t {
     allButUpsideDown = (1u << 1) | (1u << 3) | (1u << 4),
 };
 
+// Orientations with the platform's raw values.
+enum class UIInterfaceOrientation {
+    unknown = 0,
+    portrait = 1,
+    portraitUpsideDown = 2,
+    landscapeRight = 3,
+    landscapeLeft = 4,
+};
+
 enum class UIRectEdge : std::uint8_t { none = 0, top = 1, left = 2, bottom = 4, right = 8, all = 15 };
 constexpr UIRectEdge operator|(UIRectEdge a, UIRectEdge b)
 {
@@ -153,6 +162,11 @@ public:
     virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const
     {
         return UIInterfaceOrientationMask::portrait;
+    }
+    // The orientation a presented screen starts in.
+    virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const
+    {
+        return UIInterfaceOrientation::portrait;
     }
     virtual bool shouldAutorotate() const { return false; }
     void setNeedsStatusBarAppearanceUpdate() { ++statusBarAppearanceUpdates_; }

@@ -224,7 +224,26 @@ TEST_F(NavigationTest, SwipeBackHasAWeakReplaceableDelegateAndCanBeAFailureRequi
     nav->pushViewController(a, false);
     drain();
     auto pop = nav->interactivePopGestureRecognizer();
-    EXPECT_EQ(pop->delegate(), nullptr);
+    auto own = pop->delegate(); // the controller's own, which a stand-in may ask
+    ASSERT_NE(own, nullptr);
+
+    // A stand-in that only listens: it hears what the own delegate answers for each swipe.
+    class Listening : public UIGestureRecognizerDelegate {
+    public:
+        std::shared_ptr<UIGestureRecognizerDelegate> inner;
+        std::vector<std::optional<bool>> answers;
+        std::optional<bool> gestureRecognizerShouldBegin(UIGestureRecognizer& g) override
+        {
+            answers.push_back(inner->gestureRecognizerShouldBegin(g));
+            return false;
+        }
+    };
+    auto listening = std::make_shared<Listening>();
+    listening->inner = own;
+    pop->setDelegate(listening);
+    synthetic_touches::panAt(window, {5, 400}, {250, 0});
+    EXPECT_EQ(listening->answers, (std::vector<std::optional<bool>>{true}));
+    EXPECT_EQ(nav->topViewController(), a); // the stand-in refused
 
     auto refusing = std::make_shared<RefusingDelegate>();
     pop->setDelegate(refusing);
@@ -236,11 +255,11 @@ TEST_F(NavigationTest, SwipeBackHasAWeakReplaceableDelegateAndCanBeAFailureRequi
 
     // A screen's own pan waits for the swipe back to fail: from the edge the swipe wins.
     int screenPans = 0;
-    auto own = make<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
+    auto screenPan = make<UIPanGestureRecognizer>([&](UIGestureRecognizer& g) {
         screenPans += g.state() == UIGestureRecognizerState::ended;
     });
-    own->require(pop);
-    a->view()->addGestureRecognizer(own);
+    screenPan->require(pop);
+    a->view()->addGestureRecognizer(screenPan);
     synthetic_touches::panAt(window, {200, 400}, {100, 0});
     EXPECT_EQ(screenPans, 1);
     synthetic_touches::panAt(window, {5, 400}, {250, 0});
