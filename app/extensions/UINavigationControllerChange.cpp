@@ -5,9 +5,16 @@
 
 void change(UINavigationController& navigationController, const UIColor& color)
 {
+    changeAppearance(navigationController,
+                     [&](UINavigationBarAppearance& appearance) { appearance.backgroundColor = color; });
+}
+
+void changeAppearance(UINavigationController& navigationController,
+                      const std::function<void(UINavigationBarAppearance&)>& edit)
+{
     const auto& bar = navigationController.navigationBar();
     auto appearance = bar->standardAppearance();
-    appearance.backgroundColor = color;
+    edit(appearance);
     bar->setStandardAppearance(appearance);
     bar->setScrollEdgeAppearance(appearance);
 }

@@ -1,6 +1,7 @@
 #include "app/extensions/UIViewControllerNavigation.hpp"
 
 #include "app/account/UserManager.hpp"
+#include "app/extensions/UINavigationControllerChange.hpp"
 #include "app/login/LoginViewController.hpp"
 #include "app/resources/R.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
@@ -21,19 +22,12 @@ void replaceStack(UINavigationController& navigation, UINavigationController::St
     }
 }
 
-// The bar's standard appearance after `change`, set as the standard and the scroll-edge one.
-template <class Change>
-void changeAppearance(UIViewController& screen, Change change)
+// The screen's bar appearance after `edit`; nothing without a navigation controller.
+void changeAppearance(UIViewController& screen, const std::function<void(UINavigationBarAppearance&)>& edit)
 {
-    auto navigation = screen.navigationController();
-    if (!navigation) {
-        return;
+    if (auto navigation = screen.navigationController()) {
+        changeAppearance(*navigation, edit);
     }
-    const auto& bar = navigation->navigationBar();
-    auto appearance = bar->standardAppearance();
-    change(appearance);
-    bar->setStandardAppearance(appearance);
-    bar->setScrollEdgeAppearance(appearance);
 }
 
 } // namespace
@@ -130,7 +124,9 @@ void add(UIViewController& screen, const std::shared_ptr<UIView>& view)
 
 void changeNavigationBarBackgroundColor(UIViewController& screen, const UIColor& color)
 {
-    changeAppearance(screen, [&](UINavigationBarAppearance& appearance) { appearance.backgroundColor = color; });
+    if (auto navigation = screen.navigationController()) {
+        change(*navigation, color);
+    }
 }
 
 void changeNavigationBarTextAttributes(UIViewController& screen, const TextAttributes& attributes)
