@@ -2,7 +2,8 @@
 // How the accessors of R.hpp find what they give. Texts: through the main bundle in the app
 // language (Localized.hpp), the accessor's English text answering for a key the language's
 // table lacks, "%@" markers filled in order. Images: the bundle's named images
-// (UIImage::named), nothing for a missing one. Nothing is cached here: every call looks again.
+// (UIImage::named), nothing for a missing one. No text or image is kept: every call looks again
+// (the bundle keeps the parsed tables).
 #include "app/resources/ResourceEntries.hpp"
 
 #include <initializer_list>
