@@ -7,6 +7,7 @@
 #include "platform/foundation/SystemLog.hpp"
 
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -67,6 +68,61 @@ fs::path mainBundlePath()
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path("Resources") : exe.parent_path() / "Resources";
+}
+
+// Parsed strings tables by file path, shared by every bundle object (a language bundle is made
+// afresh for each lookup). An entry is good while the file keeps its modification time and size,
+// so a table is read and parsed once, a faulty one logs once, and an edited one is read again.
+class StringsTableCache {
+public:
+    using Table = std::map<std::string, std::string>;
+
+    StringsTableCache()
+    {
+        onResetProcessState([this] {
+            std::lock_guard lock(mutex_);
+            tables_.clear();
+        });
+    }
+
+    std::shared_ptr<const Table> table(const fs::path& file)
+    {
+        std::error_code timeError;
+        std::error_code sizeError;
+        const auto modified = fs::last_write_time(file, timeError);
+        const auto size = fs::file_size(file, sizeError);
+        const bool stamped = !timeError && !sizeError;
+        if (stamped) {
+            std::lock_guard lock(mutex_);
+            if (auto it = tables_.find(file); it != tables_.end() && it->second.modified == modified &&
+                                               it->second.size == size) {
+                return it->second.pairs;
+            }
+        }
+        // Parsed outside the lock: two first lookups may both parse, and the later one is kept.
+        FileReadResult read = readWholeFile(file);
+        auto pairs = std::make_shared<const Table>(parseStringsFile(stringFromData(read.data), file.string()));
+        if (stamped && read.status == FileReadResult::Status::ok) {
+            std::lock_guard lock(mutex_);
+            tables_.insert_or_assign(file, Entry{modified, size, pairs});
+        }
+        return pairs;
+    }
+
+private:
+    struct Entry {
+        fs::file_time_type modified;
+        std::uintmax_t size = 0;
+        std::shared_ptr<const Table> pairs;
+    };
+    std::mutex mutex_;
+    std::map<fs::path, Entry> tables_;
+};
+
+StringsTableCache& stringsTables()
+{
+    static StringsTableCache cache;
+    return cache;
 }
 
 ProcessGlobal<Bundle>& mainBundle()
@@ -147,9 +203,8 @@ std::string Bundle::localizedString(const std::string& key, const std::string& v
 {
     auto file = pathForResource(table.empty() ? "Localizable" : table, "strings");
     if (file) {
-        FileReadResult read = readWholeFile(*file);
-        auto pairs = parseStringsFile(stringFromData(read.data), file->string());
-        if (auto it = pairs.find(key); it != pairs.end()) {
+        auto pairs = stringsTables().table(*file);
+        if (auto it = pairs->find(key); it != pairs->end()) {
             return it->second;
         }
     }

@@ -32,8 +32,11 @@ public:
     std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& type) const;
 
     // The text of `key` in the strings table "<table>.strings" of this bundle's folder (a
-    // language bundle is the folder "<code>.lproj"), read from the file on every call; when
-    // the key is missing: `value` if not empty, else the key.
+    // language bundle is the folder "<code>.lproj"); when the key is missing: `value` if not
+    // empty, else the key. A table file is parsed once and kept for the process by its path
+    // (every bundle object shares the tables), and read again when its modification time or
+    // size changes; resetProcessState() forgets the tables. A faulty file logs at its parse
+    // only, and the entries read before the fault answer.
     std::string localizedString(const std::string& key, const std::string& value = "",
                                 const std::string& table = "Localizable") const;
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/SystemLog.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <fstream>
@@ -75,5 +76,51 @@ TEST_F(BundleTest, TheMainBundleCanBeReplacedAndComesBackAfterAReset)
     EXPECT_EQ(Bundle::main(), custom);
     resetProcessState();
     EXPECT_NE(Bundle::main(), custom);
+}
+
+TEST_F(BundleTest, LooksTextsUpWithTheValueOrTheKeyForMissingOnes)
+{
+    auto root = makeBundle("{}");
+    std::ofstream(root / "en.lproj" / "Localizable.strings") << "\"Done\" = \"Done!\";\n";
+    std::ofstream(root / "zh-Hans.lproj" / "InfoPlist.strings") << "\"Name\" = \"名字\";\n";
+    auto bundle = make<Bundle>(root);
+    auto chinese = Bundle::atPath(root / "zh-Hans.lproj");
+
+    EXPECT_EQ(bundle->localizedString("Done"), "Done!");
+    EXPECT_EQ(bundle->localizedString("Gone", "Fallback"), "Fallback");
+    EXPECT_EQ(bundle->localizedString("Gone"), "Gone");
+    EXPECT_EQ(chinese->localizedString("Name", "", "InfoPlist"), "名字");
+    EXPECT_EQ(chinese->localizedString("Done", "x", "Missing"), "x"); // no such table anywhere
+}
+
+TEST_F(BundleTest, ATableIsParsedOnceAndReadAgainWhenTheFileChanges)
+{
+    auto root = makeBundle("{}");
+    const auto file = root / "en.lproj" / "Localizable.strings";
+    std::ofstream(file) << "\"A\" = \"1\";\n\"B\" = \"\\uD800\";\n\"C\" = \"3\";\n";
+
+    {
+        SystemLogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            // Each lookup through a new bundle object, as language bundles are made.
+            auto bundle = make<Bundle>(root);
+            EXPECT_EQ(bundle->localizedString("A"), "1");
+            EXPECT_EQ(bundle->localizedString("C", "c"), "c"); // after the fault: not read
+        }
+        EXPECT_EQ(log.lines().size(), 1u); // the fault is logged at the one parse
+    }
+
+    auto bundle = make<Bundle>(root);
+    std::ofstream(file) << "\"A\" = \"2\";\n\"C\" = \"3\";\n"; // another size: read again
+    EXPECT_EQ(bundle->localizedString("A"), "2");
+    EXPECT_EQ(bundle->localizedString("C"), "3");
+
+    // A change that keeps the size and the time goes unseen until the process state is reset.
+    const auto stamp = std::filesystem::last_write_time(file);
+    std::ofstream(file) << "\"A\" = \"9\";\n\"C\" = \"3\";\n";
+    std::filesystem::last_write_time(file, stamp);
+    EXPECT_EQ(bundle->localizedString("A"), "2");
+    resetProcessState();
+    EXPECT_EQ(bundle->localizedString("A"), "9");
 }
 } // namespace

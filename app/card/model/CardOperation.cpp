@@ -25,5 +25,5 @@ CardOperation CardOperation::signFor()
 
 CardOperation CardOperation::cvv()
 {
-    return {"icon_operation_cvv", RS::cVV(), routerLink(RouterType::cvv), true};
+    return {"icon_operation_cvv", RS::cvV(), routerLink(RouterType::cvv), true};
 }

@@ -217,11 +217,13 @@ UIImage::UIImage(int pixelWidth, int pixelHeight, double scale, std::vector<std:
 
 std::shared_ptr<UIImage> UIImage::named(const std::string& name)
 {
-    if (name.empty()) {
-        return nullptr;
-    }
     auto bundle = Bundle::main();
-    if (!bundle) {
+    return bundle ? named(name, *bundle) : nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::named(const std::string& name, const Bundle& bundle)
+{
+    if (name.empty()) {
         return nullptr;
     }
     // "icon" finds icon.png, icon@2x.png, icon@3x.png (or .jpg), at the bundle's root or in its
@@ -244,7 +246,7 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name)
             scales.push_back(s);
         }
     }
-    const fs::path& root = bundle->bundlePath();
+    const fs::path& root = bundle.bundlePath();
     for (int scale : scales) {
         for (const fs::path& folder : {root, root / "Images"}) {
             for (const auto& extension : extensions) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class Bundle;
+
 class UIImage : public NSObject {
 public:
     enum class RenderingMode { automatic, alwaysOriginal, alwaysTemplate };
@@ -24,6 +26,8 @@ public:
 
     // The image of that name in the main bundle's images, or nullptr (never an error).
     static std::shared_ptr<UIImage> named(const std::string& name);
+    // The same lookup in another bundle (UIImage(named:in:compatibleWith:)).
+    static std::shared_ptr<UIImage> named(const std::string& name, const Bundle& bundle);
     // PNG or JPEG bytes; nullptr when they do not decode.
     static std::shared_ptr<UIImage> fromData(const Data& data, double scale = 1);
     static std::shared_ptr<UIImage> fromFile(const std::filesystem::path& path, double scale = 1);

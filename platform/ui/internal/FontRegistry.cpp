@@ -1,5 +1,6 @@
 #include "platform/ui/internal/FontRegistry.hpp"
 
+#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -142,7 +143,13 @@ FontRegistry& FontRegistry::shared()
     return *instance;
 }
 
-FontRegistry::FontRegistry() : pango_(std::make_unique<Pango>()) {}
+FontRegistry::FontRegistry() : pango_(std::make_unique<Pango>())
+{
+    onResetProcessState([this] {
+        std::lock_guard guard(unavailableMutex_);
+        unavailable_.clear();
+    });
+}
 
 FontRegistry::~FontRegistry() = default;
 
@@ -245,6 +252,23 @@ std::optional<FontFace> FontRegistry::face(const std::string& postScriptName)
         return std::nullopt;
     }
     return it->second;
+}
+
+bool FontRegistry::isAvailable(const std::string& postScriptName)
+{
+    {
+        std::lock_guard guard(unavailableMutex_);
+        if (unavailable_.count(postScriptName) != 0) {
+            return false;
+        }
+    }
+    return face(postScriptName).has_value();
+}
+
+void FontRegistry::setUnavailableForTesting(const std::string& postScriptName)
+{
+    std::lock_guard guard(unavailableMutex_);
+    unavailable_.insert(postScriptName);
 }
 
 bool FontRegistry::registerFile(const std::filesystem::path& path)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     // The face of a PostScript name: the app's fixed names first, then registered files.
     std::optional<FontFace> face(const std::string& postScriptName);
     bool registerFile(const std::filesystem::path& path);
+    // Whether a font can be had by that name (UIFont::isAvailable): face() knows it and no test
+    // has made it unavailable.
+    bool isAvailable(const std::string& postScriptName);
+    // Makes a name unavailable, as if its file were not installed: UIFont::font gives nothing
+    // for it (text already set in it still draws). Forgotten by resetProcessState().
+    void setUnavailableForTesting(const std::string& postScriptName);
 
     // Every use of Pango objects made from the font map holds this lock: Pango is not safe to
     // use from several threads at once.
@@ -62,4 +69,6 @@ private:
     std::map<std::string, FontFace> registered_; // by PostScript name
     std::vector<std::filesystem::path> files_;
     bool defaultsRegistered_ = false;
+    std::mutex unavailableMutex_;
+    std::set<std::string> unavailable_;
 };

@@ -27,7 +27,7 @@ UIFont UIFont::systemFont(CGFloat size, UIFontWeight weight)
 
 bool UIFont::isAvailable(const std::string& name)
 {
-    return FontRegistry::shared().face(name).has_value();
+    return FontRegistry::shared().isAvailable(name);
 }
 
 bool UIFont::registerFontFile(const std::filesystem::path& path)

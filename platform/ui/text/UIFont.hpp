@@ -25,6 +25,8 @@ public:
     // Roboto: regular → Roboto-Regular, medium and semibold → Roboto-Medium, bold → Roboto-Bold.
     static UIFont systemFont(CGFloat size, UIFontWeight weight = UIFontWeight::regular);
     static UIFont boldSystemFont(CGFloat size) { return systemFont(size, UIFontWeight::bold); }
+    // Whether font(name, size) gives a font (tests may withdraw a name:
+    // FontRegistry::setUnavailableForTesting).
     static bool isAvailable(const std::string& name);
     // Adds a font file (TTF, OTF, TTC) to the fonts text is set in; its faces become available by
     // their PostScript names. False (and one log line) when the file cannot be read.

@@ -129,14 +129,15 @@ TEST_F(CardStatusTest, BadgeColoursAndRefusalTexts)
         const char* error;
     };
     const Case cases[] = {
-        {CardStatus::pending_issue, "PENDING_ISSUE", true, 0x0180F3, 0xE8F4FF, "Status_Pending"},
-        {CardStatus::pending_delivery, "PENDING_DELIVERY", false, 0x15AAB3, 0xE6F4F7, "Card_Pending_Delivery_Tip"},
-        {CardStatus::delivring, "DELIVERING", false, 0xFE8C20, 0xFFFBE9, "Card_Delivering"},
-        {CardStatus::arrived, "ARRIVED", false, 0xFE8C20, 0xFFFBE9, "Card_Arrived"},
-        {CardStatus::pending_avtivation, "PENDING_ACTIVATION", true, 0x27B683, 0xEDFFF8, "Status_Pending"},
-        {CardStatus::locked, "LOCKED", false, 0xC62661, 0xFFF1FD, "Card_Locked_Tip"},
-        {CardStatus::suspended, "SUSPENDED", false, 0x8032E5, 0xF8F2FF, "Card_Suspend_Tip"},
-        {CardStatus::canceled, "CANCELED", false, 0x201F21, 0xEDEDED, "Card_Canceled_Tip"},
+        {CardStatus::pending_issue, "PENDING_ISSUE", true, 0x0180F3, 0xE8F4FF, "Pending"},
+        {CardStatus::pending_delivery, "PENDING_DELIVERY",
+         false, 0x15AAB3, 0xE6F4F7, "The card is finished, please wait for the delivery"},
+        {CardStatus::delivring, "DELIVERING", false, 0xFE8C20, 0xFFFBE9, "The card is delivering, please wait"},
+        {CardStatus::arrived, "ARRIVED", false, 0xFE8C20, 0xFFFBE9, "The card has been delivered, please sign for it"},
+        {CardStatus::pending_avtivation, "PENDING_ACTIVATION", true, 0x27B683, 0xEDFFF8, "Pending"},
+        {CardStatus::locked, "LOCKED", false, 0xC62661, 0xFFF1FD, "Card is locked"},
+        {CardStatus::suspended, "SUSPENDED", false, 0x8032E5, 0xF8F2FF, "Card is suspended"},
+        {CardStatus::canceled, "CANCELED", false, 0x201F21, 0xEDEDED, "Card has been canceled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raw);
@@ -168,14 +169,20 @@ TEST_F(CardStatusTest, PanelsAndButtons)
         Titles buttons; // for the styled card
     };
     const Case cases[] = {
-        {CardStatus::pending_issue, "icon_status_pending_issure", "Card_Pending_Tip", true, fromStyle},
-        {CardStatus::pending_delivery, "icon_status_pending_delivery", "Card_Pending_Delivery_Tip", true, fromStyle},
-        {CardStatus::delivring, "icon_status_delivering", "Card_Delivering", true, {"Sign_For"}},
-        {CardStatus::arrived, "icon_status_delivering", "Card_Arrived", true, {"Sign_For"}},
-        {CardStatus::pending_avtivation, "icon_status_activate", "Card_Pending_Active_Tip", true, {"Activate_Card"}},
-        {CardStatus::locked, "icon_status_locked", "Card_Locked_Tip2", false, {"Unlock", "CVV"}},
-        {CardStatus::suspended, "icon_status_suspend", "Card_Suspend_Tip2", false, {"Unsuspend", "CVV"}},
-        {CardStatus::canceled, "icon_status_cancelled", "Card_Canceled_Tip", false, fromStyle},
+        {CardStatus::pending_issue, "icon_status_pending_issure",
+         "The card is in production, please wait", true, fromStyle},
+        {CardStatus::pending_delivery, "icon_status_pending_delivery",
+         "The card is finished, please wait for the delivery", true, fromStyle},
+        {CardStatus::delivring, "icon_status_delivering", "The card is delivering, please wait", true, {"Sign For"}},
+        {CardStatus::arrived, "icon_status_delivering",
+         "The card has been delivered, please sign for it", true, {"Sign For"}},
+        {CardStatus::pending_avtivation, "icon_status_activate",
+         "The card is not activated, please recharge to complete the activation", true, {"Activate"}},
+        {CardStatus::locked, "icon_status_locked",
+         "The card is locked,Please use after unlocking.", false, {"Unlock", "CVV"}},
+        {CardStatus::suspended, "icon_status_suspend",
+         "The card is suspended,Please use after canceling the suspension.", false, {"Unsuspend", "CVV"}},
+        {CardStatus::canceled, "icon_status_cancelled", "Card has been canceled", false, fromStyle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.status));
@@ -184,7 +191,7 @@ TEST_F(CardStatusTest, PanelsAndButtons)
         ASSERT_TRUE(panel->image);
         EXPECT_EQ(panel->image->name(), c.image);
         EXPECT_EQ(panel->desc, c.desc);
-        EXPECT_EQ(panel->buttonText, c.progress ? "Check_Progress" : "");
+        EXPECT_EQ(panel->buttonText, c.progress ? "Check progress" : "");
         EXPECT_EQ(static_cast<bool>(panel->buttonBlock), c.progress);
         EXPECT_EQ(titles(operations(c.status, styled)), c.buttons);
         // Without a style the statuses that take the style's buttons have none.

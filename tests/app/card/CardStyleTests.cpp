@@ -86,15 +86,15 @@ TEST_F(CardOperationPresetTest, IconsTitlesAndRouteLinks)
     struct Case {
         CardOperation (*preset)();
         const char* icon;
-        const char* title; // the key: the test bundle has no strings table
+        const char* title; // the English text: the test bundle has no strings table
         const char* router;
     };
     const Case cases[] = {
-        {CardOperation::active, "icon_operation_activate", "Activate_Card", "zimbrook://vip.route/zimbrook/card/active"},
+        {CardOperation::active, "icon_operation_activate", "Activate", "zimbrook://vip.route/zimbrook/card/active"},
         {CardOperation::unlock, "icon_operation_unlock", "Unlock", "zimbrook://vip.route/zimbrook/card/update/lock"},
         {CardOperation::unsuspended, "icon_operation_suspended", "Unsuspend",
          "zimbrook://vip.route/zimbrook/card/update/suspend"},
-        {CardOperation::signFor, "icon_operation_receive", "Sign_For", "zimbrook://vip.route/zimbrook/card/sign"},
+        {CardOperation::signFor, "icon_operation_receive", "Sign For", "zimbrook://vip.route/zimbrook/card/sign"},
         {CardOperation::cvv, "icon_operation_cvv", "CVV", "zimbrook://vip.route/zimbrook/card/cvv"},
     };
     for (const auto& c : cases) {

@@ -116,7 +116,7 @@ TEST_F(TextsTest, StatusTextsFollowTheAppLanguage)
     writeTable("en.lproj", "/* English */\n\"Status_Pending\" = \"Pending\";\n");
     writeTable("zh-Hans.lproj", "\"Status_Pending\" = \"处理中\"; // Chinese\n");
     EXPECT_EQ(statusText(CommonStatus::pending), "Pending");
-    EXPECT_EQ(RS::status_Failure(), "Status_Failure"); // a missing key reads as itself
+    EXPECT_EQ(RS::status_Failure(), "Failure"); // a key missing from the table reads in English
 
     UserDefaults::standard().set("zh-Hans", defaultsKey(UserDefaultsKeys::appLanguage));
     EXPECT_EQ(statusText(CommonStatus::pending), "处理中");

@@ -46,7 +46,7 @@ TEST_F(DeviceInfoTest, HoldsTheEighteenFacts)
     EXPECT_EQ(fact("sysRegion"), "HK");
     EXPECT_EQ(fact("deviceId"), UUIDManager::UUID());
     EXPECT_EQ(fact("aliasId"), fact("deviceId"));
-    EXPECT_EQ(fact("locale"), "");
+    EXPECT_EQ(fact("locale"), "en"); // the language manager stores English at its first use
     EXPECT_EQ(fact("idfa"), ""); // no app delegate
 }
 

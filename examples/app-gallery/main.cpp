@@ -1,0 +1,169 @@
+// app-gallery <folder>: pages of the app's own resources, for a person to look at: a dozen texts
+// in English and the same in Simplified Chinese (switched in the app, as the language screen
+// does), and every image of the catalogue with its name. It shows the bundle next to the
+// executable (bin/Resources) and keeps its language choice in a data folder of its own inside
+// the output folder.
+#include "app/extensions/UIFontExt.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
+#include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/Json.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/core/UIView.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double pageWidth = 375;
+constexpr double margin = 16;
+
+// A label of the given width below `y`, its height fitted; returns the y below it.
+double addLabel(UIView& page, double y, const std::string& text, const UIFont& font, const UIColor& colour,
+                double inset = margin)
+{
+    auto label = make<UILabel>();
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setNumberOfLines(0);
+    label->setText(text);
+    const double width = pageWidth - 2 * inset;
+    const CGSize fitted = label->sizeThatFits({width, 10000});
+    label->setFrame({inset, y, width, std::ceil(fitted.height)});
+    page.addSubview(label);
+    return y + std::ceil(fitted.height);
+}
+
+// The same dozen texts, read through the accessors in the app's current language.
+std::shared_ptr<UIView> textsPage()
+{
+    auto page = make<UIView>(CGRect{0, 0, pageWidth, 10});
+    page->setBackgroundColor(Color::background());
+    struct Sample {
+        const char* caption;
+        std::function<std::string()> text;
+    };
+    const std::vector<Sample> samples{
+        {"Kyc_Title", [] { return RS::kyc_Title(); }},
+        {"Login_Subtitle", [] { return RS::login_Subtitle(); }},
+        {"Btn_IKnow", [] { return RS::btn_IKnow(); }},
+        {"Converted_To(100 USD, 92.50 EUR)", [] { return RS::converted_To("100 USD", "92.50 EUR"); }},
+        {"Verify_Subtitle(a@example.com)", [] { return RS::verify_Subtitle("a@example.com"); }},
+        {"Free_Limit_Recharge_Subtitle(50 USD, 24)", [] { return RS::free_Limit_Recharge_Subtitle("50 USD", "24"); }},
+        {"Alert_Card_Lock_Content", [] { return RS::alert_Card_Lock_Content(); }},
+        {"Net_Error", [] { return RS::net_Error(); }},
+        {"Splash_Subtitle", [] { return RS::splash_Subtitle(); }},
+        {"Kyc_Address", [] { return RS::kyc_Address(); }},
+        {"USDT_Deposit_Tips", [] { return RS::usdt_Deposit_Tips(); }},
+        {"Free_Rule_Content(72)", [] { return RS::free_Rule_Content("72"); }},
+        {"InfoPlist: NSCameraUsageDescription", [] { return R::string::infoPlist::nsCameraUsageDescription(); }},
+    };
+    double y = 20;
+    y = addLabel(*page, y, Localized::manager().currentLanguageName() + " (" + Localized::manager().currentLanguage() + ")",
+                 UIFontExt::roboto_bold(20), Color::theme());
+    y += 12;
+    for (const auto& sample : samples) {
+        y = addLabel(*page, y, sample.caption, UIFontExt::roboto(10), Color::subText());
+        y = addLabel(*page, y + 2, sample.text(), UIFontExt::roboto_medium(15), Color::text());
+        y += 14;
+    }
+    page->setFrame({0, 0, pageWidth, y + 6});
+    return page;
+}
+
+// Every image of the catalogue (read by name, as the accessors do) in a grid, at its own size up to the cell, with its name.
+std::shared_ptr<UIView> imagesPage()
+{
+    // The catalogue's names, from the manifest the accessors are generated from.
+    std::vector<std::string> names;
+    if (auto manifest = Json::parse(readWholeFile(VORLIX_RESOURCE_MANIFEST).data)) {
+        if (const Json* list = manifest->find("images"); list && list->asArray()) {
+            for (const Json& name : *list->asArray()) {
+                names.push_back(name.asString() ? *name.asString() : "");
+            }
+        }
+    }
+    constexpr int columns = 5;
+    constexpr double cell = (pageWidth - 2 * 8) / columns;
+    constexpr double rowHeight = cell + 26;
+    const int rows = static_cast<int>((names.size() + columns - 1) / columns);
+    auto page = make<UIView>(CGRect{0, 0, pageWidth, 16 + rows * rowHeight});
+    page->setBackgroundColor(UIColor::fromRGB(0xF2F2F7));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const double x = 8 + static_cast<double>(i % columns) * cell;
+        const double y = 8 + static_cast<double>(i / columns) * rowHeight;
+        auto frame = make<UIView>(CGRect{x + 4, y, cell - 8, cell - 8});
+        frame->setBackgroundColor(UIColor::white());
+        frame->layer()->cornerRadius = 6;
+        page->addSubview(frame);
+        auto image = R::image::named(names[i]);
+        auto view = make<UIImageView>(CGRect{4, 4, cell - 16, cell - 16});
+        view->setImage(image);
+        const bool fits = image && image->size().width <= cell - 16 && image->size().height <= cell - 16;
+        view->contentMode = fits ? UIViewContentMode::center : UIViewContentMode::scaleAspectFit;
+        frame->addSubview(view);
+        auto name = make<UILabel>(CGRect{x, y + cell - 6, cell, 28});
+        name->setFont(UIFont::systemFont(7));
+        name->setTextColor(image ? Color::subText() : UIColor::fromRGB(0xDB3E5C));
+        name->setTextAlignment(NSTextAlignment::center);
+        name->setNumberOfLines(2);
+        name->setLineBreakMode(NSLineBreakMode::byCharWrapping);
+        name->setText(image ? names[i] : names[i] + " (missing)");
+        page->addSubview(name);
+    }
+    return page;
+}
+
+bool writePage(const UIView& page, const fs::path& file)
+{
+    auto image = graphics::renderView(page, 2);
+    if (!image || !graphics::writePNG(*image, file)) {
+        std::fprintf(stderr, "could not write %s\n", file.c_str());
+        return false;
+    }
+    std::printf("%s\n", file.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    const fs::path home = folder / "app-gallery-data";
+    std::error_code ec;
+    fs::create_directories(home, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot make %s: %s\n", home.c_str(), ec.message().c_str());
+        return 1;
+    }
+    ::setenv("VORLIX_HOME", home.c_str(), 1); // the language choice goes here, not to the user's data
+
+    bool written = true;
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        auto page = textsPage();
+        page->layoutIfNeeded();
+        written = writePage(*page, folder / (std::string("texts-") + language + ".png")) && written;
+    }
+    written = writePage(*imagesPage(), folder / "images.png") && written;
+    fs::remove_all(home, ec);
+    return written ? 0 : 1;
+}
