@@ -18,7 +18,7 @@ struct Record {
     std::function<std::string(const std::string&)> amount;
 };
 
-const Record records[] = {
+const Record kRecords[] = {
     {"CardModel", "balance", [](const std::string& json) { return fromJSONText<CardModel>(json)->balance; }},
     {"AssetBalanceModel", "balance",
      [](const std::string& json) { return fromJSONText<AssetBalanceModel>(json)->balance; }},
@@ -42,7 +42,7 @@ TEST(AmountRescaleTest, AmountsAreRoundedToTheRecordsDecimalPlaces)
         {R"("12.345")", "4294967298", "12.345"}, // beyond int: clamped, not wrapped to 2
         {R"("12.345")", "-9223372036854775808", "0"},
     };
-    for (const auto& record : records) {
+    for (const auto& record : kRecords) {
         for (const auto& c : cases) {
             std::string json = std::string("{\"") + record.key + "\":" + c.value;
             if (c.places) {
