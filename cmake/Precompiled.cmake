@@ -1,0 +1,78 @@
+# Precompiled headers: the headers nearly every unit includes are parsed once per build, not
+# once per unit.
+#
+# A header set is precompiled once, in a small target of its own (vorlix_pch_<set>), and every
+# target of that layer reuses it (REUSE_FROM). A precompiled header is only valid for units
+# compiled with the same code-generation flags, so the shared platform libraries (-fPIC) and
+# the static libraries and executables (PIE) have sets of their own. Each layer's set holds
+# only headers of that layer and below: a unit never sees a layer it may not use, and a
+# missing #include still fails in the unit that needs it above its layer.
+#
+# The sets hold our own stable platform headers and the standard library, never the app's
+# headers (a change there would rebuild every unit). Third-party headers stay out of our
+# headers; the tests' set holds GoogleTest, which every test unit includes.
+#
+# -DVORLIX_PCH=OFF builds without them: that build shows a unit that compiles only because the
+# set gave it a header it should include itself.
+
+option(VORLIX_PCH "Precompile the headers nearly every unit includes" ON)
+
+set(VORLIX_PCH_FOUNDATION
+  <algorithm> <array> <cstddef> <cstdint> <functional> <map> <memory> <mutex> <optional>
+  <string> <string_view> <utility> <variant> <vector>
+  [["platform/foundation/Bundle.hpp"]] [["platform/foundation/Clock.hpp"]]
+  [["platform/foundation/ConsoleLogger.hpp"]] [["platform/foundation/Data.hpp"]]
+  [["platform/foundation/Json.hpp"]] [["platform/foundation/JsonMapping.hpp"]]
+  [["platform/foundation/NotificationCenter.hpp"]] [["platform/foundation/Object.hpp"]]
+  [["platform/foundation/PlistValue.hpp"]] [["platform/foundation/ProcessState.hpp"]]
+  [["platform/foundation/RawEnum.hpp"]] [["platform/foundation/RunLoop.hpp"]]
+  [["platform/foundation/SystemLog.hpp"]])
+set(VORLIX_PCH_UI ${VORLIX_PCH_FOUNDATION}
+  [["platform/ui/core/UIView.hpp"]] [["platform/ui/core/UIWindow.hpp"]]
+  [["platform/ui/core/UIImage.hpp"]] [["platform/ui/text/NSAttributedString.hpp"]]
+  [["platform/ui/controls/UIButton.hpp"]] [["platform/ui/controls/UILabel.hpp"]]
+  [["platform/ui/controllers/UIViewController.hpp"]]
+  [["platform/ui/controllers/UINavigationController.hpp"]])
+set(VORLIX_PCH_TESTING <gtest/gtest.h> [["tests/support/PlatformTest.hpp"]])
+
+if(VORLIX_PCH AND CMAKE_CXX_COMPILER_LAUNCHER)
+  # ccache caches units compiled with a precompiled header only with this sloppiness (it cannot
+  # see __TIME__ or #defines through the header), and -fpch-preprocess keeps the header in its
+  # preprocessed text. CMake's -include of the header lets ccache find it.
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+  add_compile_options(-fpch-preprocess)
+endif()
+if(VORLIX_PCH)
+  # A precompiled header the compiler cannot use is a warning (an error with VORLIX_WERROR),
+  # never a silent fall-back to parsing every header again.
+  add_compile_options(-Winvalid-pch)
+endif()
+
+# vorlix_pch(<set> [PIC] HEADERS <header>... [LIBS <lib>...] [OPTIONS <option>...]): the target
+# vorlix_pch_<set> that precompiles the headers, with the include folders and definitions of
+# LIBS and the compile options its users share (-pthread defines a macro the headers test).
+function(vorlix_pch set)
+  cmake_parse_arguments(ARG "PIC" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  if(NOT VORLIX_PCH)
+    return()
+  endif()
+  set(source "${CMAKE_BINARY_DIR}/pch/${set}.cpp")
+  file(CONFIGURE OUTPUT "${source}" CONTENT "// The unit that precompiles the ${set} headers.\n")
+  add_library(vorlix_pch_${set} OBJECT "${source}")
+  target_include_directories(vorlix_pch_${set} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(vorlix_pch_${set} PRIVATE ${ARG_LIBS})
+  target_compile_options(vorlix_pch_${set} PRIVATE ${ARG_OPTIONS})
+  set_target_properties(vorlix_pch_${set} PROPERTIES POSITION_INDEPENDENT_CODE ${ARG_PIC})
+  target_precompile_headers(vorlix_pch_${set} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# vorlix_use_pch(<set> <target>...): the targets compile with the set's precompiled headers.
+function(vorlix_use_pch set)
+  if(NOT VORLIX_PCH)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    target_precompile_headers(${target} REUSE_FROM vorlix_pch_${set})
+  endforeach()
+endfunction()
