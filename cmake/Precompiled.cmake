@@ -17,23 +17,20 @@
 
 option(VORLIX_PCH "Precompile the headers nearly every unit includes" ON)
 
-set(VORLIX_PCH_FOUNDATION
+# A set holds what nearly every unit of its targets includes, and no more: loading a
+# precompiled header costs time in every unit (about 0.15 s for the standard set, 0.4 s with
+# the views), so a header that only some units include is cheaper parsed where it is included.
+set(VORLIX_PCH_STD
   <algorithm> <array> <cstddef> <cstdint> <functional> <map> <memory> <mutex> <optional>
   <string> <string_view> <utility> <variant> <vector>
-  [["platform/foundation/Bundle.hpp"]] [["platform/foundation/Clock.hpp"]]
-  [["platform/foundation/ConsoleLogger.hpp"]] [["platform/foundation/Data.hpp"]]
-  [["platform/foundation/Json.hpp"]] [["platform/foundation/JsonMapping.hpp"]]
-  [["platform/foundation/NotificationCenter.hpp"]] [["platform/foundation/Object.hpp"]]
-  [["platform/foundation/PlistValue.hpp"]] [["platform/foundation/ProcessState.hpp"]]
-  [["platform/foundation/RawEnum.hpp"]] [["platform/foundation/RunLoop.hpp"]]
-  [["platform/foundation/SystemLog.hpp"]])
-set(VORLIX_PCH_UI ${VORLIX_PCH_FOUNDATION}
-  [["platform/ui/core/UIView.hpp"]] [["platform/ui/core/UIWindow.hpp"]]
-  [["platform/ui/core/UIImage.hpp"]] [["platform/ui/text/NSAttributedString.hpp"]]
+  [["platform/foundation/Data.hpp"]] [["platform/foundation/Object.hpp"]])
+set(VORLIX_PCH_JSON [["platform/foundation/Json.hpp"]] [["platform/foundation/JsonMapping.hpp"]]
+  [["platform/foundation/ConsoleLogger.hpp"]])
+set(VORLIX_PCH_VIEWS [["platform/ui/core/UIView.hpp"]])
+set(VORLIX_PCH_SCREENS ${VORLIX_PCH_VIEWS} [["platform/ui/core/UIWindow.hpp"]]
   [["platform/ui/controls/UIButton.hpp"]] [["platform/ui/controls/UILabel.hpp"]]
-  [["platform/ui/controllers/UIViewController.hpp"]]
-  [["platform/ui/controllers/UINavigationController.hpp"]])
-set(VORLIX_PCH_TESTING <gtest/gtest.h> [["tests/support/PlatformTest.hpp"]])
+  [["platform/ui/controllers/UIViewController.hpp"]])
+set(VORLIX_PCH_GTEST <gtest/gtest.h>)
 
 if(VORLIX_PCH AND CMAKE_CXX_COMPILER_LAUNCHER)
   # ccache caches units compiled with a precompiled header only with this sloppiness (it cannot
