@@ -1,18 +1,16 @@
 # Precompiled headers: the headers nearly every unit includes are parsed once per build, not
 # once per unit.
 #
-# A header set is precompiled once, in a small target of its own (vorlix_pch_<set>), and every
-# target of that layer reuses it (REUSE_FROM). A precompiled header is only valid for units
-# compiled with the same code-generation flags, so the shared platform libraries (-fPIC) and
-# the static libraries and executables (PIE) have sets of their own. Each layer's set holds
-# only headers of that layer and below: a unit never sees a layer it may not use, and a
-# missing #include still fails in the unit that needs it above its layer.
+# A header set is precompiled once, in a small target of its own (vorlix_pch_<set>), and the
+# targets that use it reuse it (REUSE_FROM). A precompiled header only serves units compiled
+# with the same code-generation flags, so the shared platform libraries (-fPIC) and the static
+# libraries and executables (PIE) have sets of their own. A set holds headers of its layer and
+# the layers below only, so that a unit never sees a layer it may not use; and never app
+# headers, which change often (a change to a header of a set rebuilds every unit using it).
+# Third-party headers stay out of our headers; the tests' sets hold GoogleTest, which every
+# test unit includes.
 #
-# The sets hold our own stable platform headers and the standard library, never the app's
-# headers (a change there would rebuild every unit). Third-party headers stay out of our
-# headers; the tests' set holds GoogleTest, which every test unit includes.
-#
-# -DVORLIX_PCH=OFF builds without them: that build shows a unit that compiles only because the
+# -DVORLIX_PCH=OFF builds without them: that build shows a unit that compiles only because a
 # set gave it a header it should include itself.
 
 option(VORLIX_PCH "Precompile the headers nearly every unit includes" ON)
