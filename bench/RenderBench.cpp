@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr CGSize screen{375, 812};
-constexpr double scale = 3;
+constexpr CGSize kScreen{375, 812};
+constexpr double kScale = 3;
 
 int countViews(const UIView& view)
 {
@@ -41,7 +41,7 @@ std::shared_ptr<UIView> add(UIView& parent, CGRect frame, std::optional<UIColor>
 // lines of text stand-ins and a badge.
 std::shared_ptr<UIView> screenTree()
 {
-    auto root = make<UIView>(CGRect{0, 0, screen.width, screen.height});
+    auto root = make<UIView>(CGRect{0, 0, kScreen.width, kScreen.height});
     root->setBackgroundColor(UIColor::fromRGB(0xF2F2F7));
     auto bar = add(*root, {0, 0, 375, 88}, UIColor::white());
     add(*bar, {0, 87.5, 375, 0.5}, UIColor::fromWhite(0.8));
@@ -133,7 +133,7 @@ void BM_RenderScreen(benchmark::State& state)
 {
     auto root = screenTree();
     for (auto _ : state) {
-        auto image = graphics::renderView(*root, scale);
+        auto image = graphics::renderView(*root, kScale);
         benchmark::DoNotOptimize(image->pixels().data());
     }
     state.counters["views"] = countViews(*root);
@@ -143,8 +143,8 @@ BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
 void BM_PlainFill(benchmark::State& state)
 {
     for (auto _ : state) {
-        BitmapContext bitmap(screen, scale);
-        bitmap.context().fillRect({0, 0, screen.width, screen.height}, UIColor::fromRGB(0xF2F2F7));
+        BitmapContext bitmap(kScreen, kScale);
+        bitmap.context().fillRect({0, 0, kScreen.width, kScreen.height}, UIColor::fromRGB(0xF2F2F7));
         auto image = bitmap.takeImage();
         benchmark::DoNotOptimize(image->pixels().data());
     }

@@ -33,14 +33,19 @@ function(vorlix_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...]) (folders recursively)
-# One GoogleTest executable, registered with CTest as one test so that a failure points at a
-# room and the whole suite runs from one build.
+# vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...] [PCH <set>]) (folders
+# recursively). One GoogleTest executable, registered with CTest as one test so that a failure
+# points at a room and the whole suite runs from one build. It compiles with the precompiled
+# header set PCH, by default the tests' own (tests/CMakeLists.txt).
 function(vorlix_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "DIRS;LABELS;LIBS" ${ARGN})
+  if(NOT ARG_PCH)
+    set(ARG_PCH tests)
+  endif()
   vorlix_sources(srcs RECURSE ${ARG_DIRS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
+  vorlix_use_pch(${ARG_PCH} ${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
 endfunction()

@@ -12,10 +12,10 @@ namespace gallery {
 
 namespace {
 
-const UIColor background = UIColor::fromRGB(0xF2F2F7);
-const UIColor ink = UIColor::fromRGB(0x1C1C1E);
-const UIColor grey = UIColor::fromWhite(0.45);
-const UIColor accent = UIColor::fromRGB(0x2E6BE6);
+const UIColor kBackground = UIColor::fromRGB(0xF2F2F7);
+const UIColor kInk = UIColor::fromRGB(0x1C1C1E);
+const UIColor kGrey = UIColor::fromWhite(0.45);
+const UIColor kAccent = UIColor::fromRGB(0x2E6BE6);
 
 std::shared_ptr<UILabel> text(UIView& parent, const std::string& value, UIFont font, const UIColor& color, int lines = 1)
 {
@@ -40,7 +40,7 @@ std::shared_ptr<UIView> whiteCard(UIView& parent)
 // What the page should show, in a wrapping label under `above`, 16 from the sides.
 void note(UIView& page, UIView& above, const std::string& value)
 {
-    auto label = text(page, value, UIFont::systemFont(11), grey, 0);
+    auto label = text(page, value, UIFont::systemFont(11), kGrey, 0);
     label->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(above.snp().bottom()).offset(12);
         make.left().right().equalToSuperview().inset(16);
@@ -52,7 +52,7 @@ void note(UIView& page, UIView& above, const std::string& value)
 std::shared_ptr<UIView> formPage()
 {
     auto page = make<UIView>(CGRect{0, 0, 375, 330});
-    page->setBackgroundColor(background);
+    page->setBackgroundColor(kBackground);
     auto card = whiteCard(*page);
     card->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalToSuperview().offset(20);
@@ -75,8 +75,8 @@ std::shared_ptr<UIView> formPage()
                 make.top().equalToSuperview();
             }
         });
-        auto nameLabel = text(*row, name, UIFont::systemFont(15), grey);
-        auto valueLabel = text(*row, value, UIFont::systemFont(15, UIFontWeight::medium), ink);
+        auto nameLabel = text(*row, name, UIFont::systemFont(15), kGrey);
+        auto valueLabel = text(*row, value, UIFont::systemFont(15, UIFontWeight::medium), kInk);
         valueLabel->setTextAlignment(NSTextAlignment::right);
         valueLabel->setContentCompressionResistancePriority(749, UILayoutConstraintAxis::horizontal);
         nameLabel->snp().makeConstraints([&](ConstraintMaker& make) {
@@ -112,12 +112,12 @@ std::shared_ptr<UIView> formPage()
 std::shared_ptr<UIView> cardPage()
 {
     auto page = make<UIView>(CGRect{0, 0, 375, 300});
-    page->setBackgroundColor(background);
+    page->setBackgroundColor(kBackground);
     auto card = whiteCard(*page);
-    auto heading = text(*card, "Virtual card", UIFont::systemFont(18, UIFontWeight::semibold), ink);
+    auto heading = text(*card, "Virtual card", UIFont::systemFont(18, UIFontWeight::semibold), kInk);
     heading->snp().makeConstraints([&](ConstraintMaker& make) { make.left().top().equalToSuperview().offset(16); });
     auto band = make<UIView>();
-    band->setBackgroundColor(accent);
+    band->setBackgroundColor(kAccent);
     band->layer()->cornerRadius = 2;
     card->addSubview(band);
     band->snp().makeConstraints([&](ConstraintMaker& make) {
@@ -132,8 +132,8 @@ std::shared_ptr<UIView> cardPage()
     std::shared_ptr<UIView> last;
     for (int i = 0; i < 6; ++i) {
         int column = i % 2;
-        auto title = text(*card, pairs[i].first, UIFont::systemFont(12), grey);
-        auto value = text(*card, pairs[i].second, UIFont::systemFont(16, UIFontWeight::medium), ink);
+        auto title = text(*card, pairs[i].first, UIFont::systemFont(12), kGrey);
+        auto value = text(*card, pairs[i].second, UIFont::systemFont(16, UIFontWeight::medium), kInk);
         title->snp().makeConstraints([&](ConstraintMaker& make) {
             make.top().equalTo(above[column]->snp().bottom()).offset(16);
             if (column == 0) {
@@ -173,7 +173,7 @@ std::shared_ptr<UIView> popupPage()
 {
     auto window = make<UIWindow>();
     auto screen = make<UIViewController>();
-    screen->view()->setBackgroundColor(background);
+    screen->view()->setBackgroundColor(kBackground);
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
 
@@ -181,20 +181,20 @@ std::shared_ptr<UIView> popupPage()
     popup->setBackgroundColor(UIColor::white());
     popup->layer()->cornerRadius = 14;
     auto badge = make<UIView>();
-    badge->setBackgroundColor(accent);
+    badge->setBackgroundColor(kAccent);
     badge->layer()->cornerRadius = 24;
     popup->addSubview(badge);
-    auto title = text(*popup, "Freeze this card?", UIFont::systemFont(18, UIFontWeight::semibold), ink, 0);
+    auto title = text(*popup, "Freeze this card?", UIFont::systemFont(18, UIFontWeight::semibold), kInk, 0);
     auto message = text(*popup,
                         "Payments online and in shops will be declined until you unfreeze it. Subscriptions "
                         "charged to this card may fail in the meantime.",
-                        UIFont::systemFont(14), grey, 0);
+                        UIFont::systemFont(14), kGrey, 0);
     title->setTextAlignment(NSTextAlignment::center);
     message->setTextAlignment(NSTextAlignment::center);
     auto button = make<UIButton>();
     button->setTitle("Freeze", UIControlState::normal);
     button->setTitleColor(UIColor::white(), UIControlState::normal);
-    button->setBackgroundColor(accent);
+    button->setBackgroundColor(kAccent);
     button->layer()->cornerRadius = 10;
     popup->addSubview(button);
 

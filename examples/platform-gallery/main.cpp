@@ -48,21 +48,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const UIColor pageColor = UIColor::fromRGB(0xF2F2F7);
-const UIColor ink = UIColor::fromRGB(0x1C1C1E);
-const UIColor accent = UIColor::fromRGB(0x2E6BE6);
-const UIColor coral = UIColor::fromRGB(0xF2545B);
-const UIColor mint = UIColor::fromRGB(0x2BB673);
-const UIColor amber = UIColor::fromRGB(0xF5A623);
-const UIColor violet = UIColor::fromRGB(0x7B5CFA);
+const UIColor kPageColor = UIColor::fromRGB(0xF2F2F7);
+const UIColor kInk = UIColor::fromRGB(0x1C1C1E);
+const UIColor kAccent = UIColor::fromRGB(0x2E6BE6);
+const UIColor kCoral = UIColor::fromRGB(0xF2545B);
+const UIColor kMint = UIColor::fromRGB(0x2BB673);
+const UIColor kAmber = UIColor::fromRGB(0xF5A623);
+const UIColor kViolet = UIColor::fromRGB(0x7B5CFA);
 
-constexpr double pageWidth = 375;
-constexpr double outputScale = 2;
+constexpr double kPageWidth = 375;
+constexpr double kOutputScale = 2;
 
 std::shared_ptr<UIView> page(double height)
 {
-    auto root = make<UIView>(CGRect{0, 0, pageWidth, height});
-    root->setBackgroundColor(pageColor);
+    auto root = make<UIView>(CGRect{0, 0, kPageWidth, height});
+    root->setBackgroundColor(kPageColor);
     return root;
 }
 
@@ -77,7 +77,7 @@ std::shared_ptr<UIView> card(UIView& parent, CGRect frame, const UIColor& color)
 // A grid position: column and row of cells `size` wide, starting below a top margin.
 CGRect cell(int column, int row, CGSize size = {100, 100}, double top = 20)
 {
-    double gap = (pageWidth - 3 * size.width) / 4;
+    double gap = (kPageWidth - 3 * size.width) / 4;
     return {gap + column * (size.width + gap), top + row * (size.height + 24), size.width, size.height};
 }
 
@@ -136,12 +136,12 @@ std::shared_ptr<UIView> cornersPage()
     };
     const char* names[] = {"radius 0", "radius 8", "radius 24", "radius 50: a circle", "top corners only",
                            "top left + bottom right"};
-    std::vector<Shape> shapes{{0, CACornerMask::all, accent},
-                              {8, CACornerMask::all, accent},
-                              {24, CACornerMask::all, accent},
-                              {50, CACornerMask::all, coral},
-                              {24, static_cast<CACornerMask>(1 | 2), mint},
-                              {30, static_cast<CACornerMask>(1 | 8), violet}};
+    std::vector<Shape> shapes{{0, CACornerMask::all, kAccent},
+                              {8, CACornerMask::all, kAccent},
+                              {24, CACornerMask::all, kAccent},
+                              {50, CACornerMask::all, kCoral},
+                              {24, static_cast<CACornerMask>(1 | 2), kMint},
+                              {30, static_cast<CACornerMask>(1 | 8), kViolet}};
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         auto view = card(*root, cell(int(i % 3), int(i / 3)), shapes[i].color);
         view->layer()->cornerRadius = shapes[i].radius;
@@ -151,10 +151,10 @@ std::shared_ptr<UIView> cornersPage()
     // A rounded view clipping its content (a stripe runs across it and is cut at the corners),
     // next to the same view without clipping.
     for (int clip = 0; clip < 2; ++clip) {
-        auto holder = card(*root, {40.0 + clip * 170, 280, 120, 80}, amber);
+        auto holder = card(*root, {40.0 + clip * 170, 280, 120, 80}, kAmber);
         holder->layer()->cornerRadius = 30;
         holder->setClipsToBounds(clip == 1);
-        card(*holder, {-20, 6, 160, 20}, ink);
+        card(*holder, {-20, 6, 160, 20}, kInk);
         caption(*root, holder->frame(), clip ? "clipsToBounds: stripe cut" : "no clipping: stripe overflows", 170);
     }
     return root;
@@ -169,11 +169,11 @@ std::shared_ptr<UIView> bordersPage()
     for (int i = 0; i < 6; ++i) {
         auto view = card(*root, cell(i % 3, i / 3), UIColor::white());
         view->layer()->borderWidth = widths[i];
-        view->layer()->borderColor = i < 3 ? ink : (i == 3 ? coral : accent.withAlphaComponent(0.5));
+        view->layer()->borderColor = i < 3 ? kInk : (i == 3 ? kCoral : kAccent.withAlphaComponent(0.5));
         view->layer()->cornerRadius = i < 3 ? 0 : 20;
         if (i == 5) {
             // The border is drawn over the content: the stripe passes under it.
-            card(*view, {0, 40, 100, 20}, mint);
+            card(*view, {0, 40, 100, 20}, kMint);
         }
         caption(*root, view->frame(), names[i]);
     }
@@ -188,8 +188,8 @@ std::shared_ptr<UIView> shadowsPage()
         UIColor color;
     };
     std::vector<Look> looks{{4, 0, 2, 0.2, 12, UIColor::black()},  {12, 0, 8, 0.35, 12, UIColor::black()},
-                            {0, 6, 6, 0.6, 0, UIColor::black()},   {10, 0, 6, 0.6, 20, accent},
-                            {3, 0, -3, 0.5, 8, UIColor::black()},  {16, 0, 0, 0.5, 50, coral}};
+                            {0, 6, 6, 0.6, 0, UIColor::black()},   {10, 0, 6, 0.6, 20, kAccent},
+                            {3, 0, -3, 0.5, 8, UIColor::black()},  {16, 0, 0, 0.5, 50, kCoral}};
     const char* names[] = {"radius 4, y 2, 20%", "radius 12, y 8, 35%", "radius 0, (6, 6): hard",
                            "blue, radius 10", "default offset (0, -3): up", "radius 16 round, coral"};
     for (std::size_t i = 0; i < looks.size(); ++i) {
@@ -209,7 +209,7 @@ std::shared_ptr<UIView> shadowsPage()
     floating->layer()->shadowOpacity = 0.5;
     floating->layer()->shadowRadius = 5;
     floating->layer()->shadowOffset = {0, 0};
-    auto ball = card(*floating, {25, 5, 50, 50}, amber);
+    auto ball = card(*floating, {25, 5, 50, 50}, kAmber);
     ball->layer()->cornerRadius = 25;
     caption(*root, floating->frame(), "shadowPath: an oval, no background", 170);
     // masksToBounds hides the shadow, as on the phone.
@@ -232,12 +232,12 @@ std::shared_ptr<UIView> gradientsPage()
         double corner;
     };
     std::vector<Sample> samples{
-        {{accent, violet}, {}, {0.5, 0}, {0.5, 1}, 0},                       // default: top to bottom
-        {{coral, amber}, {}, {0, 0.5}, {1, 0.5}, 0},                         // left to right
-        {{mint, accent}, {}, {0, 0}, {1, 1}, 0},                             // diagonal
-        {{ink, coral, amber}, {0, 0.2, 1}, {0.5, 0}, {0.5, 1}, 16},          // three stops
-        {{violet, violet.withAlphaComponent(0)}, {}, {0, 0.5}, {1, 0.5}, 16}, // to transparent
-        {{UIColor::white(), accent}, {0.5, 0.5}, {0.5, 0}, {0.5, 1}, 50},    // hard edge, round
+        {{kAccent, kViolet}, {}, {0.5, 0}, {0.5, 1}, 0},                       // default: top to bottom
+        {{kCoral, kAmber}, {}, {0, 0.5}, {1, 0.5}, 0},                         // left to right
+        {{kMint, kAccent}, {}, {0, 0}, {1, 1}, 0},                             // diagonal
+        {{kInk, kCoral, kAmber}, {0, 0.2, 1}, {0.5, 0}, {0.5, 1}, 16},          // three stops
+        {{kViolet, kViolet.withAlphaComponent(0)}, {}, {0, 0.5}, {1, 0.5}, 16}, // to transparent
+        {{UIColor::white(), kAccent}, {0.5, 0.5}, {0.5, 0}, {0.5, 1}, 50},    // hard edge, round
     };
     const char* names[] = {"default: top to bottom", "left to right", "diagonal", "3 stops at 0, 0.2, 1",
                            "to transparent", "hard edge, clipped round"};
@@ -272,8 +272,8 @@ std::shared_ptr<UIView> shapesPage()
     auto dashedBox = make<CAShapeLayer>();
     dashedBox->setFrame(cell(0, 0));
     dashedBox->path = CGPath::roundedRect({1, 1, 98, 98}, 12);
-    dashedBox->fillColor = accent.withAlphaComponent(0.08);
-    dashedBox->strokeColor = accent;
+    dashedBox->fillColor = kAccent.withAlphaComponent(0.08);
+    dashedBox->strokeColor = kAccent;
     dashedBox->lineWidth = 2;
     dashedBox->lineDashPattern = {8, 5};
     root->layer()->addSublayer(dashedBox);
@@ -288,7 +288,7 @@ std::shared_ptr<UIView> shapesPage()
     line.moveTo({5, 80});
     line.lineTo({95, 80});
     dotted->path = line;
-    dotted->strokeColor = ink;
+    dotted->strokeColor = kInk;
     dotted->lineWidth = 4;
     dotted->lineCap = CGLineCap::round;
     dotted->lineDashPattern = {0.01, 10};
@@ -299,7 +299,7 @@ std::shared_ptr<UIView> shapesPage()
     middle.moveTo({5, 65});
     middle.lineTo({95, 65});
     dashes->path = middle;
-    dashes->strokeColor = coral;
+    dashes->strokeColor = kCoral;
     dashes->lineWidth = 3;
     dashes->lineDashPattern = {12, 4, 2, 4};
     root->layer()->addSublayer(dashes);
@@ -317,7 +317,7 @@ std::shared_ptr<UIView> shapesPage()
     progress.addArc({50, 50}, 40, -std::numbers::pi / 2, std::numbers::pi * 0.9, true);
     arc->path = progress;
     arc->fillColor = std::nullopt;
-    arc->strokeColor = mint;
+    arc->strokeColor = kMint;
     arc->lineWidth = 10;
     arc->lineCap = CGLineCap::round;
     root->layer()->addSublayer(arc);
@@ -342,9 +342,9 @@ std::shared_ptr<UIView> shapesPage()
             }
         }
         shape->path = path;
-        shape->fillColor = amber;
+        shape->fillColor = kAmber;
         shape->fillRule = rule == 0 ? CAShapeLayerFillRule::nonZero : CAShapeLayerFillRule::evenOdd;
-        shape->strokeColor = ink;
+        shape->strokeColor = kInk;
         shape->lineWidth = 1.5;
         shape->lineJoin = CGLineJoin::round;
         root->layer()->addSublayer(shape);
@@ -363,7 +363,7 @@ std::shared_ptr<UIView> shapesPage()
         path.lineTo({90, 26});
         z->path = path;
         z->fillColor = std::nullopt;
-        z->strokeColor = violet;
+        z->strokeColor = kViolet;
         z->lineWidth = 7;
         z->lineJoin = joins[j];
         zigzags->layer()->addSublayer(z);
@@ -375,7 +375,7 @@ std::shared_ptr<UIView> shapesPage()
     // Masks: a gradient square cut to a star; a photo-like stripe pattern fading out through a
     // gradient mask (only the mask's alpha counts).
     auto starred = make<UIView>(cell(0, 2));
-    starred->layer()->addSublayer(gradient({0, 0, 100, 100}, {coral, violet}, {0, 0}, {1, 1}));
+    starred->layer()->addSublayer(gradient({0, 0, 100, 100}, {kCoral, kViolet}, {0, 0}, {1, 1}));
     auto starMask = make<CAShapeLayer>();
     starMask->setFrame({0, 0, 100, 100});
     starMask->path = star({50, 52}, 50, 22, 5);
@@ -384,7 +384,7 @@ std::shared_ptr<UIView> shapesPage()
 
     auto faded = make<UIView>(CGRect{145, cell(0, 2).minY(), 210, 100});
     for (int i = 0; i < 14; ++i) {
-        card(*faded, {i * 15.0, 0, 15, 100}, i % 2 == 0 ? accent : mint);
+        card(*faded, {i * 15.0, 0, 15, 100}, i % 2 == 0 ? kAccent : kMint);
     }
     faded->layer()->mask =
         gradient({0, 0, 210, 100}, {UIColor::black(), UIColor::black().withAlphaComponent(0)}, {0, 0.5}, {1, 0.5});
@@ -397,7 +397,7 @@ std::shared_ptr<UIView> shapesPage()
 // A small rounded "bubble" drawn from one colour, with a darker rim: 30 × 30 points.
 std::shared_ptr<UIImage> bubble(const UIColor& color)
 {
-    return graphics::renderImage({30, 30}, outputScale, [&](CGContext& cg) {
+    return graphics::renderImage({30, 30}, kOutputScale, [&](CGContext& cg) {
         cg.fill(CGPath::roundedRect({0, 0, 30, 30}, 10), color);
         CGStrokeStyle rim;
         rim.lineWidth = 2;
@@ -409,7 +409,7 @@ std::shared_ptr<UIImage> bubble(const UIColor& color)
 // A check mark icon on transparent ground: its colours do not matter once it is a template.
 std::shared_ptr<UIImage> checkIcon()
 {
-    return graphics::renderImage({32, 32}, outputScale, [](CGContext& cg) {
+    return graphics::renderImage({32, 32}, kOutputScale, [](CGContext& cg) {
         cg.fill(CGPath::ellipse({1, 1, 30, 30}), UIColor::red());
         CGPath mark;
         mark.moveTo({9, 16.5});
@@ -427,16 +427,16 @@ std::shared_ptr<UIImage> checkIcon()
 // A 4:3 picture: sky, sun and hill.
 std::shared_ptr<UIImage> landscape()
 {
-    return graphics::renderImage({80, 60}, outputScale, [](CGContext& cg) {
+    return graphics::renderImage({80, 60}, kOutputScale, [](CGContext& cg) {
         cg.saveGState();
         cg.clip(CGPath::rect({0, 0, 80, 60}));
         cg.drawLinearGradient({UIColor::fromRGB(0x7CC4FF), UIColor::fromRGB(0xE6F4FF)}, {}, {0, 0}, {0, 60});
         cg.restoreGState();
-        cg.fill(CGPath::ellipse({52, 8, 16, 16}), amber);
-        cg.fill(CGPath::ellipse({-20, 38, 120, 50}), mint);
+        cg.fill(CGPath::ellipse({52, 8, 16, 16}), kAmber);
+        cg.fill(CGPath::ellipse({-20, 38, 120, 50}), kMint);
         CGStrokeStyle frame;
         frame.lineWidth = 2;
-        cg.stroke(CGPath::rect({1, 1, 78, 58}), ink, frame);
+        cg.stroke(CGPath::rect({1, 1, 78, 58}), kInk, frame);
     });
 }
 
@@ -452,19 +452,19 @@ std::shared_ptr<UIView> imagesPage()
     // Nine slices: the bubble as drawn, stretched without caps (corners and rim smeared), and
     // with caps of 12 points at several sizes (corners and rim stay crisp; the highlight, which
     // crosses the caps, stretches with the top edge).
-    auto plain = bubble(coral);
+    auto plain = bubble(kCoral);
     auto capped = plain->resizableImage({12, 12, 12, 12}, UIImage::ResizingMode::stretch);
     caption(*root, add(plain, {20, 20, 30, 30})->frame(), "30 × 30 image", 70);
     caption(*root, add(plain, {70, 20, 120, 60})->frame(), "stretched whole: smeared");
     caption(*root, add(capped, {210, 20, 145, 60})->frame(), "caps 12: crisp corners");
     caption(*root, add(capped, {20, 112, 335, 44})->frame(), "the same image, 335 × 44");
-    caption(*root, add(bubble(accent)->resizableImage({12, 12, 12, 12}, UIImage::ResizingMode::tile), {20, 180, 60, 110})
+    caption(*root, add(bubble(kAccent)->resizableImage({12, 12, 12, 12}, UIImage::ResizingMode::tile), {20, 180, 60, 110})
                        ->frame(),
             "tile: stretched", 100);
-    caption(*root, add(bubble(mint)->resizableImage({12, 12, 12, 12}), {100, 180, 120, 110})->frame(),
+    caption(*root, add(bubble(kMint)->resizableImage({12, 12, 12, 12}), {100, 180, 120, 110})->frame(),
             "caps 12, 120 × 110");
     // The app's button and bar backgrounds: 10 × 10 of one colour, quarter caps, stretched.
-    auto swatch = graphics::renderImage({10, 10}, outputScale, [](CGContext& cg) { cg.fillRect({0, 0, 10, 10}, violet); });
+    auto swatch = graphics::renderImage({10, 10}, kOutputScale, [](CGContext& cg) { cg.fillRect({0, 0, 10, 10}, kViolet); });
     caption(*root, add(swatch->resizableImage({2.5, 2.5, 2.5, 2.5}), {240, 180, 115, 110})->frame(),
             "one colour, 10 × 10, caps 2.5");
 
@@ -473,12 +473,12 @@ std::shared_ptr<UIView> imagesPage()
     auto icon = checkIcon();
     auto templ = icon->withRenderingMode(UIImage::RenderingMode::alwaysTemplate);
     auto tinted = make<UIView>(CGRect{20, 330, 335, 40});
-    tinted->setTintColor(violet);
+    tinted->setTintColor(kViolet);
     root->addSubview(tinted);
     const char* tintNames[] = {"original", "tint blue", "tint green", "tint amber", "inherited", "tinted copy"};
-    std::vector<std::optional<UIColor>> tints{std::nullopt, accent, mint, amber, std::nullopt};
+    std::vector<std::optional<UIColor>> tints{std::nullopt, kAccent, kMint, kAmber, std::nullopt};
     for (std::size_t i = 0; i < 6; ++i) {
-        auto view = make<UIImageView>(i == 0 ? icon : (i == 5 ? icon->withTintColor(coral) : templ));
+        auto view = make<UIImageView>(i == 0 ? icon : (i == 5 ? icon->withTintColor(kCoral) : templ));
         view->setFrame({i * 58.0 + 8, 0, 32, 32});
         if (i < tints.size() && tints[i]) {
             view->setTintColor(tints[i]);
@@ -501,7 +501,7 @@ std::shared_ptr<UIView> imagesPage()
         view->setClipsToBounds(true);
         view->setBackgroundColor(UIColor::white());
         view->layer()->borderWidth = 1;
-        view->layer()->borderColor = coral;
+        view->layer()->borderColor = kCoral;
         root->addSubview(view);
         caption(*root, frame, modeNames[i]);
     }
@@ -514,8 +514,8 @@ std::shared_ptr<UIView> sampleCard()
     auto cardView = make<UIView>(CGRect{0, 0, 160, 100});
     cardView->layer()->cornerRadius = 14;
     cardView->setClipsToBounds(true);
-    cardView->layer()->addSublayer(gradient({0, 0, 160, 100}, {accent, violet}, {0, 0}, {1, 1}));
-    auto chip = card(*cardView, {16, 30, 26, 20}, amber);
+    cardView->layer()->addSublayer(gradient({0, 0, 160, 100}, {kAccent, kViolet}, {0, 0}, {1, 1}));
+    auto chip = card(*cardView, {16, 30, 26, 20}, kAmber);
     chip->layer()->cornerRadius = 4;
     for (int i = 0; i < 4; ++i) {
         auto digits = card(*cardView, {16 + i * 34.0, 68, 26, 8}, UIColor::fromWhite(1, 0.8));
@@ -581,7 +581,7 @@ std::shared_ptr<UILabel> sampleLabel(UIView& parent, CGPoint origin, double widt
 {
     auto label = make<UILabel>();
     label->setFont(UIFont::systemFont(14));
-    label->setTextColor(ink);
+    label->setTextColor(kInk);
     label->setNumberOfLines(lines);
     label->setLineBreakMode(mode);
     label->setText(text);
@@ -634,10 +634,10 @@ std::shared_ptr<UIView> labelsPage()
     caption(*root, {20, y - 6, 335, 0}, "left, centre, right", 335);
     y += 24;
     NSMutableAttributedString amount("Balance ", {.font = UIFont::systemFont(15), .foregroundColor = UIColor::fromWhite(0.4)});
-    amount.append(NSAttributedString("1,234.56", {.font = UIFont::boldSystemFont(24), .foregroundColor = ink}));
-    amount.append(NSAttributedString(" USD", {.font = UIFont::systemFont(15, UIFontWeight::medium), .foregroundColor = accent}));
+    amount.append(NSAttributedString("1,234.56", {.font = UIFont::boldSystemFont(24), .foregroundColor = kInk}));
+    amount.append(NSAttributedString(" USD", {.font = UIFont::systemFont(15, UIFontWeight::medium), .foregroundColor = kAccent}));
     amount.append(NSAttributedString("  余额", {.font = UIFont::font("PingFangSC-Regular", 15).value_or(UIFont::systemFont(15)),
-                                               .foregroundColor = coral, .underlineStyle = NSUnderlineStyle::single}));
+                                               .foregroundColor = kCoral, .underlineStyle = NSUnderlineStyle::single}));
     auto rich = make<UILabel>(CGRect{20, y, 335, 36});
     rich->setAttributedText(amount);
     rich->setBackgroundColor(UIColor::white());
@@ -649,7 +649,7 @@ std::shared_ptr<UIView> labelsPage()
 // A background image for buttons: a rounded rectangle of one colour, stretchable.
 std::shared_ptr<UIImage> buttonBackground(const UIColor& color)
 {
-    return graphics::renderImage({20, 20}, outputScale, [&](CGContext& cg) {
+    return graphics::renderImage({20, 20}, kOutputScale, [&](CGContext& cg) {
                cg.fill(CGPath::roundedRect({0, 0, 20, 20}, 8), color);
            })
         ->resizableImage({9, 9, 9, 9}, UIImage::ResizingMode::stretch);
@@ -672,9 +672,9 @@ std::shared_ptr<UIView> buttonsPage()
     for (const Row& row : rows) {
         // A filled button with per-state backgrounds and title colours.
         auto filled = make<UIButton>(UIButtonType::custom, CGRect{20, y, 110, 44});
-        filled->setBackgroundImage(buttonBackground(accent), UIControlState::normal);
+        filled->setBackgroundImage(buttonBackground(kAccent), UIControlState::normal);
         filled->setBackgroundImage(buttonBackground(UIColor::fromRGB(0x1D4FB8)), UIControlState::highlighted);
-        filled->setBackgroundImage(buttonBackground(mint), UIControlState::selected);
+        filled->setBackgroundImage(buttonBackground(kMint), UIControlState::selected);
         filled->setBackgroundImage(buttonBackground(UIColor::fromWhite(0.82)), UIControlState::disabled);
         filled->setTitle("Continue", UIControlState::normal);
         filled->setTitle("Selected", UIControlState::selected);
@@ -685,12 +685,12 @@ std::shared_ptr<UIView> buttonsPage()
         // Image and title, spaced apart with insets, in an outlined button.
         auto withImage = make<UIButton>(UIButtonType::custom, CGRect{140, y, 120, 44});
         withImage->setImage(icon, UIControlState::normal);
-        withImage->setImage(icon->withTintColor(mint), UIControlState::selected);
+        withImage->setImage(icon->withTintColor(kMint), UIControlState::selected);
         withImage->setImage(icon->withTintColor(UIColor::fromWhite(0.7)), UIControlState::disabled);
         withImage->setTitle("Agree", UIControlState::normal);
         withImage->setTitle("同意", UIControlState::selected);
-        withImage->setTitleColor(ink, UIControlState::normal);
-        withImage->setTitleColor(coral, UIControlState::highlighted);
+        withImage->setTitleColor(kInk, UIControlState::normal);
+        withImage->setTitleColor(kCoral, UIControlState::highlighted);
         withImage->setTitleColor(UIColor::fromWhite(0.6), UIControlState::disabled);
         withImage->setImageEdgeInsets({0, -6, 0, 6});
         withImage->setTitleEdgeInsets({0, 6, 0, -6});
@@ -705,7 +705,7 @@ std::shared_ptr<UIView> buttonsPage()
         system->setTitle("Edit", UIControlState::normal);
         system->setImage(templ, UIControlState::normal);
         system->setTitleEdgeInsets({0, 4, 0, -4});
-        system->setTintColor(violet);
+        system->setTintColor(kViolet);
 
         for (auto& button : {filled, withImage, system}) {
             row.apply(*button);
@@ -721,7 +721,7 @@ std::shared_ptr<UIView> buttonsPage()
         auto sized = make<UIButton>(UIButtonType::custom);
         sized->setTitle("Pay", UIControlState::normal);
         sized->setTitleColor(UIColor::white(), UIControlState::normal);
-        sized->setBackgroundColor(coral);
+        sized->setBackgroundColor(kCoral);
         sized->setContentEdgeInsets(inset);
         sized->layer()->cornerRadius = 6;
         sized->sizeToFit();
@@ -742,13 +742,13 @@ std::shared_ptr<UIViewController> sampleScreen(const std::string& title, const U
     auto screen = make<UIViewController>();
     screen->setTitle(title);
     const auto& view = screen->view();
-    view->setBackgroundColor(pageColor);
+    view->setBackgroundColor(kPageColor);
     for (int i = 0; i < cards; ++i) {
-        auto tile = card(*view, {16, 16 + i * 112.0, pageWidth - 32, 96}, i == 0 ? colour : UIColor::white());
+        auto tile = card(*view, {16, 16 + i * 112.0, kPageWidth - 32, 96}, i == 0 ? colour : UIColor::white());
         tile->layer()->cornerRadius = 12;
         auto label = make<UILabel>(CGRect{16, 16, 240, 20});
         label->setFont(UIFont::systemFont(15, UIFontWeight::semibold));
-        label->setTextColor(i == 0 ? UIColor::white() : ink);
+        label->setTextColor(i == 0 ? UIColor::white() : kInk);
         label->setText(title + " " + std::to_string(i + 1));
         tile->addSubview(label);
     }
@@ -763,10 +763,10 @@ std::shared_ptr<UIImage> tabIcon(int shape)
         line.lineWidth = 2.5;
         switch (shape % 3) {
         case 0:
-            cg.stroke(CGPath::ellipse({3, 3, 19, 19}), ink, line);
+            cg.stroke(CGPath::ellipse({3, 3, 19, 19}), kInk, line);
             break;
         case 1:
-            cg.stroke(CGPath::roundedRect({3, 5, 19, 15}, 3), ink, line);
+            cg.stroke(CGPath::roundedRect({3, 5, 19, 15}, 3), kInk, line);
             break;
         default: {
             CGPath diamond;
@@ -775,7 +775,7 @@ std::shared_ptr<UIImage> tabIcon(int shape)
             diamond.lineTo({12.5, 23});
             diamond.lineTo({2, 12.5});
             diamond.closeSubpath();
-            cg.stroke(diamond, ink, line);
+            cg.stroke(diamond, kInk, line);
         }
         }
     });
@@ -787,11 +787,11 @@ std::shared_ptr<UIWindow> tabbedWindow(std::shared_ptr<UITabBarController>* out 
     auto window = make<UIWindow>();
     window->setBackgroundColor(UIColor::white());
     auto tabs = make<UITabBarController>();
-    tabs->tabBar()->setTintColor(accent);
+    tabs->tabBar()->setTintColor(kAccent);
     const char* names[] = {"Home", "Cards", "Wallet", "Me"};
     UITabBarController::Children children;
     for (int i = 0; i < 4; ++i) {
-        auto nav = make<UINavigationController>(sampleScreen(names[i], i % 2 ? accent : violet, 3 - i % 2));
+        auto nav = make<UINavigationController>(sampleScreen(names[i], i % 2 ? kAccent : kViolet, 3 - i % 2));
         auto item = make<UITabBarItem>(names[i], tabIcon(i), nullptr);
         if (i == 2) {
             item->setBadgeValue("2");
@@ -821,10 +821,10 @@ std::shared_ptr<UIView> navigationPage()
     std::shared_ptr<UITabBarController> tabs;
     auto window = tabbedWindow(&tabs);
     auto nav = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
-    auto detail = sampleScreen("Card details", mint, 2);
+    auto detail = sampleScreen("Card details", kMint, 2);
     detail->hidesBottomBarWhenPushed = true;
     nav->pushViewController(detail, true);
-    auto limits = sampleScreen("Limits", amber, 1);
+    auto limits = sampleScreen("Limits", kAmber, 1);
     limits->hidesBottomBarWhenPushed = true;
     limits->navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>("Save", UIBarButtonItemStyle::done, nullptr));
     nav->pushViewController(limits, true);
@@ -868,20 +868,20 @@ std::shared_ptr<UIView> popupSheetPage()
 {
     std::shared_ptr<UITabBarController> tabs;
     auto window = tabbedWindow(&tabs);
-    auto panel = make<UIView>(CGRect{0, 0, pageWidth, 300});
+    auto panel = make<UIView>(CGRect{0, 0, kPageWidth, 300});
     panel->setBackgroundColor(UIColor::white());
     panel->layer()->cornerRadius = 16;
-    auto title = make<UILabel>(CGRect{20, 20, pageWidth - 40, 24});
+    auto title = make<UILabel>(CGRect{20, 20, kPageWidth - 40, 24});
     title->setFont(UIFont::systemFont(18, UIFontWeight::semibold));
-    title->setTextColor(ink);
+    title->setTextColor(kInk);
     title->setText("Top up from");
     panel->addSubview(title);
     const char* sources[] = {"USD wallet  ·  1,204.50", "EUR wallet  ·  310.00", "HKD wallet  ·  88.20"};
     for (int i = 0; i < 3; ++i) {
-        auto row = make<UIButton>(CGRect{20, 64 + i * 60.0, pageWidth - 40, 48});
+        auto row = make<UIButton>(CGRect{20, 64 + i * 60.0, kPageWidth - 40, 48});
         row->setTitle(sources[i], UIControlState::normal);
-        row->setTitleColor(ink, UIControlState::normal);
-        row->setBackgroundColor(pageColor);
+        row->setTitleColor(kInk, UIControlState::normal);
+        row->setBackgroundColor(kPageColor);
         row->layer()->cornerRadius = 10;
         panel->addSubview(row);
     }
@@ -939,7 +939,7 @@ int main(int argc, char** argv)
     for (const auto& [name, build] : pages) {
         auto view = build();
         view->layoutIfNeeded();
-        auto image = graphics::renderView(*view, outputScale);
+        auto image = graphics::renderView(*view, kOutputScale);
         fs::path file = folder / (name + ".png");
         if (graphics::writePNG(*image, file)) {
             std::printf("%s\n", file.c_str());

@@ -21,13 +21,13 @@ namespace {
 using u128 = unsigned __int128;
 static_assert(sizeof(unsigned long) == 8, "GMP's unsigned long must hold a 64-bit half of the coefficient");
 
-constexpr int maxDigits = Decimal::maxDigits;
-constexpr std::int64_t minExponent = Decimal::minExponent;
-constexpr std::int64_t maxExponent = Decimal::maxExponent;
+constexpr int kMaxDigits = Decimal::maxDigits;
+constexpr std::int64_t kMinExponent = Decimal::minExponent;
+constexpr std::int64_t kMaxExponent = Decimal::maxExponent;
 
-constexpr std::array<u128, maxDigits + 1> makePowersOfTen()
+constexpr std::array<u128, kMaxDigits + 1> makePowersOfTen()
 {
-    std::array<u128, maxDigits + 1> powers{};
+    std::array<u128, kMaxDigits + 1> powers{};
     powers[0] = 1;
     for (std::size_t i = 1; i < powers.size(); ++i) {
         powers[i] = powers[i - 1] * 10;
@@ -36,13 +36,13 @@ constexpr std::array<u128, maxDigits + 1> makePowersOfTen()
 }
 
 // 10^0 ... 10^38.
-constexpr auto powerOfTen = makePowersOfTen();
+constexpr auto kPowerOfTen = makePowersOfTen();
 
 // The number of decimal digits of c > 0.
 int digitCount(u128 c)
 {
     int n = 1;
-    while (n <= maxDigits && c >= powerOfTen[static_cast<std::size_t>(n)]) {
+    while (n <= kMaxDigits && c >= kPowerOfTen[static_cast<std::size_t>(n)]) {
         ++n;
     }
     return n;
@@ -170,7 +170,7 @@ std::string digitsOf(u128 c)
         end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(c)).ptr;
     } else {
         // c < 10^38, so both halves in base 10^19 fit 64 bits.
-        const u128 base = powerOfTen[19];
+        const u128 base = kPowerOfTen[19];
         end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(c / base)).ptr;
         const auto low = static_cast<std::uint64_t>(c % base);
         char lowDigits[20];
@@ -194,30 +194,30 @@ struct Decimal::Internals {
         if (c == 0) {
             return Decimal();
         }
-        if (exponent < minExponent) {
+        if (exponent < kMinExponent) {
             mpz_class big = toBig(c);
             return finish(negative, big, exponent, false);
         }
         // No trailing zeros while the exponent can take them.
         if ((c >> 64) == 0) {
             auto small = static_cast<std::uint64_t>(c);
-            while (exponent < maxExponent && small % 10 == 0) {
+            while (exponent < kMaxExponent && small % 10 == 0) {
                 small /= 10;
                 ++exponent;
             }
             c = small;
         } else {
-            while (exponent < maxExponent && c % 10 == 0) {
+            while (exponent < kMaxExponent && c % 10 == 0) {
                 c /= 10;
                 ++exponent;
             }
         }
         // Above the top exponent, the coefficient takes zeros while it has room.
-        while (exponent > maxExponent && c < powerOfTen[maxDigits - 1]) {
+        while (exponent > kMaxExponent && c < kPowerOfTen[kMaxDigits - 1]) {
             c *= 10;
             --exponent;
         }
-        if (exponent > maxExponent) {
+        if (exponent > kMaxExponent) {
             return notANumber();
         }
         Decimal value;
@@ -235,7 +235,7 @@ struct Decimal::Internals {
         if (sgn(c) == 0) {
             return Decimal();
         }
-        const std::int64_t drop = std::max(digitCount(c) - maxDigits, minExponent - exponent);
+        const std::int64_t drop = std::max(digitCount(c) - kMaxDigits, kMinExponent - exponent);
         if (drop > 0) {
             dropDigits(c, drop, sticky, negative, RoundingMode::plain);
             exponent += drop;
@@ -244,8 +244,8 @@ struct Decimal::Internals {
             }
         }
         u128 small = fromBig(c);
-        if (small == powerOfTen[maxDigits]) { // rounded up to a 39th digit
-            small = powerOfTen[maxDigits - 1];
+        if (small == kPowerOfTen[kMaxDigits]) { // rounded up to a 39th digit
+            small = kPowerOfTen[kMaxDigits - 1];
             ++exponent;
         }
         return make(negative, small, exponent);
@@ -268,13 +268,13 @@ struct Decimal::Internals {
         const std::int64_t exponent = std::min(a.exponent_, b.exponent_);
         const std::int64_t shiftA = a.exponent_ - exponent;
         const std::int64_t shiftB = b.exponent_ - exponent;
-        if (digitCount(ca) + shiftA <= maxDigits && digitCount(cb) + shiftB <= maxDigits) {
+        if (digitCount(ca) + shiftA <= kMaxDigits && digitCount(cb) + shiftB <= kMaxDigits) {
             // Both aligned coefficients stay below 10^38, their sum below 2^128.
-            const u128 x = ca * powerOfTen[static_cast<std::size_t>(shiftA)];
-            const u128 y = cb * powerOfTen[static_cast<std::size_t>(shiftB)];
+            const u128 x = ca * kPowerOfTen[static_cast<std::size_t>(shiftA)];
+            const u128 y = cb * kPowerOfTen[static_cast<std::size_t>(shiftB)];
             if (a.negative_ == negativeB) {
                 const u128 sum = x + y;
-                if (sum < powerOfTen[maxDigits]) {
+                if (sum < kPowerOfTen[kMaxDigits]) {
                     return make(a.negative_, sum, exponent);
                 }
             } else {
@@ -307,7 +307,7 @@ struct Decimal::Internals {
         const std::int64_t exponent = std::int64_t{a.exponent_} + b.exponent_;
         if (a.high_ == 0 && b.high_ == 0) {
             const u128 product = static_cast<u128>(a.low_) * b.low_;
-            if (product < powerOfTen[maxDigits]) {
+            if (product < kPowerOfTen[kMaxDigits]) {
                 return make(negative, product, exponent);
             }
         }
@@ -327,7 +327,7 @@ struct Decimal::Internals {
         const u128 cb = coefficient(b);
         // Scale the dividend so that the integer quotient has at least 39 digits: one more than
         // is kept, so that the remainder only ever breaks a tie.
-        const std::int64_t scale = std::max(0, maxDigits + 1 + digitCount(cb) - digitCount(ca));
+        const std::int64_t scale = std::max(0, kMaxDigits + 1 + digitCount(cb) - digitCount(ca));
         mpz_class dividend = toBig(ca) * bigPowerOfTen(scale);
         mpz_class quotient;
         mpz_class remainder;
@@ -346,7 +346,7 @@ struct Decimal::Internals {
         }
         // The significant digits (leading zeros skipped), at most 40 of them: enough to round
         // to 38 once; what lies beyond only counts as nonzero or not.
-        constexpr int keptLimit = maxDigits + 2;
+        constexpr int keptLimit = kMaxDigits + 2;
         char kept[keptLimit];
         int keptCount = 0;
         bool sticky = false;
@@ -399,7 +399,7 @@ struct Decimal::Internals {
         if (keptCount == 0) {
             return Decimal();
         }
-        if (keptCount <= maxDigits) {
+        if (keptCount <= kMaxDigits) {
             u128 c = 0;
             for (int k = 0; k < keptCount; ++k) {
                 c = c * 10 + static_cast<unsigned>(kept[k] - '0');
@@ -422,7 +422,7 @@ struct Decimal::Internals {
         if (drop > digitCount(c)) {
             kept = roundsAway(mode, value.negative_, -1, true, false) ? 1 : 0;
         } else {
-            const u128 unit = powerOfTen[static_cast<std::size_t>(drop)];
+            const u128 unit = kPowerOfTen[static_cast<std::size_t>(drop)];
             kept = c / unit;
             const u128 remainder = c % unit;
             const int half = remainder * 2 < unit ? -1 : (remainder * 2 == unit ? 0 : 1);
@@ -556,9 +556,9 @@ ComparisonResult Decimal::compare(const Decimal& other) const
             order = leadA < leadB ? -1 : 1;
         } else {
             if (exponent_ > other.exponent_) {
-                ca *= powerOfTen[static_cast<std::size_t>(exponent_ - other.exponent_)];
+                ca *= kPowerOfTen[static_cast<std::size_t>(exponent_ - other.exponent_)];
             } else {
-                cb *= powerOfTen[static_cast<std::size_t>(other.exponent_ - exponent_)];
+                cb *= kPowerOfTen[static_cast<std::size_t>(other.exponent_ - exponent_)];
             }
             order = ca < cb ? -1 : (ca == cb ? 0 : 1);
         }

@@ -1,5 +1,6 @@
 #include "platform/graphics/LayerRenderer.hpp"
 
+#include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIView.hpp"
 
 #include <algorithm>

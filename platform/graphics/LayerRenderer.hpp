@@ -8,8 +8,8 @@
 // draw()), sublayers in order, border on top, and finally its mask (the mask layer's alpha,
 // applied with destination-in). masksToBounds clips content and sublayers to the rounded bounds
 // and, as on the platform, hides the shadow.
-#include "platform/ui/core/CALayer.hpp"
-#include "platform/ui/core/CGContext.hpp"
+class CALayer;
+class CGContext;
 
 namespace graphics {
 

@@ -7,12 +7,12 @@
 
 namespace {
 
-const std::string emoji = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units, four bytes
-const std::string han = "\xE4\xB8\xAD";       // U+4E2D, one unit, three bytes
+const std::string kEmoji = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units, four bytes
+const std::string kHan = "\xE4\xB8\xAD";       // U+4E2D, one unit, three bytes
 
 TEST(TextRangesTest, ConvertsBetweenUtf16UnitsAndBytes)
 {
-    std::string text = "a" + emoji + han + "b"; // units: a=0, emoji=1..2, han=3, b=4
+    std::string text = "a" + kEmoji + kHan + "b"; // units: a=0, emoji=1..2, han=3, b=4
     EXPECT_EQ(text_ranges::utf16Length(text), 5u);
     struct Case {
         std::size_t units, bytes;
@@ -25,7 +25,7 @@ TEST(TextRangesTest, ConvertsBetweenUtf16UnitsAndBytes)
                    Case{5, 9}}) {
         EXPECT_EQ(text_ranges::utf16Offset(text, c.bytes), c.units) << c.bytes;
     }
-    EXPECT_EQ(text_ranges::substring(text, {1, 3}), emoji + han);
+    EXPECT_EQ(text_ranges::substring(text, {1, 3}), kEmoji + kHan);
     // A stray byte is one character, never a crash or a lost unit.
     EXPECT_EQ(text_ranges::utf16Length("a\xFF" "b"), 3u);
     EXPECT_EQ(text_ranges::utf16Length("\xE4\xB8"), 2u); // a truncated sequence
@@ -34,7 +34,7 @@ TEST(TextRangesTest, ConvertsBetweenUtf16UnitsAndBytes)
 TEST(AttributedStringTest, AddedAttributesKeepTheOtherKindsAndCountUtf16Units)
 {
     UIFont font = UIFont::systemFont(14);
-    NSMutableAttributedString text("a" + emoji + "bc", {.font = font});
+    NSMutableAttributedString text("a" + kEmoji + "bc", {.font = font});
     ASSERT_EQ(text.length(), 5u);
 
     text.addAttributes({.foregroundColor = UIColor::red(), .kern = 1.5}, {1, 2}); // the emoji
@@ -68,7 +68,7 @@ TEST(AttributedStringTest, AddedAttributesKeepTheOtherKindsAndCountUtf16Units)
     // setAttributes replaces all kinds; equal neighbours merge again.
     text.setAttributes({.font = font}, {0, 5});
     EXPECT_EQ(text.runs().size(), 1u);
-    EXPECT_EQ(text, NSAttributedString("a" + emoji + "bc", {.font = font}));
+    EXPECT_EQ(text, NSAttributedString("a" + kEmoji + "bc", {.font = font}));
 }
 
 TEST(AttributedStringTest, EditingKeepsRunsInStep)
@@ -89,8 +89,8 @@ TEST(AttributedStringTest, EditingKeepsRunsInStep)
     EXPECT_EQ(text.attributes(8), red);
     EXPECT_EQ(text.attributes(3), grey);
 
-    text.insert(NSAttributedString(han, grey), 0);
-    EXPECT_EQ(text.attributedSubstring({0, 4}), NSAttributedString(han + "Fee", grey));
+    text.insert(NSAttributedString(kHan, grey), 0);
+    EXPECT_EQ(text.attributedSubstring({0, 4}), NSAttributedString(kHan + "Fee", grey));
     EXPECT_EQ(text.attributedSubstring({5, 5}).string(), "12.50");
 
     text.deleteCharacters({0, 1});

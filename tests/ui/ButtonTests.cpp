@@ -44,16 +44,16 @@ protected:
     }
 };
 
-constexpr auto normal = UIControlState::normal;
-constexpr auto highlighted = UIControlState::highlighted;
-constexpr auto selected = UIControlState::selected;
-constexpr auto disabled = UIControlState::disabled;
+constexpr auto kNormal = UIControlState::normal;
+constexpr auto kHighlighted = UIControlState::highlighted;
+constexpr auto kSelected = UIControlState::selected;
+constexpr auto kDisabled = UIControlState::disabled;
 
 void enterState(UIButton& button, UIControlState state)
 {
-    button.setEnabled(!contains(state, disabled));
-    button.setSelected(contains(state, selected));
-    button.setHighlighted(contains(state, highlighted));
+    button.setEnabled(!contains(state, kDisabled));
+    button.setSelected(contains(state, kSelected));
+    button.setHighlighted(contains(state, kHighlighted));
 }
 
 TEST_F(ButtonTest, AStateWithoutItsOwnValueShowsTheNormalOne)
@@ -61,14 +61,14 @@ TEST_F(ButtonTest, AStateWithoutItsOwnValueShowsTheNormalOne)
     auto button = make<UIButton>(CGRect{0, 0, 120, 44});
     auto icon = imageOfSize(20, 20);
     auto fill = imageOfSize(4, 4), greyFill = imageOfSize(4, 4);
-    button->setTitle("Pay", normal);
-    button->setTitle("Paying", highlighted);
-    button->setTitle("Locked", disabled);
-    button->setTitleColor(UIColor::red(), normal);
-    button->setTitleColor(UIColor::systemBlue(), selected);
-    button->setImage(icon, normal);
-    button->setBackgroundImage(fill, normal);
-    button->setBackgroundImage(greyFill, disabled);
+    button->setTitle("Pay", kNormal);
+    button->setTitle("Paying", kHighlighted);
+    button->setTitle("Locked", kDisabled);
+    button->setTitleColor(UIColor::red(), kNormal);
+    button->setTitleColor(UIColor::systemBlue(), kSelected);
+    button->setImage(icon, kNormal);
+    button->setBackgroundImage(fill, kNormal);
+    button->setBackgroundImage(greyFill, kDisabled);
 
     struct Case {
         UIControlState state;
@@ -79,12 +79,12 @@ TEST_F(ButtonTest, AStateWithoutItsOwnValueShowsTheNormalOne)
     // Highlighted + selected and disabled + selected have no values of their own: they fall
     // back to normal, not to selected.
     const std::vector<Case> cases = {
-        {normal, "Pay", UIColor::red(), fill},
-        {highlighted, "Paying", UIColor::red(), fill},
-        {selected, "Pay", UIColor::systemBlue(), fill},
-        {disabled, "Locked", UIColor::red(), greyFill},
-        {highlighted | selected, "Pay", UIColor::red(), fill},
-        {disabled | selected, "Pay", UIColor::red(), fill},
+        {kNormal, "Pay", UIColor::red(), fill},
+        {kHighlighted, "Paying", UIColor::red(), fill},
+        {kSelected, "Pay", UIColor::systemBlue(), fill},
+        {kDisabled, "Locked", UIColor::red(), greyFill},
+        {kHighlighted | kSelected, "Pay", UIColor::red(), fill},
+        {kDisabled | kSelected, "Pay", UIColor::red(), fill},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title + std::string(" in state ") + std::to_string(static_cast<int>(c.state)));
@@ -101,8 +101,8 @@ TEST_F(ButtonTest, AStateWithoutItsOwnValueShowsTheNormalOne)
     }
 
     // Removing a state's value brings the fallback back.
-    enterState(*button, highlighted);
-    button->setTitle(std::nullopt, highlighted);
+    enterState(*button, kHighlighted);
+    button->setTitle(std::nullopt, kHighlighted);
     EXPECT_EQ(button->currentTitle(), "Pay");
     EXPECT_EQ(button->titleLabel()->text(), "Pay");
 }
@@ -137,11 +137,11 @@ TEST_F(ButtonTest, WithoutValuesTheTypeGivesTheDefaults)
 TEST_F(ButtonTest, AnAttributedTitleTakesPrecedenceInTheLabel)
 {
     auto button = make<UIButton>();
-    button->setTitle("plain", normal);
+    button->setTitle("plain", kNormal);
     TextAttributes red;
     red.foregroundColor = UIColor::red();
     NSAttributedString styled("Styled", red);
-    button->setAttributedTitle(styled, highlighted);
+    button->setAttributedTitle(styled, kHighlighted);
     EXPECT_EQ(button->titleLabel()->text(), "plain");
     button->setHighlighted(true);
     EXPECT_EQ(button->currentAttributedTitle(), styled);
@@ -155,8 +155,8 @@ TEST_F(ButtonTest, AnAttributedTitleTakesPrecedenceInTheLabel)
 TEST_F(ButtonTest, TheAppsBottomLayoutPlacesTheImageAboveTheTitle)
 {
     auto button = make<UIButton>();
-    button->setImage(imageOfSize(20, 20), normal);
-    button->setTitle("Scan!", normal);
+    button->setImage(imageOfSize(20, 20), kNormal);
+    button->setTitle("Scan!", kNormal);
     button->setTitleEdgeInsets({53, -20, 0, 0});
     button->setImageEdgeInsets({0, 0, 0, -40});
     button->setContentEdgeInsets({0, -10, 25, -10});
@@ -220,8 +220,8 @@ TEST_F(ButtonTest, InsetsAndAlignmentsPlaceImageAndTitle)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto button = make<UIButton>(CGRect{{0, 0}, c.size});
-        button->setImage(imageOfSize(20, 20), normal);
-        button->setTitle("Scan!", normal);
+        button->setImage(imageOfSize(20, 20), kNormal);
+        button->setTitle("Scan!", kNormal);
         button->setContentEdgeInsets(c.content);
         button->setImageEdgeInsets(c.image);
         button->setTitleEdgeInsets(c.title);
@@ -237,7 +237,7 @@ TEST_F(ButtonTest, ImageInsetsShrinkAnImageThatNoLongerFits)
 {
     // A 30 × 30 button with only an image: insets of 10 leave 10 × 10 for it, centred.
     auto button = make<UIButton>(CGRect{0, 0, 30, 30});
-    button->setImage(imageOfSize(20, 20), normal);
+    button->setImage(imageOfSize(20, 20), kNormal);
     button->setImageEdgeInsets({10, 10, 10, 10});
     button->layoutIfNeeded();
     EXPECT_EQ(button->imageView()->frame(), (CGRect{10, 10, 10, 10}));
@@ -264,15 +264,15 @@ TEST_F(ButtonTest, IntrinsicSizeIsImagePlusTitlePlusContentInsets)
         SCOPED_TRACE(c.what);
         auto button = make<UIButton>();
         if (c.image) {
-            button->setImage(imageOfSize(20, 20), normal);
+            button->setImage(imageOfSize(20, 20), kNormal);
         }
         if (c.title) {
-            button->setTitle("Scan!", normal);
+            button->setTitle("Scan!", kNormal);
         }
         if (c.background.width > 0) {
             button->setBackgroundImage(imageOfSize(static_cast<int>(c.background.width),
                                                    static_cast<int>(c.background.height)),
-                                       normal);
+                                       kNormal);
         }
         button->setContentEdgeInsets(c.content);
         EXPECT_EQ(button->intrinsicContentSize(), c.expected);
@@ -283,10 +283,10 @@ TEST_F(ButtonTest, IntrinsicSizeIsImagePlusTitlePlusContentInsets)
 TEST_F(ButtonTest, ATitleChangeResizesWithTheNextSizeToFit)
 {
     auto button = make<UIButton>();
-    button->setTitle("Go", normal);
+    button->setTitle("Go", kNormal);
     button->sizeToFit();
     EXPECT_EQ(button->bounds().size, (CGSize{16, 17}));
-    button->setTitle("Continue", highlighted);
+    button->setTitle("Continue", kHighlighted);
     button->setHighlighted(true);
     EXPECT_EQ(button->intrinsicContentSize(), (CGSize{64, 17}));
 }

@@ -12,18 +12,18 @@
 
 namespace {
 
-const UIColor red = UIColor(1, 0, 0);
-const UIColor blue = UIColor(0, 0, 1);
-const UIColor green = UIColor(0, 1, 0);
-const UIColor clear = UIColor();
+const UIColor kRed = UIColor(1, 0, 0);
+const UIColor kBlue = UIColor(0, 0, 1);
+const UIColor kGreen = UIColor(0, 1, 0);
+const UIColor kClear = UIColor();
 
 // A 30 × 30 point image: blue, with red 10-point squares in its corners.
 std::shared_ptr<UIImage> cornered(double scale)
 {
     return graphics::renderImage({30, 30}, scale, [](CGContext& cg) {
-        cg.fillRect({0, 0, 30, 30}, blue);
+        cg.fillRect({0, 0, 30, 30}, kBlue);
         for (CGPoint p : {CGPoint{0, 0}, CGPoint{20, 0}, CGPoint{0, 20}, CGPoint{20, 20}}) {
-            cg.fillRect({p.x, p.y, 10, 10}, red);
+            cg.fillRect({p.x, p.y, 10, 10}, kRed);
         }
     });
 }
@@ -51,9 +51,9 @@ TEST(ImageTest, JpegEncodesWithItsMarkerAndDecodesBackToTheSameSize)
 TEST(ImageTest, PngRoundTripKeepsPixelsAndAlpha)
 {
     auto image = graphics::renderImage({4, 2}, 1, [](CGContext& cg) {
-        cg.fillRect({0, 0, 1, 1}, red);
-        cg.fillRect({1, 0, 1, 1}, blue.withAlphaComponent(0.5));
-        cg.fillRect({3, 1, 1, 1}, green);
+        cg.fillRect({0, 0, 1, 1}, kRed);
+        cg.fillRect({1, 0, 1, 1}, kBlue.withAlphaComponent(0.5));
+        cg.fillRect({3, 1, 1, 1}, kGreen);
     });
     auto png = image->pngData();
     ASSERT_TRUE(png.has_value());
@@ -61,10 +61,10 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndAlpha)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->pixelWidth(), 4);
     EXPECT_EQ(back->pixelHeight(), 2);
-    EXPECT_TRUE(pixelIs(*back, 0, 0, red, 0.005));
-    EXPECT_TRUE(pixelIs(*back, 1, 0, blue.withAlphaComponent(0.5), 0.01));
-    EXPECT_TRUE(pixelIs(*back, 2, 0, clear, 0.005));
-    EXPECT_TRUE(pixelIs(*back, 3, 1, green, 0.005));
+    EXPECT_TRUE(pixelIs(*back, 0, 0, kRed, 0.005));
+    EXPECT_TRUE(pixelIs(*back, 1, 0, kBlue.withAlphaComponent(0.5), 0.01));
+    EXPECT_TRUE(pixelIs(*back, 2, 0, kClear, 0.005));
+    EXPECT_TRUE(pixelIs(*back, 3, 1, kGreen, 0.005));
 }
 
 TEST(ImageTest, BytesThatAreNoImageGiveNothing)
@@ -81,10 +81,10 @@ TEST(ImageTest, NineSliceKeepsTheCornersAndStretchesTheRest)
         auto sliced = cornered(2)->resizableImage({10, 10, 10, 10}, mode);
         auto shot = graphics::renderImage({100, 60}, 1, [&](CGContext& cg) { cg.drawImage(*sliced, {0, 0, 100, 60}); });
         for (auto [x, y] : {std::pair{1, 1}, {9, 9}, {98, 1}, {90, 9}, {1, 58}, {98, 58}}) {
-            EXPECT_TRUE(pixelIs(*shot, x, y, red)) << x << ", " << y;
+            EXPECT_TRUE(pixelIs(*shot, x, y, kRed)) << x << ", " << y;
         }
         for (auto [x, y] : {std::pair{11, 5}, {50, 5}, {88, 5}, {50, 30}, {5, 30}, {95, 30}, {50, 55}}) {
-            EXPECT_TRUE(pixelIs(*shot, x, y, blue)) << x << ", " << y;
+            EXPECT_TRUE(pixelIs(*shot, x, y, kBlue)) << x << ", " << y;
         }
     }
 }
@@ -92,11 +92,11 @@ TEST(ImageTest, NineSliceKeepsTheCornersAndStretchesTheRest)
 TEST(ImageTest, TintKeepsTheShapeInOneColour)
 {
     auto shape = graphics::renderImage({2, 1}, 1, [](CGContext& cg) {
-        cg.fillRect({0, 0, 1, 1}, red.withAlphaComponent(0.5));
+        cg.fillRect({0, 0, 1, 1}, kRed.withAlphaComponent(0.5));
     });
-    auto tinted = shape->withTintColor(green);
-    EXPECT_TRUE(pixelIs(*tinted, 0, 0, green.withAlphaComponent(0.5), 0.01));
-    EXPECT_TRUE(pixelIs(*tinted, 1, 0, clear, 0.005));
+    auto tinted = shape->withTintColor(kGreen);
+    EXPECT_TRUE(pixelIs(*tinted, 0, 0, kGreen.withAlphaComponent(0.5), 0.01));
+    EXPECT_TRUE(pixelIs(*tinted, 1, 0, kClear, 0.005));
     EXPECT_EQ(tinted->renderingMode(), UIImage::RenderingMode::alwaysOriginal);
     EXPECT_EQ(shape->withRenderingMode(UIImage::RenderingMode::alwaysTemplate)->renderingMode(),
               UIImage::RenderingMode::alwaysTemplate);
@@ -124,30 +124,30 @@ TEST(ImageTest, ContentModesPlaceTheContentInTheBounds)
 
 TEST(ImageTest, ImageViewLetterboxesWithAspectFitAndFillsWithAspectFill)
 {
-    auto wide = UIImage::filled(red, {40, 20}, 2);
+    auto wide = UIImage::filled(kRed, {40, 20}, 2);
     auto view = make<UIImageView>(CGRect{0, 0, 60, 60});
     view->setImage(wide);
     view->contentMode = UIViewContentMode::scaleAspectFit; // 60 × 30, centred
     auto shot = graphics::renderView(*view, 1);
-    EXPECT_TRUE(pixelIs(*shot, 30, 10, clear));
-    EXPECT_TRUE(pixelIs(*shot, 30, 30, red));
-    EXPECT_TRUE(pixelIs(*shot, 30, 50, clear));
+    EXPECT_TRUE(pixelIs(*shot, 30, 10, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 30, 30, kRed));
+    EXPECT_TRUE(pixelIs(*shot, 30, 50, kClear));
 
     view->contentMode = UIViewContentMode::scaleAspectFill; // 120 × 60: covers, spills sideways
     auto root = make<UIView>(CGRect{0, 0, 120, 60});
     view->setFrame({30, 0, 60, 60});
     root->addSubview(view);
     shot = graphics::renderView(*root, 1);
-    EXPECT_TRUE(pixelIs(*shot, 60, 5, red));
-    EXPECT_TRUE(pixelIs(*shot, 5, 30, red)); // outside the view: not clipped...
+    EXPECT_TRUE(pixelIs(*shot, 60, 5, kRed));
+    EXPECT_TRUE(pixelIs(*shot, 5, 30, kRed)); // outside the view: not clipped...
     view->setClipsToBounds(true);
     shot = graphics::renderView(*root, 1);
-    EXPECT_TRUE(pixelIs(*shot, 5, 30, clear)); // ...until it clips to its bounds
+    EXPECT_TRUE(pixelIs(*shot, 5, 30, kClear)); // ...until it clips to its bounds
 }
 
 TEST(ImageTest, ImageViewSizeInteractionHighlightAndTemplateTint)
 {
-    auto image = UIImage::filled(red, {24, 12}, 3);
+    auto image = UIImage::filled(kRed, {24, 12}, 3);
     auto view = make<UIImageView>(image);
     EXPECT_EQ(view->frame(), (CGRect{0, 0, 24, 12}));
     EXPECT_EQ(view->intrinsicContentSize(), (CGSize{24, 12}));
@@ -155,32 +155,32 @@ TEST(ImageTest, ImageViewSizeInteractionHighlightAndTemplateTint)
     view->setImage(nullptr);
     EXPECT_EQ(view->intrinsicContentSize(), (CGSize{UIView::noIntrinsicMetric, UIView::noIntrinsicMetric}));
 
-    auto highlighted = UIImage::filled(blue, {12, 12}, 1);
+    auto highlighted = UIImage::filled(kBlue, {12, 12}, 1);
     view->setImage(image);
     view->setHighlightedImage(highlighted);
     EXPECT_EQ(view->displayedImage(), image);
     view->setHighlighted(true);
     EXPECT_EQ(view->displayedImage(), highlighted);
     EXPECT_EQ(view->intrinsicContentSize(), (CGSize{12, 12}));
-    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 1), 6, 6, blue));
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 1), 6, 6, kBlue));
 
     // A template image draws in the tint colour, inherited from the superview.
     auto parent = make<UIView>(CGRect{0, 0, 24, 12});
-    parent->setTintColor(green);
+    parent->setTintColor(kGreen);
     auto icon = make<UIImageView>(image->withRenderingMode(UIImage::RenderingMode::alwaysTemplate));
     parent->addSubview(icon);
-    EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, green));
-    icon->setTintColor(blue);
-    EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, blue));
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, kGreen));
+    icon->setTintColor(kBlue);
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*parent, 1), 12, 6, kBlue));
 }
 
 class ImageViewAnimationTest : public PlatformTest {};
 
 TEST_F(ImageViewAnimationTest, FramesFollowTheClockLoopAndStopOnTheStillImage)
 {
-    auto still = UIImage::filled(clear, {4, 4}, 1);
+    auto still = UIImage::filled(kClear, {4, 4}, 1);
     std::vector<std::shared_ptr<UIImage>> frames;
-    for (const UIColor& c : {red, green, blue, red}) {
+    for (const UIColor& c : {kRed, kGreen, kBlue, kRed}) {
         frames.push_back(UIImage::filled(c, {4, 4}, 1));
     }
     auto view = make<UIImageView>(still);
@@ -192,7 +192,7 @@ TEST_F(ImageViewAnimationTest, FramesFollowTheClockLoopAndStopOnTheStillImage)
     EXPECT_EQ(view->displayedImage(), frames[0]);
     RunLoop::main().advance(0.6);
     EXPECT_EQ(view->displayedImage(), frames[1]);
-    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 1), 2, 2, green));
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 1), 2, 2, kGreen));
     RunLoop::main().advance(2.0); // 2.6: looped back to the second frame
     EXPECT_EQ(view->displayedImage(), frames[1]);
     view->stopAnimating();
@@ -217,7 +217,7 @@ class NamedImageTest : public PlatformTest {
 protected:
     void put(const std::string& relative, CGSize size, double scale)
     {
-        auto png = UIImage::filled(red, size, scale)->pngData();
+        auto png = UIImage::filled(kRed, size, scale)->pngData();
         ASSERT_TRUE(png.has_value());
         ASSERT_TRUE(writeFileAtomically(bundle()->bundlePath() / relative, *png, 0644));
     }

@@ -11,11 +11,11 @@
 
 namespace {
 
-const UIColor red = UIColor(1, 0, 0);
-const UIColor green = UIColor(0, 1, 0);
-const UIColor blue = UIColor(0, 0, 1);
-const UIColor white = UIColor(1, 1, 1);
-const UIColor clear = UIColor();
+const UIColor kRed = UIColor(1, 0, 0);
+const UIColor kGreen = UIColor(0, 1, 0);
+const UIColor kBlue = UIColor(0, 0, 1);
+const UIColor kWhite = UIColor(1, 1, 1);
+const UIColor kClear = UIColor();
 
 std::shared_ptr<UIView> box(CGRect frame, const UIColor& color)
 {
@@ -32,49 +32,49 @@ TEST(RenderTest, BackgroundFillsTheBoundsAndCornersAreRoundedOnTheMaskedCornersO
     };
     for (Case c : {Case{CACornerMask::all, true, true},
                    Case{static_cast<CACornerMask>(1 | 2), true, false}}) { // the top corners only
-        auto view = box({0, 0, 100, 60}, red);
+        auto view = box({0, 0, 100, 60}, kRed);
         view->layer()->cornerRadius = 20;
         view->layer()->maskedCorners = c.corners;
         auto shot = graphics::renderView(*view, 2);
         ASSERT_EQ(shot->pixelWidth(), 200);
         ASSERT_EQ(shot->pixelHeight(), 120);
-        EXPECT_TRUE(pixelIs(*shot, 100, 60, red));  // centre
-        EXPECT_TRUE(pixelIs(*shot, 100, 0, red));   // the middle of the top edge
-        EXPECT_TRUE(pixelIs(*shot, 0, 0, c.topLeftCut ? clear : red));
-        EXPECT_TRUE(pixelIs(*shot, 0, 119, c.bottomLeftCut ? clear : red));
-        EXPECT_TRUE(pixelIs(*shot, 199, 0, clear)); // top right is rounded in both
+        EXPECT_TRUE(pixelIs(*shot, 100, 60, kRed));  // centre
+        EXPECT_TRUE(pixelIs(*shot, 100, 0, kRed));   // the middle of the top edge
+        EXPECT_TRUE(pixelIs(*shot, 0, 0, c.topLeftCut ? kClear : kRed));
+        EXPECT_TRUE(pixelIs(*shot, 0, 119, c.bottomLeftCut ? kClear : kRed));
+        EXPECT_TRUE(pixelIs(*shot, 199, 0, kClear)); // top right is rounded in both
     }
 }
 
 TEST(RenderTest, BorderLiesInsideTheBoundsOnTopOfTheContent)
 {
-    auto view = box({0, 0, 50, 50}, white);
-    auto child = box({12, 0, 26, 10}, green); // under the border
+    auto view = box({0, 0, 50, 50}, kWhite);
+    auto child = box({12, 0, 26, 10}, kGreen); // under the border
     view->addSubview(child);
     view->layer()->borderWidth = 4;
-    view->layer()->borderColor = blue;
+    view->layer()->borderColor = kBlue;
     view->layer()->cornerRadius = 10;
     auto shot = graphics::renderView(*view, 1);
-    EXPECT_TRUE(pixelIs(*shot, 1, 25, blue));
-    EXPECT_TRUE(pixelIs(*shot, 48, 25, blue));
-    EXPECT_TRUE(pixelIs(*shot, 25, 1, blue)); // over the green child
-    EXPECT_TRUE(pixelIs(*shot, 25, 7, green));
-    EXPECT_TRUE(pixelIs(*shot, 10, 25, white));
-    EXPECT_TRUE(pixelIs(*shot, 0, 0, clear)); // the border follows the rounded corner
+    EXPECT_TRUE(pixelIs(*shot, 1, 25, kBlue));
+    EXPECT_TRUE(pixelIs(*shot, 48, 25, kBlue));
+    EXPECT_TRUE(pixelIs(*shot, 25, 1, kBlue)); // over the green child
+    EXPECT_TRUE(pixelIs(*shot, 25, 7, kGreen));
+    EXPECT_TRUE(pixelIs(*shot, 10, 25, kWhite));
+    EXPECT_TRUE(pixelIs(*shot, 0, 0, kClear)); // the border follows the rounded corner
 }
 
 TEST(RenderTest, ClipsToBoundsCutsOffSubviewsDrawnOutside)
 {
     for (bool clips : {false, true}) {
         auto root = make<UIView>(CGRect{0, 0, 100, 100});
-        auto parent = box({0, 0, 50, 50}, green);
+        auto parent = box({0, 0, 50, 50}, kGreen);
         parent->setClipsToBounds(clips);
-        parent->addSubview(box({40, 40, 40, 40}, red));
+        parent->addSubview(box({40, 40, 40, 40}, kRed));
         root->addSubview(parent);
         auto shot = graphics::renderView(*root, 1);
-        EXPECT_TRUE(pixelIs(*shot, 45, 45, red)) << "clips " << clips;
-        EXPECT_TRUE(pixelIs(*shot, 70, 70, clips ? clear : red)) << "clips " << clips;
-        EXPECT_TRUE(pixelIs(*shot, 20, 20, green)) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 45, 45, kRed)) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 70, 70, clips ? kClear : kRed)) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 20, 20, kGreen)) << "clips " << clips;
     }
 }
 
@@ -83,45 +83,45 @@ TEST(RenderTest, RoundedClipCutsTheCornersOfSubviews)
     auto parent = make<UIView>(CGRect{0, 0, 40, 40});
     parent->layer()->cornerRadius = 20;
     parent->setClipsToBounds(true);
-    parent->addSubview(box({0, 0, 40, 40}, red));
+    parent->addSubview(box({0, 0, 40, 40}, kRed));
     auto shot = graphics::renderView(*parent, 1);
-    EXPECT_TRUE(pixelIs(*shot, 0, 0, clear));
-    EXPECT_TRUE(pixelIs(*shot, 20, 20, red));
+    EXPECT_TRUE(pixelIs(*shot, 0, 0, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 20, 20, kRed));
 }
 
 TEST(RenderTest, HiddenViewsAreSkippedAndAlphaComposesTheViewAsOneGroup)
 {
     auto root = make<UIView>(CGRect{0, 0, 60, 20});
-    auto hidden = box({0, 0, 20, 20}, red);
+    auto hidden = box({0, 0, 20, 20}, kRed);
     hidden->setHidden(true);
     auto faded = make<UIView>(CGRect{20, 0, 40, 20});
     faded->setAlpha(0.5);
     // Two overlapping opaque children: as one group, the overlap is as faint as the rest.
-    faded->addSubview(box({0, 0, 30, 20}, blue));
-    faded->addSubview(box({10, 0, 30, 20}, blue));
+    faded->addSubview(box({0, 0, 30, 20}, kBlue));
+    faded->addSubview(box({10, 0, 30, 20}, kBlue));
     root->addSubview(hidden);
     root->addSubview(faded);
     auto shot = graphics::renderView(*root, 1);
-    EXPECT_TRUE(pixelIs(*shot, 10, 10, clear));
-    EXPECT_TRUE(pixelIs(*shot, 25, 10, blue.withAlphaComponent(0.5)));
-    EXPECT_TRUE(pixelIs(*shot, 40, 10, blue.withAlphaComponent(0.5))); // the overlap
+    EXPECT_TRUE(pixelIs(*shot, 10, 10, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 25, 10, kBlue.withAlphaComponent(0.5)));
+    EXPECT_TRUE(pixelIs(*shot, 40, 10, kBlue.withAlphaComponent(0.5))); // the overlap
 }
 
 TEST(RenderTest, SubviewsMoveWithTheBoundsOriginAndFollowTransforms)
 {
     auto scroller = make<UIView>(CGRect{0, 0, 40, 40});
-    scroller->addSubview(box({0, 40, 40, 40}, red)); // below the visible part...
+    scroller->addSubview(box({0, 40, 40, 40}, kRed)); // below the visible part...
     scroller->setBounds({0, 40, 40, 40});            // ...until scrolled to it
     auto shot = graphics::renderView(*scroller, 1);
-    EXPECT_TRUE(pixelIs(*shot, 20, 20, red));
+    EXPECT_TRUE(pixelIs(*shot, 20, 20, kRed));
 
     auto root = make<UIView>(CGRect{0, 0, 40, 40});
-    auto small = box({15, 15, 10, 10}, blue);
+    auto small = box({15, 15, 10, 10}, kBlue);
     small->setTransform(CGAffineTransform::scale(3, 3)); // about its centre: 5...35
     root->addSubview(small);
     shot = graphics::renderView(*root, 1);
-    EXPECT_TRUE(pixelIs(*shot, 7, 7, blue));
-    EXPECT_TRUE(pixelIs(*shot, 2, 2, clear));
+    EXPECT_TRUE(pixelIs(*shot, 7, 7, kBlue));
+    EXPECT_TRUE(pixelIs(*shot, 2, 2, kClear));
 }
 
 TEST(RenderTest, GradientLayerRunsFromStartColourToEndColour)
@@ -133,13 +133,13 @@ TEST(RenderTest, GradientLayerRunsFromStartColourToEndColour)
     for (Case c : {Case{{0.5, 0}, {0.5, 1}, {50, 0}, {50, 99}}, // the default: top to bottom
                    Case{{0, 0.5}, {1, 0.5}, {0, 50}, {99, 50}}}) {
         auto gradient = make<CAGradientLayer>();
-        gradient->colors = {red, blue};
+        gradient->colors = {kRed, kBlue};
         gradient->startPoint = c.start;
         gradient->endPoint = c.end;
         gradient->setFrame({0, 0, 100, 100});
         auto shot = graphics::renderLayerImage(*gradient, 1);
-        EXPECT_TRUE(pixelIs(*shot, int(c.redAt.x), int(c.redAt.y), red, 0.03));
-        EXPECT_TRUE(pixelIs(*shot, int(c.blueAt.x), int(c.blueAt.y), blue, 0.03));
+        EXPECT_TRUE(pixelIs(*shot, int(c.redAt.x), int(c.redAt.y), kRed, 0.03));
+        EXPECT_TRUE(pixelIs(*shot, int(c.blueAt.x), int(c.blueAt.y), kBlue, 0.03));
         EXPECT_TRUE(pixelIs(*shot, 50, 50, UIColor(0.5, 0, 0.5), 0.05));
     }
 }
@@ -153,36 +153,36 @@ TEST(RenderTest, DashedStrokeLeavesGapsAndNoFillWhenThereIsNone)
     line.lineTo({100, 10});
     shape->path = line;
     shape->fillColor = std::nullopt;
-    shape->strokeColor = blue;
+    shape->strokeColor = kBlue;
     shape->lineWidth = 4;
     shape->lineDashPattern = {10, 10};
     auto shot = graphics::renderLayerImage(*shape, 1);
-    EXPECT_TRUE(pixelIs(*shot, 5, 10, blue));
-    EXPECT_TRUE(pixelIs(*shot, 15, 10, clear));
-    EXPECT_TRUE(pixelIs(*shot, 25, 10, blue));
-    EXPECT_TRUE(pixelIs(*shot, 5, 2, clear));
+    EXPECT_TRUE(pixelIs(*shot, 5, 10, kBlue));
+    EXPECT_TRUE(pixelIs(*shot, 15, 10, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 25, 10, kBlue));
+    EXPECT_TRUE(pixelIs(*shot, 5, 2, kClear));
 }
 
 TEST(RenderTest, MaskKeepsTheLayerOnlyWhereTheMaskHasAlpha)
 {
-    auto view = box({0, 0, 100, 100}, red);
+    auto view = box({0, 0, 100, 100}, kRed);
     auto circle = make<CAShapeLayer>();
     circle->setFrame({0, 0, 100, 100});
     circle->path = CGPath::ellipse({0, 0, 100, 100});
     view->layer()->mask = circle;
-    view->addSubview(box({0, 0, 100, 10}, green)); // sublayers are masked too
+    view->addSubview(box({0, 0, 100, 10}, kGreen)); // sublayers are masked too
     auto shot = graphics::renderView(*view, 1);
-    EXPECT_TRUE(pixelIs(*shot, 50, 50, red));
-    EXPECT_TRUE(pixelIs(*shot, 50, 5, green));
-    EXPECT_TRUE(pixelIs(*shot, 3, 3, clear));
-    EXPECT_TRUE(pixelIs(*shot, 97, 97, clear));
+    EXPECT_TRUE(pixelIs(*shot, 50, 50, kRed));
+    EXPECT_TRUE(pixelIs(*shot, 50, 5, kGreen));
+    EXPECT_TRUE(pixelIs(*shot, 3, 3, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 97, 97, kClear));
 }
 
 TEST(RenderTest, ShadowFallsByItsOffsetUnlessTheLayerClipsToItsBounds)
 {
     for (bool clips : {false, true}) {
         auto root = make<UIView>(CGRect{0, 0, 60, 60});
-        auto card = box({10, 10, 40, 20}, white);
+        auto card = box({10, 10, 40, 20}, kWhite);
         card->layer()->shadowOpacity = 1;
         card->layer()->shadowOffset = {0, 10};
         card->layer()->shadowRadius = 0;
@@ -190,9 +190,9 @@ TEST(RenderTest, ShadowFallsByItsOffsetUnlessTheLayerClipsToItsBounds)
         card->setClipsToBounds(clips);
         root->addSubview(card);
         auto shot = graphics::renderView(*root, 1);
-        EXPECT_TRUE(pixelIs(*shot, 30, 20, white));
-        EXPECT_TRUE(pixelIs(*shot, 30, 35, clips ? clear : UIColor::black())) << "clips " << clips;
-        EXPECT_TRUE(pixelIs(*shot, 30, 45, clear));
+        EXPECT_TRUE(pixelIs(*shot, 30, 20, kWhite));
+        EXPECT_TRUE(pixelIs(*shot, 30, 35, clips ? kClear : UIColor::black())) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 30, 45, kClear));
     }
 }
 
@@ -227,7 +227,7 @@ public:
         CGPath path;
         path.moveTo({0, bounds().midY()});
         path.lineTo({bounds().maxX(), bounds().midY()});
-        context->stroke(path, red, style);
+        context->stroke(path, kRed, style);
     }
 };
 
@@ -235,13 +235,13 @@ TEST(RenderTest, ViewsDrawTheirOwnContentOverTheirBackground)
 {
     auto root = make<UIView>(CGRect{0, 0, 40, 40});
     auto cross = make<Cross>(CGRect{0, 10, 40, 20});
-    cross->setBackgroundColor(white);
+    cross->setBackgroundColor(kWhite);
     root->addSubview(cross);
     auto shot = graphics::renderView(*root, 3);
     EXPECT_EQ(shot->pixelWidth(), 120);
     EXPECT_EQ(cross->drawnRect, (CGRect{0, 0, 40, 20}));
-    EXPECT_TRUE(pixelIs(*shot, 60, 60, red));   // y 20 points
-    EXPECT_TRUE(pixelIs(*shot, 60, 40, white)); // y 13 points
+    EXPECT_TRUE(pixelIs(*shot, 60, 60, kRed));   // y 20 points
+    EXPECT_TRUE(pixelIs(*shot, 60, 40, kWhite)); // y 13 points
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
 }
 
@@ -250,14 +250,14 @@ TEST(RenderTest, ImageContextsStackAndRenderLayerDrawsIntoAnyContext)
     UIGraphicsBeginImageContextWithOptions({10, 10}, false, 2);
     auto layer = make<CALayer>();
     layer->setFrame({100, 100, 10, 10}); // its position does not matter to render(in:)
-    layer->backgroundColor = green;
+    layer->backgroundColor = kGreen;
     graphics::renderLayer(*layer, *UIGraphicsGetCurrentContext());
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), (CGSize{10, 10}));
     EXPECT_EQ(image->scale(), 2);
-    EXPECT_TRUE(pixelIs(*image, 19, 19, green));
+    EXPECT_TRUE(pixelIs(*image, 19, 19, kGreen));
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
     EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr);
 }

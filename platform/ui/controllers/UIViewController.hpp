@@ -31,6 +31,7 @@
 // sheets, over-full-screen, custom popups) leaves the screens below without callbacks. The
 // presented view covers the presenter's window. A presenter that is already presenting refuses
 // another presentation with an NSLog line and never runs its completion.
+#include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/core/UIResponder.hpp"
 
@@ -85,10 +86,7 @@ enum class UIInterfaceOrientation {
 };
 
 enum class UIRectEdge : std::uint8_t { none = 0, top = 1, left = 2, bottom = 4, right = 8, all = 15 };
-constexpr UIRectEdge operator|(UIRectEdge a, UIRectEdge b)
-{
-    return static_cast<UIRectEdge>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
+template <> struct EnableBitOps<UIRectEdge> : std::true_type {};
 
 class UIViewController : public UIResponder {
 public:

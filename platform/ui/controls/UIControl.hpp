@@ -17,6 +17,7 @@
 // highlight is off when the touch is over. One touch is tracked at a time: other fingers on the
 // control are ignored until it ends. A disabled control takes no touches: hitTest()
 // answers nullptr for it and its subviews, so a tap falls through to the view beneath.
+#include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/UIView.hpp"
 
 #include <cstdint>
@@ -32,19 +33,7 @@ enum class UIControlState : std::uint32_t {
     selected = 1 << 2,
     focused = 1 << 3,
 };
-constexpr UIControlState operator|(UIControlState a, UIControlState b)
-{
-    return static_cast<UIControlState>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr UIControlState operator&(UIControlState a, UIControlState b)
-{
-    return static_cast<UIControlState>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
-}
-// Whether the set holds any of the given states (never true for `normal`).
-constexpr bool contains(UIControlState set, UIControlState states)
-{
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(states)) != 0;
-}
+template <> struct EnableBitOps<UIControlState> : std::true_type {};
 
 // Control events, a bit set with the platform's bit values.
 enum class UIControlEvents : std::uint32_t {
@@ -68,23 +57,7 @@ enum class UIControlEvents : std::uint32_t {
     allEditingEvents = 0x000F0000u,
     allEvents = 0xFFFFFFFFu,
 };
-constexpr UIControlEvents operator|(UIControlEvents a, UIControlEvents b)
-{
-    return static_cast<UIControlEvents>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr UIControlEvents operator&(UIControlEvents a, UIControlEvents b)
-{
-    return static_cast<UIControlEvents>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
-}
-constexpr UIControlEvents operator~(UIControlEvents a)
-{
-    return static_cast<UIControlEvents>(~static_cast<std::uint32_t>(a));
-}
-// Whether the set holds any of the given events.
-constexpr bool contains(UIControlEvents set, UIControlEvents events)
-{
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(events)) != 0;
-}
+template <> struct EnableBitOps<UIControlEvents> : std::true_type {};
 
 enum class UIControlContentHorizontalAlignment { center, left, right, fill, leading, trailing };
 enum class UIControlContentVerticalAlignment { center, top, bottom, fill };

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr CGFloat unbounded = std::numeric_limits<CGFloat>::infinity();
+constexpr CGFloat kUnbounded = std::numeric_limits<CGFloat>::infinity();
 
 // Up to the screen's pixel grid; a sum a hair above a pixel edge stays on it.
 CGFloat ceilToPixel(CGFloat value)
@@ -212,13 +212,13 @@ CGRect UILabel::textRect(const CGRect& bounds, int limitedToNumberOfLines) const
 
 CGSize UILabel::sizeThatFits(CGSize size) const
 {
-    CGFloat width = numberOfLines_ == 1 || size.width <= 0 ? unbounded : size.width;
-    return textRect({0, 0, width, unbounded}, numberOfLines_).size;
+    CGFloat width = numberOfLines_ == 1 || size.width <= 0 ? kUnbounded : size.width;
+    return textRect({0, 0, width, kUnbounded}, numberOfLines_).size;
 }
 
 CGSize UILabel::intrinsicContentSize() const
 {
-    CGFloat width = unbounded;
+    CGFloat width = kUnbounded;
     if (numberOfLines_ != 1) {
         if (preferredMaxLayoutWidth_ > 0) {
             width = preferredMaxLayoutWidth_;
@@ -226,7 +226,7 @@ CGSize UILabel::intrinsicContentSize() const
             width = bounds().width();
         }
     }
-    return textRect({0, 0, width, unbounded}, numberOfLines_).size;
+    return textRect({0, 0, width, kUnbounded}, numberOfLines_).size;
 }
 
 // ---- drawing ----

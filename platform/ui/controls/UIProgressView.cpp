@@ -9,7 +9,7 @@
 #include <string>
 
 namespace {
-const UIColor defaultTrack = UIColor::fromRGB(0xE5E5EA);
+const UIColor kDefaultTrack = UIColor::fromRGB(0xE5E5EA);
 } // namespace
 
 void UIProgressView::initialize()
@@ -51,7 +51,7 @@ void UIProgressView::draw(const CGRect&)
     CGFloat radius = rounded ? track.height() / 2 : 0;
     std::optional<UIColor> trackColor = trackTintColor_;
     if (!trackColor && style_ == UIProgressViewStyle::default_) {
-        trackColor = defaultTrack;
+        trackColor = kDefaultTrack;
     }
     if (trackColor) {
         context->fill(CGPath::roundedRect(track, radius), *trackColor);

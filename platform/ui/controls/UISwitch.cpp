@@ -3,9 +3,9 @@
 #include "platform/ui/core/CGContext.hpp"
 
 namespace {
-const UIColor systemGreen = UIColor::fromRGB(0x34C759);
-const UIColor offTrack = UIColor::fromRGB(0xE9E9EA);
-constexpr CGFloat thumbInset = 2;
+const UIColor kSystemGreen = UIColor::fromRGB(0x34C759);
+const UIColor kOffTrack = UIColor::fromRGB(0xE9E9EA);
+constexpr CGFloat kThumbInset = 2;
 } // namespace
 
 void UISwitch::initialize()
@@ -46,12 +46,12 @@ void UISwitch::draw(const CGRect&)
         context->setAlpha(0.5); // a disabled switch is shown faded
     }
     CGRect track = bounds();
-    UIColor trackColor = on_ ? onTintColor_.value_or(systemGreen) : offTrack;
+    UIColor trackColor = on_ ? onTintColor_.value_or(kSystemGreen) : kOffTrack;
     context->fill(CGPath::roundedRect(track, track.height() / 2), trackColor);
 
-    CGFloat diameter = track.height() - 2 * thumbInset;
-    CGFloat x = on_ ? track.maxX() - thumbInset - diameter : track.minX() + thumbInset;
-    CGRect thumb{x, track.minY() + thumbInset, diameter, diameter};
+    CGFloat diameter = track.height() - 2 * kThumbInset;
+    CGFloat x = on_ ? track.maxX() - kThumbInset - diameter : track.minX() + kThumbInset;
+    CGRect thumb{x, track.minY() + kThumbInset, diameter, diameter};
     context->saveGState();
     context->setShadow(CGShadow{{0, 3}, 8, UIColor::black().withAlphaComponent(0.15)});
     context->fill(CGPath::ellipse(thumb), thumbTintColor_.value_or(UIColor::white()));

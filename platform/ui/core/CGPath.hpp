@@ -1,6 +1,7 @@
 #pragma once
 // A path of lines and curves, as CGPath / UIBezierPath: what shape layers stroke and fill,
 // what shadows and masks follow, and what drawing code builds.
+#include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/Geometry.hpp"
 
 #include <cstdint>
@@ -14,14 +15,7 @@ enum class UIRectCorner : std::uint8_t {
     bottomRight = 8,
     allCorners = 15,
 };
-constexpr UIRectCorner operator|(UIRectCorner a, UIRectCorner b)
-{
-    return static_cast<UIRectCorner>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
-constexpr bool contains(UIRectCorner set, UIRectCorner corner)
-{
-    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(corner)) != 0;
-}
+template <> struct EnableBitOps<UIRectCorner> : std::true_type {};
 
 class CGPath {
 public:

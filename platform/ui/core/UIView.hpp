@@ -17,6 +17,7 @@
 //     });
 //
 // The pass is described in LayoutEngine.hpp, the builder in ConstraintMaker.hpp.
+#include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/core/Geometry.hpp"
@@ -45,14 +46,7 @@ enum class UIViewAutoresizing : std::uint8_t {
     flexibleHeight = 16,
     flexibleBottomMargin = 32,
 };
-constexpr UIViewAutoresizing operator|(UIViewAutoresizing a, UIViewAutoresizing b)
-{
-    return static_cast<UIViewAutoresizing>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
-}
-constexpr bool contains(UIViewAutoresizing set, UIViewAutoresizing flag)
-{
-    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) != 0;
-}
+template <> struct EnableBitOps<UIViewAutoresizing> : std::true_type {};
 
 // How a view places content of its own size (an image) in its bounds.
 enum class UIViewContentMode {

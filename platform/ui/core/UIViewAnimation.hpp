@@ -10,6 +10,7 @@
 // of the run loop with finished = false. An animation with the `repeat` option never ends by
 // itself; only superseding it runs its completion.
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/OptionSet.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,15 +45,7 @@ enum class UIViewAnimationOptions : std::uint32_t {
     transitionFlipFromTop = 6u << 20,
     transitionFlipFromBottom = 7u << 20,
 };
-constexpr UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimationOptions b)
-{
-    return static_cast<UIViewAnimationOptions>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-// Whether the set holds the flag (for the single-bit options).
-constexpr bool contains(UIViewAnimationOptions set, UIViewAnimationOptions flag)
-{
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
-}
+template <> struct EnableBitOps<UIViewAnimationOptions> : std::true_type {};
 
 // One view changed by one animation.
 struct UIViewAnimationRecord {

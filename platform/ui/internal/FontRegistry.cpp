@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* fallbackFamilies = ",Noto Sans CJK SC";
+constexpr const char* kFallbackFamilies = ",Noto Sans CJK SC";
 
 struct FixedName {
     const char* postScriptName;
@@ -43,7 +43,7 @@ struct DefaultFile {
     const char* postScriptName;
     const char* path;
 };
-constexpr DefaultFile defaultFiles[] = {
+constexpr DefaultFile kDefaultFiles[] = {
     {"Roboto-Regular", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"},
     {"Roboto-Medium", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"},
     {"Roboto-Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"},
@@ -174,7 +174,7 @@ void FontRegistry::registerDefaultFiles()
         return;
     }
     defaultsRegistered_ = true;
-    for (const auto& file : defaultFiles) {
+    for (const auto& file : kDefaultFiles) {
         std::filesystem::path path = file.path;
         if (!isFontFile(path)) {
             auto elsewhere = systemFileOf(file.postScriptName);
@@ -224,7 +224,7 @@ void FontRegistry::rebuild()
         FcPatternGetInteger(font, FC_SLANT, 0, &slant);
         std::string familyName = reinterpret_cast<const char*>(family);
         registered_.emplace(reinterpret_cast<const char*>(name),
-                            FontFace{familyName, familyName + fallbackFamilies, FcWeightToOpenType(weight),
+                            FontFace{familyName, familyName + kFallbackFamilies, FcWeightToOpenType(weight),
                                      slant != FC_SLANT_ROMAN});
     }
     FcConfigSetCurrent(config);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* ellipsis = "\xE2\x80\xA6"; // U+2026
+constexpr const char* kEllipsis = "\xE2\x80\xA6"; // U+2026
 
 int pangoUnits(CGFloat points)
 {
@@ -120,7 +120,7 @@ PangoLayout* PangoLineSetter::newLayout(std::size_t start, std::size_t end, bool
     FontRegistry& registry = FontRegistry::shared();
     std::string text = text_.substr(start, end - start);
     if (appendEllipsis) {
-        text += ellipsis;
+        text += kEllipsis;
     }
     PangoLayout* layout = pango_layout_new(registry.pangoContext());
     PangoFontDescription* base = registry.newDescription(font);

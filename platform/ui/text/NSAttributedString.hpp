@@ -8,6 +8,7 @@
 //     text.append(NSAttributedString(NSTextAttachment{nullptr, {0, -2, 14, 14}}));
 //
 // A range reaching past the end is cut at the end; a range starting past it changes nothing.
+#include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/text/TextAttributes.hpp"
 
@@ -23,14 +24,7 @@ enum class NSStringDrawingOptions : unsigned {
     usesFontLeading = 2,
     truncatesLastVisibleLine = 4,
 };
-constexpr NSStringDrawingOptions operator|(NSStringDrawingOptions a, NSStringDrawingOptions b)
-{
-    return static_cast<NSStringDrawingOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr bool contains(NSStringDrawingOptions set, NSStringDrawingOptions flag)
-{
-    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) != 0;
-}
+template <> struct EnableBitOps<NSStringDrawingOptions> : std::true_type {};
 
 // A run of one set of attributes: its UTF-16 range and the same run in bytes of the text.
 struct AttributeRun {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view testKey = "0123456789abcdef";
+constexpr std::string_view kTestKey = "0123456789abcdef";
 
 std::string upper(std::string hex)
 {
@@ -37,8 +37,8 @@ TEST(AESEncryptorTest, KnownVectorsUnderTheTestKey)
                    Case{"", "377222E061A924C591CD9C27EA163ED4"},
                    Case{"0123456789abcde", "E858CFB9F5546FAE3643FAFF7EE6E0C1"},
                    Case{"0123456789abcdef", "72727E881EDCFD0100A718687909B565377222E061A924C591CD9C27EA163ED4"}}) {
-        EXPECT_EQ(encipherUnder(testKey, c.plain), c.cipher) << c.plain;
-        auto plain = AESEncryptor::CCCryptData(*AESEncryptor::convertHexStrToData(c.cipher), kCCDecrypt, testKey);
+        EXPECT_EQ(encipherUnder(kTestKey, c.plain), c.cipher) << c.plain;
+        auto plain = AESEncryptor::CCCryptData(*AESEncryptor::convertHexStrToData(c.cipher), kCCDecrypt, kTestKey);
         EXPECT_EQ(plain, dataFromString(c.plain)) << c.plain;
     }
 }
@@ -90,7 +90,7 @@ TEST(AESEncryptorTest, DecryptRefusesWhatTheAppDidNotMake)
     for (const std::string& text : {std::string(), cipher.substr(0, 30),         // 15 bytes
                                     cipher.substr(0, 31) + "G",                    // one non-hex digit
                                     " " + cipher,                                  // a blank
-                                    encipherUnder(testKey, "userId=1001"),         // another key: bad padding
+                                    encipherUnder(kTestKey, "userId=1001"),         // another key: bad padding
                                     notUTF8}) {
         EXPECT_EQ(AESEncryptor::decrypt(text), std::nullopt) << text;
     }

@@ -1,7 +1,6 @@
 // The layout pass: content sizes and their priorities, multi-line labels, views placed by frame
 // next to constrained ones, layoutSubviews order, removal from the superview, contradictions.
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIViewAnimation.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/ui/layout/ViewLayoutTest.hpp"

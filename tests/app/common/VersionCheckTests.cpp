@@ -5,7 +5,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
-#include "tests/app/stores/StoreTest.hpp"
+#include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,12 @@
-#include "app/account/UserManager.hpp"
-#include "app/network/APIManager.hpp"
+// The device facts the app sends with every request.
 #include "app/shell/AppDelegate.hpp"
 #include "app/tools/runinfo/DeviceInfo.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/foundation/UserDefaults.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tmlutil/UUIDManager.hpp"
 
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -84,25 +81,5 @@ TEST_F(DeviceInfoTest, TheAdvertisingIdentifierFollowsTheAppDelegateOnTheMainQue
 
     delegate->idfv = "V-2";
     EXPECT_EQ(fact("idfv"), "V-1"); // fixed at creation
-}
-
-TEST_F(DeviceInfoTest, HeadersCarryTheFactsAndTheToken)
-{
-    auto headers = APIManager::manager().headers();
-    ASSERT_EQ(headers.size(), 2u);
-    EXPECT_EQ(headers[0].first, "GeneralParam");
-    auto facts = Json::parse(headers[0].second);
-    ASSERT_TRUE(facts && facts->isObject());
-    EXPECT_EQ(facts->asObject()->size(), 18u);
-    EXPECT_EQ(headers[0].second.find_first_of(" \n"), std::string::npos);
-    EXPECT_EQ(headers[1], (std::pair<std::string, std::string>{"Authorization", ""}));
-
-    DeviceInfo::sharedInfo().setInfo("locale", "zh-Hans"); // as the language screen does
-    UserDefaults::standard().set("t", "kUserTokenKey");
-    restart();
-    DeviceInfo::sharedInfo().setInfo("locale", "zh-Hans");
-    headers = APIManager::manager().headers();
-    EXPECT_EQ(headers[1].second, "Bearer t");
-    EXPECT_EQ(*Json::parse(headers[0].second)->find("locale")->asString(), "zh-Hans");
 }
 } // namespace

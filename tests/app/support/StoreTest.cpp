@@ -1,4 +1,4 @@
-#include "tests/app/stores/StoreTest.hpp"
+#include "tests/app/support/StoreTest.hpp"
 
 #include "app/account/UserManager.hpp"
 #include "platform/foundation/RunLoop.hpp"

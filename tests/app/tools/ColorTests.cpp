@@ -1,15 +1,7 @@
-// The palette, the status styles, the fonts, the frame shortcuts and the text accessors.
-#include "app/card/model/CommonStatus.hpp"
-#include "app/extensions/FrameShortcuts.hpp"
-#include "app/extensions/UIFontExt.hpp"
-#include "app/resources/R.hpp"
+// The app's palette: every entry, the shared entries and the rise and fall schemes.
 #include "app/tools/Color.hpp"
-#include "app/tools/UserDefaultsKeys.hpp"
-#include "platform/foundation/UserDefaults.hpp"
-#include "tests/support/PlatformTest.hpp"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,55 +75,4 @@ TEST(PaletteTest, IdentityAndRiseFallSchemes)
     EXPECT_EQ(&changed.riseFall.increase.get(), &schemes[0].increase.get());
 }
 
-TEST(FrameShortcutsTest, OneComponentAtATime)
-{
-    auto view = make<UIView>(CGRect{1, 2, 30, 40});
-    setWidth(*view, 99);
-    EXPECT_EQ(view->frame(), (CGRect{1, 2, 99, 40}));
-    setX(*view, 5);
-    EXPECT_EQ(x(*view), 5);
-    CGRect negative{0, 0, -10, 5};
-    EXPECT_EQ(width(negative), -10); // not standardised
-}
-
-TEST(FontsTest, RobotoFacesWithTheSystemFontBehind)
-{
-    EXPECT_EQ(UIFontExt::roboto(14).fontName(), "Roboto-Regular");
-    EXPECT_EQ(UIFontExt::roboto_bold_Italic(20).fontName(), "Roboto-BoldItalic");
-    EXPECT_EQ(UIFontExt::roboto_medium(13).pointSize(), 13);
-    EXPECT_EQ(UIFontExt::bold(12).pointSize(), 12);
-}
-
-class TextsTest : public PlatformTest {
-protected:
-    void writeTable(const std::string& folder, const std::string& contents)
-    {
-        std::filesystem::create_directories(bundle()->bundlePath() / folder);
-        std::ofstream(bundle()->bundlePath() / folder / "Localizable.strings") << contents;
-    }
-};
-
-TEST_F(TextsTest, StatusTextsFollowTheAppLanguage)
-{
-    writeTable("en.lproj", "/* English */\n\"Status_Pending\" = \"Pending\";\n");
-    writeTable("zh-Hans.lproj", "\"Status_Pending\" = \"处理中\"; // Chinese\n");
-    EXPECT_EQ(statusText(CommonStatus::pending), "Pending");
-    EXPECT_EQ(RS::status_Failure(), "Failure"); // a key missing from the table reads in English
-
-    UserDefaults::standard().set("zh-Hans", defaultsKey(UserDefaultsKeys::appLanguage));
-    EXPECT_EQ(statusText(CommonStatus::pending), "处理中");
-
-    EXPECT_EQ(statusColor(CommonStatus::failure).rgb(), 0xD23030u);
-    EXPECT_EQ(statusColor(CommonStatus::pending), Color::systemBlue());
-    EXPECT_EQ(statusImageInResultPage(CommonStatus::success), nullptr); // no images shipped yet
-}
-
-TEST(ShippedTextsTest, TheEnglishTableHoldsEveryKey)
-{
-    auto bundle = make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources");
-    EXPECT_EQ(bundle->localizedString("Status_Success"), "Success");
-    EXPECT_EQ(bundle->localizedString("Btn_IKnow"), "Got it！");
-    EXPECT_EQ(bundle->localizedString("Kyc_Address"),
-              "Upload address information\n\n(Driver's license Utility bill Bank statement)\"");
-}
 } // namespace
