@@ -57,6 +57,12 @@ public:
         parent.addSubview(view_);
         return *this;
     }
+    // Content hugging on both axes: 750 (keeps its intrinsic size) or 250 (stretches).
+    Chain& huggingMore() { return hugging(750); }
+    Chain& huggingLess() { return hugging(250); }
+    // Compression resistance on both axes: 750 or 250 (gives way first).
+    Chain& compressionMore() { return compression(750); }
+    Chain& compressionLess() { return compression(250); }
 
     // ---- labels ----
 
@@ -83,6 +89,19 @@ public:
         requires std::derived_from<V, UILabel>
     {
         view_->setNumberOfLines(lines);
+        return *this;
+    }
+    Chain& attributeText(const NSAttributedString& text)
+        requires std::derived_from<V, UILabel>
+    {
+        view_->setAttributedText(text);
+        return *this;
+    }
+    // Whether the font shrinks to fit the width.
+    Chain& adjust(bool adjusts)
+        requires std::derived_from<V, UILabel>
+    {
+        view_->setAdjustsFontSizeToFitWidth(adjusts);
         return *this;
     }
 
@@ -176,6 +195,19 @@ public:
     }
 
 private:
+    Chain& hugging(float priority)
+    {
+        view_->setContentHuggingPriority(priority, UILayoutConstraintAxis::horizontal);
+        view_->setContentHuggingPriority(priority, UILayoutConstraintAxis::vertical);
+        return *this;
+    }
+    Chain& compression(float priority)
+    {
+        view_->setContentCompressionResistancePriority(priority, UILayoutConstraintAxis::horizontal);
+        view_->setContentCompressionResistancePriority(priority, UILayoutConstraintAxis::vertical);
+        return *this;
+    }
+
     std::shared_ptr<V> view_;
 };
 

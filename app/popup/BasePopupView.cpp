@@ -1,18 +1,9 @@
 #include "app/popup/BasePopupView.hpp"
 
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/extensions/ScreenConstants.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
-#include "platform/ui/core/UIWindow.hpp"
-
-namespace {
-
-CGFloat screenWidth()
-{
-    return UIWindow::screenBounds().width();
-}
-
-} // namespace
 
 void BasePopupView::initialize()
 {

@@ -2,20 +2,20 @@
 
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonHandOff.hpp"
+#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIImage.hpp"
-#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 namespace {
 
 CGFloat popupWidth()
 {
-    return UIWindow::screenBounds().width() - 48;
+    return screenWidth() - 48;
 }
 
 std::shared_ptr<UIImage> whiteCloseIcon()
@@ -28,8 +28,7 @@ std::shared_ptr<UIImage> whiteCloseIcon()
 
 CGFloat VersionUpdateAlert::widthAdaptePercent() const
 {
-    CGFloat screenWidth = UIWindow::screenBounds().width();
-    return (screenWidth - 48) / screenWidth;
+    return (screenWidth() - 48) / screenWidth();
 }
 
 void VersionUpdateAlert::initialize()
