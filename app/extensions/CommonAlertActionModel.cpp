@@ -4,20 +4,6 @@
 
 namespace {
 
-// Texts of the "Localizable" table.
-std::string btn_Cancel()
-{
-    return R::string::localized("Btn_Cancel");
-}
-std::string btn_IKnow()
-{
-    return R::string::localized("Btn_IKnow");
-}
-std::string btn_Confirm()
-{
-    return R::string::localized("Btn_Confirm");
-}
-
 } // namespace
 
 std::shared_ptr<UIAlertAction> CommonAlertActionModel::alertAction() const
@@ -28,17 +14,17 @@ std::shared_ptr<UIAlertAction> CommonAlertActionModel::alertAction() const
 CommonAlertActionModel CommonAlertActionModel::cancel(const std::optional<std::string>& title,
                                                       UIAlertAction::Handler handler)
 {
-    return {title.value_or(btn_Cancel()), UIAlertActionStyle::cancel, std::move(handler)};
+    return {title.value_or(RS::btn_Cancel()), UIAlertActionStyle::cancel, std::move(handler)};
 }
 
 CommonAlertActionModel CommonAlertActionModel::iknow(const std::optional<std::string>& title,
                                                      UIAlertAction::Handler handler)
 {
-    return {title.value_or(btn_IKnow()), UIAlertActionStyle::default_, std::move(handler)};
+    return {title.value_or(RS::btn_IKnow()), UIAlertActionStyle::default_, std::move(handler)};
 }
 
 CommonAlertActionModel CommonAlertActionModel::confirm(const std::optional<std::string>& title,
                                                        UIAlertAction::Handler handler)
 {
-    return {title.value_or(btn_Confirm()), UIAlertActionStyle::default_, std::move(handler)};
+    return {title.value_or(RS::btn_Confirm()), UIAlertActionStyle::default_, std::move(handler)};
 }

@@ -14,20 +14,6 @@
 
 namespace {
 
-// Texts of the "Localizable" table.
-std::string msg_Copy_Successful()
-{
-    return R::string::localized("Msg_Copy_Successful");
-}
-std::string msg_Successful()
-{
-    return R::string::localized("Msg_Successful");
-}
-std::string failed()
-{
-    return R::string::localized("Failed");
-}
-
 // Shown when no mail account is set up. The table has no entry for it yet.
 const char kMailNotActivated[] = "Email service is not activited";
 
@@ -39,7 +25,7 @@ void Common::copyText(const std::optional<std::string>& text)
         return;
     }
     UIPasteboard::general().setString(*text);
-    showToast(msg_Copy_Successful());
+    showToast(RS::msg_Copy_Successful());
 }
 
 void Common::systemshare(std::vector<UIActivityItem> items, const std::shared_ptr<UIViewController>& on)
@@ -120,10 +106,10 @@ void Common::MailDelegate::didFinishWith(MFMailComposeViewController& controller
     }
     switch (result) {
     case MFMailComposeResult::sent:
-        showToast(msg_Successful());
+        showToast(RS::msg_Successful());
         break;
     case MFMailComposeResult::failed:
-        showToast(error ? error->localizedDescription() : failed());
+        showToast(error ? error->localizedDescription() : RS::failed());
         break;
     case MFMailComposeResult::cancelled:
     case MFMailComposeResult::saved:

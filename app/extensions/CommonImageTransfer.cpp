@@ -13,10 +13,6 @@
 
 namespace {
 
-// Texts of the "Localizable" table (accessors of the same names once they are generated).
-std::string msg_Successful() { return R::string::localized("Msg_Successful"); }
-std::string failed() { return R::string::localized("Failed"); }
-
 void toastOnCurrentScreen(const std::string& text)
 {
     if (auto screen = Common::currentViewController()) {
@@ -56,7 +52,7 @@ void saveImage(const std::shared_ptr<UIImage>& image)
         [image] { PHAssetChangeRequest::creationRequestForAsset(image); },
         [](bool success, const std::optional<NSError>& error) {
             // On the library's queue: the screen is looked up on main, when the toast shows.
-            std::string text = success ? msg_Successful() : error ? error->localizedDescription() : failed();
+            std::string text = success ? RS::msg_Successful() : error ? error->localizedDescription() : RS::failed();
             DispatchQueue::main().async([text = std::move(text)] { toastOnCurrentScreen(text); });
         });
 }

@@ -2,6 +2,7 @@
 
 #include "app/extensions/UIColorImage.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationBar.hpp"
@@ -9,16 +10,6 @@
 #include "platform/ui/core/UIImage.hpp"
 
 #include <limits>
-
-namespace {
-
-// The back arrow, by its resource name.
-std::shared_ptr<UIImage> icon_back()
-{
-    return UIImage::named("icon_back");
-}
-
-} // namespace
 
 void BaseNavigationViewController::viewDidLoad()
 {
@@ -46,7 +37,7 @@ void BaseNavigationViewController::pushViewController(const std::shared_ptr<UIVi
         const auto& item = viewController->navigationItem();
         if (!item->hidesBackButton()) {
             item->setLeftBarButtonItem(make<UIBarButtonItem>(
-                icon_back(), UIBarButtonItemStyle::plain, bindWeak(this, &BaseNavigationViewController::_backAction)));
+                RI::icon_back(), UIBarButtonItemStyle::plain, bindWeak(this, &BaseNavigationViewController::_backAction)));
         }
         viewController->hidesBottomBarWhenPushed = true;
     }
