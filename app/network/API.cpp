@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr HTTPMethod GET = HTTPMethod::get;
-constexpr HTTPMethod POST = HTTPMethod::post;
-constexpr HTTPMethod PUT = HTTPMethod::put;
+constexpr HTTPMethod kGet = HTTPMethod::get;
+constexpr HTTPMethod kPost = HTTPMethod::post;
+constexpr HTTPMethod kPut = HTTPMethod::put;
 
 // A map whose texts are left out when empty (Dictionary.addIfNotEmpty for each pair).
 Parameters ifNotEmpty(std::initializer_list<std::pair<const char*, std::string>> pairs)
@@ -41,29 +41,29 @@ API::API(std::string name, HTTPMethod method, std::string path, Parameters plain
 
 API API::destruction(std::string verificationCode)
 {
-    return {"destruction", PUT, "/user/auth/destruction", {{"verificationCode", verificationCode}}};
+    return {"destruction", kPut, "/user/auth/destruction", {{"verificationCode", verificationCode}}};
 }
 
 API API::login(std::string email, std::string password)
 {
-    return {"login", PUT, "/user/auth/login", ifNotEmpty({{"email", email}, {"password", password}})};
+    return {"login", kPut, "/user/auth/login", ifNotEmpty({{"email", email}, {"password", password}})};
 }
 
 API API::modifyPwd(std::string newPassword, std::string oldPassword)
 {
-    return {"modifyPwd", PUT, "/user/auth/password/modify",
+    return {"modifyPwd", kPut, "/user/auth/password/modify",
             ifNotEmpty({{"newPassword", newPassword}, {"oldPassword", oldPassword}})};
 }
 
 API API::resetPwd(std::string email, std::string password, std::string verificationCode)
 {
-    return {"resetPwd", PUT, "/user/auth/password/reset",
+    return {"resetPwd", kPut, "/user/auth/password/reset",
             ifNotEmpty({{"email", email}, {"password", password}, {"verificationCode", verificationCode}})};
 }
 
 API API::register_(std::string email, std::string inviteCode, std::string password, std::string verificationCode)
 {
-    return {"register", POST, "/user/auth/register",
+    return {"register", kPost, "/user/auth/register",
             ifNotEmpty({{"email", email},
                         {"inviteCode", inviteCode},
                         {"password", password},
@@ -72,30 +72,30 @@ API API::register_(std::string email, std::string inviteCode, std::string passwo
 
 API API::kycPageInfo(std::string region)
 {
-    return {"kycPageInfo", GET, "/user/info/identity/pageInfo", ifNotEmpty({{"region", region}})};
+    return {"kycPageInfo", kGet, "/user/info/identity/pageInfo", ifNotEmpty({{"region", region}})};
 }
 
 API API::userInfoProfile(std::string userIdOrEmail)
 {
-    return {"userInfoProfile", GET, "/user/info/profile", ifNotEmpty({{"userIdOrEmail", userIdOrEmail}})};
+    return {"userInfoProfile", kGet, "/user/info/profile", ifNotEmpty({{"userIdOrEmail", userIdOrEmail}})};
 }
 
 API API::updateInfo(std::string locale, std::string nickname, std::string profilePhoto)
 {
-    return {"updateInfo", PUT, "/user/info/update",
+    return {"updateInfo", kPut, "/user/info/update",
             ifNotEmpty({{"locale", locale}, {"nickname", nickname}, {"profilePhoto", profilePhoto}})};
 }
 
 API API::updateEmail(std::string email, std::string newCode, std::string oldCode)
 {
-    return {"updateEmail", PUT, "/user/info/update/email",
+    return {"updateEmail", kPut, "/user/info/update/email",
             ifNotEmpty({{"email", email}, {"newCode", newCode}, {"oldCode", oldCode}})};
 }
 
 API API::kycSubmit(const KycDataModel& model)
 {
     return {"kycSubmit",
-            PUT,
+            kPut,
             "/user/info/update/identity/audit",
             {{"birthday", model.birthday},
              {"documentNo", model.idNumber},
@@ -111,37 +111,37 @@ API API::kycSubmit(const KycDataModel& model)
 API API::cardActive(std::string cardId, std::string fromAmount, std::int64_t fromAssetId)
 {
     return {"cardActive",
-            POST,
+            kPost,
             "/card/active",
             {{"cardId", cardId}, {"fromAmount", fromAmount}, {"fromAssetId", fromAssetId}}};
 }
 
 API API::cardCancel(std::string cardId, std::string reason)
 {
-    return {"cardCancel", POST, "/card/cancelCard", {{"cardId", cardId}, {"reason", reason}}};
+    return {"cardCancel", kPost, "/card/cancelCard", {{"cardId", cardId}, {"reason", reason}}};
 }
 
 API API::cardPIN(std::string cardId, std::string pin)
 {
-    return {"cardPIN", POST, "/card/changePIN", {{"cardId", cardId}, {"pin", pin}}};
+    return {"cardPIN", kPost, "/card/changePIN", {{"cardId", cardId}, {"pin", pin}}};
 }
 
 API API::cardPhone(std::string cardId, std::string countryCode, std::string mobile)
 {
     return {"cardPhone",
-            POST,
+            kPost,
             "/card/changePhone",
             {{"cardId", cardId}, {"countryCode", countryCode}, {"mobilePhone", mobile}}};
 }
 
 API API::cardSuspend(std::string cardId, bool suspended)
 {
-    return {"cardSuspend", POST, "/card/updaSuspendStatus", {{"cardId", cardId}, {"suspended", suspended}}};
+    return {"cardSuspend", kPost, "/card/updaSuspendStatus", {{"cardId", cardId}, {"suspended", suspended}}};
 }
 
 API API::cardLock(std::string cardId, bool locked)
 {
-    return {"cardLock", POST, "/card/updateLockStatus", {{"cardId", cardId}, {"locked", locked}}};
+    return {"cardLock", kPost, "/card/updateLockStatus", {{"cardId", cardId}, {"locked", locked}}};
 }
 
 API API::cardApply(std::int64_t categoryId, std::int64_t assetId, std::string issuingFee,
@@ -158,18 +158,18 @@ API API::cardApply(std::int64_t categoryId, std::int64_t assetId, std::string is
     if (embossedName) {
         addIfNotEmpty(parameters, "embossedName", *embossedName);
     }
-    return {"cardApply", POST, "/card/apply", std::move(parameters)};
+    return {"cardApply", kPost, "/card/apply", std::move(parameters)};
 }
 
 API API::cardCvv(std::string cardId)
 {
-    return {"cardCvv", GET, "/card/cvv", {{"cardId", cardId}}};
+    return {"cardCvv", kGet, "/card/cvv", {{"cardId", cardId}}};
 }
 
 API API::cardCvvUpdate(std::string cardId, const CardCvvModel& cvv)
 {
     return {"cardCvvUpdate",
-            POST,
+            kPost,
             "/card/cvv/update",
             {{"cardId", cardId},
              {"cardNumber", cvv.cardNumber},
@@ -180,59 +180,59 @@ API API::cardCvvUpdate(std::string cardId, const CardCvvModel& cvv)
 
 API API::cardProgress(std::string cardId)
 {
-    return {"cardProgress", POST, "/card/cardProgress", {{"cardId", cardId}}};
+    return {"cardProgress", kPost, "/card/cardProgress", {{"cardId", cardId}}};
 }
 
 API API::cardDelivery(std::string cardId)
 {
-    return {"cardDelivery", POST, "/card/deliverySign", {{"cardId", cardId}}};
+    return {"cardDelivery", kPost, "/card/deliverySign", {{"cardId", cardId}}};
 }
 
 API API::cardBalance(std::string cardAssetId)
 {
-    return {"cardBalance", GET, "/cardAsset/balance", {{"cardAssetId", cardAssetId}}};
+    return {"cardBalance", kGet, "/cardAsset/balance", {{"cardAssetId", cardAssetId}}};
 }
 
 API API::cardBilling(std::string cardAssetId)
 {
-    return {"cardBilling", GET, "/cardAsset/billing", {{"cardAssetId", cardAssetId}}};
+    return {"cardBilling", kGet, "/cardAsset/billing", {{"cardAssetId", cardAssetId}}};
 }
 
 API API::cardDeposit(std::string cardAssetId, std::string fromAmount, std::int64_t fromAssetId)
 {
     return {"cardDeposit",
-            POST,
+            kPost,
             "/cardAsset/deposit",
             {{"cardAssetId", cardAssetId}, {"fromAmount", fromAmount}, {"fromAssetId", fromAssetId}}};
 }
 
 API API::cardDetail(std::string cardId)
 {
-    return {"cardDetail", GET, "/card/detail", {{"cardId", cardId}}};
+    return {"cardDetail", kGet, "/card/detail", {{"cardId", cardId}}};
 }
 
 API API::cardFundFlow(std::string cardAssetId, std::int64_t pageNo, std::int64_t pageSize)
 {
     return {"cardFundFlow",
-            GET,
+            kGet,
             "/cardAsset/fund/flow/all",
             {{"cardAssetId", cardAssetId}, {"pageNo", pageNo}, {"pageSize", pageSize}}};
 }
 
 API API::cardAllFundFlow(std::int64_t pageNo, std::int64_t pageSize)
 {
-    return {"cardAllFundFlow", GET, "/cardAsset/fund/flow/allCards", {{"pageNo", pageNo}, {"pageSize", pageSize}}};
+    return {"cardAllFundFlow", kGet, "/cardAsset/fund/flow/allCards", {{"pageNo", pageNo}, {"pageSize", pageSize}}};
 }
 
 API API::cardFundFlowRecent(std::string cardAssetId)
 {
-    return {"cardFundFlowRecent", GET, "/cardAsset/fund/flow/recent", {{"cardAssetId", cardAssetId}}};
+    return {"cardFundFlowRecent", kGet, "/cardAsset/fund/flow/recent", {{"cardAssetId", cardAssetId}}};
 }
 
 API API::cardWithdraw(std::string cardAssetId, std::string fromAmount, std::int64_t toAssetId)
 {
     return {"cardWithdraw",
-            POST,
+            kPost,
             "/cardAsset/withdraw",
             {{"cardAssetId", cardAssetId}, {"fromAmount", fromAmount}, {"toAssetId", toAssetId}}};
 }
@@ -240,7 +240,7 @@ API API::cardWithdraw(std::string cardAssetId, std::string fromAmount, std::int6
 API API::exchangeCovert(std::int64_t fromAssetId, std::string fromAmount, std::int64_t toAssetId)
 {
     return {"exchangeCovert",
-            POST,
+            kPost,
             "/exchange/convert",
             {{"fromAssetId", fromAssetId}, {"fromAmount", fromAmount}, {"toAssetId", toAssetId}}};
 }
@@ -248,31 +248,31 @@ API API::exchangeCovert(std::int64_t fromAssetId, std::string fromAmount, std::i
 API API::exchangeRecords(std::int64_t fromAssetId, std::int64_t pageNo, std::int64_t pageSize)
 {
     return {"exchangeRecords",
-            GET,
+            kGet,
             "/exchange/records",
             {{"fromAssetId", fromAssetId}, {"pageNo", pageNo}, {"pageSize", pageSize}}};
 }
 
 API API::exchangeAllRecords(std::int64_t pageNo, std::int64_t pageSize)
 {
-    return {"exchangeAllRecords", GET, "/exchange/records/all", {{"pageNo", pageNo}, {"pageSize", pageSize}}};
+    return {"exchangeAllRecords", kGet, "/exchange/records/all", {{"pageNo", pageNo}, {"pageSize", pageSize}}};
 }
 
 API API::currencyRate(std::string toCurrency, std::string fromCurrency)
 {
-    return {"currencyRate", GET, "/currency/rate", {{"toCurrency", toCurrency}, {"fromCurrency", fromCurrency}}};
+    return {"currencyRate", kGet, "/currency/rate", {{"toCurrency", toCurrency}, {"fromCurrency", fromCurrency}}};
 }
 
 API API::assetBalances(std::string assetIds)
 {
-    return {"assetBalances", GET, "/asset/balances", {{"assetIds", assetIds}}};
+    return {"assetBalances", kGet, "/asset/balances", {{"assetIds", assetIds}}};
 }
 
 API API::assetFundFlow(std::int64_t assetId, std::int64_t pageNo, std::int64_t pageSize, std::string searchType,
                        std::string yearMonth)
 {
     return {"assetFundFlow",
-            GET,
+            kGet,
             "/asset/fundflow",
             {{"assetId", assetId},
              {"pageNo", pageNo},
@@ -283,56 +283,56 @@ API API::assetFundFlow(std::int64_t assetId, std::int64_t pageNo, std::int64_t p
 
 API API::assetIncomeAndSpend(std::int64_t assetId, std::string yearMonth)
 {
-    return {"assetIncomeAndSpend", GET, "/asset/incomeAndSpend", {{"assetId", assetId}, {"yearMonth", yearMonth}}};
+    return {"assetIncomeAndSpend", kGet, "/asset/incomeAndSpend", {{"assetId", assetId}, {"yearMonth", yearMonth}}};
 }
 
 API API::setDefaultAsset(std::int64_t assetId)
 {
-    return {"setDefaultAsset", PUT, "/asset/setDefaultAsset", {{"assetId", assetId}}};
+    return {"setDefaultAsset", kPut, "/asset/setDefaultAsset", {{"assetId", assetId}}};
 }
 
 API API::transfersAsset(std::int64_t fromAssetId, std::int64_t toAssetId, std::string fromAmount)
 {
     return {"transfersAsset",
-            POST,
+            kPost,
             "/transfers/asset",
             {{"fromAssetId", fromAssetId}, {"toAssetId", toAssetId}, {"fromAmount", fromAmount}}};
 }
 
 API API::transfersRecent(std::int64_t pageNo, std::int64_t pageSize)
 {
-    return {"transfersRecent", GET, "/transfers/recentTransfers", {{"pageNo", pageNo}, {"pageSize", pageSize}}};
+    return {"transfersRecent", kGet, "/transfers/recentTransfers", {{"pageNo", pageNo}, {"pageSize", pageSize}}};
 }
 
 API API::transfers(std::int64_t fromAssetId, std::string account, std::string fromAmount)
 {
     return {"transfers",
-            POST,
+            kPost,
             "/transfers/user",
             {{"fromAssetId", fromAssetId}, {"account", account}, {"fromAmount", fromAmount}}};
 }
 
 API API::vcodeSend(std::string dest, SendCodeType type)
 {
-    return {"vcodeSend", POST, "/user/vcode/send", {{"dest", dest}, {"type", raw(type)}}};
+    return {"vcodeSend", kPost, "/user/vcode/send", {{"dest", dest}, {"type", raw(type)}}};
 }
 
 API API::vcodeSendToCurrent(SendCodeType type)
 {
-    return {"vcodeSendToCurrent", POST, "/user/vcode/sendToCurrentUser", {{"type", raw(type)}}};
+    return {"vcodeSendToCurrent", kPost, "/user/vcode/sendToCurrentUser", {{"type", raw(type)}}};
 }
 
 API API::vcodeVerify(std::string dest, SendCodeType type, std::string verificationCode)
 {
     return {"vcodeVerify",
-            PUT,
+            kPut,
             "/user/vcode/verify",
             {{"dest", dest}, {"type", raw(type)}, {"verificationCode", verificationCode}}};
 }
 
 API API::upload(Data jpegBytes, CommonImageUploadType type, ProgressBlock progressBlock)
 {
-    API api{"upload", POST, "/common/upload"};
+    API api{"upload", kPost, "/common/upload"};
     api.uploadBytes_ = std::move(jpegBytes);
     api.uploadType_ = type;
     api.progressBlock_ = std::move(progressBlock);
@@ -343,7 +343,7 @@ API API::usdtWithdraw(std::string address, std::string network, std::string rece
                       std::string withdrawAmount)
 {
     return {"usdtWithdraw",
-            POST,
+            kPost,
             "/crypto/usdt/withdraw",
             {{"address", address},
              {"network", network},
@@ -354,74 +354,74 @@ API API::usdtWithdraw(std::string address, std::string network, std::string rece
 API API::inviteRecord(std::string searchType, std::int64_t pageNo, std::int64_t pageSize)
 {
     return {"inviteRecord",
-            GET,
+            kGet,
             "/activity/invite/inviteRecord",
             {{"searchType", searchType}, {"pageNo", pageNo}, {"pageSize", pageSize}}};
 }
 
 API API::cardFreeDetail(std::string categoryId)
 {
-    return {"cardFreeDetail", GET, "/activity/cardFree/detail", {{"categoryId", categoryId}}};
+    return {"cardFreeDetail", kGet, "/activity/cardFree/detail", {{"categoryId", categoryId}}};
 }
 
 API API::cardFreeJoin(std::string categoryId)
 {
-    return {"cardFreeJoin", POST, "/activity/cardFree/join", {{"categoryId", categoryId}}};
+    return {"cardFreeJoin", kPost, "/activity/cardFree/join", {{"categoryId", categoryId}}};
 }
 
 API API::fcm(std::string token)
 {
-    return {"fcm", PUT, "/front/common/fcmToken", {{"token", token}}};
+    return {"fcm", kPut, "/front/common/fcmToken", {{"token", token}}};
 }
 
 API API::addressAdd(const AddressDetailModel& model)
 {
-    return {"addressAdd", POST, "/user/address/add", model.params()};
+    return {"addressAdd", kPost, "/user/address/add", model.params()};
 }
 
 API API::addressDelete(std::int64_t addressId)
 {
-    return {"addressDelete", POST, "/user/address/deleteAddress", {{"addressId", addressId}}};
+    return {"addressDelete", kPost, "/user/address/deleteAddress", {{"addressId", addressId}}};
 }
 
 API API::addressDetail(std::int64_t addressId)
 {
-    return {"addressDetail", POST, "/user/address/detailInfo", {{"addressId", addressId}}};
+    return {"addressDetail", kPost, "/user/address/detailInfo", {{"addressId", addressId}}};
 }
 
 API API::addressDefault(std::int64_t addressId)
 {
-    return {"addressDefault", POST, "/user/address/set/default", {{"addressId", addressId}}};
+    return {"addressDefault", kPost, "/user/address/set/default", {{"addressId", addressId}}};
 }
 
 API API::addressUpdate(const AddressDetailModel& model)
 {
-    return {"addressUpdate", PUT, "/user/address/update", model.params()};
+    return {"addressUpdate", kPut, "/user/address/update", model.params()};
 }
 
 // ---- cases without arguments ----
 
-API API::documentType() { return {"documentType", GET, "/user/auth/documentType"}; }
-API API::logout() { return {"logout", PUT, "/user/auth/logout"}; }
-API API::refreshToken() { return {"refreshToken", PUT, "/user/auth/token/refresh"}; }
-API API::userInfo() { return {"userInfo", GET, "/user/info"}; }
-API API::kycRegionList() { return {"kycRegionList", GET, "/user/info/identity/region/list"}; }
-API API::kycStatus() { return {"kycStatus", GET, "/user/info/identity/status"}; }
-API API::agent() { return {"agent", GET, "/user/info/agentDetail"}; }
-API API::cardCreditList() { return {"cardCreditList", GET, "/card/all/credit"}; }
-API API::cardList() { return {"cardList", GET, "/card/all/list"}; }
-API API::currencyAllRates() { return {"currencyAllRates", GET, "/currency/allRates"}; }
-API API::assetList() { return {"assetList", GET, "/asset/list"}; }
-API API::regionCodeList() { return {"regionCodeList", GET, "/common/region/code"}; }
-API API::usdtDepositInfo() { return {"usdtDepositInfo", GET, "/crypto/usdt/depositInfo"}; }
-API API::usdtWithdrawInfo() { return {"usdtWithdrawInfo", GET, "/crypto/usdt/withdrawInfo"}; }
-API API::inviterData() { return {"inviterData", GET, "/activity/invite/inviterData"}; }
-API API::cardFreeOngoing() { return {"cardFreeOngoing", GET, "/activity/cardFree/ongoing"}; }
-API API::cardFreeRecords() { return {"cardFreeRecords", GET, "/activity/cardFree/records"}; }
-API API::start() { return {"start", PUT, "/front/common/start"}; }
-API API::version() { return {"version", GET, "/front/common/update"}; }
-API API::service() { return {"service", GET, "/front/common/support"}; }
-API API::addressList() { return {"addressList", GET, "/user/address/all/list"}; }
+API API::documentType() { return {"documentType", kGet, "/user/auth/documentType"}; }
+API API::logout() { return {"logout", kPut, "/user/auth/logout"}; }
+API API::refreshToken() { return {"refreshToken", kPut, "/user/auth/token/refresh"}; }
+API API::userInfo() { return {"userInfo", kGet, "/user/info"}; }
+API API::kycRegionList() { return {"kycRegionList", kGet, "/user/info/identity/region/list"}; }
+API API::kycStatus() { return {"kycStatus", kGet, "/user/info/identity/status"}; }
+API API::agent() { return {"agent", kGet, "/user/info/agentDetail"}; }
+API API::cardCreditList() { return {"cardCreditList", kGet, "/card/all/credit"}; }
+API API::cardList() { return {"cardList", kGet, "/card/all/list"}; }
+API API::currencyAllRates() { return {"currencyAllRates", kGet, "/currency/allRates"}; }
+API API::assetList() { return {"assetList", kGet, "/asset/list"}; }
+API API::regionCodeList() { return {"regionCodeList", kGet, "/common/region/code"}; }
+API API::usdtDepositInfo() { return {"usdtDepositInfo", kGet, "/crypto/usdt/depositInfo"}; }
+API API::usdtWithdrawInfo() { return {"usdtWithdrawInfo", kGet, "/crypto/usdt/withdrawInfo"}; }
+API API::inviterData() { return {"inviterData", kGet, "/activity/invite/inviterData"}; }
+API API::cardFreeOngoing() { return {"cardFreeOngoing", kGet, "/activity/cardFree/ongoing"}; }
+API API::cardFreeRecords() { return {"cardFreeRecords", kGet, "/activity/cardFree/records"}; }
+API API::start() { return {"start", kPut, "/front/common/start"}; }
+API API::version() { return {"version", kGet, "/front/common/update"}; }
+API API::service() { return {"service", kGet, "/front/common/support"}; }
+API API::addressList() { return {"addressList", kGet, "/user/address/all/list"}; }
 
 // ---- the request layer's view ----
 

@@ -40,7 +40,7 @@ struct NumberFormatter::Engine {
 namespace {
 
 // ICU's own ceiling for digit counts.
-constexpr int maxDigitCount = 999;
+constexpr int kMaxDigitCount = 999;
 
 icu::UnicodeString utf16(std::string_view text)
 {
@@ -125,7 +125,7 @@ std::string positivePart(const std::string& pattern)
     return pattern;
 }
 
-int clampedCount(int digits) { return std::clamp(digits, 0, maxDigitCount); }
+int clampedCount(int digits) { return std::clamp(digits, 0, kMaxDigitCount); }
 
 } // namespace
 

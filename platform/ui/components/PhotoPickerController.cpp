@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int columns = 4;
-constexpr CGFloat gap = 2;
-constexpr CGFloat barHeight = 44;
+constexpr int kColumns = 4;
+constexpr CGFloat kGap = 2;
+constexpr CGFloat kBarHeight = 44;
 const UIColor accent = UIColor::fromRGB(0x2E6BE6);
 
 } // namespace
@@ -102,7 +102,7 @@ public:
 
     CGSize sizeForItemAt(UICollectionView& collection, UICollectionViewLayout&, const IndexPath&) override
     {
-        CGFloat side = std::floor((collection.bounds().width() - (columns - 1) * gap) / columns);
+        CGFloat side = std::floor((collection.bounds().width() - (kColumns - 1) * kGap) / kColumns);
         return {side, side};
     }
 
@@ -156,8 +156,8 @@ void PhotoPickerController::viewDidLoad()
     });
 
     auto flow = make<UICollectionViewFlowLayout>();
-    flow->minimumLineSpacing = gap;
-    flow->minimumInteritemSpacing = gap;
+    flow->minimumLineSpacing = kGap;
+    flow->minimumInteritemSpacing = kGap;
     collection_ = make<UICollectionView>(CGRect{}, flow);
     collection_->setBackgroundColor(UIColor::white());
     collection_->registerClass(AnyClass::of<PhotoPickerCell>(), photoCellID());
@@ -173,10 +173,10 @@ void PhotoPickerController::viewDidLayoutSubviews()
     UIViewController::viewDidLayoutSubviews();
     CGRect b = view()->bounds();
     CGFloat top = DeviceProfile::current().statusBarHeight;
-    bar_->setFrame({0, 0, b.width(), top + barHeight});
-    cancel_->setFrame({8, top, 80, barHeight});
-    done_->setFrame({b.width() - 108, top, 100, barHeight});
-    collection_->setFrame({0, top + barHeight, b.width(), b.height() - top - barHeight});
+    bar_->setFrame({0, 0, b.width(), top + kBarHeight});
+    cancel_->setFrame({8, top, 80, kBarHeight});
+    done_->setFrame({b.width() - 108, top, 100, kBarHeight});
+    collection_->setFrame({0, top + kBarHeight, b.width(), b.height() - top - kBarHeight});
 }
 
 void PhotoPickerController::toggle(int index)
