@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide first-in-first-out queue of popups: the first popup is the one on screen,
 // the others wait in arrival order (no priority, no de-duplication, no limit). Only
-// BasePopupView uses it.
+// BasePopupView uses it. Each request logs the queue as it found it (the popups' class
+// names). A forced popup that never closes blocks the popups behind it, on purpose.
 #include "platform/foundation/Object.hpp"
 
 #include <memory>

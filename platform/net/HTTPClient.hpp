@@ -2,6 +2,12 @@
 // The HTTP client: every request goes out on one network thread (libcurl), and its outcome
 // comes back on the main queue.
 //
+// Headers: a header with an empty value is still sent; a name keeps only token characters and
+// a value loses its control characters (CR and LF above all), so a value never splits into two
+// header lines. TLS peers and host names are always verified (HTTPRequest::caFile names the
+// trusted certificates instead of the system's store). The limits are HTTPRequest's (60 s for
+// the whole exchange by default).
+//
 //     HTTPClient::shared().send(request, bindWeak(this, &Screen::handle)); // handle(HTTPResult)
 #include "platform/net/HTTPTypes.hpp"
 

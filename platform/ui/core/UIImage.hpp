@@ -24,7 +24,9 @@ public:
 
     UIImage(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint32_t> pixels);
 
-    // The image of that name in the main bundle's images, or nullptr (never an error).
+    // The image of that name in the main bundle's images, or nullptr (never an error): "icon"
+    // finds icon.png, icon@2x.png, icon@3x.png (or .jpg), at the bundle's root or in its
+    // "Images" folder; the device scale's variant wins, then the sharpest one there is.
     static std::shared_ptr<UIImage> named(const std::string& name);
     // The same lookup in another bundle (UIImage(named:in:compatibleWith:)).
     static std::shared_ptr<UIImage> named(const std::string& name, const Bundle& bundle);

@@ -123,6 +123,8 @@ public:
     void insertSubviewAbove(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& aboveSubview);
     void bringSubviewToFront(const std::shared_ptr<UIView>& view);
     void sendSubviewToBack(const std::shared_ptr<UIView>& view);
+    // Also drops every constraint that ties this view's subtree to views outside it (those
+    // inside the subtree stay): a view added again needs new ones.
     void removeFromSuperview();
     bool isDescendant(const UIView& ancestor) const;
     std::shared_ptr<UIView> viewWithTag(int tag);
