@@ -16,19 +16,15 @@
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/tools/Color.hpp"
+#include "examples/common/GalleryPages.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CAShapeLayer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 
-#include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -179,31 +175,8 @@ std::shared_ptr<UIView> qrPage()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    fs::path folder = argv[1];
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
-        return 1;
-    }
-    const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>()>>> pages{
-        {"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage}, {"app-qr-code", qrPage}};
-    int failures = 0;
-    for (const auto& [name, build] : pages) {
-        auto view = build();
-        view->layoutIfNeeded();
-        auto image = graphics::renderView(*view, outputScale);
-        const fs::path file = folder / (name + ".png");
-        if (graphics::writePNG(*image, file)) {
-            std::printf("%s\n", file.c_str());
-        } else {
-            std::fprintf(stderr, "could not write %s\n", file.c_str());
-            ++failures;
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    return gallery::writePages(argc, argv, outputScale, [] {
+        return std::vector<gallery::Page>{
+            {"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage}, {"app-qr-code", qrPage}};
+    });
 }

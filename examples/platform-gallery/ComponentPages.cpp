@@ -1,5 +1,6 @@
 #include "examples/platform-gallery/ComponentPages.hpp"
 
+#include "examples/platform-gallery/PageParts.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -38,29 +39,11 @@ const UIColor line = UIColor::fromRGB(0xE5E5EA);
 
 constexpr double pageWidth = 375;
 
-std::shared_ptr<UILabel> text(UIView& parent, const std::string& value, UIFont font, const UIColor& color)
-{
-    auto label = make<UILabel>();
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setText(value);
-    parent.addSubview(label);
-    return label;
-}
-
 void caption(UIView& parent, double y, const std::string& value)
 {
     auto label = text(parent, value, UIFont::systemFont(11), grey);
     label->setTextAlignment(NSTextAlignment::center);
     label->setFrame({0, y, pageWidth, 16});
-}
-
-// Keeps `object` as long as `owner` lives (delegates are held weakly by their views).
-void keepWith(UIView& owner, std::shared_ptr<void> object)
-{
-    static std::vector<std::unique_ptr<char>> keys;
-    keys.push_back(std::make_unique<char>());
-    owner.setAssociatedObject(keys.back().get(), std::move(object));
 }
 
 // ---- code box ----

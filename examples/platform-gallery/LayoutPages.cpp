@@ -1,5 +1,6 @@
 #include "examples/platform-gallery/LayoutPages.hpp"
 
+#include "examples/platform-gallery/PageParts.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -16,17 +17,6 @@ const UIColor kBackground = UIColor::fromRGB(0xF2F2F7);
 const UIColor kInk = UIColor::fromRGB(0x1C1C1E);
 const UIColor kGrey = UIColor::fromWhite(0.45);
 const UIColor kAccent = UIColor::fromRGB(0x2E6BE6);
-
-std::shared_ptr<UILabel> text(UIView& parent, const std::string& value, UIFont font, const UIColor& color, int lines = 1)
-{
-    auto label = make<UILabel>();
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setNumberOfLines(lines);
-    label->setText(value);
-    parent.addSubview(label);
-    return label;
-}
 
 std::shared_ptr<UIView> whiteCard(UIView& parent)
 {

@@ -1,5 +1,6 @@
 #include "examples/platform-gallery/ListPages.hpp"
 
+#include "examples/platform-gallery/PageParts.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -30,24 +31,6 @@ const UIColor grey = UIColor::fromWhite(0.45);
 const UIColor accent = UIColor::fromRGB(0x2E6BE6);
 const UIColor mint = UIColor::fromRGB(0x2BB673);
 const UIColor line = UIColor::fromRGB(0xE5E5EA);
-
-std::shared_ptr<UILabel> text(UIView& parent, const std::string& value, UIFont font, const UIColor& color)
-{
-    auto label = make<UILabel>();
-    label->setFont(font);
-    label->setTextColor(color);
-    label->setText(value);
-    parent.addSubview(label);
-    return label;
-}
-
-// Keeps `object` as long as `owner` lives (data sources are held weakly by their lists).
-void keepWith(UIView& owner, std::shared_ptr<void> object)
-{
-    static std::vector<std::unique_ptr<char>> keys;
-    keys.push_back(std::make_unique<char>());
-    owner.setAssociatedObject(keys.back().get(), std::move(object));
-}
 
 // ---- the list screen ----
 

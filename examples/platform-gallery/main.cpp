@@ -9,6 +9,7 @@
 // a sheet with a date picker; the component pages (ComponentPages.hpp) the code boxes, the
 // carousel and the paging screen with its title bar; the QR pages (QRPages.hpp) QR codes; the
 // base pages (BasePages.hpp) the app's screen bases in their tabs and stacks.
+#include "examples/common/GalleryPages.hpp"
 #include "examples/platform-gallery/BasePages.hpp"
 #include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/InputPages.hpp"
@@ -37,14 +38,10 @@
 #include "platform/ui/input/UITextField.hpp"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -896,57 +893,23 @@ std::shared_ptr<UIView> popupSheetPage()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    fs::path folder = argv[1];
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
-        return 1;
-    }
-    std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>()>>> pages{
-        {"corners", cornersPage}, {"borders", bordersPage}, {"shadows", shadowsPage}, {"gradients", gradientsPage},
-        {"shapes", shapesPage},   {"images", imagesPage},   {"snapshot", snapshotPage}, {"labels", labelsPage},
-        {"buttons", buttonsPage},
-        {"screens-tabs", tabBarPage},
-        {"screens-navigation", navigationPage},
-        {"screens-alert", alertPage},
-        {"screens-action-sheet", actionSheetPage},
-        {"screens-popup-sheet", popupSheetPage},
-    };
-    for (auto& layoutPage : gallery::layoutPages()) {
-        pages.push_back(std::move(layoutPage));
-    }
-    for (auto& listPage : gallery::listPages()) {
-        pages.push_back(std::move(listPage));
-    }
-    for (auto& inputPage : gallery::inputPages()) {
-        pages.push_back(std::move(inputPage));
-    }
-    for (auto& qrPage : gallery::qrPages()) {
-        pages.push_back(std::move(qrPage));
-    }
-    for (auto& componentPage : gallery::componentPages()) {
-        pages.push_back(std::move(componentPage));
-    }
-    for (auto& basePage : gallery::basePages()) {
-        pages.push_back(std::move(basePage));
-    }
-    int failures = 0;
-    for (const auto& [name, build] : pages) {
-        auto view = build();
-        view->layoutIfNeeded();
-        auto image = graphics::renderView(*view, kOutputScale);
-        fs::path file = folder / (name + ".png");
-        if (graphics::writePNG(*image, file)) {
-            std::printf("%s\n", file.c_str());
-        } else {
-            std::fprintf(stderr, "could not write %s\n", file.c_str());
-            ++failures;
+    return gallery::writePages(argc, argv, kOutputScale, [] {
+        std::vector<gallery::Page> pages{
+            {"corners", cornersPage}, {"borders", bordersPage}, {"shadows", shadowsPage}, {"gradients", gradientsPage},
+            {"shapes", shapesPage},   {"images", imagesPage},   {"snapshot", snapshotPage}, {"labels", labelsPage},
+            {"buttons", buttonsPage},
+            {"screens-tabs", tabBarPage},
+            {"screens-navigation", navigationPage},
+            {"screens-alert", alertPage},
+            {"screens-action-sheet", actionSheetPage},
+            {"screens-popup-sheet", popupSheetPage},
+        };
+        for (auto more : {gallery::layoutPages, gallery::listPages, gallery::inputPages, gallery::qrPages,
+                          gallery::componentPages, gallery::basePages}) {
+            for (auto& page : more()) {
+                pages.push_back(std::move(page));
+            }
         }
-    }
-    return failures == 0 ? 0 : 1;
+        return pages;
+    });
 }

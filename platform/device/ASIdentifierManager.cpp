@@ -1,29 +1,21 @@
 #include "platform/device/ASIdentifierManager.hpp"
 
 #include "platform/device/ATTrackingManager.hpp"
-#include "platform/foundation/ProcessState.hpp"
+#include "platform/device/internal/StandInState.hpp"
 
-#include <mutex>
 #include <optional>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::optional<UUID> identifier;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->identifier.reset();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 } // namespace

@@ -1,34 +1,23 @@
 #include "platform/device/ATTrackingManager.hpp"
 
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/foundation/ProcessState.hpp"
-
-#include <mutex>
 
 namespace {
 
 using Status = ATTrackingManagerAuthorizationStatus;
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     Status status = Status::notDetermined;
     Status answer = Status::denied;
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->status = Status::notDetermined;
-            s->answer = Status::denied;
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 const char* name(Status status)
@@ -73,9 +62,7 @@ void ATTrackingManager::requestTrackingAuthorization(Handler handler)
 
 std::vector<std::string> ATTrackingManager::callLog()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 void ATTrackingManager::setAnswerForTesting(Status answer)

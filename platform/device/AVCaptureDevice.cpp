@@ -1,45 +1,27 @@
 #include "platform/device/AVCaptureDevice.hpp"
 
 #include "platform/device/AVCaptureSession.hpp"
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/foundation/ProcessState.hpp"
 
 #include <map>
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::map<AVMediaType, AVAuthorizationStatus> statuses;
     bool accessAnswer = true;
     int accessRequests = 0;
     bool cameraAbsent = false;
     bool inputFails = false;
     std::shared_ptr<UIImage> picture;
-
-    void clear()
-    {
-        statuses.clear();
-        accessAnswer = true;
-        accessRequests = 0;
-        cameraAbsent = false;
-        inputFails = false;
-        picture.reset();
-    }
 };
+
+using State = StandInState<Fields>;
 
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 AVAuthorizationStatus statusLocked(State& s, AVMediaType mediaType)

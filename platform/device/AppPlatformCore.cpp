@@ -1,28 +1,19 @@
 #include "platform/device/AppPlatformCore.hpp"
 
-#include "platform/foundation/ProcessState.hpp"
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/SystemLog.hpp"
-
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     int calls = 0;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->calls = 0;
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 #include "platform/device/AttributionClient.hpp"
 
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/Date.hpp"
-#include "platform/foundation/ProcessState.hpp"
 
 #include <cstdint>
-#include <mutex>
 #include <random>
 #include <sstream>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::string developerKey;
     std::string appID;
     std::optional<double> trackingTimeout;
@@ -22,24 +20,11 @@ struct State {
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->developerKey.clear();
-            s->appID.clear();
-            s->trackingTimeout.reset();
-            s->debug = false;
-            s->starts = 0;
-            s->identifiers.clear();
-            s->attributionID.clear();
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 std::string secondsText(double seconds)
@@ -193,7 +178,5 @@ std::string AttributionClient::attributionID() const
 
 std::vector<std::string> AttributionClient::callLog() const
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }

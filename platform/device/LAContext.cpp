@@ -1,35 +1,24 @@
 #include "platform/device/LAContext.hpp"
 
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/foundation/ProcessState.hpp"
 
 #include <deque>
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     LABiometryState biometry = LABiometryState::notAvailable;
     std::deque<LAEvaluationOutcome> script;
     std::vector<std::string> log;
     std::vector<std::string> reasons;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->biometry = LABiometryState::notAvailable;
-            s->script.clear();
-            s->log.clear();
-            s->reasons.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 // Why a policy cannot be evaluated in this state, or nothing when it can.
@@ -107,9 +96,7 @@ void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReas
 
 std::vector<std::string> LAContext::callLog()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 std::vector<std::string> LAContext::evaluatedReasons()

@@ -1,36 +1,19 @@
 #include "platform/device/MFMailComposeViewController.hpp"
 
-#include "platform/foundation/ProcessState.hpp"
-
-#include <mutex>
+#include "platform/device/internal/StandInState.hpp"
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     bool canSend = false;
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->canSend = false;
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
-}
-
-void record(std::string entry)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.log.push_back(std::move(entry));
+    return State::shared();
 }
 
 const char* name(MFMailComposeResult result)
@@ -56,9 +39,7 @@ bool MFMailComposeViewController::canSendMail()
 
 std::vector<std::string> MFMailComposeViewController::callLog()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 void MFMailComposeViewController::setCanSendMailForTesting(bool canSend)
@@ -75,12 +56,12 @@ void MFMailComposeViewController::presentationWillBegin()
     for (const auto& recipient : toRecipients_) {
         entry += " " + recipient;
     }
-    record(entry);
+    state().record(entry);
 }
 
 void MFMailComposeViewController::finishForTesting(MFMailComposeResult result, const std::optional<NSError>& error)
 {
-    record(std::string("finish ") + name(result));
+    state().record(std::string("finish ") + name(result));
     auto self = sharedOf(this); // the delegate may let go of the composer
     if (auto delegate = delegate_.lock()) {
         delegate->didFinishWith(*this, result, error);

@@ -1,15 +1,14 @@
 #include "platform/device/PHPhotoLibrary.hpp"
 
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/FileStore.hpp"
-#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/core/UIImage.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -20,28 +19,18 @@ struct ScriptedFailure {
     std::optional<NSError> error;
 };
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     PHAuthorizationStatus status = PHAuthorizationStatus::authorized;
     std::optional<std::filesystem::path> folder;
     std::deque<ScriptedFailure> failures;
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->status = PHAuthorizationStatus::authorized;
-            s->folder.reset();
-            s->failures.clear();
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 // The pictures asked for by the change block running on this thread.
@@ -230,9 +219,7 @@ std::vector<std::filesystem::path> PHPhotoLibrary::savedPhotos()
 
 std::vector<std::string> PHPhotoLibrary::callLog()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 void PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatus status)

@@ -1,34 +1,23 @@
 #include "platform/device/PushMessagingClient.hpp"
 
-#include "platform/foundation/ProcessState.hpp"
+#include "platform/device/internal/StandInState.hpp"
 
 #include <cstdio>
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::weak_ptr<PushMessagingDelegate> delegate;
     std::optional<Data> apnsToken;
     std::optional<std::string> fcmToken;
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->delegate.reset();
-            s->apnsToken.reset();
-            s->fcmToken.reset();
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 std::string hex(const Data& bytes)
@@ -89,9 +78,7 @@ std::optional<std::string> PushMessagingClient::fcmToken() const
 
 std::vector<std::string> PushMessagingClient::callLog() const
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 void PushMessagingClient::reportRegistrationTokenForTesting(const std::optional<std::string>& token)

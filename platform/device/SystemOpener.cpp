@@ -1,30 +1,21 @@
 #include "platform/device/SystemOpener.hpp"
 
-#include "platform/foundation/ProcessState.hpp"
+#include "platform/device/internal/StandInState.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::vector<std::string> opened;
     std::vector<std::string> refusedSchemes;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->opened.clear();
-            s->refusedSchemes.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 } // namespace

@@ -1,35 +1,19 @@
 #include "platform/device/UIActivityViewController.hpp"
 
-#include "platform/foundation/ProcessState.hpp"
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/ui/core/UIImage.hpp"
-
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
-}
-
-void record(std::string entry)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.log.push_back(std::move(entry));
+    return State::shared();
 }
 
 std::string describe(const UIActivityItem& item)
@@ -51,9 +35,7 @@ std::string describe(const UIActivityItem& item)
 
 std::vector<std::string> UIActivityViewController::callLog()
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 void UIActivityViewController::presentationWillBegin()
@@ -63,18 +45,18 @@ void UIActivityViewController::presentationWillBegin()
     for (const auto& item : activityItems_) {
         entry += " " + describe(item);
     }
-    record(entry);
+    state().record(entry);
 }
 
 void UIActivityViewController::cancelForTesting()
 {
-    record("cancel");
+    state().record("cancel");
     finish(std::nullopt, false);
 }
 
 void UIActivityViewController::performActivityForTesting(const UIActivityType& activityType)
 {
-    record("perform " + activityType);
+    state().record("perform " + activityType);
     finish(activityType, true);
 }
 

@@ -1,31 +1,20 @@
 #include "platform/device/UIPasteboard.hpp"
 
-#include "platform/foundation/ProcessState.hpp"
-
-#include <mutex>
+#include "platform/device/internal/StandInState.hpp"
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::optional<std::string> text;
     std::int64_t changeCount = 0;
     std::vector<std::string> writes;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->text.reset();
-            s->changeCount = 0;
-            s->writes.clear();
-        });
-        return s;
-    }();
-    return *instance;
+    return State::shared();
 }
 
 } // namespace

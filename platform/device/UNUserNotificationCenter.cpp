@@ -1,41 +1,24 @@
 #include "platform/device/UNUserNotificationCenter.hpp"
 
+#include "platform/device/internal/StandInState.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
-struct State {
-    std::mutex mutex;
+struct Fields {
     std::weak_ptr<UNUserNotificationCenterDelegate> delegate;
     bool granted = true;
     std::vector<std::string> log;
 };
 
+using State = StandInState<Fields>;
+
 State& state()
 {
-    static State* instance = [] {
-        auto* s = new State;
-        onResetProcessState([s] {
-            std::lock_guard lock(s->mutex);
-            s->delegate.reset();
-            s->granted = true;
-            s->log.clear();
-        });
-        return s;
-    }();
-    return *instance;
-}
-
-void record(std::string entry)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.log.push_back(std::move(entry));
+    return State::shared();
 }
 
 std::string authorizationText(UNAuthorizationOptions options)
@@ -116,9 +99,7 @@ void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions optio
 
 std::vector<std::string> UNUserNotificationCenter::callLog() const
 {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.log;
+    return state().callLog();
 }
 
 void UNUserNotificationCenter::setAuthorizationAnswerForTesting(bool granted)
@@ -130,7 +111,7 @@ void UNUserNotificationCenter::setAuthorizationAnswerForTesting(bool granted)
 
 std::optional<UNNotificationPresentationOptions> UNUserNotificationCenter::presentForegroundForTesting(const Json& userInfo)
 {
-    record("present " + userInfo.dump());
+    state().record("present " + userInfo.dump());
     auto delegate = this->delegate();
     if (!delegate) {
         return std::nullopt;
@@ -142,14 +123,14 @@ std::optional<UNNotificationPresentationOptions> UNUserNotificationCenter::prese
             return;
         }
         *answer = options;
-        record("presented " + presentationText(options));
+        state().record("presented " + presentationText(options));
     });
     return *answer;
 }
 
 bool UNUserNotificationCenter::tapForTesting(const Json& userInfo, std::function<void()> completion)
 {
-    record("tap " + userInfo.dump());
+    state().record("tap " + userInfo.dump());
     auto delegate = this->delegate();
     if (!delegate) {
         return false;
@@ -162,7 +143,7 @@ bool UNUserNotificationCenter::tapForTesting(const Json& userInfo, std::function
             NSLog("UNUserNotificationCenter: a response completion called again is ignored");
             return;
         }
-        record("tap completed");
+        state().record("tap completed");
         if (completion) {
             completion();
         }

@@ -1,8 +1,10 @@
 #include "platform/ui/internal/ReusableViews.hpp"
 
+#include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/core/UIView.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +39,19 @@ std::shared_ptr<UIView> ReusableViews::make(const std::string& identifier, CGRec
     auto object = found->second.makeInstance();
     pending.reset(); // unused when the class cannot be made
     return std::dynamic_pointer_cast<UIView>(object);
+}
+
+std::shared_ptr<UIView> ReusableViews::makeCell(const char* owner, const std::string& identifier, CGRect frame) const
+{
+    auto view = make(identifier, frame);
+    if (!view) {
+        NSLog(isRegistered(identifier)
+                  ? "%@: unable to dequeue a cell with identifier %@ - its class cannot be made without arguments"
+                  : "%@: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
+              owner, identifier);
+        std::abort();
+    }
+    return view;
 }
 
 void ReusableViews::enqueue(const std::string& identifier, std::shared_ptr<UIView> view,

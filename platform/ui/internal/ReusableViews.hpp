@@ -35,6 +35,10 @@ public:
     // A new view of the class registered under `identifier`, made with these arguments, or
     // nullptr when none is registered (or the class is not a view).
     std::shared_ptr<UIView> make(const std::string& identifier, CGRect frame) const;
+    // As make() for a cell the data source must have: an identifier with no class that can be
+    // made is a programming error, logged in the name of `owner` before the process aborts
+    // (the platform raises here).
+    std::shared_ptr<UIView> makeCell(const char* owner, const std::string& identifier, CGRect frame) const;
 
     // Keeps a view for reuse; `lastPath` is where it was shown.
     void enqueue(const std::string& identifier, std::shared_ptr<UIView> view, std::optional<IndexPath> lastPath);

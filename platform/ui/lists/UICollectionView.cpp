@@ -2,11 +2,11 @@
 
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/internal/ReusableViews.hpp"
+#include "platform/ui/internal/VisibleCells.hpp"
 #include "platform/ui/lists/UICollectionViewCell.hpp"
 #include "platform/ui/lists/UICollectionViewFlowLayout.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 const std::string UICollectionView::elementKindSectionHeader = "UICollectionElementKindSectionHeader";
 const std::string UICollectionView::elementKindSectionFooter = "UICollectionElementKindSectionFooter";
@@ -61,7 +61,8 @@ CGFloat UICollectionViewDelegateFlowLayout::minimumInteritemSpacingForSectionAt(
 // ---- the collection view ----
 
 UICollectionView::UICollectionView(CGRect frame, std::shared_ptr<UICollectionViewLayout> layout)
-    : UIScrollView(frame), layout_(std::move(layout)), cells_(std::make_unique<ReusableViews>())
+    : UIScrollView(frame), layout_(std::move(layout)), cells_(std::make_unique<ReusableViews>()),
+      visible_(std::make_unique<VisibleCells<UICollectionViewCell>>())
 {
 }
 
@@ -146,16 +147,8 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(cons
             frame = attributes->frame;
         }
     }
-    cell = std::dynamic_pointer_cast<UICollectionViewCell>(cells_->make(identifier, frame));
-    if (!cell) {
-        // The platform raises here: a cell identifier must be registered before use.
-        NSLog(cells_->isRegistered(identifier)
-                  ? "UICollectionView: unable to dequeue a cell with identifier %@ - its class cannot be made without arguments"
-                  : "UICollectionView: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
-              identifier);
-        std::abort();
-    }
-    return cell;
+    // Registration took only cell classes.
+    return std::static_pointer_cast<UICollectionViewCell>(cells_->makeCell("UICollectionView", identifier, frame));
 }
 
 // ---- reloading and tiling ----
@@ -208,11 +201,7 @@ void UICollectionView::tile()
     if (needsReload_) {
         needsReload_ = false;
         needsPrepare_ = true;
-        std::vector<IndexPath> shown;
-        for (const auto& entry : visible_) {
-            shown.push_back(entry.first);
-        }
-        for (const IndexPath& path : shown) {
+        for (const IndexPath& path : visible_->paths()) {
             retireCell(path);
         }
         counts_.clear();
@@ -229,20 +218,18 @@ void UICollectionView::tile()
     if (layout_) {
         items = layout_->layoutAttributesForElements(bounds());
     }
-    std::vector<IndexPath> leaving;
-    for (const auto& entry : visible_) {
+    for (const IndexPath& path : visible_->paths()) {
         bool stays = std::any_of(items.begin(), items.end(),
-                                 [&](const UICollectionViewLayoutAttributes& a) { return a.indexPath == entry.first; });
+                                 [&](const UICollectionViewLayoutAttributes& a) { return a.indexPath == path; });
         if (!stays) {
-            leaving.push_back(entry.first);
+            retireCell(path);
         }
     }
-    for (const IndexPath& path : leaving) {
-        retireCell(path);
-    }
     for (const auto& attributes : items) {
-        auto found = visible_.find(attributes.indexPath);
-        auto cell = found != visible_.end() ? found->second : requestCell(attributes.indexPath);
+        auto cell = visible_->at(attributes.indexPath);
+        if (!cell) {
+            cell = requestCell(attributes.indexPath);
+        }
         if (cell->frame() != attributes.frame) {
             cell->setFrame(attributes.frame);
         }
@@ -261,12 +248,8 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::requestCell(const IndexP
               std::to_string(path.row), std::to_string(path.section));
         cell = make<UICollectionViewCell>(CGRect{});
     }
-    if (auto shown = pathOfCell_.find(cell.get()); shown != pathOfCell_.end() && shown->second != path) {
-        visible_.erase(shown->second);
-    }
     cell->collection_ = weakOf(this);
-    visible_[path] = cell;
-    pathOfCell_[cell.get()] = path;
+    visible_->show(path, cell);
     if (cell->superview().get() != this) {
         insertSubview(cell, 0); // below anything the caller added
     }
@@ -278,27 +261,17 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::requestCell(const IndexP
 
 void UICollectionView::retireCell(const IndexPath& path)
 {
-    auto found = visible_.find(path);
-    if (found == visible_.end()) {
+    auto cell = visible_->retire(path);
+    if (!cell) {
         return;
     }
-    auto cell = found->second;
-    visible_.erase(found);
-    pathOfCell_.erase(cell.get());
-    leaving_.push_back(cell); // taken out at the end of the round unless reused in it
     cell->collection_.reset();
     cells_->enqueue(cell->reuseIdentifier(), cell, path);
 }
 
 void UICollectionView::detachLeavingCells()
 {
-    auto leaving = std::move(leaving_);
-    leaving_.clear();
-    for (const auto& cell : leaving) {
-        if (!pathOfCell_.contains(cell.get()) && cell->superview().get() == this) {
-            cell->removeFromSuperview();
-        }
-    }
+    visible_->detachLeaving(this);
 }
 
 // ---- what it shows ----
@@ -321,37 +294,24 @@ int UICollectionView::numberOfItems(int inSection)
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItem(const IndexPath& indexPath)
 {
     updateIfNeeded();
-    auto found = visible_.find(indexPath);
-    return found == visible_.end() ? nullptr : found->second;
+    return visible_->at(indexPath);
 }
 
 std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells()
 {
     updateIfNeeded();
-    std::vector<std::shared_ptr<UICollectionViewCell>> cells;
-    for (const auto& entry : visible_) {
-        cells.push_back(entry.second);
-    }
-    return cells;
+    return visible_->cells();
 }
 
 std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems()
 {
     updateIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& entry : visible_) {
-        paths.push_back(entry.first);
-    }
-    return paths;
+    return visible_->paths();
 }
 
 std::optional<IndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell& cell) const
 {
-    auto found = pathOfCell_.find(&cell);
-    if (found == pathOfCell_.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return visible_->pathOf(cell);
 }
 
 std::optional<CGRect> UICollectionView::frameForItem(const IndexPath& indexPath)
@@ -385,13 +345,13 @@ void UICollectionView::selectItem(const std::optional<IndexPath>& indexPath, boo
     }
     updateIfNeeded();
     if (selected_ && *selected_ != *indexPath) {
-        if (auto old = visible_.find(*selected_); old != visible_.end()) {
-            old->second->setSelected(false);
+        if (auto old = visible_->at(*selected_)) {
+            old->setSelected(false);
         }
     }
     selected_ = indexPath;
-    if (auto cell = visible_.find(*indexPath); cell != visible_.end()) {
-        cell->second->setSelected(true);
+    if (auto cell = visible_->at(*indexPath)) {
+        cell->setSelected(true);
     }
     scrollToItem(*indexPath, scrollPosition, animated);
 }
@@ -402,8 +362,8 @@ void UICollectionView::deselectItem(const IndexPath& indexPath, bool)
         return;
     }
     selected_.reset();
-    if (auto cell = visible_.find(indexPath); cell != visible_.end()) {
-        cell->second->setSelected(false);
+    if (auto cell = visible_->at(indexPath)) {
+        cell->setSelected(false);
     }
 }
 
@@ -419,8 +379,8 @@ void UICollectionView::cellWasTapped(UICollectionViewCell& cell)
     auto keep = sharedOf(this);
     auto previous = selected_;
     if (previous && *previous != *path) {
-        if (auto old = visible_.find(*previous); old != visible_.end()) {
-            old->second->setSelected(false);
+        if (auto old = visible_->at(*previous)) {
+            old->setSelected(false);
         }
     }
     selected_ = path;

@@ -32,6 +32,8 @@
 class ReusableViews;
 class UICollectionViewCell;
 class UICollectionViewLayout;
+template <class Cell>
+class VisibleCells;
 
 enum class UICollectionViewScrollPosition {
     none,
@@ -114,10 +116,8 @@ private:
     std::map<std::string, std::unique_ptr<ReusableViews>> supplementaries_;
 
     std::vector<int> counts_; // items per section, from the last reload
-    std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> visible_;
-    std::unordered_map<const UICollectionViewCell*, IndexPath> pathOfCell_;
+    std::unique_ptr<VisibleCells<UICollectionViewCell>> visible_;
     std::optional<IndexPath> selected_;
-    std::vector<std::shared_ptr<UICollectionViewCell>> leaving_;
     CGSize preparedSize_{-1, -1};
     bool needsReload_ = true;
     bool needsPrepare_ = true;

@@ -4,12 +4,12 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/internal/ReusableViews.hpp"
 #include "platform/ui/internal/TableGeometry.hpp"
+#include "platform/ui/internal/VisibleCells.hpp"
 #include "platform/ui/lists/UITableViewCell.hpp"
 #include "platform/ui/lists/UITableViewHeaderFooterView.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -70,7 +70,8 @@ void UITableViewDelegate::didDeselectRowAt(UITableView&, const IndexPath&) {}
 
 UITableView::UITableView(CGRect frame, UITableViewStyle style)
     : UIScrollView(frame), style_(style), cells_(std::make_unique<ReusableViews>()),
-      headers_(std::make_unique<ReusableViews>()), geometry_(std::make_unique<TableGeometry>())
+      headers_(std::make_unique<ReusableViews>()), geometry_(std::make_unique<TableGeometry>()),
+      visible_(std::make_unique<VisibleCells<UITableViewCell>>())
 {
 }
 
@@ -125,16 +126,8 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::str
         return cell;
     }
     CGFloat height = geometry_->contains(indexPath) ? geometry_->rowHeight(indexPath) : std::max<CGFloat>(0, rowHeight_);
-    cell = std::dynamic_pointer_cast<UITableViewCell>(cells_->make(identifier, {0, 0, width(), height}));
-    if (!cell) {
-        // The platform raises here: a cell identifier must be registered before use.
-        NSLog(cells_->isRegistered(identifier)
-                  ? "UITableView: unable to dequeue a cell with identifier %@ - its class cannot be made without arguments"
-                  : "UITableView: unable to dequeue a cell with identifier %@ - no cell class is registered for it",
-              identifier);
-        std::abort();
-    }
-    return cell;
+    // Registration took only cell classes.
+    return std::static_pointer_cast<UITableViewCell>(cells_->makeCell("UITableView", identifier, {0, 0, width(), height}));
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier)
@@ -173,7 +166,7 @@ void UITableView::reloadRows(const std::vector<IndexPath>& indexPaths, UITableVi
     tiling_ = true;
     bool moved = false;
     for (const IndexPath& path : indexPaths) {
-        if (!geometry_->contains(path) || !visible_.contains(path)) {
+        if (!geometry_->contains(path) || !visible_->contains(path)) {
             continue;
         }
         retireCell(path);
@@ -211,14 +204,10 @@ void UITableView::rebuildGeometry()
     CGFloat start = automatic ? (estimatedRowHeight_ > 0 ? estimatedRowHeight_ : 44) : rowHeight_;
     geometry_->rebuild(tableHeaderHeight_, specs, start, !automatic, sectionHeaderTopPadding_, tableFooterHeight_);
     // Cells of rows that are gone wait for reuse.
-    std::vector<IndexPath> gone;
-    for (const auto& entry : visible_) {
-        if (!geometry_->contains(entry.first)) {
-            gone.push_back(entry.first);
+    for (const IndexPath& path : visible_->paths()) {
+        if (!geometry_->contains(path)) {
+            retireCell(path);
         }
-    }
-    for (const IndexPath& path : gone) {
-        retireCell(path);
     }
     for (auto& item : supplementaries_) {
         retireSupplementary(item);
@@ -267,11 +256,7 @@ void UITableView::tile()
     if (needsReload_) {
         needsReload_ = false;
         needsGeometry_ = true;
-        std::vector<IndexPath> shown;
-        for (const auto& entry : visible_) {
-            shown.push_back(entry.first);
-        }
-        for (const IndexPath& path : shown) {
+        for (const IndexPath& path : visible_->paths()) {
             retireCell(path);
         }
     }
@@ -301,22 +286,20 @@ bool UITableView::tileRows()
 {
     CGRect visible = bounds();
     std::vector<IndexPath> rows = geometry_->rowsBetween(visible.minY(), visible.maxY());
-    std::vector<IndexPath> leaving;
-    for (const auto& entry : visible_) {
-        if (!std::binary_search(rows.begin(), rows.end(), entry.first)) {
-            leaving.push_back(entry.first);
+    for (const IndexPath& path : visible_->paths()) {
+        if (!std::binary_search(rows.begin(), rows.end(), path)) {
+            retireCell(path);
         }
-    }
-    for (const IndexPath& path : leaving) {
-        retireCell(path);
     }
     bool moved = false;
     for (const IndexPath& path : rows) {
-        auto found = visible_.find(path);
-        auto cell = found != visible_.end() ? found->second : requestCell(path);
+        auto cell = visible_->at(path);
+        if (!cell) {
+            cell = requestCell(path);
+        }
         moved = measure(path, *cell, false) || moved;
     }
-    for (const auto& [path, cell] : visible_) {
+    for (const auto& [path, cell] : visible_->byPath()) {
         placeRow(path, *cell);
     }
     return moved;
@@ -358,12 +341,8 @@ std::shared_ptr<UITableViewCell> UITableView::requestCell(const IndexPath& path)
         cell = make<UITableViewCell>(UITableViewCellStyle::default_, std::string());
     }
     // One cell shows one row: a cell handed out again for another row leaves the first.
-    if (auto shown = pathOfCell_.find(cell.get()); shown != pathOfCell_.end() && shown->second != path) {
-        visible_.erase(shown->second);
-    }
     cell->table_ = weakOf(this);
-    visible_[path] = cell;
-    pathOfCell_[cell.get()] = path;
+    visible_->show(path, cell);
     if (cell->superview().get() != this) {
         insertManaged(cell, false);
     }
@@ -375,27 +354,17 @@ std::shared_ptr<UITableViewCell> UITableView::requestCell(const IndexPath& path)
 
 void UITableView::retireCell(const IndexPath& path)
 {
-    auto found = visible_.find(path);
-    if (found == visible_.end()) {
+    auto cell = visible_->retire(path);
+    if (!cell) {
         return;
     }
-    auto cell = found->second;
-    visible_.erase(found);
-    pathOfCell_.erase(cell.get());
-    leaving_.push_back(cell); // taken out at the end of the round unless reused in it
     cell->table_.reset();
     cells_->enqueue(cell->reuseIdentifier(), cell, path);
 }
 
 void UITableView::detachLeavingCells()
 {
-    auto leaving = std::move(leaving_);
-    leaving_.clear();
-    for (const auto& cell : leaving) {
-        if (!pathOfCell_.contains(cell.get()) && cell->superview().get() == this) {
-            cell->removeFromSuperview();
-        }
-    }
+    visible_->detachLeaving(this);
 }
 
 void UITableView::placeTableHeaderAndFooter()
@@ -519,7 +488,7 @@ bool UITableView::isManaged(const UIView* view) const
     if (view == tableHeaderView_.get() || view == tableFooterView_.get()) {
         return true;
     }
-    if (auto cell = dynamic_cast<const UITableViewCell*>(view); cell && pathOfCell_.contains(cell)) {
+    if (auto cell = dynamic_cast<const UITableViewCell*>(view); cell && visible_->contains(cell)) {
         return true;
     }
     return std::any_of(supplementaries_.begin(), supplementaries_.end(),
@@ -663,37 +632,24 @@ CGRect UITableView::rectForHeaderInSection(int section)
 std::shared_ptr<UITableViewCell> UITableView::cellForRow(const IndexPath& indexPath)
 {
     updateIfNeeded();
-    auto found = visible_.find(indexPath);
-    return found == visible_.end() ? nullptr : found->second;
+    return visible_->at(indexPath);
 }
 
 std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells()
 {
     updateIfNeeded();
-    std::vector<std::shared_ptr<UITableViewCell>> cells;
-    for (const auto& entry : visible_) {
-        cells.push_back(entry.second);
-    }
-    return cells;
+    return visible_->cells();
 }
 
 std::vector<IndexPath> UITableView::indexPathsForVisibleRows()
 {
     updateIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& entry : visible_) {
-        paths.push_back(entry.first);
-    }
-    return paths;
+    return visible_->paths();
 }
 
 std::optional<IndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) const
 {
-    auto found = pathOfCell_.find(&cell);
-    if (found == pathOfCell_.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return visible_->pathOf(cell);
 }
 
 std::optional<IndexPath> UITableView::indexPathForRow(CGPoint point)
@@ -744,13 +700,13 @@ void UITableView::selectRow(const std::optional<IndexPath>& indexPath, bool anim
     }
     updateIfNeeded();
     if (selected_ && *selected_ != *indexPath) {
-        if (auto old = visible_.find(*selected_); old != visible_.end()) {
-            old->second->setSelected(false, animated);
+        if (auto old = visible_->at(*selected_)) {
+            old->setSelected(false, animated);
         }
     }
     selected_ = indexPath;
-    if (auto cell = visible_.find(*indexPath); cell != visible_.end()) {
-        cell->second->setSelected(true, animated);
+    if (auto cell = visible_->at(*indexPath)) {
+        cell->setSelected(true, animated);
     }
     if (scrollPosition != UITableViewScrollPosition::none) {
         scrollToRow(*indexPath, scrollPosition, animated);
@@ -763,8 +719,8 @@ void UITableView::deselectRow(const IndexPath& indexPath, bool animated)
         return;
     }
     selected_.reset();
-    if (auto cell = visible_.find(indexPath); cell != visible_.end()) {
-        cell->second->setSelected(false, animated);
+    if (auto cell = visible_->at(indexPath)) {
+        cell->setSelected(false, animated);
     }
 }
 
@@ -780,8 +736,8 @@ void UITableView::cellWasTapped(UITableViewCell& cell)
     auto keep = sharedOf(this);
     auto previous = selected_;
     if (previous && *previous != *path) {
-        if (auto old = visible_.find(*previous); old != visible_.end()) {
-            old->second->setSelected(false, false);
+        if (auto old = visible_->at(*previous)) {
+            old->setSelected(false, false);
         }
     }
     selected_ = path;

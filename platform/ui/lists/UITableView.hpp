@@ -60,6 +60,8 @@
 
 class ReusableViews;
 class TableGeometry;
+template <class Cell>
+class VisibleCells;
 class UITableViewCell;
 class UITableViewHeaderFooterView;
 
@@ -196,11 +198,9 @@ private:
     UIColor separatorColor_ = UIColor::fromRGB(0xC6C6C8);
     UIEdgeInsets separatorInset_{0, 16, 0, 0};
 
-    std::map<IndexPath, std::shared_ptr<UITableViewCell>> visible_;
-    std::unordered_map<const UITableViewCell*, IndexPath> pathOfCell_;
+    std::unique_ptr<VisibleCells<UITableViewCell>> visible_;
     std::vector<Supplementary> supplementaries_;
     std::optional<IndexPath> selected_;
-    std::vector<std::shared_ptr<UITableViewCell>> leaving_;
     bool needsReload_ = true;
     bool needsGeometry_ = true;
     bool tiling_ = false;

@@ -1,0 +1,22 @@
+#pragma once
+// What the gallery programs share: a page is a name and the function that builds its view, and
+// every gallery writes its pages the same way.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class UIView;
+
+namespace gallery {
+
+using Page = std::pair<std::string, std::function<std::shared_ptr<UIView>()>>;
+
+// The main of a gallery program called as `<program> <output folder>`: makes the folder, then
+// builds the pages, lays each out and draws it at `scale` into <folder>/<name>.png, printing the
+// name of each file written. Returns the exit status: 0 when every page was written, 1 when the
+// folder cannot be made or a page was not written, 2 for a wrong call.
+int writePages(int argc, char** argv, double scale, const std::function<std::vector<Page>()>& pages);
+
+} // namespace gallery
