@@ -27,7 +27,17 @@ void BasePopupView::setDismissBlock(std::function<void()> block)
 {
     dismissBlock_ = std::move(block);
     if (auto controller = alertController_.lock()) {
-        controller->dismissCompleteHook = dismissBlock_;
+        controller->dismissCompleteHook =
+            dismissBlock_ ? bindWeak(this, &BasePopupView::runDismissBlock) : std::function<void()>{};
+    }
+}
+
+void BasePopupView::runDismissBlock()
+{
+    auto block = std::move(dismissBlock_);
+    dismissBlock_ = nullptr;
+    if (block) {
+        block();
     }
 }
 
@@ -39,10 +49,26 @@ void BasePopupView::showPopup(Style type, std::shared_ptr<UIViewController> vc, 
     BasePopupViewGroup::add(sharedOf(this));
 }
 
+void BasePopupView::releasePresentationArguments()
+{
+    controller_.reset();
+    config_ = nullptr;
+}
+
 bool BasePopupView::show()
 {
     auto presenter = controller_ ? controller_ : Common::currentViewController();
+    // A screen that already presents another (a picker, a system sheet) cannot present: the
+    // popup goes above the topmost one.
+    while (presenter) {
+        auto presented = presenter->presentedViewController();
+        if (!presented) {
+            break;
+        }
+        presenter = std::move(presented);
+    }
     if (!presenter) {
+        releasePresentationArguments();
         return false;
     }
     layoutIfNeeded();
@@ -51,27 +77,48 @@ bool BasePopupView::show()
         type_ == Style::alert ? PopupPresentationController::Transition::scaleAndFade
                               : PopupPresentationController::Transition::fade);
     if (!controller) {
+        releasePresentationArguments();
         return false;
     }
-    controller->dismissCompleteHook = dismissBlock_;
-    controller->didHideHandler = [weak = weakOf(this)] {
-        if (auto popup = weak.lock()) {
-            BasePopupViewGroup::remove(popup);
-        }
-    };
+    if (dismissBlock_) {
+        controller->dismissCompleteHook = bindWeak(this, &BasePopupView::runDismissBlock);
+    }
+    controller->didHideHandler = bindWeak(this, &BasePopupView::didHide);
     controller->alertSideMargin = (screenWidth() - frame().width()) / 2;
     controller->dismissesOnBackdropTap = backgoundTapDismissEnable;
     if (config_) {
         config_(*controller);
     }
-    alertController_ = controller;
     presenter->present(controller, true);
-    // A presenter that already presents another screen refuses (and says so in the log).
-    return controller->presentingViewController() != nullptr;
+    // A refused presentation leaves the controller without a presenter (and says so in the log).
+    if (controller->presentingViewController() == nullptr) {
+        releasePresentationArguments();
+        return false;
+    }
+    alertController_ = controller;
+    return true;
+}
+
+void BasePopupView::didHide()
+{
+    releasePresentationArguments();
+    BasePopupViewGroup::remove(sharedOf(this));
+}
+
+bool BasePopupView::isDismissing() const
+{
+    if (dismissing_) {
+        return true;
+    }
+    auto controller = alertController_.lock();
+    return controller && controller->isBeingDismissed();
 }
 
 void BasePopupView::dismiss(std::function<void()> block)
 {
+    if (isDismissing()) {
+        return;
+    }
     setDismissBlock(std::move(block));
     auto controller = alertController_.lock();
     if (!controller) {
@@ -80,14 +127,19 @@ void BasePopupView::dismiss(std::function<void()> block)
         }
         return;
     }
+    dismissing_ = true;
     // The controller never runs its hook for a dismissal the popup asks for, so the block runs
     // exactly once, here, after the popup is gone.
-    controller->dismissPopup([weak = weakOf(this)] {
-        if (auto self = weak.lock()) {
-            self->alertController_.reset();
-            if (self->dismissBlock_) {
-                self->dismissBlock_();
-            }
+    controller->dismissPopup([weak = weakOf(this), dismissed = std::weak_ptr(controller)] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
         }
+        auto current = self->alertController_.lock();
+        if (!current || current == dismissed.lock()) {
+            self->alertController_.reset();
+        }
+        self->dismissing_ = false;
+        self->runDismissBlock();
     });
 }

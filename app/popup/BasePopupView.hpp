@@ -29,7 +29,9 @@ public:
     explicit BasePopupView(CGRect frame = {}) : UIView(frame) {}
 
     // Work to run once the popup has been dismissed. Setting it while the popup is on screen
-    // also makes it the controller's dismiss-complete hook (nothing clears the hook).
+    // also makes it the controller's dismiss-complete hook (an empty block clears the hook).
+    // It runs at most once: a dismissal that runs it empties it, so a popup shown again starts
+    // without one. A block stored on a popup that is still waiting stays until it runs.
     const std::function<void()>& dismissBlock() const { return dismissBlock_; }
     void setDismissBlock(std::function<void()> block);
     // Whether a tap on the dimmed background dismisses the popup; read when it is presented.
@@ -43,9 +45,14 @@ public:
     // its turn comes.
     virtual void showPopup(Style type = Style::alert, std::shared_ptr<UIViewController> vc = nullptr,
                            Config config = nullptr);
-    // Closes the popup; `block` runs once, after it is gone. A popup that is not on screen stays
-    // where it is (in the queue, if it waits there) and keeps the block as its dismissBlock.
+    // Closes the popup; `block` runs once, after it is gone and the queue has moved on. A popup
+    // that is not on screen stays where it is (in the queue, if it waits there) and keeps the
+    // block as its dismissBlock. While a dismissal runs (begun here or by a backdrop tap),
+    // further calls do nothing: the first block stays, and it alone runs.
     virtual void dismiss(std::function<void()> block = nullptr);
+    // A dismissal of the popup has begun and not yet completed. Popups whose buttons act at
+    // once, while still on screen, guard their taps with it.
+    bool isDismissing() const;
 
 protected:
     void initialize() override;
@@ -55,13 +62,22 @@ private:
 
     // Sets the width.
     void setupViews();
-    // Presents the popup (the queue calls it when the popup reaches its head); false when it
-    // could not be presented: no screen to present it, no controller, or a refusal.
+    // Presents the popup (the queue calls it when the popup reaches its head) from the top of the
+    // presenter's chain of presented screens; false when it could not be presented: no screen to
+    // present it, no controller, or a refusal. A popup that was not presented, or has hidden,
+    // lets go of the screen and the config it was given.
     bool show();
+    // The controller's did-hide report: the queue moves on.
+    void didHide();
+    // The controller's dismiss-complete hook: runs and empties dismissBlock.
+    void runDismissBlock();
+    void releasePresentationArguments();
 
     std::function<void()> dismissBlock_;
     std::weak_ptr<PopupPresentationController> alertController_;
     Style type_ = Style::alert;
     std::shared_ptr<UIViewController> controller_;
     Config config_;
+    // A dismissal asked for through dismiss(block) is under way.
+    bool dismissing_ = false;
 };

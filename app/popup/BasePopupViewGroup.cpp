@@ -51,8 +51,14 @@ void BasePopupViewGroup::add(const std::shared_ptr<BasePopupView>& view)
 void BasePopupViewGroup::remove(const std::shared_ptr<BasePopupView>& view)
 {
     auto& self = shared();
+    if (self.views_.empty() || std::find(self.views_.begin(), self.views_.end(), view) == self.views_.end()) {
+        return; // never presents the head a second time
+    }
+    bool wasHead = self.views_.front() == view;
     std::erase(self.views_, view);
-    self.showHead();
+    if (wasHead) {
+        self.showHead();
+    }
 }
 
 void BasePopupViewGroup::showHead()

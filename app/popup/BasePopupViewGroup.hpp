@@ -16,7 +16,8 @@ public:
 
     // Enqueues the popup and presents it at once when the queue was empty.
     static void add(const std::shared_ptr<BasePopupView>& view);
-    // Drops a popup that has hidden (every entry of it) and presents the next.
+    // Drops a popup that has hidden (every entry of it) and, when it was the one on screen,
+    // presents the next. A popup that is not in the queue changes nothing.
     static void remove(const std::shared_ptr<BasePopupView>& view);
 
     const std::vector<std::shared_ptr<BasePopupView>>& views() const { return views_; }
