@@ -230,9 +230,15 @@ void CocoaTextField::handleHintLabelFrame(const std::optional<UIFont>& font)
     if (!hintOnBorder) {
         return;
     }
-    CGRect rect = hintLabel_->frame();
-    rect.size.width = hintTextWidth(font.value_or(hintLabel_->font()));
-    hintLabel_->setFrame(rect);
+    // The frame keeps its x, y and height. It is changed through the bounds and the centre, as
+    // the frame of a translated label cannot be written back without moving it once more.
+    CGRect bounds = hintLabel_->bounds();
+    CGFloat width = hintTextWidth(font.value_or(hintLabel_->font()));
+    CGPoint center = hintLabel_->center();
+    center.x += (width - bounds.size.width) / 2;
+    bounds.size.width = width;
+    hintLabel_->setBounds(bounds);
+    hintLabel_->setCenter(center);
 }
 
 void CocoaTextField::activateTextField()

@@ -172,9 +172,9 @@ TEST_F(CocoaTextFieldTest, AHintOnTheBorderIsAsWideAsItsText)
     EXPECT_EQ(field->hintLabel()->frame(), (CGRect{15, 0, 6 * 7 + 1, 56})); // "E-mail" at 14 points
     field->activateTextField();
     expectRaised(*field, 28); // half the field's height: centred on the top border
-    EXPECT_EQ(field->hintLabel()->bounds().size.width, 6 * 5.5 + 1);
+    EXPECT_EQ(field->hintLabel()->frame(), (CGRect{15, -28, 6 * 5.5 + 1, 56}));
     field->deactivateTextField();
-    EXPECT_EQ(field->hintLabel()->bounds().size.width, 6 * 7 + 1);
+    EXPECT_EQ(field->hintLabel()->frame(), (CGRect{15, 0, 6 * 7 + 1, 56}));
 }
 
 TEST_F(CocoaTextFieldTest, AnErrorFadesInUnderTheFieldShakesAndFadesAtTheNextEdit)
