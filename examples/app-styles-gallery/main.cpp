@@ -2,7 +2,8 @@
 // into the folder, for a person to look at: styled views (gradients, corner masks on chosen
 // corners, shadows, separators, borders, a dashed border, a row of operation buttons laid out in
 // one call), styled texts (one-style texts, restyled amounts, coloured patterns, label-and-value
-// lines) and a QR code as the app draws it. Every sample has a caption saying what it should show.
+// lines), a QR code as the app draws it, the form fields in their states and the verification-code
+// boxes. Every sample has a caption saying what it should show.
 #include "app/base/ImageTextView.hpp"
 #include "app/extensions/AttributedStringExt.hpp"
 #include "app/extensions/Chain.hpp"
@@ -15,7 +16,14 @@
 #include "app/extensions/UIViewGradient.hpp"
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/extensions/ViewListLayout.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/resources/R.hpp"
+#include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/CommonBoxInputView.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/ui/components/CodeBoxView.hpp"
+#include "platform/ui/controls/UIButton.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -171,12 +179,100 @@ std::shared_ptr<UIView> qrPage()
     return page;
 }
 
+
+// A form field in the app's look (white, a thin border, radius 6, grey hint turning dark).
+std::shared_ptr<CocoaTextField> formField(UIView& parent, const std::string& hint, CGFloat y)
+{
+    auto field = make<CocoaTextField>(CGRect{20, y, 335, 56});
+    field->setFont(UIFontExt::roboto(14));
+    field->setTextColor(Color::text());
+    field->layer()->cornerRadius = 6;
+    field->setInactiveHintColor(Color::subText());
+    field->setActiveHintColor(Color::text());
+    field->setFocusedBackgroundColor(Color::background());
+    field->setDefaultBackgroundColor(Color::background());
+    field->setBorderColor(Color::border());
+    field->setErrorColor(Color::error());
+    field->setPlaceholder(hint);
+    parent.addSubview(field);
+    field->layoutIfNeeded();
+    return field;
+}
+
+std::shared_ptr<UIView> formFieldsPage()
+{
+    auto page = chain(make<UIView>(CGRect{0, 0, 375, 640})).bgColor(pageBackground);
+    UIView& root = *std::shared_ptr<UIView>(page);
+
+    formField(root, "E-mail", 20);
+    caption(root, "resting: the hint inside, 14 points, grey", {20, 78, 335, 14});
+
+    formField(root, "E-mail", 110)->activateTextField();
+    caption(root, "focused and empty: the hint raised, 11 points, dark", {20, 168, 335, 14});
+
+    auto filled = formField(root, "E-mail", 200);
+    filled->setText("ann.lee@example.com");
+    filled->updateHint();
+    caption(root, "filled, not focused: the hint stays raised, grey", {20, 258, 335, 14});
+
+    auto wrong = formField(root, "E-mail", 290);
+    wrong->setText("ann.lee@");
+    wrong->updateHint();
+    wrong->setError("Please enter a valid e-mail address");
+    caption(root, "with an error line, right-aligned under the field", {20, 368, 335, 14});
+
+    auto border = formField(root, "Card name", 410);
+    border->hintOnBorder = true;
+    border->activateTextField();
+    caption(root, "hint on the border (no screen uses it yet)", {20, 468, 335, 14});
+
+    auto password = formField(root, "Password", 500);
+    password->setSecureTextEntry(true);
+    password->setText("secret1");
+    password->updateHint();
+    auto side = make<UIView>(CGRect{0, 0, 40, 56});
+    auto eye = make<UIButton>(CGRect{0, 16, 24, 24});
+    eye->setImage(RI::icon_eye_open(), UIControlState::normal);
+    eye->setImage(RI::icon_eye_close(), UIControlState::selected);
+    eye->setSelected(true);
+    side->addSubview(eye);
+    password->setRightView(side);
+    password->setRightViewMode(UITextFieldViewMode::always);
+    password->layoutIfNeeded();
+    caption(root, "password: hidden text, the closed eye at the right end", {20, 558, 335, 14});
+    return page;
+}
+
+std::shared_ptr<UIView> codeBoxesPage()
+{
+    auto page = chain(make<UIView>(CGRect{0, 0, 375, 300})).bgColor(pageBackground);
+    UIView& root = *std::shared_ptr<UIView>(page);
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"", "empty: the cursor in the first box"},
+        {"12", "two digits: filled boxes grey, the cursor box blue"},
+        {"123456", "full: six filled boxes, no cursor"}};
+    CGFloat y = 20;
+    for (const auto& [code, text] : rows) {
+        auto row = Common::boxInputView();
+        row->insertText(code);
+        CGFloat gap = (375 - row->frame().size.width) / 2;
+        row->setFrame({gap, y, row->frame().size.width, row->frame().size.height});
+        root.addSubview(row);
+        caption(root, text, {20, y + 60, 335, 14});
+        y += 92;
+    }
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The eye of the password field is read by name from the app's resources.
+    Bundle::setMain(Bundle::atPath(VORLIX_APP_RESOURCES));
     return gallery::writePages(argc, argv, outputScale, [] {
-        return std::vector<gallery::Page>{
-            {"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage}, {"app-qr-code", qrPage}};
+        return std::vector<gallery::Page>{{"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage},
+                                          {"app-qr-code", qrPage}, {"app-form-fields", formFieldsPage},
+                                          {"app-code-boxes", codeBoxesPage}};
     });
 }
