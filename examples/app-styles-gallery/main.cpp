@@ -2,7 +2,10 @@
 // into the folder, for a person to look at: styled views (gradients, corner masks on chosen
 // corners, shadows, separators, borders, a dashed border, a row of operation buttons laid out in
 // one call), styled texts (one-style texts, restyled amounts, coloured patterns, label-and-value
-// lines) and a QR code as the app draws it. Every sample has a caption saying what it should show.
+// lines), a QR code as the app draws it, and the form fields (resting, focused, password shown,
+// error line). Every sample has a caption saying what it should show.
+#include "FormPages.hpp"
+
 #include "app/base/ImageTextView.hpp"
 #include "app/extensions/AttributedStringExt.hpp"
 #include "app/extensions/Chain.hpp"
@@ -190,8 +193,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
         return 1;
     }
-    const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>()>>> pages{
+    std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>()>>> pages{
         {"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage}, {"app-qr-code", qrPage}};
+    for (auto& page : formPages()) {
+        pages.push_back(std::move(page));
+    }
     int failures = 0;
     for (const auto& [name, build] : pages) {
         auto view = build();
