@@ -2,8 +2,10 @@
 // into the folder, for a person to look at: styled views (gradients, corner masks on chosen
 // corners, shadows, separators, borders, a dashed border, a row of operation buttons laid out in
 // one call), styled texts (one-style texts, restyled amounts, coloured patterns, label-and-value
-// lines), a QR code as the app draws it, the form fields in their states and the verification-code
-// boxes. Every sample has a caption saying what it should show.
+// lines), a QR code as the app draws it, the form fields in their states (resting, focused,
+// password shown, error line) and the verification-code boxes. Every sample has a caption saying
+// what it should show.
+#include "examples/app-styles-gallery/FormPages.hpp"
 #include "app/base/ImageTextView.hpp"
 #include "app/extensions/AttributedStringExt.hpp"
 #include "app/extensions/Chain.hpp"
@@ -271,8 +273,12 @@ int main(int argc, char** argv)
     // The eye of the password field is read by name from the app's resources.
     Bundle::setMain(Bundle::atPath(VORLIX_APP_RESOURCES));
     return gallery::writePages(argc, argv, outputScale, [] {
-        return std::vector<gallery::Page>{{"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage},
-                                          {"app-qr-code", qrPage}, {"app-form-fields", formFieldsPage},
-                                          {"app-code-boxes", codeBoxesPage}};
+        std::vector<gallery::Page> pages{{"app-styled-views", styledViewsPage}, {"app-styled-text", styledTextPage},
+                                         {"app-qr-code", qrPage}, {"app-form-fields", formFieldsPage},
+                                         {"app-code-boxes", codeBoxesPage}};
+        for (auto& page : formPages()) {
+            pages.push_back(std::move(page));
+        }
+        return pages;
     });
 }
