@@ -11,6 +11,7 @@
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonAttributedText.hpp"
 #include "app/extensions/CommonImage.hpp"
+#include "app/extensions/CommonTextFields.hpp"
 #include "app/extensions/CommonOperationButtons.hpp"
 #include "app/extensions/StringAttributed.hpp"
 #include "app/extensions/UIColorHex.hpp"
@@ -182,19 +183,11 @@ std::shared_ptr<UIView> qrPage()
 }
 
 
-// A form field in the app's look (white, a thin border, radius 6, grey hint turning dark).
+// A form field as the app's form factory makes it, placed and given its hint.
 std::shared_ptr<CocoaTextField> formField(UIView& parent, const std::string& hint, CGFloat y)
 {
-    auto field = make<CocoaTextField>(CGRect{20, y, 335, 56});
-    field->setFont(UIFontExt::roboto(14));
-    field->setTextColor(Color::text());
-    field->layer()->cornerRadius = 6;
-    field->setInactiveHintColor(Color::subText());
-    field->setActiveHintColor(Color::text());
-    field->setFocusedBackgroundColor(Color::background());
-    field->setDefaultBackgroundColor(Color::background());
-    field->setBorderColor(Color::border());
-    field->setErrorColor(Color::error());
+    auto field = Common::textField();
+    field->setFrame({20, y, 335, 56});
     field->setPlaceholder(hint);
     parent.addSubview(field);
     field->layoutIfNeeded();

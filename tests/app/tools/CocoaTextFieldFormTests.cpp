@@ -1,5 +1,5 @@
 // A sign-in form with an e-mail field and a password field, driven by taps and typing.
-#include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/CommonTextFields.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
@@ -17,54 +17,16 @@
 
 namespace {
 
-// The form fields' styling (the app's form factories give their fields this look).
-std::shared_ptr<CocoaTextField> formField()
-{
-    auto field = make<CocoaTextField>();
-    field->setFont(UIFontExt::roboto(14));
-    field->setTextColor(Color::text());
-    field->layer()->cornerRadius = 6;
-    field->setInactiveHintColor(Color::subText());
-    field->setActiveHintColor(Color::text());
-    field->setFocusedBackgroundColor(Color::background());
-    field->setDefaultBackgroundColor(Color::background());
-    field->setBorderColor(Color::border());
-    field->setErrorColor(Color::error());
-    KeyboardManager::setResignOnTouchOutsideMode(*field, KeyboardEnableMode::enabled);
-    return field;
-}
-
-std::shared_ptr<CocoaTextField> formPasswordField()
-{
-    auto field = formField();
-    field->setSecureTextEntry(true);
-    auto side = make<UIView>(CGRect{0, 0, 40, 56});
-    auto eye = make<UIButton>(CGRect{0, 16, 24, 24});
-    eye->setImage(RI::icon_eye_open(), UIControlState::normal);
-    eye->setImage(RI::icon_eye_close(), UIControlState::selected);
-    eye->setSelected(true);
-    eye->addAction(UIControlEvents::touchUpInside, [weak = std::weak_ptr<CocoaTextField>(field)](UIControl& button) {
-        button.setSelected(!button.isSelected());
-        if (auto field = weak.lock()) {
-            field->setSecureTextEntry(button.isSelected());
-        }
-    });
-    side->addSubview(eye);
-    field->setRightView(side);
-    field->setRightViewMode(UITextFieldViewMode::always);
-    return field;
-}
-
 class CocoaTextFieldFormTest : public ScreenTest {
 protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
         KeyboardManager::shared();
-        email = formField();
+        email = Common::textField();
         email->setPlaceholder("E-mail");
         email->setFrame({20, 120, 335, 56});
-        password = formPasswordField();
+        password = Common::passwordTextField();
         password->setPlaceholder("Password");
         password->setFrame({20, 200, 335, 56});
         root->view()->addSubview(email);
