@@ -52,7 +52,7 @@ class UIButton;
 template <class T>
 std::vector<std::any> toAnys(const std::vector<T>& values)
 {
-    return {values.begin(), values.end()};
+    return std::vector<std::any>(values.begin(), values.end());
 }
 
 class BaseTableViewController : public BaseViewController,
