@@ -18,6 +18,7 @@
 #include "platform/ui/testing/ListDrivers.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
+#include <algorithm>
 #include <future>
 
 struct PagingRecord {
@@ -173,7 +174,14 @@ TEST_F(ListPagingTest, AnEmptyFirstPageShowsTheOverlayUntilRowsArrive)
     ASSERT_TRUE(cover);
     ASSERT_TRUE(cover->config());
     EXPECT_FALSE(cover->config()->isLoading);
-    EXPECT_TRUE(cover->config()->titleAttr); // the empty-list text
+    EXPECT_TRUE(cover->config()->titleAttr); // the empty-list text, in sight
+    auto labels = findAll<UILabel>(cover);
+    const auto text = std::find_if(labels.begin(), labels.end(), [](const auto& label) { return !label->isHidden(); });
+    ASSERT_NE(text, labels.end());
+    cover->layoutIfNeeded();
+    const CGFloat top = (*text)->superview()->frame().minY() + (*text)->frame().minY();
+    EXPECT_GT(top, 0);
+    EXPECT_LT(top + (*text)->frame().height(), cover->frame().height());
 
     pull(screen, false, records("a", 3));
     EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
