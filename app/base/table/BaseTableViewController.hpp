@@ -27,6 +27,9 @@
 //         }
 //     };
 //
+// Inside a screen the members addHeader/addFooter hide the helpers of UIScrollViewRefresh.hpp:
+// name those ::addHeader, ::addFooter.
+//
 // Rows: datas() reads them, data<T>(i) reads row i as a T (nullptr when it is not one). They are
 // changed only through setDatas, appendDatas and changeDatas, each of which checks the empty
 // state one main-queue turn later (showEmpty() when empty, else hideEmpty()); until the first
