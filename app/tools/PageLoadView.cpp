@@ -78,6 +78,9 @@ void PageLoadView::initUI()
     imageView_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalToSuperview();
         make.centerX().equalToSuperview();
+        // Without a picture the view has no size of its own: collapse it, so that the block's
+        // height is decided and the text stays in sight. A picture's size outranks this.
+        make.height().equalTo(0).priority(200);
     });
     textLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(imageView_->snp().bottom()).offset(28);

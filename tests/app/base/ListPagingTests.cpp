@@ -1,0 +1,264 @@
+// A paged list screen as the app's are built: pull-to-refresh and load-more installed through
+// the refresh helpers, pages of 20 records from the server peer, every answer handed to the
+// base with the page it asked for.
+#include "app/base/cell/BaseTableViewCell.hpp"
+#include "app/base/cell/ClassLevel.hpp"
+#include "app/base/table/BaseTableViewController.hpp"
+#include "app/extensions/ListRegistration.hpp"
+#include "app/extensions/UIScrollViewRefresh.hpp"
+#include "app/network/API.hpp"
+#include "app/network/APIManager.hpp"
+#include "app/tools/PageLoadView.hpp"
+#include "devserver/Answer.hpp"
+#include "platform/foundation/JsonMapping.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/lists/refresh/RefreshFooter.hpp"
+#include "platform/ui/lists/refresh/RefreshHeader.hpp"
+#include "platform/ui/testing/ListDrivers.hpp"
+#include "tests/app/support/ScreenTest.hpp"
+
+#include <algorithm>
+#include <future>
+
+struct PagingRecord {
+    std::string id;
+};
+VORLIX_MAPPABLE(PagingRecord, id)
+
+namespace {
+
+const std::string recordsPath = "/exchange/records/all";
+
+class RecordCell : public BaseTableViewCell {
+public:
+    using BaseTableViewCell::BaseTableViewCell;
+    CGFloat rowHeight() const override { return 56; }
+};
+
+class RecordListScreen : public BaseTableViewController {
+public:
+    void viewDidLoad() override
+    {
+        BaseTableViewController::viewDidLoad();
+        registerAll(*table(), {AnyClass::of<RecordCell>()});
+        table()->setRowHeight(rowHeight<RecordCell>());
+        ::addHeader(*table(), [weak = weakOf(this)] {
+            if (auto self = weak.lock()) {
+                self->pageNumber = 1;
+                self->load();
+            }
+        });
+        ::addFooter(*table(), [weak = weakOf(this)] {
+            if (auto self = weak.lock()) {
+                self->pageNumber += 1;
+                self->load();
+            }
+        });
+        startHeader(*table());
+    }
+
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
+    {
+        auto cell = tableView.dequeueReusableCell(cellID<RecordCell>(), indexPath);
+        if (const auto* record = data<PagingRecord>(static_cast<std::size_t>(indexPath.row))) {
+            cell->textLabel()->setText(record->id);
+        }
+        return cell;
+    }
+
+    std::vector<std::string> ids() const
+    {
+        std::vector<std::string> all;
+        for (std::size_t i = 0; i < datas().size(); ++i) {
+            all.push_back(data<PagingRecord>(i)->id);
+        }
+        return all;
+    }
+
+private:
+    void load()
+    {
+        const int page = pageNumber;
+        API::exchangeAllRecords(page, APIManager::pagesize)
+            .apiRequest<PagingRecord>([weak = weakOf(this), page](const APIModel<PagingRecord>& model, std::int64_t,
+                                                                  const std::string&) {
+                if (auto self = weak.lock()) {
+                    const auto* list = model.asList();
+                    self->handle(list ? toAnys(*list) : std::vector<std::any>{}, page);
+                }
+            });
+    }
+};
+
+// The records "<prefix>1" ... "<prefix><count>" as the envelope's data.
+std::string page(const std::string& prefix, int count)
+{
+    std::string json = "[";
+    for (int i = 1; i <= count; ++i) {
+        json += (i > 1 ? "," : "") + std::string("{\"id\":\"") + prefix + std::to_string(i) + "\"}";
+    }
+    return json + "]";
+}
+
+Answer records(const std::string& prefix, int count)
+{
+    return Answer::envelope(200, "", page(prefix, count));
+}
+
+Answer held(Answer answer)
+{
+    answer.hold = true;
+    return answer;
+}
+
+class ListPagingTest : public ScreenTest {
+protected:
+    // Shows the list after scripting its first page; returns once that page is on screen.
+    std::shared_ptr<RecordListScreen> showList(Answer first)
+    {
+        server.script("GET", recordsPath, std::move(first));
+        auto screen = make<RecordListScreen>();
+        window->setRootViewController(screen);
+        drain();
+        EXPECT_TRUE(waitForAnswers(recordsPath, ++expected));
+        drain();
+        return screen;
+    }
+    // A pull, then the answer the server was told to give for it.
+    void pull(const std::shared_ptr<RecordListScreen>& screen, bool up, Answer answer)
+    {
+        server.script("GET", recordsPath, std::move(answer));
+        up ? list_drivers::pullUp(screen->table()) : list_drivers::pullDown(screen->table());
+        EXPECT_TRUE(waitForAnswers(recordsPath, ++expected));
+        drain();
+    }
+    std::string pageNoOfRequest(std::size_t index) const
+    {
+        const auto requests = requestsTo(recordsPath);
+        for (const auto& [key, value] : requests.at(index).query) {
+            if (key == "pageNo") {
+                return value;
+            }
+        }
+        return "";
+    }
+    static RefreshState footerState(RecordListScreen& screen) { return screen.table()->refreshFooter()->state(); }
+
+    std::size_t expected = 0;
+};
+
+TEST_F(ListPagingTest, ReachingTheEndAndRefreshingLoadsLaterPagesAgain)
+{
+    auto screen = showList(records("a", 20));
+    pull(screen, true, records("b", 20));
+    pull(screen, true, records("c", 7));
+    EXPECT_EQ(screen->datas().size(), 47U);
+    EXPECT_EQ(screen->ids().back(), "c7");
+    EXPECT_EQ(footerState(*screen), RefreshState::noMoreData);
+
+    pull(screen, false, records("n", 20));
+    EXPECT_EQ(screen->datas().size(), 20U);
+    EXPECT_EQ(footerState(*screen), RefreshState::idle);
+    pull(screen, true, records("m", 20));
+    EXPECT_EQ(pageNoOfRequest(4), "2");
+    EXPECT_EQ(screen->datas().size(), 40U);
+    EXPECT_EQ(screen->ids()[20], "m1");
+}
+
+TEST_F(ListPagingTest, AnEmptyFirstPageShowsTheOverlayUntilRowsArrive)
+{
+    auto screen = showList(Answer::envelope(200, "", "[]"));
+    EXPECT_TRUE(screen->datas().empty());
+    auto cover = pageLoadView(*screen->table());
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(cover->config());
+    EXPECT_FALSE(cover->config()->isLoading);
+    EXPECT_TRUE(cover->config()->titleAttr); // the empty-list text, in sight
+    auto labels = findAll<UILabel>(cover);
+    const auto text = std::find_if(labels.begin(), labels.end(), [](const auto& label) { return !label->isHidden(); });
+    ASSERT_NE(text, labels.end());
+    cover->layoutIfNeeded();
+    const CGFloat top = (*text)->superview()->frame().minY() + (*text)->frame().minY();
+    EXPECT_GT(top, 0);
+    EXPECT_LT(top + (*text)->frame().height(), cover->frame().height());
+
+    pull(screen, false, records("a", 3));
+    EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
+    EXPECT_TRUE(findLabel(screen->table(), "a3"));
+}
+
+TEST_F(ListPagingTest, AFailedLaterPageEndsLoadingUntilAPullDown)
+{
+    auto screen = showList(records("a", 20));
+    pull(screen, true, records("b", 20));
+    pull(screen, true, Answer::envelope(500, "Busy"));
+    EXPECT_EQ(screen->datas().size(), 40U);
+    EXPECT_EQ(footerState(*screen), RefreshState::noMoreData);
+
+    pull(screen, false, records("a", 20));
+    pull(screen, true, records("b", 20));
+    EXPECT_EQ(screen->datas().size(), 40U);
+    EXPECT_EQ(footerState(*screen), RefreshState::idle);
+}
+
+TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesLast)
+{
+    auto screen = showList(records("a", 20));
+    server.script("GET", recordsPath, held(records("b", 20)));
+    list_drivers::pullUp(screen->table());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 2; }));
+
+    pull(screen, false, records("n", 20)); // answered at once, before page 2
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 3));
+    drain();
+    EXPECT_EQ(screen->datas().size(), 20U);
+    EXPECT_EQ(screen->ids().front(), "n1");
+    EXPECT_FALSE(screen->table()->refreshHeader()->isRefreshing());
+}
+
+TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesFirst)
+{
+    auto screen = showList(records("a", 20));
+    server.script("GET", recordsPath, held(records("b", 20)));
+    list_drivers::pullUp(screen->table());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 2; }));
+
+    // The new first page waits at the server until page 2 has been handled.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    server.handle("GET", recordsPath, [opened](const ReceivedRequest&) {
+        opened.wait();
+        return records("n", 20);
+    });
+    struct Opener {
+        std::promise<void>& gate;
+        bool done = false;
+        void open()
+        {
+            if (!done) {
+                done = true;
+                gate.set_value();
+            }
+        }
+        ~Opener() { open(); }
+    } opener{gate};
+
+    list_drivers::pullDown(screen->table());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 3; }));
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 2));
+    drain();
+    EXPECT_EQ(screen->ids().front(), "a1"); // page 2 dropped: nothing changed
+    EXPECT_EQ(screen->datas().size(), 20U);
+
+    opener.open();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 3));
+    drain();
+    EXPECT_EQ(screen->datas().size(), 20U);
+    EXPECT_EQ(screen->ids().front(), "n1");
+    EXPECT_EQ(footerState(*screen), RefreshState::idle);
+}
+
+} // namespace
