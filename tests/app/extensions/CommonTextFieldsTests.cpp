@@ -2,6 +2,8 @@
 // driven by taps and typing.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/base/table/BaseTableViewController.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
 #include "app/extensions/CommonTextFields.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/tools/CocoaTextField.hpp"
@@ -21,24 +23,32 @@
 
 namespace {
 
-// A sign-in-like form: an e-mail and a password field in a header at the top of the screen.
-class FormScreen : public BaseViewController {
-public:
-    void viewDidLoad() override
+// A sign-in-like form: a list screen whose table header holds an e-mail and a password field.
+class FormScreen : public BaseTableViewController {
+protected:
+    void setupTableHeaderViews() override
     {
-        BaseViewController::viewDidLoad();
-        auto header = make<UIView>(CGRect{0, 100, 375, 200});
-        view()->addSubview(header);
+        BaseTableViewController::setupTableHeaderViews();
         email = Common::textField();
-        email->setFrame({20, 20, 335, 56});
         email->setPlaceholder("Email");
-        header->addSubview(email);
+        tableHeaderView->addSubview(email);
         password = Common::passwordTextField();
-        password->setFrame({20, 110, 335, 56});
         password->setPlaceholder("Password");
-        header->addSubview(password);
+        tableHeaderView->addSubview(password);
+        email->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.top().equalToSuperview().offset(20);
+            make.left().right().equalToSuperview().inset(20);
+            make.height().equalTo(56);
+        });
+        password->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.top().equalTo(email->snp().bottom()).offset(34);
+            make.left().right().equalToSuperview().inset(20);
+            make.height().equalTo(56);
+            make.bottom().equalToSuperview().offset(-34);
+        });
     }
 
+public:
     std::shared_ptr<CocoaTextField> email;
     std::shared_ptr<CocoaTextField> password;
 };
