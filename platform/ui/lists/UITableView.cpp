@@ -99,6 +99,11 @@ void UITableView::setDelegate(const std::shared_ptr<UIScrollViewDelegate>& deleg
 
 // ---- registration and reuse ----
 
+bool UITableView::isCellRegistered(const std::string& identifier) const
+{
+    return cells_->isRegistered(identifier);
+}
+
 void UITableView::registerClass(AnyClass cellClass, const std::string& identifier)
 {
     if (!cellClass.isSubclass<UITableViewCell>()) {

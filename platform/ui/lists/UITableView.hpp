@@ -88,6 +88,8 @@ public:
     // Registration by reuse identifier (a later registration of the identifier replaces).
     void registerClass(AnyClass cellClass, const std::string& forCellReuseIdentifier);
     void registerHeaderFooterClass(AnyClass viewClass, const std::string& forHeaderFooterViewReuseIdentifier);
+    // Whether a cell class is registered under the identifier (asks only; dequeues nothing).
+    bool isCellRegistered(const std::string& identifier) const;
     std::shared_ptr<UITableViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
     std::shared_ptr<UITableViewCell> dequeueReusableCell(const std::string& identifier);
     std::shared_ptr<UITableViewHeaderFooterView> dequeueReusableHeaderFooterView(const std::string& identifier);
