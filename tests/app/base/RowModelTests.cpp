@@ -4,6 +4,7 @@
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/model/CellModelTable.hpp"
 #include "app/base/table/BaseTableViewController.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -191,6 +192,7 @@ TEST_F(RowModelScreenTest, SettingsScreenShowsSectionsAndRunsTapBlocks)
     for (const auto& [level, message] : capture.lines())
         unknownLines += level == LogLevel::error && message.find("NoSuchCell") != std::string::npos;
     EXPECT_EQ(unknownLines, 1);
+    galleryPicture(*window, home(), "settings-rows");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/extensions/ListRegistration.hpp"
 #include "app/tools/Color.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/support/ScreenTest.hpp"
@@ -85,6 +86,7 @@ TEST_F(ShadowCellTest, DefaultCardSitsInsetWithAShadowAlongItsRectangle)
         ASSERT_TRUE(layer.shadowPath);
         EXPECT_EQ(layer.shadowPath->boundingBox(), card.bounds()) << height;
     }
+    galleryPicture(*window, home(), "shadow-card-rows");
 }
 
 TEST_F(ShadowCellTest, DerivedLookAtBuildAndShadowFollowsEveryPass)

@@ -3,6 +3,7 @@
 #include "app/base/table/BaseTextViewController.hpp"
 #include "app/extensions/CommonTextPara.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -51,6 +52,14 @@ TEST_F(TextPageTest, LongTextScrollsWithTheTable)
     auto table = page->table();
     EXPECT_GT(table->contentSize().height, table->bounds().size.height);
     EXPECT_NEAR(table->tableHeaderView()->bounds().size.height, page->textLabelView()->frame().size.height + 20, 0.01);
+    galleryPicture(*window, home(), "long-text-en");
+
+    std::string chinese;
+    for (int i = 0; i < 120; ++i)
+        chinese += "卡片从钱包中按消费币种扣款，余额不足时交易将被拒绝。";
+    auto zh = show(chinese);
+    EXPECT_GT(zh->table()->contentSize().height, zh->table()->bounds().size.height);
+    galleryPicture(*window, home(), "long-text-zh");
 }
 
 } // namespace
