@@ -154,6 +154,11 @@ void PageLoadView::layoutSubviews()
     const CGRect frame{0, top, area.width() - inset, area.height() - top};
     if (this->frame() != frame) {
         setFrame(frame);
+        // The pass above placed the content for the old size: lay the cover out again at the new
+        // one, so it fits its host within this one layout pass (the nested pass finds the frame
+        // already right and stops there).
+        setNeedsLayout();
+        layoutIfNeeded();
     }
 }
 

@@ -26,14 +26,11 @@ protected:
         root->view()->addSubview(view);
         return view;
     }
-    static std::shared_ptr<PageLoadView> layOut(UIView& view)
+    // One layout pass of the window: the cover and its content must fit the host after it.
+    std::shared_ptr<PageLoadView> layOut(UIView& view)
     {
-        view.layoutIfNeeded();
-        auto cover = pageLoadView(view);
-        if (cover) {
-            cover->layoutIfNeeded();
-        }
-        return cover;
+        window->layoutIfNeeded();
+        return pageLoadView(view);
     }
     static int coversIn(const UIView& view)
     {
