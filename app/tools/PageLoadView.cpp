@@ -157,8 +157,13 @@ void PageLoadView::layoutSubviews()
         // The pass above placed the content for the old size: lay the cover out again at the new
         // one, so it fits its host within this one layout pass (the nested pass finds the frame
         // already right and stops there).
-        setNeedsLayout();
-        layoutIfNeeded();
+        // Only one nested pass: a host that moves again in it waits for the next pass.
+        if (!relayingOut_) {
+            relayingOut_ = true;
+            setNeedsLayout();
+            layoutIfNeeded();
+            relayingOut_ = false;
+        }
     }
 }
 

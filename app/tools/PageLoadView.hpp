@@ -60,6 +60,7 @@ private:
     std::shared_ptr<UILabel> textLabel_;
     std::shared_ptr<UIButton> actionButton_;
     std::optional<PageLoadConfig> config_;
+    bool relayingOut_ = false;
 };
 
 // UIView.s_show: replaces the view's cover by a new one in `backgroundColor`, shows the
