@@ -2,6 +2,7 @@
 
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/ViewActions.hpp"
 #include "app/resources/R.hpp"
 #include "platform/foundation/StringFormat.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -43,6 +44,8 @@ void PageLoadView::initUI()
 {
     setBackgroundColor(Color::background());
     setUserInteractionEnabled(true);
+    // The handler gets the cover as its argument, so it keeps no reference of its own.
+    addViewAction(*this, [](UIView& cover) { static_cast<PageLoadView&>(cover).coverTapped(); });
 
     contentView_ = chain<UIView>().asChildOf(*this);
     indicatorView_ = chain<UIImageView>().asChildOf(*contentView_);
@@ -105,6 +108,7 @@ void PageLoadView::show(const PageLoadConfig& config, UIView& host)
         return;
     }
     host.addSubview(sharedOf(this));
+    host.bringSubviewToFront(sharedOf(this));
     setHidden(false);
     if (config.isLoading) {
         actionButton_->setHidden(true);
@@ -122,10 +126,9 @@ void PageLoadView::show(const PageLoadConfig& config, UIView& host)
         imageView_->setImage(config.image);
         actionButton_->setTitle(config.buttonTitle, UIControlState::normal);
     }
-    if (config.verticalOffset != 0) {
-        contentView_->snp().updateConstraints(
-            [&](ConstraintMaker& make) { make.centerY().equalToSuperview().offset(config.verticalOffset); });
-    }
+    // Every show sets the offset, 0 included, so a shown-again cover does not keep an old one.
+    contentView_->snp().updateConstraints(
+        [&](ConstraintMaker& make) { make.centerY().equalToSuperview().offset(config.verticalOffset); });
     setNeedsLayout();
 }
 
@@ -151,6 +154,26 @@ void PageLoadView::layoutSubviews()
     const CGRect frame{0, top, area.width() - inset, area.height() - top};
     if (this->frame() != frame) {
         setFrame(frame);
+        // The pass above placed the content for the old size: lay the cover out again at the new
+        // one, so it fits its host within this one layout pass (the nested pass finds the frame
+        // already right and stops there).
+        // Only one nested pass: a host that moves again in it waits for the next pass.
+        if (!relayingOut_) {
+            relayingOut_ = true;
+            setNeedsLayout();
+            layoutIfNeeded();
+            relayingOut_ = false;
+        }
+    }
+}
+
+void PageLoadView::coverTapped()
+{
+    // Disarmed by the first tap: a block runs at most once per assignment.
+    auto block = std::move(touchedBlock);
+    touchedBlock = nullptr;
+    if (block) {
+        block();
     }
 }
 

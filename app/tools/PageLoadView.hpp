@@ -35,6 +35,14 @@ public:
     // While true, every layout pass sizes the cover to its host: from topMargin down, as wide
     // as the host less a scroll view's left and right content insets.
     bool needUpdateFrame = true;
+    // Run by the next tap on the cover (not on its button), then cleared.
+    std::function<void()> touchedBlock;
+
+    const std::shared_ptr<UIView>& contentView() const { return contentView_; }
+    const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<UILabel>& textLabel() const { return textLabel_; }
+    const std::shared_ptr<UIButton>& actionButton() const { return actionButton_; }
+    const std::shared_ptr<UIImageView>& indicatorView() const { return indicatorView_; }
 
     void layoutSubviews() override;
 
@@ -43,6 +51,7 @@ protected:
 
 private:
     void initUI();
+    void coverTapped();
     void actionTapped();
 
     std::shared_ptr<UIView> contentView_;
@@ -51,6 +60,7 @@ private:
     std::shared_ptr<UILabel> textLabel_;
     std::shared_ptr<UIButton> actionButton_;
     std::optional<PageLoadConfig> config_;
+    bool relayingOut_ = false;
 };
 
 // UIView.s_show: replaces the view's cover by a new one in `backgroundColor`, shows the

@@ -6,6 +6,7 @@
 #include "platform/ui/text/UIFont.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 
@@ -844,6 +845,18 @@ std::map<std::string, StandIn> catalogue()
               }, purple));
     m.emplace("icon_wallet_transfer", badge(40, swapArrows, orange));
     m.emplace("icon_wallet_withdraw_info", icon(16, info, grey));
+    // The page-load indicator: 44 frames of an arc turning once round a faint ring, small in
+    // the middle of the indicator's 300-point square (its image view scales to fill).
+    for (int frame = 0; frame < 44; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "icon_loading_%05d", 85 + frame);
+        const double start = 2 * pi * frame / 44 - pi / 2;
+        m.emplace(name, pictureWith({300, 300}, [start](CGContext& cg, CGSize s) {
+                      const CGPoint centre{s.width / 2, s.height / 2};
+                      ring(cg, centre, 18, UIColor::fromRGB(0xE8F0FB), 4);
+                      arc(cg, centre, 18, start, start + pi * 0.6, theme, 4);
+                  }));
+    }
     return m;
 }
 

@@ -31,16 +31,17 @@ protected:
     }
 };
 
-TEST(ImageTableTest, TheHundredAndOneCatalogueNamesInByteOrder)
+TEST(ImageTableTest, TheCatalogueNamesAndLoadingFramesInByteOrder)
 {
     std::vector<std::string> names;
     for (const auto& row : imageRows()) {
         names.emplace_back(row.name);
     }
-    EXPECT_EQ(names.size(), 101u);
+    EXPECT_EQ(names.size(), 101u + 44u); // the catalogue and the page-load indicator's frames
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-    for (const char* spelled : {"icon_status_pending_issure", "icon_operation_suspended", "avatar", "icon_wallet_withdraw_info"}) {
+    for (const char* spelled : {"icon_status_pending_issure", "icon_operation_suspended", "avatar", "icon_wallet_withdraw_info",
+                                "icon_loading_00085", "icon_loading_00128"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), spelled), names.end()) << spelled;
     }
 }
