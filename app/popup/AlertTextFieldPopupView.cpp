@@ -78,7 +78,9 @@ void AlertTextFieldPopupView::cancelAction()
 
 void AlertTextFieldPopupView::confirmAction()
 {
-    if (isDismissing()) {
+    // A second tap while the popup closes, or one after it has gone, must not hand the text
+    // over again (nor leave a block behind for a later showing).
+    if (isDismissing() || !window()) {
         return;
     }
     auto text = titleField->textField->text();

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CALayer.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/FixedTextMeasurer.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
@@ -72,9 +73,9 @@ TEST_F(TextFieldPopupTest, TheAmountPopupLaysOutItsRowAndButtons)
     EXPECT_EQ(cancel->frame(), (CGRect{24, popup->titleField->frame().maxY() + 60, 141.5, 42}));
     EXPECT_EQ(confirm->frame(), (CGRect{185.5, cancel->frame().minY(), 141.5, 42}));
     EXPECT_DOUBLE_EQ(cancel->frame().maxY(), popup->frame().height() - 24);
-    EXPECT_EQ(cancel->backgroundColor(), UIColor::fromRGB(0xEDEDED));
+    EXPECT_EQ(cancel->currentBackgroundImage()->colorAt(0, 0).rgb(), UIColor::fromRGB(0xEDEDED).rgb());
     EXPECT_EQ(cancel->currentTitleColor(), UIColor::white());
-    EXPECT_EQ(confirm->backgroundColor(), Color::theme());
+    EXPECT_EQ(confirm->currentBackgroundImage()->colorAt(0, 0).rgb(), Color::theme().rgb());
     EXPECT_EQ(confirm->currentTitleColor(), UIColor::white());
 }
 
@@ -98,12 +99,15 @@ TEST_F(TextFieldPopupTest, ConfirmHandsOverTheTypedAmountOnceThePopupHasGone)
     ASSERT_TRUE(field->typeForTesting("12.5.a"));
     EXPECT_EQ(field->text(), "12.5");
 
-    synthetic_touches::tap(button("Confirm"));
-    synthetic_touches::tap(button("Confirm"));
-    EXPECT_TRUE(received.empty());
+    auto confirm = button("Confirm");
+    synthetic_touches::tap(confirm);
+    confirm->sendActions(UIControlEvents::touchUpInside); // a second tap, wherever the popup is
+    drain();
+    confirm->sendActions(UIControlEvents::touchUpInside);
     drain();
     EXPECT_EQ(received, std::vector<std::string>{"12.5"});
     EXPECT_EQ(stillShown, std::vector<bool>{false});
+    EXPECT_EQ(popup->dismissBlock(), nullptr);
 }
 
 TEST_F(TextFieldPopupTest, ConfirmWithAnEmptyFieldPassesTheEmptyText)

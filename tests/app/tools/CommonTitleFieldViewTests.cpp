@@ -153,6 +153,7 @@ TEST_P(TitleFieldFormTest, TheLetterRowTakesWholeLetterTextsInUpperCase)
     for (const auto& edit : edits) {
         run(*name->textField, edit);
     }
+    name->textField->setText("");
     ASSERT_TRUE(name->textField->typeForTesting("ab"));
     EXPECT_EQ(name->textField->text(), "AB");
     EXPECT_EQ(name->textField->selectedRange(), (NSRange{2, 0}));
