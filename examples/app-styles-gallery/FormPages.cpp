@@ -4,11 +4,13 @@
 #include "app/extensions/UILabelBuilders.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/CommonTitleFieldView.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
 
 namespace {
 
@@ -86,6 +88,44 @@ std::shared_ptr<UIView> formPage(FormState state)
     return form.window;
 }
 
+// Titled rows as a card application form shows them: plain, focused, with an "All" button at
+// the right, and a name in letter mode.
+std::shared_ptr<UIView> titledRowsPage()
+{
+    auto form = makeForm("Titled rows");
+    auto& view = form.window->rootViewController()->view();
+    form.email->removeFromSuperview();
+    form.password->removeFromSuperview();
+    auto all = make<UIButton>(CGRect{0, 0, 48, 56});
+    all->setTitle("All", UIControlState::normal);
+    all->setTitleColor(Color::theme(), UIControlState::normal);
+    auto plain = make<CommonTitleFieldView>("Card number", "Last 4 digits");
+    auto focused = make<CommonTitleFieldView>("Amount", "0.00", nullptr, true);
+    auto withAll = make<CommonTitleFieldView>("Withdraw amount", "0.00", all, true);
+    auto letters = make<CommonTitleFieldView>("Embossed name", "Name on the card");
+    letters->isLetter = true;
+    letters->textField->setText("ANNLEE");
+    std::shared_ptr<UIView> above;
+    for (const auto& row : {plain, focused, withAll, letters}) {
+        view->addSubview(row);
+        row->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.left().right().equalToSuperview();
+            if (above) {
+                make.top().equalTo(above->snp().bottom()).offset(12);
+            } else {
+                make.top().equalToSuperview().offset(110);
+            }
+        });
+        above = row;
+    }
+    RunLoop::main().runUntilIdle();
+    focused->textField->becomeFirstResponder();
+    focused->textField->insertText("12.5");
+    RunLoop::main().runUntilIdle();
+    form.window->layoutIfNeeded();
+    return form.window;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>()>>> formPages()
@@ -93,5 +133,6 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>()>>> fo
     return {{"app-form-resting", [] { return formPage(FormState::resting); }},
             {"app-form-email-focused", [] { return formPage(FormState::emailFocused); }},
             {"app-form-password-shown", [] { return formPage(FormState::passwordShown); }},
-            {"app-form-error", [] { return formPage(FormState::error); }}};
+            {"app-form-error", [] { return formPage(FormState::error); }},
+            {"app-titled-rows", [] { return titledRowsPage(); }}};
 }

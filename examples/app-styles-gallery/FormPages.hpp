@@ -1,5 +1,6 @@
 #pragma once
-// The form fields as a sign-in form shows them: an e-mail and a password field in four states.
+// The form fields as a sign-in form shows them: an e-mail and a password field in four states;
+// and the titled rows of the card forms.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,10 +1,12 @@
 // popup-gallery <folder>: the app's popups as they stand over a dimmed screen, for a person to
 // look at. The confirm popup in English and Chinese (no title, one action, two side by side, two
-// stacked because a title is long, three), and a bare sheet at the bottom edge of a notched and
-// of a flat phone. Each page is the whole window after the popup has been presented.
+// stacked because a title is long, three), the amount-input popup in both languages, and a bare
+// sheet at the bottom edge of a notched and of a flat phone. Each page is the whole window after
+// the popup has been presented.
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
+#include "app/popup/AlertTextFieldPopupView.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
@@ -106,6 +108,9 @@ int main(int argc, char** argv)
             written = writeShown(build, BasePopupView::Style::alert,
                                  folder / ("confirm-" + name + "-" + language + ".png")) && written;
         }
+        written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },
+                             BasePopupView::Style::alert, folder / ("text-field-amount-" + std::string(language) + ".png"))
+                  && written;
     }
     for (const auto& [name, device] : {std::pair{"notched", DeviceProfile::notchedPhone()},
                                        std::pair{"flat", DeviceProfile::flatPhone()}}) {
