@@ -7,6 +7,7 @@
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
@@ -142,19 +143,12 @@ bool writePage(const UIView& page, const fs::path& file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
+    const auto start = gallery::startWithScratchHome(argc, argv, "app-gallery");
+    if (start.status != 0) {
+        return start.status;
     }
-    const fs::path folder = argv[1];
-    const fs::path home = folder / "app-gallery-data";
+    const fs::path& folder = start.folder;
     std::error_code ec;
-    fs::create_directories(home, ec);
-    if (ec) {
-        std::fprintf(stderr, "cannot make %s: %s\n", home.c_str(), ec.message().c_str());
-        return 1;
-    }
-    ::setenv("VORLIX_HOME", home.c_str(), 1); // the language choice goes here, not to the user's data
 
     bool written = true;
     for (const char* language : {"en", "zh-Hans"}) {
@@ -164,6 +158,6 @@ int main(int argc, char** argv)
         written = writePage(*page, folder / (std::string("texts-") + language + ".png")) && written;
     }
     written = writePage(*imagesPage(), folder / "images.png") && written;
-    fs::remove_all(home, ec);
+    fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/core/UIView.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -37,6 +38,24 @@ int writePages(int argc, char** argv, double scale, const std::function<std::vec
         }
     }
     return failures == 0 ? 0 : 1;
+}
+
+ScratchStart startWithScratchHome(int argc, char** argv, const std::string& name)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return {.status = 2};
+    }
+    ScratchStart start{.folder = argv[1]};
+    start.home = start.folder / (name + "-data");
+    std::error_code ec;
+    fs::create_directories(start.home, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot make %s: %s\n", start.home.c_str(), ec.message().c_str());
+        return {.status = 1};
+    }
+    ::setenv("VORLIX_HOME", start.home.c_str(), 1);
+    return start;
 }
 
 } // namespace gallery
