@@ -8,6 +8,7 @@ struct Fields {
     std::optional<std::string> text;
     std::int64_t changeCount = 0;
     std::vector<std::string> writes;
+    UIPasteboard::SystemClipboard system;
 };
 
 using State = StandInState<Fields>;
@@ -28,17 +29,38 @@ UIPasteboard& UIPasteboard::general()
 std::optional<std::string> UIPasteboard::string() const
 {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.text;
+    std::function<std::optional<std::string>()> read;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.system.read) {
+            return s.text;
+        }
+        read = s.system.read;
+    }
+    return read();
 }
 
 void UIPasteboard::setString(const std::string& text)
 {
     auto& s = state();
+    std::function<void(const std::string&)> write;
+    {
+        std::lock_guard lock(s.mutex);
+        s.text = text;
+        ++s.changeCount;
+        s.writes.push_back(text);
+        write = s.system.write;
+    }
+    if (write) {
+        write(text);
+    }
+}
+
+void UIPasteboard::attachSystemClipboard(SystemClipboard clipboard)
+{
+    auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.text = text;
-    ++s.changeCount;
-    s.writes.push_back(text);
+    s.system = std::move(clipboard);
 }
 
 std::int64_t UIPasteboard::changeCount() const

@@ -66,6 +66,7 @@ struct RunLoop::Impl {
     std::uint64_t generation = 0; // bumped by everything a waiting loop must look at again
     bool tracking = false;
     bool stopRequested = false;
+    std::function<void()> wakeHandler;
 
     TimerMap& timers(RunLoopMode mode) { return mode == RunLoopMode::common ? commonTimers : defaultTimers; }
 
@@ -73,6 +74,9 @@ struct RunLoop::Impl {
     {
         ++generation;
         wake.notify_all();
+        if (wakeHandler) {
+            wakeHandler();
+        }
     }
 };
 
@@ -277,6 +281,22 @@ std::size_t RunLoop::pending() const
 {
     std::lock_guard lock(impl_.mutex);
     return impl_.tasks.size() + impl_.defaultTimers.size() + impl_.commonTimers.size();
+}
+
+void RunLoop::setWakeHandler(std::function<void()> handler)
+{
+    std::function<void()> previous; // dropped after the lock is released
+    std::lock_guard lock(impl_.mutex);
+    previous = std::exchange(impl_.wakeHandler, std::move(handler));
+}
+
+std::optional<TimeInterval> RunLoop::nextTimerDate() const
+{
+    std::lock_guard lock(impl_.mutex);
+    if (const std::shared_ptr<Timer>* due = nextEligibleLocked()) {
+        return (*due)->fireDate_;
+    }
+    return std::nullopt;
 }
 
 void RunLoop::reset()

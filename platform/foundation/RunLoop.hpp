@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Timer;
 
@@ -66,6 +67,13 @@ public:
 
     // Queued tasks plus scheduled timers (paused ones included).
     std::size_t pending() const;
+
+    // For a loop that waits on something besides this one (the desktop window waits on its
+    // event queue): `handler` runs on the thread that queued a task or changed a timer, with
+    // this loop's lock held, so it must only signal (never call this loop). nullptr removes it.
+    void setWakeHandler(std::function<void()> handler);
+    // The fire date of the next timer that may fire now (tracking considered), or nothing.
+    std::optional<TimeInterval> nextTimerDate() const;
 
     // Forgets queued tasks and invalidates every scheduled timer; tracking off. The test
     // fixture calls it before each test.

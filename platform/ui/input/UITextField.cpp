@@ -398,40 +398,19 @@ bool UITextField::ensureEditing()
 bool UITextField::typeForTesting(const std::string& text)
 {
     auto self = sharedOf(this);
-    if (!ensureEditing()) {
-        return false;
-    }
-    for (const auto& character : text_services::characters(text)) {
-        if (!editing_) {
-            return false; // a handler ended editing while typing went on
-        }
-        if (character == "\n" || character == "\r\n") {
-            pressReturnForTesting();
-        } else {
-            userEdit(selection_, character);
-        }
-    }
-    return true;
+    return ensureEditing() && typeFromKeyboard(text);
 }
 
 bool UITextField::pasteForTesting(const std::string& text)
 {
     auto self = sharedOf(this);
-    if (!ensureEditing() || !canPerformAction(UIResponderStandardEditAction::paste)) {
-        return false;
-    }
-    userEdit(selection_, text);
-    return true;
+    return ensureEditing() && pasteFromKeyboard(text);
 }
 
 bool UITextField::deleteBackwardForTesting()
 {
     auto self = sharedOf(this);
-    if (!ensureEditing()) {
-        return false;
-    }
-    userEdit(characterBeforeCursor(), "");
-    return true;
+    return ensureEditing() && deleteBackwardFromKeyboard();
 }
 
 bool UITextField::selectForTesting(NSRange range)
@@ -444,6 +423,50 @@ bool UITextField::selectForTesting(NSRange range)
 }
 
 bool UITextField::pressReturnForTesting()
+{
+    return pressReturnFromKeyboard();
+}
+
+bool UITextField::typeFromKeyboard(const std::string& text)
+{
+    auto self = sharedOf(this);
+    if (!editing_) {
+        return false;
+    }
+    for (const auto& character : text_services::characters(text)) {
+        if (!editing_) {
+            return false; // a handler ended editing while typing went on
+        }
+        if (character == "\n" || character == "\r\n") {
+            pressReturnFromKeyboard();
+        } else {
+            userEdit(selection_, character);
+        }
+    }
+    return true;
+}
+
+bool UITextField::pasteFromKeyboard(const std::string& text)
+{
+    auto self = sharedOf(this);
+    if (!editing_ || !canPerformAction(UIResponderStandardEditAction::paste)) {
+        return false;
+    }
+    userEdit(selection_, text);
+    return true;
+}
+
+bool UITextField::deleteBackwardFromKeyboard()
+{
+    auto self = sharedOf(this);
+    if (!editing_) {
+        return false;
+    }
+    userEdit(characterBeforeCursor(), "");
+    return true;
+}
+
+bool UITextField::pressReturnFromKeyboard()
 {
     if (!editing_) {
         return false;
@@ -458,6 +481,18 @@ bool UITextField::pressReturnForTesting()
         resignFirstResponder();
     }
     return true;
+}
+
+std::string UITextField::copyableSelection() const
+{
+    const std::string& text = *text_;
+    NSRange range = clamp(selection_);
+    if (secure_ || range.length == 0) {
+        return {};
+    }
+    const std::size_t total = text_services::utf16Length(text);
+    std::string upToEnd = text_services::replacingCharacters(text, NSRange{range.end(), total - range.end()}, "");
+    return text_services::replacingCharacters(upToEnd, NSRange{0, range.location}, "");
 }
 
 // ---- geometry and display ----

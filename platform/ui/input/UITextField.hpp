@@ -199,6 +199,18 @@ public:
     const std::shared_ptr<UILabel>& displayLabel() const { return label_; }
     const std::shared_ptr<UIView>& cursorView() const { return cursor_; }
 
+    // ---- a hardware keyboard (the desktop window) ----
+    // The user's own edits, each proposed to the delegate as described above; false (and nothing
+    // done) while the field is not editing. Typing goes one character at a time ("\n" presses
+    // return); a paste is one change; return is described at pressReturnForTesting().
+    bool typeFromKeyboard(const std::string& text);
+    bool deleteBackwardFromKeyboard();
+    bool pressReturnFromKeyboard();
+    bool pasteFromKeyboard(const std::string& text);
+    // The selected text (empty when the selection is empty or the entry is secure: a password
+    // is never copied).
+    std::string copyableSelection() const;
+
     // ---- test hooks ----
     // Typing, one character at a time ("\n" presses return).
     bool typeForTesting(const std::string& text);

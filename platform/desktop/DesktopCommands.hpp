@@ -1,0 +1,45 @@
+#pragma once
+// What the keys and the wheel of a desktop do to the app, on the same roads a finger and the
+// phone's keyboard take. The desktop window calls these for its events; they need no display,
+// so tests call them directly too.
+//
+//     desktop_commands::typeText(window, "abc");       // into the field with the focus
+//     desktop_commands::goBack(window);                 // Escape
+//
+// Each answers whether it did something.
+#include "platform/ui/core/Geometry.hpp"
+
+#include <memory>
+#include <string>
+
+class UIWindow;
+
+namespace desktop_commands {
+
+// Typed text goes to the window's first responder: a text field takes it as the user's typing
+// (its delegate may refuse characters), another key-input responder (a code box) through
+// insertText.
+bool typeText(const std::shared_ptr<UIWindow>& window, const std::string& text);
+// Backspace.
+bool deleteBackward(const std::shared_ptr<UIWindow>& window);
+// Return: the text field's return action.
+bool pressReturn(const std::shared_ptr<UIWindow>& window);
+// Paste: the pasteboard's text as one change.
+bool paste(const std::shared_ptr<UIWindow>& window);
+// Copy: the selection of the focused text field (never a secure entry's) to the pasteboard.
+bool copy(const std::shared_ptr<UIWindow>& window);
+
+// Tab (Shift+Tab backwards): the focus moves to the next text field of the window that can
+// take it, in reading order (top to bottom, then left to right), round at the end; without a
+// focused field, to the first.
+bool focusNextField(const std::shared_ptr<UIWindow>& window, bool forward = true);
+
+// Escape: a popup that a tap on its backdrop would close is closed by such a tap; otherwise the
+// top screen of the navigation stack in front (inside the selected tab) is popped.
+bool goBack(const std::shared_ptr<UIWindow>& window);
+
+// The wheel: moves the content of the innermost scroll view under `point` (window points)
+// that scrolls along the delta's axis by `delta` points, kept within its rest range.
+bool scrollAt(const std::shared_ptr<UIWindow>& window, CGPoint point, CGPoint delta);
+
+} // namespace desktop_commands

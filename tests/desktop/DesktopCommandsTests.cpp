@@ -1,0 +1,104 @@
+// The keys and the wheel of the desktop, without a display: typing through the field's own
+// filter, Tab order, Escape, the wheel, copy and paste.
+#include "platform/desktop/DesktopCommands.hpp"
+#include "platform/device/UIPasteboard.hpp"
+#include "platform/ui/controllers/PopupPresentationController.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/desktop/DesktopFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace desktop_commands;
+
+TEST_F(DesktopTest, TypingGoesThroughTheFieldsOwnFilter)
+{
+    EXPECT_FALSE(typeText(window, "1")) << "nothing has the focus";
+    ASSERT_TRUE(upper->becomeFirstResponder());
+    EXPECT_TRUE(typeText(window, "4x2"));
+    EXPECT_EQ(upper->text(), "42") << "the digits-only field rejects the letter, as on the phone";
+    EXPECT_TRUE(deleteBackward(window));
+    EXPECT_EQ(upper->text(), "4");
+    EXPECT_TRUE(pressReturn(window));
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(upper->isFirstResponder()) << "the return action ends editing";
+
+    // Paste is one change, proposed to the same filter.
+    ASSERT_TRUE(upper->becomeFirstResponder());
+    UIPasteboard::general().setString("12ab");
+    EXPECT_TRUE(paste(window));
+    EXPECT_EQ(upper->text(), "4");
+    UIPasteboard::general().setString("123");
+    EXPECT_TRUE(paste(window));
+    EXPECT_EQ(upper->text(), "4123");
+}
+
+TEST_F(DesktopTest, CopyTakesTheSelectionButNeverASecureEntry)
+{
+    ASSERT_TRUE(lower->typeForTesting("hello world"));
+    ASSERT_TRUE(lower->selectForTesting({6, 5}));
+    EXPECT_TRUE(copy(window));
+    EXPECT_EQ(UIPasteboard::general().string(), "world");
+
+    lower->setSecureTextEntry(true);
+    ASSERT_TRUE(lower->selectForTesting({0, 5}));
+    EXPECT_FALSE(copy(window));
+    EXPECT_EQ(UIPasteboard::general().string(), "world");
+}
+
+TEST_F(DesktopTest, TabMovesTheFocusInReadingOrder)
+{
+    EXPECT_TRUE(focusNextField(window));
+    EXPECT_TRUE(upper->isFirstResponder()) << "the upper field comes first though it was added last";
+    EXPECT_TRUE(focusNextField(window));
+    EXPECT_TRUE(lower->isFirstResponder());
+    EXPECT_TRUE(focusNextField(window));
+    EXPECT_TRUE(upper->isFirstResponder()) << "round at the end";
+    EXPECT_TRUE(focusNextField(window, false));
+    EXPECT_TRUE(lower->isFirstResponder());
+
+    lower->setHidden(true);
+    upper->setEnabled(false);
+    EXPECT_FALSE(focusNextField(window)) << "hidden and disabled fields are skipped";
+}
+
+TEST_F(DesktopTest, EscapeClosesAPopupAsItsBackdropWouldThenPops)
+{
+    EXPECT_FALSE(goBack(window)) << "the root screen stays";
+    navigation->pushViewController(make<UIViewController>(), false);
+    RunLoop::main().advance(1);
+
+    auto card = make<UIView>(CGRect{0, 0, 200, 120});
+    auto popup = PopupPresentationController::create(card, PopupPresentationController::Style::alert,
+                                                     PopupPresentationController::Transition::fade);
+    popup->dismissesOnBackdropTap = false;
+    navigation->topViewController()->present(popup, false);
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(goBack(window)) << "a popup that its backdrop does not close stays";
+    popup->dismissesOnBackdropTap = true;
+    bool hookRan = false;
+    popup->dismissCompleteHook = [&] { hookRan = true; };
+    EXPECT_TRUE(goBack(window));
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(hookRan) << "closed by a tap on the backdrop, with its hook";
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen under it stays";
+
+    EXPECT_TRUE(goBack(window));
+    RunLoop::main().advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(DesktopTest, TheWheelScrollsTheScrollViewUnderThePointerWithinItsRange)
+{
+    const CGPoint inside{160, 400};
+    EXPECT_FALSE(scrollAt(window, inside, {0, -40})) << "already at the start";
+    EXPECT_TRUE(scrollAt(window, inside, {0, 120}));
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+    EXPECT_TRUE(scrollAt(window, inside, {0, 5000}));
+    EXPECT_EQ(scroll->contentOffset().y, 800) << "stops at the end of the content";
+    EXPECT_FALSE(scrollAt(window, {60, 160}, {0, -40})) << "nothing scrolls under the button";
+    EXPECT_EQ(scroll->contentOffset().y, 800);
+}
+
+} // namespace
