@@ -1,0 +1,116 @@
+// The journey runner on a small app of its own: taps by text, typing by placeholder and by
+// label through the field's filter, waiting out timers, numbered pictures, and the failures a
+// journey must report (a text not on screen, an app that never becomes idle).
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/Timer.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/journey/JourneyRunner.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DigitsOnly : public UITextFieldDelegate {
+public:
+    std::optional<bool> textField(UITextField&, NSRange, const std::string& replacement) override
+    {
+        return std::all_of(replacement.begin(), replacement.end(), [](unsigned char c) { return std::isdigit(c); });
+    }
+};
+
+class JourneyRunnerTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        auto first = make<UIViewController>();
+        const auto& view = first->view();
+        view->setBackgroundColor(UIColor::white());
+        auto next = make<UIButton>(CGRect{20, 120, 200, 44});
+        next->setTitle("Next", UIControlState::normal);
+        next->setTitleColor(UIColor::black(), UIControlState::normal);
+        next->addAction(UIControlEvents::touchUpInside, [this](UIControl&) {
+            auto second = make<UIViewController>();
+            second->view()->setBackgroundColor(UIColor::white());
+            auto label = make<UILabel>(CGRect{20, 120, 300, 30});
+            label->setText("Second page");
+            second->view()->addSubview(label);
+            // The page finishes loading a moment later.
+            Timer::scheduledTimer(2.0, false, [label](Timer&) { label->setText("Loaded"); });
+            navigation->pushViewController(second, true);
+        });
+        amount = make<UITextField>(CGRect{20, 200, 300, 40});
+        amount->setPlaceholder("Amount");
+        amount->setDelegate(digits);
+        auto caption = make<UILabel>(CGRect{20, 260, 300, 20});
+        caption->setText("Name");
+        name = make<UITextField>(CGRect{20, 290, 300, 40});
+        for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{next, amount, caption, name}) {
+            view->addSubview(v);
+        }
+        navigation = make<UINavigationController>(first);
+        window = make<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        folder = home() / "journey";
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UITextField> amount;
+    std::shared_ptr<UITextField> name;
+    std::shared_ptr<DigitsOnly> digits = std::make_shared<DigitsOnly>();
+    std::filesystem::path folder;
+};
+
+TEST_F(JourneyRunnerTest, WalksByWhatIsOnScreenAndPicturesEveryStep)
+{
+    JourneyRunner journey(folder, journey_probes::mainQueue());
+    ASSERT_TRUE(journey.type("12ab3", "Amount"));
+    EXPECT_EQ(amount->text(), "123") << "the field's filter applies";
+    ASSERT_TRUE(journey.type("Ann", "Name"));
+    EXPECT_EQ(name->text(), "Ann") << "the field after the label";
+
+    ASSERT_TRUE(journey.tap("Next"));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(journey.shows("Loaded")) << "the step waited for the page's timer; " << journey.describe();
+
+    std::vector<std::string> names;
+    for (const auto& picture : journey.pictures()) {
+        EXPECT_TRUE(std::filesystem::exists(picture));
+        names.push_back(picture.filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"01-type-into-Amount.png", "02-type-into-Name.png", "03-tap-Next.png"}));
+}
+
+TEST_F(JourneyRunnerTest, ATextThatIsNotOnScreenFailsWithWhatIs)
+{
+    JourneyRunner journey(folder, journey_probes::mainQueue());
+    auto tapped = journey.tap("Sign in");
+    ASSERT_FALSE(tapped);
+    EXPECT_NE(std::string(tapped.message()).find("no text \"Sign in\" on screen; shows: Next | Amount | Name"),
+              std::string::npos)
+        << tapped.message();
+    EXPECT_FALSE(journey.type("x", "E-mail"));
+    EXPECT_TRUE(journey.pictures().empty());
+}
+
+TEST_F(JourneyRunnerTest, AnAppThatNeverSettlesFailsNamingWhatKeptItBusy)
+{
+    JourneyRunner journey(folder, [] { return std::optional<std::string>("an HTTP request in flight: POST /user/auth/login"); });
+    journey.setIdleLimit(0.05);
+    auto tapped = journey.tap("Next");
+    ASSERT_FALSE(tapped);
+    EXPECT_NE(std::string(tapped.message()).find("still busy after 0.05 s: an HTTP request in flight: POST /user/auth/login"),
+              std::string::npos)
+        << tapped.message();
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "tests/support/journey/JourneyRunner.hpp"
+
+#include "platform/foundation/ClassName.hpp"
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <typeinfo>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+bool onScreen(const UIView& view, const UIWindow& window)
+{
+    CGRect frame = view.convertRect(view.bounds(), &window);
+    CGRect screen = window.bounds();
+    return frame.maxX() > screen.minX() && frame.minX() < screen.maxX() && frame.maxY() > screen.minY() &&
+           frame.minY() < screen.maxY();
+}
+
+// The text a view shows, if it is one that shows text.
+std::optional<std::string> shownText(const UIView& view)
+{
+    if (auto* label = dynamic_cast<const UILabel*>(&view)) {
+        if (auto text = label->text(); text && !text->empty()) {
+            return text;
+        }
+        return std::nullopt;
+    }
+    if (auto* field = dynamic_cast<const UITextField*>(&view)) {
+        auto text = field->text();
+        if (!text || text->empty()) {
+            text = field->placeholder();
+        }
+        return text && !text->empty() ? text : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool isAncestor(const UIView* ancestor, const std::shared_ptr<UIView>& view)
+{
+    for (auto v = view; v; v = v->superview()) {
+        if (v.get() == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string slug(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c)) {
+            out.push_back(static_cast<char>(c));
+        } else if (!out.empty() && out.back() != '-') {
+            out.push_back('-');
+        }
+    }
+    while (!out.empty() && out.back() == '-') {
+        out.pop_back();
+    }
+    return out.substr(0, 40);
+}
+
+} // namespace
+
+BusyProbe journey_probes::mainQueue()
+{
+    return []() -> std::optional<std::string> {
+        const std::size_t pending = RunLoop::main().pending();
+        if (pending == 0) {
+            return std::nullopt;
+        }
+        return std::to_string(pending) + " task(s) or timer(s) on the main run loop";
+    };
+}
+
+JourneyRunner::JourneyRunner(std::filesystem::path outputFolder, BusyProbe busy)
+    : folder_(std::move(outputFolder)), busy_(std::move(busy))
+{
+    std::filesystem::create_directories(folder_);
+}
+
+std::shared_ptr<UIWindow> JourneyRunner::window() const
+{
+    return UIApplication::shared().keyWindow();
+}
+
+::testing::AssertionResult JourneyRunner::waitUntilIdle()
+{
+    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(idleLimit_));
+    while (true) {
+        RunLoop::main().runUntilIdle();
+        auto reason = busy_();
+        if (!reason) {
+            return ::testing::AssertionSuccess();
+        }
+        if (Steady::now() >= deadline) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", idleLimit_);
+            return ::testing::AssertionFailure() << "the app was still busy after " << limit << " s: " << *reason;
+        }
+        if (clock_control::virtualClock()) {
+            RunLoop::main().advance(virtualStep_);
+        }
+        // Answers arrive from other threads: wait a little for them, in real time.
+        RunLoop::main().runUntil([this] { return !busy_(); }, 0.02);
+    }
+}
+
+::testing::AssertionResult JourneyRunner::settle(const std::string& step)
+{
+    if (auto idle = waitUntilIdle(); !idle) {
+        return ::testing::AssertionFailure() << "before " << step << ": " << idle.message();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyRunner::finish(const std::string& step)
+{
+    if (auto idle = waitUntilIdle(); !idle) {
+        snapshot(step + " (busy)");
+        return ::testing::AssertionFailure() << "after " << step << ": " << idle.message();
+    }
+    return snapshot(step);
+}
+
+::testing::AssertionResult JourneyRunner::snapshot(const std::string& what)
+{
+    auto shown = window();
+    if (!shown) {
+        return ::testing::AssertionFailure() << "no key window to picture after " << what;
+    }
+    shown->layoutIfNeeded();
+    char number[8];
+    std::snprintf(number, sizeof number, "%02zu", pictures_.size() + 1);
+    auto file = folder_ / (std::string(number) + "-" + slug(what) + ".png");
+    auto image = graphics::renderView(*shown);
+    if (!image || !graphics::writePNG(*image, file)) {
+        return ::testing::AssertionFailure() << "cannot write " << file;
+    }
+    pictures_.push_back(file);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult JourneyRunner::missing(const std::string& what, const std::string& text) const
+{
+    return ::testing::AssertionFailure() << "no " << what << " \"" << text << "\" on screen; " << describe();
+}
+
+::testing::AssertionResult JourneyRunner::tap(const std::string& text)
+{
+    const std::string step = "tap " + text;
+    if (auto ready = settle(step); !ready) {
+        return ready;
+    }
+    auto shown = window();
+    if (!shown) {
+        return ::testing::AssertionFailure() << "no key window for " << step;
+    }
+    shown->layoutIfNeeded();
+    // The frontmost view showing the text: a label (a button's title among them) or a button.
+    std::shared_ptr<UIView> target;
+    view_queries_detail::walkVisible(shown, [&](const std::shared_ptr<UIView>& view) {
+        if (!onScreen(*view, *shown)) {
+            return false;
+        }
+        auto button = std::dynamic_pointer_cast<UIButton>(view);
+        if (shownText(*view) == text || (button && button->currentTitle() == text)) {
+            target = view;
+        }
+        return false;
+    });
+    if (!target) {
+        return missing("text", text);
+    }
+    auto hit = synthetic_touches::tap(target);
+    if (!hit || !(isAncestor(hit.get(), target) || isAncestor(target.get(), hit))) {
+        return ::testing::AssertionFailure() << "\"" << text << "\" is covered: the tap reached "
+                                             << (hit ? className(typeid(*hit)) : std::string("nothing")) << "; " << describe();
+    }
+    return finish(step);
+}
+
+::testing::AssertionResult JourneyRunner::type(const std::string& text, const std::string& placeholderOrLabel)
+{
+    const std::string step = "type into " + placeholderOrLabel;
+    if (auto ready = settle(step); !ready) {
+        return ready;
+    }
+    auto shown = window();
+    if (!shown) {
+        return ::testing::AssertionFailure() << "no key window for " << step;
+    }
+    shown->layoutIfNeeded();
+    auto fields = findAll<UITextField>(shown, [&](const UITextField& f) { return onScreen(f, *shown); });
+    std::shared_ptr<UITextField> field;
+    for (const auto& candidate : fields) {
+        if (candidate->placeholder() == placeholderOrLabel) {
+            field = candidate;
+            break;
+        }
+    }
+    if (!field) {
+        // The first field after the label, in reading order: on its line or below it.
+        auto label = find<UILabel>(shown, [&](const UILabel& l) { return l.text() == placeholderOrLabel && onScreen(l, *shown); });
+        if (label) {
+            const CGRect at = label->convertRect(label->bounds(), shown.get());
+            auto top = [&](const std::shared_ptr<UITextField>& f) { return f->convertRect(f->bounds(), shown.get()).minY(); };
+            std::stable_sort(fields.begin(), fields.end(), [&](auto& a, auto& b) { return top(a) < top(b); });
+            auto after = std::find_if(fields.begin(), fields.end(), [&](auto& f) { return top(f) >= at.minY() - 1; });
+            if (after != fields.end()) {
+                field = *after;
+            }
+        }
+    }
+    if (!field) {
+        return missing("field with placeholder or label", placeholderOrLabel);
+    }
+    synthetic_touches::tap(field);
+    if (!field->isFirstResponder()) {
+        return ::testing::AssertionFailure() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
+                                             << describe();
+    }
+    field->typeForTesting(text);
+    return finish(step);
+}
+
+std::vector<std::string> JourneyRunner::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    auto shown = window();
+    if (!shown) {
+        return texts;
+    }
+    view_queries_detail::walkVisible(shown, [&](const std::shared_ptr<UIView>& view) {
+        if (auto text = shownText(*view); text && onScreen(*view, *shown) &&
+                                          std::find(texts.begin(), texts.end(), *text) == texts.end()) {
+            texts.push_back(*text);
+        }
+        return false;
+    });
+    return texts;
+}
+
+bool JourneyRunner::shows(const std::string& text) const
+{
+    auto texts = visibleTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::string JourneyRunner::describe() const
+{
+    std::string out = "shows:";
+    const char* separator = " ";
+    for (const auto& text : visibleTexts()) {
+        out += separator + text;
+        separator = " | ";
+    }
+    return out;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A person's way through the app for journey tests: tap what shows a text, type into the field
+// with a placeholder (or after a label), wait until the app is idle, and a PNG of the window
+// after every step, numbered, in the output folder.
+//
+//     JourneyRunner journey(outputFolder, journey_probes::mainQueue());
+//     ASSERT_TRUE(journey.tap("Get Started"));
+//     ASSERT_TRUE(journey.type("a@b.c", "E-mail"));
+//     ASSERT_TRUE(journey.tap("Sign in"));
+//     EXPECT_TRUE(journey.shows("Wallet")) << journey.describe();
+//
+// Each step works on the application's key window of the moment, waits until the app is idle
+// before it acts and again after, and fails (an AssertionResult) with what the screen shows
+// when the text it names is not there, and with what kept the app busy when it does not become
+// idle within the wall-time limit. Tapping goes through synthetic touches at the centre of the
+// view showing the text (a button's title taps the button); typing taps the field first, then
+// types as the keyboard does, so the field's own filter applies.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+class UIWindow;
+
+// What keeps the app busy now, in words, or nothing when it is idle.
+using BusyProbe = std::function<std::optional<std::string>()>;
+
+namespace journey_probes {
+// Work queued on the main run loop or timers scheduled on it.
+BusyProbe mainQueue();
+} // namespace journey_probes
+
+class JourneyRunner {
+public:
+    JourneyRunner(std::filesystem::path outputFolder, BusyProbe busy);
+
+    // Real time a step may wait for the app to become idle (10 s unless set).
+    void setIdleLimit(double wallSeconds) { idleLimit_ = wallSeconds; }
+    // Virtual time moved on at each look while the app is busy, on the virtual clock (timers
+    // and animations then end), 0.1 s unless set.
+    void setVirtualStep(double seconds) { virtualStep_ = seconds; }
+
+    ::testing::AssertionResult tap(const std::string& text);
+    ::testing::AssertionResult type(const std::string& text, const std::string& placeholderOrLabel);
+    ::testing::AssertionResult waitUntilIdle();
+    // A picture of the window now, named after `what`, as a step of its own.
+    ::testing::AssertionResult snapshot(const std::string& what);
+
+    // The texts a person sees in the key window: labels, button titles and text fields (their
+    // text, else their placeholder), in the order of the view tree, without repeats.
+    std::vector<std::string> visibleTexts() const;
+    bool shows(const std::string& text) const;
+    // "shows: a | b | c", for failure messages.
+    std::string describe() const;
+
+    // The PNG files written so far, in order.
+    const std::vector<std::filesystem::path>& pictures() const { return pictures_; }
+
+private:
+    std::shared_ptr<UIWindow> window() const;
+    ::testing::AssertionResult settle(const std::string& step);
+    ::testing::AssertionResult finish(const std::string& step);
+    ::testing::AssertionResult missing(const std::string& what, const std::string& text) const;
+
+    std::filesystem::path folder_;
+    BusyProbe busy_;
+    double idleLimit_ = 10;
+    double virtualStep_ = 0.1;
+    std::vector<std::filesystem::path> pictures_;
+};
