@@ -57,7 +57,9 @@ std::shared_ptr<UIViewController> BaseTabBarController::createTabbarItem(const s
     item->setTitleTextAttributes({.font = UIFontExt::roboto(12), .foregroundColor = Color::subText()},
                                  UIControlState::normal);
     vc->setTabBarItem(item);
-    return make<BaseNavigationViewController>(vc);
+    auto navigation = make<BaseNavigationViewController>(vc);
+    navigation->setTabBarItem(item); // the tab bar shows its children's items
+    return navigation;
 }
 
 void BaseTabBarController::replaceCardTab(const std::shared_ptr<UIViewController>& root)

@@ -16,6 +16,7 @@
 #include "app/wallet/WalletViewController.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/shell/ShellTest.hpp"
@@ -65,8 +66,11 @@ TEST_F(TabBarTest, HasItsFourTabsBeforeTheViewLoads)
     EXPECT_TRUE(std::dynamic_pointer_cast<ProfileViewController>(rootOfTab(*tabBar, 3)));
     const std::vector<std::string> english{"Card", "Wallet", "Invite", "Me"};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(rootOfTab(*tabBar, i)->tabBarItem()->title(), english[i]);
-        EXPECT_TRUE(rootOfTab(*tabBar, i)->tabBarItem()->selectedImage());
+        auto item = rootOfTab(*tabBar, i)->tabBarItem();
+        EXPECT_EQ(item->title(), english[i]);
+        EXPECT_TRUE(item->image());
+        EXPECT_TRUE(item->selectedImage());
+        EXPECT_EQ(tabBar->tabBar()->items().at(i), item); // what the bar shows
     }
     tabBar->setSelectedIndex(3);
     EXPECT_EQ(tabBar->selectedViewController(), tab(*tabBar, 3));
