@@ -67,8 +67,14 @@ std::shared_ptr<UIViewController> ShellTest::rootScreen() const
 
 std::size_t ShellTest::requestsBuilt() const
 {
+    // The request layer writes one "[ PARA ]" line when it builds a request, and a "[ PATH ]"
+    // line followed by two "[ PARA ]" lines when it handles the answer: answers arriving
+    // later must not count as new requests.
     auto messages = appLog.messages();
-    return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [](const std::string& line) {
-        return line.find("[ PARA ] --------") != std::string::npos;
-    }));
+    const auto count = [&](const char* tag) {
+        return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [&](const std::string& line) {
+            return line.find(tag) != std::string::npos;
+        }));
+    };
+    return count("[ PARA ] --------") - 2 * count("[ PATH ] --------");
 }

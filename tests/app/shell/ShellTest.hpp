@@ -28,6 +28,6 @@ protected:
 
     std::shared_ptr<UIWindow> keyWindow() const;
     std::shared_ptr<UIViewController> rootScreen() const;
-    // Requests that have left the app so far (the request layer logs each one as it is built).
+    // Requests that have left the app so far (counted from the request layer's log lines).
     std::size_t requestsBuilt() const;
 };
