@@ -50,7 +50,8 @@ PagerTitleView pagerTitleView(const CGRect& frame, const std::vector<std::string
                               const PagerTitleStyle& style = {});
 
 // A line indicator alone (default: the theme colour, 18 × 3, radius 1.5).
-std::shared_ptr<SegmentedIndicatorLineView> indicator(const UIColor& color = Color::theme(), CGFloat indicatorWidth = 18,
-                                                      CGFloat indicatorHeight = 3, CGFloat indicatorRadius = 1.5);
+std::shared_ptr<SegmentedIndicatorLineView> indicator(const UIColor& color = Color::theme(),
+                                                      CGFloat indicatorWidth = 18, CGFloat indicatorHeight = 3,
+                                                      CGFloat indicatorRadius = 1.5);
 
 } // namespace Common

@@ -44,7 +44,12 @@ void CustomNavigationBar::setupViews()
         }
     });
     addSubview(backB);
-    titleL_ = chain<UILabel>().text(title_).textColor(normalTitleColor_).font(titleFont_).sizeToFit(true).asChildOf(*this);
+    titleL_ = chain<UILabel>()
+                  .text(title_)
+                  .textColor(normalTitleColor_)
+                  .font(titleFont_)
+                  .sizeToFit(true)
+                  .asChildOf(*this);
 
     if (auto scrollView = scrollView_.lock()) {
         rx::observeContentOffset(scrollView)

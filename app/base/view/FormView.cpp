@@ -144,7 +144,8 @@ std::shared_ptr<UICollectionViewCell> FormView::cellForItemAt(UICollectionView& 
 {
     auto cell = collectionView.dequeueReusableCell(cellID<FormCell>(), indexPath);
     if (auto form = std::dynamic_pointer_cast<FormCell>(cell)) {
-        form->setText(datas_.at(static_cast<std::size_t>(indexPath.section)).at(static_cast<std::size_t>(indexPath.item())));
+        const auto& row = datas_.at(static_cast<std::size_t>(indexPath.section));
+        form->setText(row.at(static_cast<std::size_t>(indexPath.item())));
     }
     return cell;
 }

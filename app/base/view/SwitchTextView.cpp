@@ -23,7 +23,12 @@ void SwitchTextView::setupViews()
     switchV = make<SwitchView>();
     switchV->setIsOn(options_.isOn);
     addSubview(switchV);
-    label = chain<UILabel>().text(text_).textColor(options_.textColor).font(options_.font).sizeToFit(true).asChildOf(*this);
+    label = chain<UILabel>()
+                .text(text_)
+                .textColor(options_.textColor)
+                .font(options_.font)
+                .sizeToFit(true)
+                .asChildOf(*this);
 
     const CGSize switchSize = switchV->frame().size;
     auto placeVertically = [](ConstraintMaker& make) {

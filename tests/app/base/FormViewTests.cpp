@@ -172,8 +172,11 @@ TEST_F(FormViewTest, GalleryInEnglishAndChinese)
 {
     const std::pair<const char*, Texts> grids[] = {
         {"form-view-en",
-         {{"Card type", "Fee", "Limit"}, {"Virtual", "1.5% per top-up, charged when the funds arrive", "5,000 USD"}, {"Physical", "2%"}}},
-        {"form-view-zh", {{"卡类型", "手续费", "限额"}, {"虚拟卡", "每次充值收取 1.5%，到账时扣除", "5,000 USD"}, {"实体卡", "2%"}}},
+         {{"Card type", "Fee", "Limit"},
+          {"Virtual", "1.5% per top-up, charged when the funds arrive", "5,000 USD"},
+          {"Physical", "2%"}}},
+        {"form-view-zh",
+         {{"卡类型", "手续费", "限额"}, {"虚拟卡", "每次充值收取 1.5%，到账时扣除", "5,000 USD"}, {"实体卡", "2%"}}},
     };
     for (const auto& [name, texts] : grids) {
         auto page = make<UIView>(window->bounds());

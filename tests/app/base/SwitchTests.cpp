@@ -169,7 +169,9 @@ public:
         for (int row = 0; row < 40; ++row) {
             BaseCellSwitchModel model{.title = "Setting " + std::to_string(row), .on = row % 4 == 1};
             if (row % 3 != 2) {
-                model.changedBlock = [this, row](bool on) { log.push_back(std::to_string(row) + (on ? " on" : " off")); };
+                model.changedBlock = [this, row](bool on) {
+                    log.push_back(std::to_string(row) + (on ? " on" : " off"));
+                };
             }
             models.push_back(model);
         }
@@ -178,8 +180,8 @@ public:
     int numberOfRowsInSection(UITableView&, int) override { return static_cast<int>(models.size()); }
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& table, const IndexPath& path) override
     {
-        auto cell = std::dynamic_pointer_cast<BaseTextSwitchCell>(
-            table.dequeueReusableCell(path.row % 2 ? cellID<BaseTextSwitchContainerCell>() : cellID<BaseTextSwitchCell>(), path));
+        const auto id = path.row % 2 ? cellID<BaseTextSwitchContainerCell>() : cellID<BaseTextSwitchCell>();
+        auto cell = std::dynamic_pointer_cast<BaseTextSwitchCell>(table.dequeueReusableCell(id, path));
         cell->setModel(models[static_cast<std::size_t>(path.row)]);
         return cell;
     }
@@ -284,7 +286,8 @@ TEST_F(SwitchRowsTest, ThePlainAndTheBandRowsShareTheirConstraintsWithOtherInset
     auto plain = cell(0);
     auto band = cell(1);
     using Pair = std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>>;
-    for (const auto& [mine, theirs] : {Pair{plain->titleLabel, band->titleLabel}, Pair{plain->switchView, band->switchView}}) {
+    for (const auto& [mine, theirs] :
+         {Pair{plain->titleLabel, band->titleLabel}, Pair{plain->switchView, band->switchView}}) {
         auto a = mine->snp().constraints();
         auto b = theirs->snp().constraints();
         ASSERT_EQ(a.size(), b.size());
@@ -304,7 +307,8 @@ TEST_F(SwitchTest, GalleryOfTheLabelledSwitch)
     auto page = make<UIView>(CGRect{0, 0, 375, 120});
     page->setBackgroundColor(Color::background());
     auto left = make<SwitchTextView>("Text on the left");
-    auto right = make<SwitchTextView>("Text on the right", SwitchTextView::Options{.isOn = true, .position = SwitchTextView::Position::right});
+    auto right = make<SwitchTextView>(
+        "Text on the right", SwitchTextView::Options{.isOn = true, .position = SwitchTextView::Position::right});
     left->setFrame(left->frame().offsetBy(20, 30));
     right->setFrame(right->frame().offsetBy(20, 70));
     page->addSubview(left);
