@@ -12,6 +12,11 @@
 #include "app/popup/AlertActionPopupExtraView.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/popup/AlertActionTextFoldingPopupView.hpp"
+#include "app/popup/AlertPopupView.hpp"
+#include "app/popup/PlainTextSheetPopupView.hpp"
+#include "app/popup/TextSheetCells.hpp"
+#include "app/popup/TextSheetPopupView.hpp"
+#include "app/base/cell/ClassLevel.hpp"
 #include "app/popup/AlertTextFieldPopupView.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
@@ -23,6 +28,8 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIApplicationDelegate.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 
@@ -43,6 +50,10 @@ bool writeShown(const std::function<std::shared_ptr<BasePopupView>()>& makePopup
                 const fs::path& file, const std::function<void(BasePopupView&)>& prepare = {})
 {
     auto window = make<UIWindow>();
+    // The app's window, as the app delegate's: sheets read the home-indicator padding from it.
+    auto delegate = std::make_shared<UIApplicationDelegate>();
+    delegate->window = window;
+    UIApplication::shared().setDelegate(delegate);
     auto screen = make<UIViewController>();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -147,6 +158,31 @@ std::shared_ptr<BasePopupView> backgroundImage()
         std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
 }
 
+std::shared_ptr<BasePopupView> plainSheet(int repeats)
+{
+    std::string text;
+    for (int i = 0; i < repeats; ++i) {
+        text += (i ? "\n\n" : "") + RS::register_Agree_Text();
+    }
+    return make<PlainTextSheetPopupView>(RS::tips(), text);
+}
+
+std::shared_ptr<BasePopupView> rowSheet()
+{
+    return make<TextSheetPopupView>(
+        RS::setting(),
+        std::vector<AnyCellModel>{BaseCellModel{.title = RS::language(), .cellId = cellID<TextSheetTextCell>()},
+                                  BaseCellModel{.title = RS::currency_Setting(), .cellId = cellID<TextSheetTextCell>()},
+                                  BaseCellSwitchModel{.title = RS::btn_Default(), .on = true,
+                                                      .cellId = cellID<TextSheetSwitchCell>()}});
+}
+
+std::shared_ptr<BasePopupView> notice()
+{
+    return make<AlertPopupView>(AlertPopupConfig{RI::icon_apply_gifts(), AlertPopupView::contentAttr(RS::recommended_Gifts()),
+                                                 AlertPopupView::tipsAttr(RS::card_Canceled_Tip())});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -187,6 +223,11 @@ int main(int argc, char** argv)
                              folder / ("list-ten-rows" + suffix)) && written;
         written = writeShown(backgroundImage, BasePopupView::Style::alert, folder / ("background-image" + suffix))
                   && written;
+        const auto sheet = BasePopupView::Style::actionSheet;
+        written = writeShown([] { return plainSheet(1); }, sheet, folder / ("plain-sheet-short" + suffix)) && written;
+        written = writeShown([] { return plainSheet(40); }, sheet, folder / ("plain-sheet-capped" + suffix)) && written;
+        written = writeShown(rowSheet, sheet, folder / ("row-sheet" + suffix)) && written;
+        written = writeShown(notice, BasePopupView::Style::alert, folder / ("notice" + suffix)) && written;
         written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },
                              BasePopupView::Style::alert, folder / ("text-field-amount-" + std::string(language) + ".png"))
                   && written;
