@@ -15,6 +15,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/FixedTextMeasurer.hpp"
+#include "platform/ui/testing/ListDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
@@ -118,7 +119,8 @@ TEST_F(SheetTest, OnScreenTheSheetSitsOnTheBottomEdgeAndClosesByItsCloseAreaOrTh
         EXPECT_DOUBLE_EQ(sheet->frame().maxY(), window->bounds().height());
         EXPECT_DOUBLE_EQ(sheet->frame().minY(), 88); // a strip of backdrop stays above it
         auto scroll = find<UIScrollView>(sheet);
-        EXPECT_TRUE(scroll->isScrollEnabled());
+        list_drivers::drag(scroll, -300);
+        EXPECT_GT(scroll->contentOffset().y, 0); // the text scrolls
         if (backdrop) {
             synthetic_touches::tapAt(window, {187, 40});
         } else {
