@@ -24,10 +24,10 @@ void MenuCell::setupViews()
 
 void MenuCell::setModel(const std::optional<MenuModel>& model)
 {
+    model_ = model;
     if (!model) {
         return;
     }
-    model_ = model;
     iconImageView_->setImage(model->image);
     titleLabel_->setText(model->title);
 }

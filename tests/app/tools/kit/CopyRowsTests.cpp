@@ -160,6 +160,12 @@ TEST_F(CopyRowsTest, ACellCopiesWhatItShows)
     UIPasteboard::general().setString("what the user had");
     EXPECT_EQ(tapCopy(bare->copyButton()), std::pair(std::optional<std::string>("what the user had"), Strings{}));
     EXPECT_EQ(rowHeight<TitleValueCopyCell>(), 52);
+    // A value too long for the row gives way; the title keeps its whole width.
+    bare->setModel(BaseCellModel{.title = "Card number", .content = std::string(60, '8')});
+    bare->layoutIfNeeded();
+    EXPECT_NEAR(bare->titleLabel()->frame().size.width, bare->titleLabel()->intrinsicContentSize().width, 1e-6);
+    EXPECT_LT(bare->valueLabel()->frame().size.width, bare->valueLabel()->intrinsicContentSize().width);
+    EXPECT_NEAR(bare->valueLabel()->frame().maxX(), bare->copyButton()->frame().minX() - 8, 1e-6);
     EXPECT_EQ(bare->titleLabel()->contentCompressionResistancePriority(UILayoutConstraintAxis::horizontal), 750);
     EXPECT_EQ(bare->valueLabel()->contentCompressionResistancePriority(UILayoutConstraintAxis::horizontal), 250);
 }
