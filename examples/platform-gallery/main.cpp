@@ -8,8 +8,10 @@
 // show tables and collection views; the input pages (InputPages.hpp) a form being typed into and
 // a sheet with a date picker; the component pages (ComponentPages.hpp) the code boxes, the
 // carousel and the paging screen with its title bar; the QR pages (QRPages.hpp) QR codes; the
-// base pages (BasePages.hpp) the app's screen bases in their tabs and stacks.
+// base pages (BasePages.hpp) the app's screen bases in their tabs and stacks; the amount pages
+// (AmountPages.hpp) the app's number pad and amount inputs.
 #include "examples/common/GalleryPages.hpp"
+#include "examples/platform-gallery/AmountPages.hpp"
 #include "examples/platform-gallery/BasePages.hpp"
 #include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/InputPages.hpp"
@@ -905,7 +907,7 @@ int main(int argc, char** argv)
             {"screens-popup-sheet", popupSheetPage},
         };
         for (auto more : {gallery::layoutPages, gallery::listPages, gallery::inputPages, gallery::qrPages,
-                          gallery::componentPages, gallery::basePages}) {
+                          gallery::componentPages, gallery::basePages, gallery::amountPages}) {
             for (auto& page : more()) {
                 pages.push_back(std::move(page));
             }
