@@ -1,5 +1,7 @@
 #include "devserver/Sandbox.hpp"
 
+#include "devserver/RegionList.hpp"
+
 #include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
 
@@ -82,6 +84,7 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"PUT /asset/setDefaultAsset", {&Sandbox::setDefaultAsset, true}},
         {"GET /currency/allRates", {&Sandbox::currencyAllRates, true}},
         {"GET /front/common/update", {&Sandbox::version, false}},
+        {"GET /user/info/identity/region/list", {&Sandbox::regionList, true}},
     };
     return table;
 }
@@ -308,6 +311,12 @@ Answer Sandbox::currencyAllRates(const ReceivedRequest&, const std::string&)
 Answer Sandbox::version(const ReceivedRequest&, const std::string&)
 {
     return Answer::envelope(kSuccess, "", version_);
+}
+
+Answer Sandbox::regionList(const ReceivedRequest&, const std::string&)
+{
+    static const std::string regions = regionListJson();
+    return Answer::envelope(kSuccess, "", regions);
 }
 
 } // namespace devserver

@@ -64,6 +64,7 @@ private:
     Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
     Answer currencyAllRates(const ReceivedRequest& request, const std::string& email);
     Answer version(const ReceivedRequest& request, const std::string& email);
+    Answer regionList(const ReceivedRequest& request, const std::string& email);
 
     // Callers hold mutex_.
     Account& accountFor(const std::string& email);

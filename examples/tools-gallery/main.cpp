@@ -1,23 +1,35 @@
 // tools-gallery <folder>: the shared tool screens as they stand on a phone, for a person to look
-// at: the date sheet and the year-and-month sheet over a screen, and the photo browser on its
-// second page with the page control. Each page is the whole window once everything has settled.
+// at: the date sheet and the year-and-month sheet over a screen, the photo browser on its
+// second page with the page control, and the dialling-code picker (loading, with its history,
+// searching "86") served by the local server peer. Each page is the whole window once
+// everything has settled.
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonAlert.hpp"
 #include "app/extensions/CommonPhotos.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/CountryViewController.hpp"
+#include "app/tools/UserDefaultsKeys.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/RegionList.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/controls/UIPickerView.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 
 #include <any>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -84,6 +96,43 @@ void browserOnSecondPage()
     Common::showPhotoBrowser(std::move(pictures), 1);
 }
 
+enum class RegionPage { loading, history, search };
+
+// The picker pushed on a navigation stack, drawn loading, with the list and its history, or
+// with "86" typed in its search field.
+bool writeRegionPicker(DevServer& server, RegionPage page, const fs::path& file)
+{
+    auto window = make<UIWindow>();
+    auto navigation = make<BaseNavigationViewController>(make<UIViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    if (page == RegionPage::loading) {
+        Answer held = Answer::envelope(200, "", devserver::regionListJson());
+        held.hold = true;
+        server.script("GET", "/user/info/identity/region/list", held);
+    }
+    auto picker = make<CountryViewController>();
+    navigation->pushViewController(picker, false);
+    RunLoop::main().runUntilIdle();
+    if (page != RegionPage::loading) {
+        RunLoop::main().runUntil([&] { return !picker->datas().empty(); }, 10);
+    }
+    if (page == RegionPage::search) {
+        picker->searchView()->typeForTesting("86");
+    }
+    RunLoop::main().runUntilIdle();
+    auto image = graphics::renderView(*window, 2);
+    const bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    picker->searchView()->endEditing(true);
+    window->setRootViewController(nullptr);
+    server.releaseHeld();
+    RunLoop::main().runUntil([&] { return picker.use_count() == 1; }, 5);
+    RunLoop::main().runUntilIdle();
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +151,26 @@ int main(int argc, char** argv)
         written = writeShown(monthSheet, folder / ("month-sheet" + suffix)) && written;
     }
     written = writeShown(browserOnSecondPage, folder / "photo-browser-page-2.png") && written;
+
+    // The picker's list comes from the local server peer, for a signed-in user who chose
+    // China and then the United States before.
+    DevServer server;
+    if (server.start() < 0) {
+        return 1;
+    }
+    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    UserDefaults::standard().set(PlistValue::Array{PlistValue("1"), PlistValue("86")},
+                                 defaultsKey(UserDefaultsKeys::countries));
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        const std::string suffix = std::string("-") + language + ".png";
+        written = writeRegionPicker(server, RegionPage::loading, folder / ("region-loading" + suffix)) && written;
+        written = writeRegionPicker(server, RegionPage::history, folder / ("region-history" + suffix)) && written;
+        written = writeRegionPicker(server, RegionPage::search, folder / ("region-search-86" + suffix)) && written;
+    }
+    RunLoop::main().runUntilIdle();
+    server.stop();
     std::error_code ec;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
