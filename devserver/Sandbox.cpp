@@ -85,6 +85,7 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"GET /currency/allRates", {&Sandbox::currencyAllRates, true}},
         {"GET /front/common/update", {&Sandbox::version, false}},
         {"GET /user/info/identity/region/list", {&Sandbox::regionList, true}},
+        {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
     };
     return table;
 }
@@ -189,7 +190,7 @@ Answer Sandbox::userInfo(const ReceivedRequest&, const std::string& email)
         {"id", accountFor(email).id},
         {"mobile", ""},
         {"name", ""},
-        {"nickname", email.substr(0, email.find('@'))},
+        {"nickname", accountFor(email).nickname.value_or(email.substr(0, email.find('@')))},
         {"profilePhoto", ""},
         {"regionCode", ""},
         {"regionDesc", ""},
@@ -317,6 +318,15 @@ Answer Sandbox::regionList(const ReceivedRequest&, const std::string&)
 {
     static const std::string regions = regionListJson();
     return Answer::envelope(kSuccess, "", regions);
+}
+
+// The deciphered form's nickname, when it carries one, becomes the account's.
+Answer Sandbox::updateInfo(const ReceivedRequest& request, const std::string& email)
+{
+    if (auto nickname = request.field("nickname")) {
+        accountFor(email).nickname = *nickname;
+    }
+    return Answer::envelope(kSuccess);
 }
 
 } // namespace devserver
