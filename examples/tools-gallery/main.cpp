@@ -1,8 +1,9 @@
 // tools-gallery <folder>: the shared tool screens as they stand on a phone, for a person to look
 // at: the date sheet and the year-and-month sheet over a screen, the photo browser on its
 // second page with the page control, and the dialling-code picker (loading, with its history,
-// searching "86") served by the local server peer. Each page is the whole window once
-// everything has settled.
+// searching "86") served by the local server peer, the optional and the required version-update
+// popup on phones 375 and 390 points wide, and the nickname editor with its button off. Each
+// page is the whole window once everything has settled.
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/extensions/Chain.hpp"
@@ -12,11 +13,14 @@
 #include "app/resources/Localized.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/CountryViewController.hpp"
+#include "app/tools/InfoChangeViewController.hpp"
+#include "app/tools/VersionUpdateAlert.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/RegionList.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
@@ -96,6 +100,49 @@ void browserOnSecondPage()
     Common::showPhotoBrowser(std::move(pictures), 1);
 }
 
+// A version-update popup over a plain screen.
+bool writeUpdatePopup(bool force, const fs::path& file)
+{
+    VersionModel model;
+    model.currentVersion = "2.1.0";
+    model.info = "Faster card top-ups and a clearer wallet.\nFixes for sign-in on older phones.";
+    model.url = "https://example.com/app";
+    std::shared_ptr<VersionUpdateAlert> alert;
+    const bool written = writeShown(
+        [&] {
+            alert = make<VersionUpdateAlert>(model, force);
+            alert->showPopup();
+        },
+        file);
+    if (alert) {
+        alert->dismiss();
+        RunLoop::main().runUntilIdle();
+    }
+    return written;
+}
+
+// The nickname editor pushed for a user called "Ann": the field shows the name, "Confirm" is off.
+bool writeNicknameEditor(const fs::path& file)
+{
+    UserModel user;
+    user.email = "ann@example.com";
+    user.nickname = "Ann";
+    UserManager::manager().update(user);
+    auto window = make<UIWindow>();
+    auto navigation = make<BaseNavigationViewController>(make<UIViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    navigation->pushViewController(make<InfoChangeViewController>(), false);
+    RunLoop::main().runUntilIdle();
+    auto image = graphics::renderView(*window, 2);
+    const bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    window->setRootViewController(nullptr);
+    RunLoop::main().runUntilIdle();
+    return written;
+}
+
 enum class RegionPage { loading, history, search };
 
 // The picker pushed on a navigation stack, drawn loading, with the list and its history, or
@@ -151,6 +198,26 @@ int main(int argc, char** argv)
         written = writeShown(monthSheet, folder / ("month-sheet" + suffix)) && written;
     }
     written = writeShown(browserOnSecondPage, folder / "photo-browser-page-2.png") && written;
+
+    for (const double width : {375.0, 390.0}) {
+        auto profile = DeviceProfile::notchedPhone();
+        profile.screenWidth = width;
+        profile.screenHeight = width == 390 ? 844 : 812;
+        resetProcessState(); // the screen's measures are taken once per process state
+        DeviceProfile::set(profile);
+        for (const char* language : {"en", "zh-Hans"}) {
+            Localized::manager().setLanguage(language);
+            const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + "-" + language + ".png";
+            written = writeUpdatePopup(false, folder / ("update-optional" + suffix)) && written;
+            written = writeUpdatePopup(true, folder / ("update-required" + suffix)) && written;
+        }
+    }
+    resetProcessState();
+    DeviceProfile::set(DeviceProfile::notchedPhone());
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        written = writeNicknameEditor(folder / ("nickname-editor-" + std::string(language) + ".png")) && written;
+    }
 
     // The picker's list comes from the local server peer, for a signed-in user who chose
     // China and then the United States before.
