@@ -282,6 +282,27 @@ TEST_F(InfoChangeTest, LeavingBeforeTheAnswerStillStoresAndPopsNothingElse)
     EXPECT_EQ(navigation->topViewController(), profile);
 }
 
+TEST_F(InfoChangeTest, TwoTapsSendTwiceAndTheStackEndsAtTheTabsRoot)
+{
+    signInAs("Ann");
+    {
+        auto editor = openEditor();
+        retype(*editor, "Bob");
+        confirm(*editor);
+        confirm(*editor);
+    }
+    ASSERT_TRUE(waitForUpdates(2));
+    drain();
+    EXPECT_EQ(requestsTo(kUpdatePath).size(), 2u);
+    RunLoop::main().advance(0.5);
+    drain();
+    RunLoop::main().advance(0.5);
+    drain();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(navigation->topViewController(), profile);
+    EXPECT_EQ(UserManager::manager().user()->nickname, "Bob");
+}
+
 TEST_F(InfoChangeTest, WithoutAUserRecordNothingIsStoredAndTheEditorStillLeaves)
 {
     signInAs("Ann");
