@@ -1,5 +1,7 @@
 #include "devserver/Sandbox.hpp"
 
+#include "devserver/RegionList.hpp"
+
 #include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
 
@@ -82,6 +84,8 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"PUT /asset/setDefaultAsset", {&Sandbox::setDefaultAsset, true}},
         {"GET /currency/allRates", {&Sandbox::currencyAllRates, true}},
         {"GET /front/common/update", {&Sandbox::version, false}},
+        {"GET /user/info/identity/region/list", {&Sandbox::regionList, true}},
+        {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
     };
     return table;
 }
@@ -186,7 +190,7 @@ Answer Sandbox::userInfo(const ReceivedRequest&, const std::string& email)
         {"id", accountFor(email).id},
         {"mobile", ""},
         {"name", ""},
-        {"nickname", email.substr(0, email.find('@'))},
+        {"nickname", accountFor(email).nickname.value_or(email.substr(0, email.find('@')))},
         {"profilePhoto", ""},
         {"regionCode", ""},
         {"regionDesc", ""},
@@ -308,6 +312,21 @@ Answer Sandbox::currencyAllRates(const ReceivedRequest&, const std::string&)
 Answer Sandbox::version(const ReceivedRequest&, const std::string&)
 {
     return Answer::envelope(kSuccess, "", version_);
+}
+
+Answer Sandbox::regionList(const ReceivedRequest&, const std::string&)
+{
+    static const std::string regions = regionListJson();
+    return Answer::envelope(kSuccess, "", regions);
+}
+
+// The deciphered form's nickname, when it carries one, becomes the account's.
+Answer Sandbox::updateInfo(const ReceivedRequest& request, const std::string& email)
+{
+    if (auto nickname = request.field("nickname")) {
+        accountFor(email).nickname = *nickname;
+    }
+    return Answer::envelope(kSuccess);
 }
 
 } // namespace devserver

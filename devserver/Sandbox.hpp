@@ -42,6 +42,7 @@ private:
         std::int64_t id = 0;
         std::string cards = "[]";  // JSON array of card objects
         std::string assets = "[]"; // JSON array of asset objects
+        std::optional<std::string> nickname; // none: the local part of the e-mail
     };
     // A behaviour gets the request and the e-mail of the signed-in account ("" for the
     // endpoints that need no sign-in).
@@ -64,6 +65,8 @@ private:
     Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
     Answer currencyAllRates(const ReceivedRequest& request, const std::string& email);
     Answer version(const ReceivedRequest& request, const std::string& email);
+    Answer regionList(const ReceivedRequest& request, const std::string& email);
+    Answer updateInfo(const ReceivedRequest& request, const std::string& email);
 
     // Callers hold mutex_.
     Account& accountFor(const std::string& email);

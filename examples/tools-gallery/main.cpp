@@ -1,27 +1,41 @@
-// tools-gallery <folder>: the shared tool views of the app, in English and Chinese, for a person
-// to look at: the copy view in its default and invite styles with copy rows in a table, the chip
-// filter with "All" and then "Payout" selected, and the drop-down menu open over a screen.
-#include "app/base/cell/ClassLevel.hpp"
+// tools-gallery <folder>: the shared tool screens as they stand on a phone, for a person to look
+// at: the date sheet and the year-and-month sheet over a screen, the photo browser on its
+// second page with the page control, and the dialling-code picker (loading, with its history,
+// searching "86") served by the local server peer, the optional and the required version-update
+// popup on phones 375 and 390 points wide, and the nickname editor with its button off. Each
+// page is the whole window once everything has settled. Then the copy rows, the chip filter and
+// the drop-down menu (KitPages).
+#include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
-#include "app/base/controller/BaseViewController.hpp"
-#include "app/extensions/ListRegistration.hpp"
-#include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonAlert.hpp"
+#include "app/extensions/CommonPhotos.hpp"
+#include "app/extensions/UIFontExt.hpp"
 #include "app/resources/Localized.hpp"
-#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "app/tools/copy/TitleValueCopyCell.hpp"
-#include "app/tools/copy/TitleValueCopyView.hpp"
-#include "app/tools/filter/FilterView.hpp"
-#include "app/tools/menu/MenuView.hpp"
+#include "app/tools/CountryViewController.hpp"
+#include "app/tools/InfoChangeViewController.hpp"
+#include "app/tools/VersionUpdateAlert.hpp"
+#include "app/tools/UserDefaultsKeys.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/RegionList.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "examples/tools-gallery/KitPages.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
-#include "platform/ui/core/UIViewAnimation.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/controls/UIPickerView.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
-#include "platform/ui/lists/UICollectionView.hpp"
+#include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/lists/UITableView.hpp"
-#include "platform/ui/lists/UITableViewDelegate.hpp"
 
+#include <any>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -32,100 +46,139 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double pageWidth = 375;
-
-bool write(UIView& view, const fs::path& file)
+// Shows a plain screen in a new key window, runs `show` and writes the window once settled.
+bool writeShown(const std::function<void()>& show, const fs::path& file)
 {
-    view.layoutIfNeeded();
-    auto image = graphics::renderView(view, 2);
-    bool written = image && graphics::writePNG(*image, file);
+    auto window = make<UIWindow>();
+    auto screen = make<UIViewController>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    screen->view()->setBackgroundColor(Color::lightBackground());
+    chain<UILabel>().text("Identity").font(UIFontExt::roboto_medium(20)).textColor(Color::text())
+        .asChildOf(*screen->view())
+        ->setFrame({24, 80, 300, 30});
+    RunLoop::main().runUntilIdle();
+    show();
+    RunLoop::main().runUntilIdle();
+    auto image = graphics::renderView(*window, 2);
+    const bool written = image && graphics::writePNG(*image, file);
     std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    if (auto shown = screen->presentedViewController()) {
+        shown->dismiss(false);
+    }
+    RunLoop::main().runUntilIdle();
+    window->setRootViewController(nullptr);
     return written;
 }
 
-// Card data as the card sheet lists it.
-class CopyRowsSource : public UITableViewDataSource {
-public:
-    int numberOfRowsInSection(UITableView&, int) override { return static_cast<int>(rows.size()); }
-    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
-    {
-        auto cell = std::dynamic_pointer_cast<TitleValueCopyCell>(
-            tableView.dequeueReusableCell(cellID<TitleValueCopyCell>(), indexPath));
-        cell->setModel(rows.at(static_cast<std::size_t>(indexPath.row)));
-        return cell;
-    }
-
-    std::vector<BaseCellModel> rows{{.title = "Card number", .content = "5412 7512 3412 3456"},
-                                    {.title = "Expiry", .content = "09/29"},
-                                    {.title = "CVV", .content = "123"}};
-};
-
-// The deposit page's two views, the invite code view, and the card rows.
-bool writeCopyPage(const fs::path& file)
+void dateSheet()
 {
-    auto page = make<UIView>(CGRect{0, 0, pageWidth, 420});
-    page->setBackgroundColor(Color::lightBackground());
-    auto address = make<TitleValueCopyView>(RS::recharge_Address(), "");
-    address->update("TXr9aQ7mPz3Lk2Wv8Yb4Nc6Hd1Jf5Gs0UeTXr9aQ7mPz3Lk2Wv8Yb4Nc6Hd1Jf5Gs0Ue");
-    auto network = make<TitleValueCopyView>(RS::main_Network(), "");
-    network->update("TRC20");
-    auto invite = make<TitleValueCopyView>(RS::invite_Code(), "VX7K2Q");
-    invite->inviteStyle();
-    double y = 16;
-    for (const auto& view : {address, network, invite}) {
-        const double height = view->systemLayoutSizeFitting({pageWidth, 0}, 1000, 50).height;
-        view->setFrame({0, y, pageWidth, height});
-        page->addSubview(view);
-        y += height + 16;
-    }
-    auto source = std::make_shared<CopyRowsSource>();
-    auto table = make<UITableView>(CGRect{0, y, pageWidth, 3 * 52});
-    register_(*table, AnyClass::of<TitleValueCopyCell>());
-    table->setRowHeight(rowHeight<TitleValueCopyCell>());
-    table->setDataSource(source);
-    page->addSubview(table);
-    return write(*page, file);
+    const Date now = Date::now();
+    Common::showDatePicker("Birthday", UIDatePickerMode::date, Date{now.timeIntervalSince1970 - 86400.0 * 365 * 30},
+                           Date{now.timeIntervalSince1970 - 86400.0 * 365 * 100}, now);
 }
 
-bool writeChipsPage(bool tapPayout, const fs::path& file)
+void monthSheet()
 {
-    auto page = make<UIView>(CGRect{0, 0, pageWidth, 38});
-    auto filter = make<FilterView>(std::vector<FilterModel>{{RS::all(), "ALL", true},
-                                                            {RS::topup(), "TOPUP"},
-                                                            {RS::payout(), "PAYOUT"},
-                                                            {RS::transfer(), "TRANSFER"}});
-    filter->setFrame({0, 0, pageWidth, 38});
-    page->addSubview(filter);
-    filter->layoutIfNeeded();
-    if (tapPayout) {
-        auto collection = filter->collection();
-        filter->didSelectItemAt(*collection, {.section = 0, .row = 2});
-        view_animation::completeAllAnimationsForTesting();
+    std::vector<std::string> years;
+    std::vector<std::string> months;
+    for (int year = 2020; year <= 2026; ++year) {
+        years.push_back(std::to_string(year));
+    }
+    for (int month = 1; month <= 12; ++month) {
+        months.push_back((month < 10 ? "0" : "") + std::to_string(month));
+    }
+    auto picker = Common::showPickerView("", {years, months});
+    picker->selectRow(4, 0, false);
+    picker->selectRow(5, 1, false);
+}
+
+void browserOnSecondPage()
+{
+    std::vector<std::any> pictures;
+    for (const auto* colour : {&UIColor::systemBlue(), &UIColor::red(), &UIColor::lightGray()}) {
+        pictures.emplace_back(UIImage::filled(*colour, {300, 200}, 1));
+    }
+    Common::showPhotoBrowser(std::move(pictures), 1);
+}
+
+// A version-update popup over a plain screen.
+bool writeUpdatePopup(bool force, const fs::path& file)
+{
+    VersionModel model;
+    model.currentVersion = "2.1.0";
+    model.info = "Faster card top-ups and a clearer wallet.\nFixes for sign-in on older phones.";
+    model.url = "https://example.com/app";
+    std::shared_ptr<VersionUpdateAlert> alert;
+    const bool written = writeShown(
+        [&] {
+            alert = make<VersionUpdateAlert>(model, force);
+            alert->showPopup();
+        },
+        file);
+    if (alert) {
+        alert->dismiss();
         RunLoop::main().runUntilIdle();
     }
-    return write(*page, file);
+    return written;
 }
 
-bool writeMenuPage(const fs::path& file)
+// The nickname editor pushed for a user called "Ann": the field shows the name, "Confirm" is off.
+bool writeNicknameEditor(const fs::path& file)
 {
+    UserModel user;
+    user.email = "ann@example.com";
+    user.nickname = "Ann";
+    UserManager::manager().update(user);
     auto window = make<UIWindow>();
-    auto screen = make<BaseViewController>();
-    screen->setTitle(RS::invite_Code());
-    screen->view()->setBackgroundColor(Color::lightBackground());
-    window->setRootViewController(make<BaseNavigationViewController>(screen));
+    auto navigation = make<BaseNavigationViewController>(make<UIViewController>());
+    window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
-    auto menu = make<MenuView>(std::vector<MenuModel>{{RI::icon_copy(), RS::invite_Code(), nullptr},
-                                                      {RI::icon_invite_copy(), RS::invite_Link(), nullptr},
-                                                      {RI::icon_copy(), RS::recharge_Address(), nullptr}});
-    auto frame = menu->table()->frame();
-    frame.origin = {screenWidth() - frame.size.width - 10, statusBarHeight() + 44};
-    menu->table()->setFrame(frame);
-    menu->showMenu();
-    view_animation::completeAllAnimationsForTesting();
+    navigation->pushViewController(make<InfoChangeViewController>(), false);
     RunLoop::main().runUntilIdle();
-    const bool written = write(*window, file);
+    auto image = graphics::renderView(*window, 2);
+    const bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
     window->setRootViewController(nullptr);
+    RunLoop::main().runUntilIdle();
+    return written;
+}
+
+enum class RegionPage { loading, history, search };
+
+// The picker pushed on a navigation stack, drawn loading, with the list and its history, or
+// with "86" typed in its search field.
+bool writeRegionPicker(DevServer& server, RegionPage page, const fs::path& file)
+{
+    auto window = make<UIWindow>();
+    auto navigation = make<BaseNavigationViewController>(make<UIViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    if (page == RegionPage::loading) {
+        Answer held = Answer::envelope(200, "", devserver::regionListJson());
+        held.hold = true;
+        server.script("GET", "/user/info/identity/region/list", held);
+    }
+    auto picker = make<CountryViewController>();
+    navigation->pushViewController(picker, false);
+    RunLoop::main().runUntilIdle();
+    if (page != RegionPage::loading) {
+        RunLoop::main().runUntil([&] { return !picker->datas().empty(); }, 10);
+    }
+    if (page == RegionPage::search) {
+        picker->searchView()->typeForTesting("86");
+    }
+    RunLoop::main().runUntilIdle();
+    auto image = graphics::renderView(*window, 2);
+    const bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    picker->searchView()->endEditing(true);
+    window->setRootViewController(nullptr);
+    server.releaseHeld();
+    RunLoop::main().runUntil([&] { return picker.use_count() == 1; }, 5);
+    RunLoop::main().runUntilIdle();
     return written;
 }
 
@@ -138,14 +191,56 @@ int main(int argc, char** argv)
         return start.status;
     }
     const fs::path& folder = start.folder;
+    DeviceProfile::set(DeviceProfile::notchedPhone());
     bool written = true;
-    for (const std::string language : {"en", "zh-Hans"}) {
+    for (const char* language : {"en", "zh-Hans"}) {
         Localized::manager().setLanguage(language);
-        written = writeCopyPage(folder / ("copy-rows-" + language + ".png")) && written;
-        written = writeChipsPage(false, folder / ("chips-all-" + language + ".png")) && written;
-        written = writeChipsPage(true, folder / ("chips-payout-" + language + ".png")) && written;
-        written = writeMenuPage(folder / ("menu-" + language + ".png")) && written;
+        const std::string suffix = std::string("-") + language + ".png";
+        written = writeShown(dateSheet, folder / ("date-sheet" + suffix)) && written;
+        written = writeShown(monthSheet, folder / ("month-sheet" + suffix)) && written;
     }
+    written = writeShown(browserOnSecondPage, folder / "photo-browser-page-2.png") && written;
+
+    for (const double width : {375.0, 390.0}) {
+        auto profile = DeviceProfile::notchedPhone();
+        profile.screenWidth = width;
+        profile.screenHeight = width == 390 ? 844 : 812;
+        resetProcessState(); // the screen's measures are taken once per process state
+        DeviceProfile::set(profile);
+        for (const char* language : {"en", "zh-Hans"}) {
+            Localized::manager().setLanguage(language);
+            const std::string suffix = "-" + std::to_string(static_cast<int>(width)) + "-" + language + ".png";
+            written = writeUpdatePopup(false, folder / ("update-optional" + suffix)) && written;
+            written = writeUpdatePopup(true, folder / ("update-required" + suffix)) && written;
+        }
+    }
+    resetProcessState();
+    DeviceProfile::set(DeviceProfile::notchedPhone());
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        written = writeNicknameEditor(folder / ("nickname-editor-" + std::string(language) + ".png")) && written;
+    }
+
+    // The picker's list comes from the local server peer, for a signed-in user who chose
+    // China and then the United States before.
+    DevServer server;
+    if (server.start() < 0) {
+        return 1;
+    }
+    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    UserDefaults::standard().set(PlistValue::Array{PlistValue("1"), PlistValue("86")},
+                                 defaultsKey(UserDefaultsKeys::countries));
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        const std::string suffix = std::string("-") + language + ".png";
+        written = writeRegionPicker(server, RegionPage::loading, folder / ("region-loading" + suffix)) && written;
+        written = writeRegionPicker(server, RegionPage::history, folder / ("region-history" + suffix)) && written;
+        written = writeRegionPicker(server, RegionPage::search, folder / ("region-search-86" + suffix)) && written;
+    }
+    RunLoop::main().runUntilIdle();
+    server.stop();
+    written = writeKitPages(folder) && written;
     std::error_code ec;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
