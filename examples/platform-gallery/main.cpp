@@ -11,6 +11,7 @@
 // base pages (BasePages.hpp) the app's screen bases in their tabs and stacks.
 #include "examples/common/GalleryPages.hpp"
 #include "examples/platform-gallery/BasePages.hpp"
+#include "examples/platform-gallery/BrowserPages.hpp"
 #include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
@@ -905,7 +906,7 @@ int main(int argc, char** argv)
             {"screens-popup-sheet", popupSheetPage},
         };
         for (auto more : {gallery::layoutPages, gallery::listPages, gallery::inputPages, gallery::qrPages,
-                          gallery::componentPages, gallery::basePages}) {
+                          gallery::componentPages, gallery::basePages, gallery::browserPages}) {
             for (auto& page : more()) {
                 pages.push_back(std::move(page));
             }

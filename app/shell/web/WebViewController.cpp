@@ -63,6 +63,12 @@ WebViewController::~WebViewController()
     }
 }
 
+const URL& WebViewController::url() const
+{
+    static const URL blank = *URL::fromString("about:blank");
+    return url_ ? *url_ : blank;
+}
+
 void WebViewController::initialize()
 {
     BaseViewController::initialize();

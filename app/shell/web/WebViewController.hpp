@@ -47,6 +47,9 @@ public:
     }
     ~WebViewController() override;
 
+    // The address it was made with; "about:blank" for a page made from an HTML text.
+    const URL& url() const;
+
     // Both exist once the view has loaded.
     const std::shared_ptr<WKWebView>& webview() const { return webview_; }
     const std::shared_ptr<UIProgressView>& progressView() const { return progressView_; }
