@@ -9,7 +9,8 @@
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewStyling.hpp"
-#include "app/popup/TextSheetCells.hpp"
+#include "app/base/cell/BaseTextCell.hpp"
+#include "app/base/cell/BaseTextSwitchCell.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/core/CGPath.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -30,7 +31,7 @@ void TextSheetPopupView::initialize()
 
 bool TextSheetPopupView::knowsCell(const std::string& cellId)
 {
-    return cellId == cellID<TextSheetTextCell>() || cellId == cellID<TextSheetSwitchCell>();
+    return cellId == cellID<BaseTextCell>() || cellId == cellID<BaseTextSwitchCell>();
 }
 
 void TextSheetPopupView::setupViews()
@@ -56,7 +57,7 @@ void TextSheetPopupView::setupViews()
     table_->setRowHeight(rowHeight);
     table_->setTableFooterView(make<UIView>());
     table_->setScrollEnabled(actions_.size() > maxVisibleRows);
-    registerAll(*table_, {AnyClass::of<TextSheetTextCell>(), AnyClass::of<TextSheetSwitchCell>()});
+    registerAll(*table_, {AnyClass::of<BaseTextCell>(), AnyClass::of<BaseTextSwitchCell>()});
     commonSeparatorStyle(*table_);
     addSubview(table_);
 
@@ -92,11 +93,11 @@ std::shared_ptr<UITableViewCell> TextSheetPopupView::cellForRowAt(UITableView& t
         return make<UITableViewCell>(UITableViewCellStyle::default_, "");
     }
     auto cell = tableView.dequeueReusableCell(model.cellId(), indexPath);
-    if (auto text = std::dynamic_pointer_cast<TextSheetTextCell>(cell)) {
-        text->titleLabel->setText(model.title());
+    if (auto text = std::dynamic_pointer_cast<BaseTextCell>(cell)) {
+        text->titleLabel()->setText(model.title());
         return text;
     }
-    auto row = std::static_pointer_cast<TextSheetSwitchCell>(cell);
+    auto row = std::static_pointer_cast<BaseTextSwitchCell>(cell);
     const auto* switchModel = model.as<BaseCellSwitchModel>();
     row->setModel(switchModel ? std::optional(*switchModel) : std::nullopt);
     row->titleLabel->setTextColor(Color::subText());

@@ -1,11 +1,11 @@
 #pragma once
 // A bottom sheet of action rows: a one-line title, an invisible 44 x 44 close area at the right
 // end of the title line, and a table of rows (44 high, at most five in sight; from six on it
-// scrolls). Each row is a row model whose cellId names TextSheetTextCell (its title shown) or
-// TextSheetSwitchCell (a BaseCellSwitchModel, its title in the secondary text colour).
+// scrolls). Each row is a row model whose cellId names BaseTextCell (its title shown) or
+// BaseTextSwitchCell (a BaseCellSwitchModel, its title in the secondary text colour).
 //
 //     make<TextSheetPopupView>(RS::tips(), std::vector<AnyCellModel>{
-//         BaseCellModel{.title = RS::btn_Save(), .cellId = cellID<TextSheetTextCell>(), .selectBlock = [] { ... }}})
+//         BaseCellModel{.title = RS::btn_Save(), .cellId = cellID<BaseTextCell>(), .selectBlock = [] { ... }}})
 //         ->showPopup(BasePopupView::Style::actionSheet);
 //
 // A tap on a row closes the sheet; once it has gone, a BaseCellModel row runs its selectBlock

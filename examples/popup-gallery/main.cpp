@@ -14,7 +14,8 @@
 #include "app/popup/AlertActionTextFoldingPopupView.hpp"
 #include "app/popup/AlertPopupView.hpp"
 #include "app/popup/PlainTextSheetPopupView.hpp"
-#include "app/popup/TextSheetCells.hpp"
+#include "app/base/cell/BaseTextCell.hpp"
+#include "app/base/cell/BaseTextSwitchCell.hpp"
 #include "app/popup/TextSheetPopupView.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/popup/AlertTextFieldPopupView.hpp"
@@ -171,10 +172,10 @@ std::shared_ptr<BasePopupView> rowSheet()
 {
     return make<TextSheetPopupView>(
         RS::setting(),
-        std::vector<AnyCellModel>{BaseCellModel{.title = RS::language(), .cellId = cellID<TextSheetTextCell>()},
-                                  BaseCellModel{.title = RS::currency_Setting(), .cellId = cellID<TextSheetTextCell>()},
+        std::vector<AnyCellModel>{BaseCellModel{.title = RS::language(), .cellId = cellID<BaseTextCell>()},
+                                  BaseCellModel{.title = RS::currency_Setting(), .cellId = cellID<BaseTextCell>()},
                                   BaseCellSwitchModel{.title = RS::btn_Default(), .on = true,
-                                                      .cellId = cellID<TextSheetSwitchCell>()}});
+                                                      .cellId = cellID<BaseTextSwitchCell>()}});
 }
 
 std::shared_ptr<BasePopupView> notice()

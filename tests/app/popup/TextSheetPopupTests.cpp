@@ -2,13 +2,13 @@
 // with synthetic taps (the block after the sheet has gone, once; unknown rows empty and inert).
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
-#include "app/popup/TextSheetCells.hpp"
+#include "app/base/cell/BaseTextCell.hpp"
+#include "app/base/cell/BaseTextSwitchCell.hpp"
 #include "app/popup/TextSheetPopupView.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/controls/UISwitch.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIApplicationDelegate.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -23,7 +23,7 @@ namespace {
 
 AnyCellModel textRow(std::string title, std::function<void()> block = {})
 {
-    BaseCellModel row{.title = std::move(title), .cellId = cellID<TextSheetTextCell>()};
+    BaseCellModel row{.title = std::move(title), .cellId = cellID<BaseTextCell>()};
     if (block) {
         row.selectBlock = std::move(block);
     }
@@ -119,7 +119,7 @@ TEST_F(TextSheetTest, TheTitleLineEndsBeforeTheCloseArea)
 
 TEST_F(TextSheetTest, RowsCloseTheSheetFirstAndOnlyATextRowWithABlockRunsIt)
 {
-    BaseCellSwitchModel switchRow{.title = "Notifications", .on = true, .cellId = cellID<TextSheetSwitchCell>()};
+    BaseCellSwitchModel switchRow{.title = "Notifications", .on = true, .cellId = cellID<BaseTextSwitchCell>()};
     for (int row : {0, 1, 2, -1}) {
         SCOPED_TRACE(row);
         int runs = 0;
@@ -135,7 +135,7 @@ TEST_F(TextSheetTest, RowsCloseTheSheetFirstAndOnlyATextRowWithABlockRunsIt)
         ASSERT_EQ(onScreen(), sheet);
         EXPECT_DOUBLE_EQ(sheet->frame().maxY(), window->bounds().height());
         auto table = find<UITableView>(sheet);
-        auto switchCell = std::dynamic_pointer_cast<TextSheetSwitchCell>(table->cellForRow({.section = 0, .row = 2}));
+        auto switchCell = std::dynamic_pointer_cast<BaseTextSwitchCell>(table->cellForRow({.section = 0, .row = 2}));
         ASSERT_NE(switchCell, nullptr);
         EXPECT_EQ(switchCell->titleLabel->text(), "Notifications");
         EXPECT_EQ(switchCell->titleLabel->textColor(), Color::subText());
