@@ -217,7 +217,7 @@ void typePassword(UIViewController& root)
 // A white page holding one title header with a three-line subtitle, in the current language.
 std::shared_ptr<UIView> titleViewPage()
 {
-    auto header = make<TitleView>(RS::login_Title(), RS::login_Subtitle() + " " + RS::network_Tip());
+    auto header = make<TitleView>(RS::login_Title(), RS::login_Subtitle() + ". " + RS::network_Tip());
     auto page = make<UIView>(CGRect{0, 0, pageWidth, header->frame().size.height + 2 * 32});
     page->setBackgroundColor(UIColor::white());
     header->setFrame({0, 32, header->frame().size.width, header->frame().size.height});
