@@ -13,13 +13,11 @@
 #include "platform/ui/input/UITextField.hpp"
 
 #include <memory>
+#include <optional>
 
 class CocoaTextField;
 class TitleView;
 class UIButton;
-struct LoginRegisterResponse;
-template <class T>
-class APIModel;
 
 class LoginViewController : public BaseTableViewController, public UITextFieldDelegate {
 public:
