@@ -19,6 +19,7 @@ constexpr int kSuccess = 200;
 constexpr int kParamError = 401;
 constexpr int kInvalidToken = 402;
 constexpr int kAccountExist = 601;
+constexpr int kAccountNotExist = 602;
 constexpr int kIncorrectAccountOrPwd = 603;
 constexpr int kVerifyCodeError = 630;
 
@@ -115,6 +116,12 @@ std::string Sandbox::issueToken(const std::string& email)
     return newToken(email);
 }
 
+void Sandbox::addAccount(const std::string& email, const std::string& password)
+{
+    std::lock_guard lock(mutex_);
+    accountFor(email).password = password;
+}
+
 void Sandbox::revokeToken(const std::string& token)
 {
     std::lock_guard lock(mutex_);
@@ -159,13 +166,19 @@ Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::strin
 
 Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
 {
-    const std::string email = request.field("email").value_or("");
-    const auto account = accounts_.find(email);
-    if (email.empty() || account == accounts_.end() ||
-        account->second.password != request.field("password").value_or("")) {
+    const auto email = request.field("email");
+    const auto password = request.field("password");
+    if (!email || !password) {
+        return Answer::envelope(kParamError, "email and password are required");
+    }
+    const auto account = accounts_.find(*email);
+    if (account == accounts_.end()) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    if (account->second.password != *password) {
         return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
     }
-    return Answer::envelope(kSuccess, "", signInData(newToken(email), account->second.id));
+    return Answer::envelope(kSuccess, "", signInData(newToken(*email), account->second.id));
 }
 
 // The new token alone, as a text.

@@ -21,6 +21,9 @@ public:
 
     // A new token for the account of `email`, created (with an empty password) if need be.
     std::string issueToken(const std::string& email);
+    // The account of `email` (created if need be) signs in with `password` from now on; its
+    // cards, assets and live tokens stay.
+    void addAccount(const std::string& email, const std::string& password);
     // The token stops working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
 

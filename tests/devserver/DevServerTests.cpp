@@ -1,4 +1,5 @@
 #include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
 #include <gtest/gtest.h>
@@ -289,7 +290,21 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     const SignIn registered =
         signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
-    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=wrong")))["code"], 603);
+    // A refused sign-in says why, in English: no such account, a wrong password, a missing key.
+    struct Refusal {
+        const char* body;
+        int code;
+        const char* msg;
+    };
+    for (const auto& r : {Refusal{"email=ann@example.com&password=wrong", 603, "incorrect account or password"},
+                          Refusal{"email=nobody@example.com&password=pw1", 602, "account does not exist"},
+                          Refusal{"email=ann@example.com", 401, "email and password are required"},
+                          Refusal{"password=pw1", 401, "email and password are required"}}) {
+        SCOPED_TRACE(r.body);
+        const auto refused = envelope(send(formRequest("PUT", "/user/auth/login", r.body)));
+        EXPECT_EQ(refused["code"], r.code);
+        EXPECT_EQ(refused["msg"], r.msg);
+    }
     const SignIn signedIn = signInOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")));
     const std::string token = signedIn.token;
     ASSERT_FALSE(token.empty());
@@ -321,6 +336,9 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
     EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
     const std::string issued = server_.issueToken("bob@example.com");
+    server_.sandbox().addAccount("bob@example.com", "pw3");
+    const SignIn bob = signInOf(send(formRequest("PUT", "/user/auth/login", "email=bob@example.com&password=pw3")));
+    EXPECT_EQ(envelope(send(get("/user/info", bob.token)))["data"]["id"], bob.userId);
     EXPECT_EQ(envelope(send(get("/user/info", issued)))["data"]["email"], "bob@example.com");
     server_.revokeToken(issued);
     EXPECT_EQ(envelope(send(get("/user/info/identity/status", issued)))["code"], 402);
