@@ -8,6 +8,7 @@ ImageTextView::ImageTextView(std::shared_ptr<UIImage> image, std::string text, C
                              CGSize imageSize, UIColor textColor, UIFont font, CGFloat spacing, int numOfLines,
                              CGFloat limitWith)
     : UIView(CGRect{}),
+      builds_(true),
       image_(std::move(image)),
       text_(std::move(text)),
       position_(position),
@@ -23,6 +24,9 @@ ImageTextView::ImageTextView(std::shared_ptr<UIImage> image, std::string text, C
 void ImageTextView::initialize()
 {
     UIView::initialize();
+    if (!builds_) {
+        return;
+    }
     setupViews();
     updateViews();
     setFrame({{0, 0}, systemLayoutSizeFitting(layoutFittingCompressedSize)});

@@ -3,7 +3,9 @@
 // The image (aspect fit, in a box of imageSize) sits on the `position` side of the title with
 // `spacing` between them; the title takes the colour, font and number of lines, and is at most
 // `limitWith` wide when that is above 0. Made with a zero frame, it ends at the origin with its
-// compressed fitting size:
+// compressed fitting size, computed once: a later change of the text, font or image does not
+// resize it. An absent image keeps its box and the gap. The bare creation
+// (make<ImageTextView>(frame)) builds nothing and has neither part.
 //
 //     auto item = make<ImageTextView>(icon, RS::card_Freeze(), CommonViewPosition::top, CGSize{42, 42},
 //                                     Color::text(), UIFontExt::roboto(14), 8, 2, 80);
@@ -20,8 +22,9 @@ class UILabel;
 
 class ImageTextView : public UIView {
 public:
+    explicit ImageTextView(CGRect frame = {}) : UIView(frame) {}
     ImageTextView(std::shared_ptr<UIImage> image, std::string text, CommonViewPosition position, CGSize imageSize,
-                  UIColor textColor, UIFont font, CGFloat spacing, int numOfLines, CGFloat limitWith);
+                  UIColor textColor, UIFont font, CGFloat spacing, int numOfLines = 1, CGFloat limitWith = 0);
 
     // The two parts, made by the view and kept for its life (callers set the image or restyle
     // the title).
@@ -35,15 +38,16 @@ private:
     void setupViews();
     void updateViews();
 
+    bool builds_ = false; // made with the working arguments
     std::shared_ptr<UIImage> image_;
     std::string text_;
-    CommonViewPosition position_;
+    CommonViewPosition position_ = CommonViewPosition::left;
     CGSize imageSize_;
     UIColor textColor_;
-    UIFont font_;
-    CGFloat spacing_;
-    int numOfLines_;
-    CGFloat limitWith_;
+    UIFont font_ = UIFont::systemFont(17);
+    CGFloat spacing_ = 0;
+    int numOfLines_ = 1;
+    CGFloat limitWith_ = 0;
 
     std::shared_ptr<UIImageView> imageView_;
     std::shared_ptr<UILabel> textL_;

@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+class EdgeLabel; // app/base/view/EdgeLabel.hpp: include it to chain edge()
 class UIImage;
 
 template <class V>
@@ -102,6 +103,13 @@ public:
         requires std::derived_from<V, UILabel>
     {
         view_->setAdjustsFontSizeToFitWidth(adjusts);
+        return *this;
+    }
+    // The text insets of an inset label (which resizes itself to fit).
+    Chain& edge(const UIEdgeInsets& insets)
+        requires std::derived_from<V, EdgeLabel>
+    {
+        view_->setEdge(insets);
         return *this;
     }
 

@@ -1,20 +1,29 @@
 // app-gallery <folder>: pages of the app's own resources, for a person to look at: a dozen texts
 // in English and the same in Simplified Chinese (switched in the app, as the language screen
 // does), and every image of the catalogue with its name. It shows the bundle next to the
-// executable (bin/Resources) and keeps its language choice in a data folder of its own inside
+// executable (bin/Resources), then the first screens as the app starts them: the welcome page on
+// a phone with a bottom safe area and on a wider one without, and the tab bar with the card
+// tab's placeholder. It keeps its language choice in a data folder of its own inside
 // the output folder.
+#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/shell/SplashViewController.hpp"
 #include "app/tools/Color.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIView.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -139,6 +148,29 @@ bool writePage(const UIView& page, const fs::path& file)
     return true;
 }
 
+// A fresh start on the device, the root screen in a key window, drawn as the user sees it.
+bool writeScreen(const DeviceProfile& device, const std::function<std::shared_ptr<UIViewController>()>& makeRoot,
+                 const fs::path& file)
+{
+    resetProcessState();
+    DeviceProfile::set(device);
+    Localized::manager().setLanguage("en");
+    auto window = make<UIWindow>();
+    window->setRootViewController(makeRoot());
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    auto image = graphics::renderView(*window, 2);
+    bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    window->setRootViewController(nullptr);
+    return written;
+}
+
+std::shared_ptr<UIViewController> welcome()
+{
+    return make<BaseNavigationViewController>(make<SplashViewController>());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +190,16 @@ int main(int argc, char** argv)
         written = writePage(*page, folder / (std::string("texts-") + language + ".png")) && written;
     }
     written = writePage(*imagesPage(), folder / "images.png") && written;
+
+    auto wide = DeviceProfile::largePhone();
+    wide.screenHeight = 736;
+    wide.statusBarHeight = 20;
+    wide.safeAreaInsets = {20, 0, 0, 0};
+    written = writeScreen(DeviceProfile::notchedPhone(), welcome, folder / "welcome-375x812-bottom34.png") && written;
+    written = writeScreen(wide, welcome, folder / "welcome-414x736-no-inset.png") && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), [] { return make<BaseTabBarController>(); },
+                          folder / "tab-bar-card-placeholder.png")
+              && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }
