@@ -9,6 +9,7 @@
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/ClassName.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -92,6 +93,8 @@ int launchApp(int argc, char** argv)
         std::printf("%s", launchUsage());
         return 0;
     }
+    // Standard output is the result (the identifier, then the screen); the log goes beside it.
+    ConsoleLogger::shared().setWritesToStandardError(true);
     std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());
     std::fflush(stdout);
 

@@ -26,7 +26,7 @@ std::filesystem::path builtProgram(const std::string& name)
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                           Errors errors)
+                           Errors errors, const std::filesystem::path& workingFolder)
 {
     int out[2];
     int err[2] = {-1, -1};
@@ -45,6 +45,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
     posix_spawn_file_actions_addclose(&actions, out[0]);
     if (err[0] >= 0) {
         posix_spawn_file_actions_addclose(&actions, err[0]);
+    }
+    if (!workingFolder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     }
     std::vector<char*> argv;
     for (const auto& argument : arguments) {

@@ -17,9 +17,10 @@ public:
     enum class Errors { merged, separate };
 
     // Starts the program arguments[0] with the test's environment, in which each
-    // "NAME=value" of `environment` replaces or adds that variable.
+    // "NAME=value" of `environment` replaces or adds that variable, in `workingFolder` (empty:
+    // the test's own).
     ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                 Errors errors = Errors::merged);
+                 Errors errors = Errors::merged, const std::filesystem::path& workingFolder = {});
     ~ChildProcess(); // kills a child still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
