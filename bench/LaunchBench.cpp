@@ -23,12 +23,15 @@
 
 namespace {
 
-// A scratch data folder, so the launch starts signed out on a fresh install.
+// A scratch data folder, so the launch starts signed out on a fresh install, and a server
+// address on this machine where nothing listens: whatever is sent stays here.
 void useScratchHome()
 {
     const auto home = std::filesystem::temp_directory_path() / ("vorlix-launch-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     ::setenv("VORLIX_HOME", home.c_str(), 1);
+    ::setenv("VORLIX_API_URL", "http://127.0.0.1:9", 1);
+    ::setenv("VORLIX_WEB_URL", "http://127.0.0.1:9", 1);
 }
 
 void BM_LaunchToFirstScreen(benchmark::State& state)

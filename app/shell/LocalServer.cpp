@@ -17,7 +17,8 @@ void seedDemoState(devserver::Sandbox& sandbox)
                              R"({"assetId":2,"currency":"USDT","balance":"58.75","defaultAsset":false}])");
     sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"}])");
-    // The version record the peer starts with matches the bundle's version: no update is due.
+    // The bundle's version is 1.0.0: no update is due.
+    sandbox.setVersion(R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})");
 }
 
 } // namespace
