@@ -4,6 +4,7 @@
 // in-memory database (an empty path) for tests. The schema is made on first open; every write
 // runs in a transaction. Not thread-safe: the sandbox calls it under its own lock.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
