@@ -87,9 +87,13 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"GET /front/common/update", {&Sandbox::version, false}},
         {"GET /user/info/identity/region/list", {&Sandbox::regionList, true}},
         {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
+        {"PUT /front/common/start", {&Sandbox::start, false}},
+        {"PUT /front/common/fcmToken", {&Sandbox::pushToken, false}},
     };
     return table;
 }
+
+Sandbox::Sandbox(const std::string& databasePath) : store_(databasePath) {}
 
 std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
 {
@@ -100,11 +104,11 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     std::lock_guard lock(mutex_);
     std::string email;
     if (found->second.needsToken) {
-        const auto token = tokens_.find(bearerToken(request));
-        if (token == tokens_.end()) {
+        const auto owner = store_.emailForToken(bearerToken(request));
+        if (!owner) {
             return Answer::envelope(kInvalidToken, "token invalid");
         }
-        email = token->second;
+        email = *owner;
     }
     return (this->*found->second.behaviour)(request, email);
 }
@@ -119,28 +123,25 @@ std::string Sandbox::issueToken(const std::string& email)
 void Sandbox::addAccount(const std::string& email, const std::string& password)
 {
     std::lock_guard lock(mutex_);
-    accountFor(email).password = password;
+    store_.setPassword(email, password);
 }
 
 void Sandbox::revokeToken(const std::string& token)
 {
     std::lock_guard lock(mutex_);
-    tokens_.erase(token);
+    store_.removeToken(token);
 }
 
-Sandbox::Account& Sandbox::accountFor(const std::string& email)
+Sandbox::Holdings& Sandbox::accountFor(const std::string& email)
 {
-    auto [it, created] = accounts_.try_emplace(email);
-    if (created) {
-        it->second.id = nextId_++;
-    }
-    return it->second;
+    store_.findOrAdd(email);
+    return holdings_[email];
 }
 
 std::string Sandbox::newToken(const std::string& email)
 {
     std::string token = hexString(secureRandomBytes(16));
-    tokens_[token] = email;
+    store_.addToken(token, email);
     return token;
 }
 
@@ -156,11 +157,10 @@ Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::strin
     if (code.size() != 6 || !std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
-    if (accounts_.count(email)) {
+    if (store_.find(email)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
-    Account& account = accountFor(email);
-    account.password = password;
+    const auto account = store_.findOrAdd(email, password);
     return Answer::envelope(kSuccess, "", signInData(newToken(email), account.id));
 }
 
@@ -171,26 +171,26 @@ Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
     if (!email || !password) {
         return Answer::envelope(kParamError, "email and password are required");
     }
-    const auto account = accounts_.find(*email);
-    if (account == accounts_.end()) {
+    const auto account = store_.find(*email);
+    if (!account) {
         return Answer::envelope(kAccountNotExist, "account does not exist");
     }
-    if (account->second.password != *password) {
+    if (account->password != *password) {
         return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
     }
-    return Answer::envelope(kSuccess, "", signInData(newToken(*email), account->second.id));
+    return Answer::envelope(kSuccess, "", signInData(newToken(*email), account->id));
 }
 
 // The new token alone, as a text.
 Answer Sandbox::refreshToken(const ReceivedRequest& request, const std::string& email)
 {
-    tokens_.erase(bearerToken(request));
+    store_.removeToken(bearerToken(request));
     return Answer::envelope(kSuccess, "", jsonText(newToken(email)));
 }
 
 Answer Sandbox::logout(const ReceivedRequest& request, const std::string&)
 {
-    tokens_.erase(bearerToken(request));
+    store_.removeToken(bearerToken(request));
     return Answer::envelope(kSuccess);
 }
 
@@ -200,7 +200,7 @@ Answer Sandbox::userInfo(const ReceivedRequest&, const std::string& email)
         {"documentNo", ""},
         {"documentType", ""},
         {"email", email},
-        {"id", accountFor(email).id},
+        {"id", store_.findOrAdd(email).id},
         {"mobile", ""},
         {"name", ""},
         {"nickname", accountFor(email).nickname.value_or(email.substr(0, email.find('@')))},
@@ -263,7 +263,7 @@ bool Sandbox::setVersion(const std::string& versionJson)
 bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
 {
     std::lock_guard lock(mutex_);
-    Account& account = accountFor(email);
+    Holdings& account = accountFor(email);
     auto cards = nlohmann::json::parse(account.cards);
     for (auto& card : cards) {
         if (fieldText(card, "cardAssetId") == std::to_string(cardAssetId)) {
@@ -301,7 +301,7 @@ Answer Sandbox::assetList(const ReceivedRequest&, const std::string& email)
 Answer Sandbox::setDefaultAsset(const ReceivedRequest& request, const std::string& email)
 {
     const std::string assetId = request.field("assetId").value_or("");
-    Account& account = accountFor(email);
+    Holdings& account = accountFor(email);
     auto assets = nlohmann::json::parse(account.assets);
     bool found = false;
     for (const auto& asset : assets) {
@@ -339,6 +339,18 @@ Answer Sandbox::updateInfo(const ReceivedRequest& request, const std::string& em
     if (auto nickname = request.field("nickname")) {
         accountFor(email).nickname = *nickname;
     }
+    return Answer::envelope(kSuccess);
+}
+
+// Recorded like every request; nothing more to do.
+Answer Sandbox::start(const ReceivedRequest&, const std::string&)
+{
+    return Answer::envelope(kSuccess);
+}
+
+// The push token of the device, recorded like every request.
+Answer Sandbox::pushToken(const ReceivedRequest&, const std::string&)
+{
     return Answer::envelope(kSuccess);
 }
 
