@@ -1,26 +1,114 @@
 #include "app/shell/AppDelegate.hpp"
 
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/common/VersionUpdateManager.hpp"
+#include "app/login/VerificationCodeViewController.hpp"
+#include "app/network/API.hpp"
+#include "app/network/CommonResponse.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/shell/AppConfiguration.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/shell/SplashViewController.hpp"
+#include "app/shell/router/Router.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
-#include "platform/foundation/ProcessState.hpp"
-
-namespace {
-
-ProcessGlobal<AppDelegate>& installed()
-{
-    static ProcessGlobal<AppDelegate> global([] { return std::shared_ptr<AppDelegate>(); });
-    return global;
-}
-
-} // namespace
+#include "app/wallet/AssetsManager.hpp"
+#include "app/wallet/CurrencyRateManager.hpp"
+#include "platform/device/AppPlatformCore.hpp"
+#include "platform/device/AttributionClient.hpp"
+#include "platform/foundation/AnyClass.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/KeyboardManager.hpp"
 
 std::shared_ptr<AppDelegate> AppDelegate::current()
 {
-    return installed().shared();
+    return std::dynamic_pointer_cast<AppDelegate>(UIApplication::shared().delegate());
 }
 
 void AppDelegate::setCurrent(std::shared_ptr<AppDelegate> delegate)
 {
-    installed().set(std::move(delegate));
+    UIApplication::shared().setDelegate(std::move(delegate));
+}
+
+bool AppDelegate::didFinishLaunching(const LaunchOptions&)
+{
+    forwardActions();
+    window = make<UIWindow>();
+    window->setBackgroundColor(Color::background());
+    if (UserManager::isLogin()) {
+        window->setRootViewController(make<BaseTabBarController>());
+    } else {
+        window->setRootViewController(make<BaseNavigationViewController>(make<SplashViewController>()));
+    }
+    window->makeKeyAndVisible();
+    return true;
+}
+
+void AppDelegate::forwardActions()
+{
+    ROUTER();
+    localizedConfig();
+
+    auto& keyboard = KeyboardManager::shared();
+    keyboard.disabledToolbarClasses.push_back(AnyClass::of<VerificationCodeViewController>());
+    keyboard.shouldResignOnTouchOutside = true;
+
+    rechabilityManager_ = NetworkReachabilityManager::shared();
+    if (rechabilityManager_) {
+        rechabilityManager_->startListening(DispatchQueue::main(),
+                                            bindWeak(this, &AppDelegate::networkStatusChanged));
+    }
+
+    registerNotifications();
+    AppPlatformCore::configure();
+    PushMessagingClient::shared().setDelegate(weakOf(this));
+
+    auto& attribution = AttributionClient::shared();
+    attribution.setDeveloperKey(std::string(attributionDevKey));
+    attribution.setAppID(std::string(appStoreAppID));
+    attribution.waitForTrackingAuthorization(60);
+    attribution.setDebug(true);
+}
+
+void AppDelegate::localizedConfig()
+{
+    Localized::manager();
+}
+
+void AppDelegate::registerNotifications()
+{
+    auto& center = UNUserNotificationCenter::current();
+    center.setDelegate(weakOf(this));
+    center.requestAuthorization(UNAuthorizationOptionAlert | UNAuthorizationOptionBadge | UNAuthorizationOptionSound,
+                                [](bool, const std::optional<NSError>&) {});
+    UIApplication::shared().registerForRemoteNotifications();
+}
+
+void AppDelegate::networkStatusChanged(NetworkReachabilityStatus status)
+{
+    if (status != NetworkReachabilityStatus::reachableEthernetOrWiFi &&
+        status != NetworkReachabilityStatus::reachableCellular) {
+        return;
+    }
+    updateToken();
+    updateVersion();
+    AssetsManager::getAssets();
+    CurrencyRateManager::updateCurrencyRates();
+    API::start().apiRequest<CommonResponse>([](const APIModel<CommonResponse>&, std::int64_t, const std::string&) {});
+    rechabilityManager_->stopListening();
+}
+
+void AppDelegate::updateToken()
+{
+    UserManager::refreshToken();
+}
+
+void AppDelegate::updateVersion()
+{
+    VersionUpdateManager::sharedManager().checkVerisonUpdate(false);
 }
 
 std::string AppDelegate::idfa() const

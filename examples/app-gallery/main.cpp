@@ -1,20 +1,35 @@
 // app-gallery <folder>: pages of the app's own resources, for a person to look at: a dozen texts
 // in English and the same in Simplified Chinese (switched in the app, as the language screen
 // does), and every image of the catalogue with its name. It shows the bundle next to the
-// executable (bin/Resources) and keeps its language choice in a data folder of its own inside
+// executable (bin/Resources), then the first screens as the app starts them: the welcome page on
+// a phone with a bottom safe area and on a wider one without, and the tab bar with the card
+// tab's placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast)
+// and the page title header with a three-line subtitle in both languages. It keeps its language choice in a data folder of its own inside
 // the output folder.
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/account/UserManager.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/UIViewToast.hpp"
+#include "app/login/LoginViewController.hpp"
+#include "app/login/view/TitleView.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/shell/SplashViewController.hpp"
+#include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIView.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -139,6 +154,78 @@ bool writePage(const UIView& page, const fs::path& file)
     return true;
 }
 
+// A fresh start on the device, the root screen in a key window, drawn as the user sees it.
+// `prepare`, when given, runs on the shown root before the drawing.
+bool writeScreen(const DeviceProfile& device, const std::function<std::shared_ptr<UIViewController>()>& makeRoot,
+                 const fs::path& file, const std::function<void(UIViewController&)>& prepare = nullptr)
+{
+    resetProcessState();
+    DeviceProfile::set(device);
+    Localized::manager().setLanguage("en");
+    auto window = make<UIWindow>();
+    window->setRootViewController(makeRoot());
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    if (prepare) {
+        prepare(*window->rootViewController());
+        RunLoop::main().runUntilIdle();
+    }
+    auto image = graphics::renderView(*window, 2);
+    bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    window->setRootViewController(nullptr);
+    return written;
+}
+
+std::shared_ptr<UIViewController> welcome()
+{
+    return make<BaseNavigationViewController>(make<SplashViewController>());
+}
+
+// The sign-in screen on its own stack, its e-mail field prefilled with `email`.
+std::function<std::shared_ptr<UIViewController>()> signIn(std::string email)
+{
+    return [email] {
+        UserManager::manager().setLoginEmail(email);
+        return make<BaseNavigationViewController>(make<LoginViewController>());
+    };
+}
+
+// The form fields under `view`, in subview order.
+void collectFields(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<CocoaTextField>>& fields)
+{
+    if (auto field = std::dynamic_pointer_cast<CocoaTextField>(view)) {
+        fields.push_back(field);
+    }
+    for (const auto& subview : view->subviews()) {
+        collectFields(subview, fields);
+    }
+}
+
+// The top screen of the shown stack with its password typed in (the e-mail is prefilled).
+void typePassword(UIViewController& root)
+{
+    auto screen = dynamic_cast<UINavigationController&>(root).topViewController();
+    std::vector<std::shared_ptr<CocoaTextField>> fields;
+    collectFields(screen->view(), fields);
+    if (fields.size() == 2) {
+        fields[1]->setText("secret-pw");
+        fields[1]->sendActions(UIControlEvents::editingChanged);
+    }
+}
+
+// A white page holding one title header with a three-line subtitle, in the current language.
+std::shared_ptr<UIView> titleViewPage()
+{
+    auto header = make<TitleView>(RS::login_Title(), RS::login_Subtitle() + ". " + RS::network_Tip());
+    auto page = make<UIView>(CGRect{0, 0, pageWidth, header->frame().size.height + 2 * 32});
+    page->setBackgroundColor(UIColor::white());
+    header->setFrame({0, 32, header->frame().size.width, header->frame().size.height});
+    page->addSubview(header);
+    page->layoutIfNeeded();
+    return page;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,8 +243,30 @@ int main(int argc, char** argv)
         auto page = textsPage();
         page->layoutIfNeeded();
         written = writePage(*page, folder / (std::string("texts-") + language + ".png")) && written;
+        written = writePage(*titleViewPage(), folder / (std::string("title-header-") + language + ".png")) && written;
     }
     written = writePage(*imagesPage(), folder / "images.png") && written;
+
+    auto wide = DeviceProfile::largePhone();
+    wide.screenHeight = 736;
+    wide.statusBarHeight = 20;
+    wide.safeAreaInsets = {20, 0, 0, 0};
+    written = writeScreen(DeviceProfile::notchedPhone(), welcome, folder / "welcome-375x812-bottom34.png") && written;
+    written = writeScreen(wide, welcome, folder / "welcome-414x736-no-inset.png") && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), [] { return make<BaseTabBarController>(); },
+                          folder / "tab-bar-card-placeholder.png")
+              && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), signIn(""), folder / "sign-in-empty.png") && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), signIn("ann@example.com"), folder / "sign-in-filled.png",
+                          typePassword)
+              && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), signIn("ann@example.com"), folder / "sign-in-refused.png",
+                          [](UIViewController& root) {
+                              typePassword(root);
+                              auto screen = dynamic_cast<UINavigationController&>(root).topViewController();
+                              showToast(screen->view(), "incorrect account or password");
+                          })
+              && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

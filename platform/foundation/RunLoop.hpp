@@ -67,6 +67,9 @@ public:
 
     // Queued tasks plus scheduled timers (paused ones included).
     std::size_t pending() const;
+    // The work the loop still has to do: queued tasks plus one-shot timers that are not paused
+    // (delayed tasks included). Repeating timers never run out, so they are not counted.
+    std::size_t pendingWork() const;
 
     // For a loop that waits on something besides this one (the desktop window waits on its
     // event queue): `handler` runs on the thread that queued a task or changed a timer, with

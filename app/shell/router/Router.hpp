@@ -1,17 +1,56 @@
 #pragma once
-// The in-app link router. (So far only the entry that the app hands addresses to; the router
-// step registers the route patterns and opens in-app links and web pages from here.)
+// The in-app link router: every in-app link (custom-scheme links, notification taps, the web
+// pages' "openPage", the card buttons, web addresses) is handed to Router::router().
+//
+//     Router::router("https://example.com/page?a=1");                  // the in-app browser
+//     Router::router(routerLink(RouterType::service));                 // the customer-service page
+//     Router::router(RouterType::main, "tab=Me");                      // the profile tab
+//
+// A link starting with "http" opens the web route with "url=" and the address; in any other
+// link the text before the first "?" has "vorlix" replaced by "zimbrook", and the result is
+// matched against the routes of navigator(). A link without a registered route does nothing.
+//
+// Router::shared() (also ROUTER()) is made at first use and its making registers every route
+// with a handler, once: web, main, login, register_ and service here. The web route opens the
+// whole address after the first "url=" of the link's query, percent-decoded once, so an address
+// with its own query, fragment or escapes reaches the browser unchanged. Main thread only.
+#include "app/shell/router/RouterType.hpp"
+#include "platform/ui/controllers/URLNavigator.hpp"
+
 #include <optional>
 #include <string>
 
 class Router {
 public:
-    Router() = delete;
+    // The one router; its making registers the routes (see register_()).
+    static Router& shared();
 
-    // Opens an in-app link or a web page address. For now it logs the address at info level and
-    // keeps it as the last address routed.
+    // Opens an in-app link or a web page address.
     static void router(const std::string& url);
+    // Opens baseRouterUrl + the route's path, with "?" (or "&" when the link already has a
+    // query) and extraParam when there is one.
+    static void router(RouterType type, const std::optional<std::string>& extraParam);
 
-    // The last address handed to router() since the process state was last reset.
+    // Registers the handler of every case with one, in the order of allCases<RouterType>().
+    static void register_();
+    // Registers the case's handler under routerLink(type); a case without one is skipped.
+    static void handle(RouterType type);
+
+    // The last link handed to router(url) since the process state was last reset.
     static std::optional<std::string> lastRoutedUrlForTesting();
+
+    Router(const Router&) = delete;
+    Router& operator=(const Router&) = delete;
+
+private:
+    Router();
 };
+
+// The router, made (and the routes registered) at its first touch.
+inline Router& ROUTER()
+{
+    return Router::shared();
+}
+
+// The app's one URL-pattern navigator, made at first use.
+URLNavigator& navigator();

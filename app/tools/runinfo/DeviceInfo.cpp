@@ -74,7 +74,7 @@ DeviceInfo::DeviceInfo()
         {"sysRegion", profile.regionCode},
         {"idfa", delegate ? delegate->idfa() : ""},
         {"idfv", delegate ? delegate->idfv : ""},
-        {"appsflyerId", delegate ? delegate->appsflyerId : ""},
+        {"appsflyerId", delegate ? delegate->appsFlyerUID : ""},
     };
 }
 

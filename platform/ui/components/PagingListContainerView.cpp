@@ -72,7 +72,8 @@ void PagingListContainerView::reloadData()
     auto delegate = paging ? paging->delegate() : nullptr;
     count_ = delegate ? std::max(0, delegate->numberOfLists(*paging)) : 0;
     current_ = std::clamp(loaded_ ? current_ : defaultSelectedIndex_, 0, std::max(0, count_ - 1));
-    loaded_ = true;
+    // A reload before there are lists does not use up the start page.
+    loaded_ = loaded_ || count_ > 0;
     setNeedsLayout();
     layoutIfNeeded();
 }

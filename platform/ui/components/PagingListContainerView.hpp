@@ -6,7 +6,7 @@
 // list listWillDisappear and listDidDisappear, then the new one listWillAppear and
 // listDidAppear. It is the list container of a segmented title bar (SegmentedTitleView.hpp).
 //
-// reloadData() forgets every list and asks the count again; the first one starts at
+// reloadData() forgets every list and asks the count again; the first one with lists starts at
 // defaultSelectedIndex, later ones keep the current page (clamped into the new count).
 #include "platform/ui/components/SegmentedTitleView.hpp"
 #include "platform/ui/core/UIView.hpp"

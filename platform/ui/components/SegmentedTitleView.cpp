@@ -145,7 +145,8 @@ void SegmentedTitleView::reloadData()
     count_ = titles ? static_cast<int>(titles->titles.size()) : 0;
     int wanted = loaded_ ? selected_ : defaultSelectedIndex;
     selected_ = std::clamp(wanted, 0, std::max(0, count_ - 1));
-    loaded_ = true;
+    // A reload before there are titles does not use up the start index.
+    loaded_ = loaded_ || count_ > 0;
     CGFloat spacing = titles ? titles->itemSpacing : 0;
     flow_->minimumLineSpacing = spacing;
     flow_->sectionInset = {0, spacing, 0, spacing};

@@ -14,7 +14,7 @@
 // - Items stand in one row from the left, itemSpacing apart and itemSpacing in from the left
 //   edge, each as wide as its title in the normal font, as high as the bar. The row never
 //   scrolls: titles past the right edge are out of reach.
-// - reloadData() reads the titles again. The first one selects defaultSelectedIndex (clamped
+// - reloadData() reads the titles again. The first one with titles selects defaultSelectedIndex (clamped
 //   into the titles); later ones keep the selection, clamped.
 // - A tap on another title, when the delegate's canClickItemAt allows it, selects it: the
 //   list container's content scroll view moves to that page (at once), then the delegate hears

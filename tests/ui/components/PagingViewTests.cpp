@@ -221,6 +221,24 @@ TEST_F(PagingViewTest, TheDefaultIndexPicksTheFirstPageShownAndReloadsAskAgain)
     EXPECT_EQ(screen->asked, (std::vector<int>{2, 2}));
 }
 
+TEST_F(PagingViewTest, ReloadsBeforeThereAreListsOrTitlesKeepTheDefaultIndex)
+{
+    // The owner fills its lists and titles after a first reload of each.
+    auto lists = std::move(screen->lists);
+    auto titles = std::move(screen->titles->titles);
+    build(2);
+    EXPECT_EQ(paging->currentIndex(), 0);
+    EXPECT_EQ(screen->bar->selectedIndex(), 0);
+
+    screen->lists = std::move(lists);
+    screen->titles->titles = std::move(titles);
+    paging->reloadData();
+    screen->bar->reloadData();
+    root->layoutIfNeeded();
+    EXPECT_EQ(paging->currentIndex(), 2);
+    EXPECT_EQ(screen->bar->selectedIndex(), 2);
+}
+
 TEST_F(PagingViewTest, APullDownAtTheTopMovesTheOuterTableNotTheList)
 {
     build();

@@ -1,0 +1,109 @@
+#include "app/shell/BaseTabBarController.hpp"
+
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/card/apply/ApplyCardViewController.hpp"
+#include "app/card/home/CardViewController.hpp"
+#include "app/card/home/SwitchCardOrReplayViewController.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/invite/InviteViewController.hpp"
+#include "app/profile/ProfileViewController.hpp"
+#include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
+#include "app/wallet/WalletViewController.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
+#include "platform/ui/controllers/UITabBarItem.hpp"
+#include "platform/ui/core/UIView.hpp"
+
+void BaseTabBarController::initialize()
+{
+    UITabBarController::initialize();
+    config();
+    addObserver(NotificationKeys::addCard, sharedOf(this), &BaseTabBarController::addCardSuccess);
+}
+
+void BaseTabBarController::viewDidLoad()
+{
+    UITabBarController::viewDidLoad();
+    view()->setBackgroundColor(Color::background());
+    tabBar()->setTintColor(Color::text());
+    tabBar()->setTranslucent(false);
+}
+
+void BaseTabBarController::config()
+{
+    setViewControllers({
+        createTabbarItem(make<SwitchCardOrReplayViewController>(), RS::card(), RI::icon_tabbar_card(),
+                         RI::icon_tabbar_card_selected()),
+        createTabbarItem(make<WalletViewController>(), RS::wallet(), RI::icon_tabbar_wallet(),
+                         RI::icon_tabbar_wallet_selected()),
+        createTabbarItem(make<InviteViewController>(), RS::invite(), RI::icon_tabbar_invite(),
+                         RI::icon_tabbar_invite_selected()),
+        createTabbarItem(make<ProfileViewController>(), RS::me(), RI::icon_tabbar_profile(),
+                         RI::icon_tabbar_profile_selected()),
+    });
+}
+
+std::shared_ptr<UIViewController> BaseTabBarController::createTabbarItem(const std::shared_ptr<UIViewController>& vc,
+                                                                          const std::string& title,
+                                                                          std::shared_ptr<UIImage> image,
+                                                                          std::shared_ptr<UIImage> selectedImage)
+{
+    auto item = make<UITabBarItem>(title, std::move(image), std::move(selectedImage));
+    item->setTitleTextAttributes({.font = UIFontExt::roboto(12), .foregroundColor = Color::text()},
+                                 UIControlState::selected);
+    item->setTitleTextAttributes({.font = UIFontExt::roboto(12), .foregroundColor = Color::subText()},
+                                 UIControlState::normal);
+    vc->setTabBarItem(item);
+    auto navigation = make<BaseNavigationViewController>(vc);
+    navigation->setTabBarItem(item); // the tab bar shows its children's items
+    return navigation;
+}
+
+void BaseTabBarController::replaceCardTab(const std::shared_ptr<UIViewController>& root)
+{
+    auto tabs = viewControllers();
+    auto card = createTabbarItem(root, RS::card(), RI::icon_tabbar_card(), RI::icon_tabbar_card_selected());
+    if (tabs.empty()) {
+        tabs.push_back(card);
+    } else {
+        tabs[0] = card;
+    }
+    setViewControllers(std::move(tabs));
+}
+
+void BaseTabBarController::changeToCard(const std::vector<CardModel>& cards)
+{
+    auto list = make<CardViewController>();
+    list->cards = cards;
+    replaceCardTab(list);
+}
+
+void BaseTabBarController::changeToApply(const std::vector<CardTypeModel>& types)
+{
+    auto offer = make<ApplyCardViewController>();
+    offer->cardTypes = types;
+    replaceCardTab(offer);
+}
+
+void BaseTabBarController::addCardSuccess()
+{
+    const auto& tabs = viewControllers();
+    if (!tabs.empty()) {
+        if (auto navigation = std::dynamic_pointer_cast<BaseNavigationViewController>(tabs[0])) {
+            const auto& stack = navigation->viewControllers();
+            if (auto list = stack.empty() ? nullptr : std::dynamic_pointer_cast<CardViewController>(stack.front())) {
+                list->requestUserCardList();
+                return;
+            }
+        }
+    }
+    Common::showLoading();
+    // The completion holds the tab bar, as the card application expects the list to appear.
+    CardsManager::updateCards([self = sharedOf(this)] {
+        Common::hideLoading();
+        self->changeToCard(CardsManager::manager().cards);
+    });
+}

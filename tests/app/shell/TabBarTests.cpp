@@ -1,0 +1,188 @@
+// The root tab bar: its tabs before the view loads, the card tab's replacements, the add-card
+// reaction and its end with the tab bar.
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/card/apply/ApplyCardViewController.hpp"
+#include "app/card/home/CardViewController.hpp"
+#include "app/card/home/SwitchCardOrReplayViewController.hpp"
+#include "app/invite/InviteViewController.hpp"
+#include "app/profile/ProfileViewController.hpp"
+#include "app/profile/ServiceViewController.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/tools/NotificationKeys.hpp"
+#include "app/wallet/WalletViewController.hpp"
+#include "platform/net/NetworkReachabilityManager.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
+#include "platform/ui/controllers/UITabBarItem.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "tests/app/shell/ShellTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TabBarTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        NetworkReachabilityManager::setAbsentForTesting(true);
+    }
+
+    static std::shared_ptr<UINavigationController> tab(const BaseTabBarController& tabBar, std::size_t index)
+    {
+        return std::dynamic_pointer_cast<BaseNavigationViewController>(tabBar.viewControllers().at(index));
+    }
+    static std::shared_ptr<UIViewController> rootOfTab(const BaseTabBarController& tabBar, std::size_t index)
+    {
+        auto navigation = tab(tabBar, index);
+        return navigation ? navigation->viewControllers().front() : nullptr;
+    }
+    // Signed in, with the tab bar at the root of the key window.
+    std::shared_ptr<BaseTabBarController> launchedTabBar()
+    {
+        if (!UserManager::isLogin()) {
+            signIn();
+        }
+        launch();
+        drain();
+        return std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
+    }
+    bool windowShowsLoading() const { return ToastCenter::shared().toastActivityView(*keyWindow()) != nullptr; }
+};
+
+TEST_F(TabBarTest, HasItsFourTabsBeforeTheViewLoads)
+{
+    auto tabBar = make<BaseTabBarController>();
+    EXPECT_FALSE(tabBar->isViewLoaded());
+    ASSERT_EQ(tabBar->viewControllers().size(), 4u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(rootOfTab(*tabBar, 0)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<WalletViewController>(rootOfTab(*tabBar, 1)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<InviteViewController>(rootOfTab(*tabBar, 2)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ProfileViewController>(rootOfTab(*tabBar, 3)));
+    const std::vector<std::string> english{"Card", "Wallet", "Invite", "Me"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto item = rootOfTab(*tabBar, i)->tabBarItem();
+        EXPECT_EQ(item->title(), english[i]);
+        EXPECT_TRUE(item->image());
+        EXPECT_TRUE(item->selectedImage());
+        EXPECT_EQ(tabBar->tabBar()->items().at(i), item); // what the bar shows
+    }
+    tabBar->setSelectedIndex(3);
+    EXPECT_EQ(tabBar->selectedViewController(), tab(*tabBar, 3));
+
+    // The titles are read when a tab bar is made: a new one follows a language switch.
+    Localized::manager().setLanguage("zh-Hans");
+    auto chinese = make<BaseTabBarController>();
+    EXPECT_EQ(rootOfTab(*chinese, 3)->tabBarItem()->title(), RS::me());
+    EXPECT_NE(RS::me(), "Me");
+    EXPECT_EQ(rootOfTab(*tabBar, 3)->tabBarItem()->title(), "Me");
+}
+
+TEST_F(TabBarTest, ReplacingTheCardTabLeavesTheSelectionAndTheOtherStacks)
+{
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    tabBar->setSelectedIndex(1);
+    auto wallet = tab(*tabBar, 1);
+    wallet->pushViewController(make<ServiceViewController>(), false);
+    drain();
+
+    CardModel card;
+    card.cardId = 7;
+    tabBar->changeToCard({card});
+    drain();
+    auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->cards.size(), 1u);
+    EXPECT_EQ(list->cards[0].cardId, 7);
+
+    CardTypeModel type;
+    type.name = "Virtual";
+    tabBar->changeToApply({type});
+    drain();
+    auto offer = std::dynamic_pointer_cast<ApplyCardViewController>(rootOfTab(*tabBar, 0));
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(offer->cardTypes.size(), 1u);
+    EXPECT_EQ(offer->cardTypes[0].name, "Virtual");
+
+    EXPECT_EQ(offer->tabBarItem()->title(), "Card");
+    EXPECT_TRUE(offer->tabBarItem()->image());
+    EXPECT_TRUE(offer->tabBarItem()->selectedImage());
+    EXPECT_EQ(tabBar->selectedIndex(), 1u);
+    EXPECT_EQ(tab(*tabBar, 1), wallet);
+    EXPECT_EQ(wallet->viewControllers().size(), 2u);
+}
+
+TEST_F(TabBarTest, AddCardReloadsTheCardListInPlace)
+{
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    tabBar->changeToCard({});
+    drain();
+    auto navigation = tab(*tabBar, 0);
+    auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
+    ASSERT_TRUE(sandbox().setCards("ann@example.com", R"([{"cardId":3,"cardAssetId":11,"balance":"1"}])"));
+    const auto reloads = answered("/card/all/list");
+
+    post(NotificationKeys::addCard);
+    EXPECT_TRUE(ToastCenter::shared().toastActivityView(*list->view())); // its own indicator
+    EXPECT_FALSE(windowShowsLoading());
+    ASSERT_TRUE(waitForAnswers("/card/all/list", reloads + 1));
+    drain();
+    EXPECT_EQ(tab(*tabBar, 0), navigation); // nothing installed
+    ASSERT_EQ(list->cards.size(), 1u);
+    EXPECT_EQ(list->cards[0].cardId, 3);
+    EXPECT_FALSE(ToastCenter::shared().toastActivityView(*list->view()));
+}
+
+TEST_F(TabBarTest, AddCardInstallsACardListFromTheCacheAlsoAfterAFailedReload)
+{
+    for (bool fails : {false, true}) {
+        auto tabBar = launchedTabBar();
+        ASSERT_TRUE(tabBar);
+        if (fails) {
+            tabBar->changeToApply({});
+            CardModel cached;
+            cached.cardId = 9;
+            CardsManager::manager().cards = {cached};
+            server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
+        } else {
+            ASSERT_TRUE(sandbox().setCards("ann@example.com", R"([{"cardId":4,"cardAssetId":11,"balance":"1"}])"));
+        }
+        drain();
+        const auto reloads = answered("/card/all/list");
+
+        post(NotificationKeys::addCard);
+        EXPECT_TRUE(windowShowsLoading()) << fails;
+        ASSERT_TRUE(waitForAnswers("/card/all/list", reloads + 1));
+        drain();
+        EXPECT_FALSE(windowShowsLoading()) << fails;
+        auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
+        ASSERT_TRUE(list) << fails;
+        ASSERT_EQ(list->cards.size(), 1u) << fails;
+        EXPECT_EQ(list->cards[0].cardId, fails ? 9 : 4);
+    }
+}
+
+TEST_F(TabBarTest, ReplacedAsRootItIsReleasedAndHearsNoMore)
+{
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    std::weak_ptr<BaseTabBarController> weak = tabBar;
+    tabBar.reset();
+    keyWindow()->setRootViewController(make<UIViewController>());
+    EXPECT_TRUE(weak.expired());
+
+    server.clearReceived();
+    post(NotificationKeys::addCard);
+    drain();
+    EXPECT_FALSE(windowShowsLoading());
+    EXPECT_TRUE(requestsTo("/card/all/list").empty());
+}
+
+} // namespace
