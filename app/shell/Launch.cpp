@@ -6,6 +6,7 @@
 #include "app/shell/LaunchOptions.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/ScreenText.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/ClassName.hpp"
@@ -13,6 +14,7 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/ScreenHost.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tmlutil/UUIDManager.hpp"
@@ -93,6 +95,16 @@ int launchApp(int argc, char** argv)
         std::printf("%s", launchUsage());
         return 0;
     }
+    if (options.window) {
+        if (!configured("DISPLAY") && !configured("WAYLAND_DISPLAY")) {
+            std::fprintf(stderr, "vorlix: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+            return 1;
+        }
+        if (!screenHost()) {
+            std::fprintf(stderr, "vorlix: --window: this build has no desktop window\n");
+            return 1;
+        }
+    }
     // Standard output is the result (the identifier, then the screen); the log goes beside it.
     ConsoleLogger::shared().setWritesToStandardError(true);
     std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());
@@ -125,9 +137,17 @@ int launchApp(int argc, char** argv)
         settle(link.c_str());
     }
 
+    // In a window the person takes over until they close it; what they leave is printed.
+    const int shown = options.window ? screenHost()->run(UIApplication::shared().keyWindow(),
+                                                         R::string::infoPlist::cfBundleDisplayName())
+                                     : 0;
+    if (shown == 0) {
+        settle("the window");
+    }
+
     printTopScreen();
     std::fflush(stdout);
-    const bool written = !options.snapshot || writeSnapshot(*options.snapshot);
+    const bool written = shown == 0 && (!options.snapshot || writeSnapshot(*options.snapshot));
 
     if (localServer) {
         localServer->stop();

@@ -11,6 +11,10 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
             options.help = true;
             continue;
         }
+        if (flag == "--window") {
+            options.window = true;
+            continue;
+        }
         if (flag != "--server" && flag != "--open-url" && flag != "--snapshot") {
             return "unknown argument " + std::string(flag);
         }
@@ -31,7 +35,7 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
 
 const char* launchUsage()
 {
-    return "usage: vorlix [--server URL] [--open-url LINK]... [--snapshot FILE]\n"
+    return "usage: vorlix [--server URL] [--open-url LINK]... [--snapshot FILE] [--window]\n"
            "\n"
            "Runs the app headless and prints what its top screen shows: the screen's class, its\n"
            "navigation title, then its texts from top to bottom.\n"
@@ -41,5 +45,8 @@ const char* launchUsage()
            "  --open-url LINK    opens an in-app link or a web address once the app is idle; may be\n"
            "                     given several times\n"
            "  --snapshot FILE    writes a PNG of the window as the user sees it\n"
+           "  --window           shows the app in a desktop window, for the mouse and the keyboard,\n"
+           "                     until the window is closed (then prints and writes as above); needs\n"
+           "                     a display (DISPLAY or WAYLAND_DISPLAY)\n"
            "  --help             prints this text\n";
 }

@@ -9,6 +9,7 @@ struct LaunchOptions {
     std::optional<std::string> server;   // --server URL: the API and web address
     std::vector<std::string> openUrls;   // --open-url LINK, in order
     std::optional<std::string> snapshot; // --snapshot FILE
+    bool window = false;                 // --window
     bool help = false;                   // --help
 };
 

@@ -7,6 +7,7 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
 #include "platform/ui/internal/TouchDispatcher.hpp"
 
 #include <SDL2/SDL.h>
@@ -304,6 +305,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::shared_ptr<UIWindo
         .write = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
     });
     SDL_StartTextInput();
+    // The desktop's keyboard is a hardware one: the on-screen keyboard takes no room.
+    KeyboardHost::shared().setKeyboardHeight(0);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 

@@ -18,7 +18,8 @@
 // TouchDispatcher, so taps, long presses, drags and swipes take the road synthetic touches take,
 // and the main queue runs after every event as it would between touch phases. The wheel and
 // the keys do what DesktopCommands.hpp says (Tab, Shift+Tab, Return, Backspace, Escape, Ctrl+C,
-// Ctrl+V); typed text goes to the first responder. While the window is open, the pasteboard
+// Ctrl+V); typed text goes to the first responder. The keyboard is a hardware one: the
+// on-screen keyboard area takes no room. While the window is open, the pasteboard
 // (UIPasteboard) is the desktop's clipboard.
 //
 // Renderer: SDL's accelerated renderer, else its software renderer (no GL, a broken driver).

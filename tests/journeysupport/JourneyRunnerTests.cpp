@@ -81,6 +81,8 @@ TEST_F(JourneyRunnerTest, WalksByWhatIsOnScreenAndPicturesEveryStep)
     ASSERT_TRUE(journey.tap("Next"));
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_TRUE(journey.shows("Loaded")) << "the step waited for the page's timer; " << journey.describe();
+    EXPECT_TRUE(journey.saw("Second page")) << "what showed on the way counts as seen";
+    EXPECT_FALSE(journey.shows("Second page"));
 
     std::vector<std::string> names;
     for (const auto& picture : journey.pictures()) {

@@ -4,6 +4,8 @@
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/TransitionsUnderWay.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIApplication.hpp"
@@ -30,21 +32,13 @@ bool onScreen(const UIView& view, const UIWindow& window)
            frame.minY() < screen.maxY();
 }
 
-// The text a view shows, if it is one that shows text.
+// The text a label shows (a text field shows its text, dots or placeholder through one).
 std::optional<std::string> shownText(const UIView& view)
 {
     if (auto* label = dynamic_cast<const UILabel*>(&view)) {
         if (auto text = label->text(); text && !text->empty()) {
             return text;
         }
-        return std::nullopt;
-    }
-    if (auto* field = dynamic_cast<const UITextField*>(&view)) {
-        auto text = field->text();
-        if (!text || text->empty()) {
-            text = field->placeholder();
-        }
-        return text && !text->empty() ? text : std::nullopt;
     }
     return std::nullopt;
 }
@@ -88,6 +82,22 @@ BusyProbe journey_probes::mainQueue()
     };
 }
 
+BusyProbe journey_probes::app()
+{
+    return []() -> std::optional<std::string> {
+        if (const std::size_t work = RunLoop::main().pendingWork()) {
+            return std::to_string(work) + " task(s) or one-shot timer(s) on the main run loop";
+        }
+        if (const std::size_t requests = HTTPClient::shared().requestsInFlight()) {
+            return std::to_string(requests) + " HTTP request(s) in flight";
+        }
+        if (auto window = UIApplication::shared().keyWindow(); window && isTransitionUnderWay(*window)) {
+            return std::string("a push, pop, presentation or dismissal under way");
+        }
+        return std::nullopt;
+    };
+}
+
 JourneyRunner::JourneyRunner(std::filesystem::path outputFolder, BusyProbe busy)
     : folder_(std::move(outputFolder)), busy_(std::move(busy))
 {
@@ -104,6 +114,11 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(idleLimit_));
     while (true) {
         RunLoop::main().runUntilIdle();
+        for (auto& text : visibleTexts()) {
+            if (std::find(seen_.begin(), seen_.end(), text) == seen_.end()) {
+                seen_.push_back(std::move(text));
+            }
+        }
         auto reason = busy_();
         if (!reason) {
             return ::testing::AssertionSuccess();
@@ -114,7 +129,9 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
             return ::testing::AssertionFailure() << "the app was still busy after " << limit << " s: " << *reason;
         }
         if (clock_control::virtualClock()) {
-            RunLoop::main().advance(virtualStep_);
+            const TimeInterval now = Clock::current().now();
+            const auto next = RunLoop::main().nextTimerDate();
+            RunLoop::main().advance(next && *next > now ? std::min(*next - now, virtualStep_) : 0.0);
         }
         // Answers arrive from other threads: wait a little for them, in real time.
         RunLoop::main().runUntil([this] { return !busy_(); }, 0.02);
@@ -123,6 +140,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
 
 ::testing::AssertionResult JourneyRunner::settle(const std::string& step)
 {
+    seen_.clear();
     if (auto idle = waitUntilIdle(); !idle) {
         return ::testing::AssertionFailure() << "before " << step << ": " << idle.message();
     }
@@ -206,6 +224,25 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
         return ::testing::AssertionFailure() << "no key window for " << step;
     }
     shown->layoutIfNeeded();
+    auto field = this->field(placeholderOrLabel);
+    if (!field) {
+        return missing("field with placeholder or label", placeholderOrLabel);
+    }
+    synthetic_touches::tap(field);
+    if (!field->isFirstResponder()) {
+        return ::testing::AssertionFailure() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
+                                             << describe();
+    }
+    field->typeForTesting(text);
+    return finish(step);
+}
+
+std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholderOrLabel) const
+{
+    auto shown = window();
+    if (!shown) {
+        return nullptr;
+    }
     auto fields = findAll<UITextField>(shown, [&](const UITextField& f) { return onScreen(f, *shown); });
     std::shared_ptr<UITextField> field;
     for (const auto& candidate : fields) {
@@ -227,15 +264,31 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
             }
         }
     }
-    if (!field) {
+    return field;
+}
+
+::testing::AssertionResult JourneyRunner::clear(const std::string& placeholderOrLabel)
+{
+    const std::string step = "clear " + placeholderOrLabel;
+    if (auto ready = settle(step); !ready) {
+        return ready;
+    }
+    auto found = field(placeholderOrLabel);
+    if (!found) {
         return missing("field with placeholder or label", placeholderOrLabel);
     }
-    synthetic_touches::tap(field);
-    if (!field->isFirstResponder()) {
+    synthetic_touches::tap(found); // the cursor goes to the end
+    if (!found->isFirstResponder()) {
         return ::testing::AssertionFailure() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
                                              << describe();
     }
-    field->typeForTesting(text);
+    while (found->hasText() && found->isFirstResponder()) {
+        const auto before = found->text();
+        found->deleteBackwardForTesting();
+        if (found->text() == before) {
+            break; // the field refuses the deletion
+        }
+    }
     return finish(step);
 }
 
@@ -260,6 +313,11 @@ bool JourneyRunner::shows(const std::string& text) const
 {
     auto texts = visibleTexts();
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+bool JourneyRunner::saw(const std::string& text) const
+{
+    return std::find(seen_.begin(), seen_.end(), text) != seen_.end() || shows(text);
 }
 
 std::string JourneyRunner::describe() const

@@ -30,6 +30,9 @@ using BusyProbe = std::function<std::optional<std::string>()>;
 namespace journey_probes {
 // Work queued on the main run loop or timers scheduled on it.
 BusyProbe mainQueue();
+// What keeps a whole app busy: tasks and one-shot timers on the main run loop (repeating ones
+// never end), HTTP requests whose completion has not run, a screen transition in the key window.
+BusyProbe app();
 } // namespace journey_probes
 
 class JourneyRunner {
@@ -38,20 +41,26 @@ public:
 
     // Real time a step may wait for the app to become idle (10 s unless set).
     void setIdleLimit(double wallSeconds) { idleLimit_ = wallSeconds; }
-    // Virtual time moved on at each look while the app is busy, on the virtual clock (timers
-    // and animations then end), 0.1 s unless set.
+    // On the virtual clock, each look at a busy app moves time on to the next timer, by at most
+    // this much (60 s unless set), so that delays, toasts and animations end.
     void setVirtualStep(double seconds) { virtualStep_ = seconds; }
 
     ::testing::AssertionResult tap(const std::string& text);
     ::testing::AssertionResult type(const std::string& text, const std::string& placeholderOrLabel);
+    // Empties the field as a person does, with the delete key.
+    ::testing::AssertionResult clear(const std::string& placeholderOrLabel);
     ::testing::AssertionResult waitUntilIdle();
     // A picture of the window now, named after `what`, as a step of its own.
     ::testing::AssertionResult snapshot(const std::string& what);
 
-    // The texts a person sees in the key window: labels, button titles and text fields (their
-    // text, else their placeholder), in the order of the view tree, without repeats.
+    // The texts a person sees in the key window: labels, button titles and what text fields
+    // show (their text, dots for a secure entry, else their placeholder), in the order of the
+    // view tree, without repeats.
     std::vector<std::string> visibleTexts() const;
     bool shows(const std::string& text) const;
+    // Whether the text was on screen at some moment of the last step (a toast that has gone
+    // since), or is now.
+    bool saw(const std::string& text) const;
     // "shows: a | b | c", for failure messages.
     std::string describe() const;
 
@@ -63,10 +72,12 @@ private:
     ::testing::AssertionResult settle(const std::string& step);
     ::testing::AssertionResult finish(const std::string& step);
     ::testing::AssertionResult missing(const std::string& what, const std::string& text) const;
+    std::shared_ptr<class UITextField> field(const std::string& placeholderOrLabel) const;
 
     std::filesystem::path folder_;
     BusyProbe busy_;
     double idleLimit_ = 10;
-    double virtualStep_ = 0.1;
+    double virtualStep_ = 60;
     std::vector<std::filesystem::path> pictures_;
+    std::vector<std::string> seen_; // during the last step
 };

@@ -1,0 +1,51 @@
+#include "tests/journeys/AppJourney.hpp"
+
+#include "app/shell/AppDelegate.hpp"
+#include "app/shell/LocalServer.hpp"
+#include "devserver/DevServer.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/NetworkReachabilityManager.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+
+void AppJourney::SetUp()
+{
+    PlatformTest::SetUp();
+    DeviceProfile::set(DeviceProfile::notchedPhone());
+    setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    server = startLocalServer();
+    ASSERT_TRUE(server) << "the local server peer did not start";
+    ::setenv("VORLIX_API_URL", server->baseURL().c_str(), 1);
+    ::setenv("VORLIX_WEB_URL", server->baseURL().c_str(), 1);
+    NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto pictures = std::filesystem::current_path() / "journeys" / info->name();
+    std::filesystem::remove_all(pictures);
+    journey = std::make_unique<JourneyRunner>(pictures, journey_probes::app());
+
+    AppDelegate::setCurrent(make<AppDelegate>());
+    UIApplication::shared().launch();
+    UIApplication::shared().becomeActive();
+    ASSERT_TRUE(journey->waitUntilIdle());
+    ASSERT_TRUE(journey->snapshot("start"));
+}
+
+void AppJourney::TearDown()
+{
+    if (journey) {
+        journey->waitUntilIdle(); // answers in flight land before the process state goes
+    }
+    journey.reset();
+    if (server) {
+        server->stop();
+    }
+    ::unsetenv("VORLIX_API_URL");
+    ::unsetenv("VORLIX_WEB_URL");
+    NetworkReachabilityManager::setFixedStatus(std::nullopt);
+    PlatformTest::TearDown();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The fixture of the app's journeys: the whole app started as the vorlix executable starts it
+// (its own local server peer on this test's data folder, the app's resources, the notched phone),
+// on the virtual clock, driven by a JourneyRunner whose pictures go to
+// journeys/<test name>/ under the working folder (CTest: build/test/tests).
+#include "devserver/DevServer.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/journey/JourneyRunner.hpp"
+
+#include <memory>
+
+class AppJourney : public PlatformTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<DevServer> server;
+    std::unique_ptr<JourneyRunner> journey;
+};
