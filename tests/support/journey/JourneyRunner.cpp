@@ -190,18 +190,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
         return ::testing::AssertionFailure() << "no key window for " << step;
     }
     shown->layoutIfNeeded();
-    // The frontmost view showing the text: a label (a button's title among them) or a button.
-    std::shared_ptr<UIView> target;
-    view_queries_detail::walkVisible(shown, [&](const std::shared_ptr<UIView>& view) {
-        if (!onScreen(*view, *shown)) {
-            return false;
-        }
-        auto button = std::dynamic_pointer_cast<UIButton>(view);
-        if (shownText(*view) == text || (button && button->currentTitle() == text)) {
-            target = view;
-        }
-        return false;
-    });
+    auto target = viewShowing(text);
     if (!target) {
         return missing("text", text);
     }
@@ -290,6 +279,47 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
         }
     }
     return finish(step);
+}
+
+std::shared_ptr<UIView> JourneyRunner::viewShowing(const std::string& text) const
+{
+    auto shown = window();
+    if (!shown) {
+        return nullptr;
+    }
+    // The frontmost: a label (a button's title among them) or a button.
+    std::shared_ptr<UIView> target;
+    view_queries_detail::walkVisible(shown, [&](const std::shared_ptr<UIView>& view) {
+        if (!onScreen(*view, *shown)) {
+            return false;
+        }
+        auto button = std::dynamic_pointer_cast<UIButton>(view);
+        if (shownText(*view) == text || (button && button->currentTitle() == text)) {
+            target = view;
+        }
+        return false;
+    });
+    return target;
+}
+
+std::optional<CGRect> JourneyRunner::frameOf(const std::string& text) const
+{
+    auto view = viewShowing(text);
+    auto shown = window();
+    if (!view || !shown) {
+        return std::nullopt;
+    }
+    return view->convertRect(view->bounds(), shown.get());
+}
+
+std::optional<CGRect> JourneyRunner::fieldFrame(const std::string& placeholderOrLabel) const
+{
+    auto found = field(placeholderOrLabel);
+    auto shown = window();
+    if (!found || !shown) {
+        return std::nullopt;
+    }
+    return found->convertRect(found->bounds(), shown.get());
 }
 
 std::vector<std::string> JourneyRunner::visibleTexts() const

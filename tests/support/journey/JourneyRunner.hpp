@@ -15,6 +15,8 @@
 // idle within the wall-time limit. Tapping goes through synthetic touches at the centre of the
 // view showing the text (a button's title taps the button); typing taps the field first, then
 // types as the keyboard does, so the field's own filter applies.
+#include "platform/ui/core/Geometry.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+class UIView;
 class UIWindow;
 
 // What keeps the app busy now, in words, or nothing when it is idle.
@@ -64,6 +67,11 @@ public:
     // "shows: a | b | c", for failure messages.
     std::string describe() const;
 
+    // Where things are, in window points, for steps taken another way (a desktop window's
+    // mouse): the frontmost view showing the text; the field found as type() finds it.
+    std::optional<CGRect> frameOf(const std::string& text) const;
+    std::optional<CGRect> fieldFrame(const std::string& placeholderOrLabel) const;
+
     // The PNG files written so far, in order.
     const std::vector<std::filesystem::path>& pictures() const { return pictures_; }
 
@@ -73,6 +81,7 @@ private:
     ::testing::AssertionResult finish(const std::string& step);
     ::testing::AssertionResult missing(const std::string& what, const std::string& text) const;
     std::shared_ptr<class UITextField> field(const std::string& placeholderOrLabel) const;
+    std::shared_ptr<UIView> viewShowing(const std::string& text) const;
 
     std::filesystem::path folder_;
     BusyProbe busy_;
