@@ -52,7 +52,7 @@ struct DesktopWindow::Impl {
     double bitmapScale = 1;
     int textureWidth = 0;
     int textureHeight = 0;
-    std::vector<std::uint32_t> shown; // the pixels of the frame on screen
+    std::shared_ptr<UIImage> shown; // the frame on screen
     std::uint64_t frames = 0;
     bool closed = false;
     bool needsFrame = true;
@@ -112,11 +112,11 @@ struct DesktopWindow::Impl {
         if (!image || image->pixelWidth() != textureWidth || image->pixelHeight() != textureHeight) {
             return;
         }
-        if (!needsFrame && image->pixels() == shown) {
+        if (!needsFrame && shown && image->pixels() == shown->pixels()) {
             return;
         }
-        shown = image->pixels();
-        SDL_UpdateTexture(texture, nullptr, shown.data(), textureWidth * 4);
+        shown = std::move(image);
+        SDL_UpdateTexture(texture, nullptr, shown->pixels().data(), textureWidth * 4);
         present();
     }
 
@@ -186,7 +186,7 @@ struct DesktopWindow::Impl {
             closed = true;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            if (!shown.empty()) {
+            if (shown) {
                 present();
             }
             break;
