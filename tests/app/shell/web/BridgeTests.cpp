@@ -375,6 +375,12 @@ TEST_F(BridgeTest, ACallbackThatIsNoFunctionNameGetsNoReply)
     EXPECT_TRUE(calls(*page).empty());
     post(*page, "getTheme", R"({"callback":"window.app.$on_theme"})");
     EXPECT_EQ(calls(*page), (std::vector<Call>{{"window.app.$on_theme", "LIGHT"}}));
+
+    // A call the page fails on is printed plainly, and nothing else happens.
+    page->failScriptForTesting(R"(gone("LIGHT"))", NSError{"WKErrorDomain", 4, "A JavaScript exception occurred"});
+    testing::internal::CaptureStdout();
+    post(*page, "getTheme", R"({"callback":"gone"})");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bridge\u56DE\u8C03\u5931\u8D25\nA JavaScript exception occurred\n");
 }
 
 // ---- what the pages can have the app show ----
