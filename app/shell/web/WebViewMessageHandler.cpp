@@ -92,10 +92,6 @@ bool isWebAddress(const URL& url)
     return scheme == "http" || scheme == "https";
 }
 
-} // namespace
-
-namespace {
-
 // What the user-content controller holds under each name: the receiver, weakly. A page that goes
 // away without disappearing first (its window dropped) is still released; its names go with it.
 class WeakReceiver : public WKScriptMessageHandler {
@@ -298,11 +294,11 @@ void WebViewMessageHandler::toast(const Json& body)
 
 void WebViewMessageHandler::showDialog(const Json& body)
 {
-    auto model = fromJSON<BridgeDialogModel>(body);
     auto controller = webviewController_.lock();
-    if (!controller) {
+    if (!body.isObject() || !controller) {
         return;
     }
+    auto model = fromJSON<BridgeDialogModel>(body);
     // A button's page function counts only when it is a plain name, like "callback".
     auto answer = [weak = weakOf(this)](const std::string& callback) {
         return [weak, callback](UIAlertAction&) {

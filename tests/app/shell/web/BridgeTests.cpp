@@ -480,6 +480,10 @@ TEST_F(BridgeTest, TheConfirmDialogCallsTheChosenButtonsFunction)
     drain();
     EXPECT_EQ(calls(*page), (std::vector<Call>{{"app.yes", std::nullopt}, {"no", std::nullopt}}));
 
+    // A body that is no object shows nothing.
+    post(*page, "showDialog", R"(["title"])");
+    EXPECT_FALSE(alert());
+
     // A button function that is no name calls nothing.
     post(*page, "showDialog", R"({"positiveCallback":"alert(1)//"})");
     EXPECT_TRUE(alert()->tapActionForTesting("Confirm"));
