@@ -187,7 +187,7 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         {RouterType::cvv, "7", {}, true, ""},
         {RouterType::cvv, "8", {}, true, ""},
         {RouterType::cvv, "3", {"The card is finished, please wait for the delivery"}, false, ""},
-        {RouterType::pin, "1", {}, true, "PIN sheet 1"},
+        {RouterType::pin, "1", {}, true, "PIN sheet 1 at the bottom"},
         {RouterType::pin, "5", {"The card has been delivered, please sign for it"}, false, ""},
         {RouterType::phone, "1", {}, true, "phone page 1"},
         {RouterType::phone, "9", {"Card has been canceled"}, false, ""},
@@ -213,7 +213,9 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         outcome.verified = LAContext::evaluatedReasons().size() > prompts;
         auto top = Common::currentViewController();
         if (auto pin = std::dynamic_pointer_cast<PINSheet>(popupOnScreen())) {
-            outcome.shown = "PIN sheet " + std::to_string(pin->card().cardId);
+            auto controller = PopupPresentationController::presenting(*pin);
+            const bool sheet = controller && controller->style() == BasePopupView::Style::actionSheet;
+            outcome.shown = "PIN sheet " + std::to_string(pin->card().cardId) + (sheet ? " at the bottom" : "");
         } else if (popupOnScreen()) {
             outcome.shown = "popup " + confirmation();
         } else if (auto detail = std::dynamic_pointer_cast<CardDetailViewController>(top)) {
