@@ -89,6 +89,10 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
         {"PUT /front/common/start", {&Sandbox::start, false}},
         {"PUT /front/common/fcmToken", {&Sandbox::pushToken, false}},
+        {"POST /card/updateLockStatus", {&Sandbox::cardLock, true}},
+        {"POST /card/updaSuspendStatus", {&Sandbox::cardSuspend, true}},
+        {"POST /card/cancelCard", {&Sandbox::cardCancel, true}},
+        {"POST /card/deliverySign", {&Sandbox::cardDeliverySign, true}},
     };
     return table;
 }
@@ -352,6 +356,66 @@ Answer Sandbox::start(const ReceivedRequest&, const std::string&)
 Answer Sandbox::pushToken(const ReceivedRequest&, const std::string&)
 {
     return Answer::envelope(kSuccess);
+}
+
+// locked "true": ACTIVE -> LOCKED; anything else: LOCKED -> ACTIVE.
+Answer Sandbox::cardLock(const ReceivedRequest& request, const std::string& email)
+{
+    if (request.field("locked").value_or("") == "true") {
+        return moveCard(request, email, {"ACTIVE"}, "LOCKED");
+    }
+    return moveCard(request, email, {"LOCKED"}, "ACTIVE");
+}
+
+// suspended "true": ACTIVE -> SUSPENDED; anything else: SUSPENDED -> ACTIVE.
+Answer Sandbox::cardSuspend(const ReceivedRequest& request, const std::string& email)
+{
+    if (request.field("suspended").value_or("") == "true") {
+        return moveCard(request, email, {"ACTIVE"}, "SUSPENDED");
+    }
+    return moveCard(request, email, {"SUSPENDED"}, "ACTIVE");
+}
+
+// Any card not yet cancelled can be cancelled; the reason is kept as "cancelReason".
+Answer Sandbox::cardCancel(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string reason = request.field("reason").value_or("");
+    if (reason.empty()) {
+        return Answer::envelope(kParamError, "reason is required");
+    }
+    return moveCard(request, email,
+                    {"ACTIVE", "PENDING_ISSUE", "PENDING_DELIVERY", "DELIVERING", "ARRIVED", "PENDING_ACTIVATION",
+                     "LOCKED", "SUSPENDED"},
+                    "CANCELED", reason);
+}
+
+Answer Sandbox::cardDeliverySign(const ReceivedRequest& request, const std::string& email)
+{
+    return moveCard(request, email, {"ARRIVED"}, "PENDING_ACTIVATION");
+}
+
+Answer Sandbox::moveCard(const ReceivedRequest& request, const std::string& email,
+                         std::initializer_list<const char*> from, const char* to, const std::optional<std::string>& reason)
+{
+    const std::string cardId = request.field("cardId").value_or("");
+    Holdings& account = accountFor(email);
+    auto cards = nlohmann::json::parse(account.cards);
+    for (auto& card : cards) {
+        if (cardId.empty() || fieldText(card, "cardId") != cardId) {
+            continue;
+        }
+        const std::string status = fieldText(card, "status");
+        if (std::none_of(from.begin(), from.end(), [&](const char* allowed) { return status == allowed; })) {
+            return Answer::envelope(kParamError, "card status " + status + " does not allow this");
+        }
+        card["status"] = to;
+        if (reason) {
+            card["cancelReason"] = *reason;
+        }
+        account.cards = dumped(cards);
+        return Answer::envelope(kSuccess);
+    }
+    return Answer::envelope(kParamError, "card not found");
 }
 
 } // namespace devserver

@@ -9,6 +9,7 @@
 #include "devserver/ReceivedRequest.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,16 @@ private:
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);
     Answer start(const ReceivedRequest& request, const std::string& email);
     Answer pushToken(const ReceivedRequest& request, const std::string& email);
+    Answer cardLock(const ReceivedRequest& request, const std::string& email);
+    Answer cardSuspend(const ReceivedRequest& request, const std::string& email);
+    Answer cardCancel(const ReceivedRequest& request, const std::string& email);
+    Answer cardDeliverySign(const ReceivedRequest& request, const std::string& email);
+
+    // Moves the account's card of the request's "cardId" from one of `from` to `to`, recording
+    // the cancel reason when there is one; refused when the account has no such card or the
+    // card's status is not in `from`.
+    Answer moveCard(const ReceivedRequest& request, const std::string& email, std::initializer_list<const char*> from,
+                    const char* to, const std::optional<std::string>& reason = std::nullopt);
 
     // Callers hold mutex_. The account is created (with an empty password) if need be.
     Holdings& accountFor(const std::string& email);

@@ -2,12 +2,15 @@
 // in English and the same in Simplified Chinese (switched in the app, as the language screen
 // does), and every image of the catalogue with its name. It shows the bundle next to the
 // executable (bin/Resources), then the first screens as the app starts them: the welcome page on
-// a phone with a bottom safe area and on a wider one without, and the tab bar with the card
-// tab's placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast)
-// and the page title header with a three-line subtitle in both languages. It keeps its language choice in a data folder of its own inside
-// the output folder.
+// a phone with a bottom safe area and on a wider one without, the tab bar with the card tab's
+// placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast), the page
+// title header with a three-line subtitle in both languages, and two card links over the card
+// list (the lock confirmation, and the reason sheet after the cancel confirmation), the
+// biometric check passing. It keeps its language choice in a data folder of its own inside the
+// output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
+#include "app/card/CardsManager.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/login/LoginViewController.hpp"
@@ -17,19 +20,24 @@
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/SplashViewController.hpp"
 #include "app/tools/CocoaTextField.hpp"
+#include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "platform/device/LAContext.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -177,6 +185,57 @@ bool writeScreen(const DeviceProfile& device, const std::function<std::shared_pt
     return written;
 }
 
+// The first button titled `title` in the view's tree, or nullptr.
+std::shared_ptr<UIButton> buttonTitled(const std::shared_ptr<UIView>& view, const std::string& title)
+{
+    if (auto button = std::dynamic_pointer_cast<UIButton>(view); button && button->currentTitle() == title) {
+        return button;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = buttonTitled(subview, title)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The card list at the root of the card tab with one active card; a card link, the biometric
+// check passing, then a tap on each of `taps` in turn; the window drawn.
+bool writeCardLink(RouterType route, const std::vector<std::string>& taps, const fs::path& file)
+{
+    resetProcessState();
+    DeviceProfile::set(DeviceProfile::notchedPhone());
+    Localized::manager().setLanguage("en");
+    DispatchQueue::setManualGlobalExecutionForTesting(true);
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    CardModel card;
+    card.cardId = 1;
+    card.status = "ACTIVE";
+    CardsManager::manager().cards = {card};
+    auto tabBar = make<BaseTabBarController>();
+    auto window = make<UIWindow>();
+    window->setRootViewController(tabBar);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    tabBar->changeToCard({card});
+    RunLoop::main().runUntilIdle();
+    Router::router(routerLink(route) + "?cardId=1");
+    RunLoop::main().runUntilIdle();
+    DispatchQueue::runPendingGlobalWorkForTesting();
+    RunLoop::main().runUntilIdle();
+    for (const auto& title : taps) {
+        if (auto button = buttonTitled(window, title)) {
+            synthetic_touches::tap(button);
+        }
+        RunLoop::main().runUntilIdle();
+    }
+    auto image = graphics::renderView(*window, 2);
+    bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    window->setRootViewController(nullptr);
+    return written;
+}
+
 std::shared_ptr<UIViewController> welcome()
 {
     return make<BaseNavigationViewController>(make<SplashViewController>());
@@ -267,6 +326,8 @@ int main(int argc, char** argv)
                               showToast(screen->view(), "incorrect account or password");
                           })
               && written;
+    written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
+    written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

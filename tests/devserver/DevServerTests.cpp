@@ -68,21 +68,21 @@ bool mentions(const std::vector<std::string>& problems, const std::string& part)
 TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
 {
     EXPECT_EQ(server_.baseURL(), "http://127.0.0.1:" + std::to_string(port_));
-    const Reply reply = send(formRequest("POST", "/card/updateLockStatus", "cardId=12&locked=true"));
+    const Reply reply = send(formRequest("POST", "/card/changePIN", "cardId=12&pin=4321"));
 
     // Nothing is scripted and the sandbox has no behaviour here: an envelope error, not a hang.
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(envelope(reply)["code"], 500);
-    EXPECT_EQ(envelope(reply)["msg"], "no answer scripted for POST /card/updateLockStatus");
+    EXPECT_EQ(envelope(reply)["msg"], "no answer scripted for POST /card/changePIN");
 
     const ReceivedRequest request = last();
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.path, "/card/updateLockStatus");
+    EXPECT_EQ(request.path, "/card/changePIN");
     EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(request.header("authorization"), "") << "present but empty, not absent";
     EXPECT_EQ(request.header("GENERALPARAM"), generalParam());
-    EXPECT_EQ(request.plainText, "cardId=12&locked=true");
-    EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"locked", "true"}}));
+    EXPECT_EQ(request.plainText, "cardId=12&pin=4321");
+    EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"pin", "4321"}}));
     EXPECT_TRUE(request.problems.empty()) << request.problems.front();
 }
 
@@ -401,7 +401,7 @@ TEST_F(DevServerTest, ImageUploadParts)
 // The app's HTTP client keeps connections open and may send chunked bodies.
 TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
 {
-    Request chunked = formRequest("POST", "/card/updateLockStatus", "cardId=9&locked=false");
+    Request chunked = formRequest("POST", "/card/changePIN", "cardId=9&pin=1234");
     const std::string body = chunked.body;
     chunked.body.clear();
     std::string bytes = get("/card/all/list").bytes(false);
@@ -414,7 +414,7 @@ TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
     const auto replies = roundTripAll(port_, bytes + second);
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(envelope(replies[1])["code"], 500) << replies[1].body;
-    EXPECT_EQ(last().plainText, "cardId=9&locked=false");
+    EXPECT_EQ(last().plainText, "cardId=9&pin=1234");
     EXPECT_TRUE(last().problems.empty());
 }
 
@@ -492,4 +492,50 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
     second.stop();
     std::filesystem::remove(path);
+
+// The four card operations edit the account's card list: each moves a card between statuses it
+// allows and refuses the rest, and a card of another account is not found.
+TEST_F(DevServerTest, SandboxCardOperationsMoveTheAccountsCardsBetweenStatuses)
+{
+    const std::string token = server_.issueToken("ann@example.com");
+    server_.sandbox().setCards("bob@example.com", R"([{"cardId":9,"status":"ACTIVE"}])");
+    const auto statusOf = [&](int cardId) {
+        const auto list = envelope(send(get("/card/all/list", token)));
+        for (const auto& card : list["data"]) {
+            if (card["cardId"] == cardId) return card["status"].get<std::string>();
+        }
+        return std::string("none");
+    };
+    const auto codeOf = [&](const std::string& path, const std::string& body) {
+        return envelope(send(formRequest("POST", path, body, token)))["code"].get<int>();
+    };
+    struct Step {
+        const char* path;
+        const char* body;
+        int card;
+        int code;
+        const char* after;
+    };
+    server_.sandbox().setCards("ann@example.com", R"([{"cardId":1,"status":"ACTIVE"},{"cardId":2,"status":"ARRIVED"}])");
+    const Step steps[] = {
+        {"/card/updateLockStatus", "cardId=1&locked=false", 1, 401, "ACTIVE"},
+        {"/card/updateLockStatus", "cardId=1&locked=true", 1, 200, "LOCKED"},
+        {"/card/updaSuspendStatus", "cardId=1&suspended=true", 1, 401, "LOCKED"},
+        {"/card/updateLockStatus", "cardId=1&locked=false", 1, 200, "ACTIVE"},
+        {"/card/updaSuspendStatus", "cardId=1&suspended=true", 1, 200, "SUSPENDED"},
+        {"/card/updaSuspendStatus", "cardId=1&suspended=false", 1, 200, "ACTIVE"},
+        {"/card/deliverySign", "cardId=1", 1, 401, "ACTIVE"},
+        {"/card/deliverySign", "cardId=2", 2, 200, "PENDING_ACTIVATION"},
+        {"/card/cancelCard", "cardId=1&reason=STOLEN", 1, 200, "CANCELED"},
+        {"/card/cancelCard", "cardId=1&reason=LOST", 1, 401, "CANCELED"},
+        {"/card/updateLockStatus", "cardId=9&locked=true", 9, 401, "none"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.path) + " " + step.body);
+        EXPECT_EQ(codeOf(step.path, step.body), step.code);
+        EXPECT_EQ(statusOf(step.card), step.after);
+    }
+    const auto cards = envelope(send(get("/card/all/list", token)))["data"];
+    EXPECT_EQ(cards[0]["cancelReason"], "STOLEN");
+    EXPECT_FALSE(cards[1].contains("cancelReason"));
 }
