@@ -492,6 +492,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
     second.stop();
     std::filesystem::remove(path);
+}
 
 // The four card operations edit the account's card list: each moves a card between statuses it
 // allows and refuses the rest, and a card of another account is not found.
