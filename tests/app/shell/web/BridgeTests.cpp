@@ -45,6 +45,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // Pictures a page names are recorded, never fetched: nothing leaves the machine.
+        RemoteImageLoader::shared().interceptRequestsForTesting(true);
         home = make<BaseViewController>();
         stack = make<BaseNavigationViewController>(home);
         window->setRootViewController(stack);
