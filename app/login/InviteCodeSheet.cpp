@@ -77,6 +77,14 @@ void InviteCodeSheet::layoutSubviews()
     corner(*this, UIRectCorner::topLeft | UIRectCorner::topRight, 24);
 }
 
+void InviteCodeSheet::didMoveToSuperview()
+{
+    BasePopupView::didMoveToSuperview();
+    if (superview()) {
+        setTranslatesAutoresizingMaskIntoConstraints(true); // placed by the presentation again
+    }
+}
+
 void InviteCodeSheet::keyboardWillChangeFrame(const Notification& notification)
 {
     // The keyboard's height is what its end frame covers of the screen; 0 without a frame.

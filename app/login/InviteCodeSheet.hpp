@@ -33,6 +33,9 @@ public:
 
     // Rounds the top corners (radius 24) to the current bounds.
     void layoutSubviews() override;
+    // Shown again, the sheet sits at the bottom until the keyboard moves it: the constraints an
+    // earlier keyboard gave it went with the old container.
+    void didMoveToSuperview() override;
 
 protected:
     void initialize() override;

@@ -3,27 +3,36 @@
 // does), and every image of the catalogue with its name. It shows the bundle next to the
 // executable (bin/Resources), then the first screens as the app starts them: the welcome page on
 // a phone with a bottom safe area and on a wider one without, and the tab bar with the card
-// tab's placeholder. It keeps its language choice in a data folder of its own inside
+// tab's placeholder, and the sign-up pages: the form fresh, with both error lines, with its
+// agreement popup and with the invitation sheet over a 300-point keyboard, and the e-mail code
+// page counting down and offering "Resend". It keeps its language choice in a data folder of its own inside
 // the output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "app/login/RegisterViewController.hpp"
+#include "app/login/VerificationCodeViewController.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/SplashViewController.hpp"
+#include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -148,17 +157,24 @@ bool writePage(const UIView& page, const fs::path& file)
     return true;
 }
 
-// A fresh start on the device, the root screen in a key window, drawn as the user sees it.
+// A fresh start on the device, the root screen in a key window, drawn as the user sees it once
+// `act` has run on it (on the virtual clock).
 bool writeScreen(const DeviceProfile& device, const std::function<std::shared_ptr<UIViewController>()>& makeRoot,
-                 const fs::path& file)
+                 const fs::path& file, const std::function<void(UIViewController&)>& act = {})
 {
     resetProcessState();
+    clock_control::useVirtual();
     DeviceProfile::set(device);
     Localized::manager().setLanguage("en");
     auto window = make<UIWindow>();
     window->setRootViewController(makeRoot());
     window->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
+    if (act) {
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
+        act(navigation ? *navigation->topViewController() : *window->rootViewController());
+        RunLoop::main().runUntilIdle();
+    }
     auto image = graphics::renderView(*window, 2);
     bool written = image && graphics::writePNG(*image, file);
     std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
@@ -169,6 +185,60 @@ bool writeScreen(const DeviceProfile& device, const std::function<std::shared_pt
 std::shared_ptr<UIViewController> welcome()
 {
     return make<BaseNavigationViewController>(make<SplashViewController>());
+}
+
+std::shared_ptr<UIViewController> signUpForm()
+{
+    return make<BaseNavigationViewController>(make<RegisterViewController>());
+}
+
+std::shared_ptr<UIViewController> codePage()
+{
+    auto page = make<VerificationCodeViewController>();
+    page->email = "ann@example.com";
+    return make<BaseNavigationViewController>(page);
+}
+
+// Every view of class T under `root`, depth first.
+template <class T>
+void collect(const std::shared_ptr<UIView>& root, std::vector<std::shared_ptr<T>>& found)
+{
+    if (auto typed = std::dynamic_pointer_cast<T>(root)) {
+        found.push_back(typed);
+    }
+    for (const auto& subview : root->subviews()) {
+        collect(subview, found);
+    }
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<UIView>& root)
+{
+    std::vector<std::shared_ptr<T>> found;
+    collect(root, found);
+    return found;
+}
+
+// Taps the first button with that title, or the first one of that size.
+void tapButton(UIViewController& screen, const std::string& title, CGSize size = {})
+{
+    for (const auto& button : findAll<UIButton>(screen.view())) {
+        if ((!title.empty() && button->currentTitle() == title) || (title.empty() && button->bounds().size == size)) {
+            button->sendActions(UIControlEvents::touchUpInside);
+            return;
+        }
+    }
+}
+
+// The e-mail and the password as typed, the keyboard down again.
+void typeInForm(UIViewController& form, const std::string& email, const std::string& password)
+{
+    auto fields = findAll<CocoaTextField>(form.view());
+    if (fields.size() == 2) {
+        fields[0]->typeForTesting(email);
+        fields[1]->typeForTesting(password);
+    }
+    form.view()->endEditing(true);
 }
 
 } // namespace
@@ -200,6 +270,36 @@ int main(int argc, char** argv)
     written = writeScreen(DeviceProfile::notchedPhone(), [] { return make<BaseTabBarController>(); },
                           folder / "tab-bar-card-placeholder.png")
               && written;
+    const auto phone = DeviceProfile::notchedPhone();
+    written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-form-errors.png", [](UIViewController& form) {
+        typeInForm(form, "ann@", "short");
+        tapButton(form, "", CGSize{18, 18}); // the agreement ticked
+        tapButton(form, "Continue"); // the e-mail is refused
+        findAll<CocoaTextField>(form.view()).front()->setText("ann@example.com");
+        tapButton(form, "Continue"); // then the password
+        RunLoop::main().advance(1);
+    }) && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup.png", [](UIViewController& form) {
+        typeInForm(form, "ann@example.com", "Secret#2024");
+        tapButton(form, "Continue");
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().advance(1);
+    }) && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-invitation-sheet.png", [](UIViewController& form) {
+        tapButton(form, "Have a invitation code");
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().advance(1);
+        KeyboardHost::shared().showForTesting(300);
+        RunLoop::main().advance(1);
+    }) && written;
+    written = writeScreen(phone, codePage, folder / "code-page-counting.png", [](UIViewController&) {
+        RunLoop::main().advance(17);
+    }) && written;
+    written = writeScreen(phone, codePage, folder / "code-page-resend.png", [](UIViewController& page) {
+        page.view()->endEditing(true);
+        RunLoop::main().advance(60);
+    }) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }
