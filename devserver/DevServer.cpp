@@ -42,7 +42,7 @@ Answer notFoundAnswer(const ReceivedRequest& request)
 
 struct DevServer::Impl {
     explicit Impl(Options options)
-        : options(options), listener([this](const HttpRequestMessage& m) { return respond(m); },
+        : options(options), sandbox(options.databasePath), listener([this](const HttpRequestMessage& m) { return respond(m); },
                                      {options.readTimeout, options.maxConnections})
     {
     }

@@ -29,6 +29,9 @@ public:
         // is closed after it too) and the connections served at once (one more gets 503).
         std::chrono::milliseconds readTimeout{30000};
         std::size_t maxConnections = 128;
+        // The SQLite file that keeps the sandbox's accounts and tokens across runs ("": in
+        // memory, for tests).
+        std::string databasePath = {};
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
 

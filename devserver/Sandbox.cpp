@@ -1,5 +1,7 @@
 #include "devserver/Sandbox.hpp"
 
+#include "devserver/RegionList.hpp"
+
 #include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
 
@@ -86,9 +88,15 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"PUT /asset/setDefaultAsset", {&Sandbox::setDefaultAsset, true}},
         {"GET /currency/allRates", {&Sandbox::currencyAllRates, true}},
         {"GET /front/common/update", {&Sandbox::version, false}},
+        {"GET /user/info/identity/region/list", {&Sandbox::regionList, true}},
+        {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
+        {"PUT /front/common/start", {&Sandbox::start, false}},
+        {"PUT /front/common/fcmToken", {&Sandbox::pushToken, false}},
     };
     return table;
 }
+
+Sandbox::Sandbox(const std::string& databasePath) : store_(databasePath) {}
 
 std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
 {
@@ -99,11 +107,11 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     std::lock_guard lock(mutex_);
     std::string email;
     if (found->second.needsToken) {
-        const auto token = tokens_.find(bearerToken(request));
-        if (token == tokens_.end()) {
+        const auto owner = store_.emailForToken(bearerToken(request));
+        if (!owner) {
             return Answer::envelope(kInvalidToken, "token invalid");
         }
-        email = token->second;
+        email = *owner;
     }
     return (this->*found->second.behaviour)(request, email);
 }
@@ -115,25 +123,28 @@ std::string Sandbox::issueToken(const std::string& email)
     return newToken(email);
 }
 
+void Sandbox::addAccount(const std::string& email, const std::string& password)
+{
+    std::lock_guard lock(mutex_);
+    store_.setPassword(email, password);
+}
+
 void Sandbox::revokeToken(const std::string& token)
 {
     std::lock_guard lock(mutex_);
-    tokens_.erase(token);
+    store_.removeToken(token);
 }
 
-Sandbox::Account& Sandbox::accountFor(const std::string& email)
+Sandbox::Holdings& Sandbox::accountFor(const std::string& email)
 {
-    auto [it, created] = accounts_.try_emplace(email);
-    if (created) {
-        it->second.id = nextId_++;
-    }
-    return it->second;
+    store_.findOrAdd(email);
+    return holdings_[email];
 }
 
 std::string Sandbox::newToken(const std::string& email)
 {
     std::string token = hexString(secureRandomBytes(16));
-    tokens_[token] = email;
+    store_.addToken(token, email);
     return token;
 }
 
@@ -149,24 +160,29 @@ Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::strin
     if (!isLastCode(email, code)) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
-    if (accounts_.count(email)) {
+    if (store_.find(email)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
-    Account& account = accountFor(email);
-    account.password = password;
-    account.inviteCode = request.field("inviteCode");
+    const auto account = store_.findOrAdd(email, password);
+    accountFor(email).inviteCode = request.field("inviteCode");
     return Answer::envelope(kSuccess, "", signInData(newToken(email), account.id));
 }
 
 Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
 {
-    const std::string email = request.field("email").value_or("");
-    const auto account = accounts_.find(email);
-    if (email.empty() || account == accounts_.end() ||
-        account->second.password != request.field("password").value_or("")) {
+    const auto email = request.field("email");
+    const auto password = request.field("password");
+    if (!email || !password) {
+        return Answer::envelope(kParamError, "email and password are required");
+    }
+    const auto account = store_.find(*email);
+    if (!account) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    if (account->password != *password) {
         return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
     }
-    return Answer::envelope(kSuccess, "", signInData(newToken(email), account->second.id));
+    return Answer::envelope(kSuccess, "", signInData(newToken(*email), account->id));
 }
 
 // A new password for an existing account, with the last code sent to its address.
@@ -180,11 +196,10 @@ Answer Sandbox::resetPassword(const ReceivedRequest& request, const std::string&
     if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
-    const auto account = accounts_.find(email);
-    if (account == accounts_.end()) {
+    if (!store_.find(email)) {
         return Answer::envelope(kAccountNotExist, "account does not exist");
     }
-    account->second.password = password;
+    store_.setPassword(email, password);
     return Answer::envelope(kSuccess);
 }
 
@@ -238,13 +253,13 @@ void Sandbox::onCodeSent(std::function<void(const std::string&, const std::strin
 // The new token alone, as a text.
 Answer Sandbox::refreshToken(const ReceivedRequest& request, const std::string& email)
 {
-    tokens_.erase(bearerToken(request));
+    store_.removeToken(bearerToken(request));
     return Answer::envelope(kSuccess, "", jsonText(newToken(email)));
 }
 
 Answer Sandbox::logout(const ReceivedRequest& request, const std::string&)
 {
-    tokens_.erase(bearerToken(request));
+    store_.removeToken(bearerToken(request));
     return Answer::envelope(kSuccess);
 }
 
@@ -254,10 +269,10 @@ Answer Sandbox::userInfo(const ReceivedRequest&, const std::string& email)
         {"documentNo", ""},
         {"documentType", ""},
         {"email", email},
-        {"id", accountFor(email).id},
+        {"id", store_.findOrAdd(email).id},
         {"mobile", ""},
         {"name", ""},
-        {"nickname", email.substr(0, email.find('@'))},
+        {"nickname", accountFor(email).nickname.value_or(email.substr(0, email.find('@')))},
         {"profilePhoto", ""},
         {"regionCode", ""},
         {"regionDesc", ""},
@@ -317,7 +332,7 @@ bool Sandbox::setVersion(const std::string& versionJson)
 bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
 {
     std::lock_guard lock(mutex_);
-    Account& account = accountFor(email);
+    Holdings& account = accountFor(email);
     auto cards = nlohmann::json::parse(account.cards);
     for (auto& card : cards) {
         if (fieldText(card, "cardAssetId") == std::to_string(cardAssetId)) {
@@ -355,7 +370,7 @@ Answer Sandbox::assetList(const ReceivedRequest&, const std::string& email)
 Answer Sandbox::setDefaultAsset(const ReceivedRequest& request, const std::string& email)
 {
     const std::string assetId = request.field("assetId").value_or("");
-    Account& account = accountFor(email);
+    Holdings& account = accountFor(email);
     auto assets = nlohmann::json::parse(account.assets);
     bool found = false;
     for (const auto& asset : assets) {
@@ -379,6 +394,33 @@ Answer Sandbox::currencyAllRates(const ReceivedRequest&, const std::string&)
 Answer Sandbox::version(const ReceivedRequest&, const std::string&)
 {
     return Answer::envelope(kSuccess, "", version_);
+}
+
+Answer Sandbox::regionList(const ReceivedRequest&, const std::string&)
+{
+    static const std::string regions = regionListJson();
+    return Answer::envelope(kSuccess, "", regions);
+}
+
+// The deciphered form's nickname, when it carries one, becomes the account's.
+Answer Sandbox::updateInfo(const ReceivedRequest& request, const std::string& email)
+{
+    if (auto nickname = request.field("nickname")) {
+        accountFor(email).nickname = *nickname;
+    }
+    return Answer::envelope(kSuccess);
+}
+
+// Recorded like every request; nothing more to do.
+Answer Sandbox::start(const ReceivedRequest&, const std::string&)
+{
+    return Answer::envelope(kSuccess);
+}
+
+// The push token of the device, recorded like every request.
+Answer Sandbox::pushToken(const ReceivedRequest&, const std::string&)
+{
+    return Answer::envelope(kSuccess);
 }
 
 } // namespace devserver

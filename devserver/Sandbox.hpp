@@ -1,8 +1,10 @@
 #pragma once
 // The server's own behaviour for the endpoints the local peer knows how to serve, with the
-// state behind it: accounts by e-mail with their cards and wallet assets, the tokens issued to
-// them, the currency rates and the app-version record. Each behaviour is one member function
-// and one row of the behaviour table in Sandbox.cpp.
+// state behind it: accounts by e-mail and the tokens issued to them (kept in an AccountStore),
+// each account's cards and wallet assets, the currency rates and the app-version record (kept in
+// memory, seeded per run). Each behaviour is one member function and one row of the behaviour
+// table in Sandbox.cpp.
+#include "devserver/AccountStore.hpp"
 #include "devserver/Answer.hpp"
 #include "devserver/ReceivedRequest.hpp"
 
@@ -17,11 +19,17 @@ namespace devserver {
 
 class Sandbox {
 public:
+    // Accounts and tokens in the SQLite database at `databasePath`; "" keeps them in memory.
+    explicit Sandbox(const std::string& databasePath = {});
+
     // The answer of the endpoint's behaviour, or nullopt when the sandbox has none for it.
     std::optional<Answer> answer(const ReceivedRequest& request);
 
     // A new token for the account of `email`, created (with an empty password) if need be.
     std::string issueToken(const std::string& email);
+    // The account of `email` (created if need be) signs in with `password` from now on; its
+    // cards, assets and live tokens stay.
+    void addAccount(const std::string& email, const std::string& password);
     // The token stops working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
 
@@ -46,12 +54,12 @@ public:
     void onCodeSent(std::function<void(const std::string& address, const std::string& code)> observer);
 
 private:
-    struct Account {
-        std::string password;
-        std::int64_t id = 0;
-        std::optional<std::string> inviteCode; // as sent at sign-up
+    // What the seeds give an account.
+    struct Holdings {
         std::string cards = "[]";  // JSON array of card objects
         std::string assets = "[]"; // JSON array of asset objects
+        std::optional<std::string> nickname; // none: the local part of the e-mail
+        std::optional<std::string> inviteCode; // as sent at sign-up
     };
     // A behaviour gets the request and the e-mail of the signed-in account ("" for the
     // endpoints that need no sign-in).
@@ -77,19 +85,22 @@ private:
     Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
     Answer currencyAllRates(const ReceivedRequest& request, const std::string& email);
     Answer version(const ReceivedRequest& request, const std::string& email);
+    Answer regionList(const ReceivedRequest& request, const std::string& email);
+    Answer updateInfo(const ReceivedRequest& request, const std::string& email);
+    Answer start(const ReceivedRequest& request, const std::string& email);
+    Answer pushToken(const ReceivedRequest& request, const std::string& email);
 
-    // Callers hold mutex_.
-    Account& accountFor(const std::string& email);
+    // Callers hold mutex_. The account is created (with an empty password) if need be.
+    Holdings& accountFor(const std::string& email);
     std::string newToken(const std::string& email);
     // The code is the last one sent to the address.
     bool isLastCode(const std::string& address, const std::string& code) const;
 
     std::mutex mutex_;
-    std::map<std::string, Account> accounts_;  // by e-mail
-    std::map<std::string, std::string> tokens_; // live token -> e-mail
-    std::map<std::string, std::string> codes_;  // address -> last code sent
+    AccountStore store_;
+    std::map<std::string, Holdings> holdings_; // by e-mail
+    std::map<std::string, std::string> codes_; // address -> last code sent
     std::function<void(const std::string&, const std::string&)> codeObserver_;
-    std::int64_t nextId_ = 10001;
     std::string rates_ = "[]";
     std::string version_ = R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})";
 };

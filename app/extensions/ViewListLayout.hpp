@@ -5,7 +5,7 @@
 //     appendSubviews(*container_, {cancelButton_, confirmButton_});
 //     layout({cancelButton_, confirmButton_}, CommonViewDirection::horizontal,
 //            container_->snp().left(), 25, container_->snp().centerY(), 20, container_->snp().right(), 25);
-#include "app/tools/CommonViewDirection.hpp"
+#include "app/base/view/CommonViewDirection.hpp"
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 

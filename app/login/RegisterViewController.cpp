@@ -15,7 +15,7 @@
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/InviteCodeSheet.hpp"
 #include "app/login/LoginViewController.hpp"
-#include "app/login/PageHeader.hpp"
+#include "app/login/view/TitleView.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/network/API.hpp"
 #include "app/network/BaseUrl.hpp"
@@ -42,7 +42,7 @@ void RegisterViewController::viewDidLoad()
 void RegisterViewController::setupTableHeaderViews()
 {
     BaseTableViewController::setupTableHeaderViews();
-    titleView_ = pageHeader(RS::sign_Up(), RS::register_Subtitle());
+    titleView_ = make<TitleView>(RS::sign_Up(), RS::register_Subtitle());
     emailTextField_ = Common::textField();
     emailTextField_->setDelegate(sharedOf(this));
     emailTextField_->setPlaceholder(RS::email_Address());

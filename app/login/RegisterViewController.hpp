@@ -15,6 +15,7 @@
 
 class CocoaTextField;
 class InviteCodeSheet;
+class TitleView;
 class UIButton;
 class UILabel;
 
@@ -42,7 +43,7 @@ private:
     void continueAction();
     void gotoVerify();
 
-    std::shared_ptr<UIView> titleView_;
+    std::shared_ptr<TitleView> titleView_;
     std::shared_ptr<CocoaTextField> emailTextField_;
     std::shared_ptr<CocoaTextField> passwordTextField_;
     std::shared_ptr<UIButton> checkButton_;

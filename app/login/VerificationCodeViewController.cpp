@@ -8,7 +8,7 @@
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
 #include "app/extensions/ViewListLayout.hpp"
-#include "app/login/PageHeader.hpp"
+#include "app/login/view/TitleView.hpp"
 #include "app/login/ResetPwdViewController.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
@@ -61,7 +61,7 @@ void VerificationCodeViewController::viewDidLoad()
 
 void VerificationCodeViewController::setupViews()
 {
-    titleView_ = pageHeader(RS::verify_Title(), RS::verify_Subtitle(email));
+    titleView_ = make<TitleView>(RS::verify_Title(), RS::verify_Subtitle(email));
     codeView_ = Common::boxInputView();
     codeView_->textDidChangeBlock = bindWeak(this, &VerificationCodeViewController::codeDidChange);
     resendButton_ = textButton(RS::verify_Resend(),

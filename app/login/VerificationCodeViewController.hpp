@@ -26,6 +26,7 @@
 
 class CodeBoxView;
 class Timer;
+class TitleView;
 class UIButton;
 class UILabel;
 
@@ -54,7 +55,7 @@ private:
     void codeDidChange(const std::string& text, bool isFinished);
     std::string code() const;
 
-    std::shared_ptr<UIView> titleView_;
+    std::shared_ptr<TitleView> titleView_;
     std::shared_ptr<CodeBoxView> codeView_;
     std::shared_ptr<UILabel> resendLabel_;
     std::shared_ptr<UIButton> resendButton_;

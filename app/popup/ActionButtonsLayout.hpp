@@ -19,6 +19,11 @@ struct ActionButtonsMetrics {
     CGFloat gap = 20;           // between two buttons, in a row or a column
 };
 
+// The lower buttons of the folding-text, extra-view, list and background-image popups: 25 below
+// the view above them, 38 high, 15 apart.
+inline constexpr ActionButtonsMetrics compactActionButtons{
+    .sideBySideTop = 25, .stackedTop = 25, .inset = 25, .height = 38, .gap = 15};
+
 // Constrains `buttons` (already subviews of the container that holds `above`, sized to fit
 // their titles) below `above`, in a container `width` points wide; true when they stand side
 // by side.

@@ -4,6 +4,8 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/tools/Color.hpp"
 
+#include <algorithm>
+
 std::shared_ptr<UIButton> AlertActionModel::button() const
 {
     bool cancel = type == AlertActionType::cancel;
@@ -14,4 +16,11 @@ std::shared_ptr<UIButton> AlertActionModel::button() const
         .font(UIFontExt::roboto(16))
         .cornerRadius(6)
         .sizeToFit(true);
+}
+
+std::vector<AlertActionModel> cancelActionsFirst(std::vector<AlertActionModel> actions)
+{
+    std::stable_partition(actions.begin(), actions.end(),
+                          [](const AlertActionModel& action) { return action.type == AlertActionType::cancel; });
+    return actions;
 }

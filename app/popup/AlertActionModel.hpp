@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class UIButton;
 
@@ -19,3 +20,7 @@ struct AlertActionModel {
     // for cancel, the theme colour with a white title for sure; Roboto 16, corner radius 6.
     std::shared_ptr<UIButton> button() const;
 };
+
+// The actions with every cancel action first, then the others; each group keeps the order
+// given (the confirm-style popups show them so).
+std::vector<AlertActionModel> cancelActionsFirst(std::vector<AlertActionModel> actions);

@@ -9,20 +9,6 @@
 #include "app/tools/Color.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
-#include <algorithm>
-
-namespace {
-
-// Cancel actions first; each group keeps the order given.
-std::vector<AlertActionModel> reordered(std::vector<AlertActionModel> actions)
-{
-    std::stable_partition(actions.begin(), actions.end(),
-                          [](const AlertActionModel& action) { return action.type == AlertActionType::cancel; });
-    return actions;
-}
-
-} // namespace
-
 TextAttributes AlertActionPopupView::attributes()
 {
     auto para = Common::textPara();
@@ -33,7 +19,7 @@ TextAttributes AlertActionPopupView::attributes()
 AlertActionPopupView::AlertActionPopupView(std::optional<std::string> title, NSAttributedString contentAttr,
                                            std::vector<AlertActionModel> actions)
     : title_(title ? std::move(*title) : RS::tips()), contentAttr_(std::move(contentAttr)),
-      actions_(reordered(std::move(actions)))
+      actions_(cancelActionsFirst(std::move(actions)))
 {
 }
 

@@ -1,12 +1,81 @@
 #include "app/shell/Launch.hpp"
 
 #include "app/encrypt/Secrets.hpp"
-#include "tmlutil/TmlDeviceInfo.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "app/shell/IdleWait.hpp"
+#include "app/shell/LaunchOptions.hpp"
+#include "app/shell/LocalServer.hpp"
+#include "app/shell/ScreenText.hpp"
+#include "app/shell/router/Router.hpp"
+#include "devserver/DevServer.hpp"
+#include "platform/foundation/ClassName.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/net/NetworkReachabilityManager.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tmlutil/UUIDManager.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
-int launchApp(int, char**)
+namespace {
+
+// Real time the app gets to settle after each step before vorlix goes on regardless.
+constexpr TimeInterval kIdleSeconds = 10;
+
+void settle(const char* after)
+{
+    if (!waitUntilIdle(kIdleSeconds)) {
+        std::fprintf(stderr, "vorlix: the app was still busy %g s after %s; going on\n", kIdleSeconds, after);
+    }
+}
+
+bool configured(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// What the top screen of the key window shows, on standard output.
+void printTopScreen()
+{
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window) {
+        std::fprintf(stderr, "vorlix: the app shows no window\n");
+        return;
+    }
+    window->layoutIfNeeded();
+    if (const auto screen = topScreen(*window)) {
+        std::printf("%s\n%s\n", className(typeid(*screen)).c_str(), navigationTitle(*screen).c_str());
+    }
+    for (const auto& text : visibleTexts(*window)) {
+        std::printf("%s\n", text.c_str());
+    }
+}
+
+// Whether the snapshot was written.
+bool writeSnapshot(const std::string& path)
+{
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window) {
+        std::fprintf(stderr, "vorlix: no window to draw; %s not written\n", path.c_str());
+        return false;
+    }
+    const auto image = graphics::renderView(*window);
+    if (!image || !graphics::writePNG(*image, path)) {
+        std::fprintf(stderr, "vorlix: cannot write the snapshot to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int launchApp(int argc, char** argv)
 {
     // A key the server or the other copies would not share makes every request, or every
     // receive code, unreadable: refuse to start.
@@ -14,7 +83,57 @@ int launchApp(int, char**)
         std::fprintf(stderr, "vorlix: %s\n", problem->c_str());
         return 2;
     }
+    auto parsed = parseLaunchOptions(argc, argv);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "vorlix: %s\n%s", error->c_str(), launchUsage());
+        return 2;
+    }
+    const auto& options = std::get<LaunchOptions>(parsed);
+    if (options.help) {
+        std::printf("%s", launchUsage());
+        return 0;
+    }
+    // Standard output is the result (the identifier, then the screen); the log goes beside it.
+    ConsoleLogger::shared().setWritesToStandardError(true);
     std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());
-    std::printf("hardware model: %s\n", TmlDeviceInfo::phoneModel().c_str());
-    return 0;
+    std::fflush(stdout);
+
+    // The addresses are read once, at their first use: set them before the app starts.
+    std::unique_ptr<DevServer> localServer;
+    if (options.server) {
+        ::setenv("VORLIX_API_URL", options.server->c_str(), 1);
+        ::setenv("VORLIX_WEB_URL", options.server->c_str(), 1);
+    } else if (!configured("VORLIX_API_URL") && !configured("VORLIX_WEB_URL")) {
+        localServer = startLocalServer();
+        if (!localServer) {
+            std::fprintf(stderr, "vorlix: the local server cannot start (no free port on 127.0.0.1)\n");
+            return 1;
+        }
+        ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
+        ::setenv("VORLIX_WEB_URL", localServer->baseURL().c_str(), 1);
+        std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
+        // The peer on this machine is the network: the start tasks run without one.
+        NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
+    }
+
+    AppDelegate::setCurrent(make<AppDelegate>());
+    UIApplication::shared().launch();
+    UIApplication::shared().becomeActive();
+    settle("launch");
+    for (const auto& link : options.openUrls) {
+        Router::router(link);
+        settle(link.c_str());
+    }
+
+    printTopScreen();
+    std::fflush(stdout);
+    const bool written = !options.snapshot || writeSnapshot(*options.snapshot);
+
+    if (localServer) {
+        localServer->stop();
+        for (const auto& request : localServer->received()) {
+            std::fprintf(stderr, "local server received: %s %s\n", request.method.c_str(), request.path.c_str());
+        }
+    }
+    return written ? 0 : 1;
 }

@@ -1,4 +1,7 @@
 #pragma once
-// The app's launch. Until the app shell exists it loads the utility library, prints the
-// install identifier and the hardware model, and returns 0.
+// The vorlix executable: runs the app headless against the configured server, or against a
+// local server it starts itself, opens the links it is given, prints what the top screen shows
+// and writes a PNG of the window on request. `vorlix --help` lists the options. Exit status: 0,
+// 1 when the snapshot cannot be written or the local server cannot start, 2 for a usage error
+// or a refused configuration.
 int launchApp(int argc, char** argv);

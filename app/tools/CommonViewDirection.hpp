@@ -1,3 +1,4 @@
 #pragma once
-// The direction of a line of views (a row or a column) or of a dashed line.
-enum class CommonViewDirection { horizontal, vertical };
+// CommonViewDirection lives with the dashed-line view in app/base/view; this name stays for the
+// code that includes it from here.
+#include "app/base/view/CommonViewDirection.hpp"

@@ -3,14 +3,20 @@
 // does), and every image of the catalogue with its name. It shows the bundle next to the
 // executable (bin/Resources), then the first screens as the app starts them: the welcome page on
 // a phone with a bottom safe area and on a wider one without, and the tab bar with the card
-// tab's placeholder, and the sign-up pages: the form fresh, with both error lines, with its
-// agreement popup and with the invitation sheet over a 300-point keyboard, and the e-mail code
-// page counting down and offering "Resend". It keeps its language choice in a data folder of its own inside
+// tab's placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast),
+// the page title header with a three-line subtitle in both languages, and the sign-up pages: the
+// form fresh, with both error lines, with its agreement popup and with the invitation sheet over
+// a 300-point keyboard, and the e-mail code page counting down and offering "Resend". It keeps
+// its language choice in a data folder of its own inside
 // the output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/account/UserManager.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/UIViewToast.hpp"
+#include "app/login/LoginViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
+#include "app/login/view/TitleView.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
@@ -157,10 +163,11 @@ bool writePage(const UIView& page, const fs::path& file)
     return true;
 }
 
-// A fresh start on the device, the root screen in a key window, drawn as the user sees it once
-// `act` has run on it (on the virtual clock).
+// A fresh start on the device (on the virtual clock), the root screen in a key window, drawn as
+// the user sees it.
+// `prepare`, when given, runs on the shown root before the drawing.
 bool writeScreen(const DeviceProfile& device, const std::function<std::shared_ptr<UIViewController>()>& makeRoot,
-                 const fs::path& file, const std::function<void(UIViewController&)>& act = {})
+                 const fs::path& file, const std::function<void(UIViewController&)>& prepare = nullptr)
 {
     resetProcessState();
     clock_control::useVirtual();
@@ -170,9 +177,8 @@ bool writeScreen(const DeviceProfile& device, const std::function<std::shared_pt
     window->setRootViewController(makeRoot());
     window->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
-    if (act) {
-        auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
-        act(navigation ? *navigation->topViewController() : *window->rootViewController());
+    if (prepare) {
+        prepare(*window->rootViewController());
         RunLoop::main().runUntilIdle();
     }
     auto image = graphics::renderView(*window, 2);
@@ -185,6 +191,50 @@ bool writeScreen(const DeviceProfile& device, const std::function<std::shared_pt
 std::shared_ptr<UIViewController> welcome()
 {
     return make<BaseNavigationViewController>(make<SplashViewController>());
+}
+
+// The sign-in screen on its own stack, its e-mail field prefilled with `email`.
+std::function<std::shared_ptr<UIViewController>()> signIn(std::string email)
+{
+    return [email] {
+        UserManager::manager().setLoginEmail(email);
+        return make<BaseNavigationViewController>(make<LoginViewController>());
+    };
+}
+
+// The form fields under `view`, in subview order.
+void collectFields(const std::shared_ptr<UIView>& view, std::vector<std::shared_ptr<CocoaTextField>>& fields)
+{
+    if (auto field = std::dynamic_pointer_cast<CocoaTextField>(view)) {
+        fields.push_back(field);
+    }
+    for (const auto& subview : view->subviews()) {
+        collectFields(subview, fields);
+    }
+}
+
+// The top screen of the shown stack with its password typed in (the e-mail is prefilled).
+void typePassword(UIViewController& root)
+{
+    auto screen = dynamic_cast<UINavigationController&>(root).topViewController();
+    std::vector<std::shared_ptr<CocoaTextField>> fields;
+    collectFields(screen->view(), fields);
+    if (fields.size() == 2) {
+        fields[1]->setText("secret-pw");
+        fields[1]->sendActions(UIControlEvents::editingChanged);
+    }
+}
+
+// A white page holding one title header with a three-line subtitle, in the current language.
+std::shared_ptr<UIView> titleViewPage()
+{
+    auto header = make<TitleView>(RS::login_Title(), RS::login_Subtitle() + ". " + RS::network_Tip());
+    auto page = make<UIView>(CGRect{0, 0, pageWidth, header->frame().size.height + 2 * 32});
+    page->setBackgroundColor(UIColor::white());
+    header->setFrame({0, 32, header->frame().size.width, header->frame().size.height});
+    page->addSubview(header);
+    page->layoutIfNeeded();
+    return page;
 }
 
 std::shared_ptr<UIViewController> signUpForm()
@@ -230,6 +280,12 @@ void tapButton(UIViewController& screen, const std::string& title, CGSize size =
     }
 }
 
+// The screen on top of the shown stack.
+UIViewController& top(UIViewController& root)
+{
+    return *dynamic_cast<UINavigationController&>(root).topViewController();
+}
+
 // The e-mail and the password as typed, the keyboard down again.
 void typeInForm(UIViewController& form, const std::string& email, const std::string& password)
 {
@@ -258,6 +314,7 @@ int main(int argc, char** argv)
         auto page = textsPage();
         page->layoutIfNeeded();
         written = writePage(*page, folder / (std::string("texts-") + language + ".png")) && written;
+        written = writePage(*titleViewPage(), folder / (std::string("title-header-") + language + ".png")) && written;
     }
     written = writePage(*imagesPage(), folder / "images.png") && written;
 
@@ -270,9 +327,21 @@ int main(int argc, char** argv)
     written = writeScreen(DeviceProfile::notchedPhone(), [] { return make<BaseTabBarController>(); },
                           folder / "tab-bar-card-placeholder.png")
               && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), signIn(""), folder / "sign-in-empty.png") && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), signIn("ann@example.com"), folder / "sign-in-filled.png",
+                          typePassword)
+              && written;
+    written = writeScreen(DeviceProfile::notchedPhone(), signIn("ann@example.com"), folder / "sign-in-refused.png",
+                          [](UIViewController& root) {
+                              typePassword(root);
+                              auto screen = dynamic_cast<UINavigationController&>(root).topViewController();
+                              showToast(screen->view(), "incorrect account or password");
+                          })
+              && written;
     const auto phone = DeviceProfile::notchedPhone();
     written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;
-    written = writeScreen(phone, signUpForm, folder / "signup-form-errors.png", [](UIViewController& form) {
+    written = writeScreen(phone, signUpForm, folder / "signup-form-errors.png", [](UIViewController& root) {
+        auto& form = top(root);
         typeInForm(form, "ann@", "short");
         tapButton(form, "", CGSize{18, 18}); // the agreement ticked
         tapButton(form, "Continue"); // the e-mail is refused
@@ -280,13 +349,15 @@ int main(int argc, char** argv)
         tapButton(form, "Continue"); // then the password
         RunLoop::main().advance(1);
     }) && written;
-    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup.png", [](UIViewController& form) {
+    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup.png", [](UIViewController& root) {
+        auto& form = top(root);
         typeInForm(form, "ann@example.com", "Secret#2024");
         tapButton(form, "Continue");
         RunLoop::main().runUntilIdle();
         RunLoop::main().advance(1);
     }) && written;
-    written = writeScreen(phone, signUpForm, folder / "signup-invitation-sheet.png", [](UIViewController& form) {
+    written = writeScreen(phone, signUpForm, folder / "signup-invitation-sheet.png", [](UIViewController& root) {
+        auto& form = top(root);
         tapButton(form, "Have a invitation code");
         RunLoop::main().runUntilIdle();
         RunLoop::main().advance(1);
@@ -296,7 +367,8 @@ int main(int argc, char** argv)
     written = writeScreen(phone, codePage, folder / "code-page-counting.png", [](UIViewController&) {
         RunLoop::main().advance(17);
     }) && written;
-    written = writeScreen(phone, codePage, folder / "code-page-resend.png", [](UIViewController& page) {
+    written = writeScreen(phone, codePage, folder / "code-page-resend.png", [](UIViewController& root) {
+        auto& page = top(root);
         page.view()->endEditing(true);
         RunLoop::main().advance(60);
     }) && written;

@@ -4,8 +4,9 @@
 // one call), styled texts (one-style texts, restyled amounts, coloured patterns, label-and-value
 // lines), a QR code as the app draws it, the form fields in their states (resting, focused,
 // password shown, error line) and the verification-code boxes. Every sample has a caption saying
-// what it should show.
+// what it should show. Dashed lines and the paging title bar close the set.
 #include "examples/app-styles-gallery/FormPages.hpp"
+#include "examples/app-styles-gallery/LinePages.hpp"
 #include "app/base/ImageTextView.hpp"
 #include "app/extensions/AttributedStringExt.hpp"
 #include "app/extensions/Chain.hpp"
@@ -270,6 +271,9 @@ int main(int argc, char** argv)
                                          {"app-qr-code", qrPage}, {"app-form-fields", formFieldsPage},
                                          {"app-code-boxes", codeBoxesPage}};
         for (auto& page : formPages()) {
+            pages.push_back(std::move(page));
+        }
+        for (auto& page : linePages()) {
             pages.push_back(std::move(page));
         }
         return pages;

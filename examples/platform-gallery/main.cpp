@@ -8,9 +8,13 @@
 // show tables and collection views; the input pages (InputPages.hpp) a form being typed into and
 // a sheet with a date picker; the component pages (ComponentPages.hpp) the code boxes, the
 // carousel and the paging screen with its title bar; the QR pages (QRPages.hpp) QR codes; the
-// base pages (BasePages.hpp) the app's screen bases in their tabs and stacks.
+// base pages (BasePages.hpp) the app's screen bases in their tabs and stacks; the amount pages
+// (AmountPages.hpp) the app's number pad and amount inputs; the browser pages (BrowserPages.hpp)
+// the in-app browser.
 #include "examples/common/GalleryPages.hpp"
+#include "examples/platform-gallery/AmountPages.hpp"
 #include "examples/platform-gallery/BasePages.hpp"
+#include "examples/platform-gallery/BrowserPages.hpp"
 #include "examples/platform-gallery/ComponentPages.hpp"
 #include "examples/platform-gallery/InputPages.hpp"
 #include "examples/platform-gallery/LayoutPages.hpp"
@@ -905,7 +909,8 @@ int main(int argc, char** argv)
             {"screens-popup-sheet", popupSheetPage},
         };
         for (auto more : {gallery::layoutPages, gallery::listPages, gallery::inputPages, gallery::qrPages,
-                          gallery::componentPages, gallery::basePages}) {
+                          gallery::componentPages, gallery::basePages, gallery::amountPages,
+                          gallery::browserPages}) {
             for (auto& page : more()) {
                 pages.push_back(std::move(page));
             }

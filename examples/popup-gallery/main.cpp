@@ -1,11 +1,23 @@
 // popup-gallery <folder>: the app's popups as they stand over a dimmed screen, for a person to
 // look at. The confirm popup in English and Chinese (no title, one action, two side by side, two
-// stacked because a title is long, three), the amount-input popup in both languages, and a bare
-// sheet at the bottom edge of a notched and of a flat phone. Each page is the whole window after
+// stacked because a title is long, three), the amount-input popup in both languages, the
+// folding-text popup closed and open, the popup with an extra view, the list popup (three rows
+// and ten), the background-image popup with a long message, and a bare sheet at the bottom edge
+// of a notched and of a flat phone. Each page is the whole window after
 // the popup has been presented.
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
+#include "app/popup/AlertActionBackgroudImagePopupView.hpp"
+#include "app/popup/AlertActionListPopupView.hpp"
+#include "app/popup/AlertActionPopupExtraView.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
+#include "app/popup/AlertActionTextFoldingPopupView.hpp"
+#include "app/popup/AlertPopupView.hpp"
+#include "app/popup/PlainTextSheetPopupView.hpp"
+#include "app/base/cell/BaseTextCell.hpp"
+#include "app/base/cell/BaseTextSwitchCell.hpp"
+#include "app/popup/TextSheetPopupView.hpp"
+#include "app/base/cell/ClassLevel.hpp"
 #include "app/popup/AlertTextFieldPopupView.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
@@ -17,6 +29,9 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIApplicationDelegate.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 
 #include <cstdio>
@@ -31,10 +46,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Presents the popup over a plain screen in a new key window and writes the window.
+// `prepare` may act on the popup once it is on screen (a tap), before the window is drawn.
 bool writeShown(const std::function<std::shared_ptr<BasePopupView>()>& makePopup, BasePopupView::Style style,
-                const fs::path& file)
+                const fs::path& file, const std::function<void(BasePopupView&)>& prepare = {})
 {
     auto window = make<UIWindow>();
+    // The app's window, as the app delegate's: sheets read the home-indicator padding from it.
+    auto delegate = std::make_shared<UIApplicationDelegate>();
+    delegate->window = window;
+    UIApplication::shared().setDelegate(delegate);
     auto screen = make<UIViewController>();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -46,6 +66,10 @@ bool writeShown(const std::function<std::shared_ptr<BasePopupView>()>& makePopup
     auto popup = makePopup();
     popup->showPopup(style);
     RunLoop::main().runUntilIdle();
+    if (prepare) {
+        prepare(*popup);
+        RunLoop::main().runUntilIdle();
+    }
     auto image = graphics::renderView(*window, 2);
     bool written = image && graphics::writePNG(*image, file);
     std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
@@ -70,6 +94,94 @@ std::shared_ptr<BasePopupView> bareSheet()
         .asChildOf(*sheet)
         ->setFrame({20, 20, 300, 20});
     return sheet;
+}
+
+NSAttributedString centred(const std::string& text)
+{
+    return NSAttributedString(text, AlertActionTextFoldingPopupView::attributes());
+}
+
+std::shared_ptr<BasePopupView> folding()
+{
+    return make<AlertActionTextFoldingPopupView>(
+        RS::tips(), centred(RS::alert_Card_Cancel_Content()), centred(RS::card_Canceled_Tip()),
+        std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
+}
+
+// Opens the folding popup with a tap on its content (the label that holds the attachment).
+void unfold(BasePopupView& popup)
+{
+    std::function<std::shared_ptr<UILabel>(const std::shared_ptr<UIView>&)> content =
+        [&](const std::shared_ptr<UIView>& view) -> std::shared_ptr<UILabel> {
+        if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->isUserInteractionEnabled()) {
+            return label;
+        }
+        for (const auto& subview : view->subviews()) {
+            if (auto found = content(subview)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    if (auto label = content(sharedOf(&popup))) {
+        synthetic_touches::tap(label);
+    }
+}
+
+std::shared_ptr<BasePopupView> extraView()
+{
+    auto swatch = make<UIView>(CGRect{0, 0, 200, 100});
+    swatch->setBackgroundColor(Color::theme());
+    return make<AlertActionPopupExtraView>(
+        RS::tips(), centred(RS::alert_Card_Lock_Content()), swatch,
+        std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
+}
+
+std::shared_ptr<BasePopupView> list(std::size_t rows, std::vector<AlertActionModel> actions)
+{
+    const std::vector<std::string> titles{RS::card_Holder(), RS::amount(), RS::card_Delivery_Address(),
+                                          RS::card_Cancel_Reason_Lost(), RS::card_Cancel_Reason_Stolen(),
+                                          RS::card_Cancel_Reason_Damaged(), RS::card_Cancel_Reason_Expired(),
+                                          RS::card_Cancel_Reason_Other(), RS::card_Arrived(), RS::card_Delivering()};
+    std::vector<ListPopupModel> datas;
+    for (std::size_t i = 0; i < rows; ++i) {
+        datas.push_back({titles[i % titles.size()], std::to_string(i + 1) + ".00 USD"});
+    }
+    return make<AlertActionListPopupView>(RS::tips(), datas, std::move(actions));
+}
+
+std::shared_ptr<BasePopupView> backgroundImage()
+{
+    return make<AlertActionBackgroudImagePopupView>(
+        RS::tips(),
+        centred(RS::alert_Card_Cancel_Content() + "\n" + RS::card_Canceled_Tip() + "\n" + RS::alert_Card_Lock_Content()),
+        RI::icon_card_free_poster(),
+        std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
+}
+
+std::shared_ptr<BasePopupView> plainSheet(int repeats)
+{
+    std::string text;
+    for (int i = 0; i < repeats; ++i) {
+        text += (i ? "\n\n" : "") + RS::register_Agree_Text();
+    }
+    return make<PlainTextSheetPopupView>(RS::tips(), text);
+}
+
+std::shared_ptr<BasePopupView> rowSheet()
+{
+    return make<TextSheetPopupView>(
+        RS::setting(),
+        std::vector<AnyCellModel>{BaseCellModel{.title = RS::language(), .cellId = cellID<BaseTextCell>()},
+                                  BaseCellModel{.title = RS::currency_Setting(), .cellId = cellID<BaseTextCell>()},
+                                  BaseCellSwitchModel{.title = RS::btn_Default(), .on = true,
+                                                      .cellId = cellID<BaseTextSwitchCell>()}});
+}
+
+std::shared_ptr<BasePopupView> notice()
+{
+    return make<AlertPopupView>(AlertPopupConfig{RI::icon_apply_gifts(), AlertPopupView::contentAttr(RS::recommended_Gifts()),
+                                                 AlertPopupView::tipsAttr(RS::card_Canceled_Tip())});
 }
 
 } // namespace
@@ -102,6 +214,21 @@ int main(int argc, char** argv)
             written = writeShown(build, BasePopupView::Style::alert,
                                  folder / ("confirm-" + name + "-" + language + ".png")) && written;
         }
+        const std::string suffix = "-" + std::string(language) + ".png";
+        written = writeShown(folding, BasePopupView::Style::alert, folder / ("folding-closed" + suffix)) && written;
+        written = writeShown(folding, BasePopupView::Style::alert, folder / ("folding-open" + suffix), unfold) && written;
+        written = writeShown(extraView, BasePopupView::Style::alert, folder / ("extra-view" + suffix)) && written;
+        written = writeShown([&] { return list(3, {cancel(), sure()}); }, BasePopupView::Style::alert,
+                             folder / ("list-three-rows" + suffix)) && written;
+        written = writeShown([&] { return list(10, {sure()}); }, BasePopupView::Style::alert,
+                             folder / ("list-ten-rows" + suffix)) && written;
+        written = writeShown(backgroundImage, BasePopupView::Style::alert, folder / ("background-image" + suffix))
+                  && written;
+        const auto sheet = BasePopupView::Style::actionSheet;
+        written = writeShown([] { return plainSheet(1); }, sheet, folder / ("plain-sheet-short" + suffix)) && written;
+        written = writeShown([] { return plainSheet(40); }, sheet, folder / ("plain-sheet-capped" + suffix)) && written;
+        written = writeShown(rowSheet, sheet, folder / ("row-sheet" + suffix)) && written;
+        written = writeShown(notice, BasePopupView::Style::alert, folder / ("notice" + suffix)) && written;
         written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },
                              BasePopupView::Style::alert, folder / ("text-field-amount-" + std::string(language) + ".png"))
                   && written;

@@ -67,20 +67,32 @@ void ScriptedWebEngine::evaluateJavaScript(const std::string& script, ScriptComp
     if (!completion) {
         return;
     }
-    std::optional<Json> result = Json();
-    std::optional<NSError> error;
+    // The page runs the script on a later turn: the answer is the one scripted by then (as at
+    // the call when the engine has gone in between).
+    auto outcome = std::make_shared<std::pair<std::optional<Json>, std::optional<NSError>>>(answer(script));
+    DispatchQueue::main().async([weak = weak_from_this(), script, completion = std::move(completion), outcome] {
+        if (auto self = weak.lock()) {
+            *outcome = self->answer(script);
+        }
+        completion(outcome->first, outcome->second);
+    });
+}
+
+std::pair<std::optional<Json>, std::optional<NSError>> ScriptedWebEngine::answer(const std::string& script) const
+{
     auto failed = std::find_if(scriptErrors_.rbegin(), scriptErrors_.rend(), [&](auto& e) { return e.first == script; });
+    if (failed != scriptErrors_.rend()) {
+        return {std::nullopt, failed->second};
+    }
     auto answered =
         std::find_if(scriptResults_.rbegin(), scriptResults_.rend(), [&](auto& e) { return e.first == script; });
-    if (failed != scriptErrors_.rend()) {
-        result.reset();
-        error = failed->second;
-    } else if (answered != scriptResults_.rend()) {
-        result = answered->second;
-    } else if (script == "navigator.userAgent") {
-        result = Json(userAgent());
+    if (answered != scriptResults_.rend()) {
+        return {answered->second, std::nullopt};
     }
-    DispatchQueue::main().async([completion = std::move(completion), result, error] { completion(result, error); });
+    if (script == "navigator.userAgent") {
+        return {Json(userAgent()), std::nullopt};
+    }
+    return {Json(), std::nullopt};
 }
 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::goBack()
@@ -262,11 +274,18 @@ std::shared_ptr<const ScriptedWebEngine::Challenge> ScriptedWebEngine::challenge
         return record;
     }
     auto challenge = URLAuthenticationChallenge::serverTrust(std::move(trust));
-    host_->authenticationChallenge(challenge, [record, challenge](URLSessionAuthChallengeDisposition disposition,
-                                                                  std::optional<URLCredential> credential) {
+    host_->authenticationChallenge(challenge, [weak = weak_from_this(), navigation = current_, record, challenge](
+                                                  URLSessionAuthChallengeDisposition disposition,
+                                                  std::optional<URLCredential> credential) {
         record->answered = true;
         record->disposition = disposition;
         record->accepted = serverTrustAccepted(challenge, disposition, credential);
+        // A refused server ends the navigation it was met in, before anything of it committed.
+        auto self = weak.lock();
+        if (!record->accepted && self && navigation && self->current_ == navigation) {
+            self->failProvisionalNavigation(
+                {"NSURLErrorDomain", -1202, "The certificate for this server is invalid."});
+        }
     });
     return record;
 }

@@ -57,7 +57,8 @@ public:
     int stopCount() const { return stopCount_; }
 
     // ---- scripted answers ----
-    // What evaluating exactly `script` gives from now on (by default "navigator.userAgent"
+    // What evaluating exactly `script` gives from now on, also for an evaluation asked for
+    // but not yet answered (by default "navigator.userAgent"
     // gives userAgent() and any other script a null result).
     void answerScriptForTesting(const std::string& script, Json result);
     void failScriptForTesting(const std::string& script, NSError error);
@@ -95,7 +96,8 @@ public:
         URLSessionAuthChallengeDisposition disposition = URLSessionAuthChallengeDisposition::performDefaultHandling;
         bool accepted = false; // whether the connection goes on (serverTrustAccepted)
     };
-    // The server of the current page presents `trust`.
+    // The server of the current page presents `trust`. When the answer refuses it, the
+    // navigation in progress (if any) fails provisionally (NSURLErrorDomain, -1202: untrusted).
     std::shared_ptr<const Challenge> challenge(SecTrustRef trust);
     // The content process ends.
     void terminate();
@@ -116,6 +118,8 @@ private:
     void ask(const URLRequest& request, WKNavigationType type, const std::shared_ptr<WKNavigation>& navigation,
              std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer);
     void changeState(const std::function<void(WebPageState&)>& change);
+    // What evaluating `script` gives now: a result, or an error.
+    std::pair<std::optional<Json>, std::optional<NSError>> answer(const std::string& script) const;
 
     WebEngineHost* host_ = nullptr;
     WebPageState state_;

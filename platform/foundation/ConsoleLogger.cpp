@@ -31,17 +31,22 @@ spdlog::level::level_enum toSpdlog(LogLevel level)
     return spdlog::level::info;
 }
 
+std::shared_ptr<spdlog::logger> made(spdlog::sink_ptr sink)
+{
+    auto created = std::make_shared<spdlog::logger>("console", std::move(sink));
+    created->set_pattern("%H:%M:%S.%e %-7l %v");
+    created->set_level(spdlog::level::trace);
+    created->flush_on(spdlog::level::trace);
+    return created;
+}
+
+std::atomic<bool> toStandardError{false};
+
 spdlog::logger& logger()
 {
-    static std::shared_ptr<spdlog::logger> instance = [] {
-        auto sink = std::make_shared<spdlog::sinks::stdout_sink_mt>();
-        auto created = std::make_shared<spdlog::logger>("console", sink);
-        created->set_pattern("%H:%M:%S.%e %-7l %v");
-        created->set_level(spdlog::level::trace);
-        created->flush_on(spdlog::level::trace);
-        return created;
-    }();
-    return *instance;
+    static std::shared_ptr<spdlog::logger> out = made(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+    static std::shared_ptr<spdlog::logger> err = made(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    return toStandardError.load() ? *err : *out;
 }
 
 std::atomic<LogLevel> minimum{LogLevel::trace};
@@ -72,6 +77,11 @@ void ConsoleLogger::log(LogLevel level, std::string_view message, const LogLocat
 void ConsoleLogger::setMinimumLevel(LogLevel level)
 {
     minimum.store(level);
+}
+
+void ConsoleLogger::setWritesToStandardError(bool standardError)
+{
+    toStandardError.store(standardError);
 }
 
 LogLevel ConsoleLogger::minimumLevel() const

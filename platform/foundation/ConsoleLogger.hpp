@@ -1,6 +1,7 @@
 #pragma once
 // The console logger behind the app's LOG: five levels, one line each, written to standard
-// output with a time stamp. Created once, thread-safely, at first use. Tests capture its lines.
+// output (or standard error, for a program whose standard output is its result) with a time
+// stamp. Created once, thread-safely, at first use. Tests capture its lines.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ public:
     // Lines below this level are dropped (the app logs from trace up).
     void setMinimumLevel(LogLevel level);
     LogLevel minimumLevel() const;
+    // Where the lines go from now on: standard error when true, else standard output.
+    void setWritesToStandardError(bool toStandardError);
 
 private:
     ConsoleLogger();

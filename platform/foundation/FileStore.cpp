@@ -87,7 +87,9 @@ bool fail(std::string* error, const std::string& what)
 bool writeFileAtomically(const fs::path& path, const Data& data, mode_t mode, std::string* error)
 {
     std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    if (!path.parent_path().empty()) { // a bare file name is in the working folder
+        fs::create_directories(path.parent_path(), ec);
+    }
     if (ec) {
         if (error) {
             *error = "cannot create " + path.parent_path().string() + ": " + ec.message();

@@ -279,6 +279,18 @@ std::size_t RunLoop::pending() const
     return impl_.tasks.size() + impl_.defaultTimers.size() + impl_.commonTimers.size();
 }
 
+std::size_t RunLoop::pendingWork() const
+{
+    std::lock_guard lock(impl_.mutex);
+    std::size_t count = impl_.tasks.size();
+    for (const TimerMap* map : {&impl_.defaultTimers, &impl_.commonTimers}) {
+        for (const auto& [key, timer] : *map) {
+            count += !timer->repeats_ && key.first < Date::distantFuture().timeIntervalSince1970;
+        }
+    }
+    return count;
+}
+
 void RunLoop::reset()
 {
     // What is dropped is destroyed after the lock is released: destructors may post.

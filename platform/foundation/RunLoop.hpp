@@ -66,6 +66,9 @@ public:
 
     // Queued tasks plus scheduled timers (paused ones included).
     std::size_t pending() const;
+    // The work the loop still has to do: queued tasks plus one-shot timers that are not paused
+    // (delayed tasks included). Repeating timers never run out, so they are not counted.
+    std::size_t pendingWork() const;
 
     // Forgets queued tasks and invalidates every scheduled timer; tracking off. The test
     // fixture calls it before each test.

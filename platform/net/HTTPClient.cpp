@@ -32,6 +32,20 @@ struct Exchange {
     std::function<void(HTTPResult)> completion; // touched only by the step that ends the exchange
 };
 
+// Exchanges sent whose completion has not yet run: counted up in send(), down once, on the
+// main thread, right after the one completion of the exchange has run.
+std::atomic<std::size_t> inFlight{0};
+
+void handOver(Exchange& exchange, HTTPResult result)
+{
+    auto completion = std::move(exchange.completion);
+    exchange.completion = nullptr;
+    if (completion) {
+        completion(std::move(result));
+    }
+    --inFlight;
+}
+
 // Runs on the main thread: hands the outcome over unless the exchange has already ended.
 void deliver(Exchange& exchange, HTTPResult result)
 {
@@ -39,11 +53,7 @@ void deliver(Exchange& exchange, HTTPResult result)
     if (!exchange.phase.compare_exchange_strong(expected, kFinished)) {
         return;
     }
-    auto completion = std::move(exchange.completion);
-    exchange.completion = nullptr;
-    if (completion) {
-        completion(std::move(result));
-    }
+    handOver(exchange, std::move(result));
 }
 
 void post(std::shared_ptr<Exchange> exchange, HTTPResult result)
@@ -340,13 +350,7 @@ public:
         if (!exchange_->phase.compare_exchange_strong(expected, kCancelled)) {
             return; // already answered or cancelled
         }
-        DispatchQueue::main().async([exchange = exchange_] {
-            auto completion = std::move(exchange->completion);
-            exchange->completion = nullptr;
-            if (completion) {
-                completion(errorWith(NSURLErrorCancelled));
-            }
-        });
+        DispatchQueue::main().async([exchange = exchange_] { handOver(*exchange, errorWith(NSURLErrorCancelled)); });
         wake_(); // the network thread drops the transfer
     }
 
@@ -453,6 +457,7 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
 {
     auto exchange = std::make_shared<Exchange>();
     exchange->completion = std::move(completion);
+    ++inFlight;
     if (!impl_.multi) {
         NSLog("HTTPClient: no curl multi handle; request to %@ not sent", withoutQuery(request.url));
         post(exchange, errorWith(NSURLErrorUnknown));
@@ -467,4 +472,9 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
         impl_.wake();
     }
     return std::make_shared<Token>(std::move(exchange), [impl = &impl_] { impl->wake(); });
+}
+
+std::size_t HTTPClient::requestsInFlight() const
+{
+    return inFlight.load();
 }

@@ -11,6 +11,7 @@
 //     HTTPClient::shared().send(request, bindWeak(this, &Screen::handle)); // handle(HTTPResult)
 #include "platform/net/HTTPTypes.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,10 @@ public:
     // {NSURLErrorCancelled, ...} once, and nothing else. Callable from any thread; outcomes
     // come in the order the answers arrive.
     std::shared_ptr<Cancellable> send(HTTPRequest request, std::function<void(HTTPResult)> completion);
+
+    // Requests sent whose completion has not yet run (a cancelled one counts until its
+    // cancellation outcome has been handed over). What an idle check waits on.
+    std::size_t requestsInFlight() const;
 
 private:
     struct Impl;

@@ -20,6 +20,7 @@ struct TestSwitch {
     std::mutex mutex;
     bool absent = false;
     std::optional<NetworkReachabilityStatus> status;
+    std::optional<NetworkReachabilityStatus> fixed; // the product's switch, not a test's
     std::vector<std::weak_ptr<NetworkReachabilityManager>> managers; // every monitor made
 };
 
@@ -73,6 +74,9 @@ NetworkReachabilityStatus currentStatus()
         std::lock_guard lock(s.mutex);
         if (s.status) {
             return *s.status;
+        }
+        if (s.fixed) {
+            return *s.fixed;
         }
     }
     return systemStatus();
@@ -190,6 +194,13 @@ void NetworkReachabilityManager::report(NetworkReachabilityStatus status)
     });
 }
 
+void NetworkReachabilityManager::setFixedStatus(std::optional<NetworkReachabilityStatus> status)
+{
+    auto& s = testSwitch();
+    std::lock_guard lock(s.mutex);
+    s.fixed = status;
+}
+
 void NetworkReachabilityManager::setAbsentForTesting(bool absent)
 {
     auto& s = testSwitch();
@@ -221,4 +232,5 @@ void NetworkReachabilityManager::useSystemForTesting()
     std::lock_guard lock(s.mutex);
     s.absent = false;
     s.status.reset();
+    s.fixed.reset();
 }

@@ -4,6 +4,8 @@
 // address, otherwise not reachable. While listening it is checked again every 5 seconds and
 // only changes are reported.
 //
+// A fixed status (setFixedStatus, chosen at start) replaces the machine's reading for good: an
+// app whose only server is a peer on this machine is reachable whatever the interfaces say.
 // Tests set the status themselves with the ...ForTesting switches (reset by resetProcessState()).
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Object.hpp"
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class Timer;
 
@@ -21,6 +24,10 @@ public:
     // The process's monitor; nullptr when the platform cannot make one (tests:
     // setAbsentForTesting).
     static std::shared_ptr<NetworkReachabilityManager> shared();
+
+    // From now on every monitor reads `status` instead of the machine's interfaces (nullopt:
+    // the machine's reading again). Set it before listening starts.
+    static void setFixedStatus(std::optional<NetworkReachabilityStatus> status);
 
     // Test switches. shared() answers nullptr while absent.
     static void setAbsentForTesting(bool absent);

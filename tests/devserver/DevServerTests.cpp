@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
+
+#include <unistd.h>
 
 using namespace test_http;
 using namespace std::chrono_literals;
@@ -294,7 +297,21 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     const SignIn registered =
         signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
-    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=wrong")))["code"], 603);
+    // A refused sign-in says why, in English: no such account, a wrong password, a missing key.
+    struct Refusal {
+        const char* body;
+        int code;
+        const char* msg;
+    };
+    for (const auto& r : {Refusal{"email=ann@example.com&password=wrong", 603, "incorrect account or password"},
+                          Refusal{"email=nobody@example.com&password=pw1", 602, "account does not exist"},
+                          Refusal{"email=ann@example.com", 401, "email and password are required"},
+                          Refusal{"password=pw1", 401, "email and password are required"}}) {
+        SCOPED_TRACE(r.body);
+        const auto refused = envelope(send(formRequest("PUT", "/user/auth/login", r.body)));
+        EXPECT_EQ(refused["code"], r.code);
+        EXPECT_EQ(refused["msg"], r.msg);
+    }
     const SignIn signedIn = signInOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")));
     const std::string token = signedIn.token;
     ASSERT_FALSE(token.empty());
@@ -327,6 +344,9 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
     EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
     const std::string issued = server_.issueToken("bob@example.com");
+    server_.sandbox().addAccount("bob@example.com", "pw3");
+    const SignIn bob = signInOf(send(formRequest("PUT", "/user/auth/login", "email=bob@example.com&password=pw3")));
+    EXPECT_EQ(envelope(send(get("/user/info", bob.token)))["data"]["id"], bob.userId);
     EXPECT_EQ(envelope(send(get("/user/info", issued)))["data"]["email"], "bob@example.com");
     server_.revokeToken(issued);
     EXPECT_EQ(envelope(send(get("/user/info/identity/status", issued)))["code"], 402);
@@ -459,4 +479,71 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(reset("ann@example.com", last), 200);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 603);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
+}
+
+// The start call and the push token are recorded and answered with success.
+TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
+{
+    for (const auto& [path, fields] : {std::pair<std::string, std::string>{"/front/common/start", ""},
+                                       {"/front/common/fcmToken", "token=abc"}}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(envelope(send(formRequest("PUT", path, fields)))["code"], 200);
+        EXPECT_EQ(last().path, path);
+        EXPECT_TRUE(last().problems.empty());
+    }
+}
+
+// A database file keeps accounts and live tokens for the next server on it; revoked tokens and
+// account numbers stay as they were.
+TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
+{
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vorlix-devserver-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(path);
+    DevServer::Options options;
+    options.databasePath = path.string();
+    // The server's last code for the address, sent by the server on `port`.
+    const auto codeFrom = [](DevServer& server, int port, const std::string& address) {
+        roundTrip(port, formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL"));
+        return "verificationCode=" + server.sandbox().lastCode(address);
+    };
+    std::string kept;
+    std::string revoked;
+    nlohmann::json ann;
+    {
+        DevServer first(options);
+        const int port = first.start();
+        ASSERT_GT(port, 0);
+        ann = nlohmann::json::parse(roundTrip(port, formRequest("POST", "/user/auth/register",
+                                                                "email=ann@example.com&password=pw1&" + code))
+                                        .value_or(Reply{})
+                                        .body,
+                                    nullptr, false)["data"];
+        ASSERT_TRUE(ann.is_object());
+        kept = ann["token"].get<std::string>();
+        revoked = first.issueToken("bob@example.com");
+        first.revokeToken(revoked);
+    }
+    DevServer second(options);
+    const int port = second.start();
+    ASSERT_GT(port, 0);
+    const auto bodyOf = [&](const Request& request) {
+        return nlohmann::json::parse(roundTrip(port, request).value_or(Reply{}).body, nullptr, false);
+    };
+    Request info;
+    info.target = "/user/info";
+    info.headers = appHeaders(kept);
+    EXPECT_EQ(bodyOf(info)["data"]["id"], ann["userId"]);
+    info.headers = appHeaders(revoked);
+    EXPECT_EQ(bodyOf(info)["code"], 402);
+    EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],
+              ann["userId"]);
+    EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register",
+                                 "email=ann@example.com&password=x&" + codeFrom(second, port, "ann@example.com")))["code"],
+              601);
+    const auto cat = bodyOf(formRequest("POST", "/user/auth/register",
+                                        "email=cat@example.com&password=pw&" + codeFrom(second, port, "cat@example.com")))["data"];
+    EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
+    second.stop();
+    std::filesystem::remove(path);
 }

@@ -1,96 +1,22 @@
 // The vorlix-devserver program, started as a child process from the build's bin folder.
 #include "tests/devserver/TestHttp.hpp"
+#include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
 std::filesystem::path toolPath()
 {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vorlix-devserver";
+    return builtProgram("vorlix-devserver");
 }
 
-// A child process with its standard output and error on one pipe.
-class Child {
-public:
-    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> environment(extraEnvironment);
-        for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-        std::vector<char*> envp;
-        for (auto& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Child()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    bool started() const { return pid_ > 0; }
-
-    // The next line of output, waiting at most 10 s; "" at the end of the output or on time-out.
-    std::string readLine()
-    {
-        for (;;) {
-            if (const auto end = buffer_.find('\n'); end != std::string::npos) {
-                std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return line;
-            }
-            pollfd fd{out_, POLLIN, 0};
-            char chunk[4096];
-            if (::poll(&fd, 1, 10000) <= 0) return "";
-            const ssize_t got = ::read(out_, chunk, sizeof chunk);
-            if (got <= 0) return std::exchange(buffer_, "");
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-
-    // Sends the signal (if any) and returns the exit status.
-    int finish(int signal)
-    {
-        if (signal) ::kill(pid_, signal);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
+using Child = ChildProcess;
 
 } // namespace
 

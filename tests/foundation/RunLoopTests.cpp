@@ -110,3 +110,30 @@ TEST_F(RunLoopTest, ResetDropsTasksAndInvalidatesTimers)
 }
 
 } // namespace
+
+namespace {
+
+class RunLoopWorkTest : public PlatformTest {};
+
+// Idle means no work left: queued tasks and one-shot timers count, repeating and paused ones
+// do not.
+TEST_F(RunLoopWorkTest, PendingWorkLeavesOutRepeatingAndPausedTimers)
+{
+    auto repeating = Timer::scheduledTimer(1.0, true, [](Timer&) {});
+    auto paused = Timer::scheduledTimer(1.0, false, [](Timer&) {});
+    paused->setFireDate(Date::distantFuture());
+    EXPECT_EQ(RunLoop::main().pendingWork(), 0u);
+
+    DispatchQueue::main().asyncAfter(2.0, [] {});
+    RunLoop::main().perform([] {});
+    EXPECT_EQ(RunLoop::main().pendingWork(), 2u);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(RunLoop::main().pendingWork(), 1u); // the delayed task is still to come
+    RunLoop::main().advance(2.0);
+    EXPECT_EQ(RunLoop::main().pendingWork(), 0u);
+    EXPECT_TRUE(repeating->isValid());
+    repeating->invalidate();
+    paused->invalidate();
+}
+
+} // namespace

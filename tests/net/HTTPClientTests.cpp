@@ -271,9 +271,12 @@ TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
 {
     RawServer server(RawServer::Behaviour::answer);
     ASSERT_EQ(RunLoop::main().pending(), 0u);
+    const std::size_t before = HTTPClient::shared().requestsInFlight();
     std::vector<int> codes;
+    std::size_t inFlightInCompletion = 0;
     auto request = HTTPClient::shared().send(get(server.url("/raced")), [&](HTTPResult result) {
         codes.push_back(std::holds_alternative<HTTPError>(result) ? std::get<HTTPError>(result).code : 0);
+        inFlightInCompletion = HTTPClient::shared().requestsInFlight();
     });
     // Wait, without running the main queue, until the answer is queued for delivery there.
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -282,9 +285,15 @@ TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
     }
     ASSERT_EQ(RunLoop::main().pending(), 1u);
 
+    // Answered on the wire but not handed over: still in flight.
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before + 1);
+
     request->cancel();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(codes, (std::vector<int>{NSURLErrorCancelled}));
+    // Counted down once, after its one completion, though two outcomes were queued.
+    EXPECT_EQ(inFlightInCompletion, before + 1);
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before);
 }
 
 TEST_F(HTTPClientTest, TLSNeedsATrustedCertificate)

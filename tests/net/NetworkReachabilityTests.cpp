@@ -108,4 +108,20 @@ TEST_F(NetworkReachabilityTest, TheMachinesOwnStatusIsReachableOrNot)
     manager->stopListening();
 }
 
+// The fixed status stands in for the machine's reading from the first report on, and stays
+// through the periodic re-checks.
+TEST_F(NetworkReachabilityTest, AFixedStatusIsReportedFirstAndKept)
+{
+    NetworkReachabilityManager::setFixedStatus(Status::reachableEthernetOrWiFi);
+    auto manager = NetworkReachabilityManager::shared();
+    ASSERT_NE(manager, nullptr);
+    Statuses reports;
+    manager->startListening(DispatchQueue::main(), [&](Status status) { reports.push_back(status); });
+    RunLoop::main().runUntilIdle();
+    RunLoop::main().advance(30);
+    EXPECT_EQ(reports, (Statuses{Status::reachableEthernetOrWiFi}));
+    EXPECT_TRUE(manager->isReachableOnEthernetOrWiFi());
+    manager->stopListening();
+}
+
 } // namespace

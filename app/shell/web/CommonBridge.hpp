@@ -1,7 +1,7 @@
 #pragma once
-// The message names a web page may post to the app through the script bridge, in the order the
-// browser registers and removes them. A received name matches a case's raw value exactly
-// (fromRaw<CommonBridge>(name)); any other name is not the bridge's.
+// The names under which a page posts messages to the app (window.webkit.messageHandlers.<name>),
+// in the order they are registered and removed. fromRaw<CommonBridge>(name) is the exact,
+// case-sensitive match of a received name; allCases<CommonBridge>() lists them all.
 #include "platform/foundation/RawEnum.hpp"
 
 #include <string_view>
@@ -41,35 +41,36 @@ enum class CommonBridge {
 
 template <>
 struct RawValues<CommonBridge> {
-    static constexpr std::pair<CommonBridge, std::string_view> table[] = {
-        {CommonBridge::close, "close"},
-        {CommonBridge::token, "getToken"},
-        {CommonBridge::getUserInfo, "getUserInfo"},
-        {CommonBridge::openPage, "openPage"},
-        {CommonBridge::showLoading, "showLoading"},
-        {CommonBridge::showLoadingDialog, "showLoadingDialog"},
-        {CommonBridge::showDialog, "showDialog"},
-        {CommonBridge::showImages, "showImages"},
-        {CommonBridge::header, "generalHeader"},
-        {CommonBridge::deviceInfo, "getGeneralUserAndDeviceInfo"},
-        {CommonBridge::toast, "toast"},
-        {CommonBridge::theme, "getTheme"},
-        {CommonBridge::analyse, "analyseEvent"},
-        {CommonBridge::recharge, "rechargeEvent"},
-        {CommonBridge::showShareDialog, "showShareDialog"},
-        {CommonBridge::userInfo, "userInfo"},
-        {CommonBridge::photo, "getPhoto"},
-        {CommonBridge::showShareMenu, "showShareMenu"},
-        {CommonBridge::appName, "getAppName"},
-        {CommonBridge::showTrade, "isShowTrade"},
-        {CommonBridge::enablBackAndForward, "enablBackAndForward"},
-        {CommonBridge::encryptParams, "encryptParams"},
-        {CommonBridge::encryptParamsWithJson, "encryptParamsWithJson"},
-        {CommonBridge::openTradeAccount, "openTradeAccount"},
-        {CommonBridge::saveImage, "saveImage"},
-        {CommonBridge::pending, "pending"},
-        {CommonBridge::buy, "buy"},
-        {CommonBridge::sell, "sell"},
-        {CommonBridge::getThemeColor, "getThemeColor"},
+    using K = CommonBridge;
+    static constexpr std::pair<K, std::string_view> table[] = {
+        {K::close, "close"},
+        {K::token, "getToken"},
+        {K::getUserInfo, "getUserInfo"},
+        {K::openPage, "openPage"},
+        {K::showLoading, "showLoading"},
+        {K::showLoadingDialog, "showLoadingDialog"},
+        {K::showDialog, "showDialog"},
+        {K::showImages, "showImages"},
+        {K::header, "generalHeader"},
+        {K::deviceInfo, "getGeneralUserAndDeviceInfo"},
+        {K::toast, "toast"},
+        {K::theme, "getTheme"},
+        {K::analyse, "analyseEvent"},
+        {K::recharge, "rechargeEvent"},
+        {K::showShareDialog, "showShareDialog"},
+        {K::userInfo, "userInfo"},
+        {K::photo, "getPhoto"},
+        {K::showShareMenu, "showShareMenu"},
+        {K::appName, "getAppName"},
+        {K::showTrade, "isShowTrade"},
+        {K::enablBackAndForward, "enablBackAndForward"},
+        {K::encryptParams, "encryptParams"},
+        {K::encryptParamsWithJson, "encryptParamsWithJson"},
+        {K::openTradeAccount, "openTradeAccount"},
+        {K::saveImage, "saveImage"},
+        {K::pending, "pending"},
+        {K::buy, "buy"},
+        {K::sell, "sell"},
+        {K::getThemeColor, "getThemeColor"},
     };
 };

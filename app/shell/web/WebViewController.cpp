@@ -1,9 +1,355 @@
 #include "app/shell/web/WebViewController.hpp"
 
+#include "app/account/UserManager.hpp"
+#include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
+#include "app/extensions/CommonAlert.hpp"
+#include "app/extensions/CommonHandOff.hpp"
+#include "app/extensions/CommonNavigation.hpp"
+#include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/web/PageCall.hpp"
+#include "app/shell/web/TrustedPage.hpp"
+#include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/foundation/URLRequest.hpp"
+#include "platform/rx/NotificationStream.hpp"
+#include "platform/ui/controllers/UIAlertController.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/controls/UIProgressView.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
+
+#include <algorithm>
+
+namespace {
+
+// The address prefixes handed to the system instead of being loaded: telephone, mail, the app
+// store, and the UPI payment apps. Plain, case-sensitive prefixes: "tel" also takes "telegram:".
+const std::vector<std::string>& actions()
+{
+    static const std::vector<std::string> prefixes = {
+        "tel", "mailto", "itms-appss://apps.apple.com", "paytmmp://upi", "phonepe://upi", "gpay://upi",
+        "mobikwik://upi",
+    };
+    return prefixes;
+}
+
+// A handler that runs at most once, whoever calls it first; copies share that once.
+template <class... A>
+std::function<void(A...)> once(std::function<void(A...)> handler)
+{
+    auto slot = std::make_shared<std::function<void(A...)>>(std::move(handler));
+    return [slot](A... args) {
+        if (auto run = std::exchange(*slot, nullptr)) {
+            run(args...);
+        }
+    };
+}
+
+} // namespace
+
+WebViewController::~WebViewController()
+{
+    if (didCloseBlock) {
+        didCloseBlock();
+    }
+    if (messageHandler_) {
+        messageHandler_->removeAll();
+    }
+    for (auto& dismissed : openPanels_) {
+        dismissed();
+    }
+}
+
+const URL& WebViewController::url() const
+{
+    static const URL blank = *URL::fromString("about:blank");
+    return url_ ? *url_ : blank;
+}
+
 void WebViewController::initialize()
 {
-    UIViewController::initialize();
-    if (!title_.empty()) {
-        setTitle(title_);
+    BaseViewController::initialize();
+    if (!initialTitle_.empty()) {
+        navigationItem()->setTitle(initialTitle_);
+    }
+}
+
+void WebViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setupViews();
+    addObserver();
+}
+
+void WebViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (messageHandler_) {
+        messageHandler_->addAll();
+    }
+}
+
+void WebViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    if (messageHandler_) {
+        messageHandler_->removeAll();
+    }
+}
+
+void WebViewController::setupViews()
+{
+    handlePrefersNavigationBarHidden(*this, false);
+    createBackButton(*this, CommonBackButtonStyle::back, bindWeak(this, &WebViewController::backAction));
+    setupWebView();
+    view()->addSubview(webview_);
+    progressView_ = make<UIProgressView>();
+    progressView_->setProgressTintColor(Color::theme());
+    add(*this, progressView_);
+    load();
+
+    webview_->snp().makeConstraints([](ConstraintMaker& make) { make.edges().equalToSuperview(); });
+    progressView_->snp().makeConstraints([](ConstraintMaker& make) {
+        make.left().right().top().equalToSuperview();
+        make.height().equalTo(2);
+    });
+}
+
+void WebViewController::setupWebView()
+{
+    auto configuration = make<WKWebViewConfiguration>();
+    configuration->allowsInlineMediaPlayback = true;
+    configuration->userContentController = make<WKUserContentController>();
+    webview_ = make<WKWebView>(CGRect{}, configuration);
+    webview_->setNavigationDelegate(sharedOf(this));
+    webview_->setUIDelegate(sharedOf(this));
+    webview_->setBackgroundColor(Color::background());
+    webview_->isOpaque = false;
+    webview_->evaluateJavaScript("navigator.userAgent",
+                                 [weak = weakOf(this)](std::optional<Json> result, std::optional<NSError>) {
+                                     if (auto self = weak.lock()) {
+                                         self->setUserAgent(result);
+                                     }
+                                 });
+    messageHandler_ = make<WebViewMessageHandler>(webview_, sharedOf(this), sharedOf(this));
+    messageHandler_->onCloseWebViewBlock = bindWeak(this, &WebViewController::closeAction);
+}
+
+void WebViewController::load()
+{
+    if (url_) {
+        URLRequest request(*url_, URLRequest::CachePolicy::reloadIgnoringLocalCacheData, 60);
+        request.httpShouldHandleCookies = true;
+        webview_->load(request);
+    } else if (html_ && !html_->empty()) {
+        webview_->loadHTMLString(*html_, std::nullopt);
+    }
+}
+
+void WebViewController::setUserAgent(const std::optional<Json>& result)
+{
+    const std::string* text = result ? result->asString() : nullptr;
+    if (webview_) {
+        webview_->setCustomUserAgent(Common::handleUA(text ? *text : ""));
+    }
+}
+
+void WebViewController::addObserver()
+{
+    webview_->observeTitle().subscribe(bindWeak(this, &WebViewController::titleChanged)).disposed(disposeBag);
+    webview_->observeEstimatedProgress()
+        .subscribe([weak = weakOf(this)](double progress) {
+            if (auto self = weak.lock()) {
+                self->showProgress(static_cast<float>(progress));
+            }
+        })
+        .disposed(disposeBag);
+    webview_->observeCanGoBack().subscribe(bindWeak(this, &WebViewController::canGoBackChanged)).disposed(disposeBag);
+    rx::notification(toNotificationName(NotificationKeys::login))
+        .subscribe(bindWeak(this, &WebViewController::onLoginChanged))
+        .disposed(disposeBag);
+}
+
+void WebViewController::titleChanged(const std::optional<std::string>& title)
+{
+    navigationItem()->setTitle(title.value_or(""));
+}
+
+void WebViewController::showProgress(float progress)
+{
+    if (progress >= 1) {
+        hideProgress();
+        return;
+    }
+    progressView_->setHidden(false);
+    progressView_->setProgress(progress, progress > 0);
+}
+
+void WebViewController::hideProgress()
+{
+    progressView_->setHidden(true);
+    progressView_->setProgress(0, false);
+}
+
+void WebViewController::canGoBackChanged(bool canGoBack)
+{
+    handleInteractivePopDisabled(*this, canGoBack);
+}
+
+void WebViewController::onLoginChanged()
+{
+    // The token goes only to the app's own pages: a page reached from a push, a link or a
+    // scanned code hears nothing.
+    if (!webview_ || !isTrustedPage(webview_->url())) {
+        return;
+    }
+    const auto& token = UserManager::manager().token();
+    webview_->evaluateJavaScript(pageCall("onLoginChanged", token.empty() ? std::nullopt : std::optional(token)));
+}
+
+void WebViewController::backAction()
+{
+    if (webview_ && webview_->canGoBack()) {
+        webview_->goBack();
+        return;
+    }
+    view()->resignFirstResponder();
+    pop(*this, true);
+}
+
+void WebViewController::closeAction()
+{
+    auto self = sharedOf(this);
+    messageHandler_->removeAll();
+    auto navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    auto stack = navigation->viewControllers();
+    auto found = std::find(stack.begin(), stack.end(), self);
+    if (found != stack.end()) {
+        stack.erase(found);
+        navigation->setViewControllers(std::move(stack), false);
+    }
+}
+
+// ---- navigation ----
+
+void WebViewController::decidePolicyFor(WKWebView&, const WKNavigationAction& navigationAction,
+                                        std::function<void(WKNavigationActionPolicy)> decisionHandler)
+{
+    if (!navigationAction.request.url) {
+        decisionHandler(WKNavigationActionPolicy::allow);
+        return;
+    }
+    const auto& address = navigationAction.request.url->absoluteString();
+    for (const auto& prefix : actions()) {
+        if (address.starts_with(prefix)) {
+            Common::open(address);
+            decisionHandler(WKNavigationActionPolicy::cancel);
+            return;
+        }
+    }
+    decisionHandler(WKNavigationActionPolicy::allow);
+}
+
+void WebViewController::didFinish(WKWebView&, const std::shared_ptr<WKNavigation>&)
+{
+    hideProgress();
+}
+
+void WebViewController::didFail(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError&)
+{
+    hideProgress();
+}
+
+void WebViewController::didFailProvisionalNavigation(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError&)
+{
+    hideProgress();
+}
+
+void WebViewController::didReceive(
+    WKWebView&, const URLAuthenticationChallenge&,
+    std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> completionHandler)
+{
+    // The system checks the certificate against its trust store; nothing here overrides it.
+    completionHandler(URLSessionAuthChallengeDisposition::performDefaultHandling, std::nullopt);
+}
+
+void WebViewController::webViewWebContentProcessDidTerminate(WKWebView& webView)
+{
+    webView.reload();
+}
+
+// ---- panels ----
+
+void WebViewController::showPanel(const std::string& message, std::vector<CommonAlertActionModel> actions,
+                                  std::function<void()> dismissed,
+                                  const std::function<void(UIAlertController&)>& other)
+{
+    openPanels_.push_back(dismissed);
+    auto alert = Common::showAlert("", message, actions, Common::currentViewController(), other);
+    // No screen to show it on, or one that already presents something: the page must not wait.
+    if (!alert->presentingViewController()) {
+        dismissed();
+    }
+}
+
+void WebViewController::runJavaScriptAlertPanelWithMessage(WKWebView&, const std::string& message,
+                                                           const WKFrameInfo&, std::function<void()> completionHandler)
+{
+    auto answer = once<>(std::move(completionHandler));
+    showPanel(message, {CommonAlertActionModel::iknow(RS::btn_IKnow(), [answer](UIAlertAction&) { answer(); })},
+              answer);
+}
+
+void WebViewController::runJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string& message,
+                                                             const WKFrameInfo&,
+                                                             std::function<void(bool)> completionHandler)
+{
+    auto answer = once<bool>(std::move(completionHandler));
+    showPanel(message,
+              {CommonAlertActionModel::cancel(RS::btn_Cancel(), [answer](UIAlertAction&) { answer(false); }),
+               CommonAlertActionModel::confirm(RS::btn_Confirm(), [answer](UIAlertAction&) { answer(true); })},
+              [answer] { answer(false); });
+}
+
+void WebViewController::runJavaScriptTextInputPanelWithPrompt(
+    WKWebView&, const std::string& prompt, const std::optional<std::string>& defaultText, const WKFrameInfo&,
+    std::function<void(std::optional<std::string>)> completionHandler)
+{
+    auto answer = once<std::optional<std::string>>(std::move(completionHandler));
+    auto alertSlot = std::make_shared<std::weak_ptr<UIAlertController>>();
+    auto confirm = [answer, alertSlot](UIAlertAction&) {
+        auto alert = alertSlot->lock();
+        auto field = alert && !alert->textFields().empty() ? alert->textFields().front() : nullptr;
+        answer(field ? field->text().value_or("") : std::string());
+    };
+    showPanel("", {CommonAlertActionModel::confirm(RS::btn_Confirm(), confirm)},
+              [answer] { answer(std::nullopt); },
+              [alertSlot, prompt, defaultText](UIAlertController& alert) {
+                  *alertSlot = weakOf(&alert);
+                  alert.addTextField([&](UITextField& field) {
+                      if (defaultText) {
+                          field.setText(*defaultText);
+                      }
+                      field.setPlaceholder(prompt);
+                  });
+              });
+}
+
+// ---- bridge ----
+
+void WebViewController::userContentController(WKUserContentController&, const WKScriptMessage& message)
+{
+    auto self = sharedOf(this);
+    if (messageHandler_) {
+        messageHandler_->handle(message);
+    }
+    if (didReceiveMessageBlock) {
+        didReceiveMessageBlock(message);
     }
 }

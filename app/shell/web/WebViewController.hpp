@@ -1,23 +1,123 @@
 #pragma once
-// The in-app browser screen for one web address, shown by a push. The navigation title is the
-// given one, or, when that is empty, the page's own title once loaded. (Its place and what the
-// helper layer hands it so far: the web-pages feature builds the page, its loading and its
-// script bridge.)
+// The in-app browser: one web page, from an address or an HTML text, in a web view under a
+// 2-point progress bar. The page's title becomes the screen title (a non-empty title given at
+// creation shows until then); the back button walks the page's history before it leaves the
+// screen, and while the page can go back the swipe back is off. Telephone, mail, store and
+// payment-app links go to the system and are not loaded. The page's alert, confirm and prompt
+// panels show as system alerts on the screen on display and are always answered, once: a panel
+// that cannot be shown, or whose browser goes away first, is answered as dismissed (done, false,
+// no text). Server certificates are checked as the system checks them; a page whose
+// certificate fails does not load. After each sign-in the page is told the new token through
+// onLoginChanged, but only when it is one of the app's own (TrustedPage.hpp).
+//
+//     push(*this, make<WebViewController>(url, ""));
+//
+// The page's bridge (WebViewMessageHandler) is registered while the screen is about to appear
+// and removed when it is about to disappear; its "close" takes the screen out of its stack. A
+// screen that is never shown builds no web view.
+#include "app/base/controller/BaseViewController.hpp"
+#include "app/extensions/CommonAlertActionModel.hpp"
+#include "app/shell/web/WebViewMessageHandler.hpp"
+#include "platform/device/WKNavigation.hpp"
+#include "platform/device/WKUIDelegate.hpp"
+#include "platform/device/WKUserContentController.hpp"
 #include "platform/foundation/URL.hpp"
-#include "platform/ui/controllers/UIViewController.hpp"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-class WebViewController : public UIViewController {
+class UIAlertController;
+class UIProgressView;
+class WKWebView;
+
+class WebViewController : public BaseViewController,
+                          public WKNavigationDelegate,
+                          public WKUIDelegate,
+                          public WKScriptMessageHandler {
 public:
-    WebViewController(URL url, std::string title) : url_(std::move(url)), title_(std::move(title)) {}
+    // The page at this address; nothing loads until the view does.
+    WebViewController(URL url, std::string title) : url_(std::move(url)), initialTitle_(std::move(title)) {}
+    // The page of this HTML text, without a base address (an empty text loads nothing).
+    WebViewController(std::string html, std::string title)
+        : html_(std::move(html)), initialTitle_(std::move(title))
+    {
+    }
+    ~WebViewController() override;
 
-    const URL& url() const { return url_; }
+    // The address it was made with; "about:blank" for a page made from an HTML text.
+    const URL& url() const;
+
+    // Both exist once the view has loaded.
+    const std::shared_ptr<WKWebView>& webview() const { return webview_; }
+    const std::shared_ptr<UIProgressView>& progressView() const { return progressView_; }
+
+    // Runs when the screen is released.
+    std::function<void()> didCloseBlock;
+    // Hears each bridge message after the bridge has handled it.
+    std::function<void(const WKScriptMessage&)> didReceiveMessageBlock;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // WKNavigationDelegate.
+    void decidePolicyFor(WKWebView& webView, const WKNavigationAction& navigationAction,
+                         std::function<void(WKNavigationActionPolicy)> decisionHandler) override;
+    void didFinish(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
+    void didFail(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation, const NSError& error) override;
+    void didFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
+                                      const NSError& error) override;
+    void didReceive(WKWebView& webView, const URLAuthenticationChallenge& challenge,
+                    std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)>
+                        completionHandler) override;
+    void webViewWebContentProcessDidTerminate(WKWebView& webView) override;
+
+    // WKUIDelegate.
+    void runJavaScriptAlertPanelWithMessage(WKWebView& webView, const std::string& message, const WKFrameInfo& frame,
+                                            std::function<void()> completionHandler) override;
+    void runJavaScriptConfirmPanelWithMessage(WKWebView& webView, const std::string& message,
+                                              const WKFrameInfo& frame,
+                                              std::function<void(bool)> completionHandler) override;
+    void runJavaScriptTextInputPanelWithPrompt(WKWebView& webView, const std::string& prompt,
+                                               const std::optional<std::string>& defaultText,
+                                               const WKFrameInfo& frame,
+                                               std::function<void(std::optional<std::string>)> completionHandler)
+        override;
+
+    // WKScriptMessageHandler.
+    void userContentController(WKUserContentController& controller, const WKScriptMessage& message) override;
 
 protected:
     void initialize() override;
+    // Makes the web view, starts the user-agent script and makes the bridge.
+    virtual void setupWebView();
 
 private:
-    URL url_;
-    std::string title_;
+    void setupViews();
+    void addObserver();
+    void load();
+    void setUserAgent(const std::optional<Json>& result);
+    void titleChanged(const std::optional<std::string>& title);
+    void showProgress(float progress);
+    void hideProgress();
+    void canGoBackChanged(bool canGoBack);
+    void onLoginChanged();
+    void backAction();
+    void closeAction();
+    // Shows a panel's alert; `dismissed` gives the panel its answer when the alert is not shown
+    // now, or when this screen goes away before the person has answered.
+    void showPanel(const std::string& message, std::vector<CommonAlertActionModel> actions,
+                   std::function<void()> dismissed, const std::function<void(UIAlertController&)>& other = nullptr);
+
+    std::shared_ptr<WKWebView> webview_;
+    std::shared_ptr<UIProgressView> progressView_;
+    std::shared_ptr<WebViewMessageHandler> messageHandler_;
+    std::optional<URL> url_;
+    std::optional<std::string> html_;
+    std::string initialTitle_;
+    // The dismissed answers of the panels shown so far (each a no-op once its panel is answered).
+    std::vector<std::function<void()>> openPanels_;
 };

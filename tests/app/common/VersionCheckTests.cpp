@@ -1,9 +1,11 @@
 #include "app/common/VersionUpdateManager.hpp"
+#include "app/popup/BasePopupView.hpp"
 #include "app/tools/VersionUpdateAlert.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/device/SystemOpener.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
@@ -107,6 +109,43 @@ TEST_F(VersionCheckTest, ForcedOptionalOrUpToDate)
             RunLoop::main().runUntilIdle();
             ASSERT_EQ(presented(), nullptr);
         }
+    }
+}
+
+TEST_F(VersionCheckTest, UpdateHandsOverTheServersAddressAndAPopupBehindWaits)
+{
+    for (const bool forced : {true, false}) {
+        SCOPED_TRACE(forced ? "forced" : "optional");
+        const std::size_t opened = SystemOpener::shared().openedURLs().size();
+        ASSERT_TRUE(sandbox().setVersion(std::string(R"({"currentVersion":"2.1","info":"New","minVersion":")") +
+                                         (forced ? "2.0" : "1.0.0") + R"(","url":"https://example.com/store?id=7"})"));
+        check(false);
+        auto controller = presented();
+        ASSERT_NE(controller, nullptr);
+        auto alert = std::dynamic_pointer_cast<VersionUpdateAlert>(controller->popupView());
+        ASSERT_NE(alert, nullptr);
+        auto behind = make<BasePopupView>(CGRect{0, 0, 0, 120});
+        behind->showPopup();
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(behind->window(), nullptr);
+
+        synthetic_touches::tap(findButton(alert, "Update"));
+        RunLoop::main().runUntilIdle();
+        const auto urls = SystemOpener::shared().openedURLs();
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), "https://example.com/store?id=7");
+        EXPECT_EQ(presented(), controller);
+
+        if (forced) {
+            alert->dismiss(); // only the test can close it; the popup behind shows then
+        } else {
+            synthetic_touches::tap(find<UIButton>(alert, [](const UIButton& button) { return !button.currentTitle(); }));
+        }
+        RunLoop::main().runUntilIdle();
+        EXPECT_NE(behind->window(), nullptr);
+        behind->dismiss();
+        RunLoop::main().runUntilIdle();
+        ASSERT_EQ(presented(), nullptr);
     }
 }
 

@@ -100,7 +100,8 @@ TEST_F(AlertTest, DateSheetReportsItsStartingDateBeforeItIsShown)
     std::vector<Date> dates;
     int confirmed = 0;
     const Date now = Date::now();
-    Common::showDatePicker("Birthday", UIDatePickerMode::date, std::nullopt, std::nullopt, now,
+    const Date oldest{now.timeIntervalSince1970 - 86400.0 * 365 * 100};
+    Common::showDatePicker("Birthday", UIDatePickerMode::date, std::nullopt, oldest, now,
                            [&](Date date) { dates.push_back(date); }, [&] { ++confirmed; });
     ASSERT_EQ(dates.size(), 1u);
     EXPECT_EQ(dates[0], now);
@@ -117,14 +118,18 @@ TEST_F(AlertTest, DateSheetReportsItsStartingDateBeforeItIsShown)
     ASSERT_NE(content, nullptr);
     EXPECT_DOUBLE_EQ(content->preferredContentSize.height, 217);
     EXPECT_EQ(content->datePicker()->datePickerMode(), UIDatePickerMode::date);
+    EXPECT_EQ(content->datePicker()->minimumDate(), oldest);
     EXPECT_EQ(content->datePicker()->maximumDate(), now);
 
     const Date earlier{now.timeIntervalSince1970 - 86400 * 400};
     content->datePicker()->userSetForTesting(earlier);
-    EXPECT_EQ(dates.size(), 2u);
+    ASSERT_EQ(dates.size(), 2u);
+    EXPECT_EQ(dates[1], content->datePicker()->date());
+    EXPECT_NE(dates[1], now);
     EXPECT_TRUE(sheet->tapActionForTesting("Confirm"));
     drain();
     EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(dates.size(), 2u);
 }
 

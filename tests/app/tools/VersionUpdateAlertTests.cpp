@@ -99,6 +99,77 @@ TEST_F(VersionUpdateAlertOnALargePhoneTest, IsStill48PointsNarrowerThanTheScreen
     EXPECT_NEAR(picture(alert)->frame().height(), 366 / imagescale, 1e-9);
 }
 
+// A 390-point phone: 342 wide, the picture 342 / (109 / 57) high.
+class VersionUpdateAlertAt390Test : public VersionUpdateAlertTest {
+protected:
+    DeviceProfile device() const override
+    {
+        auto profile = DeviceProfile::notchedPhone();
+        profile.screenWidth = 390;
+        profile.screenHeight = 844;
+        return profile;
+    }
+};
+
+TEST_F(VersionUpdateAlertAt390Test, FollowsTheWiderScreen)
+{
+    auto alert = show(false);
+    EXPECT_DOUBLE_EQ(alert->frame().width(), 342);
+    EXPECT_DOUBLE_EQ(alert->frame().minX(), 24);
+    auto header = picture(alert);
+    ASSERT_NE(header, nullptr);
+    EXPECT_NEAR(header->frame().height(), 178.8, 0.05);
+    auto title = findLabel(alert, "Version update");
+    ASSERT_NE(title, nullptr);
+    EXPECT_DOUBLE_EQ(title->frame().minY(), 40);
+    EXPECT_DOUBLE_EQ(title->superview()->frame().minY(), header->frame().maxY() - 16);
+    EXPECT_DOUBLE_EQ(findButton(alert, "Update")->frame().width(), 342 - 48);
+}
+
+TEST_F(VersionUpdateAlertTest, AnAddressThatCannotBeOpenedDoesNothing)
+{
+    SystemOpener::shared().refuseSchemeForTesting("market");
+    for (const std::string url : {"market://details?id=app", ""}) {
+        VersionModel model;
+        model.url = url;
+        auto alert = make<VersionUpdateAlert>(model, false);
+        alert->showPopup();
+        drain();
+        synthetic_touches::tap(findButton(alert, "Update"));
+        drain();
+        EXPECT_TRUE(SystemOpener::shared().openedURLs().empty()) << url;
+        EXPECT_NE(root->presentedViewController(), nullptr) << url;
+        alert->dismiss();
+        drain();
+    }
+}
+
+TEST_F(VersionUpdateAlertTest, ItsButtonsDoNotKeepItAlive)
+{
+    std::weak_ptr<VersionUpdateAlert> weak;
+    {
+        auto alert = show(false);
+        weak = alert;
+        synthetic_touches::tap(closeButton(alert));
+        drain();
+    }
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(VersionUpdateAlertTest, APopupAskedForMeanwhileWaitsUntilItHasClosed)
+{
+    auto first = show(false);
+    auto second = make<VersionUpdateAlert>(VersionModel{}, false);
+    second->showPopup();
+    drain();
+    EXPECT_EQ(second->window(), nullptr);
+    synthetic_touches::tap(closeButton(first));
+    drain();
+    EXPECT_NE(second->window(), nullptr);
+    EXPECT_EQ(first->window(), nullptr);
+}
+
 TEST_F(VersionUpdateAlertTest, UpdateOpensTheAddressAndStaysCloseDismisses)
 {
     auto alert = show(false);

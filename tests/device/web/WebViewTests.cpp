@@ -355,6 +355,27 @@ TEST_F(WebViewTest, AServerCertificateIsAcceptedOnlyAsTheAnswerSays)
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+TEST_F(WebViewTest, ARefusedCertificateFailsTheNavigationInProgress)
+{
+    web->load(URLRequest(*URL::fromString("https://bad.example/")));
+    drain();
+    owner->log.clear();
+    auto refused = page->challenge(std::make_shared<SecTrust>("bad.example", "DD:04", false));
+    EXPECT_EQ(refused->disposition, URLSessionAuthChallengeDisposition::performDefaultHandling);
+    EXPECT_FALSE(refused->accepted);
+    EXPECT_EQ(owner->log, (Lines{"fail provisional -1202"}));
+    EXPECT_FALSE(web->isLoading());
+
+    // An accepted one lets it go on; with nothing in progress a refusal fails nothing.
+    web->load(URLRequest(*URL::fromString("https://good.example/")));
+    drain();
+    owner->log.clear();
+    EXPECT_TRUE(page->challenge(std::make_shared<SecTrust>("good.example", "EE:05", true))->accepted);
+    page->finishNavigation();
+    EXPECT_FALSE(page->challenge(std::make_shared<SecTrust>("good.example", "FF:06", false))->accepted);
+    EXPECT_EQ(owner->log, (Lines{"finish"}));
+}
+
 TEST_F(WebViewTest, AGoneWebViewHearsNothingMore)
 {
     std::weak_ptr<WKWebView> watch = web;

@@ -52,6 +52,7 @@ TEST_F(TextFieldTest, EditsAreProposedInUtf16Ranges)
 
     // A selection is replaced by what is typed; a range inside a pair moves to its start.
     input->setText("x😀yz");
+    EXPECT_EQ(input->selectedRange(), (NSRange{5, 0})); // a write from code puts the cursor at the end
     ASSERT_TRUE(input->selectForTesting({2, 2})); // from inside the emoji to after "y"
     EXPECT_EQ(input->selectedRange(), (NSRange{1, 3}));
     input->typeForTesting("Q");

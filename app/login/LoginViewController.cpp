@@ -1,0 +1,184 @@
+#include "app/login/LoginViewController.hpp"
+
+#include "app/account/UserManager.hpp"
+#include "app/account/user/model/LoginRegisterResponse.hpp"
+#include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonTextFields.hpp"
+#include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/StringAttributed.hpp"
+#include "app/extensions/UIButtonBuilders.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
+#include "app/extensions/ViewListLayout.hpp"
+#include "app/login/ForgetPwdViewController.hpp"
+#include "app/login/RegisterViewController.hpp"
+#include "app/login/view/TitleView.hpp"
+#include "app/network/API.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/tools/CocoaTextField.hpp"
+#include "app/tools/Color.hpp"
+#include "platform/rx/CombineLatest.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/CALayer.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextFieldRx.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
+
+namespace {
+
+// The token goes to the sign-in state and a new tab bar becomes the key window's root, whether
+// or not the screen that asked is still there. An answer without a token signs nobody in.
+void handOff(const LoginRegisterResponse& response)
+{
+    UserManager::manager().update(response.token);
+    auto tabBar = make<BaseTabBarController>();
+    if (auto window = UIApplication::shared().keyWindow()) {
+        window->setRootViewController(tabBar);
+    }
+}
+
+} // namespace
+
+void LoginViewController::viewDidLoad()
+{
+    BaseTableViewController::viewDidLoad();
+    setupViews();
+}
+
+void LoginViewController::setupTableHeaderViews()
+{
+    BaseTableViewController::setupTableHeaderViews();
+    titleView_ = make<TitleView>(RS::login_Title(), RS::login_Subtitle());
+    emailTextField_ = Common::textField();
+    emailTextField_->setText(UserManager::manager().loginEmail());
+    emailTextField_->setDelegate(sharedOf(this));
+    emailTextField_->setPlaceholder(RS::email_Address());
+    passwordTextField_ = Common::passwordTextField();
+    passwordTextField_->setDelegate(sharedOf(this));
+    passwordTextField_->setPlaceholder(RS::pwd());
+    forgetPwdButton_ = textButton(RS::forget_Pwd() + "?",
+                                  {.textColor = Color::systemBlue(), .font = UIFontExt::roboto(14),
+                                   .action = bindWeak(this, &LoginViewController::forgetPwdAction)});
+    signInButton_ = colorBackgroundButton(RS::sign_In(), {.action = bindWeak(this, &LoginViewController::login)});
+    appendSubviews(*tableHeaderView, {titleView_, emailTextField_, passwordTextField_, forgetPwdButton_, signInButton_});
+    bindSignInEnabled();
+
+    titleView_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(titleView_->frame().size);
+        make.left().equalToSuperview();
+        make.top().equalToSuperview().offset(32);
+    });
+    emailTextField_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(24);
+        make.centerX().equalToSuperview();
+        make.height().equalTo(56);
+        make.top().equalTo(titleView_->snp().bottom()).offset(45);
+    });
+    passwordTextField_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().centerX().height().equalTo(emailTextField_);
+        make.top().equalTo(emailTextField_->snp().bottom()).offset(24);
+    });
+    forgetPwdButton_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.right().equalTo(passwordTextField_->snp().right());
+        make.height().equalTo(20);
+        make.top().equalTo(passwordTextField_->snp().bottom()).offset(16);
+    });
+    signInButton_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(24);
+        make.centerX().equalToSuperview();
+        make.height().equalTo(56);
+        make.top().equalTo(forgetPwdButton_->snp().bottom()).offset(80);
+        make.bottom().equalToSuperview();
+    });
+}
+
+// The sign-up link sits on the view, under the table's content, above the bottom safe area.
+void LoginViewController::setupViews()
+{
+    signUpButton_ = chain<UIButton>().action([weak = weakOf(this)](UIControl&) {
+        if (auto self = weak.lock()) {
+            self->signUpAction();
+        }
+    });
+    signUpButton_->setAttributedTitle(toATTR(RS::no_Account(), TextAttributes{.font = UIFontExt::roboto(16),
+                                                                              .foregroundColor = Color::subText(),
+                                                                              .underlineStyle = NSUnderlineStyle::single,
+                                                                              .underlineColor = Color::subText()}),
+                                      UIControlState::normal);
+    signUpButton_->sizeToFit();
+    view()->addSubview(signUpButton_);
+    signUpButton_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.centerX().equalToSuperview();
+        make.height().equalTo(20);
+        make.bottom().equalToSuperview().offset(-(bottomSafeAreaHeight() + 16));
+    });
+}
+
+// Enabled exactly while both fields hold at least one character, blanks included.
+void LoginViewController::bindSignInEnabled()
+{
+    rx::combineLatest(rx::text(emailTextField_).orEmpty(), rx::text(passwordTextField_).orEmpty(),
+                      [](const std::string& email, const std::string& password) {
+                          return !email.empty() && !password.empty();
+                      })
+        .subscribe([weak = weakOf(this)](const bool& enabled) {
+            if (auto self = weak.lock()) {
+                self->signInButton_->setEnabled(enabled);
+            }
+        })
+        .disposed(disposeBag);
+}
+
+void LoginViewController::login()
+{
+    view()->endEditing(true);
+    const std::string email = emailTextField_->text().value_or("");
+    const std::string password = passwordTextField_->text().value_or("");
+    showLoading(view());
+    API::login(email, password)
+        .apiRequest<LoginRegisterResponse>([weak = weakOf(this)](const APIModel<LoginRegisterResponse>& model,
+                                                                 std::int64_t code, const std::string& msg) {
+            auto self = weak.lock();
+            if (self) {
+                hideLoading(self->view());
+            }
+            if (!Common::isSuccess(code)) {
+                if (self) {
+                    showToast(self->view(), msg);
+                }
+                return;
+            }
+            const LoginRegisterResponse* response = model.asRecord();
+            if (!response || response->token.empty()) {
+                return;
+            }
+            handOff(*response);
+        });
+}
+
+void LoginViewController::forgetPwdAction()
+{
+    push(*this, make<ForgetPwdViewController>());
+}
+
+void LoginViewController::signUpAction()
+{
+    pushNewOrPopExist(*this, make<RegisterViewController>());
+}
+
+std::optional<bool> LoginViewController::textFieldShouldBeginEditing(UITextField& textField)
+{
+    textField.layer()->borderColor = Color::text();
+    return true;
+}
+
+std::optional<bool> LoginViewController::textFieldShouldEndEditing(UITextField& textField)
+{
+    textField.layer()->borderColor = Color::subText();
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A confirm-style popup with a picture in its top-right corner, behind the title, the message
+// and the buttons (which may run over it). Actions show cancel ones first, as in the confirm
+// popup; a button closes the popup and its action's block runs once it has gone.
+//
+//     make<AlertActionBackgroudImagePopupView>("", NSAttributedString(text, AlertActionBackgroudImagePopupView::attributes()),
+//                                              RI::someImage(),
+//                                              std::vector<AlertActionModel>{{RS::btn_Confirm(), AlertActionType::sure}})
+//         ->showPopup();
+//
+// The picture is stretched to 105.5 x 92 whatever its size. The title defaults to the empty
+// text and keeps its place (the message then starts 44 points from the top). The popup is 50
+// points narrower than the screen and at least 200 high; the message label takes any spare
+// height.
+#include "app/popup/AlertActionModel.hpp"
+#include "app/popup/BasePopupView.hpp"
+#include "platform/ui/text/NSAttributedString.hpp"
+#include "platform/ui/text/TextAttributes.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIButton;
+class UIImage;
+class UIImageView;
+class UILabel;
+
+class AlertActionBackgroudImagePopupView : public BasePopupView {
+public:
+    // The text colour, the system font 14, the body paragraph style, centred line by line.
+    static TextAttributes attributes();
+
+    AlertActionBackgroudImagePopupView(std::string title, NSAttributedString contentAttr,
+                                       std::shared_ptr<UIImage> backImage, std::vector<AlertActionModel> actions = {});
+
+    CGFloat widthAdaptePercent() const override;
+
+protected:
+    void initialize() override;
+
+private:
+    void setupViews();
+
+    std::shared_ptr<UIImage> backImage_;
+    std::string title_;
+    NSAttributedString contentAttr_;
+    std::vector<AlertActionModel> actions_;
+    std::shared_ptr<UIView> container_;
+    std::shared_ptr<UIImageView> backImageView_;
+    std::shared_ptr<UILabel> titleL_;
+    std::shared_ptr<UILabel> contentL_;
+    std::vector<std::shared_ptr<UIButton>> actionButtons_;
+};

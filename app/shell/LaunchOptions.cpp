@@ -1,0 +1,45 @@
+#include "app/shell/LaunchOptions.hpp"
+
+#include <string_view>
+
+std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** argv)
+{
+    LaunchOptions options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view flag = argv[index];
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (flag != "--server" && flag != "--open-url" && flag != "--snapshot") {
+            return "unknown argument " + std::string(flag);
+        }
+        if (index + 1 >= argc || std::string_view(argv[index + 1]).empty()) {
+            return std::string(flag) + " needs an argument";
+        }
+        std::string value = argv[++index];
+        if (flag == "--server") {
+            options.server = std::move(value);
+        } else if (flag == "--open-url") {
+            options.openUrls.push_back(std::move(value));
+        } else {
+            options.snapshot = std::move(value);
+        }
+    }
+    return options;
+}
+
+const char* launchUsage()
+{
+    return "usage: vorlix [--server URL] [--open-url LINK]... [--snapshot FILE]\n"
+           "\n"
+           "Runs the app headless and prints what its top screen shows: the screen's class, its\n"
+           "navigation title, then its texts from top to bottom.\n"
+           "\n"
+           "  --server URL       the server for the API and the web pages; without it (and without\n"
+           "                     VORLIX_API_URL / VORLIX_WEB_URL) the app starts a local server itself\n"
+           "  --open-url LINK    opens an in-app link or a web address once the app is idle; may be\n"
+           "                     given several times\n"
+           "  --snapshot FILE    writes a PNG of the window as the user sees it\n"
+           "  --help             prints this text\n";
+}

@@ -1,0 +1,54 @@
+#include "app/shell/LocalServer.hpp"
+
+#include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/FileStore.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+void seedDemoState(devserver::Sandbox& sandbox)
+{
+    const std::string email = localServerDemoEmail();
+    sandbox.addAccount(email, localServerDemoPassword());
+    sandbox.setCards(email, R"([{"cardId":1,"cardAssetId":11,"balance":"125.40","currency":"USD","cardNo":"5236 **** **** 4081","status":"ACTIVE"}])");
+    sandbox.setAssets(email, R"([{"assetId":1,"currency":"USD","balance":"320.00","defaultAsset":true},)"
+                             R"({"assetId":2,"currency":"USDT","balance":"58.75","defaultAsset":false}])");
+    sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
+                             R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"}])");
+    // The bundle's version is 1.0.0: no update is due.
+    sandbox.setVersion(R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})");
+}
+
+} // namespace
+
+const char* localServerDemoEmail()
+{
+    return "demo@example.com";
+}
+
+const char* localServerDemoPassword()
+{
+    return "demo1234";
+}
+
+std::unique_ptr<DevServer> startLocalServer()
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(appDataFolder(), ignored);
+    DevServer::Options options;
+    options.databasePath = (appDataFolder() / "local-server.sqlite").string();
+    auto server = std::make_unique<DevServer>(options);
+    if (server->start() < 0) {
+        return nullptr;
+    }
+    seedDemoState(server->sandbox());
+    // No mail leaves the local peer: the codes it sends are printed for the person at the app.
+    server->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
+        std::fprintf(stderr, "code for %s: %s\n", address.c_str(), code.c_str());
+    });
+    return server;
+}

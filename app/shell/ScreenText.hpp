@@ -1,0 +1,21 @@
+#pragma once
+// What a person sees of the app, as text: the screen on top (what is presented over the tab bar
+// and navigation stacks included) and the texts visible in a window.
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIViewController;
+class UIWindow;
+
+// The screen on top in the window: from the root down through presented screens, the selected
+// tab and the top of a navigation stack. Nothing without a root.
+std::shared_ptr<UIViewController> topScreen(const UIWindow& window);
+
+// The title shown in the screen's navigation bar ("" when it has none).
+std::string navigationTitle(UIViewController& screen);
+
+// The non-empty texts of the labels and text fields (their text, else their placeholder) that
+// are shown in the window (not hidden, not transparent, at least partly inside it), top to
+// bottom, then left to right.
+std::vector<std::string> visibleTexts(const UIWindow& window);

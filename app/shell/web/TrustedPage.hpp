@@ -1,0 +1,18 @@
+#pragma once
+// Which pages are the app's own, and so may hear what only the app's pages may hear (the
+// sign-in token). A page is trusted when the origin of its address (scheme, host and port,
+// default ports filled in, scheme and host compared without case) is the origin of the API
+// base address or of the web base address (BaseUrl), and that origin is https; or plain http
+// on a loopback host (127.0.0.1, ::1, localhost) when that same loopback origin is the
+// configured base address (the local server peer of tests and demo runs). A page loaded from
+// an HTML text ("about:blank"), a page without an address and every other origin are not.
+#include "platform/foundation/URL.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Against the configured base addresses (BaseUrl::manager()).
+bool isTrustedPage(const std::optional<URL>& address);
+// Against the given base addresses.
+bool isTrustedPage(const std::optional<URL>& address, const std::vector<std::string>& baseAddresses);

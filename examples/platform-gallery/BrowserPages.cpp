@@ -1,0 +1,64 @@
+#include "examples/platform-gallery/BrowserPages.hpp"
+
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/base/controller/BaseViewController.hpp"
+#include "app/shell/web/WebViewController.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+
+namespace gallery {
+
+namespace {
+
+// A window whose stack shows the browser on a card-progress page, its title in and the page
+// half loaded. The page is played by the scripted engine (nothing is fetched).
+std::shared_ptr<UIWindow> browserWindow(std::shared_ptr<ScriptedWebEngine>* page)
+{
+    // The back arrow and the panel's buttons are read from the app's resources.
+    Bundle::setMain(Bundle::atPath(VORLIX_APP_RESOURCES));
+    auto window = make<UIWindow>();
+    auto home = make<BaseViewController>();
+    home->setTitle("Card");
+    auto stack = make<BaseNavigationViewController>(home);
+    window->setRootViewController(stack);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+
+    auto browser = make<WebViewController>(*URL::fromString("https://h5.vorlix.app/mobile_web/process/?type=1"), "");
+    stack->pushViewController(browser, true);
+    RunLoop::main().runUntilIdle();
+    *page = ScriptedWebEngine::of(*browser->webview());
+    (*page)->setTitle("Card application progress");
+    (*page)->setProgress(0.5);
+    return window;
+}
+
+std::shared_ptr<UIView> loadingPage()
+{
+    std::shared_ptr<ScriptedWebEngine> page;
+    return browserWindow(&page);
+}
+
+std::shared_ptr<UIView> confirmPage()
+{
+    std::shared_ptr<ScriptedWebEngine> page;
+    auto window = browserWindow(&page);
+    page->firePanel(ScriptedWebEngine::PanelKind::confirm, "Leave this page? The form you started is not saved.");
+    RunLoop::main().runUntilIdle();
+    return window;
+}
+
+} // namespace
+
+std::vector<Page> browserPages()
+{
+    return {
+        {"browser-loading", loadingPage},
+        {"browser-confirm", confirmPage},
+    };
+}
+
+} // namespace gallery

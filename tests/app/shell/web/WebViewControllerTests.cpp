@@ -1,0 +1,554 @@
+// The in-app browser, with the scripted engine playing the page: title, progress, hand-offs to
+// the system, back, user agent, requests, the sign-in notice, panels, certificates, closing and
+// release.
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/base/controller/BaseViewController.hpp"
+#include "app/shell/web/CommonBridge.hpp"
+#include "app/shell/web/WebViewController.hpp"
+#include "app/tools/Color.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/SystemOpener.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/SystemLog.hpp"
+#include "platform/ui/controllers/UIAlertController.hpp"
+#include "platform/ui/controllers/UIBarButtonItem.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/controls/UIProgressView.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "tests/app/support/ScreenTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using Panel = ScriptedWebEngine::PanelKind;
+
+class WebViewControllerTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        home = make<BaseViewController>();
+        stack = make<BaseNavigationViewController>(home);
+        window->setRootViewController(stack);
+        drain();
+    }
+
+    // Pushes the browser onto the stack and lets the push and the first load settle.
+    std::shared_ptr<ScriptedWebEngine> show(const std::shared_ptr<WebViewController>& browser)
+    {
+        stack->pushViewController(browser, true);
+        drain();
+        return ScriptedWebEngine::of(*browser->webview());
+    }
+    std::shared_ptr<WebViewController> browserAt(const std::string& address, const std::string& title = "")
+    {
+        return make<WebViewController>(*URL::fromString(address), title);
+    }
+    std::string peerPage() const { return server.baseURL() + "/mobile_web/page.html"; }
+    static std::optional<std::string> title(const std::shared_ptr<WebViewController>& browser)
+    {
+        return browser->navigationItem()->title();
+    }
+    // The system alert presented over the stack, if any.
+    std::shared_ptr<UIAlertController> alert() const
+    {
+        return std::dynamic_pointer_cast<UIAlertController>(stack->presentedViewController());
+    }
+    static std::vector<std::string> names(const std::shared_ptr<WebViewController>& browser)
+    {
+        return browser->webview()->configuration()->userContentController->handlerNames();
+    }
+
+    std::shared_ptr<BaseViewController> home;
+    std::shared_ptr<BaseNavigationViewController> stack;
+};
+
+TEST_F(WebViewControllerTest, ThePageTitleReplacesTheGivenOne)
+{
+    auto given = browserAt("https://example.com/", "T");
+    EXPECT_EQ(title(given), "T");
+    auto page = show(given);
+    EXPECT_EQ(title(given), "T");
+    page->setTitle("P");
+    EXPECT_EQ(title(given), "P");
+    page->setTitle("");
+    EXPECT_EQ(title(given), "");
+
+    auto untitled = browserAt("https://example.com/");
+    untitled->navigationItem()->setTitle("kept");
+    page = show(untitled);
+    EXPECT_EQ(title(untitled), "kept"); // an empty title given leaves it alone
+    page->setTitle("Page");
+    EXPECT_EQ(title(untitled), "Page");
+}
+
+TEST_F(WebViewControllerTest, TheProgressBarFollowsTheLoad)
+{
+    auto browser = browserAt("https://example.com/");
+    auto page = show(browser);
+    const auto& bar = browser->progressView();
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame().height(), 2);
+    EXPECT_EQ(bar->frame().width(), browser->view()->bounds().width());
+    EXPECT_EQ(bar->progressTintColor(), Color::theme());
+    EXPECT_EQ(browser->webview()->frame(), browser->view()->bounds());
+
+    struct Step {
+        std::function<void()> act;
+        bool hidden;
+        float progress;
+    };
+    const Step steps[] = {
+        {[&] { page->setProgress(0); }, false, 0},
+        {[&] { page->setProgress(0.5); }, false, 0.5f},
+        {[&] { page->setProgress(1.0); }, true, 0},
+        {[&] { page->setProgress(0.3); }, false, 0.3f},
+        {[&] { page->setProgress(1.2); }, true, 0},
+        {[&] { page->setProgress(0.4); }, false, 0.4f},
+        {[&] { page->finishNavigation(); }, true, 0},
+        {[&] { page->setProgress(0.6); }, false, 0.6f},
+        {[&] { page->failNavigation({"NSURLErrorDomain", -1001, ""}); }, true, 0},
+        {[&] { page->setProgress(0.7); }, false, 0.7f},
+        {[&] { page->failProvisionalNavigation({"NSURLErrorDomain", -1003, ""}); }, true, 0},
+    };
+    int index = 0;
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(bar->isHidden(), step.hidden) << "step " << index;
+        EXPECT_FLOAT_EQ(bar->progress(), step.progress) << "step " << index;
+        ++index;
+    }
+}
+
+TEST_F(WebViewControllerTest, SystemLinksGoToTheSystemAndAreNotLoaded)
+{
+    auto page = show(browserAt("https://example.com/"));
+    SystemOpener::shared().refuseSchemeForTesting("gpay");
+    struct Case {
+        const char* address;
+        WKNavigationActionPolicy policy;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"tel:1", WKNavigationActionPolicy::cancel, {"tel:1"}},
+        {"telegram:x", WKNavigationActionPolicy::cancel, {"telegram:x"}},
+        {"mailto:a@b", WKNavigationActionPolicy::cancel, {"mailto:a@b"}},
+        {"itms-appss://apps.apple.com/app/id1", WKNavigationActionPolicy::cancel, {"itms-appss://apps.apple.com/app/id1"}},
+        {"phonepe://upi/pay?pa=x", WKNavigationActionPolicy::cancel, {"phonepe://upi/pay?pa=x"}},
+        {"paytmmp://upi/pay", WKNavigationActionPolicy::cancel, {"paytmmp://upi/pay"}},
+        {"mobikwik://upi/pay", WKNavigationActionPolicy::cancel, {"mobikwik://upi/pay"}},
+        {"gpay://upi/x", WKNavigationActionPolicy::cancel, {}}, // the system cannot: still not loaded
+        {"TEL:1", WKNavigationActionPolicy::allow, {}},
+        {"https://x.example/", WKNavigationActionPolicy::allow, {}},
+        {"not a url", WKNavigationActionPolicy::allow, {}}, // a request without an address
+    };
+    for (const auto& c : cases) {
+        auto before = SystemOpener::shared().openedURLs();
+        const auto decisions = page->decisions().size();
+        EXPECT_EQ(page->decide(c.address), c.policy) << c.address;
+        EXPECT_EQ(page->decisions().size(), decisions + 1) << c.address; // answered once
+        auto opened = SystemOpener::shared().openedURLs();
+        opened.erase(opened.begin(), opened.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        EXPECT_EQ(opened, c.opened) << c.address;
+    }
+}
+
+TEST_F(WebViewControllerTest, BackWalksThePageHistoryBeforeLeaving)
+{
+    auto browser = browserAt("https://example.com/");
+    auto page = show(browser);
+    auto back = browser->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(browser->prefersNavigationBarHidden());
+
+    page->setCanGoBack(true);
+    EXPECT_TRUE(browser->interactivePopDisabled());
+    back->performAction();
+    drain();
+    EXPECT_EQ(page->goBackCount(), 1);
+    EXPECT_EQ(stack->topViewController(), browser);
+
+    page->setCanGoBack(false);
+    EXPECT_FALSE(browser->interactivePopDisabled());
+    back->performAction();
+    drain();
+    EXPECT_EQ(page->goBackCount(), 1);
+    EXPECT_EQ(stack->topViewController(), home);
+}
+
+TEST_F(WebViewControllerTest, TheUserAgentEndsWithTheAppsMark)
+{
+    bundle()->setInfoValue("CFBundleShortVersionString", PlistValue(std::string("1.2.3")));
+    struct Case {
+        std::function<void(ScriptedWebEngine&)> script;
+        std::string userAgent;
+    };
+    const Case cases[] = {
+        {[](ScriptedWebEngine& page) { page.answerScriptForTesting("navigator.userAgent", Json("UA")); },
+         "UA zimbrook_iOS/1.2.3"},
+        {[](ScriptedWebEngine& page) { page.failScriptForTesting("navigator.userAgent", {"WKErrorDomain", 4, ""}); },
+         " zimbrook_iOS/1.2.3"},
+        {[](ScriptedWebEngine& page) { page.answerScriptForTesting("navigator.userAgent", Json(7)); },
+         " zimbrook_iOS/1.2.3"},
+    };
+    for (const auto& c : cases) {
+        auto browser = browserAt("https://example.com/");
+        browser->loadViewIfNeeded();
+        auto page = ScriptedWebEngine::of(*browser->webview());
+        c.script(*page);
+        // The load goes out at once, with the engine's own user agent.
+        ASSERT_EQ(page->loads().size(), 1u);
+        EXPECT_EQ(page->loads()[0].userAgent, ScriptedWebEngine::systemUserAgent);
+        drain();
+        EXPECT_EQ(page->userAgent(), c.userAgent);
+    }
+
+    bundle()->setInfoValue("CFBundleShortVersionString", std::nullopt);
+    auto unversioned = browserAt("https://example.com/");
+    unversioned->loadViewIfNeeded();
+    auto page = ScriptedWebEngine::of(*unversioned->webview());
+    drain();
+    EXPECT_EQ(page->userAgent(), std::string(ScriptedWebEngine::systemUserAgent) + " zimbrook_iOS/1.0.0");
+
+    // Gone before the answer: nothing is set, nothing breaks.
+    auto gone = browserAt("https://example.com/");
+    gone->loadViewIfNeeded();
+    page = ScriptedWebEngine::of(*gone->webview());
+    gone.reset();
+    drain();
+    EXPECT_EQ(page->userAgent(), ScriptedWebEngine::systemUserAgent);
+}
+
+TEST_F(WebViewControllerTest, RequestsIgnoreTheLocalCacheAndHtmlLoadsWithoutBase)
+{
+    auto page = show(browserAt("https://example.com/a?b=1"));
+    ASSERT_EQ(page->loads().size(), 1u);
+    const auto& request = page->loads()[0].request;
+    EXPECT_EQ(request.url->absoluteString(), "https://example.com/a?b=1");
+    EXPECT_EQ(request.cachePolicy, URLRequest::CachePolicy::reloadIgnoringLocalCacheData);
+    EXPECT_EQ(request.timeoutInterval, 60);
+    EXPECT_TRUE(request.httpShouldHandleCookies);
+
+    auto html = make<WebViewController>(std::string("<p>scanned</p>"), "");
+    page = show(html);
+    ASSERT_EQ(page->loads().size(), 1u);
+    EXPECT_EQ(page->loads()[0].kind, ScriptedWebEngine::Load::Kind::html);
+    EXPECT_EQ(page->loads()[0].html, "<p>scanned</p>");
+    EXPECT_FALSE(page->loads()[0].request.url.has_value());
+
+    page = show(make<WebViewController>(std::string(), ""));
+    EXPECT_TRUE(page->loads().empty());
+
+    auto unseen = browserAt("https://example.com/");
+    EXPECT_EQ(unseen->webview(), nullptr);
+}
+
+TEST_F(WebViewControllerTest, TheEndOfTheContentProcessReloadsOnce)
+{
+    auto page = show(browserAt("https://example.com/"));
+    page->terminate();
+    EXPECT_EQ(page->reloadCount(), 1);
+}
+
+TEST_F(WebViewControllerTest, ACertificateThatFailsStopsThePage)
+{
+    auto browser = browserAt("https://self-signed.example/");
+    auto page = show(browser);
+    EXPECT_FALSE(browser->progressView()->isHidden());
+    auto challenge = page->challenge(std::make_shared<SecTrust>("self-signed.example", "AB:CD", false));
+    EXPECT_TRUE(challenge->answered);
+    EXPECT_EQ(challenge->disposition, URLSessionAuthChallengeDisposition::performDefaultHandling);
+    EXPECT_FALSE(challenge->accepted);
+    EXPECT_TRUE(browser->progressView()->isHidden());
+    EXPECT_FALSE(browser->webview()->isLoading());
+
+    page->decide("https://valid.example/");
+    EXPECT_TRUE(page->challenge(std::make_shared<SecTrust>("valid.example", "EF:01", true))->accepted);
+}
+
+// ---- the sign-in notice ----
+
+class SignInNoticeTest : public WebViewControllerTest {
+protected:
+    // The calls of onLoginChanged the page has received so far.
+    static std::vector<std::string> notices(const ScriptedWebEngine& page)
+    {
+        std::vector<std::string> calls;
+        for (const auto& script : page.evaluatedScripts()) {
+            if (script.starts_with("onLoginChanged")) {
+                calls.push_back(script);
+            }
+        }
+        return calls;
+    }
+    static std::string literalOf(const std::string& call)
+    {
+        const std::string name = "onLoginChanged(";
+        EXPECT_TRUE(call.starts_with(name) && call.ends_with(")")) << call;
+        auto value = Json::parse(call.substr(name.size(), call.size() - name.size() - 1));
+        return value && value->asString() ? *value->asString() : "<not a literal>";
+    }
+};
+
+TEST_F(SignInNoticeTest, OnlyTheAppsOwnPagesHearTheToken)
+{
+    auto own = browserAt(peerPage());
+    auto ownPage = show(own);
+    auto foreign = show(browserAt("https://elsewhere.example/"));
+    auto scanned = show(make<WebViewController>(std::string("<p>hello</p>"), ""));
+    auto top = browserAt(peerPage());
+    auto topPage = show(top);
+    auto released = browserAt(peerPage());
+    auto releasedPage = show(released);
+    stack->popViewController(false);
+    drain();
+    released.reset();
+
+    const auto token = server.issueToken("ann@example.com");
+    UserManager::manager().update(token);
+
+    // The page hidden under other screens is told as well as the one on top, each once.
+    for (const auto& page : {ownPage, topPage}) {
+        auto calls = notices(*page);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(literalOf(calls[0]), token);
+    }
+    EXPECT_TRUE(notices(*foreign).empty());
+    EXPECT_TRUE(notices(*scanned).empty());
+    EXPECT_TRUE(notices(*releasedPage).empty());
+
+    // A page that has moved on to another site is no longer told.
+    ownPage->decide("https://elsewhere.example/next");
+    UserManager::manager().logout();
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    EXPECT_EQ(notices(*ownPage).size(), 1u);
+    EXPECT_EQ(notices(*topPage).size(), 2u);
+}
+
+TEST_F(SignInNoticeTest, ATokenArrivesUnchangedWhateverItHolds)
+{
+    auto page = show(browserAt(peerPage()));
+    const std::string token = "a`b${x}\"c\\d\ne\xE2\x80\xA8/f')";
+    UserManager::manager().update(token);
+    auto calls = notices(*page);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(literalOf(calls[0]), token);
+}
+
+// ---- panels ----
+
+TEST_F(WebViewControllerTest, PanelsShowAsSystemAlertsAndAnswerThePage)
+{
+    auto page = show(browserAt("https://example.com/"));
+
+    auto shown = page->firePanel(Panel::alert, "Saved");
+    drain();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->message(), "Saved");
+    EXPECT_EQ(alert()->actions().size(), 1u);
+    EXPECT_FALSE(shown->answered);
+    EXPECT_TRUE(alert()->tapActionForTesting("Got it！"));
+    drain();
+    EXPECT_TRUE(shown->answered);
+
+    for (const auto& [button, answer] : {std::pair{"Cancel", false}, std::pair{"Confirm", true}}) {
+        auto confirm = page->firePanel(Panel::confirm, "Delete?");
+        drain();
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_TRUE(alert()->tapActionForTesting(button));
+        drain();
+        EXPECT_TRUE(confirm->answered);
+        EXPECT_EQ(confirm->confirmed, answer) << button;
+    }
+
+    struct PromptCase {
+        std::optional<std::string> defaultText;
+        std::function<void(UITextField&)> edit;
+        std::string answer;
+    };
+    const PromptCase prompts[] = {
+        {"Ann", nullptr, "Ann"},
+        {"Ann", [](UITextField& field) { field.setText(""); }, ""},
+        {std::nullopt, nullptr, ""},
+        {std::nullopt, [](UITextField& field) { field.typeForTesting("Bo"); }, "Bo"},
+    };
+    for (const auto& c : prompts) {
+        auto prompt = page->firePanel(Panel::prompt, "Name", c.defaultText);
+        drain();
+        ASSERT_NE(alert(), nullptr);
+        ASSERT_EQ(alert()->textFields().size(), 1u);
+        auto& field = *alert()->textFields()[0];
+        EXPECT_EQ(field.placeholder(), "Name");
+        EXPECT_EQ(alert()->actions().size(), 1u); // no cancel
+        if (c.edit) {
+            c.edit(field);
+        }
+        EXPECT_TRUE(alert()->tapActionForTesting("Confirm"));
+        drain();
+        EXPECT_TRUE(prompt->answered);
+        EXPECT_EQ(prompt->text, c.answer);
+    }
+}
+
+TEST_F(WebViewControllerTest, APanelThatCannotBeShownIsAnsweredAtOnce)
+{
+    auto browser = browserAt("https://example.com/");
+    auto page = show(browser);
+    auto busy = make<UIAlertController>("Busy", "", UIAlertControllerStyle::alert);
+    browser->present(busy, false);
+    drain();
+
+    SystemLogCapture log;
+    auto confirm = page->firePanel(Panel::confirm, "Delete?");
+    auto prompt = page->firePanel(Panel::prompt, "Name", "Ann");
+    auto note = page->firePanel(Panel::alert, "Saved");
+    EXPECT_TRUE(confirm->answered);
+    EXPECT_FALSE(confirm->confirmed);
+    EXPECT_TRUE(prompt->answered);
+    EXPECT_FALSE(prompt->text.has_value());
+    EXPECT_TRUE(note->answered);
+    EXPECT_EQ(stack->presentedViewController(), busy);
+
+    // No screen at all to show it on.
+    busy->dismiss(false);
+    drain();
+    window->setRootViewController(nullptr);
+    auto orphan = page->firePanel(Panel::confirm, "Anyone?");
+    EXPECT_TRUE(orphan->answered);
+    EXPECT_FALSE(orphan->confirmed);
+}
+
+TEST_F(WebViewControllerTest, APanelStillOpenIsAnsweredWhenTheBrowserGoes)
+{
+    auto browser = browserAt("https://example.com/");
+    auto page = show(browser);
+    auto confirm = page->firePanel(Panel::confirm, "Leave?");
+    drain();
+    ASSERT_NE(alert(), nullptr);
+
+    std::weak_ptr<WebViewController> watch = browser;
+    browser.reset();
+    stack->popViewController(false);
+    drain();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(confirm->answered);
+    EXPECT_FALSE(confirm->confirmed);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_TRUE(alert()->tapActionForTesting("Confirm")); // too late: the page heard its answer
+    drain();
+    EXPECT_FALSE(confirm->confirmed);
+}
+
+// ---- the bridge's names, closing and release ----
+
+TEST_F(WebViewControllerTest, TheBridgeNamesAreRegisteredWhileTheScreenIsShown)
+{
+    SystemLogCapture log;
+    auto browser = browserAt("https://example.com/");
+    show(browser);
+    std::vector<std::string> all;
+    for (auto name : allCases<CommonBridge>()) {
+        all.emplace_back(rawValue(name));
+    }
+    EXPECT_EQ(all.size(), 29u);
+    EXPECT_EQ(names(browser), all);
+
+    stack->pushViewController(make<BaseViewController>(), false);
+    drain();
+    EXPECT_TRUE(names(browser).empty());
+    stack->popViewController(false);
+    drain();
+    EXPECT_EQ(names(browser), all);
+    EXPECT_TRUE(log.lines().empty()); // no name registered twice
+
+    // Every name reaches the page's screen; others do not exist.
+    auto page = ScriptedWebEngine::of(*browser->webview());
+    std::vector<std::string> heard;
+    browser->didReceiveMessageBlock = [&](const WKScriptMessage& message) { heard.push_back(message.name); };
+    EXPECT_TRUE(page->postMessage("getToken", Json::object()));
+    EXPECT_FALSE(page->postMessage("nope", Json::object()));
+    EXPECT_THAT(heard, ElementsAre("getToken"));
+}
+
+TEST_F(WebViewControllerTest, CloseTakesTheScreenOutOfItsStackWhereverItIs)
+{
+    auto browser = browserAt("https://example.com/");
+    auto page = show(browser);
+    EXPECT_TRUE(page->postMessage("close", Json::object())); // from the top
+    drain();
+    EXPECT_EQ(stack->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{home}));
+    EXPECT_TRUE(names(browser).empty());
+
+    // From the middle: WebKit hands the message on as it would for a page still running there.
+    auto middle = browserAt("https://example.com/");
+    show(middle);
+    auto next = make<BaseViewController>();
+    stack->pushViewController(next, false);
+    drain();
+    auto contents = middle->webview()->configuration()->userContentController;
+    middle->userContentController(*contents, WKScriptMessage{"close", Json::object(), middle->webview(), {}});
+    EXPECT_EQ(stack->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{home, next}));
+    EXPECT_EQ(stack->topViewController(), next);
+
+    // Outside a stack it only loses its names.
+    auto alone = browserAt("https://example.com/");
+    alone->loadViewIfNeeded();
+    alone->viewWillAppear(false);
+    EXPECT_EQ(names(alone).size(), 29u);
+    contents = alone->webview()->configuration()->userContentController;
+    alone->userContentController(*contents, WKScriptMessage{"close", Json::object(), alone->webview(), {}});
+    EXPECT_TRUE(names(alone).empty());
+}
+
+TEST_F(WebViewControllerTest, ABrowserThatLeavesIsReleasedWithNoNameLeft)
+{
+    struct Case {
+        const char* how;
+        std::function<void(WebViewController&)> leave;
+    };
+    const Case cases[] = {
+        {"popped", [&](WebViewController&) { stack->popViewController(true); }},
+        {"closed from the middle",
+         [&](WebViewController& browser) {
+             stack->pushViewController(make<BaseViewController>(), false);
+             drain();
+             auto contents = browser.webview()->configuration()->userContentController;
+             browser.userContentController(*contents, WKScriptMessage{"close", Json::object(), {}, {}});
+         }},
+        {"dropped by a root swap",
+         [&](WebViewController&) {
+             window->setRootViewController(make<UIViewController>());
+             stack.reset(); // the fixture's own hold
+         }},
+    };
+    for (const auto& c : cases) {
+        home = make<BaseViewController>();
+        stack = make<BaseNavigationViewController>(home);
+        window->setRootViewController(stack);
+        drain();
+        auto browser = browserAt(peerPage());
+        auto page = show(browser);
+        auto contents = browser->webview()->configuration()->userContentController;
+        std::weak_ptr<WebViewController> watch = browser;
+        auto closed = std::make_shared<bool>(false);
+        browser->didCloseBlock = [closed] { *closed = true; };
+        c.leave(*browser);
+        browser.reset();
+        drain();
+        EXPECT_TRUE(watch.expired()) << c.how;
+        EXPECT_TRUE(*closed) << c.how;
+        EXPECT_TRUE(contents->handlerNames().empty()) << c.how;
+        // A released browser hears no sign-in.
+        UserManager::manager().update("token-" + std::string(c.how));
+        EXPECT_TRUE(page->evaluatedScripts().size() == 1u) << c.how; // the user-agent script only
+        UserManager::manager().logout();
+    }
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The vorlix executable as a user runs it: a child process on a scratch data folder, with no
+// server configured (it starts its own) or with one that cannot be reached.
+#include "app/shell/LocalServer.hpp"
+#include "app/tools/UserDefaultsKeys.hpp"
+#include "devserver/AccountStore.hpp"
+#include "devserver/DevServer.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "tests/support/ChildProcess.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Generous: vorlix itself gives up waiting for idle after 10 s per step.
+constexpr int kRunSeconds = 120;
+// The window of the default device profile, 375 x 812 points at scale 3, in pixels.
+const std::pair<std::uint32_t, std::uint32_t> kWindowPixels{1125, 2436};
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The width and height in a PNG file's header, or {0, 0}.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!stream.read(reinterpret_cast<char*>(header), sizeof header) || header[1] != 'P' || header[2] != 'N') {
+        return {0, 0};
+    }
+    const auto word = [&](int at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 |
+               std::uint32_t(header[at + 2]) << 8 | std::uint32_t(header[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+class VorlixJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(builtProgram("vorlix"))) {
+            GTEST_SKIP() << "vorlix is not built next to this test";
+        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vorlix-journey-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path home() const { return folder_ / "home"; }
+
+    // Runs vorlix in the scratch folder on its data folder, with no server configured unless
+    // `environment` says otherwise.
+    ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {})
+    {
+        std::vector<std::string> command{builtProgram("vorlix").string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        for (const char* entry : {"VORLIX_API_URL=", "VORLIX_WEB_URL="}) {
+            environment.emplace_back(entry);
+        }
+        environment.push_back("VORLIX_HOME=" + home().string());
+        ChildProcess child(command, environment, ChildProcess::Errors::separate, folder_);
+        EXPECT_TRUE(child.started());
+        auto result = child.wait(kRunSeconds);
+        EXPECT_NE(result.status, -1) << "vorlix did not end by itself\n" << result.err;
+        return result;
+    }
+
+    // The data folder signed in as the demo account, as an earlier run would leave it: the
+    // token in the app's defaults and in the local server's database. The token.
+    std::string signIn()
+    {
+        std::filesystem::create_directories(home());
+        DevServer::Options options;
+        options.databasePath = (home() / "local-server.sqlite").string();
+        DevServer server(options);
+        const std::string token = server.issueToken(localServerDemoEmail());
+        UserDefaults(home() / "defaults").set(PlistValue(token), defaultsKey(UserDefaultsKeys::token));
+        return token;
+    }
+
+    std::filesystem::path folder_;
+};
+
+// Standard output: the identifier, then the screen; the log and the notes go to standard error.
+void expectScreen(const ChildProcess::Result& result, const std::string& screen)
+{
+    const auto out = linesOf(result.out);
+    ASSERT_GE(out.size(), 2u) << result.out << result.err;
+    EXPECT_EQ(out[0].rfind("install identifier: ", 0), 0u) << result.out;
+    EXPECT_EQ(out[1], screen) << result.out;
+    EXPECT_FALSE(contains(result.out, "[ PATH ]")) << "the log is on standard output";
+}
+
+TEST_F(VorlixJourney, FreshFolderShowsTheWelcomePageAgainstItsOwnServer)
+{
+    const auto result = run({"--snapshot", "out.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "SplashViewController");
+    EXPECT_TRUE(contains(result.out, "\nGet Started\n")) << result.out;
+    EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
+
+    EXPECT_TRUE(contains(result.err, "local server at http://127.0.0.1:")) << result.err;
+    // Signed out, the start tasks reach the server with the version check and the start call only.
+    for (const char* request : {"GET /front/common/update", "PUT /front/common/start"}) {
+        EXPECT_TRUE(contains(result.err, std::string("local server received: ") + request)) << result.err;
+    }
+    for (const char* path : {"/user/auth/token/refresh", "/asset/list", "/currency/allRates"}) {
+        EXPECT_FALSE(contains(result.err, path)) << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(home() / "local-server.sqlite"));
+}
+
+TEST_F(VorlixJourney, ASignInRouteLinkShowsTheSignInPage)
+{
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/login/psw", "--snapshot", "out.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "LoginViewController");
+    EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
+}
+
+// The token of an earlier run is known to the server of the next: the refresh at start is
+// accepted (the old token is rotated away), and the main route selects the profile tab.
+TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
+{
+    const std::string token = signIn();
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/main?tab=Me"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "ProfileViewController");
+    EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << result.err;
+    devserver::AccountStore store((home() / "local-server.sqlite").string());
+    EXPECT_EQ(store.emailForToken(token), std::nullopt) << "the refresh was not accepted";
+}
+
+TEST_F(VorlixJourney, AnUnreachableServerStillEndsTheRunWithItsSnapshot)
+{
+    // A port nothing listens on.
+    const auto result = run({"--snapshot", "out.png"},
+                            {"VORLIX_API_URL=http://127.0.0.1:9", "VORLIX_WEB_URL=http://127.0.0.1:9"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(contains(result.err, "local server at")) << result.err;
+    expectScreen(result, "SplashViewController");
+    EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
+}
+
+TEST_F(VorlixJourney, ASnapshotThatCannotBeWrittenExitsWithOne)
+{
+    std::ofstream(folder_ / "plain-file") << "not a folder";
+    const auto result = run({"--snapshot", "plain-file/out.png"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "cannot write the snapshot to plain-file/out.png")) << result.err;
+}
+
+TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message; // on standard error
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown argument --frobnicate"},
+        {{"--snapshot"}, "--snapshot needs an argument"},
+        {{"--open-url", "zimbrook://vip.route/zimbrook/service", "--server"}, "--server needs an argument"},
+        {{"stray"}, "unknown argument stray"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.message);
+        const auto result = run(testCase.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(contains(result.err, testCase.message)) << result.err;
+        EXPECT_TRUE(contains(result.err, "usage: vorlix")) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(contains(help.out, "usage: vorlix")) << help.out;
+    EXPECT_FALSE(contains(help.err, "local server at")) << "--help starts nothing";
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// A built program run as a child process, for tests of the executables themselves.
+//
+//     ChildProcess child({builtProgram("vorlix").string(), "--help"}, {"VORLIX_HOME=/tmp/x"});
+//     const auto result = child.wait(60);   // exit status, standard output and error
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A program of the build, next to the running test executable.
+std::filesystem::path builtProgram(const std::string& name);
+
+class ChildProcess {
+public:
+    // Where the child's standard error goes: into the same pipe as its standard output, or
+    // into a pipe of its own.
+    enum class Errors { merged, separate };
+
+    // Starts the program arguments[0] with the test's environment, in which each
+    // "NAME=value" of `environment` replaces or adds that variable, in `workingFolder` (empty:
+    // the test's own).
+    ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                 Errors errors = Errors::merged, const std::filesystem::path& workingFolder = {});
+    ~ChildProcess(); // kills a child still running
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // The next line of standard output, waiting at most 10 s; "" at its end or on time-out.
+    std::string readLine();
+
+    // Sends the signal (if any) and returns the exit status (-1 when a signal ended it).
+    int finish(int signal);
+
+    struct Result {
+        int status = -1; // the exit status; -1 when killed, by a signal or at the time-out
+        std::string out;
+        std::string err; // empty when merged into `out`
+    };
+    // Reads both streams to their end and waits for the exit, for at most `seconds` of real
+    // time; past that the child is killed.
+    Result wait(int seconds);
+
+private:
+    int pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string buffer_;
+};
