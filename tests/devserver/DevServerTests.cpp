@@ -514,6 +514,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         DevServer first(options);
         const int port = first.start();
         ASSERT_GT(port, 0);
+        const std::string code = codeFrom(first, port, "ann@example.com");
         ann = nlohmann::json::parse(roundTrip(port, formRequest("POST", "/user/auth/register",
                                                                 "email=ann@example.com&password=pw1&" + code))
                                         .value_or(Reply{})

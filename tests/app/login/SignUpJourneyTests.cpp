@@ -7,7 +7,7 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
-#include "platform/ui/input/KeyboardHost.hpp"
+#include "platform/ui/input/KeyboardManager.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/login/FormDrivers.hpp"
 #include "tests/app/shell/ShellTest.hpp"
@@ -70,8 +70,8 @@ TEST_F(SignUpJourneyTest, FromTheWelcomePageToTheTabBarSignedIn)
     EXPECT_TRUE(findLabel(page.lock()->view(), "Enter 6-digit code the we just send to your email address new@example.com"));
     EXPECT_EQ(requestsTo("/user/vcode/send").back().field("type"), "EMAIL");
     EXPECT_TRUE(codeBoxes(*page.lock())->isEditing());
-    EXPECT_TRUE(KeyboardHost::shared().isVisible());
-    EXPECT_FALSE(KeyboardHost::shared().shownAccessoryView()) << "no toolbar over the keypad on this page";
+    EXPECT_FALSE(KeyboardManager::shared().showsToolbar(*codeBoxes(*page.lock()))) << "no toolbar on this page";
+    EXPECT_TRUE(KeyboardManager::shared().showsToolbar(*field(*form.lock(), 0))) << "as on the form";
 
     verify(*page.lock(), sandbox().lastCode("new@example.com"));
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<BaseTabBarController>(rootScreen()) != nullptr; }));
