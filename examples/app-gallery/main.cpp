@@ -6,14 +6,17 @@
 // tab's placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast),
 // the page title header with a three-line subtitle in both languages, and the sign-up pages: the
 // form fresh, with both error lines, with its agreement popup and with the invitation sheet over
-// a 300-point keyboard, and the e-mail code page counting down and offering "Resend". It keeps
+// a 300-point keyboard, the e-mail code page counting down and offering "Resend", and the two
+// password-recovery screens fresh and with their error lines. It keeps
 // its language choice in a data folder of its own inside
 // the output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewToast.hpp"
+#include "app/login/ForgetPwdViewController.hpp"
 #include "app/login/LoginViewController.hpp"
+#include "app/login/ResetPwdViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/login/view/TitleView.hpp"
@@ -280,6 +283,19 @@ void tapButton(UIViewController& screen, const std::string& title, CGSize size =
     }
 }
 
+std::shared_ptr<UIViewController> forgottenPassword()
+{
+    return make<BaseNavigationViewController>(make<ForgetPwdViewController>());
+}
+
+std::shared_ptr<UIViewController> newPassword()
+{
+    auto screen = make<ResetPwdViewController>();
+    screen->email = "ann@example.com";
+    screen->code = "123456";
+    return make<BaseNavigationViewController>(screen);
+}
+
 // The screen on top of the shown stack.
 UIViewController& top(UIViewController& root)
 {
@@ -372,6 +388,22 @@ int main(int argc, char** argv)
         page.view()->endEditing(true);
         RunLoop::main().advance(60);
     }) && written;
+    // The recovery steps, and each with a refused entry: the check shows its error line.
+    const auto refused = [](const std::string& typed, const std::string& button) {
+        return [typed, button](UIViewController& root) {
+            auto& screen = top(root);
+            findAll<CocoaTextField>(screen.view()).front()->typeForTesting(typed);
+            screen.view()->endEditing(true);
+            tapButton(screen, button);
+            RunLoop::main().advance(1);
+        };
+    };
+    written = writeScreen(phone, forgottenPassword, folder / "forgot-password.png") && written;
+    written = writeScreen(phone, forgottenPassword, folder / "forgot-password-error.png",
+                          refused("John ann@example.com", "Continue"))
+              && written;
+    written = writeScreen(phone, newPassword, folder / "new-password.png") && written;
+    written = writeScreen(phone, newPassword, folder / "new-password-error.png", refused("short", "Confirm")) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }
