@@ -1,6 +1,5 @@
 #include "app/login/VerificationCodeViewController.hpp"
 
-#include "app/account/UserManager.hpp"
 #include "app/account/user/model/LoginRegisterResponse.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
@@ -10,38 +9,18 @@
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/login/ResetPwdViewController.hpp"
+#include "app/login/SignInHandOff.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/resources/R.hpp"
-#include "app/shell/BaseTabBarController.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/CommonBoxInputView.hpp"
 #include "platform/foundation/Timer.hpp"
 #include "platform/ui/components/CodeBoxView.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/core/UIApplication.hpp"
-#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
-
-namespace {
-
-// A new account's token goes to the sign-in state and a new tab bar becomes the key window's
-// root at once. An answer without a token signs nobody in: nothing is stored and the root stays.
-void signIn(const LoginRegisterResponse& answer)
-{
-    if (answer.token.empty()) {
-        return;
-    }
-    UserManager::manager().update(answer.token);
-    auto tabBar = make<BaseTabBarController>();
-    if (auto window = UIApplication::shared().keyWindow()) {
-        window->setRootViewController(tabBar);
-    }
-}
-
-} // namespace
 
 VerificationCodeViewController::~VerificationCodeViewController()
 {
@@ -187,7 +166,7 @@ void VerificationCodeViewController::register_()
                 if (!Common::isSuccess(code) || !model.asRecord()) {
                     return;
                 }
-                signIn(*model.asRecord()); // with or without the page
+                handOff(*model.asRecord()); // with or without the page
             });
 }
 
