@@ -289,7 +289,11 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
         EXPECT_EQ(body["code"], 200) << reply.body;
         return body["data"].is_string() ? body["data"].get<std::string>() : std::string();
     };
-    const std::string code = "verificationCode=123456";
+    const auto codeFor = [&](const std::string& address) {
+        EXPECT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL")))["code"], 200);
+        return "verificationCode=" + server_.sandbox().lastCode(address);
+    };
+    std::string code = codeFor("ann@example.com");
     const SignIn registered =
         signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
@@ -314,6 +318,7 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_FALSE(registered.token.empty());
     EXPECT_NE(token, registered.token);
     EXPECT_EQ(signedIn.userId, registered.userId) << "one account";
+    code = codeFor("cat@example.com");
     const SignIn other = signInOf(
         send(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pw2&" + code)));
     EXPECT_NE(other.userId, registered.userId);
@@ -433,6 +438,49 @@ TEST(DevServer, WithoutValidationNothingIsCheckedButBodiesAreStillRead)
     EXPECT_EQ(request.field("a"), "1");
 }
 
+TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
+{
+    std::vector<std::string> printed;
+    server_.sandbox().onCodeSent([&](const std::string& address, const std::string& code) { printed.push_back(address + " " + code); });
+    const auto sendCode = [&](const std::string& address) {
+        EXPECT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL")))["code"], 200);
+        return server_.sandbox().lastCode(address);
+    };
+    const auto verify = [&](const std::string& address, const std::string& code) {
+        return envelope(send(formRequest("PUT", "/user/vcode/verify", "dest=" + address + "&type=EMAIL&verificationCode=" + code)))["code"];
+    };
+    EXPECT_EQ(server_.sandbox().lastCode("ann@example.com"), "");
+    EXPECT_EQ(verify("ann@example.com", "123456"), 630) << "no code sent yet";
+    const std::string first = sendCode("ann@example.com");
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(printed, std::vector<std::string>{"ann@example.com " + first});
+    EXPECT_EQ(verify("ann@example.com", first), 200);
+    EXPECT_EQ(verify("ann@example.com", first), 200) << "a verified code stays good for the sign-up";
+    EXPECT_EQ(verify("bob@example.com", first), 630) << "codes belong to their address";
+
+    std::string last = sendCode("ann@example.com");
+    while (last == first) last = sendCode("ann@example.com"); // one chance in a million
+    EXPECT_EQ(verify("ann@example.com", first), 630) << "a new code replaces the old one";
+    EXPECT_EQ(verify("ann@example.com", last), 200);
+
+    // Sign-up: the last code, the invitation code recorded as sent; an old code is refused.
+    const std::string account = "email=ann@example.com&password=pw1&inviteCode=%20AB&verificationCode=";
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", account + first)))["code"], 630);
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", account + last)))["code"], 200);
+
+    // Password reset: the last code of the address, an existing account, then the new password.
+    const auto reset = [&](const std::string& address, const std::string& code) {
+        return envelope(send(formRequest("PUT", "/user/auth/password/reset",
+                                         "email=" + address + "&password=pw2&verificationCode=" + code)))["code"];
+    };
+    EXPECT_EQ(reset("ann@example.com", first), 630);
+    EXPECT_EQ(reset("nobody@example.com", sendCode("nobody@example.com")), 602);
+    EXPECT_EQ(reset("ann@example.com", last), 200);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 603);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
+}
+
 // The start call and the push token are recorded and answered with success.
 TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
 {
@@ -454,7 +502,11 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     std::filesystem::remove(path);
     DevServer::Options options;
     options.databasePath = path.string();
-    const std::string code = "verificationCode=123456";
+    // The server's last code for the address, sent by the server on `port`.
+    const auto codeFrom = [](DevServer& server, int port, const std::string& address) {
+        roundTrip(port, formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL"));
+        return "verificationCode=" + server.sandbox().lastCode(address);
+    };
     std::string kept;
     std::string revoked;
     nlohmann::json ann;
@@ -462,6 +514,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         DevServer first(options);
         const int port = first.start();
         ASSERT_GT(port, 0);
+        const std::string code = codeFrom(first, port, "ann@example.com");
         ann = nlohmann::json::parse(roundTrip(port, formRequest("POST", "/user/auth/register",
                                                                 "email=ann@example.com&password=pw1&" + code))
                                         .value_or(Reply{})
@@ -486,9 +539,11 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     EXPECT_EQ(bodyOf(info)["code"], 402);
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],
               ann["userId"]);
-    EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code))["code"], 601);
-    const auto cat =
-        bodyOf(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pw&" + code))["data"];
+    EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register",
+                                 "email=ann@example.com&password=x&" + codeFrom(second, port, "ann@example.com")))["code"],
+              601);
+    const auto cat = bodyOf(formRequest("POST", "/user/auth/register",
+                                        "email=cat@example.com&password=pw&" + codeFrom(second, port, "cat@example.com")))["data"];
     EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
     second.stop();
     std::filesystem::remove(path);
