@@ -75,6 +75,9 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
     static const std::map<std::string, Row> table = {
         {"POST /user/auth/register", {&Sandbox::registerAccount, false}},
         {"PUT /user/auth/login", {&Sandbox::login, false}},
+        {"PUT /user/auth/password/reset", {&Sandbox::resetPassword, false}},
+        {"POST /user/vcode/send", {&Sandbox::sendCode, false}},
+        {"PUT /user/vcode/verify", {&Sandbox::verifyCode, false}},
         {"PUT /user/auth/token/refresh", {&Sandbox::refreshToken, true}},
         {"PUT /user/auth/logout", {&Sandbox::logout, true}},
         {"GET /user/info", {&Sandbox::userInfo, true}},
@@ -89,6 +92,10 @@ const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
         {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
         {"PUT /front/common/start", {&Sandbox::start, false}},
         {"PUT /front/common/fcmToken", {&Sandbox::pushToken, false}},
+        {"POST /card/updateLockStatus", {&Sandbox::cardLock, true}},
+        {"POST /card/updaSuspendStatus", {&Sandbox::cardSuspend, true}},
+        {"POST /card/cancelCard", {&Sandbox::cardCancel, true}},
+        {"POST /card/deliverySign", {&Sandbox::cardDeliverySign, true}},
     };
     return table;
 }
@@ -145,7 +152,7 @@ std::string Sandbox::newToken(const std::string& email)
     return token;
 }
 
-// Any six-digit verification code is taken as right.
+// The account is made with the last code sent to its address.
 Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::string&)
 {
     const std::string email = request.field("email").value_or("");
@@ -154,13 +161,14 @@ Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::strin
     if (email.empty() || password.empty() || code.empty()) {
         return Answer::envelope(kParamError, "email, password and verificationCode are required");
     }
-    if (code.size() != 6 || !std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    if (!isLastCode(email, code)) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
     if (store_.find(email)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
     const auto account = store_.findOrAdd(email, password);
+    accountFor(email).inviteCode = request.field("inviteCode");
     return Answer::envelope(kSuccess, "", signInData(newToken(email), account.id));
 }
 
@@ -179,6 +187,71 @@ Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
         return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
     }
     return Answer::envelope(kSuccess, "", signInData(newToken(*email), account->id));
+}
+
+// A new password for an existing account, with the last code sent to its address.
+Answer Sandbox::resetPassword(const ReceivedRequest& request, const std::string&)
+{
+    const std::string email = request.field("email").value_or("");
+    const std::string password = request.field("password").value_or("");
+    if (email.empty() || password.empty()) {
+        return Answer::envelope(kParamError, "email and password are required");
+    }
+    if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
+        return Answer::envelope(kVerifyCodeError, "verification code error");
+    }
+    if (!store_.find(email)) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    store_.setPassword(email, password);
+    return Answer::envelope(kSuccess);
+}
+
+Answer Sandbox::sendCode(const ReceivedRequest& request, const std::string&)
+{
+    const std::string dest = request.field("dest").value_or("");
+    if (dest.empty()) {
+        return Answer::envelope(kParamError, "dest is required");
+    }
+    const auto bytes = secureRandomBytes(4);
+    std::uint32_t number = 0;
+    for (const auto byte : bytes) {
+        number = (number << 8) | static_cast<std::uint8_t>(byte);
+    }
+    std::string code = std::to_string(number % 1000000);
+    code.insert(0, 6 - code.size(), '0');
+    codes_[dest] = code;
+    if (codeObserver_) {
+        codeObserver_(dest, code);
+    }
+    return Answer::envelope(kSuccess);
+}
+
+Answer Sandbox::verifyCode(const ReceivedRequest& request, const std::string&)
+{
+    if (!isLastCode(request.field("dest").value_or(""), request.field("verificationCode").value_or(""))) {
+        return Answer::envelope(kVerifyCodeError, "verification code error");
+    }
+    return Answer::envelope(kSuccess);
+}
+
+bool Sandbox::isLastCode(const std::string& address, const std::string& code) const
+{
+    const auto found = codes_.find(address);
+    return found != codes_.end() && !code.empty() && found->second == code;
+}
+
+std::string Sandbox::lastCode(const std::string& address)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = codes_.find(address);
+    return found == codes_.end() ? std::string() : found->second;
+}
+
+void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)
+{
+    std::lock_guard lock(mutex_);
+    codeObserver_ = std::move(observer);
 }
 
 // The new token alone, as a text.
@@ -352,6 +425,66 @@ Answer Sandbox::start(const ReceivedRequest&, const std::string&)
 Answer Sandbox::pushToken(const ReceivedRequest&, const std::string&)
 {
     return Answer::envelope(kSuccess);
+}
+
+// locked "true": ACTIVE -> LOCKED; anything else: LOCKED -> ACTIVE.
+Answer Sandbox::cardLock(const ReceivedRequest& request, const std::string& email)
+{
+    if (request.field("locked").value_or("") == "true") {
+        return moveCard(request, email, {"ACTIVE"}, "LOCKED");
+    }
+    return moveCard(request, email, {"LOCKED"}, "ACTIVE");
+}
+
+// suspended "true": ACTIVE -> SUSPENDED; anything else: SUSPENDED -> ACTIVE.
+Answer Sandbox::cardSuspend(const ReceivedRequest& request, const std::string& email)
+{
+    if (request.field("suspended").value_or("") == "true") {
+        return moveCard(request, email, {"ACTIVE"}, "SUSPENDED");
+    }
+    return moveCard(request, email, {"SUSPENDED"}, "ACTIVE");
+}
+
+// Any card not yet cancelled can be cancelled; the reason is kept as "cancelReason".
+Answer Sandbox::cardCancel(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string reason = request.field("reason").value_or("");
+    if (reason.empty()) {
+        return Answer::envelope(kParamError, "reason is required");
+    }
+    return moveCard(request, email,
+                    {"ACTIVE", "PENDING_ISSUE", "PENDING_DELIVERY", "DELIVERING", "ARRIVED", "PENDING_ACTIVATION",
+                     "LOCKED", "SUSPENDED"},
+                    "CANCELED", reason);
+}
+
+Answer Sandbox::cardDeliverySign(const ReceivedRequest& request, const std::string& email)
+{
+    return moveCard(request, email, {"ARRIVED"}, "PENDING_ACTIVATION");
+}
+
+Answer Sandbox::moveCard(const ReceivedRequest& request, const std::string& email,
+                         std::initializer_list<const char*> from, const char* to, const std::optional<std::string>& reason)
+{
+    const std::string cardId = request.field("cardId").value_or("");
+    Holdings& account = accountFor(email);
+    auto cards = nlohmann::json::parse(account.cards);
+    for (auto& card : cards) {
+        if (cardId.empty() || fieldText(card, "cardId") != cardId) {
+            continue;
+        }
+        const std::string status = fieldText(card, "status");
+        if (std::none_of(from.begin(), from.end(), [&](const char* allowed) { return status == allowed; })) {
+            return Answer::envelope(kParamError, "card status " + status + " does not allow this");
+        }
+        card["status"] = to;
+        if (reason) {
+            card["cancelReason"] = *reason;
+        }
+        account.cards = dumped(cards);
+        return Answer::envelope(kSuccess);
+    }
+    return Answer::envelope(kParamError, "card not found");
 }
 
 } // namespace devserver

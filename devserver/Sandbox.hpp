@@ -9,6 +9,8 @@
 #include "devserver/ReceivedRequest.hpp"
 
 #include <cstdint>
+#include <initializer_list>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,12 +46,21 @@ public:
     // and the card list carries); false when there is no such card.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
 
+    // E-mail codes: "/user/vcode/send" makes a new six-digit code for the address (the earlier
+    // one stops working); verifying, signing up and resetting the password take only the last
+    // code of the address. The last code sent to `address`, or "" when none was.
+    std::string lastCode(const std::string& address);
+    // Called with the address and the code each time a code is made, on the request's thread
+    // (the program prints it: there is no mail).
+    void onCodeSent(std::function<void(const std::string& address, const std::string& code)> observer);
+
 private:
     // What the seeds give an account.
     struct Holdings {
         std::string cards = "[]";  // JSON array of card objects
         std::string assets = "[]"; // JSON array of asset objects
         std::optional<std::string> nickname; // none: the local part of the e-mail
+        std::optional<std::string> inviteCode; // as sent at sign-up
     };
     // A behaviour gets the request and the e-mail of the signed-in account ("" for the
     // endpoints that need no sign-in).
@@ -62,6 +73,9 @@ private:
 
     Answer registerAccount(const ReceivedRequest& request, const std::string& email);
     Answer login(const ReceivedRequest& request, const std::string& email);
+    Answer resetPassword(const ReceivedRequest& request, const std::string& email);
+    Answer sendCode(const ReceivedRequest& request, const std::string& email);
+    Answer verifyCode(const ReceivedRequest& request, const std::string& email);
     Answer refreshToken(const ReceivedRequest& request, const std::string& email);
     Answer logout(const ReceivedRequest& request, const std::string& email);
     Answer userInfo(const ReceivedRequest& request, const std::string& email);
@@ -76,14 +90,28 @@ private:
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);
     Answer start(const ReceivedRequest& request, const std::string& email);
     Answer pushToken(const ReceivedRequest& request, const std::string& email);
+    Answer cardLock(const ReceivedRequest& request, const std::string& email);
+    Answer cardSuspend(const ReceivedRequest& request, const std::string& email);
+    Answer cardCancel(const ReceivedRequest& request, const std::string& email);
+    Answer cardDeliverySign(const ReceivedRequest& request, const std::string& email);
+
+    // Moves the account's card of the request's "cardId" from one of `from` to `to`, recording
+    // the cancel reason when there is one; refused when the account has no such card or the
+    // card's status is not in `from`.
+    Answer moveCard(const ReceivedRequest& request, const std::string& email, std::initializer_list<const char*> from,
+                    const char* to, const std::optional<std::string>& reason = std::nullopt);
 
     // Callers hold mutex_. The account is created (with an empty password) if need be.
     Holdings& accountFor(const std::string& email);
     std::string newToken(const std::string& email);
+    // The code is the last one sent to the address.
+    bool isLastCode(const std::string& address, const std::string& code) const;
 
     std::mutex mutex_;
     AccountStore store_;
     std::map<std::string, Holdings> holdings_; // by e-mail
+    std::map<std::string, std::string> codes_; // address -> last code sent
+    std::function<void(const std::string&, const std::string&)> codeObserver_;
     std::string rates_ = "[]";
     std::string version_ = R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})";
 };

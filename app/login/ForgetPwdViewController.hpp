@@ -1,6 +1,14 @@
 #pragma once
 // The forgotten-password screen, made without arguments and pushed by the sign-in screen's
-// "Forget Password?" link. (Its place only: the password-recovery feature builds the screen.)
-#include "app/base/controller/BaseViewController.hpp"
+// "Forget Password?" link: the user types the account's address, "Continue" has a code sent to
+// it and opens the e-mail code page in its forgotten-password mode for that address. The address
+// is taken without leading or trailing white space and must be one address as a whole; its
+// letter case is kept.
+#include "app/login/RecoveryStepViewController.hpp"
 
-class ForgetPwdViewController : public BaseViewController {};
+class ForgetPwdViewController : public RecoveryStepViewController {
+protected:
+    Texts texts() const override;
+    std::shared_ptr<CocoaTextField> makeField() const override;
+    void continueAction() override;
+};

@@ -14,35 +14,18 @@
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/ForgetPwdViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
+#include "app/login/SignInHandOff.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
-#include "app/shell/BaseTabBarController.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/rx/CombineLatest.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/CALayer.hpp"
-#include "platform/ui/core/UIApplication.hpp"
-#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
-
-namespace {
-
-// The token goes to the sign-in state and a new tab bar becomes the key window's root, whether
-// or not the screen that asked is still there. An answer without a token signs nobody in.
-void handOff(const LoginRegisterResponse& response)
-{
-    UserManager::manager().update(response.token);
-    auto tabBar = make<BaseTabBarController>();
-    if (auto window = UIApplication::shared().keyWindow()) {
-        window->setRootViewController(tabBar);
-    }
-}
-
-} // namespace
 
 void LoginViewController::viewDidLoad()
 {
@@ -154,10 +137,9 @@ void LoginViewController::login()
                 return;
             }
             const LoginRegisterResponse* response = model.asRecord();
-            if (!response || response->token.empty()) {
-                return;
+            if (response) {
+                handOff(*response); // an answer without a token signs nobody in
             }
-            handOff(*response);
         });
 }
 

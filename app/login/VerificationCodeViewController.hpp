@@ -1,7 +1,65 @@
 #pragma once
-// The e-mail code page of sign-up and password recovery. Its class is in the keyboard manager's
-// list of screens without a keyboard toolbar (the code boxes bring their own keypad). (Its place
-// only: the sign-up feature builds the page.)
+// The page on which the user types the six-digit code sent to an e-mail address. The screen
+// that pushes it has had the code sent and sets the inputs before the push:
+//
+//     auto page = make<VerificationCodeViewController>();
+//     page->email = email;               // shown, resent to, verified and registered with
+//     page->pwd = password;              // sign-up only
+//     page->invitationCode = code;       // sign-up only; none sends no invitation code
+//     push(*this, page);
+//
+// Sign-up (register_): a correct code creates the account, hands its token to the sign-in state
+// and makes a new tab bar the key window's root (also when the page has left the stack by
+// then). Password recovery (forgetpwd): a correct code pushes the new-password screen with the
+// address and the code, and the page takes itself out of the stack.
+//
+// Entering sends nothing; the label counts down from 59 once a second (a timer in the run
+// loop's default mode, so it waits while a scroll is tracked) and, at the 61st tick, "Resend"
+// takes its place; "Resend" has a new code sent and the count starts again. The keyboard
+// manager shows no toolbar on this page (the code boxes bring their own keypad).
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/login/VerificationCodeType.hpp"
 
-class VerificationCodeViewController : public BaseViewController {};
+#include <memory>
+#include <optional>
+#include <string>
+
+class CodeBoxView;
+class Timer;
+class TitleView;
+class UIButton;
+class UILabel;
+
+class VerificationCodeViewController : public BaseViewController {
+public:
+    VerificationCodeType type = VerificationCodeType::register_;
+    std::string email;
+    std::string pwd;
+    std::optional<std::string> invitationCode;
+
+    ~VerificationCodeViewController() override;
+
+    void viewDidLoad() override;
+
+private:
+    void setupViews();
+    void setupTimer();
+    void startTimer();
+    void tick();
+    // Sends a new code to `email` ("Resend").
+    void requestCode();
+    // Checks the boxes' code ("Verfiy"), then goes on by type.
+    void verifyCode();
+    void register_();
+    void forgetpwdNext();
+    void codeDidChange(const std::string& text, bool isFinished);
+    std::string code() const;
+
+    std::shared_ptr<TitleView> titleView_;
+    std::shared_ptr<CodeBoxView> codeView_;
+    std::shared_ptr<UILabel> resendLabel_;
+    std::shared_ptr<UIButton> resendButton_;
+    std::shared_ptr<UIButton> verifyButton_;
+    std::shared_ptr<Timer> timer_;
+    int count_ = 60;
+};

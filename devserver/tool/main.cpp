@@ -4,6 +4,7 @@
 #include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/RequestLog.hpp"
+#include "devserver/Sandbox.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -59,6 +60,11 @@ int main(int argc, char** argv)
         const std::string line = devserver::describeForLog(request);
         std::lock_guard lock(outputMutex);
         std::cout << line << std::endl;
+    });
+    // No mail leaves the peer: the codes it sends are printed for the person at the app.
+    server.sandbox().onCodeSent([&outputMutex](const std::string& address, const std::string& code) {
+        std::lock_guard lock(outputMutex);
+        std::cerr << "code for " << address << ": " << code << std::endl;
     });
     const int bound = server.start(port);
     if (bound < 0) {

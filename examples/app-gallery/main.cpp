@@ -2,34 +2,51 @@
 // in English and the same in Simplified Chinese (switched in the app, as the language screen
 // does), and every image of the catalogue with its name. It shows the bundle next to the
 // executable (bin/Resources), then the first screens as the app starts them: the welcome page on
-// a phone with a bottom safe area and on a wider one without, and the tab bar with the card
-// tab's placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast)
-// and the page title header with a three-line subtitle in both languages. It keeps its language choice in a data folder of its own inside
-// the output folder.
+// a phone with a bottom safe area and on a wider one without, the tab bar with the card tab's
+// placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast), the page
+// title header with a three-line subtitle in both languages, two card links over the card list
+// (the lock confirmation, and the reason sheet after the cancel confirmation), the biometric
+// check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
+// popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
+// down and offering "Resend", and the two password-recovery screens fresh and with their error
+// lines. It keeps its language choice in a data folder of its own inside the output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
+#include "app/card/CardsManager.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewToast.hpp"
+#include "app/login/ForgetPwdViewController.hpp"
 #include "app/login/LoginViewController.hpp"
+#include "app/login/ResetPwdViewController.hpp"
+#include "app/login/RegisterViewController.hpp"
+#include "app/login/VerificationCodeViewController.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/SplashViewController.hpp"
 #include "app/tools/CocoaTextField.hpp"
+#include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "platform/device/LAContext.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -154,12 +171,14 @@ bool writePage(const UIView& page, const fs::path& file)
     return true;
 }
 
-// A fresh start on the device, the root screen in a key window, drawn as the user sees it.
+// A fresh start on the device (on the virtual clock), the root screen in a key window, drawn as
+// the user sees it.
 // `prepare`, when given, runs on the shown root before the drawing.
 bool writeScreen(const DeviceProfile& device, const std::function<std::shared_ptr<UIViewController>()>& makeRoot,
                  const fs::path& file, const std::function<void(UIViewController&)>& prepare = nullptr)
 {
     resetProcessState();
+    clock_control::useVirtual();
     DeviceProfile::set(device);
     Localized::manager().setLanguage("en");
     auto window = make<UIWindow>();
@@ -168,6 +187,57 @@ bool writeScreen(const DeviceProfile& device, const std::function<std::shared_pt
     RunLoop::main().runUntilIdle();
     if (prepare) {
         prepare(*window->rootViewController());
+        RunLoop::main().runUntilIdle();
+    }
+    auto image = graphics::renderView(*window, 2);
+    bool written = image && graphics::writePNG(*image, file);
+    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    window->setRootViewController(nullptr);
+    return written;
+}
+
+// The first button titled `title` in the view's tree, or nullptr.
+std::shared_ptr<UIButton> buttonTitled(const std::shared_ptr<UIView>& view, const std::string& title)
+{
+    if (auto button = std::dynamic_pointer_cast<UIButton>(view); button && button->currentTitle() == title) {
+        return button;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = buttonTitled(subview, title)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The card list at the root of the card tab with one active card; a card link, the biometric
+// check passing, then a tap on each of `taps` in turn; the window drawn.
+bool writeCardLink(RouterType route, const std::vector<std::string>& taps, const fs::path& file)
+{
+    resetProcessState();
+    DeviceProfile::set(DeviceProfile::notchedPhone());
+    Localized::manager().setLanguage("en");
+    DispatchQueue::setManualGlobalExecutionForTesting(true);
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    CardModel card;
+    card.cardId = 1;
+    card.status = "ACTIVE";
+    CardsManager::manager().cards = {card};
+    auto tabBar = make<BaseTabBarController>();
+    auto window = make<UIWindow>();
+    window->setRootViewController(tabBar);
+    window->makeKeyAndVisible();
+    RunLoop::main().runUntilIdle();
+    tabBar->changeToCard({card});
+    RunLoop::main().runUntilIdle();
+    Router::router(routerLink(route) + "?cardId=1");
+    RunLoop::main().runUntilIdle();
+    DispatchQueue::runPendingGlobalWorkForTesting();
+    RunLoop::main().runUntilIdle();
+    for (const auto& title : taps) {
+        if (auto button = buttonTitled(window, title)) {
+            synthetic_touches::tap(button);
+        }
         RunLoop::main().runUntilIdle();
     }
     auto image = graphics::renderView(*window, 2);
@@ -226,6 +296,79 @@ std::shared_ptr<UIView> titleViewPage()
     return page;
 }
 
+std::shared_ptr<UIViewController> signUpForm()
+{
+    return make<BaseNavigationViewController>(make<RegisterViewController>());
+}
+
+std::shared_ptr<UIViewController> codePage()
+{
+    auto page = make<VerificationCodeViewController>();
+    page->email = "ann@example.com";
+    return make<BaseNavigationViewController>(page);
+}
+
+// Every view of class T under `root`, depth first.
+template <class T>
+void collect(const std::shared_ptr<UIView>& root, std::vector<std::shared_ptr<T>>& found)
+{
+    if (auto typed = std::dynamic_pointer_cast<T>(root)) {
+        found.push_back(typed);
+    }
+    for (const auto& subview : root->subviews()) {
+        collect(subview, found);
+    }
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<UIView>& root)
+{
+    std::vector<std::shared_ptr<T>> found;
+    collect(root, found);
+    return found;
+}
+
+// Taps the first button with that title, or the first one of that size.
+void tapButton(UIViewController& screen, const std::string& title, CGSize size = {})
+{
+    for (const auto& button : findAll<UIButton>(screen.view())) {
+        if ((!title.empty() && button->currentTitle() == title) || (title.empty() && button->bounds().size == size)) {
+            button->sendActions(UIControlEvents::touchUpInside);
+            return;
+        }
+    }
+}
+
+std::shared_ptr<UIViewController> forgottenPassword()
+{
+    return make<BaseNavigationViewController>(make<ForgetPwdViewController>());
+}
+
+std::shared_ptr<UIViewController> newPassword()
+{
+    auto screen = make<ResetPwdViewController>();
+    screen->email = "ann@example.com";
+    screen->code = "123456";
+    return make<BaseNavigationViewController>(screen);
+}
+
+// The screen on top of the shown stack.
+UIViewController& top(UIViewController& root)
+{
+    return *dynamic_cast<UINavigationController&>(root).topViewController();
+}
+
+// The e-mail and the password as typed, the keyboard down again.
+void typeInForm(UIViewController& form, const std::string& email, const std::string& password)
+{
+    auto fields = findAll<CocoaTextField>(form.view());
+    if (fields.size() == 2) {
+        fields[0]->typeForTesting(email);
+        fields[1]->typeForTesting(password);
+    }
+    form.view()->endEditing(true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -267,6 +410,58 @@ int main(int argc, char** argv)
                               showToast(screen->view(), "incorrect account or password");
                           })
               && written;
+    written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
+    written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
+    const auto phone = DeviceProfile::notchedPhone();
+    written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-form-errors.png", [](UIViewController& root) {
+        auto& form = top(root);
+        typeInForm(form, "ann@", "short");
+        tapButton(form, "", CGSize{18, 18}); // the agreement ticked
+        tapButton(form, "Continue"); // the e-mail is refused
+        findAll<CocoaTextField>(form.view()).front()->setText("ann@example.com");
+        tapButton(form, "Continue"); // then the password
+        RunLoop::main().advance(1);
+    }) && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup.png", [](UIViewController& root) {
+        auto& form = top(root);
+        typeInForm(form, "ann@example.com", "Secret#2024");
+        tapButton(form, "Continue");
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().advance(1);
+    }) && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-invitation-sheet.png", [](UIViewController& root) {
+        auto& form = top(root);
+        tapButton(form, "Have a invitation code");
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().advance(1);
+        KeyboardHost::shared().showForTesting(300);
+        RunLoop::main().advance(1);
+    }) && written;
+    written = writeScreen(phone, codePage, folder / "code-page-counting.png", [](UIViewController&) {
+        RunLoop::main().advance(17);
+    }) && written;
+    written = writeScreen(phone, codePage, folder / "code-page-resend.png", [](UIViewController& root) {
+        auto& page = top(root);
+        page.view()->endEditing(true);
+        RunLoop::main().advance(60);
+    }) && written;
+    // The recovery steps, and each with a refused entry: the check shows its error line.
+    const auto refused = [](const std::string& typed, const std::string& button) {
+        return [typed, button](UIViewController& root) {
+            auto& screen = top(root);
+            findAll<CocoaTextField>(screen.view()).front()->typeForTesting(typed);
+            screen.view()->endEditing(true);
+            tapButton(screen, button);
+            RunLoop::main().advance(1);
+        };
+    };
+    written = writeScreen(phone, forgottenPassword, folder / "forgot-password.png") && written;
+    written = writeScreen(phone, forgottenPassword, folder / "forgot-password-error.png",
+                          refused("John ann@example.com", "Continue"))
+              && written;
+    written = writeScreen(phone, newPassword, folder / "new-password.png") && written;
+    written = writeScreen(phone, newPassword, folder / "new-password-error.png", refused("short", "Confirm")) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -3,10 +3,13 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/shell/web/WebViewController.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/core/UIColor.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 
 namespace gallery {
@@ -51,6 +54,38 @@ std::shared_ptr<UIView> confirmPage()
     return window;
 }
 
+// The page asks for a confirm dialog through the bridge.
+std::shared_ptr<UIView> bridgeDialogPage()
+{
+    std::shared_ptr<ScriptedWebEngine> page;
+    auto window = browserWindow(&page);
+    page->postMessage("showDialog", Json::parse(R"({"title":"Cancel the application?",)"
+                                                R"("desc":"Your card application will be withdrawn.",)"
+                                                R"("positiveStr":"Withdraw","positiveCallback":"onWithdraw"})")
+                                        .value());
+    RunLoop::main().runUntilIdle();
+    return window;
+}
+
+// The page opens its pictures in the image browser, at the second of three.
+std::shared_ptr<UIView> bridgeImagesPage()
+{
+    auto& loader = RemoteImageLoader::shared();
+    loader.interceptRequestsForTesting(true);
+    std::shared_ptr<ScriptedWebEngine> page;
+    auto window = browserWindow(&page);
+    page->postMessage("showImages", Json::parse(R"({"index":"1","imgList":[{"url":"https://h5.vorlix.app/p/1.png"},)"
+                                                R"({"url":""},{"url":"https://h5.vorlix.app/p/2.png"},)"
+                                                R"({"url":"https://h5.vorlix.app/p/3.png"}]})")
+                                        .value());
+    RunLoop::main().runUntilIdle();
+    loader.deliver(*URL::fromString("https://h5.vorlix.app/p/2.png"),
+                   UIImage::filled(UIColor(0.06, 0.3, 0.65, 1), {300, 200}, 1));
+    RunLoop::main().runUntilIdle();
+    loader.interceptRequestsForTesting(false);
+    return window;
+}
+
 } // namespace
 
 std::vector<Page> browserPages()
@@ -58,6 +93,8 @@ std::vector<Page> browserPages()
     return {
         {"browser-loading", loadingPage},
         {"browser-confirm", confirmPage},
+        {"browser-bridge-dialog", bridgeDialogPage},
+        {"browser-bridge-images", bridgeImagesPage},
     };
 }
 

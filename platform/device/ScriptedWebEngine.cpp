@@ -240,6 +240,20 @@ bool ScriptedWebEngine::postMessage(const std::string& name, const Json& body)
     return host_ && host_->scriptMessagePosted(name, body);
 }
 
+bool ScriptedWebEngine::postMessage(const std::string& name, const Json& body, const WKFrameInfo& frame)
+{
+    return host_ && host_->scriptMessagePosted(name, body, frame);
+}
+
+WKFrameInfo ScriptedWebEngine::frameAt(const std::string& address, bool isMainFrame)
+{
+    WKFrameInfo frame;
+    frame.isMainFrame = isMainFrame;
+    frame.request.url = URL::fromString(address);
+    frame.securityOrigin = WKSecurityOrigin::of(frame.request.url);
+    return frame;
+}
+
 std::shared_ptr<const ScriptedWebEngine::Panel> ScriptedWebEngine::firePanel(PanelKind kind, const std::string& message,
                                                                               std::optional<std::string> defaultText)
 {

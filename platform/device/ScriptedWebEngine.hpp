@@ -76,7 +76,13 @@ public:
     void setCanGoBack(bool canGoBack);
     void setCanGoForward(bool canGoForward);
     // The page posts `body` to the message handler `name`; false when none has that name.
+    // From the main frame of the current page (no origin for a page from an HTML text):
     bool postMessage(const std::string& name, const Json& body);
+    // From a given frame, e.g. a third party's frame inside the page:
+    //     page.postMessage("getToken", body, ScriptedWebEngine::frameAt("https://ads.example/x"));
+    bool postMessage(const std::string& name, const Json& body, const WKFrameInfo& frame);
+    // A frame showing the address (not the main frame unless asked), with that address's origin.
+    static WKFrameInfo frameAt(const std::string& address, bool isMainFrame = false);
 
     enum class PanelKind { alert, confirm, prompt };
     struct Panel {

@@ -12,3 +12,11 @@ void WKNavigationDelegate::didReceive(
 {
     completionHandler(URLSessionAuthChallengeDisposition::performDefaultHandling, std::nullopt);
 }
+
+WKSecurityOrigin WKSecurityOrigin::of(const std::optional<URL>& url)
+{
+    if (!url || !url->scheme() || !url->host() || url->host()->empty()) {
+        return {};
+    }
+    return {*url->scheme(), *url->host(), url->port().value_or(0)};
+}

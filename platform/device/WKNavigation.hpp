@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class WKWebView;
 
@@ -21,10 +22,24 @@ enum class WKNavigationActionPolicy { cancel, allow };
 
 enum class WKNavigationType { linkActivated, formSubmitted, backForward, reload, formResubmitted, other };
 
-// The frame a navigation or a panel comes from.
+// Where a frame's document comes from: scheme, host and port (0: the scheme's default). A
+// document with no such place (an HTML text loaded without a base address, "about:blank") has an
+// empty scheme and host.
+struct WKSecurityOrigin {
+    std::string protocol;
+    std::string host;
+    int port = 0;
+
+    // The origin of a document at this address: empty for an address without a host.
+    static WKSecurityOrigin of(const std::optional<URL>& url);
+    bool operator==(const WKSecurityOrigin&) const = default;
+};
+
+// The frame a navigation, a panel or a script message comes from.
 struct WKFrameInfo {
     bool isMainFrame = true;
     URLRequest request;
+    WKSecurityOrigin securityOrigin;
 };
 
 struct WKNavigationAction {

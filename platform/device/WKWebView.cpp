@@ -121,6 +121,7 @@ WKFrameInfo WKWebView::mainFrame() const
 {
     WKFrameInfo frame;
     frame.request.url = state_.url;
+    frame.securityOrigin = WKSecurityOrigin::of(state_.url);
     return frame;
 }
 
@@ -196,9 +197,14 @@ void WKWebView::pageStateChanged(const WebPageState& state)
 
 bool WKWebView::scriptMessagePosted(const std::string& name, const Json& body)
 {
+    return scriptMessagePosted(name, body, mainFrame());
+}
+
+bool WKWebView::scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame)
+{
     auto self = sharedOf(this);
     auto controller = configuration_->userContentController;
-    return controller->deliver(WKScriptMessage{name, body, self, mainFrame()});
+    return controller->deliver(WKScriptMessage{name, body, self, frame});
 }
 
 void WKWebView::alertPanel(const std::string& message, std::function<void()> answer)

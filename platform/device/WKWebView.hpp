@@ -84,6 +84,7 @@ private:
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
+    bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;
     void alertPanel(const std::string& message, std::function<void()> answer) override;
     void confirmPanel(const std::string& message, std::function<void(bool)> answer) override;
     void textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,

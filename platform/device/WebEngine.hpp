@@ -39,8 +39,10 @@ public:
     virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                                   bool provisional) = 0;
     virtual void pageStateChanged(const WebPageState& state) = 0;
-    // The page posted `body` to the handler `name`; false when there is none.
+    // The page's main frame posted `body` to the handler `name`; false when there is none.
     virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
+    // The same from a given frame (a real engine knows which frame posted and its origin).
+    virtual bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) = 0;
     virtual void alertPanel(const std::string& message, std::function<void()> answer) = 0;
     virtual void confirmPanel(const std::string& message, std::function<void(bool)> answer) = 0;
     virtual void textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,

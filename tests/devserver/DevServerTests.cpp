@@ -68,21 +68,21 @@ bool mentions(const std::vector<std::string>& problems, const std::string& part)
 TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
 {
     EXPECT_EQ(server_.baseURL(), "http://127.0.0.1:" + std::to_string(port_));
-    const Reply reply = send(formRequest("POST", "/card/updateLockStatus", "cardId=12&locked=true"));
+    const Reply reply = send(formRequest("POST", "/card/changePIN", "cardId=12&pin=4321"));
 
     // Nothing is scripted and the sandbox has no behaviour here: an envelope error, not a hang.
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(envelope(reply)["code"], 500);
-    EXPECT_EQ(envelope(reply)["msg"], "no answer scripted for POST /card/updateLockStatus");
+    EXPECT_EQ(envelope(reply)["msg"], "no answer scripted for POST /card/changePIN");
 
     const ReceivedRequest request = last();
     EXPECT_EQ(request.method, "POST");
-    EXPECT_EQ(request.path, "/card/updateLockStatus");
+    EXPECT_EQ(request.path, "/card/changePIN");
     EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(request.header("authorization"), "") << "present but empty, not absent";
     EXPECT_EQ(request.header("GENERALPARAM"), generalParam());
-    EXPECT_EQ(request.plainText, "cardId=12&locked=true");
-    EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"locked", "true"}}));
+    EXPECT_EQ(request.plainText, "cardId=12&pin=4321");
+    EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"pin", "4321"}}));
     EXPECT_TRUE(request.problems.empty()) << request.problems.front();
 }
 
@@ -289,7 +289,11 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
         EXPECT_EQ(body["code"], 200) << reply.body;
         return body["data"].is_string() ? body["data"].get<std::string>() : std::string();
     };
-    const std::string code = "verificationCode=123456";
+    const auto codeFor = [&](const std::string& address) {
+        EXPECT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL")))["code"], 200);
+        return "verificationCode=" + server_.sandbox().lastCode(address);
+    };
+    std::string code = codeFor("ann@example.com");
     const SignIn registered =
         signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
@@ -314,6 +318,7 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_FALSE(registered.token.empty());
     EXPECT_NE(token, registered.token);
     EXPECT_EQ(signedIn.userId, registered.userId) << "one account";
+    code = codeFor("cat@example.com");
     const SignIn other = signInOf(
         send(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pw2&" + code)));
     EXPECT_NE(other.userId, registered.userId);
@@ -401,7 +406,7 @@ TEST_F(DevServerTest, ImageUploadParts)
 // The app's HTTP client keeps connections open and may send chunked bodies.
 TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
 {
-    Request chunked = formRequest("POST", "/card/updateLockStatus", "cardId=9&locked=false");
+    Request chunked = formRequest("POST", "/card/changePIN", "cardId=9&pin=1234");
     const std::string body = chunked.body;
     chunked.body.clear();
     std::string bytes = get("/card/all/list").bytes(false);
@@ -414,7 +419,7 @@ TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
     const auto replies = roundTripAll(port_, bytes + second);
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(envelope(replies[1])["code"], 500) << replies[1].body;
-    EXPECT_EQ(last().plainText, "cardId=9&locked=false");
+    EXPECT_EQ(last().plainText, "cardId=9&pin=1234");
     EXPECT_TRUE(last().problems.empty());
 }
 
@@ -431,6 +436,49 @@ TEST(DevServer, WithoutValidationNothingIsCheckedButBodiesAreStillRead)
     const auto request = server.received().at(0);
     EXPECT_TRUE(request.problems.empty());
     EXPECT_EQ(request.field("a"), "1");
+}
+
+TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
+{
+    std::vector<std::string> printed;
+    server_.sandbox().onCodeSent([&](const std::string& address, const std::string& code) { printed.push_back(address + " " + code); });
+    const auto sendCode = [&](const std::string& address) {
+        EXPECT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL")))["code"], 200);
+        return server_.sandbox().lastCode(address);
+    };
+    const auto verify = [&](const std::string& address, const std::string& code) {
+        return envelope(send(formRequest("PUT", "/user/vcode/verify", "dest=" + address + "&type=EMAIL&verificationCode=" + code)))["code"];
+    };
+    EXPECT_EQ(server_.sandbox().lastCode("ann@example.com"), "");
+    EXPECT_EQ(verify("ann@example.com", "123456"), 630) << "no code sent yet";
+    const std::string first = sendCode("ann@example.com");
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(printed, std::vector<std::string>{"ann@example.com " + first});
+    EXPECT_EQ(verify("ann@example.com", first), 200);
+    EXPECT_EQ(verify("ann@example.com", first), 200) << "a verified code stays good for the sign-up";
+    EXPECT_EQ(verify("bob@example.com", first), 630) << "codes belong to their address";
+
+    std::string last = sendCode("ann@example.com");
+    while (last == first) last = sendCode("ann@example.com"); // one chance in a million
+    EXPECT_EQ(verify("ann@example.com", first), 630) << "a new code replaces the old one";
+    EXPECT_EQ(verify("ann@example.com", last), 200);
+
+    // Sign-up: the last code, the invitation code recorded as sent; an old code is refused.
+    const std::string account = "email=ann@example.com&password=pw1&inviteCode=%20AB&verificationCode=";
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", account + first)))["code"], 630);
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", account + last)))["code"], 200);
+
+    // Password reset: the last code of the address, an existing account, then the new password.
+    const auto reset = [&](const std::string& address, const std::string& code) {
+        return envelope(send(formRequest("PUT", "/user/auth/password/reset",
+                                         "email=" + address + "&password=pw2&verificationCode=" + code)))["code"];
+    };
+    EXPECT_EQ(reset("ann@example.com", first), 630);
+    EXPECT_EQ(reset("nobody@example.com", sendCode("nobody@example.com")), 602);
+    EXPECT_EQ(reset("ann@example.com", last), 200);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 603);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
 }
 
 // The start call and the push token are recorded and answered with success.
@@ -454,7 +502,11 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     std::filesystem::remove(path);
     DevServer::Options options;
     options.databasePath = path.string();
-    const std::string code = "verificationCode=123456";
+    // The server's last code for the address, sent by the server on `port`.
+    const auto codeFrom = [](DevServer& server, int port, const std::string& address) {
+        roundTrip(port, formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL"));
+        return "verificationCode=" + server.sandbox().lastCode(address);
+    };
     std::string kept;
     std::string revoked;
     nlohmann::json ann;
@@ -462,6 +514,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         DevServer first(options);
         const int port = first.start();
         ASSERT_GT(port, 0);
+        const std::string code = codeFrom(first, port, "ann@example.com");
         ann = nlohmann::json::parse(roundTrip(port, formRequest("POST", "/user/auth/register",
                                                                 "email=ann@example.com&password=pw1&" + code))
                                         .value_or(Reply{})
@@ -486,10 +539,59 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     EXPECT_EQ(bodyOf(info)["code"], 402);
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],
               ann["userId"]);
-    EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code))["code"], 601);
-    const auto cat =
-        bodyOf(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pw&" + code))["data"];
+    EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register",
+                                 "email=ann@example.com&password=x&" + codeFrom(second, port, "ann@example.com")))["code"],
+              601);
+    const auto cat = bodyOf(formRequest("POST", "/user/auth/register",
+                                        "email=cat@example.com&password=pw&" + codeFrom(second, port, "cat@example.com")))["data"];
     EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
     second.stop();
     std::filesystem::remove(path);
+}
+
+// The four card operations edit the account's card list: each moves a card between statuses it
+// allows and refuses the rest, and a card of another account is not found.
+TEST_F(DevServerTest, SandboxCardOperationsMoveTheAccountsCardsBetweenStatuses)
+{
+    const std::string token = server_.issueToken("ann@example.com");
+    server_.sandbox().setCards("bob@example.com", R"([{"cardId":9,"status":"ACTIVE"}])");
+    const auto statusOf = [&](int cardId) {
+        const auto list = envelope(send(get("/card/all/list", token)));
+        for (const auto& card : list["data"]) {
+            if (card["cardId"] == cardId) return card["status"].get<std::string>();
+        }
+        return std::string("none");
+    };
+    const auto codeOf = [&](const std::string& path, const std::string& body) {
+        return envelope(send(formRequest("POST", path, body, token)))["code"].get<int>();
+    };
+    struct Step {
+        const char* path;
+        const char* body;
+        int card;
+        int code;
+        const char* after;
+    };
+    server_.sandbox().setCards("ann@example.com", R"([{"cardId":1,"status":"ACTIVE"},{"cardId":2,"status":"ARRIVED"}])");
+    const Step steps[] = {
+        {"/card/updateLockStatus", "cardId=1&locked=false", 1, 401, "ACTIVE"},
+        {"/card/updateLockStatus", "cardId=1&locked=true", 1, 200, "LOCKED"},
+        {"/card/updaSuspendStatus", "cardId=1&suspended=true", 1, 401, "LOCKED"},
+        {"/card/updateLockStatus", "cardId=1&locked=false", 1, 200, "ACTIVE"},
+        {"/card/updaSuspendStatus", "cardId=1&suspended=true", 1, 200, "SUSPENDED"},
+        {"/card/updaSuspendStatus", "cardId=1&suspended=false", 1, 200, "ACTIVE"},
+        {"/card/deliverySign", "cardId=1", 1, 401, "ACTIVE"},
+        {"/card/deliverySign", "cardId=2", 2, 200, "PENDING_ACTIVATION"},
+        {"/card/cancelCard", "cardId=1&reason=STOLEN", 1, 200, "CANCELED"},
+        {"/card/cancelCard", "cardId=1&reason=LOST", 1, 401, "CANCELED"},
+        {"/card/updateLockStatus", "cardId=9&locked=true", 9, 401, "none"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.path) + " " + step.body);
+        EXPECT_EQ(codeOf(step.path, step.body), step.code);
+        EXPECT_EQ(statusOf(step.card), step.after);
+    }
+    const auto cards = envelope(send(get("/card/all/list", token)))["data"];
+    EXPECT_EQ(cards[0]["cancelReason"], "STOLEN");
+    EXPECT_FALSE(cards[1].contains("cancelReason"));
 }

@@ -8,6 +8,7 @@
 #include "app/login/LoginViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/profile/ServiceViewController.hpp"
+#include "app/shell/router/CardRoutes.hpp"
 #include "app/shell/router/CommonTabType.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -111,7 +112,7 @@ std::shared_ptr<UIViewController> openService(const std::string&, const URLNavig
     return make<ServiceViewController>();
 }
 
-// The handler of a route; none for the routes that open nothing (and, so far, the card routes).
+// The handler of a route; none for the routes that open nothing.
 Handler handlerOf(RouterType type)
 {
     switch (type) {
@@ -126,7 +127,7 @@ Handler handlerOf(RouterType type)
     case RouterType::service:
         return openService;
     default:
-        return nullptr;
+        return cardRouteHandler(type);
     }
 }
 

@@ -11,9 +11,10 @@
 // matched against the routes of navigator(). A link without a registered route does nothing.
 //
 // Router::shared() (also ROUTER()) is made at first use and its making registers every route
-// with a handler, once: web, main, login, register_ and service here. The web route opens the
-// whole address after the first "url=" of the link's query, percent-decoded once, so an address
-// with its own query, fragment or escapes reaches the browser unchanged. Main thread only.
+// with a handler, once: web, main, login, register_ and service here, the card routes in
+// CardRoutes.hpp. The web route opens the whole address after the first "url=" of the link's
+// query, percent-decoded once, so an address with its own query, fragment or escapes reaches
+// the browser unchanged. Main thread only.
 #include "app/shell/router/RouterType.hpp"
 #include "platform/ui/controllers/URLNavigator.hpp"
 

@@ -70,3 +70,20 @@ bool isTrustedPage(const std::optional<URL>& address)
     }
     return isTrustedPage(address, addresses);
 }
+
+bool isTrustedFrame(const WKFrameInfo& frame)
+{
+    const auto& origin = frame.securityOrigin;
+    if (origin.protocol.empty() || origin.host.empty()) {
+        return false;
+    }
+    // Back to an address with the same origin; an IPv6 host goes in brackets.
+    std::string host = origin.host.find(':') != std::string::npos && !origin.host.starts_with("[")
+                           ? "[" + origin.host + "]"
+                           : origin.host;
+    std::string address = origin.protocol + "://" + host;
+    if (origin.port != 0) {
+        address += ":" + std::to_string(origin.port);
+    }
+    return isTrustedPage(URL::fromString(address + "/"));
+}

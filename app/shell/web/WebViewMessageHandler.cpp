@@ -1,10 +1,96 @@
 #include "app/shell/web/WebViewMessageHandler.hpp"
 
+#include "app/account/UserManager.hpp"
+#include "app/extensions/BundleVersion.hpp"
+#include "app/extensions/CommonHandOff.hpp"
+#include "app/extensions/CommonAlert.hpp"
+#include "app/extensions/CommonImageTransfer.hpp"
+#include "app/extensions/CommonLog.hpp"
+#include "app/extensions/CommonPhotos.hpp"
+#include "app/extensions/StringImage.hpp"
+#include "app/extensions/UIColorHex.hpp"
+#include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
+#include "app/network/StringEncrypt.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/router/Router.hpp"
+#include "app/shell/web/BridgeBody.hpp"
+#include "app/shell/web/BridgeDialogModel.hpp"
+#include "app/shell/web/PageCall.hpp"
+#include "app/shell/web/TrustedPage.hpp"
+#include "app/tools/Color.hpp"
+#include "app/tools/runinfo/DeviceInfo.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/WKWebView.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/JsonMapping.hpp"
+#include "platform/foundation/NumericReadings.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
 
+#include <algorithm>
+#include <any>
+#include <cctype>
+#include <iostream>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
+
+// What the app's own pages alone may ask for.
+bool isSensitive(CommonBridge name)
+{
+    switch (name) {
+    case CommonBridge::token:
+    case CommonBridge::getUserInfo:
+    case CommonBridge::userInfo:
+    case CommonBridge::header:
+    case CommonBridge::deviceInfo:
+    case CommonBridge::encryptParams:
+    case CommonBridge::encryptParamsWithJson:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The body's text under `key`; "" when absent or not a text.
+std::string text(const Json& body, std::string_view key)
+{
+    const Json* value = body.find(key);
+    const std::string* string = value ? value->asString() : nullptr;
+    return string ? *string : "";
+}
+
+// The body's Boolean under `key`; false when absent or not a Boolean.
+bool flag(const Json& body, std::string_view key)
+{
+    const Json* value = body.find(key);
+    return value && value->asBool() && *value->asBool();
+}
+
+std::string signedInToken()
+{
+    return UserManager::isLogin() ? UserManager::manager().token() : "";
+}
+
+std::string userText()
+{
+    const auto& user = UserManager::manager().user();
+    return user ? toJSONText(*user) : "";
+}
+
+// Only web addresses are downloaded: a "file:" or other address would hand a local file out.
+bool isWebAddress(const URL& url)
+{
+    if (!url.scheme() || !url.host() || url.host()->empty()) {
+        return false;
+    }
+    std::string scheme = *url.scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme == "http" || scheme == "https";
+}
 
 // What the user-content controller holds under each name: the receiver, weakly. A page that goes
 // away without disappearing first (its window dropped) is still released; its names go with it.
@@ -61,9 +147,263 @@ bool WebViewMessageHandler::handle(const WKScriptMessage& message)
         return false;
     }
     auto self = sharedOf(this); // the close may release the page that owns this handler
-    if (*name == CommonBridge::close && onCloseWebViewBlock) {
-        auto close = onCloseWebViewBlock;
-        close();
+    if (isSensitive(*name) && !isTrustedFrame(message.frameInfo)) {
+        const auto& host = message.frameInfo.securityOrigin.host;
+        Common::LOG(LogLevel::warning, "bridge: " + message.name + " refused to a frame of " +
+                                           (host.empty() ? std::string("no origin") : host));
+        return true;
     }
+    perform(*name, message.body, callbackMethod(message.body));
     return true;
+}
+
+void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const std::string& callback)
+{
+    switch (name) {
+    case CommonBridge::close:
+        if (onCloseWebViewBlock) {
+            auto close = onCloseWebViewBlock;
+            close();
+        }
+        break;
+    case CommonBridge::token:
+        doCallback(callback, signedInToken());
+        break;
+    case CommonBridge::getUserInfo:
+    case CommonBridge::userInfo:
+        doCallback(callback, userText());
+        break;
+    case CommonBridge::openPage:
+        openPage(body);
+        break;
+    case CommonBridge::showLoading:
+    case CommonBridge::showLoadingDialog:
+        showLoading(body);
+        break;
+    case CommonBridge::showDialog:
+        showDialog(body);
+        break;
+    case CommonBridge::showImages:
+        showImages(body);
+        break;
+    case CommonBridge::header:
+        doCallback(callback, std::optional(toJSONValue(DeviceInfo::sharedInfo().info())));
+        break;
+    case CommonBridge::deviceInfo: {
+        Json reply = Json::object();
+        reply["token"] = signedInToken();
+        reply["header"] = toJSONValue(DeviceInfo::sharedInfo().info());
+        doCallback(callback, std::optional(reply));
+        break;
+    }
+    case CommonBridge::toast:
+        toast(body);
+        break;
+    case CommonBridge::theme:
+        if (auto webview = webview_.lock()) {
+            bool dark = webview->traitCollection().userInterfaceStyle == UIUserInterfaceStyle::dark;
+            doCallback(callback, std::string(dark ? "DARK" : "LIGHT"));
+        }
+        break;
+    case CommonBridge::showShareDialog:
+        if (body.isObject()) {
+            share(text(body, "title"), text(body, "link"), text(body, "imgUrl"));
+        }
+        break;
+    case CommonBridge::appName:
+        doCallback(callback, appName(*Bundle::main()).value_or(""));
+        break;
+    case CommonBridge::enablBackAndForward:
+        if (body.isObject()) {
+            disableBackAndForward = flag(body, "enable");
+        }
+        break;
+    case CommonBridge::encryptParams:
+        encrypt(body, callback, false);
+        break;
+    case CommonBridge::encryptParamsWithJson:
+        encrypt(body, callback, true);
+        break;
+    case CommonBridge::saveImage:
+        // Only a "data:" address makes a picture: nothing is fetched or read from disk.
+        if (const Json* image = body.find("image"); image && image->asString()) {
+            Common::saveImage(base64ToImage(*image->asString()));
+        }
+        break;
+    case CommonBridge::getThemeColor: {
+        Json reply = Json::object();
+        reply["increaseColor"] = hexString(Color::increase());
+        reply["decreaseColor"] = hexString(Color::decrease());
+        doCallback(callback, std::optional(reply));
+        break;
+    }
+    case CommonBridge::analyse:
+    case CommonBridge::recharge:
+    case CommonBridge::photo:
+    case CommonBridge::showShareMenu:
+    case CommonBridge::showTrade:
+    case CommonBridge::openTradeAccount:
+    case CommonBridge::pending:
+    case CommonBridge::buy:
+    case CommonBridge::sell:
+        // Part of the pages' protocol; the app has nothing to do for them.
+        break;
+    }
+}
+
+void WebViewMessageHandler::openPage(const Json& body)
+{
+    const std::string url = text(body, "url");
+    if (url.empty()) {
+        return;
+    }
+    if (url == rawValue(RouterType::login)) {
+        // No reply: the page hears of the sign-in through onLoginChanged.
+        if (auto controller = webviewController_.lock()) {
+            toLogin(*controller);
+        }
+        return;
+    }
+    Router::router(url);
+}
+
+void WebViewMessageHandler::showLoading(const Json& body)
+{
+    auto webview = webview_.lock();
+    auto container = webview ? webview->superview() : nullptr;
+    if (!container) {
+        return;
+    }
+    if (flag(body, "isShow")) {
+        ::showLoading(container);
+    } else {
+        ::hideLoading(container);
+    }
+}
+
+void WebViewMessageHandler::toast(const Json& body)
+{
+    const Json* message = body.find("message");
+    auto webview = webview_.lock();
+    auto container = webview ? webview->superview() : nullptr;
+    if (!message || !message->asString() || !container) {
+        return;
+    }
+    showToast(container, *message->asString());
+}
+
+void WebViewMessageHandler::showDialog(const Json& body)
+{
+    auto controller = webviewController_.lock();
+    if (!body.isObject() || !controller) {
+        return;
+    }
+    auto model = fromJSON<BridgeDialogModel>(body);
+    // A button's page function counts only when it is a plain name, like "callback".
+    auto answer = [weak = weakOf(this)](const std::string& callback) {
+        return [weak, callback](UIAlertAction&) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->doCallback(isCallbackName(callback) ? callback : std::string(), std::optional<Json>());
+        };
+    };
+    Common::showAlert(model.title, model.desc,
+                      {CommonAlertActionModel::cancel(model.negativeStr.empty() ? RS::btn_Cancel() : model.negativeStr,
+                                                      answer(model.negativeCallback)),
+                       CommonAlertActionModel::confirm(model.positiveStr.empty() ? RS::btn_Confirm() : model.positiveStr,
+                                                       answer(model.positiveCallback))},
+                      controller);
+}
+
+void WebViewMessageHandler::showImages(const Json& body)
+{
+    const Json* index = body.find("index");
+    std::int64_t start = integerValue(index && index->asString() ? *index->asString() : "0");
+    const Json* list = body.find("imgList");
+    if (!list || !list->asArray()) {
+        return;
+    }
+    std::vector<std::any> addresses;
+    for (const auto& entry : *list->asArray()) {
+        if (!entry.isObject()) {
+            return; // not a list of objects
+        }
+        if (auto url = text(entry, "url"); !url.empty()) {
+            addresses.emplace_back(url);
+        }
+    }
+    if (addresses.empty()) {
+        return;
+    }
+    start = std::clamp<std::int64_t>(start, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    Common::showPhotoBrowser(std::move(addresses), static_cast<int>(start));
+}
+
+void WebViewMessageHandler::share(const std::string& title, const std::string& link, const std::string& imageUrl)
+{
+    std::vector<UIActivityItem> items;
+    if (!title.empty()) {
+        items.emplace_back(title);
+    }
+    if (auto url = link.empty() ? std::nullopt : URL::fromString(link)) {
+        items.emplace_back(*url);
+    }
+    auto controller = webviewController_.lock();
+    auto image = imageUrl.empty() ? std::nullopt : URL::fromString(imageUrl);
+    if (!image || !isWebAddress(*image)) {
+        Common::systemshare(std::move(items), controller);
+        return;
+    }
+    if (controller) {
+        ::showLoading(controller->view());
+    }
+    RemoteImageLoader::shared().downloadImage(
+        *image, [weak = weakOf(this), items](std::shared_ptr<UIImage> picture, const std::optional<HTTPError>&) mutable {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            auto controller = self->webviewController_.lock();
+            if (controller) {
+                ::hideLoading(controller->view());
+            }
+            if (picture) {
+                items.emplace_back(std::move(picture));
+            }
+            Common::systemshare(std::move(items), controller);
+        });
+}
+
+void WebViewMessageHandler::encrypt(const Json& body, const std::string& callback, bool asJSON)
+{
+    const Json* params = body.find("params");
+    if (!params || !params->isObject()) {
+        return;
+    }
+    const std::string plain = asJSON ? params->dump() : encryptSortText(*params->asObject());
+    doCallback(callback, std::optional(toJSONValue(encypt(plain))));
+}
+
+void WebViewMessageHandler::doCallback(const std::string& callback, const std::string& paramString)
+{
+    auto webview = webview_.lock();
+    if (callback.empty() || !webview) {
+        return;
+    }
+    auto argument = paramString.empty() ? std::nullopt : std::optional(paramString);
+    webview->evaluateJavaScript(pageCall(callback, argument), [](std::optional<Json>, std::optional<NSError> error) {
+        if (error) {
+            std::cout << "bridge回调失败" << std::endl << error->localizedDescription() << std::endl;
+        }
+    });
+}
+
+void WebViewMessageHandler::doCallback(const std::string& callback, const std::optional<Json>& params)
+{
+    if (callback.empty()) {
+        return;
+    }
+    doCallback(callback, params ? params->dump() : std::string());
 }

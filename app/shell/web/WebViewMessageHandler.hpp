@@ -11,14 +11,26 @@
 // It holds the web view, the receiver and the page's screen weakly and owns none of them. The
 // user-content controller, too, reaches the receiver only weakly through the names, so a page
 // dropped without disappearing (its window gone) is still released; it removes its names then.
-// So far the bridge performs "close"; the other names are accepted and do nothing yet.
+//
+// A message's body is a JSON object; a key of another kind than the message reads counts as
+// absent. A query is answered by a page call (PageCall.hpp) to the function named by the body's
+// "callback", which must be a plain name or dotted path (BridgeBody.hpp); without one nothing is
+// replied, the message's other effects still happen. The seven messages that hand out the
+// sign-in token, the user record, the device facts or enciphered bodies ("getToken",
+// "getUserInfo", "userInfo", "generalHeader", "getGeneralUserAndDeviceInfo", "encryptParams",
+// "encryptParamsWithJson") are performed only for a frame of the app's own origin
+// (isTrustedFrame); any other frame gets nothing, and a warning naming the message and the
+// frame's host is logged.
 #include "app/shell/web/CommonBridge.hpp"
 #include "platform/device/WKUserContentController.hpp"
 #include "platform/foundation/Object.hpp"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+class Json;
 class UIViewController;
 class WKWebView;
 
@@ -45,6 +57,20 @@ public:
     bool handle(const WKScriptMessage& message);
 
 private:
+    void perform(CommonBridge name, const Json& body, const std::string& callback);
+    void openPage(const Json& body);
+    void showDialog(const Json& body);
+    void showImages(const Json& body);
+    void share(const std::string& title, const std::string& link, const std::string& imageUrl);
+    void encrypt(const Json& body, const std::string& callback, bool asJSON);
+    void showLoading(const Json& body);
+    void toast(const Json& body);
+    // The text reply: "callback()" for an empty text, else callback("<text>"); nothing without
+    // a callback or a web view.
+    void doCallback(const std::string& callback, const std::string& paramString);
+    // The object reply: the compact JSON text of the object, "callback()" without one.
+    void doCallback(const std::string& callback, const std::optional<Json>& params);
+
     std::weak_ptr<WKWebView> webview_;
     std::weak_ptr<WKScriptMessageHandler> messageHandler_;
     std::weak_ptr<UIViewController> webviewController_;

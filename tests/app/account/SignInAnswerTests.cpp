@@ -3,6 +3,8 @@
 #include "app/account/user/model/LoginRegisterResponse.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/network/CommonResponse.hpp"
+#include "devserver/Sandbox.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
 namespace {
@@ -25,7 +27,12 @@ protected:
 
 TEST_F(SignInAnswerTest, SignUpAndSignInGiveTheTokenAndTheAccountsId)
 {
-    const auto registered = answerOf(API::register_("ann@example.com", "", "pw1", "123456"));
+    bool sent = false;
+    API::vcodeSend("ann@example.com", SendCodeType::email)
+        .apiRequest<CommonResponse>([&](const APIModel<CommonResponse>&, std::int64_t, const std::string&) { sent = true; });
+    ASSERT_TRUE(waitFor([&] { return sent; }));
+    const std::string code = server.sandbox().lastCode("ann@example.com");
+    const auto registered = answerOf(API::register_("ann@example.com", "", "pw1", code));
     EXPECT_FALSE(registered.token.empty());
     EXPECT_GT(registered.userId, 0);
 

@@ -19,9 +19,16 @@ protected:
     // Signs in with a token the server knows and waits for the user and the status to load.
     std::string signIn(const std::string& email = "a@x.com")
     {
+        // A sign-in also loads the assets and the rates: wait for those answers too, so that none
+        // of them reaches the server after a test has cleared its record.
+        const std::size_t assets = answered("/asset/list");
+        const std::size_t rates = answered("/currency/allRates");
+        const std::size_t identity = answered("/user/info/identity/status");
         std::string token = server.issueToken(email);
         users().update(token);
-        EXPECT_TRUE(waitForAnswers("/user/info/identity/status", answered("/user/info/identity/status") + 1));
+        EXPECT_TRUE(waitForAnswers("/user/info/identity/status", identity + 1));
+        EXPECT_TRUE(waitForAnswers("/asset/list", assets + 1));
+        EXPECT_TRUE(waitForAnswers("/currency/allRates", rates + 1));
         return token;
     }
 

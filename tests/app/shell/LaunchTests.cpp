@@ -39,7 +39,7 @@ TEST_F(LaunchTest, BringsTheServicesUpAndShowsTheWelcomePageWhenSignedOut)
 
     auto delegate = AppDelegate::current();
     ASSERT_TRUE(delegate);
-    EXPECT_EQ(navigator().patterns().size(), 5u); // web, main, sign-in, sign-up, service
+    EXPECT_EQ(navigator().patterns().size(), 16u); // every route with a handler
     EXPECT_EQ(Localized::manager().currentLanguage(), "en");
 
     const auto& keyboard = KeyboardManager::shared();

@@ -94,10 +94,15 @@ TEST_F(RouterTest, TheRouteTableAndItsRegistration)
 
     ROUTER();
     ROUTER();
-    EXPECT_EQ(navigator().patterns(),
-              (std::vector<std::string>{routerLink(RouterType::web), routerLink(RouterType::main),
-                                        routerLink(RouterType::login), routerLink(RouterType::register_),
-                                        routerLink(RouterType::service)}));
+    // The sixteen routes with a handler, in table order, each once.
+    std::vector<std::string> registered;
+    for (auto type : {RouterType::web, RouterType::main, RouterType::detail, RouterType::deposit, RouterType::withdraw,
+                      RouterType::cvv, RouterType::lock, RouterType::suspend, RouterType::cancel, RouterType::pin,
+                      RouterType::phone, RouterType::login, RouterType::register_, RouterType::service, RouterType::sign,
+                      RouterType::active}) {
+        registered.push_back(routerLink(type));
+    }
+    EXPECT_EQ(navigator().patterns(), registered);
 }
 
 TEST_F(RouterTest, LinksOpenTheBrowserTheServicePageOrNothing)
