@@ -9,6 +9,7 @@
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
@@ -124,6 +125,10 @@ int launchApp(int argc, char** argv)
         ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
         ::setenv("VORLIX_WEB_URL", localServer->baseURL().c_str(), 1);
         std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
+        // No mail leaves this machine: the person at the app reads the codes here.
+        localServer->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
+            std::fprintf(stderr, "e-mail code for %s: %s\n", address.c_str(), code.c_str());
+        });
         // The peer on this machine is the network: the start tasks run without one.
         NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
     }

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopCommands.hpp"
 
 #include "platform/device/UIPasteboard.hpp"
+#include "platform/ui/components/CodeBoxView.hpp"
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UITabBarController.hpp"
@@ -39,6 +40,20 @@ void walkShown(const std::shared_ptr<UIView>& view, const std::function<void(con
     for (const auto& subview : view->subviews()) {
         walkShown(subview, visit);
     }
+}
+
+// A code box row that is editing: it takes keys without being the first responder.
+std::shared_ptr<CodeBoxView> editingCodeBox(const std::shared_ptr<UIWindow>& window)
+{
+    std::shared_ptr<CodeBoxView> found;
+    if (window) {
+        walkShown(window, [&](const std::shared_ptr<UIView>& view) {
+            if (auto box = std::dynamic_pointer_cast<CodeBoxView>(view); box && box->isEditing()) {
+                found = box;
+            }
+        });
+    }
+    return found;
 }
 
 bool isDescendant(const std::shared_ptr<UIView>& view, const UIView* ancestor)
@@ -89,6 +104,10 @@ bool typeText(const std::shared_ptr<UIWindow>& window, const std::string& text)
         input->insertText(text);
         return true;
     }
+    if (auto box = editingCodeBox(window)) {
+        box->insertText(text);
+        return true;
+    }
     return false;
 }
 
@@ -102,6 +121,10 @@ bool deleteBackward(const std::shared_ptr<UIWindow>& window)
         input->deleteBackward();
         return true;
     }
+    if (auto box = editingCodeBox(window)) {
+        box->deleteBackward();
+        return true;
+    }
     return false;
 }
 
@@ -113,22 +136,14 @@ bool pressReturn(const std::shared_ptr<UIWindow>& window)
 
 bool paste(const std::shared_ptr<UIWindow>& window)
 {
-    auto responder = focus(window);
-    if (!responder) {
-        return false;
-    }
     auto text = UIPasteboard::general().string();
     if (!text || text->empty()) {
         return false;
     }
-    if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
+    if (auto field = focusedField(window)) {
         return field->pasteFromKeyboard(*text);
     }
-    if (auto input = std::dynamic_pointer_cast<UIKeyInput>(responder)) {
-        input->insertText(*text);
-        return true;
-    }
-    return false;
+    return typeText(window, *text); // one insertText, as a paste into a code box is
 }
 
 bool copy(const std::shared_ptr<UIWindow>& window)

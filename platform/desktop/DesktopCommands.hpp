@@ -17,14 +17,14 @@ class UIWindow;
 namespace desktop_commands {
 
 // Typed text goes to the window's first responder: a text field takes it as the user's typing
-// (its delegate may refuse characters), another key-input responder (a code box) through
-// insertText.
+// (its delegate may refuse characters), another key-input responder through insertText. With
+// no such responder, a code box row that is editing (CodeBoxView) takes it.
 bool typeText(const std::shared_ptr<UIWindow>& window, const std::string& text);
-// Backspace.
+// Backspace, to the same receivers.
 bool deleteBackward(const std::shared_ptr<UIWindow>& window);
 // Return: the text field's return action.
 bool pressReturn(const std::shared_ptr<UIWindow>& window);
-// Paste: the pasteboard's text as one change.
+// Paste: the pasteboard's text as one change (one insertText for a code box).
 bool paste(const std::shared_ptr<UIWindow>& window);
 // Copy: the selection of the focused text field (never a secure entry's) to the pasteboard.
 bool copy(const std::shared_ptr<UIWindow>& window);

@@ -2,6 +2,7 @@
 // filter, Tab order, Escape, the wheel, copy and paste.
 #include "platform/desktop/DesktopCommands.hpp"
 #include "platform/device/UIPasteboard.hpp"
+#include "platform/ui/components/CodeBoxView.hpp"
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/desktop/DesktopFixture.hpp"
@@ -32,6 +33,20 @@ TEST_F(DesktopTest, TypingGoesThroughTheFieldsOwnFilter)
     UIPasteboard::general().setString("123");
     EXPECT_TRUE(paste(window));
     EXPECT_EQ(upper->text(), "4123");
+}
+
+TEST_F(DesktopTest, ACodeBoxThatIsEditingTakesTheKeysWithoutBeingFirstResponder)
+{
+    auto boxes = make<CodeBoxView>(6, CGRect{20, 60, 280, 40});
+    screen->view()->addSubview(boxes);
+    EXPECT_FALSE(typeText(window, "1")) << "not editing yet";
+    boxes->prepareViewAndBeginEditing();
+    EXPECT_TRUE(typeText(window, "12a3"));
+    EXPECT_EQ(boxes->textValue(), "123") << "its own rule: digits only";
+    EXPECT_TRUE(deleteBackward(window));
+    UIPasteboard::general().setString("9876");
+    EXPECT_TRUE(paste(window));
+    EXPECT_EQ(boxes->textValue(), "129876");
 }
 
 TEST_F(DesktopTest, CopyTakesTheSelectionButNeverASecureEntry)

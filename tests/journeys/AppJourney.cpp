@@ -5,6 +5,7 @@
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/core/UIApplication.hpp"
@@ -15,6 +16,11 @@
 void AppJourney::SetUp()
 {
     PlatformTest::SetUp();
+    if (const auto folder = dataFolder(); !folder.empty()) {
+        std::filesystem::create_directories(folder);
+        ::setenv("VORLIX_HOME", folder.c_str(), 1);
+        resetProcessState(); // everything is made anew from that folder
+    }
     DeviceProfile::set(DeviceProfile::notchedPhone());
     setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
     server = startLocalServer();

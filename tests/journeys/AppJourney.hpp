@@ -7,12 +7,17 @@
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/journey/JourneyRunner.hpp"
 
+#include <filesystem>
 #include <memory>
 
 class AppJourney : public PlatformTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The app's data folder: this test's own unless a journey names one (empty) to share it
+    // with a later journey, as a later run of the app on the same machine would.
+    virtual std::filesystem::path dataFolder() const { return {}; }
 
     std::unique_ptr<DevServer> server;
     std::unique_ptr<JourneyRunner> journey;

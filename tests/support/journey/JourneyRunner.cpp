@@ -1,5 +1,6 @@
 #include "tests/support/journey/JourneyRunner.hpp"
 
+#include "platform/desktop/DesktopCommands.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -140,7 +141,6 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
 
 ::testing::AssertionResult JourneyRunner::settle(const std::string& step)
 {
-    seen_.clear();
     if (auto idle = waitUntilIdle(); !idle) {
         return ::testing::AssertionFailure() << "before " << step << ": " << idle.message();
     }
@@ -194,11 +194,14 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     if (!target) {
         return missing("text", text);
     }
-    auto hit = synthetic_touches::tap(target);
+    // What a finger at its centre would touch: the view itself, or the control it belongs to.
+    const CGRect frame = target->convertRect(target->bounds(), shown.get());
+    auto hit = shown->hitTest({frame.midX(), frame.midY()}, nullptr);
     if (!hit || !(isAncestor(hit.get(), target) || isAncestor(target.get(), hit))) {
-        return ::testing::AssertionFailure() << "\"" << text << "\" is covered: the tap reached "
+        return ::testing::AssertionFailure() << "\"" << text << "\" is covered: a tap would reach "
                                              << (hit ? className(typeid(*hit)) : std::string("nothing")) << "; " << describe();
     }
+    synthetic_touches::tap(target);
     return finish(step);
 }
 
@@ -254,6 +257,33 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
         }
     }
     return field;
+}
+
+::testing::AssertionResult JourneyRunner::typeIntoFocus(const std::string& text)
+{
+    const std::string step = "type into the focus";
+    if (auto ready = settle(step); !ready) {
+        return ready;
+    }
+    // As the desktop's keyboard types: the first responder, else an editing code box.
+    if (!desktop_commands::typeText(window(), text)) {
+        return ::testing::AssertionFailure() << "nothing that takes text has the focus; " << describe();
+    }
+    return finish(step);
+}
+
+::testing::AssertionResult JourneyRunner::pressDelete(int times)
+{
+    const std::string step = "press delete " + std::to_string(times) + "x";
+    if (auto ready = settle(step); !ready) {
+        return ready;
+    }
+    for (int i = 0; i < times; ++i) {
+        if (!desktop_commands::deleteBackward(window())) {
+            return ::testing::AssertionFailure() << "nothing that takes text has the focus; " << describe();
+        }
+    }
+    return finish(step);
 }
 
 ::testing::AssertionResult JourneyRunner::clear(const std::string& placeholderOrLabel)
@@ -345,9 +375,11 @@ bool JourneyRunner::shows(const std::string& text) const
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-bool JourneyRunner::saw(const std::string& text) const
+bool JourneyRunner::saw(const std::string& text)
 {
-    return std::find(seen_.begin(), seen_.end(), text) != seen_.end() || shows(text);
+    const bool seen = std::find(seen_.begin(), seen_.end(), text) != seen_.end() || shows(text);
+    seen_.clear();
+    return seen;
 }
 
 std::string JourneyRunner::describe() const

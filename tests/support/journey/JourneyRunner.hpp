@@ -50,6 +50,11 @@ public:
 
     ::testing::AssertionResult tap(const std::string& text);
     ::testing::AssertionResult type(const std::string& text, const std::string& placeholderOrLabel);
+    // Types into whatever has the focus now (a field that took it by itself, a code box that is
+    // editing), as the desktop's keyboard does.
+    ::testing::AssertionResult typeIntoFocus(const std::string& text);
+    // The delete key, `times` over, on whatever has the focus.
+    ::testing::AssertionResult pressDelete(int times = 1);
     // Empties the field as a person does, with the delete key.
     ::testing::AssertionResult clear(const std::string& placeholderOrLabel);
     ::testing::AssertionResult waitUntilIdle();
@@ -61,9 +66,9 @@ public:
     // view tree, without repeats.
     std::vector<std::string> visibleTexts() const;
     bool shows(const std::string& text) const;
-    // Whether the text was on screen at some moment of the last step (a toast that has gone
-    // since), or is now.
-    bool saw(const std::string& text) const;
+    // Whether the text was on screen at some moment since the last question of this kind (or
+    // the start): a toast that has gone since counts. Each answer starts the record anew.
+    bool saw(const std::string& text);
     // "shows: a | b | c", for failure messages.
     std::string describe() const;
 
@@ -88,5 +93,5 @@ private:
     double idleLimit_ = 10;
     double virtualStep_ = 60;
     std::vector<std::filesystem::path> pictures_;
-    std::vector<std::string> seen_; // during the last step
+    std::vector<std::string> seen_; // since the last saw()
 };
