@@ -12,8 +12,7 @@
 // text and keeps its place (the message then starts 44 points from the top). The popup is 50
 // points narrower than the screen and at least 200 high; the message label takes any spare
 // height.
-#include "app/popup/AlertActionModel.hpp"
-#include "app/popup/BasePopupView.hpp"
+#include "app/popup/AlertActionBasePopupView.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
 #include "platform/ui/text/TextAttributes.hpp"
 
@@ -21,20 +20,17 @@
 #include <string>
 #include <vector>
 
-class UIButton;
 class UIImage;
 class UIImageView;
 class UILabel;
 
-class AlertActionBackgroudImagePopupView : public BasePopupView {
+class AlertActionBackgroudImagePopupView : public AlertActionBasePopupView {
 public:
     // The text colour, the system font 14, the body paragraph style, centred line by line.
     static TextAttributes attributes();
 
     AlertActionBackgroudImagePopupView(std::string title, NSAttributedString contentAttr,
                                        std::shared_ptr<UIImage> backImage, std::vector<AlertActionModel> actions = {});
-
-    CGFloat widthAdaptePercent() const override;
 
 protected:
     void initialize() override;
@@ -43,12 +39,7 @@ private:
     void setupViews();
 
     std::shared_ptr<UIImage> backImage_;
-    std::string title_;
     NSAttributedString contentAttr_;
-    std::vector<AlertActionModel> actions_;
-    std::shared_ptr<UIView> container_;
     std::shared_ptr<UIImageView> backImageView_;
-    std::shared_ptr<UILabel> titleL_;
     std::shared_ptr<UILabel> contentL_;
-    std::vector<std::shared_ptr<UIButton>> actionButtons_;
 };

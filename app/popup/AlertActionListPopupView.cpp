@@ -2,7 +2,6 @@
 
 #include "app/base/table/CommonSeparatorStyle.hpp"
 #include "app/extensions/Chain.hpp"
-#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/popup/ActionButtonsLayout.hpp"
 #include "app/popup/AlertPopupFitting.hpp"
@@ -15,27 +14,21 @@
 
 AlertActionListPopupView::AlertActionListPopupView(std::string title, std::vector<ListPopupModel> datas,
                                                    std::vector<AlertActionModel> actions)
-    : title_(std::move(title)), datas_(std::move(datas)), actions_(std::move(actions))
+    : AlertActionBasePopupView(std::move(title), std::move(actions)), datas_(std::move(datas))
 {
-}
-
-CGFloat AlertActionListPopupView::widthAdaptePercent() const
-{
-    return (screenWidth() - 50) / screenWidth();
 }
 
 void AlertActionListPopupView::initialize()
 {
-    BasePopupView::initialize();
+    AlertActionBasePopupView::initialize();
     setupViews();
 }
 
 void AlertActionListPopupView::setupViews()
 {
     CGFloat width = frame().width();
-    container_ = chain<UIView>().bgColor(Color::background()).cornerRadius(15).asChildOf(*this);
-    titleL_ = chain<UILabel>().text(title_).textColor(Color::text()).font(UIFontExt::medium(18)).numOfLines(1)
-                  .sizeToFit(true).asChildOf(*container_);
+    makeCard(15);
+    makeTitle(UIFontExt::medium(18), 1);
     // Kept without size or place: the popup closes by an action or a backdrop tap.
     closeB_ = chain<UIButton>()
                   .action([weak = weakOf(this)](UIControl&) {
@@ -51,28 +44,12 @@ void AlertActionListPopupView::setupViews()
     commonSeparatorStyle(*table_);
     table_->setRowHeight(rowHeight);
     container_->addSubview(table_);
-    for (const auto& action : actions_) {
-        auto button = chain(action.button())
-                          .action([weak = weakOf(this), block = action.block](UIControl&) {
-                              if (auto self = weak.lock()) {
-                                  self->dismiss(block);
-                              }
-                          })
-                          .asChildOf(*container_);
-        actionButtons_.push_back(button);
-    }
+    makeActionButtons();
 
     // The title label is the one element of the column without a fixed height: it takes the
     // spare height of a short popup, its text centred in it.
-    container_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.edges().equalToSuperview();
-        make.height().greaterThanOrEqualTo(200);
-    });
-    titleL_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.left().greaterThanOrEqualTo(15);
-        make.top().equalToSuperview().offset(22);
-    });
+    constrainCard();
+    constrainTitle(15, 22);
     table_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
         make.height().equalTo(visibleRows * rowHeight);

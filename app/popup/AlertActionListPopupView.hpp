@@ -10,8 +10,7 @@
 // A button closes the popup and its action's block runs once it has gone. The title is never
 // hidden and takes any spare height (the popup is at least 200 high, 50 points narrower than
 // the screen). The popup also holds a close button without size or place, so nothing reaches it.
-#include "app/popup/AlertActionModel.hpp"
-#include "app/popup/BasePopupView.hpp"
+#include "app/popup/AlertActionBasePopupView.hpp"
 #include "platform/ui/lists/UITableViewDelegate.hpp"
 
 #include <memory>
@@ -19,7 +18,6 @@
 #include <vector>
 
 class UIButton;
-class UILabel;
 class UITableView;
 
 struct ListPopupModel {
@@ -27,7 +25,7 @@ struct ListPopupModel {
     std::string desc = "";
 };
 
-class AlertActionListPopupView : public BasePopupView, public UITableViewDataSource, public UITableViewDelegate {
+class AlertActionListPopupView : public AlertActionBasePopupView, public UITableViewDataSource, public UITableViewDelegate {
 public:
     // The reuse id of the rows' cells (never registered: the popup makes them).
     static constexpr const char* cellID = "AlertActionListPopupViewCellID";
@@ -36,8 +34,6 @@ public:
 
     AlertActionListPopupView(std::string title, std::vector<ListPopupModel> datas,
                              std::vector<AlertActionModel> actions = {});
-
-    CGFloat widthAdaptePercent() const override;
 
     int numberOfRowsInSection(UITableView& tableView, int section) override;
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override;
@@ -48,12 +44,7 @@ protected:
 private:
     void setupViews();
 
-    std::string title_;
     std::vector<ListPopupModel> datas_;
-    std::vector<AlertActionModel> actions_;
-    std::shared_ptr<UIView> container_;
     std::shared_ptr<UIButton> closeB_;
-    std::shared_ptr<UILabel> titleL_;
     std::shared_ptr<UITableView> table_;
-    std::vector<std::shared_ptr<UIButton>> actionButtons_;
 };

@@ -1,12 +1,10 @@
 #include "app/popup/AlertActionPopupExtraView.hpp"
 
 #include "app/extensions/Chain.hpp"
-#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/popup/ActionButtonsLayout.hpp"
 #include "app/popup/AlertActionTextFoldingPopupView.hpp"
 #include "app/popup/AlertPopupFitting.hpp"
-#include "app/tools/Color.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 TextAttributes AlertActionPopupExtraView::attributes()
@@ -17,19 +15,14 @@ TextAttributes AlertActionPopupExtraView::attributes()
 AlertActionPopupExtraView::AlertActionPopupExtraView(std::string title, NSAttributedString contentAttr,
                                                      std::shared_ptr<UIView> extraView,
                                                      std::vector<AlertActionModel> actions)
-    : title_(std::move(title)), contentAttr_(std::move(contentAttr)), actions_(std::move(actions)),
+    : AlertActionBasePopupView(std::move(title), std::move(actions)), contentAttr_(std::move(contentAttr)),
       extraView_(extraView ? std::move(extraView) : make<UIView>())
 {
 }
 
-CGFloat AlertActionPopupExtraView::widthAdaptePercent() const
-{
-    return (screenWidth() - 50) / screenWidth();
-}
-
 void AlertActionPopupExtraView::initialize()
 {
-    BasePopupView::initialize();
+    AlertActionBasePopupView::initialize();
     setupViews();
 }
 
@@ -37,33 +30,16 @@ void AlertActionPopupExtraView::setupViews()
 {
     CGFloat width = frame().width();
     CGSize extraSize = extraView_->frame().size;
-    container_ = chain<UIView>().bgColor(Color::background()).cornerRadius(15).asChildOf(*this);
-    titleL_ = chain<UILabel>().text(title_).textColor(Color::text()).font(UIFontExt::medium(18)).sizeToFit(true)
-                  .numOfLines(0).asChildOf(*container_);
+    makeCard(15);
+    makeTitle(UIFontExt::medium(18), 0);
     contentL_ = chain<UILabel>().attributeText(contentAttr_).numOfLines(0).sizeToFit(true).asChildOf(*container_);
     // Title and content would hug equally: the content takes the spare height.
     contentL_->setContentHuggingPriority(249, UILayoutConstraintAxis::vertical);
     container_->addSubview(extraView_);
-    for (const auto& action : actions_) {
-        auto button = chain(action.button())
-                          .action([weak = weakOf(this), block = action.block](UIControl&) {
-                              if (auto self = weak.lock()) {
-                                  self->actionTapped(block);
-                              }
-                          })
-                          .asChildOf(*container_);
-        actionButtons_.push_back(button);
-    }
+    makeActionButtons();
 
-    container_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.edges().equalToSuperview();
-        make.height().greaterThanOrEqualTo(200);
-    });
-    titleL_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.left().greaterThanOrEqualTo(15);
-        make.top().equalToSuperview().offset(22);
-    });
+    constrainCard();
+    constrainTitle(15, 22);
     contentL_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(15);
         make.right().equalToSuperview().offset(-15);

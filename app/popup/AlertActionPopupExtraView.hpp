@@ -14,8 +14,7 @@
 // one block. The
 // title defaults to the empty text and is never hidden. The popup is 50 points narrower than the
 // screen and at least 200 high; the content label takes any spare height.
-#include "app/popup/AlertActionModel.hpp"
-#include "app/popup/BasePopupView.hpp"
+#include "app/popup/AlertActionBasePopupView.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
 #include "platform/ui/text/TextAttributes.hpp"
 
@@ -23,10 +22,9 @@
 #include <string>
 #include <vector>
 
-class UIButton;
 class UILabel;
 
-class AlertActionPopupExtraView : public BasePopupView {
+class AlertActionPopupExtraView : public AlertActionBasePopupView {
 public:
     // As the folding-text popup's: the text colour, the system font 14, the body paragraph
     // style, centred.
@@ -35,21 +33,15 @@ public:
     AlertActionPopupExtraView(std::string title, NSAttributedString contentAttr, std::shared_ptr<UIView> extraView,
                               std::vector<AlertActionModel> actions = {});
 
-    CGFloat widthAdaptePercent() const override;
-
 protected:
     void initialize() override;
 
 private:
     void setupViews();
-    void actionTapped(const std::function<void()>& block);
+    // The block runs at once, while the popup is still on screen.
+    void actionTapped(const std::function<void()>& block) override;
 
-    std::string title_;
     NSAttributedString contentAttr_;
-    std::vector<AlertActionModel> actions_;
-    std::shared_ptr<UIView> container_;
-    std::shared_ptr<UILabel> titleL_;
     std::shared_ptr<UILabel> contentL_;
-    std::vector<std::shared_ptr<UIButton>> actionButtons_;
     std::shared_ptr<UIView> extraView_;
 };

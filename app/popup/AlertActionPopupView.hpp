@@ -11,8 +11,7 @@
 //
 // The title defaults to "Tips" (read when the popup is created); an empty one hides the title
 // line. The popup is 50 points narrower than the screen and at least 200 high.
-#include "app/popup/AlertActionModel.hpp"
-#include "app/popup/BasePopupView.hpp"
+#include "app/popup/AlertActionBasePopupView.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
 #include "platform/ui/text/TextAttributes.hpp"
 
@@ -21,10 +20,9 @@
 #include <string>
 #include <vector>
 
-class UIButton;
 class UILabel;
 
-class AlertActionPopupView : public BasePopupView {
+class AlertActionPopupView : public AlertActionBasePopupView {
 public:
     // The message's attributes: the text colour, Roboto 14, the body paragraph style (line
     // spacing 3, breaking at any character), left aligned.
@@ -33,19 +31,12 @@ public:
     explicit AlertActionPopupView(std::optional<std::string> title = std::nullopt, NSAttributedString contentAttr = {},
                                   std::vector<AlertActionModel> actions = {});
 
-    CGFloat widthAdaptePercent() const override;
-
 protected:
     void initialize() override;
 
 private:
     void setupViews();
 
-    std::string title_;
     NSAttributedString contentAttr_;
-    std::vector<AlertActionModel> actions_;
-    std::shared_ptr<UIView> container_;
-    std::shared_ptr<UILabel> titleL_;
     std::shared_ptr<UILabel> contentL_;
-    std::vector<std::shared_ptr<UIButton>> actionButtons_;
 };

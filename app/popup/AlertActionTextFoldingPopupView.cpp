@@ -2,7 +2,6 @@
 
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonTextPara.hpp"
-#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/StringAttributed.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/ViewActions.hpp"
@@ -24,58 +23,36 @@ TextAttributes AlertActionTextFoldingPopupView::attributes()
 AlertActionTextFoldingPopupView::AlertActionTextFoldingPopupView(std::string title, NSAttributedString contentAttr,
                                                                  NSAttributedString foldingAttr,
                                                                  std::vector<AlertActionModel> actions)
-    : title_(std::move(title)), contentAttr_(std::move(contentAttr)),
-      actions_(cancelActionsFirst(std::move(actions))), foldingAttr_(std::move(foldingAttr))
+    : AlertActionBasePopupView(std::move(title), cancelActionsFirst(std::move(actions))),
+      contentAttr_(std::move(contentAttr)), foldingAttr_(std::move(foldingAttr))
 {
-}
-
-CGFloat AlertActionTextFoldingPopupView::widthAdaptePercent() const
-{
-    return (screenWidth() - 50) / screenWidth();
 }
 
 void AlertActionTextFoldingPopupView::initialize()
 {
-    BasePopupView::initialize();
+    AlertActionBasePopupView::initialize();
     setupViews();
 }
 
 void AlertActionTextFoldingPopupView::setupViews()
 {
     CGFloat width = frame().width();
-    container_ = chain<UIView>().bgColor(Color::background()).cornerRadius(15).asChildOf(*this);
-    titleL_ = chain<UILabel>().text(title_).textColor(Color::text()).font(UIFontExt::medium(18)).numOfLines(0)
-                  .sizeToFit(true).asChildOf(*container_);
+    makeCard(15);
+    makeTitle(UIFontExt::medium(18), 0);
     contentL_ = chain<UILabel>().numOfLines(0).sizeToFit(true).asChildOf(*container_);
     addViewAction(*contentL_, [weak = weakOf(this)](UIView&) {
         if (auto self = weak.lock()) {
             self->setOpenFlag(!self->openFlag_);
         }
     });
-    for (const auto& action : actions_) {
-        auto button = chain(action.button())
-                          .action([weak = weakOf(this), block = action.block](UIControl&) {
-                              if (auto self = weak.lock()) {
-                                  self->dismiss(block);
-                              }
-                          })
-                          .asChildOf(*container_);
-        actionButtons_.push_back(button);
-    }
+    makeActionButtons();
 
     // The popup takes its fitting height (at least 200); every element of the column has a
     // fixed height, so the content label's yields (999) and takes the spare height.
-    container_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.edges().equalToSuperview();
-        make.height().greaterThanOrEqualTo(200);
-    });
+    constrainCard();
     CGFloat titleHeight = titleL_->frame().height();
-    titleL_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.left().greaterThanOrEqualTo(15);
-        make.top().equalToSuperview().offset(22);
-        make.height().equalTo(titleHeight);
-    });
+    constrainTitle(15, 22);
+    titleL_->snp().makeConstraints([&](ConstraintMaker& make) { make.height().equalTo(titleHeight); });
     contentL_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(15);
         make.right().equalToSuperview().offset(-15);

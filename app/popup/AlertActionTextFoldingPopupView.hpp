@@ -13,8 +13,7 @@
 // A button closes the popup and its action's block runs once it has gone. The title defaults to
 // the empty text and is never hidden (empty, it takes no height). The popup is 50 points
 // narrower than the screen and at least 200 high; the content label takes any spare height.
-#include "app/popup/AlertActionModel.hpp"
-#include "app/popup/BasePopupView.hpp"
+#include "app/popup/AlertActionBasePopupView.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
 #include "platform/ui/text/TextAttributes.hpp"
 
@@ -22,10 +21,9 @@
 #include <string>
 #include <vector>
 
-class UIButton;
 class UILabel;
 
-class AlertActionTextFoldingPopupView : public BasePopupView {
+class AlertActionTextFoldingPopupView : public AlertActionBasePopupView {
 public:
     // The texts' attributes: the text colour, the system font 14, the body paragraph style
     // (line spacing 3, breaking at any character), centred.
@@ -34,8 +32,6 @@ public:
     explicit AlertActionTextFoldingPopupView(std::string title = "", NSAttributedString contentAttr = {},
                                              NSAttributedString foldingAttr = {},
                                              std::vector<AlertActionModel> actions = {});
-
-    CGFloat widthAdaptePercent() const override;
 
 protected:
     void initialize() override;
@@ -47,12 +43,7 @@ private:
     void handle();
 
     bool openFlag_ = false;
-    std::string title_;
     NSAttributedString contentAttr_;
-    std::vector<AlertActionModel> actions_;
     NSAttributedString foldingAttr_;
-    std::shared_ptr<UIView> container_;
-    std::shared_ptr<UILabel> titleL_;
     std::shared_ptr<UILabel> contentL_;
-    std::vector<std::shared_ptr<UIButton>> actionButtons_;
 };

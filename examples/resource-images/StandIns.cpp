@@ -775,19 +775,24 @@ std::map<std::string, StandIn> catalogue()
                   picture(cg, white);
               }));
     m.emplace("icon_scan_code", icon(24, scanFrame, theme));
-    m.emplace("icon_splash", pictureWith({375, 400}, [](CGContext& cg, CGSize s) {
-                  disc(cg, {s.width / 2, 200}, 150, UIColor::fromRGB(0xE8F0FB));
-                  ring(cg, {s.width / 2, 200}, 120, UIColor::fromRGB(0xB9CFEE), 2);
-                  arc(cg, {s.width / 2, 200}, 120, pi * 0.15, pi * 0.85, UIColor::fromRGB(0xB9CFEE), 2);
-                  bankCard(cg, 70, 150, 170, -0.22, UIColor::fromRGB(0x0B2E6B), UIColor::fromRGB(0x2C6BD6));
-                  bankCard(cg, 135, 175, 170, 0.12, UIColor::fromRGB(0xFF8A3D), UIColor::fromRGB(0xFFC16B));
-                  disc(cg, {300, 110}, 22, gold);
-                  label(cg, "$", {278, 88, 44, 44}, bold(26), white);
-                  disc(cg, {80, 300}, 16, green);
-                  label(cg, "€", {64, 284, 32, 32}, bold(18), white);
+    // The welcome page's full-screen picture: its texts and buttons are white, so it is dark,
+    // with the artwork in the upper half, clear of the texts at the bottom.
+    m.emplace("icon_splash", pictureWith({375, 812}, [](CGContext& cg, CGSize s) {
+                  cg.drawLinearGradient({UIColor::fromRGB(0x0B2E6B), UIColor::fromRGB(0x031230)}, {}, {0, 0},
+                                        {0, s.height});
+                  disc(cg, {s.width / 2, 260}, 140, UIColor::fromRGB(0x14408F));
+                  ring(cg, {s.width / 2, 260}, 112, UIColor::fromRGB(0x2C6BD6), 2);
+                  bankCard(cg, 70, 210, 170, -0.22, UIColor::fromRGB(0x1D5FD1), UIColor::fromRGB(0x6FA8FF));
+                  bankCard(cg, 135, 235, 170, 0.12, UIColor::fromRGB(0xFF8A3D), UIColor::fromRGB(0xFFC16B));
+                  disc(cg, {300, 170}, 22, gold);
+                  label(cg, "$", {278, 148, 44, 44}, bold(26), white);
+                  disc(cg, {80, 350}, 16, green);
+                  label(cg, "€", {64, 334, 32, 32}, bold(18), white);
               }));
-    m.emplace("icon_splash_text", pictureWith({280, 60}, [](CGContext& cg, CGSize s) {
-                  label(cg, "Your money, worldwide", {0, 0, s.width, s.height}, bold(24), theme);
+    // Shown at 260 x 144 on the welcome page.
+    m.emplace("icon_splash_text", pictureWith({260, 144}, [](CGContext& cg, CGSize s) {
+                  label(cg, "Your money,", {0, 20, s.width, 52}, bold(38), white);
+                  label(cg, "worldwide", {0, 72, s.width, 52}, bold(38), gold);
               }));
     m.emplace("icon_square_check", icon(18, [](CGContext& cg, const UIColor& c) {
                   cg.fill(CGPath::roundedRect({2, 2, 20, 20}, 4), c);
