@@ -6,6 +6,7 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/login/ResetPwdViewController.hpp"
@@ -134,13 +135,16 @@ void VerificationCodeViewController::verifyCode()
 {
     showLoading(view());
     API::vcodeVerify(email, SendCodeType::email, code())
-        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code,
+                                                          const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
             if (!Common::isSuccess(code)) {
                 hideLoading(self->view());
+                // A wrong or expired code must not end in silence: the digits stay for a retry.
+                showToast(self->view(), Common::refusalText(code, msg));
                 return;
             }
             // The indicator stays up through the next step.

@@ -3,6 +3,7 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/CommonResponseCode.hpp"
+#include "app/resources/R.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 
 bool Common::isSuccess(std::int64_t code)
@@ -16,6 +17,20 @@ std::optional<std::string> Common::errorToastText(std::int64_t code, const std::
     bool toastWorthy = kind == CommonResponseCode::paramError || kind == CommonResponseCode::invalidToken ||
                        kind == CommonResponseCode::duplicateData || kind == CommonResponseCode::error;
     if (!toastWorthy || !msg || msg->empty()) {
+        return std::nullopt;
+    }
+    return msg;
+}
+
+std::optional<std::string> Common::refusalText(std::int64_t code, const std::string& msg)
+{
+    if (isSuccess(code) || code == 402 || errorToastText(code, msg)) {
+        return std::nullopt;
+    }
+    if (code < 0) {
+        return RS::load_Tip_NetError();
+    }
+    if (msg.empty()) {
         return std::nullopt;
     }
     return msg;

@@ -13,6 +13,11 @@ bool isSuccess(std::int64_t code);
 // 500 with a message that is present and not empty; nothing otherwise.
 std::optional<std::string> errorToastText(std::int64_t code, const std::optional<std::string>& msg);
 
+// What a screen shows itself for a refused request that the request layer left silent: the
+// server's message (when not empty), or "Network error" when no answer came; nothing for a
+// success, for sign-out (402) or when errorToastText() already spoke.
+std::optional<std::string> refusalText(std::int64_t code, const std::string& msg);
+
 // Shows errorToastText() on the current screen, when there is one.
 void handleErrorCode(std::int64_t code, const std::optional<std::string>& msg);
 

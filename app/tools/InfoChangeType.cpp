@@ -32,8 +32,8 @@ void info_change::confirmAction(InfoChangeType, const std::string& text, std::fu
             Common::hideLoading();
             if (!Common::isSuccess(code)) {
                 // The request layer speaks for some codes itself; the others would end silently.
-                if (!Common::errorToastText(code, msg) && code != 402) {
-                    Common::makeToastInWindow(code < 0 ? RS::load_Tip_NetError() : msg);
+                if (auto text = Common::refusalText(code, msg)) {
+                    Common::makeToastInWindow(*text);
                 }
                 return;
             }

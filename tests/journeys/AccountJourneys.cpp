@@ -88,8 +88,8 @@ TEST_F(AccountJourney, AWrongEmailCodeKeepsThePageAndTheRightOneStillWorks)
     const std::string right = code("typo@example.com");
     ASSERT_TRUE(journey->typeIntoFocus(right == "000000" ? "111111" : "000000"));
     ASSERT_TRUE(journey->tap("Verfiy"));
-    // The app's rule for error toasts leaves this answer without a message: the page stays, with
-    // the digits for correction.
+    // The server's message shows, and the page stays with the digits for correction.
+    EXPECT_TRUE(journey->saw("verification code error")) << journey->describe();
     ASSERT_TRUE(journey->shows("Verfiy")) << "still on the code page; " << journey->describe();
     EXPECT_FALSE(journey->shows("Wallet"));
 

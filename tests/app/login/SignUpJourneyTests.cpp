@@ -5,6 +5,7 @@
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/KeyboardManager.hpp"
@@ -126,6 +127,13 @@ TEST_F(SignUpJourneyTest, AWrongCodeLeavesTheDigitsForCorrection)
     ASSERT_TRUE(waitForAnswers("/user/vcode/verify", 1));
     drain();
     EXPECT_EQ(codeBoxes(*page)->textValue(), wrong) << "the digits stay";
+    std::vector<std::string> toasts;
+    for (const auto& toast : ToastCenter::shared().toasts()) {
+        if (toast.view.lock() == page->view()) {
+            toasts.push_back(toast.text);
+        }
+    }
+    EXPECT_EQ(toasts, std::vector<std::string>{"verification code error"}) << "the server's message shows";
     EXPECT_EQ(top(), page);
     EXPECT_TRUE(requestsTo("/user/auth/register").empty());
     EXPECT_FALSE(findButton(page->view(), "Verfiy")->isHidden());
