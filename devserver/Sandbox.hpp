@@ -2,8 +2,9 @@
 // The server's own behaviour for the endpoints the local peer knows how to serve, with the
 // state behind it: accounts by e-mail and the tokens issued to them (kept in an AccountStore),
 // each account's cards and wallet assets, the currency rates and the app-version record (kept in
-// memory, seeded per run). Each behaviour is one member function and one row of the behaviour
-// table in Sandbox.cpp.
+// memory, seeded per run). Each behaviour is one member function, in the source file of its
+// topic (SandboxAccounts.cpp, SandboxCards.cpp, SandboxWallet.cpp; the app's common endpoints in
+// Sandbox.cpp), and one row of the behaviour table in Sandbox.cpp.
 #include "devserver/AccountStore.hpp"
 #include "devserver/Answer.hpp"
 #include "devserver/ReceivedRequest.hpp"

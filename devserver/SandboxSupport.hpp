@@ -1,0 +1,36 @@
+#pragma once
+// What the sandbox's behaviours share: the result codes of the server's envelope and the small
+// JSON texts its answers are made of.
+#include "devserver/ReceivedRequest.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace devserver::sandbox {
+
+// Result codes of the server's envelope.
+constexpr int kSuccess = 200;
+constexpr int kParamError = 401;
+constexpr int kInvalidToken = 402;
+constexpr int kAccountExist = 601;
+constexpr int kAccountNotExist = 602;
+constexpr int kIncorrectAccountOrPwd = 603;
+constexpr int kVerifyCodeError = 630;
+
+// The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
+std::string dumped(const nlohmann::json& json);
+// A JSON string literal of `text`.
+std::string jsonText(const std::string& text);
+// The token of the "Authorization: Bearer ..." header, or "" without one.
+std::string bearerToken(const ReceivedRequest& request);
+// The data of a sign-in or sign-up answer.
+std::string signInData(const std::string& token, std::int64_t userId);
+// The parsed text when it is a JSON array of objects, else nothing.
+std::optional<nlohmann::json> objectArray(const std::string& text);
+// A member as the app sends it (decimal text), whether the record holds a number or a text.
+std::string fieldText(const nlohmann::json& record, const char* key);
+
+} // namespace devserver::sandbox
