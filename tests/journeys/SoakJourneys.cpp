@@ -2,7 +2,8 @@
 // again, against the local server peer. Every screen, view and timer a round showed is released
 // once it has signed out and the main queue has drained, and the platform's live-object counts
 // come back, round after round, to where they stood after the first round (which makes the
-// app's shared services once). Three rounds unless VORLIX_SOAK_ROUNDS asks for more.
+// process's keyboard and the app's shared services once). Three rounds unless
+// VORLIX_SOAK_ROUNDS asks for more.
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/shell/SplashViewController.hpp"
@@ -87,6 +88,7 @@ protected:
             make<BaseNavigationViewController>(make<SplashViewController>()));
         ASSERT_TRUE(journey->waitUntilIdle());
         ASSERT_TRUE(journey->shows("Create an account")) << journey->describe();
+        ASSERT_FALSE(UserManager::isLogin());
     }
 
     ReleaseWatch watch;
@@ -95,6 +97,7 @@ protected:
 TEST_F(SoakJourney, RoundsOfSignUpSignInAndSignOutLeaveNothingBehind)
 {
     const auto started = std::chrono::steady_clock::now();
+    std::printf("start: %s live\n", ::testing::PrintToString(LiveCounts::now()).c_str());
     LiveCounts afterFirst;
     std::size_t watched = 0;
     for (int number = 1; number <= rounds(); ++number) {
