@@ -9,6 +9,7 @@
 #include "app/shell/SplashViewController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/shell/router/RouterType.hpp"
+#include "devserver/Sandbox.hpp"
 #include "platform/foundation/LiveObjects.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -67,8 +68,8 @@ protected:
 
     // One round from the welcome page back to it: a new account with the e-mail code, out
     // through the app's sign-in link (which signs out and shows the sign-in page), in again
-    // with the password, and out as a refused token signs the app out, back to what a
-    // signed-out launch shows.
+    // with the password, and out when the server refuses the token, back to what a signed-out
+    // launch shows.
     void round(int number)
     {
         const std::string email = "soak-" + std::to_string(number) + "@example.com";
@@ -83,12 +84,17 @@ protected:
         ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
         ASSERT_NO_FATAL_FAILURE(visitEveryTab());
 
-        UserManager::manager().logout();
+        // The server ends the session: the next answer (to the user record the app reloads) is
+        // a refused token, on which the app signs out. No screen of the app follows a sign-out
+        // yet, so the round then shows what a signed-out launch shows.
+        server->sandbox().revokeToken(UserManager::manager().token());
+        UserManager::updateUserInfo();
+        ASSERT_TRUE(journey->waitUntilIdle());
+        ASSERT_FALSE(UserManager::isLogin()) << "still signed in after the refused token";
         UIApplication::shared().keyWindow()->setRootViewController(
             make<BaseNavigationViewController>(make<SplashViewController>()));
         ASSERT_TRUE(journey->waitUntilIdle());
         ASSERT_TRUE(journey->shows("Create an account")) << journey->describe();
-        ASSERT_FALSE(UserManager::isLogin());
     }
 
     ReleaseWatch watch;
