@@ -11,6 +11,7 @@
 //
 // Keep the source: when its last owner lets go it stops. Missed ticks fold into one.
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/LiveObjects.hpp"
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,7 @@ private:
     bool scheduled_ = false;
     bool resumed_ = false;
     bool cancelled_ = false;
+    [[no_unique_address]] LiveTally<LiveKind::timer> liveTally_;
 };
 
 class DispatchSource {

@@ -2,9 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +86,53 @@ bool fail(std::string* error, const std::string& what)
     return false;
 }
 
+// Whether the process that made a temporary file still runs. A process of another user counts
+// as running: its files are not ours to remove.
+bool stillRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporary files "<name>.tmp.<pid>.<n>" beside `path` that a writer killed between
+// creating and renaming one left behind. Files of this process, and of processes still running,
+// may be in flight and stay.
+void removeStaleTemporaries(const fs::path& path)
+{
+    const std::string prefix = path.filename().string() + ".tmp.";
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        pid_t pid = 0;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        const auto [rest, failure] = std::from_chars(first, last, pid);
+        if (failure != std::errc() || rest == last || *rest != '.' || pid <= 0 || pid == ::getpid() || stillRuns(pid)) {
+            continue;
+        }
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+// Sweeps the leftovers of `path` at its first write in this process: one folder scan per file,
+// not one per write.
+void sweepOnce(const fs::path& path)
+{
+    static std::mutex mutex;
+    static std::set<fs::path> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(path).second) {
+            return;
+        }
+    }
+    removeStaleTemporaries(path);
+}
+
 } // namespace
 
 bool writeFileAtomically(const fs::path& path, const Data& data, mode_t mode, std::string* error)
@@ -96,6 +147,7 @@ bool writeFileAtomically(const fs::path& path, const Data& data, mode_t mode, st
         }
         return false;
     }
+    sweepOnce(path);
     fs::path temp = path;
     static std::atomic<unsigned> counter{0};
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);

@@ -2,6 +2,9 @@
 // The app's data folder and whole-file reads and atomic writes under it. User defaults and the
 // keychain keep their files here: a write goes to a temporary file that is flushed and then
 // renamed over the old one, so a crash leaves either the old file or the new one, never half.
+// A writer killed before its rename leaves its temporary file ("<name>.tmp.<pid>.<n>"); the
+// first write of that file in a later process removes the temporaries of processes that no
+// longer run, so they never pile up. Readers only ever open the file's own name.
 #include "platform/foundation/Data.hpp"
 
 #include <filesystem>

@@ -1,6 +1,8 @@
 #pragma once
 // The root of the object world: views, controllers, stores and popups live in shared_ptr and
 // are created with make<T>(), which constructs and then runs the virtual initialisation step.
+#include "platform/foundation/LiveObjects.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -33,6 +35,7 @@ protected:
 
 private:
     std::unique_ptr<std::map<const void*, std::shared_ptr<void>>> associated_;
+    [[no_unique_address]] LiveTally<LiveKind::object> liveTally_;
 };
 
 // Creates an object of the object world: construct, then run initialize().

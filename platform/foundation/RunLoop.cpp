@@ -295,6 +295,18 @@ std::size_t RunLoop::pendingWork() const
     return count;
 }
 
+std::vector<std::weak_ptr<Timer>> RunLoop::scheduledTimersForTesting() const
+{
+    std::lock_guard lock(impl_.mutex);
+    std::vector<std::weak_ptr<Timer>> timers;
+    for (const TimerMap* map : {&impl_.defaultTimers, &impl_.commonTimers}) {
+        for (const auto& entry : *map) {
+            timers.push_back(entry.second);
+        }
+    }
+    return timers;
+}
+
 void RunLoop::setWakeHandler(std::function<void()> handler)
 {
     std::function<void()> previous; // dropped after the lock is released

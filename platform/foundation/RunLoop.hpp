@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Timer;
 
@@ -70,6 +71,9 @@ public:
     // The work the loop still has to do: queued tasks plus one-shot timers that are not paused
     // (delayed tasks included). Repeating timers never run out, so they are not counted.
     std::size_t pendingWork() const;
+    // The timers scheduled now (paused ones included), held weakly: for tests that check a
+    // screen's timers are released with it.
+    std::vector<std::weak_ptr<Timer>> scheduledTimersForTesting() const;
 
     // For a loop that waits on something besides this one (the desktop window waits on its
     // event queue): `handler` runs on the thread that queued a task or changed a timer, with

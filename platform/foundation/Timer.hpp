@@ -9,6 +9,7 @@
 // A repeating timer keeps to its planned times (no drift); if it fires late by several
 // intervals it fires once and goes on at the next planned time after now.
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/LiveObjects.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
 #include <cstdint>
@@ -66,4 +67,5 @@ private:
     bool valid_ = true;
     std::optional<RunLoopMode> mode_; // set while scheduled
     std::uint64_t sequence_ = 0;      // orders timers with the same fire date
+    [[no_unique_address]] LiveTally<LiveKind::timer> liveTally_;
 };

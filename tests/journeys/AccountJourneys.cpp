@@ -3,8 +3,7 @@
 // forgotten password replaced by a new one.
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
-#include "tests/journeys/AppJourney.hpp"
+#include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +11,6 @@ namespace {
 
 const std::string kEmail = "journey@example.com";
 const std::string kPassword = "Secret#2024";
-
-class AccountJourney : public AppJourney {
-protected:
-    // The e-mail form filled in and sent: the code page, with the code on its way.
-    void askForCode(const std::string& email)
-    {
-        ASSERT_TRUE(journey->tap("Create an account"));
-        ASSERT_TRUE(journey->type(email, "Email address"));
-        ASSERT_TRUE(journey->type(kPassword, "Password"));
-        ASSERT_TRUE(journey->tap("Done"));
-        ASSERT_TRUE(journey->tap("Continue"));
-        ASSERT_TRUE(journey->tap("Accept")) << "the terms, asked for since the box is not ticked";
-        ASSERT_TRUE(journey->shows("Verfiy")) << journey->describe();
-    }
-
-    std::string code(const std::string& email) { return server->sandbox().lastCode(email); }
-
-    void visitEveryTab()
-    {
-        for (const char* tab : {"Wallet", "Invite", "Me", "Card"}) {
-            ASSERT_TRUE(journey->tap(tab));
-        }
-    }
-};
 
 // The data folder the sign-up leaves, which a later run (the next journey, a process of its own)
 // opens again.
@@ -62,7 +37,7 @@ protected:
 TEST_F(NewAccountJourney, SignUpWithTheEmailCodeAndVisitEveryTab)
 {
     ASSERT_TRUE(journey->shows("Create an account")) << "a fresh data folder starts signed out; " << journey->describe();
-    askForCode(kEmail);
+    askForCode(kEmail, kPassword);
     ASSERT_TRUE(journey->typeIntoFocus(code(kEmail)));
     ASSERT_TRUE(journey->tap("Verfiy"));
     visitEveryTab();
@@ -74,17 +49,13 @@ TEST_F(LaterRunJourney, SignInAgainInALaterRun)
     // The app's sign-in link signs out and shows the sign-in page.
     Router::router("zimbrook://vip.route/zimbrook/login/psw");
     ASSERT_TRUE(journey->waitUntilIdle());
-    ASSERT_TRUE(journey->clear("Email address")); // it offers the last address; typed anew all the same
-    ASSERT_TRUE(journey->type(kEmail, "Email address"));
-    ASSERT_TRUE(journey->type(kPassword, "Password"));
-    ASSERT_TRUE(journey->tap("Done"));
-    ASSERT_TRUE(journey->tap("Sign In"));
+    signIn(kEmail, kPassword);
     EXPECT_TRUE(journey->shows("Wallet")) << journey->describe();
 }
 
 TEST_F(AccountJourney, AWrongEmailCodeKeepsThePageAndTheRightOneStillWorks)
 {
-    askForCode("typo@example.com");
+    askForCode("typo@example.com", kPassword);
     const std::string right = code("typo@example.com");
     ASSERT_TRUE(journey->typeIntoFocus(right == "000000" ? "111111" : "000000"));
     ASSERT_TRUE(journey->tap("Verfiy"));

@@ -26,6 +26,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The child's process id while it runs (until finish() or wait() has reaped it).
+    int pid() const { return pid_; }
 
     // The next line of standard output, waiting at most 10 s; "" at its end or on time-out.
     std::string readLine();

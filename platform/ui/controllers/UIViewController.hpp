@@ -31,6 +31,7 @@
 // sheets, over-full-screen, custom popups) leaves the screens below without callbacks. The
 // presented view covers the presenter's window. A presenter that is already presenting refuses
 // another presentation with an NSLog line and never runs its completion.
+#include "platform/foundation/LiveObjects.hpp"
 #include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/core/UIResponder.hpp"
@@ -261,4 +262,5 @@ private:
     // This presentation sent disappear callbacks to the presenter (full screen over a visible one).
     bool coveredPresenter_ = false;
     std::vector<std::function<void()>> dismissCompletions_;
+    [[no_unique_address]] LiveTally<LiveKind::viewController> liveTally_;
 };

@@ -17,6 +17,7 @@
 //     });
 //
 // The pass is described in LayoutEngine.hpp, the builder in ConstraintMaker.hpp.
+#include "platform/foundation/LiveObjects.hpp"
 #include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -260,5 +261,6 @@ private:
     bool needsLayout_ = true;
     // Constraints and layout-pass records (LayoutEngine.hpp); made on first need.
     std::shared_ptr<ViewLayoutState> layoutState_;
+    [[no_unique_address]] LiveTally<LiveKind::view> liveTally_;
     friend class LayoutEngine;
 };

@@ -153,6 +153,9 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
         snapshot(step + " (busy)");
         return ::testing::AssertionFailure() << "after " << step << ": " << idle.message();
     }
+    if (afterEachStep_) {
+        afterEachStep_();
+    }
     return snapshot(step);
 }
 
@@ -163,6 +166,9 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
         return ::testing::AssertionFailure() << "no key window to picture after " << what;
     }
     shown->layoutIfNeeded();
+    if (!takesPictures_) {
+        return ::testing::AssertionSuccess();
+    }
     char number[8];
     std::snprintf(number, sizeof number, "%02zu", pictures_.size() + 1);
     auto file = folder_ / (std::string(number) + "-" + slug(what) + ".png");

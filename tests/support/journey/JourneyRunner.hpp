@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,12 @@ public:
     // On the virtual clock, each look at a busy app moves time on to the next timer, by at most
     // this much (60 s unless set), so that delays, toasts and animations end.
     void setVirtualStep(double seconds) { virtualStep_ = seconds; }
+    // Whether steps leave pictures (on unless set): a long run (a soak) turns them off and only
+    // lays the window out where a picture would be taken.
+    void setTakesPictures(bool takes) { takesPictures_ = takes; }
+    // Runs after every step that ended idle, before its picture: to look at each screen the
+    // journey reaches (for example, to keep weak references to them).
+    void setAfterEachStep(std::function<void()> observer) { afterEachStep_ = std::move(observer); }
 
     ::testing::AssertionResult tap(const std::string& text);
     ::testing::AssertionResult type(const std::string& text, const std::string& placeholderOrLabel);
@@ -92,6 +99,8 @@ private:
     BusyProbe busy_;
     double idleLimit_ = 10;
     double virtualStep_ = 60;
+    bool takesPictures_ = true;
+    std::function<void()> afterEachStep_;
     std::vector<std::filesystem::path> pictures_;
     std::vector<std::string> seen_; // since the last saw()
 };

@@ -1,0 +1,35 @@
+#include "tests/journeys/AccountJourney.hpp"
+
+#include "devserver/Sandbox.hpp"
+
+void AccountJourney::askForCode(const std::string& email, const std::string& password)
+{
+    ASSERT_TRUE(journey->tap("Create an account"));
+    ASSERT_TRUE(journey->type(email, "Email address"));
+    ASSERT_TRUE(journey->type(password, "Password"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Continue"));
+    ASSERT_TRUE(journey->tap("Accept")) << "the terms, asked for since the box is not ticked";
+    ASSERT_TRUE(journey->shows("Verfiy")) << journey->describe();
+}
+
+std::string AccountJourney::code(const std::string& email)
+{
+    return server->sandbox().lastCode(email);
+}
+
+void AccountJourney::signIn(const std::string& email, const std::string& password)
+{
+    ASSERT_TRUE(journey->clear("Email address")); // it offers the last address; typed anew all the same
+    ASSERT_TRUE(journey->type(email, "Email address"));
+    ASSERT_TRUE(journey->type(password, "Password"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Sign In"));
+}
+
+void AccountJourney::visitEveryTab()
+{
+    for (const char* tab : {"Wallet", "Invite", "Me", "Card"}) {
+        ASSERT_TRUE(journey->tap(tab));
+    }
+}

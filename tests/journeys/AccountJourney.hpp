@@ -1,0 +1,19 @@
+#pragma once
+// The steps of the account journeys, as a person takes them from the welcome page or the
+// sign-in page: the sign-up form up to the code page, the e-mail code the server peer sent,
+// signing in, and a visit to every tab.
+#include "tests/journeys/AppJourney.hpp"
+
+#include <string>
+
+class AccountJourney : public AppJourney {
+protected:
+    // From the welcome page, the sign-up form filled in and sent: the code page, with the code
+    // on its way.
+    void askForCode(const std::string& email, const std::string& password);
+    // The last e-mail code the peer made for `email`.
+    std::string code(const std::string& email);
+    // On the sign-in page: the address (anything it offers cleared first) and the password.
+    void signIn(const std::string& email, const std::string& password);
+    void visitEveryTab();
+};
