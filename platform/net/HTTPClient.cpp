@@ -36,6 +36,19 @@ struct Exchange {
 // main thread, right after the one completion of the exchange has run.
 std::atomic<std::size_t> inFlight{0};
 
+// HTTPClient::limitTimeoutForTesting's cap; 0: none.
+std::atomic<double> timeoutCap{0};
+
+// The request's own whole-exchange limit, under the cap when one is set.
+double timeoutOf(const HTTPRequest& request)
+{
+    const double cap = timeoutCap.load();
+    if (cap <= 0) {
+        return request.timeoutSeconds;
+    }
+    return request.timeoutSeconds > 0 ? std::min(request.timeoutSeconds, cap) : cap;
+}
+
 void handOver(Exchange& exchange, HTTPResult result)
 {
     auto completion = std::move(exchange.completion);
@@ -268,7 +281,7 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(timeoutOf(request)));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -477,4 +490,9 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
 std::size_t HTTPClient::requestsInFlight() const
 {
     return inFlight.load();
+}
+
+void HTTPClient::limitTimeoutForTesting(double seconds)
+{
+    timeoutCap = seconds;
 }

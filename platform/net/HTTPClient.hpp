@@ -44,6 +44,11 @@ public:
     // cancellation outcome has been handed over). What an idle check waits on.
     std::size_t requestsInFlight() const;
 
+    // Caps the whole-exchange limit of every request sent from now on at `seconds` (0 or less:
+    // no cap, each request's own limit), so that a test of the time-out waits a fraction of a
+    // second instead of a minute. A test that sets it puts it back to 0 when it ends.
+    static void limitTimeoutForTesting(double seconds);
+
 private:
     struct Impl;
 

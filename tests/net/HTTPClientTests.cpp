@@ -186,6 +186,13 @@ TEST_F(HTTPClientTest, AnAnswerThatTakesTooLongTimesOut)
     EXPECT_EQ(error.code, NSURLErrorTimedOut);
     EXPECT_EQ(error.description, "The request timed out.");
     EXPECT_TRUE(gate->entered());
+
+    // The test cap shortens the default minute, and never lengthens a shorter limit.
+    HTTPClient::limitTimeoutForTesting(0.3);
+    EXPECT_EQ(errorOf(sendAndWait(get(server.url("/slow")))).code, NSURLErrorTimedOut);
+    HTTPClient::limitTimeoutForTesting(30);
+    EXPECT_EQ(errorOf(sendAndWait(request)).code, NSURLErrorTimedOut);
+    HTTPClient::limitTimeoutForTesting(0);
     gate->open();
 }
 
