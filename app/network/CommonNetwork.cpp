@@ -3,6 +3,8 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/CommonResponseCode.hpp"
+#include "app/resources/R.hpp"
+#include "platform/net/HTTPTypes.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 
 bool Common::isSuccess(std::int64_t code)
@@ -19,6 +21,15 @@ std::optional<std::string> Common::errorToastText(std::int64_t code, const std::
         return std::nullopt;
     }
     return msg;
+}
+
+std::optional<std::string> Common::failureToastText(std::int64_t code, const std::string& msg)
+{
+    if (isSuccess(code) || errorToastText(code, msg) || code == rawValue(CommonResponseCode::invalidToken) ||
+        code == NSURLErrorCancelled) {
+        return std::nullopt;
+    }
+    return msg.empty() ? RS::net_Error() : msg;
 }
 
 void Common::handleErrorCode(std::int64_t code, const std::optional<std::string>& msg)
