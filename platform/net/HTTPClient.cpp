@@ -294,6 +294,11 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
 
+    if (request.method != HTTPMethod::get) {
+        // libcurl sends a request again when the kept connection it went out on closes without
+        // an answer; a form must never reach the server twice, so it goes on a new connection.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    }
     if (request.method == HTTPMethod::get) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);

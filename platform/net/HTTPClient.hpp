@@ -6,7 +6,8 @@
 // a value loses its control characters (CR and LF above all), so a value never splits into two
 // header lines. TLS peers and host names are always verified (HTTPRequest::caFile names the
 // trusted certificates instead of the system's store). The limits are HTTPRequest's (60 s for
-// the whole exchange by default).
+// the whole exchange by default). A POST or PUT is never sent twice: it goes on a new
+// connection, so that no connection closed under it makes the transport send it again.
 //
 //     HTTPClient::shared().send(request, bindWeak(this, &Screen::handle)); // handle(HTTPResult)
 #include "platform/net/HTTPTypes.hpp"

@@ -1,3 +1,4 @@
+#include "devserver/DevServer.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/Thread.hpp"
@@ -194,6 +195,29 @@ TEST_F(HTTPClientTest, AnAnswerThatTakesTooLongTimesOut)
     EXPECT_EQ(errorOf(sendAndWait(request)).code, NSURLErrorTimedOut);
     HTTPClient::limitTimeoutForTesting(0);
     gate->open();
+}
+
+// A kept connection that closes under a request makes libcurl send it again; a form must reach
+// the server once, whatever happens to it.
+TEST_F(HTTPClientTest, AFormIsSentOnceWhenItsConnectionClosesWithoutAnAnswer)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    struct Case {
+        HTTPMethod method;
+        const char* name;
+    };
+    for (const auto& c : {Case{HTTPMethod::post, "POST"}, Case{HTTPMethod::put, "PUT"}}) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        server.script(c.name, "/form", Answer::envelope(200, "kept")); // keeps its connection open
+        server.script(c.name, "/form", Answer::dropped());
+        HTTPRequest request = get(server.baseURL() + "/form");
+        request.method = c.method;
+        ASSERT_TRUE(std::holds_alternative<HTTPResponse>(sendAndWait(request).value()));
+        EXPECT_EQ(errorOf(sendAndWait(request)).code, NSURLErrorNetworkConnectionLost);
+        EXPECT_EQ(server.received().size(), 2u) << "the dropped form was not sent again";
+    }
 }
 
 TEST_F(HTTPClientTest, CompletionsRunOnTheMainThreadInAnswerOrder)
