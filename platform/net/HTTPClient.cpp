@@ -26,15 +26,28 @@ namespace {
 // owns the completion.
 enum Phase : int { kPending, kCancelled, kFinished };
 
+// Exchanges sent whose completion has not yet run: counted up in send(), down once, on the
+// main thread, right after the one completion of the exchange has run, or when the exchange
+// goes away with its completion never run (its outcome was posted to a main queue that was
+// emptied, as a test's reset does).
+std::atomic<std::size_t> inFlight{0};
+
 struct Exchange {
+    Exchange() { ++inFlight; }
+    ~Exchange()
+    {
+        if (counted) {
+            --inFlight;
+        }
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
     std::atomic<int> phase{kPending};
     std::atomic<bool> cancelCalled{false};
     std::function<void(HTTPResult)> completion; // touched only by the step that ends the exchange
+    bool counted = true;                        // in inFlight; main thread only once handed over
 };
-
-// Exchanges sent whose completion has not yet run: counted up in send(), down once, on the
-// main thread, right after the one completion of the exchange has run.
-std::atomic<std::size_t> inFlight{0};
 
 // HTTPClient::limitTimeoutForTesting's cap; 0: none.
 std::atomic<double> timeoutCap{0};
@@ -56,7 +69,10 @@ void handOver(Exchange& exchange, HTTPResult result)
     if (completion) {
         completion(std::move(result));
     }
-    --inFlight;
+    if (exchange.counted) {
+        exchange.counted = false;
+        --inFlight;
+    }
 }
 
 // Runs on the main thread: hands the outcome over unless the exchange has already ended.
@@ -475,7 +491,6 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
 {
     auto exchange = std::make_shared<Exchange>();
     exchange->completion = std::move(completion);
-    ++inFlight;
     if (!impl_.multi) {
         NSLog("HTTPClient: no curl multi handle; request to %@ not sent", withoutQuery(request.url));
         post(exchange, errorWith(NSURLErrorUnknown));

@@ -220,6 +220,28 @@ TEST_F(HTTPClientTest, AFormIsSentOnceWhenItsConnectionClosesWithoutAnAnswer)
     }
 }
 
+// A test's reset forgets the main queue; an outcome waiting there will never be handed over, so
+// its request no longer counts as in flight (or every later idle wait would time out).
+TEST_F(HTTPClientTest, AnOutcomeForgottenWithTheMainQueueEndsTheRequest)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    server.script("GET", "/page", Answer::envelope(200));
+    const auto before = HTTPClient::shared().requestsInFlight();
+    bool completed = false;
+    HTTPClient::shared().send(get(server.baseURL() + "/page"), [&](HTTPResult) { completed = true; });
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before + 1);
+    // The outcome is posted without the main queue being run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RunLoop::main().pendingWork() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_GT(RunLoop::main().pendingWork(), 0u);
+    RunLoop::main().reset();
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before);
+    EXPECT_FALSE(completed);
+}
+
 TEST_F(HTTPClientTest, CompletionsRunOnTheMainThreadInAnswerOrder)
 {
     LoopbackServer server;
