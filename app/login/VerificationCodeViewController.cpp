@@ -6,6 +6,7 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/login/ResetPwdViewController.hpp"
@@ -118,7 +119,7 @@ void VerificationCodeViewController::requestCode()
 {
     showLoading(view());
     API::vcodeSend(email, SendCodeType::email)
-        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -126,6 +127,8 @@ void VerificationCodeViewController::requestCode()
             hideLoading(self->view());
             if (Common::isSuccess(code)) {
                 self->startTimer();
+            } else {
+                showToast(self->view(), Common::noAnswerToastText(code, msg));
             }
         });
 }
@@ -134,13 +137,14 @@ void VerificationCodeViewController::verifyCode()
 {
     showLoading(view());
     API::vcodeVerify(email, SendCodeType::email, code())
-        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
             if (!Common::isSuccess(code)) {
                 hideLoading(self->view());
+                showToast(self->view(), Common::noAnswerToastText(code, msg));
                 return;
             }
             // The indicator stays up through the next step.
@@ -159,11 +163,18 @@ void VerificationCodeViewController::register_()
 {
     API::register_(email, invitationCode.value_or(""), pwd, code())
         .apiRequest<LoginRegisterResponse>(
-            [weak = weakOf(this)](const APIModel<LoginRegisterResponse>& model, std::int64_t code, const std::string&) {
-                if (auto self = weak.lock()) {
+            [weak = weakOf(this)](const APIModel<LoginRegisterResponse>& model, std::int64_t code, const std::string& msg) {
+                auto self = weak.lock();
+                if (self) {
                     hideLoading(self->view());
                 }
-                if (!Common::isSuccess(code) || !model.asRecord()) {
+                if (!Common::isSuccess(code)) {
+                    if (self) {
+                        showToast(self->view(), Common::noAnswerToastText(code, msg));
+                    }
+                    return;
+                }
+                if (!model.asRecord()) {
                     return;
                 }
                 handOff(*model.asRecord()); // with or without the page

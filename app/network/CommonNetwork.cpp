@@ -23,10 +23,9 @@ std::optional<std::string> Common::errorToastText(std::int64_t code, const std::
     return msg;
 }
 
-std::optional<std::string> Common::failureToastText(std::int64_t code, const std::string& msg)
+std::optional<std::string> Common::noAnswerToastText(std::int64_t code, const std::string& msg)
 {
-    if (isSuccess(code) || errorToastText(code, msg) || code == rawValue(CommonResponseCode::invalidToken) ||
-        code == NSURLErrorCancelled) {
+    if (code >= 0 || code == NSURLErrorCancelled) {
         return std::nullopt;
     }
     return msg.empty() ? RS::net_Error() : msg;

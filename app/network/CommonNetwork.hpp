@@ -16,10 +16,11 @@ std::optional<std::string> errorToastText(std::int64_t code, const std::optional
 // Shows errorToastText() on the current screen, when there is one.
 void handleErrorCode(std::int64_t code, const std::optional<std::string>& msg);
 
-// What a screen shows itself for a request that did not succeed, so that every failure ends in
-// one message: nothing when the request layer has shown one (errorToastText), for the invalid
-// token (the user is just signed out) or for a cancellation; otherwise the message, or the
-// network-error text when there is none.
-std::optional<std::string> failureToastText(std::int64_t code, const std::string& msg);
+// What a screen shows for a request that got no answer it could read (a negative code: no
+// connection, a time-out, a dropped or cut-off answer, a body that is no envelope): the
+// message, or the network-error text when there is none. Nothing for any other code (the
+// server's own results, which the request layer and the screen handle) nor for a
+// cancellation, which the app asked for.
+std::optional<std::string> noAnswerToastText(std::int64_t code, const std::string& msg);
 
 } // namespace Common
