@@ -2,6 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+namespace {
+
+Answer deliveredAs(Answer answer, devserver::ResponseDelivery delivery)
+{
+    answer.delivery = delivery;
+    return answer;
+}
+
+} // namespace
+
 Answer Answer::envelope(int code, std::string msg, std::optional<std::string> dataJson)
 {
     Answer answer;
@@ -17,4 +27,33 @@ Answer Answer::raw(int status, std::string body, std::string contentType)
     answer.body = std::move(body);
     answer.contentType = std::move(contentType);
     return answer;
+}
+
+Answer Answer::dropped()
+{
+    Answer answer;
+    answer.drop = true;
+    return answer;
+}
+
+Answer Answer::held() const
+{
+    Answer answer = *this;
+    answer.hold = true;
+    return answer;
+}
+
+Answer Answer::cutMidBody() const
+{
+    return deliveredAs(*this, devserver::ResponseDelivery::cutMidBody);
+}
+
+Answer Answer::dripped() const
+{
+    return deliveredAs(*this, devserver::ResponseDelivery::drip);
+}
+
+Answer Answer::twice() const
+{
+    return deliveredAs(*this, devserver::ResponseDelivery::twice);
 }

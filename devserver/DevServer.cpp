@@ -102,7 +102,7 @@ struct DevServer::Impl {
         if (answer.drop) {
             return std::nullopt;
         }
-        return HttpResponseMessage{answer.status, answer.contentType, answer.body};
+        return HttpResponseMessage{answer.status, answer.contentType, answer.body, answer.delivery};
     }
 
     Answer unscriptedAnswer(const ReceivedRequest& request, const ApiRoute* route, const Handler& handler)

@@ -330,6 +330,29 @@ std::string responseBytes(const HttpResponseMessage& response, bool keepAlive)
     return out;
 }
 
+// Sends the answer's bytes the way it asks; false when the connection must close after it (the
+// client went away, or the answer was cut on purpose).
+bool deliver(int fd, const HttpResponseMessage& response, bool keepAlive)
+{
+    const std::string bytes = responseBytes(response, keepAlive);
+    switch (response.delivery) {
+    case ResponseDelivery::whole:
+        return sendAll(fd, bytes);
+    case ResponseDelivery::cutMidBody:
+        sendAll(fd, std::string_view(bytes).substr(0, bytes.size() - response.body.size() + response.body.size() / 2));
+        return false;
+    case ResponseDelivery::drip:
+        for (std::size_t at = 0; at < bytes.size(); at += kDripBytes) {
+            if (at > 0) std::this_thread::sleep_for(kDripPause);
+            if (!sendAll(fd, std::string_view(bytes).substr(at, kDripBytes))) return false;
+        }
+        return true;
+    case ResponseDelivery::twice:
+        return sendAll(fd, bytes + bytes);
+    }
+    return false;
+}
+
 // Closes the sending side, then reads and drops what the client still sends (a bounded amount,
 // for a bounded time) so that the answer just sent is not lost to a connection reset.
 void drainAfterAnswer(int fd, std::chrono::milliseconds bound)
@@ -485,7 +508,7 @@ struct HttpListener::Impl {
             const auto response = responder(message);
             if (!response) return; // no answer: the connection just closes
             const bool keepAlive = keepsAlive(message);
-            if (!sendAll(fd, responseBytes(*response, keepAlive)) || !keepAlive) return;
+            if (!deliver(fd, *response, keepAlive) || !keepAlive) return;
         }
     }
 };

@@ -3,10 +3,14 @@
 // serves each connection (keep-alive, Content-Length and chunked bodies, "Expect: 100-continue").
 // It hands every request, with its headers exactly as received (order, case and empty values
 // kept), to one responder, which may also decline to answer: the connection is then closed.
+// An answer may ask to be delivered faultily (ResponseDelivery): cut in its body, dripped a few
+// bytes at a time, or written twice.
 //
 // Whatever a client sends, the listener answers 400 (malformed), 408 (too slow) or 413 (too
 // large) and closes that connection; a fault while serving one connection closes it with one
 // system-log line and never reaches the others or the process.
+#include "devserver/ResponseDelivery.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -30,6 +34,9 @@ struct HttpResponseMessage {
     int status = 200;
     std::string contentType;
     std::string body;
+    // Anything but `whole` is a fault on purpose; an answer cut in its body closes the
+    // connection after it.
+    ResponseDelivery delivery = ResponseDelivery::whole;
 };
 
 struct HttpListenerLimits {

@@ -131,7 +131,7 @@ void LoginViewController::login()
                 hideLoading(self->view());
             }
             if (!Common::isSuccess(code)) {
-                if (self) {
+                if (self && !Common::errorToastText(code, msg)) { // not shown by the request layer already
                     showToast(self->view(), msg);
                 }
                 return;

@@ -5,6 +5,7 @@
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
@@ -91,13 +92,15 @@ void RecoveryStepViewController::send(const API& api, std::function<void()> next
 {
     showLoading(view());
     api.apiRequest<CommonResponse>([weak = weakOf(this), next = std::move(next)](const APIModel<CommonResponse>&,
-                                                                               std::int64_t code, const std::string&) {
+                                                                               std::int64_t code, const std::string& msg) {
         auto self = weak.lock();
         if (!self) {
             return;
         }
         hideLoading(self->view());
-        if (Common::isSuccess(code) && next) {
+        if (!Common::isSuccess(code)) {
+            showToast(self->view(), Common::noAnswerToastText(code, msg));
+        } else if (next) {
             next();
         }
     });

@@ -11,6 +11,7 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewActions.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/InviteCodeSheet.hpp"
@@ -209,13 +210,14 @@ void RegisterViewController::gotoVerify()
     showLoading(view());
     API::vcodeSend(email, SendCodeType::email)
         .apiRequest<CommonResponse>([weak = weakOf(this), email, password](const APIModel<CommonResponse>&, std::int64_t code,
-                                                                          const std::string&) {
+                                                                          const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
             hideLoading(self->view());
             if (!Common::isSuccess(code)) {
+                showToast(self->view(), Common::noAnswerToastText(code, msg));
                 return;
             }
             auto page = make<VerificationCodeViewController>();

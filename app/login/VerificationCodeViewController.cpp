@@ -119,7 +119,7 @@ void VerificationCodeViewController::requestCode()
 {
     showLoading(view());
     API::vcodeSend(email, SendCodeType::email)
-        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -127,6 +127,8 @@ void VerificationCodeViewController::requestCode()
             hideLoading(self->view());
             if (Common::isSuccess(code)) {
                 self->startTimer();
+            } else {
+                showToast(self->view(), Common::noAnswerToastText(code, msg));
             }
         });
 }
@@ -163,11 +165,18 @@ void VerificationCodeViewController::register_()
 {
     API::register_(email, invitationCode.value_or(""), pwd, code())
         .apiRequest<LoginRegisterResponse>(
-            [weak = weakOf(this)](const APIModel<LoginRegisterResponse>& model, std::int64_t code, const std::string&) {
-                if (auto self = weak.lock()) {
+            [weak = weakOf(this)](const APIModel<LoginRegisterResponse>& model, std::int64_t code, const std::string& msg) {
+                auto self = weak.lock();
+                if (self) {
                     hideLoading(self->view());
                 }
-                if (!Common::isSuccess(code) || !model.asRecord()) {
+                if (!Common::isSuccess(code)) {
+                    if (self) {
+                        showToast(self->view(), Common::noAnswerToastText(code, msg));
+                    }
+                    return;
+                }
+                if (!model.asRecord()) {
                     return;
                 }
                 handOff(*model.asRecord()); // with or without the page

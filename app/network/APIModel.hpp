@@ -5,7 +5,8 @@
 //   a record of T      code 200, `data` an object (without a "list" of objects)
 //   a list of T        code 200, `data` an array of objects, or an object whose "list" is one
 //   the envelope       code 200 with T = CommonResponse or NoModel, or `data` of another kind
-//   the raw bytes      the body was not a JSON object (the code is then the HTTP status)
+//   the raw bytes      the body was not a JSON object (a page, a cut-off envelope): the code is
+//                      then NSURLErrorBadServerResponse and the message the network-error text
 //   the raw `data`     any code other than 200 and 402, unmapped
 // Callers read it with asRecord(), asList(), asEnvelope(), asBytes() and asJSON(), each
 // nullptr when the model is something else.
@@ -28,7 +29,8 @@ struct NoModel {};
 struct APIOutcome {
     enum class Kind {
         failure,    // no answer: code and msg are the transport's
-        raw,        // the body was not a JSON object
+        raw,        // the body was not a JSON object: NSURLErrorBadServerResponse and the
+                    // generic network-error text, whatever the HTTP status
         envelope,   // an envelope; success() decides what the caller gets
         signedOut,  // code 402: the user was signed out
         httpError,  // a non-2xx JSON answer without a result code: NSURLErrorBadServerResponse

@@ -25,8 +25,12 @@ APIOutcome answerOutcome(const HTTPResponse& response, const API::Built& built, 
     outcome.httpStatus = response.statusCode;
     auto parsed = Json::parse(response.body);
     if (!parsed || !parsed->isObject()) {
+        // A page, a cut-off text or nothing: whatever its status, nothing the server did is
+        // confirmed by it, so it is never a success (a 200 with half an envelope included).
+        Common::LOG(LogLevel::error, Lines{"[ ERROR ] --------", "HTTP " + std::to_string(response.statusCode) + " without an envelope"});
         outcome.kind = APIOutcome::Kind::raw;
-        outcome.code = response.statusCode;
+        outcome.code = NSURLErrorBadServerResponse;
+        outcome.msg = RS::net_Error();
         outcome.bytes = response.body;
         return outcome;
     }

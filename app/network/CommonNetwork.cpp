@@ -4,6 +4,7 @@
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/CommonResponseCode.hpp"
 #include "app/resources/R.hpp"
+#include "platform/net/HTTPTypes.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 
 bool Common::isSuccess(std::int64_t code)
@@ -22,13 +23,21 @@ std::optional<std::string> Common::errorToastText(std::int64_t code, const std::
     return msg;
 }
 
+std::optional<std::string> Common::noAnswerToastText(std::int64_t code, const std::string& msg)
+{
+    if (code >= 0 || code == NSURLErrorCancelled) {
+        return std::nullopt;
+    }
+    return msg.empty() ? RS::net_Error() : msg;
+}
+
 std::optional<std::string> Common::refusalText(std::int64_t code, const std::string& msg)
 {
     if (isSuccess(code) || code == 402 || errorToastText(code, msg)) {
         return std::nullopt;
     }
     if (code < 0) {
-        return RS::load_Tip_NetError();
+        return noAnswerToastText(code, msg);
     }
     if (msg.empty()) {
         return std::nullopt;

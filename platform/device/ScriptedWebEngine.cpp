@@ -2,8 +2,17 @@
 
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/net/HTTPClient.hpp"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+// ScriptedWebEngine::setFetchesPagesForTesting.
+std::atomic<bool> fetchesPages{false};
+
+} // namespace
 
 std::shared_ptr<ScriptedWebEngine> ScriptedWebEngine::of(const WKWebView& webView)
 {
@@ -159,7 +168,37 @@ void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
             state.isLoading = true;
             state.estimatedProgress = 0.1;
         });
+        if (fetchesPages) {
+            self->fetch(request, navigation);
+        }
     });
+}
+
+void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation)
+{
+    const std::string address = request.url ? request.url->absoluteString() : std::string();
+    if (!address.starts_with("http://") && !address.starts_with("https://")) {
+        return;
+    }
+    HTTPRequest page;
+    page.url = address;
+    page.headers.emplace_back("User-Agent", userAgent());
+    HTTPClient::shared().send(std::move(page), [weak = weak_from_this(), navigation](HTTPResult result) {
+        auto self = weak.lock();
+        if (!self || self->current_ != navigation) {
+            return; // the page has gone on to another navigation
+        }
+        if (const auto* error = std::get_if<HTTPError>(&result)) {
+            self->failProvisionalNavigation({"NSURLErrorDomain", error->code, error->description});
+        } else {
+            self->finishNavigation();
+        }
+    });
+}
+
+void ScriptedWebEngine::setFetchesPagesForTesting(bool fetches)
+{
+    fetchesPages = fetches;
 }
 
 std::optional<WKNavigationActionPolicy> ScriptedWebEngine::decide(const std::string& url, WKNavigationType type)

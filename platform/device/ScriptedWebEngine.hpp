@@ -108,6 +108,14 @@ public:
     // The content process ends.
     void terminate();
 
+    // From now on every engine fetches each allowed navigation to an http or https address for
+    // real, with the shared HTTP client, and ends it as a browser does: any answer finishes it
+    // (an error status shows the server's own page), no answer (refused, dropped, cut off,
+    // timed out) fails it provisionally with the client's code and sentence in
+    // NSURLErrorDomain. Off by default: the test plays the page. A test that sets it clears it
+    // when it ends.
+    static void setFetchesPagesForTesting(bool fetches);
+
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }
     std::shared_ptr<WKNavigation> load(const URLRequest& request) override;
@@ -124,6 +132,8 @@ private:
     void ask(const URLRequest& request, WKNavigationType type, const std::shared_ptr<WKNavigation>& navigation,
              std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer);
     void changeState(const std::function<void(WebPageState&)>& change);
+    // setFetchesPagesForTesting: the request over HTTP, then the navigation's end.
+    void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation);
     // What evaluating `script` gives now: a result, or an error.
     std::pair<std::optional<Json>, std::optional<NSError>> answer(const std::string& script) const;
 

@@ -26,15 +26,41 @@ namespace {
 // owns the completion.
 enum Phase : int { kPending, kCancelled, kFinished };
 
+// Exchanges sent whose completion has not yet run: counted up in send(), down once, on the
+// main thread, right after the one completion of the exchange has run, or when the exchange
+// goes away with its completion never run (its outcome was posted to a main queue that was
+// emptied, as a test's reset does).
+std::atomic<std::size_t> inFlight{0};
+
 struct Exchange {
+    Exchange() { ++inFlight; }
+    ~Exchange()
+    {
+        if (counted) {
+            --inFlight;
+        }
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
     std::atomic<int> phase{kPending};
     std::atomic<bool> cancelCalled{false};
     std::function<void(HTTPResult)> completion; // touched only by the step that ends the exchange
+    bool counted = true;                        // in inFlight; main thread only once handed over
 };
 
-// Exchanges sent whose completion has not yet run: counted up in send(), down once, on the
-// main thread, right after the one completion of the exchange has run.
-std::atomic<std::size_t> inFlight{0};
+// HTTPClient::limitTimeoutForTesting's cap; 0: none.
+std::atomic<double> timeoutCap{0};
+
+// The request's own whole-exchange limit, under the cap when one is set.
+double timeoutOf(const HTTPRequest& request)
+{
+    const double cap = timeoutCap.load();
+    if (cap <= 0) {
+        return request.timeoutSeconds;
+    }
+    return request.timeoutSeconds > 0 ? std::min(request.timeoutSeconds, cap) : cap;
+}
 
 void handOver(Exchange& exchange, HTTPResult result)
 {
@@ -43,7 +69,10 @@ void handOver(Exchange& exchange, HTTPResult result)
     if (completion) {
         completion(std::move(result));
     }
-    --inFlight;
+    if (exchange.counted) {
+        exchange.counted = false;
+        --inFlight;
+    }
 }
 
 // Runs on the main thread: hands the outcome over unless the exchange has already ended.
@@ -268,7 +297,7 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(timeoutOf(request)));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -281,6 +310,11 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
 
+    if (request.method != HTTPMethod::get) {
+        // libcurl sends a request again when the kept connection it went out on closes without
+        // an answer; a form must never reach the server twice, so it goes on a new connection.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    }
     if (request.method == HTTPMethod::get) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
@@ -457,7 +491,6 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
 {
     auto exchange = std::make_shared<Exchange>();
     exchange->completion = std::move(completion);
-    ++inFlight;
     if (!impl_.multi) {
         NSLog("HTTPClient: no curl multi handle; request to %@ not sent", withoutQuery(request.url));
         post(exchange, errorWith(NSURLErrorUnknown));
@@ -477,4 +510,9 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
 std::size_t HTTPClient::requestsInFlight() const
 {
     return inFlight.load();
+}
+
+void HTTPClient::limitTimeoutForTesting(double seconds)
+{
+    timeoutCap = seconds;
 }

@@ -6,7 +6,8 @@
 // a value loses its control characters (CR and LF above all), so a value never splits into two
 // header lines. TLS peers and host names are always verified (HTTPRequest::caFile names the
 // trusted certificates instead of the system's store). The limits are HTTPRequest's (60 s for
-// the whole exchange by default).
+// the whole exchange by default). A POST or PUT is never sent twice: it goes on a new
+// connection, so that no connection closed under it makes the transport send it again.
 //
 //     HTTPClient::shared().send(request, bindWeak(this, &Screen::handle)); // handle(HTTPResult)
 #include "platform/net/HTTPTypes.hpp"
@@ -43,6 +44,11 @@ public:
     // Requests sent whose completion has not yet run (a cancelled one counts until its
     // cancellation outcome has been handed over). What an idle check waits on.
     std::size_t requestsInFlight() const;
+
+    // Caps the whole-exchange limit of every request sent from now on at `seconds` (0 or less:
+    // no cap, each request's own limit), so that a test of the time-out waits a fraction of a
+    // second instead of a minute. A test that sets it puts it back to 0 when it ends.
+    static void limitTimeoutForTesting(double seconds);
 
 private:
     struct Impl;

@@ -267,6 +267,43 @@ TEST_F(DevServerTest, DropClosesWithoutAnswerAndHoldWaitsForRelease)
     EXPECT_EQ(abandoned.get(), std::nullopt);
 }
 
+// Faulty deliveries, byte for byte as the client receives them on a connection it asked to close.
+TEST_F(DevServerTest, AnswersCanBeCutMidBodyDrippedOrWrittenTwice)
+{
+    const Answer answer = Answer::envelope(200, "ok", R"({"name":"a"})");
+    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                              std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
+    const std::string head = whole.substr(0, whole.size() - answer.body.size());
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::string received;
+    };
+    const Case cases[] = {
+        {"whole", answer, whole},
+        {"cut in the middle of the body", answer.cutMidBody(), head + answer.body.substr(0, answer.body.size() / 2)},
+        {"dripped", answer.dripped(), whole},
+        {"twice", answer.twice(), whole + whole},
+        {"dropped", Answer::dropped(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.script("GET", "/asset/list", c.answer);
+        Connection connection(port_);
+        ASSERT_TRUE(connection.send(get("/asset/list").bytes(true)));
+        EXPECT_EQ(connection.readUntilClosed(), c.received);
+    }
+
+    // A cut answer closes the connection even when the client would keep it.
+    server_.script("GET", "/asset/list", answer.cutMidBody());
+    Connection kept(port_);
+    ASSERT_TRUE(kept.send(get("/asset/list").bytes(false)));
+    const auto cut = kept.readUntilClosed(5s);
+    ASSERT_TRUE(cut) << "still open";
+    EXPECT_NE(cut->find("Connection: keep-alive\r\n"), std::string::npos);
+    EXPECT_TRUE(cut->ends_with("\r\n\r\n" + answer.body.substr(0, answer.body.size() / 2)));
+}
+
 TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
 {
     // Sign-up and sign-in answer {"token": text, "userId": integer}; a refresh the token alone.

@@ -1,3 +1,4 @@
+#include "devserver/DevServer.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/Thread.hpp"
@@ -186,7 +187,59 @@ TEST_F(HTTPClientTest, AnAnswerThatTakesTooLongTimesOut)
     EXPECT_EQ(error.code, NSURLErrorTimedOut);
     EXPECT_EQ(error.description, "The request timed out.");
     EXPECT_TRUE(gate->entered());
+
+    // The test cap shortens the default minute, and never lengthens a shorter limit.
+    HTTPClient::limitTimeoutForTesting(0.3);
+    EXPECT_EQ(errorOf(sendAndWait(get(server.url("/slow")))).code, NSURLErrorTimedOut);
+    HTTPClient::limitTimeoutForTesting(30);
+    EXPECT_EQ(errorOf(sendAndWait(request)).code, NSURLErrorTimedOut);
+    HTTPClient::limitTimeoutForTesting(0);
     gate->open();
+}
+
+// A kept connection that closes under a request makes libcurl send it again; a form must reach
+// the server once, whatever happens to it.
+TEST_F(HTTPClientTest, AFormIsSentOnceWhenItsConnectionClosesWithoutAnAnswer)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    struct Case {
+        HTTPMethod method;
+        const char* name;
+    };
+    for (const auto& c : {Case{HTTPMethod::post, "POST"}, Case{HTTPMethod::put, "PUT"}}) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        server.script(c.name, "/form", Answer::envelope(200, "kept")); // keeps its connection open
+        server.script(c.name, "/form", Answer::dropped());
+        HTTPRequest request = get(server.baseURL() + "/form");
+        request.method = c.method;
+        ASSERT_TRUE(std::holds_alternative<HTTPResponse>(sendAndWait(request).value()));
+        EXPECT_EQ(errorOf(sendAndWait(request)).code, NSURLErrorNetworkConnectionLost);
+        EXPECT_EQ(server.received().size(), 2u) << "the dropped form was not sent again";
+    }
+}
+
+// A test's reset forgets the main queue; an outcome waiting there will never be handed over, so
+// its request no longer counts as in flight (or every later idle wait would time out).
+TEST_F(HTTPClientTest, AnOutcomeForgottenWithTheMainQueueEndsTheRequest)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    server.script("GET", "/page", Answer::envelope(200));
+    const auto before = HTTPClient::shared().requestsInFlight();
+    bool completed = false;
+    HTTPClient::shared().send(get(server.baseURL() + "/page"), [&](HTTPResult) { completed = true; });
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before + 1);
+    // The outcome is posted without the main queue being run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RunLoop::main().pendingWork() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_GT(RunLoop::main().pendingWork(), 0u);
+    RunLoop::main().reset();
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before);
+    EXPECT_FALSE(completed);
 }
 
 TEST_F(HTTPClientTest, CompletionsRunOnTheMainThreadInAnswerOrder)

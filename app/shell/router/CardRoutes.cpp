@@ -53,8 +53,11 @@ void reloadCards()
 void sendOperation(const API& api, bool reloadAlways)
 {
     Common::showLoading();
-    api.apiRequest<CommonResponse>([reloadAlways](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+    api.apiRequest<CommonResponse>([reloadAlways](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
         Common::hideLoading();
+        if (!Common::isSuccess(code)) {
+            Common::showToast(Common::noAnswerToastText(code, msg));
+        }
         if (reloadAlways || Common::isSuccess(code)) {
             reloadCards();
         }

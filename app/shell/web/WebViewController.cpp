@@ -11,8 +11,10 @@
 #include "app/shell/web/TrustedPage.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
+#include "app/tools/PageLoadView.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/URLRequest.hpp"
+#include "platform/net/HTTPTypes.hpp"
 #include "platform/rx/NotificationStream.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -256,19 +258,34 @@ void WebViewController::decidePolicyFor(WKWebView&, const WKNavigationAction& na
     decisionHandler(WKNavigationActionPolicy::allow);
 }
 
+void WebViewController::didStartProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>&)
+{
+    s_dismiss(webView);
+}
+
 void WebViewController::didFinish(WKWebView&, const std::shared_ptr<WKNavigation>&)
 {
     hideProgress();
 }
 
-void WebViewController::didFail(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError&)
+void WebViewController::didFail(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError& error)
 {
     hideProgress();
+    showLoadFailure(error);
 }
 
-void WebViewController::didFailProvisionalNavigation(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError&)
+void WebViewController::didFailProvisionalNavigation(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError& error)
 {
     hideProgress();
+    showLoadFailure(error);
+}
+
+void WebViewController::showLoadFailure(const NSError& error)
+{
+    if (error.code == NSURLErrorCancelled || !webview_) {
+        return;
+    }
+    s_show(*webview_, PageLoadConfig::netError());
 }
 
 void WebViewController::didReceive(

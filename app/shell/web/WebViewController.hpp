@@ -66,6 +66,7 @@ public:
     // WKNavigationDelegate.
     void decidePolicyFor(WKWebView& webView, const WKNavigationAction& navigationAction,
                          std::function<void(WKNavigationActionPolicy)> decisionHandler) override;
+    void didStartProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
     void didFinish(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
     void didFail(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation, const NSError& error) override;
     void didFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
@@ -103,6 +104,9 @@ private:
     void titleChanged(const std::optional<std::string>& title);
     void showProgress(float progress);
     void hideProgress();
+    // A page that could not load leaves the network-error cover over the web view (a
+    // cancelled load, replaced by another, leaves none); the next load takes it off.
+    void showLoadFailure(const NSError& error);
     void canGoBackChanged(bool canGoBack);
     void onLoginChanged();
     void backAction();

@@ -22,6 +22,7 @@
 #include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -380,5 +381,32 @@ TEST_F(LoginTest, LaysOutTheFormUnderTheTitleAndTheSignUpLinkAboveTheSafeArea)
     EXPECT_DOUBLE_EQ(link.size.height, 20);
     EXPECT_DOUBLE_EQ(link.midX(), 375.0 / 2);
 }
+
+// Whatever the server or the network does to the sign-in request, the screen ends in a state the
+// person understands.
+class LoginFaultTest : public FaultTest<LoginTest> {};
+
+TEST_P(LoginFaultTest, EndsInAStateThePersonUnderstands)
+{
+    checkRule({
+        .method = "PUT",
+        .path = "/user/auth/login",
+        .good = [&] { return Answer::envelope(200, "", R"({"token":")" + server.issueToken("ann@example.com") + R"("})"); },
+        .setUp =
+            [&] {
+                open();
+                email_->typeForTesting("ann@example.com");
+                password_->typeForTesting("pw1");
+                synthetic_touches::tap(find<TitleView>(screen_->view())); // closes the keyboard
+            },
+        .tap = [&] { synthetic_touches::tap(signIn_); },
+        .state =
+            [&] {
+                return ScreenState{.usable = email_->text() == "ann@example.com" && password_->text() == "pw1" && signIn_->isEnabled(),
+                                   .succeeded = UserManager::isLogin()};
+            },
+    });
+}
+VORLIX_FAULT_TABLE(LoginFaultTest);
 
 } // namespace

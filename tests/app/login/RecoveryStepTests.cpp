@@ -11,6 +11,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/login/FormDrivers.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -237,5 +238,48 @@ TEST_F(RecoveryStepTest, ASuccessfulResetGoesBackToTheSignInScreen)
     ASSERT_EQ(navigation->viewControllers().size(), 3u);
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(navigation->topViewController()));
 }
+
+// Whatever the server or the network does to a step's request, the step ends in a state the
+// person understands.
+class RecoveryFaultTest : public FaultTest<RecoveryStepTest> {
+protected:
+    // A step shown with its field filled; success is a `Next` screen on top of the stack.
+    template <class Step, class Next>
+    FaultScreen step(std::function<std::shared_ptr<Step>()> makeStep, std::string method, std::string path,
+                     std::string typed, std::string button)
+    {
+        auto screen = std::make_shared<std::shared_ptr<Step>>();
+        return {
+            .method = std::move(method),
+            .path = std::move(path),
+            .good = [] { return Answer::envelope(200, "success"); },
+            .setUp =
+                [=, this] {
+                    *screen = show(makeStep(), {make<UIViewController>()});
+                    field(**screen, 0)->typeForTesting(typed);
+                    (*screen)->view()->endEditing(true);
+                },
+            .tap = [=] { synthetic_touches::tap(findButton((*screen)->view(), button)); },
+            .state =
+                [=, this] {
+                    return ScreenState{.usable = field(**screen, 0)->text() == typed && findButton((*screen)->view(), button)->isEnabled(),
+                                       .succeeded = std::dynamic_pointer_cast<Next>(navigation->topViewController()) != nullptr};
+                },
+        };
+    }
+};
+
+TEST_P(RecoveryFaultTest, TheAddressStepEndsInAStateThePersonUnderstands)
+{
+    checkRule(step<ForgetPwdViewController, VerificationCodeViewController>(
+        [] { return make<ForgetPwdViewController>(); }, "POST", "/user/vcode/send", "ann@example.com", "Continue"));
+}
+
+TEST_P(RecoveryFaultTest, TheNewPasswordStepEndsInAStateThePersonUnderstands)
+{
+    checkRule(step<ResetPwdViewController, LoginViewController>([this] { return resetScreen(); }, "PUT",
+                                                                 "/user/auth/password/reset", "NewPass#2", "Confirm"));
+}
+VORLIX_FAULT_TABLE(RecoveryFaultTest);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/login/FormDrivers.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -307,5 +308,32 @@ TEST_F(RegisterFormTest, TheLinksOpenThePrivacyPageAndTheSignInScreen)
     drain();
     EXPECT_EQ(navigation->viewControllers(), std::vector<std::shared_ptr<UIViewController>>{signIn}) << "popped back";
 }
+
+// Whatever the server or the network does to the code request, the form ends in a state the
+// person understands.
+class RegisterFaultTest : public FaultTest<RegisterFormTest> {};
+
+TEST_P(RegisterFaultTest, EndsInAStateThePersonUnderstands)
+{
+    std::shared_ptr<RegisterViewController> form;
+    checkRule({
+        .method = "POST",
+        .path = "/user/vcode/send",
+        .good = [] { return Answer::envelope(200, "success"); },
+        .setUp =
+            [&] {
+                form = show();
+                fill(*form, "ann@example.com", "Secret#2024");
+            },
+        .tap = [&] { synthetic_touches::tap(findButton(form->view(), "Continue")); },
+        .state =
+            [&] {
+                return ScreenState{.usable = field(*form, 0)->text() == "ann@example.com" && field(*form, 1)->text() == "Secret#2024" &&
+                                             findButton(form->view(), "Continue")->isEnabled(),
+                                   .succeeded = std::dynamic_pointer_cast<VerificationCodeViewController>(navigation->topViewController()) != nullptr};
+            },
+    });
+}
+VORLIX_FAULT_TABLE(RegisterFaultTest);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/login/FormDrivers.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -256,5 +257,33 @@ TEST_F(CodePageTest, ARecoveryCodeLeadsToTheNewPasswordInThePagesPlace)
     EXPECT_EQ(requestsTo("/user/vcode/verify")[0].field("type"), "EMAIL");
     EXPECT_TRUE(requestsTo("/user/auth/register").empty());
 }
+
+// Whatever the server or the network does to the code check, the page ends in a state the person
+// understands (a good check goes on to the sign-up, which signs the person in).
+class CodePageFaultTest : public FaultTest<CodePageTest> {};
+
+TEST_P(CodePageFaultTest, EndsInAStateThePersonUnderstands)
+{
+    std::shared_ptr<VerificationCodeViewController> page;
+    std::string code;
+    checkRule({
+        .method = "PUT",
+        .path = "/user/vcode/verify",
+        .good = [] { return Answer::envelope(200, "success"); },
+        .setUp =
+            [&] {
+                code = codeSentTo("ann@example.com");
+                page = show("ann@example.com", VerificationCodeType::register_);
+                typeCode(*page, code);
+            },
+        .tap = [&] { tapVerify(*page); },
+        .state =
+            [&] {
+                return ScreenState{.usable = codeBoxes(*page)->textValue() == code && findButton(page->view(), "Verfiy")->isEnabled(),
+                                   .succeeded = UserManager::isLogin()};
+            },
+    });
+}
+VORLIX_FAULT_TABLE(CodePageFaultTest);
 
 } // namespace

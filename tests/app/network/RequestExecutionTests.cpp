@@ -58,9 +58,13 @@ TEST_F(RequestExecutionTest, CompletionTable)
         std::size_t listSize = 0;
     };
     const Case cases[] = {
-        {"HTML error page", Answer::raw(502, "<html>bad gateway</html>"), Kind::bytes, 502, ""},
-        {"empty body", Answer::raw(200, "", "application/json"), Kind::bytes, 200, ""},
-        {"top-level array", Answer::raw(200, "[{\"name\":\"a\"}]", "application/json"), Kind::bytes, 200, ""},
+        // Not an envelope at all: never a success, whatever the status.
+        {"HTML error page", Answer::raw(502, "<html>bad gateway</html>"), Kind::bytes, NSURLErrorBadServerResponse, RS::net_Error()},
+        {"empty body", Answer::raw(200, "", "application/json"), Kind::bytes, NSURLErrorBadServerResponse, RS::net_Error()},
+        {"top-level array", Answer::raw(200, "[{\"name\":\"a\"}]", "application/json"), Kind::bytes, NSURLErrorBadServerResponse,
+         RS::net_Error()},
+        {"cut-off envelope", Answer::raw(200, R"({"code":200,"msg":"ok","da)", "application/json"), Kind::bytes,
+         NSURLErrorBadServerResponse, RS::net_Error()},
         {"array of objects", Answer::envelope(200, "ok", R"([{"name":"a"},{"name":"b","n":2}])"), Kind::list, 200, "ok", 2},
         {"empty array", Answer::envelope(200, "ok", "[]"), Kind::list, 200, "ok", 0},
         {"empty list beside other keys", Answer::envelope(200, "", R"({"list":[],"x":1})"), Kind::list, 200, "", 0},

@@ -25,6 +25,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -479,5 +480,55 @@ TEST_F(CardRoutesTest, TwoLinksInARowShowTheirConfirmationsOneAfterTheOther)
     tapInPopup("Cancel");
     EXPECT_FALSE(presented());
 }
+
+// Whatever the server or the network does to a card action's request, the card list ends in a
+// state the person understands. The list reloading with no complaint is the action's success.
+class CardRouteFaultTest : public FaultTest<CardRoutesTest> {};
+
+TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
+{
+    struct Action {
+        RouterType route;
+        const char* path;
+        const char* button; // the last tap: the confirmation's, or the reason for a cancellation
+    };
+    for (const auto& action : {Action{RouterType::lock, "/card/updateLockStatus", "Confirm"},
+                               Action{RouterType::suspend, "/card/updaSuspendStatus", "Confirm"},
+                               Action{RouterType::cancel, "/card/cancelCard", "Lost"},
+                               Action{RouterType::sign, "/card/deliverySign", "Sign For"}}) {
+        SCOPED_TRACE(action.path);
+        std::size_t lists = 0;
+        std::size_t toasts = 0;
+        checkRule({
+            .method = "POST",
+            .path = action.path,
+            .good = [] { return Answer::envelope(200, "success"); },
+            .setUp =
+                [&] {
+                    lists = requestsTo("/card/all/list").size();
+                    route(cardLink(action.route, "1"));
+                    if (action.route == RouterType::cancel) {
+                        tapInPopup("Confirm");
+                    }
+                    toasts = toastTexts().size();
+                },
+            .tap =
+                [&] {
+                    if (action.route == RouterType::cancel) {
+                        ASSERT_TRUE(sheet());
+                        sheet()->tapActionForTesting(action.button);
+                    } else {
+                        tapInPopup(action.button);
+                    }
+                },
+            .state =
+                [&] {
+                    return ScreenState{.usable = Common::currentViewController() == list && !presented(),
+                                       .succeeded = requestsTo("/card/all/list").size() > lists && toastTexts().size() == toasts};
+                },
+        });
+    }
+}
+VORLIX_FAULT_TABLE(CardRouteFaultTest);
 
 } // namespace

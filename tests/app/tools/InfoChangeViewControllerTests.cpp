@@ -248,12 +248,12 @@ TEST_F(InfoChangeTest, ARefusalSaysWhyUnlessTheRequestLayerAlreadyDid)
     }
     EXPECT_EQ(UserManager::manager().user()->nickname, "Ann");
 
-    // A lost connection says "Network error".
+    // A lost connection says what went wrong, as every screen does for a request without an answer.
     RunLoop::main().advance(ToastCenter::defaultDuration);
     server.handle("PUT", kUpdatePath, [dropped](const ReceivedRequest&) { return dropped; });
     confirm(*editor);
     ASSERT_TRUE(waitFor([&] { return !ToastCenter::shared().showingToastTexts().empty(); }));
-    EXPECT_EQ(ToastCenter::shared().showingToastTexts(), Lines{"Network error"});
+    EXPECT_EQ(ToastCenter::shared().showingToastTexts(), Lines{"The network connection was lost."});
     EXPECT_EQ(navigation->topViewController(), editor);
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/web/CommonBridge.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/PageLoadView.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/SystemOpener.hpp"
 #include "platform/device/WKWebView.hpp"
@@ -18,6 +19,7 @@
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gmock/gmock.h>
@@ -550,5 +552,39 @@ TEST_F(WebViewControllerTest, ABrowserThatLeavesIsReleasedWithNoNameLeft)
         UserManager::manager().logout();
     }
 }
+
+// Whatever the server or the network does to a page, the browser ends showing it, or showing the
+// network-error cover over the web view.
+class BrowserFaultTest : public FaultTest<WebViewControllerTest> {
+protected:
+    void TearDown() override
+    {
+        ScriptedWebEngine::setFetchesPagesForTesting(false);
+        FaultTest::TearDown();
+    }
+};
+
+TEST_P(BrowserFaultTest, APageEndsShownOrUnderTheErrorCover)
+{
+    ScriptedWebEngine::setFetchesPagesForTesting(true);
+    std::shared_ptr<WebViewController> browser;
+    checkRule({
+        .method = "GET",
+        .path = "/mobile_web/page.html",
+        .good = [] { return Answer::raw(200, "<html><body>Welcome</body></html>"); },
+        .setUp = [&] { browser = browserAt(peerPage()); },
+        .tap = [&] { show(browser); }, // opening the browser loads its page
+        .state =
+            [&] {
+                auto cover = pageLoadView(*browser->webview());
+                const bool loaded = !browser->webview()->isLoading() && browser->progressView()->isHidden();
+                return ScreenState{.usable = stack->topViewController() == browser && loaded,
+                                   .succeeded = loaded && !cover,
+                                   .messageShown = cover && cover->textLabel() && !cover->textLabel()->text().value_or("").empty()};
+            },
+        .showsAnyWholePage = true,
+    });
+}
+VORLIX_FAULT_TABLE(BrowserFaultTest);
 
 } // namespace
