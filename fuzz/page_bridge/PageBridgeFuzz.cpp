@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         page->postMessage(name, *body);
     }
-    RunLoop::main().runUntilIdle();
+    // Ten seconds on the virtual clock: toasts and dialogs' timers run out.
+    RunLoop::main().advance(10);
 
     const auto& scripts = page->evaluatedScripts();
     for (auto i = before; i < scripts.size(); ++i) {

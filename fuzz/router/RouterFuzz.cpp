@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     URLNavigator::queryParameters(link);
     URLNavigator::matchKey(link);
     Router::router(link);
-    RunLoop::main().runUntilIdle();
+    // Ten seconds on the virtual clock: toasts leave, timers of the opened screens fire.
+    RunLoop::main().advance(10);
 
     fuzz::check(Router::lastRoutedUrlForTesting() == link, "the link routed is the one given", input);
     fuzz::check(window().rootViewController() != nullptr, "the window still shows a screen", input);
