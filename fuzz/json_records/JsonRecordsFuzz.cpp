@@ -47,8 +47,30 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
                            RunInfo, AddressDetailModel, InviterModel, ServiceModel>;
 
+// Every number of the tree converts without fault; a whole number that fits is written back as
+// its own text, and the text of any number makes the same number again.
+void checkNumbers(const Json& value, std::string_view input)
+{
+    if (const auto* lexeme = value.numberLexeme()) {
+        fuzz::check(Json::number(*lexeme) == value, "a number's text makes the same number", input);
+        value.asDouble();
+        if (auto whole = value.asInt64(); whole && *lexeme != "-0") {
+            fuzz::check(std::to_string(*whole) == *lexeme, "a whole number reads as its own text", input);
+        }
+    } else if (const auto* array = value.asArray()) {
+        for (const auto& element : *array) {
+            checkNumbers(element, input);
+        }
+    } else if (const auto* members = value.asObject()) {
+        for (const auto& [key, member] : *members) {
+            checkNumbers(member, input);
+        }
+    }
+}
+
 void checkValue(const Json& value, std::string_view input)
 {
+    checkNumbers(value, input);
     const std::string written = value.dump();
     auto again = Json::parse(written);
     fuzz::check(again.has_value(), "written JSON parses again", input);

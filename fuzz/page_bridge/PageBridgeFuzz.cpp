@@ -1,12 +1,16 @@
 // The page bridge: what any page may post (a message name, a JSON body, the callback it names)
 // decoded by the body readers and performed by the browser page's message handler.
 //
-// Input: one byte (low bit: the message comes from a foreign frame inside the page, not from
-// the page itself), the message name up to the first line break, then the JSON body.
+// Input: one byte (bit 0: the message comes from a foreign frame inside the page, not from the
+// page itself; bit 1: a user is signed in), the message name up to the first line break, then
+// the JSON body.
 // Properties: a callback the bridge accepts is the body's own text and a plain name; a text
 // literal reads back (as JSON) as the text; every script the app runs in the page is a call of
 // a plain name with at most one text literal, so no body can make the app run script of the
-// page's choosing; and the messages that hand out secrets answer nothing to a foreign frame.
+// page's choosing; the messages that hand out secrets answer nothing to a foreign frame, and no
+// script run for one holds the sign-in token.
+#include "app/account/UserManager.hpp"
+#include "app/account/user/model/UserModel.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/shell/web/BridgeBody.hpp"
@@ -27,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +58,23 @@ std::shared_ptr<ScriptedWebEngine> openOwnPage()
     RunLoop::main().runUntilIdle();
     auto page = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
     return page ? ScriptedWebEngine::of(*page->webview()) : nullptr;
+}
+
+constexpr std::string_view kToken = "fuzz.sign-in.token";
+
+// Signed in with a token and a user record (the record's reload fails on the closed port and
+// keeps it), or signed out.
+void setSignedIn(bool signedIn)
+{
+    if (signedIn && !UserManager::isLogin()) {
+        UserManager::manager().update(std::string(kToken));
+        UserModel user;
+        user.email = "a@b.c";
+        user.id = 7;
+        UserManager::manager().update(std::optional<UserModel>(user));
+    } else if (!signedIn && UserManager::isLogin()) {
+        UserManager::manager().logout();
+    }
 }
 
 bool handsOutSecrets(CommonBridge name)
@@ -119,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool foreign = (data[0] & 1) != 0;
+    setSignedIn((data[0] & 2) != 0);
     const auto rest = input.substr(1);
     const auto lineBreak = rest.find('\n');
     if (lineBreak == std::string_view::npos) {
@@ -149,6 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto known = fromRaw<CommonBridge>(name);
     if (foreign && known && handsOutSecrets(*known)) {
         fuzz::check(scripts.size() == before, "a foreign frame gets no secret", input);
+    }
+    if (foreign && input.find(kToken) == std::string_view::npos) {
+        for (auto i = before; i < scripts.size(); ++i) {
+            fuzz::check(scripts[i].find(kToken) == std::string::npos, "a foreign frame never sees the token", input);
+        }
     }
     return 0;
 }
