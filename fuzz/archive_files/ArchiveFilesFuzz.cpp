@@ -6,7 +6,8 @@
 // Properties: reading never crashes, and a damaged file reads as empty; an archive that reads
 // writes bytes that read back to the same archive; the defaults hold exactly the dictionary
 // the file holds, and after a write they read back from the new file with the old values
-// kept; the keychain reads the same items from one file twice.
+// kept; the keychain reads the same items from one file twice, and after an added item reads
+// them back from the new file with that item last.
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
@@ -17,6 +18,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/security/Keychain.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -77,6 +79,22 @@ void checkKeychain(const Data& bytes, std::string_view input)
     resetProcessState();
     ConsoleLogger::shared().setMinimumLevel(LogLevel::warning);
     fuzz::check(Keychain::allItemsForTesting() == items, "the keychain reads the same items twice", input);
+
+    const PlistValue::Dictionary added{{kSecClass, PlistValue(kSecClassGenericPassword)},
+                                       {kSecAttrService, PlistValue("fuzz.service")},
+                                       {kSecAttrAccount, PlistValue("fuzz.account")},
+                                       {kSecValueData, PlistValue(Data{1, 2, 3})}};
+    const OSStatus status = SecItemAdd(added);
+    resetProcessState();
+    ConsoleLogger::shared().setMinimumLevel(LogLevel::warning);
+    const auto after = Keychain::allItemsForTesting();
+    if (status == errSecSuccess) {
+        fuzz::check(after.size() == items.size() + 1 && std::equal(items.begin(), items.end(), after.begin()) &&
+                        after.back().data == Data({1, 2, 3}),
+                    "an added item is written after the items read", input);
+    } else {
+        fuzz::check(after == items, "a refused add leaves the items as read", input);
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The strings-table reader: any bytes as a language folder's strings file, through
-// parseStringsFile. Properties: reading never crashes; the pairs it read, written back in the
-// table format with every special character escaped, read back as the same pairs.
+// parseStringsFile, and each text read used as the format it is for the texts with arguments
+// (stringWithFormat). Properties: reading and formatting never crash or blow up; the pairs it
+// read, written back in the table format with every special character escaped, read back as the
+// same pairs.
 #include "fuzz/support/FuzzCheck.hpp"
+#include "platform/foundation/StringFormat.hpp"
 #include "platform/foundation/StringsFile.hpp"
 
 #include <cstddef>
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written;
     for (const auto& [key, value] : pairs) {
         written += quoted(key) + " = " + quoted(value) + ";\n";
+        stringWithFormat(value, "text", 42, 2.5);
     }
     fuzz::check(parseStringsFile(written, "written.strings") == pairs, "written pairs read back the same", input);
     return 0;
