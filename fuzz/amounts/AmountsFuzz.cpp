@@ -5,7 +5,10 @@
 // two texts separated by a line break. Properties: a decimal's text reads back as the same
 // decimal and is written the same; comparisons are antisymmetric and agree with Decimal;
 // addition and multiplication do not depend on the order of the operands; a rounded result has
-// no more decimal places than asked; a URL-encoded text decodes back to itself.
+// no more decimal places than asked, also at a server's wild scale (the second text read as a
+// 64-bit integer), and re-scaling a re-scaled amount gives it back; a URL-encoded text decodes
+// back to itself.
+#include "app/extensions/AmountRescale.hpp"
 #include "app/extensions/StringOperation.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
@@ -90,6 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a scaled amount has at most the places asked", input);
     }
     operation(a, type, b, places, mode, "#,##0.00");
+
+    // A record's decimalPlaces, any 64-bit value the server sends.
+    const std::int64_t wide = integerValue(b);
+    const std::string once = rescaled(a, wide);
+    fuzz::check(rescaled(once, wide) == once, "re-scaling a re-scaled amount gives it back", input);
+    if (once != "NaN" && wide >= 0) {
+        fuzz::check(decimalPlaces(once) <= static_cast<std::size_t>(std::min<std::int64_t>(wide, 32767)),
+                    "a re-scaled amount has at most the places asked", input);
+    }
 
     currency(a);
     Common::currency(b, "--", "€");
