@@ -77,6 +77,8 @@ void setSignedIn(bool signedIn)
     }
 }
 
+// The messages whose answers carry secrets, listed here on purpose apart from the handler's own
+// list: a message dropped from that list shows up as a foreign frame given a secret.
 bool handsOutSecrets(CommonBridge name)
 {
     switch (name) {
