@@ -2,10 +2,7 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/account/user/model/LoginRegisterResponse.hpp"
-#include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonTextFields.hpp"
-#include "app/extensions/ScreenConstants.hpp"
-#include "app/extensions/StringAttributed.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
@@ -15,16 +12,15 @@
 #include "app/login/ForgetPwdViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/SignInHandOff.hpp"
+#include "app/login/view/AccountFormParts.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/rx/CombineLatest.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/CALayer.hpp"
-#include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 void LoginViewController::viewDidLoad()
@@ -83,38 +79,14 @@ void LoginViewController::setupTableHeaderViews()
 // The sign-up link sits on the view, under the table's content, above the bottom safe area.
 void LoginViewController::setupViews()
 {
-    signUpButton_ = chain<UIButton>().action([weak = weakOf(this)](UIControl&) {
-        if (auto self = weak.lock()) {
-            self->signUpAction();
-        }
-    });
-    signUpButton_->setAttributedTitle(toATTR(RS::no_Account(), TextAttributes{.font = UIFontExt::roboto(16),
-                                                                              .foregroundColor = Color::subText(),
-                                                                              .underlineStyle = NSUnderlineStyle::single,
-                                                                              .underlineColor = Color::subText()}),
-                                      UIControlState::normal);
-    signUpButton_->sizeToFit();
-    view()->addSubview(signUpButton_);
-    signUpButton_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.height().equalTo(20);
-        make.bottom().equalToSuperview().offset(-(bottomSafeAreaHeight() + 16));
-    });
+    signUpButton_ = account_form::addBottomLink(*view(), RS::no_Account(),
+                                                bindWeak(this, &LoginViewController::signUpAction));
 }
 
 // Enabled exactly while both fields hold at least one character, blanks included.
 void LoginViewController::bindSignInEnabled()
 {
-    rx::combineLatest(rx::text(emailTextField_).orEmpty(), rx::text(passwordTextField_).orEmpty(),
-                      [](const std::string& email, const std::string& password) {
-                          return !email.empty() && !password.empty();
-                      })
-        .subscribe([weak = weakOf(this)](const bool& enabled) {
-            if (auto self = weak.lock()) {
-                self->signInButton_->setEnabled(enabled);
-            }
-        })
-        .disposed(disposeBag);
+    account_form::enableWhileBothFilled(signInButton_, emailTextField_, passwordTextField_, disposeBag);
 }
 
 void LoginViewController::login()

@@ -4,7 +4,6 @@
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonTextFields.hpp"
 #include "app/extensions/IntColor.hpp"
-#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/AttributedStringExt.hpp"
 #include "app/extensions/StringAttributed.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
@@ -15,6 +14,7 @@
 #include "app/extensions/ViewActions.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/InviteCodeSheet.hpp"
+#include "app/login/view/AccountFormParts.hpp"
 #include "app/login/LoginViewController.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
@@ -28,10 +28,8 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/foundation/TextServices.hpp"
-#include "platform/rx/CombineLatest.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 void RegisterViewController::viewDidLoad()
@@ -104,33 +102,13 @@ void RegisterViewController::setupTableHeaderViews()
 
 void RegisterViewController::setupViews()
 {
-    const auto title = toATTR(RS::already_Registered(),
-                              TextAttributes{.font = UIFontExt::roboto(16), .foregroundColor = Color::subText(),
-                                             .underlineStyle = NSUnderlineStyle::single,
-                                             .underlineColor = Color::subText()});
-    signInButton_ = chain<UIButton>().action(bindWeak(this, &RegisterViewController::signInAction));
-    signInButton_->setAttributedTitle(title, UIControlState::normal);
-    signInButton_->sizeToFit();
-    view()->addSubview(signInButton_);
-    signInButton_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.height().equalTo(20);
-        make.bottom().equalToSuperview().offset(-(bottomSafeAreaHeight() + 16));
-    });
+    signInButton_ = account_form::addBottomLink(*view(), RS::already_Registered(),
+                                                bindWeak(this, &RegisterViewController::signInAction));
 }
 
 void RegisterViewController::bindContinueEnabled()
 {
-    rx::combineLatest(rx::text(emailTextField_).orEmpty(), rx::text(passwordTextField_).orEmpty(),
-                      [](const std::string& email, const std::string& password) {
-                          return !email.empty() && !password.empty();
-                      })
-        .subscribe([weak = weakOf(this)](const bool& enabled) {
-            if (auto self = weak.lock()) {
-                self->continueButton_->setEnabled(enabled);
-            }
-        })
-        .disposed(disposeBag);
+    account_form::enableWhileBothFilled(continueButton_, emailTextField_, passwordTextField_, disposeBag);
 }
 
 std::optional<bool> RegisterViewController::textFieldShouldBeginEditing(UITextField& textField)
