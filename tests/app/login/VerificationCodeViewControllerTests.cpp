@@ -286,4 +286,36 @@ TEST_P(CodePageFaultTest, EndsInAStateThePersonUnderstands)
 }
 VORLIX_FAULT_TABLE(CodePageFaultTest);
 
+// The same for the sign-up request that a good check sends: only a readable answer with a token
+// signs the person in; otherwise the page stays, with its digits, for another try.
+class CodePageSignUpFaultTest : public FaultTest<CodePageTest> {};
+
+TEST_P(CodePageSignUpFaultTest, EndsInAStateThePersonUnderstands)
+{
+    std::shared_ptr<VerificationCodeViewController> page;
+    std::string code;
+    checkRule({
+        .method = "POST",
+        .path = "/user/auth/register",
+        .good =
+            [&] {
+                const std::string token = server.sandbox().issueToken("ann@example.com");
+                return Answer::envelope(200, "success", R"({"token":")" + token + R"(","userId":7})");
+            },
+        .setUp =
+            [&] {
+                code = codeSentTo("ann@example.com");
+                page = show("ann@example.com", VerificationCodeType::register_);
+                typeCode(*page, code);
+            },
+        .tap = [&] { tapVerify(*page); },
+        .state =
+            [&] {
+                return ScreenState{.usable = codeBoxes(*page)->textValue() == code && findButton(page->view(), "Verfiy")->isEnabled(),
+                                   .succeeded = UserManager::isLogin()};
+            },
+    });
+}
+VORLIX_FAULT_TABLE(CodePageSignUpFaultTest);
+
 } // namespace
