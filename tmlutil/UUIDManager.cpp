@@ -9,21 +9,21 @@
 
 std::string UUIDManager::UUID()
 {
-    std::optional<std::string> value;
+    std::string value; // empty: no identifier
     if (auto stored = KeyChainManager::load(uuidKey()); stored && stored->asString()) {
         value = *stored->asString(); // a value of any other kind counts as no identifier
     }
-    if (value && value->find('-') != std::string::npos) {
+    if (value.find('-') != std::string::npos) {
         deleteUUID();
-        value.reset();
+        value.clear();
     }
-    if (!value || value->empty()) {
+    if (value.empty()) {
         std::string fresh = ::UUID().uuidString();
         std::replace(fresh.begin(), fresh.end(), '-', '_');
         saveUUID(fresh); // the new identifier is returned even if the keychain refused it
         value = fresh;
     }
-    return *value;
+    return value;
 }
 
 std::string UUIDManager::uuidKey()

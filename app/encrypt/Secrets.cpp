@@ -47,9 +47,13 @@ void readBaseKey(Secrets& secrets)
         return;
     }
     const std::string_view text(value);
-    const std::string expected = std::string(kBaseKeyVariable) + " must hold exactly 48 hexadecimal digits (24 bytes)";
+    std::string expected = kBaseKeyVariable;
+    expected += " must hold exactly 48 hexadecimal digits (24 bytes); ";
     if (text.size() != 2 * kBaseKeyLength) {
-        secrets.baseKeyError = expected + "; it holds " + std::to_string(text.size()) + " characters";
+        expected += "it holds ";
+        expected += std::to_string(text.size());
+        expected += " characters";
+        secrets.baseKeyError = std::move(expected);
         return;
     }
     Data key;
@@ -58,7 +62,10 @@ void readBaseKey(Secrets& secrets)
         const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             const std::size_t position = (high < 0 ? i : i + 1) + 1;
-            secrets.baseKeyError = expected + "; character " + std::to_string(position) + " is not one";
+            expected += "character ";
+            expected += std::to_string(position);
+            expected += " is not one";
+            secrets.baseKeyError = std::move(expected);
             return;
         }
         key.push_back(static_cast<std::uint8_t>(high * 16 + low));
@@ -75,9 +82,11 @@ void readReceiveCodeKey(Secrets& secrets)
     }
     const std::string_view text(value);
     if (text.size() != kReceiveCodeKeyLength) {
-        secrets.receiveCodeKeyError = std::string(kReceiveCodeKeyVariable) +
-                                      " must hold exactly 16 bytes (the AES-128 key, as text); it holds " +
-                                      std::to_string(text.size()) + " bytes";
+        std::string error = kReceiveCodeKeyVariable;
+        error += " must hold exactly 16 bytes (the AES-128 key, as text); it holds ";
+        error += std::to_string(text.size());
+        error += " bytes";
+        secrets.receiveCodeKeyError = std::move(error);
         return;
     }
     secrets.receiveCodeKey = text;

@@ -14,9 +14,13 @@ std::optional<R::ResourceValidationError> R::font::validate()
 {
     for (const FontEntry& entry : all()) {
         if (!entry.canBeLoaded()) {
-            return ResourceValidationError{std::string(tag) + "Font '" + entry.fontName +
-                                           "' could not be loaded, is '" + entry.fileName +
-                                           "' added to the UIAppFonts array in this targets Info.plist?"};
+            std::string text = tag;
+            text += "Font '";
+            text += entry.fontName;
+            text += "' could not be loaded, is '";
+            text += entry.fileName;
+            text += "' added to the UIAppFonts array in this targets Info.plist?";
+            return ResourceValidationError{std::move(text)};
         }
     }
     return std::nullopt;
@@ -31,8 +35,13 @@ std::optional<R::ResourceValidationError> R::storyboard::validateLaunchScreen(co
 {
     for (const char* image : {"icon_launch", "icon_launch_bg"}) {
         if (!launchScreen.bundle || !UIImage::named(image, *launchScreen.bundle)) {
-            return ResourceValidationError{std::string(tag) + "Image named '" + image + "' is used in storyboard '" +
-                                           launchScreen.name + "', but couldn't be loaded."};
+            std::string text = tag;
+            text += "Image named '";
+            text += image;
+            text += "' is used in storyboard '";
+            text += launchScreen.name;
+            text += "', but couldn't be loaded.";
+            return ResourceValidationError{std::move(text)};
         }
     }
     return std::nullopt;
