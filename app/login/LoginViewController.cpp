@@ -47,21 +47,7 @@ void LoginViewController::setupTableHeaderViews()
     appendSubviews(*tableHeaderView, {titleView_, emailTextField_, passwordTextField_, forgetPwdButton_, signInButton_});
     bindSignInEnabled();
 
-    titleView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.size().equalTo(titleView_->frame().size);
-        make.left().equalToSuperview();
-        make.top().equalToSuperview().offset(32);
-    });
-    emailTextField_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(24);
-        make.centerX().equalToSuperview();
-        make.height().equalTo(56);
-        make.top().equalTo(titleView_->snp().bottom()).offset(45);
-    });
-    passwordTextField_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().centerX().height().equalTo(emailTextField_);
-        make.top().equalTo(emailTextField_->snp().bottom()).offset(24);
-    });
+    account_form::layOutTitleAndFields(titleView_, emailTextField_, passwordTextField_);
     forgetPwdButton_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.right().equalTo(passwordTextField_->snp().right());
         make.height().equalTo(20);

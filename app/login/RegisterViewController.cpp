@@ -62,21 +62,7 @@ void RegisterViewController::setupTableHeaderViews()
                                       continueButton_, invitationCodeButton_});
     bindContinueEnabled();
 
-    titleView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.size().equalTo(titleView_->frame().size);
-        make.left().equalToSuperview();
-        make.top().equalToSuperview().offset(32);
-    });
-    emailTextField_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(24);
-        make.centerX().equalToSuperview();
-        make.height().equalTo(56);
-        make.top().equalTo(titleView_->snp().bottom()).offset(45);
-    });
-    passwordTextField_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().centerX().height().equalTo(emailTextField_);
-        make.top().equalTo(emailTextField_->snp().bottom()).offset(24);
-    });
+    account_form::layOutTitleAndFields(titleView_, emailTextField_, passwordTextField_);
     checkButton_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(CGSize{18, 18});
         make.left().equalTo(passwordTextField_);

@@ -30,6 +30,26 @@ std::shared_ptr<UIButton> account_form::addBottomLink(UIView& view, const std::s
     return button;
 }
 
+void account_form::layOutTitleAndFields(const std::shared_ptr<UIView>& title, const std::shared_ptr<UIView>& email,
+                                        const std::shared_ptr<UIView>& password)
+{
+    title->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(title->frame().size);
+        make.left().equalToSuperview();
+        make.top().equalToSuperview().offset(32);
+    });
+    email->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(24);
+        make.centerX().equalToSuperview();
+        make.height().equalTo(56);
+        make.top().equalTo(title->snp().bottom()).offset(45);
+    });
+    password->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().centerX().height().equalTo(email);
+        make.top().equalTo(email->snp().bottom()).offset(24);
+    });
+}
+
 void account_form::enableWhileBothFilled(const std::shared_ptr<UIButton>& button,
                                          const std::shared_ptr<UITextField>& first,
                                          const std::shared_ptr<UITextField>& second, rx::DisposeBag& bag)

@@ -258,63 +258,58 @@ TEST_F(CodePageTest, ARecoveryCodeLeadsToTheNewPasswordInThePagesPlace)
     EXPECT_TRUE(requestsTo("/user/auth/register").empty());
 }
 
+// The code page under the fault table: filled with the last code sent, one tap on "Verfiy", and
+// signed in only when the whole exchange was confirmed. `method`, `path` and `good` name the
+// request that the fault hits.
+class CodePageFaultBase : public FaultTest<CodePageTest> {
+protected:
+    FaultScreen codePage(std::string method, std::string path, std::function<Answer()> good)
+    {
+        return {
+            .method = std::move(method),
+            .path = std::move(path),
+            .good = std::move(good),
+            .setUp =
+                [this] {
+                    code_ = codeSentTo("ann@example.com");
+                    page_ = show("ann@example.com", VerificationCodeType::register_);
+                    typeCode(*page_, code_);
+                },
+            .tap = [this] { tapVerify(*page_); },
+            .state =
+                [this] {
+                    return ScreenState{.usable = codeBoxes(*page_)->textValue() == code_ &&
+                                                 findButton(page_->view(), "Verfiy")->isEnabled(),
+                                       .succeeded = UserManager::isLogin()};
+                },
+        };
+    }
+
+private:
+    std::shared_ptr<VerificationCodeViewController> page_;
+    std::string code_;
+};
+
 // Whatever the server or the network does to the code check, the page ends in a state the person
 // understands (a good check goes on to the sign-up, which signs the person in).
-class CodePageFaultTest : public FaultTest<CodePageTest> {};
+class CodePageFaultTest : public CodePageFaultBase {};
 
 TEST_P(CodePageFaultTest, EndsInAStateThePersonUnderstands)
 {
-    std::shared_ptr<VerificationCodeViewController> page;
-    std::string code;
-    checkRule({
-        .method = "PUT",
-        .path = "/user/vcode/verify",
-        .good = [] { return Answer::envelope(200, "success"); },
-        .setUp =
-            [&] {
-                code = codeSentTo("ann@example.com");
-                page = show("ann@example.com", VerificationCodeType::register_);
-                typeCode(*page, code);
-            },
-        .tap = [&] { tapVerify(*page); },
-        .state =
-            [&] {
-                return ScreenState{.usable = codeBoxes(*page)->textValue() == code && findButton(page->view(), "Verfiy")->isEnabled(),
-                                   .succeeded = UserManager::isLogin()};
-            },
-    });
+    checkRule(codePage("PUT", "/user/vcode/verify", [] { return Answer::envelope(200, "success"); }));
 }
 VORLIX_FAULT_TABLE(CodePageFaultTest);
 
 // The same for the sign-up request that a good check sends: only a readable answer with a token
 // signs the person in; otherwise the page stays, with its digits, for another try.
-class CodePageSignUpFaultTest : public FaultTest<CodePageTest> {};
+class CodePageSignUpFaultTest : public CodePageFaultBase {};
 
 TEST_P(CodePageSignUpFaultTest, EndsInAStateThePersonUnderstands)
 {
-    std::shared_ptr<VerificationCodeViewController> page;
-    std::string code;
-    checkRule({
-        .method = "POST",
-        .path = "/user/auth/register",
-        .good =
-            [&] {
-                const std::string token = server.sandbox().issueToken("ann@example.com");
-                return Answer::envelope(200, "success", R"({"token":")" + token + R"(","userId":7})");
-            },
-        .setUp =
-            [&] {
-                code = codeSentTo("ann@example.com");
-                page = show("ann@example.com", VerificationCodeType::register_);
-                typeCode(*page, code);
-            },
-        .tap = [&] { tapVerify(*page); },
-        .state =
-            [&] {
-                return ScreenState{.usable = codeBoxes(*page)->textValue() == code && findButton(page->view(), "Verfiy")->isEnabled(),
-                                   .succeeded = UserManager::isLogin()};
-            },
-    });
+    checkRule(codePage("POST", "/user/auth/register", [this] {
+        const std::string token = server.sandbox().issueToken("ann@example.com");
+        return Answer::envelope(200, "success", R"({"token":")" + token + R"(","userId":7})");
+    }));
 }
 VORLIX_FAULT_TABLE(CodePageSignUpFaultTest);
 
