@@ -85,6 +85,8 @@ void deliver(Exchange& exchange, HTTPResult result)
     handOver(exchange, std::move(result));
 }
 
+// The worker hands its own reference over (std::move): the queued task is then the exchange's
+// last owner, so a main queue emptied under it ends the request at once.
 void post(std::shared_ptr<Exchange> exchange, HTTPResult result)
 {
     DispatchQueue::main().async(
@@ -430,7 +432,7 @@ struct HTTPClient::Impl {
                 if (!setUp(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                     NSLog("Task <%@ %@> could not be started", methodName(transfer->request.method),
                           withoutQuery(transfer->request.url));
-                    post(transfer->exchange, errorWith(NSURLErrorUnknown));
+                    post(std::move(transfer->exchange), errorWith(NSURLErrorUnknown));
                     continue;
                 }
                 CURL* easy = transfer->easy;
@@ -462,7 +464,7 @@ struct HTTPClient::Impl {
                 active.erase(found);
                 HTTPResult outcome = outcomeOf(*transfer, code);
                 curl_multi_remove_handle(multi, easy);
-                post(transfer->exchange, std::move(outcome));
+                post(std::move(transfer->exchange), std::move(outcome));
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
