@@ -20,6 +20,13 @@ namespace {
 
 class HTTPClientTest : public PlatformTest {};
 
+// Delivers what earlier tests left on the way, so that a late outcome of theirs is not taken for
+// the one a test waits for on the main queue.
+bool noEarlierRequestInFlight()
+{
+    return RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
+}
+
 HTTPRequest get(std::string url)
 {
     HTTPRequest request;
@@ -227,18 +234,19 @@ TEST_F(HTTPClientTest, AnOutcomeForgottenWithTheMainQueueEndsTheRequest)
     DevServer server;
     ASSERT_GT(server.start(), 0);
     server.script("GET", "/page", Answer::envelope(200));
-    const auto before = HTTPClient::shared().requestsInFlight();
+    ASSERT_TRUE(noEarlierRequestInFlight());
     bool completed = false;
     HTTPClient::shared().send(get(server.baseURL() + "/page"), [&](HTTPResult) { completed = true; });
-    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before + 1);
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 1u);
     // The outcome is posted without the main queue being run.
+    const auto queued = RunLoop::main().pendingWork();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (RunLoop::main().pendingWork() == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (RunLoop::main().pendingWork() == queued && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
-    ASSERT_GT(RunLoop::main().pendingWork(), 0u);
+    ASSERT_GT(RunLoop::main().pendingWork(), queued);
     RunLoop::main().reset();
-    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before);
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 0u);
     EXPECT_FALSE(completed);
 }
 
@@ -323,8 +331,8 @@ TEST_F(HTTPClientTest, CancelBeforeStartOrAfterTheAnswer)
 TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
 {
     RawServer server(RawServer::Behaviour::answer);
+    ASSERT_TRUE(noEarlierRequestInFlight());
     ASSERT_EQ(RunLoop::main().pending(), 0u);
-    const std::size_t before = HTTPClient::shared().requestsInFlight();
     std::vector<int> codes;
     std::size_t inFlightInCompletion = 0;
     auto request = HTTPClient::shared().send(get(server.url("/raced")), [&](HTTPResult result) {
@@ -339,14 +347,14 @@ TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
     ASSERT_EQ(RunLoop::main().pending(), 1u);
 
     // Answered on the wire but not handed over: still in flight.
-    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before + 1);
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 1u);
 
     request->cancel();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(codes, (std::vector<int>{NSURLErrorCancelled}));
     // Counted down once, after its one completion, though two outcomes were queued.
-    EXPECT_EQ(inFlightInCompletion, before + 1);
-    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), before);
+    EXPECT_EQ(inFlightInCompletion, 1u);
+    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 0u);
 }
 
 TEST_F(HTTPClientTest, TLSNeedsATrustedCertificate)
