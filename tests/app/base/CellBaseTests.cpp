@@ -16,30 +16,27 @@
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
-#include <map>
-#include <set>
+#include <memory>
+#include <vector>
 
 namespace {
-
-// setupViews() per instance, across all the test cells.
-std::map<const void*, int>& setups()
-{
-    static std::map<const void*, int> counts;
-    return counts;
-}
 
 class BillCell : public BaseTableViewCell {
 public:
     using BaseTableViewCell::BaseTableViewCell;
     CGFloat rowHeight() const override { return 72; }
     UITableViewCellSelectionStyle styleAtSetup = UITableViewCellSelectionStyle::default_;
+    // Counted on the instance, not by address: a prototype made to ask a size is gone at once
+    // and the next cell may be made at its address.
+    int setups = 0;
+    bool bound = false;
 
 protected:
     void setupViews() override
     {
         BaseTableViewCell::setupViews();
         styleAtSetup = selectionStyle;
-        ++setups()[this];
+        ++setups;
     }
 };
 class HighlightCell : public BaseTableViewCell {
@@ -57,9 +54,10 @@ protected:
 class SectionHeaderView : public BaseHeaderFooterView {
 public:
     using BaseHeaderFooterView::BaseHeaderFooterView;
+    int setups = 0;
 
 protected:
-    void setupViews() override { ++setups()[this]; }
+    void setupViews() override { ++setups; }
 };
 class TextFooterView : public BaseHeaderFooterView {
 public:
@@ -70,9 +68,10 @@ class ChipCell : public BaseCollectionViewCell {
 public:
     using BaseCollectionViewCell::BaseCollectionViewCell;
     CGSize itemSize() const override { return {80, 32}; }
+    int setups = 0;
 
 protected:
-    void setupViews() override { ++setups()[this]; }
+    void setupViews() override { ++setups; }
 };
 class PlainItemCell : public BaseCollectionViewCell {
 public:
@@ -85,11 +84,6 @@ public:
 
 class CellBaseTest : public PlatformTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        setups().clear();
-    }
 };
 
 TEST_F(CellBaseTest, IdentifiersAreTheClassNamesAlsoWhenAskedThroughTheBase)
@@ -138,12 +132,12 @@ TEST_F(CellBaseTest, ClassSizesFollowTheClassTheyAreAskedOn)
 TEST_F(CellBaseTest, SetupRunsOnceAfterTheHighlightIsOffAndTheCellMayTurnItOn)
 {
     auto bill = make<BillCell>();
-    EXPECT_EQ(setups()[bill.get()], 1);
+    EXPECT_EQ(bill->setups, 1);
     EXPECT_EQ(bill->styleAtSetup, UITableViewCellSelectionStyle::none);
     EXPECT_EQ(bill->selectionStyle, UITableViewCellSelectionStyle::none);
     EXPECT_EQ(make<HighlightCell>()->selectionStyle, UITableViewCellSelectionStyle::gray);
-    EXPECT_EQ(setups()[make<SectionHeaderView>().get()], 1);
-    EXPECT_EQ(setups()[make<ChipCell>().get()], 1);
+    EXPECT_EQ(make<SectionHeaderView>()->setups, 1);
+    EXPECT_EQ(make<ChipCell>()->setups, 1);
 }
 
 TEST_F(CellBaseTest, EmptyCellCarriesOneEmptyOverlay)
@@ -166,13 +160,15 @@ public:
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
     {
         auto cell = std::static_pointer_cast<BillCell>(tableView.dequeueReusableCell(cellID<BillCell>(), indexPath));
-        if (seen.insert(cell.get()).second) {
+        if (!cell->bound) {
             // Subscribed once per cell, as a cell binds in its setup.
+            cell->bound = true;
             ticks.asObservable().subscribe([this](int) { ++heard; }).disposed(cell->disposeBag);
+            seen.push_back(cell);
         }
         return cell;
     }
-    std::set<const void*> seen;
+    std::vector<std::weak_ptr<BillCell>> seen;
 };
 
 TEST_F(CellBaseTest, TablesMakeRegisteredCellsOnceAndReuseThemWithTheirSubscriptions)
@@ -195,8 +191,10 @@ TEST_F(CellBaseTest, TablesMakeRegisteredCellsOnceAndReuseThemWithTheirSubscript
 
         const auto made = rows->seen.size();
         EXPECT_LT(made, 12U); // some 5 rows in sight: cells were reused, not made per row
-        for (const auto* cell : rows->seen) {
-            EXPECT_EQ(setups()[cell], 1);
+        for (const auto& seen : rows->seen) {
+            const auto cell = seen.lock();
+            ASSERT_TRUE(cell); // kept for reuse while the table lives
+            EXPECT_EQ(cell->setups, 1);
         }
         rows->ticks.onNext(1);
         EXPECT_EQ(rows->heard, static_cast<int>(made)); // reuse ended no subscription
@@ -226,7 +224,7 @@ TEST_F(CellBaseTest, CollectionsMakeRegisteredCellsAndTakeBaseHeadersAsSectionHe
     collection->setDataSource(items);
     auto cell = std::dynamic_pointer_cast<ChipCell>(collection->cellForItem({.section = 0, .row = 2}));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(setups()[cell.get()], 1);
+    EXPECT_EQ(cell->setups, 1);
 }
 
 TEST_F(CellBaseTest, EveryViewAndRootOwnItsBag)
