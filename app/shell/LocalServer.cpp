@@ -4,7 +4,6 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/FileStore.hpp"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -46,9 +45,5 @@ std::unique_ptr<DevServer> startLocalServer()
         return nullptr;
     }
     seedDemoState(server->sandbox());
-    // No mail leaves the local peer: the codes it sends are printed for the person at the app.
-    server->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
-        std::fprintf(stderr, "code for %s: %s\n", address.c_str(), code.c_str());
-    });
     return server;
 }

@@ -7,7 +7,8 @@
 class DevServer;
 
 // The started peer, or nullptr when it cannot start. It keeps its accounts in
-// appDataFolder()/"local-server.sqlite".
+// appDataFolder()/"local-server.sqlite" and sends no mail: whoever starts it decides where the
+// codes it issues go (the sandbox's onCodeSent, or lastCode in tests).
 std::unique_ptr<DevServer> startLocalServer();
 
 // The demo account that the seeds give cards and assets, for a person to sign in with.

@@ -135,12 +135,24 @@ TEST_F(VorlixJourney, FreshFolderShowsTheWelcomePageAgainstItsOwnServer)
     EXPECT_TRUE(std::filesystem::exists(home() / "local-server.sqlite"));
 }
 
-TEST_F(VorlixJourney, ASignInRouteLinkShowsTheSignInPage)
+TEST_F(VorlixJourney, RouteLinksShowTheirScreens)
 {
-    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/login/psw", "--snapshot", "out.png"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    expectScreen(result, "LoginViewController");
-    EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
+    const struct {
+        const char* link;
+        const char* screen;
+    } cases[] = {
+        {"zimbrook://vip.route/zimbrook/login/psw", "LoginViewController"},
+        // A page nothing serves: the browser stays, with its network-error cover.
+        {"zimbrook://vip.route/zimbrook/web?url=http%3A%2F%2F127.0.0.1%3A9%2Fhelp", "WebViewController"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::filesystem::remove(folder_ / "out.png");
+        const auto result = run({"--open-url", c.link, "--snapshot", "out.png"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        expectScreen(result, c.screen);
+        EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
+    }
 }
 
 // The token of an earlier run is known to the server of the next: the refresh at start is
