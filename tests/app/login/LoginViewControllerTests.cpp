@@ -6,10 +6,15 @@
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/shell/router/Router.hpp"
+#include "app/shell/web/WebViewController.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
@@ -52,6 +57,11 @@ protected:
     void open()
     {
         navigation_ = openFromWelcomePage();
+        ASSERT_NO_FATAL_FAILURE(keepTopScreen());
+    }
+    // Keeps the views of the sign-in screen on top of navigation_.
+    void keepTopScreen()
+    {
         ASSERT_TRUE(navigation_);
         screen_ = std::dynamic_pointer_cast<LoginViewController>(navigation_->topViewController());
         ASSERT_TRUE(screen_);
@@ -147,6 +157,40 @@ TEST_F(LoginTest, SignsInFromTheWelcomePageAndStaysSignedInAtTheNextLaunch)
     auto button = findButton(next->view(), "Sign In");
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
+}
+
+// A page of the app's own, opened by its route link before signing in, hears of the sign-in
+// made on the screen above it, with the token the server issued.
+TEST_F(LoginTest, TheAppsOwnPageUnderneathHearsOfTheSignIn)
+{
+    sandbox().addAccount("ann@example.com", "pw1");
+    NetworkReachabilityManager::setAbsentForTesting(true);
+    launch();
+    drain();
+    navigation_ = std::dynamic_pointer_cast<UINavigationController>(rootScreen());
+    ASSERT_TRUE(navigation_);
+    Router::router("zimbrook://vip.route/zimbrook/web?url=" + server.baseURL() + "/mobile_web/page.html");
+    drain();
+    auto browser = std::dynamic_pointer_cast<WebViewController>(navigation_->topViewController());
+    ASSERT_TRUE(browser);
+    const auto page = ScriptedWebEngine::of(*browser->webview());
+    navigation_->pushViewController(make<LoginViewController>(), false);
+    drain();
+    ASSERT_NO_FATAL_FAILURE(keepTopScreen());
+
+    ASSERT_NO_FATAL_FAILURE(signInWith("ann@example.com", "pw1"));
+    const auto token = UserManager::manager().token();
+    ASSERT_FALSE(token.empty());
+    Lines notices;
+    for (const auto& script : page->evaluatedScripts()) {
+        if (script.starts_with("onLoginChanged(")) {
+            notices.push_back(script);
+        }
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    const auto literal = Json::parse(notices[0].substr(15, notices[0].size() - 16));
+    ASSERT_TRUE(literal && literal->asString());
+    EXPECT_EQ(*literal->asString(), token);
 }
 
 TEST_F(LoginTest, SignInIsEnabledWhileBothFieldsHoldACharacter)
