@@ -6,7 +6,7 @@
 #include "app/base/cell/BaseTextSwitchCell.hpp"
 #include "app/popup/TextSheetPopupView.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/foundation/SystemLog.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIApplication.hpp"
@@ -168,8 +168,8 @@ TEST_F(TextSheetTest, EveryOneOfEightRowsIsReachableAndADoubleTapRunsOneBlock)
     taps.clear();
     sheet = shown(make<TextSheetPopupView>("Choose", textRows(3, &taps)));
     table = find<UITableView>(sheet);
-    sheet->didSelectRowAt(*table, {.section = 0, .row = 1});
-    sheet->didSelectRowAt(*table, {.section = 0, .row = 2});
+    ASSERT_NE(list_drivers::tapRow(table, {.section = 0, .row = 1}), nullptr);
+    ASSERT_NE(list_drivers::tapRow(table, {.section = 0, .row = 2}), nullptr);
     find<UIButton>(sheet, [](const UIButton& b) { return !b.currentTitle(); })->sendActions(UIControlEvents::touchUpInside);
     drain();
     EXPECT_EQ(taps, std::vector<std::size_t>{1});
@@ -177,7 +177,7 @@ TEST_F(TextSheetTest, EveryOneOfEightRowsIsReachableAndADoubleTapRunsOneBlock)
 
 TEST_F(TextSheetTest, ARowOfAnUnknownCellShowsEmptyAndOnlyCloses)
 {
-    SystemLogCapture log;
+    ConsoleLogCapture log;
     int runs = 0;
     BaseCellModel stray{.title = "Stray", .cellId = "Vorlix.NoSuchCell", .selectBlock = [&] { ++runs; }};
     auto sheet = shown(make<TextSheetPopupView>("Choose", std::vector<AnyCellModel>{textRow("Save"), stray}));
@@ -185,6 +185,11 @@ TEST_F(TextSheetTest, ARowOfAnUnknownCellShowsEmptyAndOnlyCloses)
     auto cell = table->cellForRow({.section = 0, .row = 1});
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(findLabel(cell, "Stray"), nullptr);
+    std::size_t complaints = 0;
+    for (const auto& [level, line] : log.lines()) {
+        complaints += level == LogLevel::error && line.find("Vorlix.NoSuchCell") != std::string::npos;
+    }
+    EXPECT_GE(complaints, 1u) << "the missing cell is named in the log";
     list_drivers::tapRow(table, {.section = 0, .row = 1});
     drain();
     EXPECT_EQ(onScreen(), nullptr);
