@@ -14,7 +14,6 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
-#include "platform/foundation/Json.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
@@ -28,6 +27,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/SignInNotices.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -181,16 +181,9 @@ TEST_F(LoginTest, TheAppsOwnPageUnderneathHearsOfTheSignIn)
     ASSERT_NO_FATAL_FAILURE(signInWith("ann@example.com", "pw1"));
     const auto token = UserManager::manager().token();
     ASSERT_FALSE(token.empty());
-    Lines notices;
-    for (const auto& script : page->evaluatedScripts()) {
-        if (script.starts_with("onLoginChanged(")) {
-            notices.push_back(script);
-        }
-    }
+    const auto notices = signInNotices(*page);
     ASSERT_EQ(notices.size(), 1u);
-    const auto literal = Json::parse(notices[0].substr(15, notices[0].size() - 16));
-    ASSERT_TRUE(literal && literal->asString());
-    EXPECT_EQ(*literal->asString(), token);
+    EXPECT_EQ(tokenOfNotice(notices[0]), token);
 }
 
 TEST_F(LoginTest, SignInIsEnabledWhileBothFieldsHoldACharacter)

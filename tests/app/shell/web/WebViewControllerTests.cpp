@@ -21,6 +21,7 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/SignInNotices.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -276,27 +277,7 @@ TEST_F(WebViewControllerTest, ACertificateThatFailsStopsThePage)
 
 // ---- the sign-in notice ----
 
-class SignInNoticeTest : public WebViewControllerTest {
-protected:
-    // The calls of onLoginChanged the page has received so far.
-    static std::vector<std::string> notices(const ScriptedWebEngine& page)
-    {
-        std::vector<std::string> calls;
-        for (const auto& script : page.evaluatedScripts()) {
-            if (script.starts_with("onLoginChanged")) {
-                calls.push_back(script);
-            }
-        }
-        return calls;
-    }
-    static std::string literalOf(const std::string& call)
-    {
-        const std::string name = "onLoginChanged(";
-        EXPECT_TRUE(call.starts_with(name) && call.ends_with(")")) << call;
-        auto value = Json::parse(call.substr(name.size(), call.size() - name.size() - 1));
-        return value && value->asString() ? *value->asString() : "<not a literal>";
-    }
-};
+class SignInNoticeTest : public WebViewControllerTest {};
 
 TEST_F(SignInNoticeTest, OnlyTheAppsOwnPagesHearTheToken)
 {
@@ -317,20 +298,20 @@ TEST_F(SignInNoticeTest, OnlyTheAppsOwnPagesHearTheToken)
 
     // The page hidden under other screens is told as well as the one on top, each once.
     for (const auto& page : {ownPage, topPage}) {
-        auto calls = notices(*page);
+        auto calls = signInNotices(*page);
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(literalOf(calls[0]), token);
+        EXPECT_EQ(tokenOfNotice(calls[0]), token);
     }
-    EXPECT_TRUE(notices(*foreign).empty());
-    EXPECT_TRUE(notices(*scanned).empty());
-    EXPECT_TRUE(notices(*releasedPage).empty());
+    EXPECT_TRUE(signInNotices(*foreign).empty());
+    EXPECT_TRUE(signInNotices(*scanned).empty());
+    EXPECT_TRUE(signInNotices(*releasedPage).empty());
 
     // A page that has moved on to another site is no longer told.
     ownPage->decide("https://elsewhere.example/next");
     UserManager::manager().logout();
     UserManager::manager().update(server.issueToken("ann@example.com"));
-    EXPECT_EQ(notices(*ownPage).size(), 1u);
-    EXPECT_EQ(notices(*topPage).size(), 2u);
+    EXPECT_EQ(signInNotices(*ownPage).size(), 1u);
+    EXPECT_EQ(signInNotices(*topPage).size(), 2u);
 }
 
 TEST_F(SignInNoticeTest, ATokenArrivesUnchangedWhateverItHolds)
@@ -338,9 +319,9 @@ TEST_F(SignInNoticeTest, ATokenArrivesUnchangedWhateverItHolds)
     auto page = show(browserAt(peerPage()));
     const std::string token = "a`b${x}\"c\\d\ne\xE2\x80\xA8/f')";
     UserManager::manager().update(token);
-    auto calls = notices(*page);
+    auto calls = signInNotices(*page);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(literalOf(calls[0]), token);
+    EXPECT_EQ(tokenOfNotice(calls[0]), token);
 }
 
 // ---- panels ----
