@@ -32,11 +32,24 @@ set(VORLIX_PCH_GTEST <gtest/gtest.h>)
 
 if(VORLIX_PCH AND CMAKE_CXX_COMPILER_LAUNCHER)
   # ccache caches units compiled with a precompiled header only with this sloppiness (it cannot
-  # see __TIME__ or #defines through the header), and -fpch-preprocess keeps the header in its
-  # preprocessed text. CMake's -include of the header lets ccache find it.
-  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
-      ${CMAKE_CXX_COMPILER_LAUNCHER})
-  add_compile_options(-fpch-preprocess)
+  # see __TIME__ or #defines through the header). CMake's -include of the header lets ccache
+  # find it. g++ needs -fpch-preprocess to keep the header in its preprocessed text; clang
+  # writes a time stamp into the precompiled header unless told not to, and checks the headers'
+  # times, which a fresh checkout changes.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CMAKE_CXX_COMPILER_LAUNCHER})
+    add_compile_options(-Xclang -fno-pch-timestamp)
+  else()
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+        ${CMAKE_CXX_COMPILER_LAUNCHER})
+    add_compile_options(-fpch-preprocess)
+  endif()
+endif()
+if(VORLIX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang instantiates the templates of a set once, when it precompiles it, not in every unit.
+  set(CMAKE_PCH_INSTANTIATE_TEMPLATES ON)
 endif()
 if(VORLIX_PCH)
   # A precompiled header the compiler cannot use is a warning (an error with VORLIX_WERROR),

@@ -28,8 +28,9 @@ public:
     // Stores the colour and draws the line anew with it, whatever the size.
     void redraw(const UIColor& strokeColor = Color::separator());
     // Draws the line for the current size: nothing while the frame is zero, nothing new while the
-    // layer already has the view's bounds.
+    // layer already has the view's bounds. The view's own draw(rect) stays as it is.
     void draw();
+    using UIView::draw;
 
     void layoutSubviews() override;
 

@@ -31,6 +31,8 @@ public:
     }
     // An empty table.
     explicit FormView(const CGRect& frame = {}) : BaseView(frame) {}
+    // The view's own draw(rect) stays beside the table's private draw().
+    using BaseView::draw;
 
     int numberOfSections(UICollectionView& collectionView) override;
     int numberOfItemsInSection(UICollectionView& collectionView, int section) override;
