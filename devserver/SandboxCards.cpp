@@ -1,7 +1,7 @@
 #include "devserver/SandboxCards.hpp"
 
+#include "devserver/BalanceRows.hpp"
 #include "devserver/Money.hpp"
-#include "devserver/RecordColumns.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -51,13 +51,6 @@ const RecordColumns& cardColumns()
     return columns;
 }
 
-// A balance a seed may give: absent, or a decimal text.
-bool isBalance(const nlohmann::json& card)
-{
-    const auto found = card.find("balance");
-    return found == card.end() || found->is_null() ||
-           (found->is_string() && !Decimal::fromString(found->get<std::string>()).isNaN());
-}
 
 } // namespace
 
@@ -83,32 +76,9 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
 bool SandboxCards::setCards(const std::string& email, const std::string& cardsJson)
 {
     const auto cards = objectArray(cardsJson);
-    if (!cards || !std::all_of(cards->begin(), cards->end(), isBalance)) {
-        return false;
-    }
-    Store::Transaction transaction(state_.store);
-    const std::int64_t account = state_.accountId(email);
-    Statement old(state_.store.handle(), "SELECT row_id, balance FROM cards WHERE account = ?", {account});
-    while (old.step() == SQLITE_ROW) {
-        const BalanceRef balance{BalanceRef::Holder::card, old.integer(0)};
-        recordOutsideChange(state_.store, balance, -balanceOf(state_.store, balance).value_or(Decimal()), "seed");
-    }
-    Statement(state_.store.handle(), "DELETE FROM cards WHERE account = ?", {account}).run();
-    const std::string insert = "INSERT INTO cards (account, " + columnNames(cardColumns()) + ") VALUES (?, " +
-                               placeholders(cardColumns().size()) + ")";
-    for (const auto& card : *cards) {
-        auto values = rowValues(card, cardColumns());
-        if (!values) {
-            return false; // rolled back
-        }
-        values->insert(values->begin(), account);
-        if (!Statement(state_.store.handle(), insert, *values).run()) {
-            return false;
-        }
-        const BalanceRef balance{BalanceRef::Holder::card, sqlite3_last_insert_rowid(state_.store.handle())};
-        recordOutsideChange(state_.store, balance, balanceOf(state_.store, balance).value_or(Decimal()), "seed");
-    }
-    return transaction.commit();
+    Store::Transaction transaction(state_.store); // the account too, or nothing
+    return cards && replaceBalanceRows(state_.store, BalanceRef::Holder::card, state_.accountId(email), *cards, cardColumns()) &&
+           transaction.commit();
 }
 
 bool SandboxCards::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)

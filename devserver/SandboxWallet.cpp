@@ -1,7 +1,7 @@
 #include "devserver/SandboxWallet.hpp"
 
+#include "devserver/BalanceRows.hpp"
 #include "devserver/Money.hpp"
-#include "devserver/RecordColumns.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -35,12 +35,6 @@ const RecordColumns& assetColumns()
     return columns;
 }
 
-bool hasDecimalBalance(const nlohmann::json& asset)
-{
-    const auto found = asset.find("balance");
-    return found == asset.end() || found->is_null() ||
-           (found->is_string() && !Decimal::fromString(found->get<std::string>()).isNaN());
-}
 
 } // namespace
 
@@ -59,32 +53,9 @@ SandboxWallet::SandboxWallet(SandboxState& state, BehaviourTable& table) : state
 bool SandboxWallet::setAssets(const std::string& email, const std::string& assetsJson)
 {
     const auto assets = objectArray(assetsJson);
-    if (!assets || !std::all_of(assets->begin(), assets->end(), hasDecimalBalance)) {
-        return false;
-    }
-    Store::Transaction transaction(state_.store);
-    const std::int64_t account = state_.accountId(email);
-    Statement old(state_.store.handle(), "SELECT row_id FROM assets WHERE account = ?", {account});
-    while (old.step() == SQLITE_ROW) {
-        const BalanceRef balance{BalanceRef::Holder::asset, old.integer(0)};
-        recordOutsideChange(state_.store, balance, -balanceOf(state_.store, balance).value_or(Decimal()), "seed");
-    }
-    Statement(state_.store.handle(), "DELETE FROM assets WHERE account = ?", {account}).run();
-    const std::string insert = "INSERT INTO assets (account, " + columnNames(assetColumns()) + ") VALUES (?, " +
-                               placeholders(assetColumns().size()) + ")";
-    for (const auto& asset : *assets) {
-        auto values = rowValues(asset, assetColumns());
-        if (!values) {
-            return false; // rolled back
-        }
-        values->insert(values->begin(), account);
-        if (!Statement(state_.store.handle(), insert, *values).run()) {
-            return false; // a second asset of one currency
-        }
-        const BalanceRef balance{BalanceRef::Holder::asset, sqlite3_last_insert_rowid(state_.store.handle())};
-        recordOutsideChange(state_.store, balance, balanceOf(state_.store, balance).value_or(Decimal()), "seed");
-    }
-    return transaction.commit();
+    Store::Transaction transaction(state_.store); // the account too, or nothing
+    return assets && replaceBalanceRows(state_.store, BalanceRef::Holder::asset, state_.accountId(email), *assets, assetColumns()) &&
+           transaction.commit();
 }
 
 bool SandboxWallet::setCurrencyRates(const std::string& ratesJson)

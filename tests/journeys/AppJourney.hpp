@@ -24,12 +24,12 @@ protected:
     // launch-<n>/ in the journey's folder.
     void relaunch();
 
+    std::unique_ptr<DevServer> server;
+    std::unique_ptr<JourneyRunner> journey;
+
 private:
     void launch(const std::filesystem::path& pictures);
     void end();
 
     int launches_ = 0;
-
-    std::unique_ptr<DevServer> server;
-    std::unique_ptr<JourneyRunner> journey;
 };
