@@ -1,6 +1,9 @@
 #include "devserver/RecordColumns.hpp"
 
+#include "devserver/Store.hpp"
+
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -53,6 +56,17 @@ nlohmann::json recordOfRow(const Statement& row, const RecordColumns& columns, i
         }
     }
     return record;
+}
+
+nlohmann::json accountRecords(Store& store, const std::string& table, std::int64_t account, const RecordColumns& columns)
+{
+    Statement rows(store.handle(), "SELECT " + columnNames(columns) + " FROM " + table + " WHERE account = ? ORDER BY row_id",
+                   {account});
+    nlohmann::json list = nlohmann::json::array();
+    while (rows.step() == SQLITE_ROW) {
+        list.push_back(recordOfRow(rows, columns));
+    }
+    return list;
 }
 
 std::string columnNames(const RecordColumns& columns)

@@ -6,11 +6,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace devserver {
+
+class Store;
 
 struct RecordColumn {
     enum class Kind { text, integer, flag };
@@ -25,6 +28,8 @@ using RecordColumns = std::vector<RecordColumn>;
 std::optional<std::vector<SqlValue>> rowValues(const nlohmann::json& record, const RecordColumns& columns);
 // The record of a row whose columns were selected in the columns' order, from `first` on.
 nlohmann::json recordOfRow(const Statement& row, const RecordColumns& columns, int first = 0);
+// The records of the account's rows of `table`, oldest row first, as a JSON array.
+nlohmann::json accountRecords(Store& store, const std::string& table, std::int64_t account, const RecordColumns& columns);
 // "a, b, c" and "?, ?, ?" for the columns.
 std::string columnNames(const RecordColumns& columns);
 std::string placeholders(std::size_t count);

@@ -100,13 +100,7 @@ bool SandboxCards::setCardBalance(const std::string& email, std::int64_t cardAss
 
 std::string SandboxCards::cards(const std::string& email)
 {
-    Statement rows(state_.store.handle(),
-                   "SELECT " + columnNames(cardColumns()) + " FROM cards WHERE account = ? ORDER BY row_id",
-                   {state_.accountId(email)});
-    nlohmann::json list = nlohmann::json::array();
-    while (rows.step() == SQLITE_ROW) {
-        list.push_back(recordOfRow(rows, cardColumns()));
-    }
+    auto list = accountRecords(state_.store, "cards", state_.accountId(email), cardColumns());
     state_.addPictureAddresses(list);
     return dumped(list);
 }

@@ -8,8 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace devserver {
 
 using namespace sandbox;
@@ -70,13 +68,7 @@ bool SandboxWallet::setCurrencyRates(const std::string& ratesJson)
 
 std::string SandboxWallet::assets(const std::string& email)
 {
-    Statement rows(state_.store.handle(),
-                   "SELECT " + columnNames(assetColumns()) + " FROM assets WHERE account = ? ORDER BY row_id",
-                   {state_.accountId(email)});
-    nlohmann::json list = nlohmann::json::array();
-    while (rows.step() == SQLITE_ROW) {
-        list.push_back(recordOfRow(rows, assetColumns()));
-    }
+    auto list = accountRecords(state_.store, "assets", state_.accountId(email), assetColumns());
     state_.addPictureAddresses(list);
     return dumped(list);
 }
