@@ -1,4 +1,4 @@
-// Writers of the user defaults, the keychain and the server peer's accounts, killed with SIGKILL
+// Writers of the user defaults, the keychain and the server peer's store, killed with SIGKILL
 // at random moments (seeded: VORLIX_CRASH_SEED replays or varies the moments), and each store
 // then read back as the app reads it: one whole generation, the last one the writer reported
 // complete or the one it was writing, never a mix, never damaged; and nothing of a killed
