@@ -53,7 +53,7 @@ void printTopScreen()
     }
     window->layoutIfNeeded();
     if (const auto screen = topScreen(*window)) {
-        std::printf("%s\n%s\n", className(typeid(*screen)).c_str(), navigationTitle(*screen).c_str());
+        std::printf("%s\n%s\n", className(*screen).c_str(), navigationTitle(*screen).c_str());
     }
     for (const auto& text : visibleTexts(*window)) {
         std::printf("%s\n", text.c_str());

@@ -7,6 +7,14 @@
 // The unqualified C++ name of a type ("BillCell"; namespaces dropped).
 std::string className(const std::type_info& type);
 
+// The name of the object's dynamic class: className(*screen) rather than typeid(*screen), whose
+// operand a smart pointer's operator* makes an expression with side effects.
+template <class T>
+std::string className(const T& object)
+{
+    return className(typeid(object));
+}
+
 // "Vorlix." followed by className().
 std::string moduleQualifiedClassName(const std::type_info& type);
 

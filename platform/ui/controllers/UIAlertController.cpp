@@ -308,7 +308,7 @@ void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action)
 void UIAlertController::addTextField(const std::function<void(UITextField&)>& configuration)
 {
     if (preferredStyle_ != UIAlertControllerStyle::alert) {
-        NSLog("Text fields can only be added to an alert controller of style alert (%@)", className(typeid(*this)));
+        NSLog("Text fields can only be added to an alert controller of style alert (%@)", className(*this));
         return;
     }
     auto field = make<UITextField>();

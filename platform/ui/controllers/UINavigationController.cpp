@@ -158,11 +158,11 @@ void UINavigationController::pushViewController(const std::shared_ptr<UIViewCont
     }
     if (holds(stack_, viewController)) {
         NSLog("Pushing the same view controller instance (%@) more than once is not supported",
-              className(typeid(*viewController)));
+              className(*viewController));
         return;
     }
     if (std::dynamic_pointer_cast<UINavigationController>(viewController)) {
-        NSLog("Pushing a navigation controller (%@) is not supported", className(typeid(*viewController)));
+        NSLog("Pushing a navigation controller (%@) is not supported", className(*viewController));
         return;
     }
     Stack next = stack_;

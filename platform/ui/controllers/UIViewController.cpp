@@ -316,13 +316,13 @@ void UIViewController::present(const std::shared_ptr<UIViewController>& viewCont
     }
     auto host = presentationHost();
     if (host->presented_) {
-        NSLog("Attempt to present %@ on %@ which is already presenting %@", className(typeid(*viewController)),
-              className(typeid(*host)), className(typeid(*host->presented_)));
+        NSLog("Attempt to present %@ on %@ which is already presenting %@", className(*viewController),
+              className(*host), className(*host->presented_));
         return;
     }
     if (viewController == host || viewController->parent() || viewController->presenting_.lock()) {
         NSLog("Application tried to present %@, which is already shown, modally on %@",
-              className(typeid(*viewController)), className(typeid(*host)));
+              className(*viewController), className(*host));
         return;
     }
     auto container = host->presentationContainer();

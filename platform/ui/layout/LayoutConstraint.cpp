@@ -65,7 +65,7 @@ std::string layoutName(const UIView* view)
     if (!view) {
         return "(gone)";
     }
-    std::string name = className(typeid(*view));
+    std::string name = className(*view);
     if (view->tag != 0) {
         return name + "(tag " + std::to_string(view->tag) + ")";
     }

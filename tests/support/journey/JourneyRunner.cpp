@@ -205,7 +205,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     auto hit = shown->hitTest({frame.midX(), frame.midY()}, nullptr);
     if (!hit || !(isAncestor(hit.get(), target) || isAncestor(target.get(), hit))) {
         return ::testing::AssertionFailure() << "\"" << text << "\" is covered: a tap would reach "
-                                             << (hit ? className(typeid(*hit)) : std::string("nothing")) << "; " << describe();
+                                             << (hit ? className(*hit) : std::string("nothing")) << "; " << describe();
     }
     synthetic_touches::tap(target);
     return finish(step);

@@ -29,14 +29,16 @@ void walk(const UIWindow& window, const std::function<void(const std::shared_ptr
             }
             return;
         }
-        visit(view, typeid(*view));
+        const UIView& shown = *view;
+        visit(view, typeid(shown));
         for (const auto& subview : view->subviews()) {
             views(subview);
         }
     };
     std::function<void(const std::shared_ptr<UIViewController>&)> screens =
         [&](const std::shared_ptr<UIViewController>& screen) {
-            visit(screen, typeid(*screen));
+            const UIViewController& shown = *screen;
+            visit(screen, typeid(shown));
             if (const auto& view = screen->viewIfLoaded()) {
                 views(view);
             }
