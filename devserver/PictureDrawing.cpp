@@ -1,6 +1,9 @@
 #include "devserver/PictureDrawing.hpp"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -61,12 +64,33 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
     cairo_close_path(cr);
 }
 
+// Roboto Bold from where the fonts-roboto package puts it, opened with FreeType and kept for the
+// process (cairo's own font lookup would go through fontconfig, whose caches are never freed);
+// without the file, whatever face the system gives for "Roboto".
+void useRobotoBold(cairo_t* cr, double size)
+{
+    static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
+        static FT_Library library = nullptr;
+        FT_Face roboto = nullptr;
+        if (FT_Init_FreeType(&library) != 0 ||
+            FT_New_Face(library, "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf", 0, &roboto) != 0) {
+            return nullptr;
+        }
+        return cairo_ft_font_face_create_for_ft_face(roboto, 0);
+    }();
+    if (face) {
+        cairo_set_font_face(cr, face);
+    } else {
+        cairo_select_font_face(cr, "Roboto", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    }
+    cairo_set_font_size(cr, size);
+}
+
 // Writes `text` in Roboto Bold, centred on (x, y) by its ink, at `size` or smaller so that it
 // fits `maxWidth`.
 void centredText(cairo_t* cr, const char* text, double x, double y, double size, double maxWidth)
 {
-    cairo_select_font_face(cr, "Roboto", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
+    useRobotoBold(cr, size);
     cairo_text_extents_t ink;
     cairo_text_extents(cr, text, &ink);
     if (ink.width > maxWidth) {
@@ -200,8 +224,7 @@ void drawCardFace(cairo_t* cr, const CardStyle& style)
     cairo_stroke(cr);
 
     setColour(cr, kWhite, 0.95);
-    cairo_select_font_face(cr, "Roboto", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 50);
+    useRobotoBold(cr, 50);
     cairo_move_to(cr, kMargin, 118);
     cairo_show_text(cr, "VORLIX");
 

@@ -20,6 +20,16 @@ namespace {
 
 const std::string kSecret = "the bytes of a file beside the pictures";
 
+// A request as an image loader sends it: none of the app's headers.
+Reply fetchFrom(int port, const std::string& target, const std::string& method = "GET")
+{
+    Request request;
+    request.method = method;
+    request.target = target;
+    request.headers = {};
+    return roundTrip(port, request).value_or(Reply{});
+}
+
 // The peer as the vorlix executable starts it: its database in the data folder, its pictures
 // beside it. Beside them lies a file no request may read.
 class PictureTest : public PlatformTest {
@@ -47,14 +57,9 @@ protected:
 
     fs::path folder() const { return home() / "local-server-files"; }
 
-    // A request as an image loader sends it: none of the app's headers.
     Reply fetch(const std::string& target, const std::string& method = "GET") const
     {
-        Request request;
-        request.method = method;
-        request.target = target;
-        request.headers = {};
-        return roundTrip(port, request).value_or(Reply{});
+        return fetchFrom(port, target, method);
     }
 
     std::unique_ptr<DevServer> server;
@@ -125,8 +130,9 @@ TEST_F(PictureTest, AddressesOutsideThePicturesAndTheApiAreStillRefused)
     for (const char* target : {"/files", "/filesx/cards/blue.png", "/file/cards/blue.png", "/v1/files/cards/blue.png"}) {
         SCOPED_TRACE(target);
         EXPECT_EQ(fetch(target).status, 404);
-        ASSERT_FALSE(server->received().empty());
-        const auto& problems = server->received().back().problems;
+        const auto received = server->received();
+        ASSERT_FALSE(received.empty());
+        const auto& problems = received.back().problems;
         ASSERT_FALSE(problems.empty());
         EXPECT_NE(problems.front().find("unknown route"), std::string::npos);
     }
@@ -195,7 +201,7 @@ TEST_F(PictureTest, UploadsAreKeptUnderNewNamesAndServedWithTheirType)
             const auto path = peer.server->pictures().storeUpload(bytes);
             ASSERT_TRUE(path);
             EXPECT_TRUE(std::regex_match(*path, std::regex(std::string("/files/uploads/[0-9a-f]{32}\\.") + extension)));
-            const auto reply = roundTrip(peer.port, Request{"GET", *path, {}}).value_or(Reply{});
+            const auto reply = fetchFrom(peer.port, *path);
             EXPECT_EQ(reply.status, 200);
             EXPECT_EQ(reply.contentType, type);
             EXPECT_EQ(reply.body, bytes);
