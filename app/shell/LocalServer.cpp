@@ -4,9 +4,6 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/FileStore.hpp"
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 void seedDemoState(devserver::Sandbox& sandbox)
@@ -36,10 +33,11 @@ const char* localServerDemoPassword()
 
 std::unique_ptr<DevServer> startLocalServer()
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(appDataFolder(), ignored);
     DevServer::Options options;
-    options.databasePath = (appDataFolder() / "local-server.sqlite").string();
+    // A data folder that cannot be written keeps the peer's state in memory, for this run only.
+    if (!folderWriteProblem(appDataFolder())) {
+        options.databasePath = (appDataFolder() / "local-server.sqlite").string();
+    }
     auto server = std::make_unique<DevServer>(options);
     if (server->start() < 0) {
         return nullptr;

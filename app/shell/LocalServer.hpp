@@ -7,8 +7,9 @@
 class DevServer;
 
 // The started peer, or nullptr when it cannot start. It keeps its accounts in
-// appDataFolder()/"local-server.sqlite" and sends no mail: whoever starts it decides where the
-// codes it issues go (the sandbox's onCodeSent, or lastCode in tests).
+// appDataFolder()/"local-server.sqlite" (in memory, for this run, when that folder cannot be
+// written) and sends no mail: whoever starts it decides where the codes it issues go (the
+// sandbox's onCodeSent, or lastCode in tests).
 std::unique_ptr<DevServer> startLocalServer();
 
 // The demo account that the seeds give cards and assets, for a person to sign in with.
