@@ -6,9 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 // The demo card's style: its face pictures, colours and the buttons of the card tab.
@@ -80,10 +77,11 @@ const char* localServerDemoPassword()
 
 std::unique_ptr<DevServer> startLocalServer()
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(appDataFolder(), ignored);
     DevServer::Options options;
-    options.databasePath = (appDataFolder() / "local-server.sqlite").string();
+    // A data folder that cannot be written keeps the peer's state in memory, for this run only.
+    if (!folderWriteProblem(appDataFolder())) {
+        options.databasePath = (appDataFolder() / "local-server.sqlite").string();
+    }
     auto server = std::make_unique<DevServer>(options);
     if (server->start() < 0) {
         return nullptr;

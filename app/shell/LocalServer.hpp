@@ -10,8 +10,9 @@ class Sandbox;
 }
 
 // The started peer, or nullptr when it cannot start. It keeps its store in
-// appDataFolder()/"local-server.sqlite" and sends no mail: whoever starts it decides where the
-// codes it issues go (the sandbox's onCodeSent, or lastCode in tests).
+// appDataFolder()/"local-server.sqlite" (in memory, for this run, when that folder cannot be
+// written) and sends no mail: whoever starts it decides where the codes it issues go (the
+// sandbox's onCodeSent, or lastCode in tests).
 std::unique_ptr<DevServer> startLocalServer();
 
 // The demo state, as the service sends it: the demo account with its card and wallet assets,

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,26 @@ TEST_F(VorlixJourney, ASnapshotThatCannotBeWrittenExitsWithOne)
     const auto result = run({"--snapshot", "plain-file/out.png"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err, "cannot write the snapshot to plain-file/out.png")) << result.err;
+}
+
+// A data folder that cannot be written (a file stands where it should be) is told once at start;
+// the run still works against its own server, which accepts its requests: they carry one install
+// identifier, where two would be refused with HTTP 400.
+TEST_F(VorlixJourney, AnUnwritableDataFolderIsToldOnceAndTheRunStillWorks)
+{
+    std::ofstream(home()) << "not a folder";
+    const auto result = run({});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "SplashViewController");
+    const auto errors = linesOf(result.err);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return contains(line, "warning: the data folder"); }),
+              1)
+        << result.err;
+    for (const char* request : {"GET /front/common/update", "PUT /front/common/start"}) {
+        EXPECT_TRUE(contains(result.err, std::string("local server received: ") + request)) << result.err;
+    }
+    EXPECT_FALSE(contains(result.err, "HTTP 400")) << result.err;
 }
 
 TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
