@@ -1,6 +1,8 @@
 // vorlix-devserver: the local peer of the app's server API as a program, for running the app
 // against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
-// runs until SIGINT or SIGTERM. Control characters of a request are printed escaped.
+// runs until SIGINT or SIGTERM. Every text of a request it prints (the request lines, the
+// address of a code it sends) has its control characters escaped. "--help" prints the usage on
+// standard output and exits 0; a wrong argument prints it on standard error and exits 2.
 #include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/RequestLog.hpp"
@@ -15,9 +17,11 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: vorlix-devserver [--port N]   (N = 0: any free port)\n";
+
 int usage()
 {
-    std::cerr << "usage: vorlix-devserver [--port N]   (N = 0: any free port)\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -29,6 +33,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string value;
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (argument == "--port" && i + 1 < argc) {
             value = argv[++i];
         } else if (argument.rfind("--port=", 0) == 0) {
@@ -64,7 +72,7 @@ int main(int argc, char** argv)
     // No mail leaves the peer: the codes it sends are printed for the person at the app.
     server.sandbox().onCodeSent([&outputMutex](const std::string& address, const std::string& code) {
         std::lock_guard lock(outputMutex);
-        std::cerr << "code for " << address << ": " << code << std::endl;
+        std::cerr << "code for " << devserver::escapedForLog(address) << ": " << code << std::endl;
     });
     const int bound = server.start(port);
     if (bound < 0) {
