@@ -11,13 +11,14 @@
 // it with one system-log line and never reaches the others or the process.
 //
 // Memory is bounded by the limits below. A body is read from the socket straight into the one
-// buffer the responder gets (no copy on the way) and counts against one budget for all bodies
-// the process holds at once, in flight and wherever a holder keeps them (BodyBudget.hpp): a
-// request whose declared body would pass the budget is answered 503, and so is a chunked body
-// that reaches it. By default a body is at most 8 MiB (413 past it: the largest request the app
-// sends is a photo upload, a JPEG of quality 0.7, some 6 MiB at worst for a 12-megapixel photo)
-// and all bodies together 256 MiB; with 128 connections, a head of 64 KiB each and a small
-// read buffer, the transport holds some 270 MiB at most.
+// buffer the responder gets (no copy on the way), and all bodies of the listener's requests
+// count against one budget while anyone holds them, in flight or kept by the responder
+// (BodyBudget.hpp): a request whose declared body would pass the budget is answered 503, and
+// so is a chunked body once its chunks would (a chunked body counts its bytes, not the spare
+// room of its buffer). By default a body is at most 8 MiB (413 past it: the largest request the
+// app sends is a photo upload, a JPEG of quality 0.7, some 6 MiB at worst for a 12-megapixel
+// photo) and all bodies together 256 MiB; with 128 connections, a head of 64 KiB each and a
+// 16 KiB read buffer, the listener holds some 270 MiB of request bytes at most.
 #include "devserver/ResponseDelivery.hpp"
 
 #include <chrono>

@@ -98,7 +98,7 @@ TEST(BodyMemory, FourBodiesAtTheCapCostLessThanTwiceTheirSize)
 TEST(BodyMemory, ABodyThatWouldPassTheBudgetIsAnswered503)
 {
     constexpr std::size_t kMiB = 1024 * 1024;
-    DevServer server({.readTimeout = 200ms, .maxBodyBytes = kMiB, .bodyBudget = 2 * kMiB + kMiB / 2});
+    DevServer server({.maxBodyBytes = kMiB, .bodyBudget = 2 * kMiB + kMiB / 2});
     const int port = server.start();
     ASSERT_GT(port, 0);
     std::vector<std::unique_ptr<Connection>> held;
@@ -125,6 +125,7 @@ TEST(BodyMemory, ABodyThatWouldPassTheBudgetIsAnswered503)
     for (const auto& c : cases) {
         Connection connection(port);
         ASSERT_TRUE(connection.send(c.bytes)) << c.name;
+        connection.finishSending();
         const auto replies = repliesIn(connection.readUntilClosed().value_or(""));
         ASSERT_EQ(replies.size(), 1u) << c.name;
         EXPECT_EQ(replies[0].status, c.status) << c.name;

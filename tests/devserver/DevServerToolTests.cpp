@@ -18,13 +18,20 @@ std::filesystem::path toolPath()
 
 using Child = ChildProcess;
 
+class DevServerTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(toolPath())) {
+            GTEST_SKIP() << "vorlix-devserver is not built next to this test";
+        }
+    }
+};
+
 } // namespace
 
-TEST(DevServerTool, PrintsItsPortThenOneLinePerRequestAndStopsOnSigterm)
+TEST_F(DevServerTool, PrintsItsPortThenOneLinePerRequestAndStopsOnSigterm)
 {
-    if (!std::filesystem::exists(toolPath())) {
-        GTEST_SKIP() << "vorlix-devserver is not built next to this test";
-    }
     Child child({toolPath().string(), "--port", "0"}, {});
     ASSERT_TRUE(child.started());
     const std::string first = child.readLine();
@@ -43,11 +50,8 @@ TEST(DevServerTool, PrintsItsPortThenOneLinePerRequestAndStopsOnSigterm)
 
 // Only an e-mail address gets a code, so no control byte of a request reaches the terminal in
 // the code line: its request line shows the bytes escaped, and no code line follows.
-TEST(DevServerTool, PrintsCodesOnlyForEmailAddresses)
+TEST_F(DevServerTool, PrintsCodesOnlyForEmailAddresses)
 {
-    if (!std::filesystem::exists(toolPath())) {
-        GTEST_SKIP() << "vorlix-devserver is not built next to this test";
-    }
     Child child({toolPath().string(), "--port", "0"}, {});
     ASSERT_TRUE(child.started());
     const std::string first = child.readLine();
@@ -75,11 +79,8 @@ TEST(DevServerTool, PrintsCodesOnlyForEmailAddresses)
     EXPECT_EQ(child.finish(SIGTERM), 0);
 }
 
-TEST(DevServerTool, HelpPrintsTheUsageOnStandardOutput)
+TEST_F(DevServerTool, HelpPrintsTheUsageOnStandardOutput)
 {
-    if (!std::filesystem::exists(toolPath())) {
-        GTEST_SKIP() << "vorlix-devserver is not built next to this test";
-    }
     Child child({toolPath().string(), "--help"}, {}, Child::Errors::separate);
     ASSERT_TRUE(child.started());
     const auto result = child.wait(30);
@@ -88,11 +89,8 @@ TEST(DevServerTool, HelpPrintsTheUsageOnStandardOutput)
     EXPECT_EQ(result.err, "");
 }
 
-TEST(DevServerTool, RefusesToStartWithAnInvalidBaseKey)
+TEST_F(DevServerTool, RefusesToStartWithAnInvalidBaseKey)
 {
-    if (!std::filesystem::exists(toolPath())) {
-        GTEST_SKIP() << "vorlix-devserver is not built next to this test";
-    }
     Child child({toolPath().string(), "--port", "0"}, {"VORLIX_BASEKEY=0011"});
     ASSERT_TRUE(child.started());
     const std::string message = child.readLine();
