@@ -1,6 +1,7 @@
 #include "devserver/DevServer.hpp"
 
 #include "devserver/ApiRoutes.hpp"
+#include "devserver/Pictures.hpp"
 #include "devserver/RequestChecks.hpp"
 #include "devserver/RequestReading.hpp"
 #include "devserver/Sandbox.hpp"
@@ -41,7 +42,8 @@ Answer notFoundAnswer(const ReceivedRequest& request)
 
 struct DevServer::Impl {
     explicit Impl(Options options)
-        : options(options), sandbox(options.databasePath), listener([this](const HttpRequestMessage& m) { return respond(m); },
+        : options(options), sandbox(options.databasePath),
+          pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
                                      {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
     {
     }
@@ -58,6 +60,7 @@ struct DevServer::Impl {
     bool stopping = false;
     int port = -1;
     devserver::Sandbox sandbox;
+    devserver::Pictures pictures;
     devserver::HttpListener listener; // last: stopped before the state it reaches goes away
 
     std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message)
@@ -107,6 +110,9 @@ struct DevServer::Impl {
 
     Answer unscriptedAnswer(const ReceivedRequest& request, const ApiRoute* route, const Handler& handler)
     {
+        if (devserver::Pictures::serves(request.path)) {
+            return pictures.answer(request);
+        }
         if (options.validate && !route) {
             return notFoundAnswer(request);
         }
@@ -170,6 +176,9 @@ int DevServer::start(int port)
         impl_->stopping = false;
     }
     const int bound = impl_->listener.start(port);
+    if (bound > 0) {
+        impl_->sandbox.setPictureBase("http://127.0.0.1:" + std::to_string(bound)); // records carry its pictures
+    }
     std::lock_guard lock(impl_->mutex);
     if (bound > 0) {
         impl_->port = bound;
@@ -257,4 +266,9 @@ void DevServer::revokeToken(const std::string& token)
 devserver::Sandbox& DevServer::sandbox()
 {
     return impl_->sandbox;
+}
+
+devserver::Pictures& DevServer::pictures()
+{
+    return impl_->pictures;
 }

@@ -1,6 +1,7 @@
 #include "devserver/RequestChecks.hpp"
 
 #include "devserver/BodyParsing.hpp"
+#include "devserver/Pictures.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -216,6 +217,10 @@ void checkUpload(const ReceivedRequest& request, const ApiRoute& route, Problems
 
 void checkRequest(ReceivedRequest& request, const ApiRoute* route)
 {
+    // Pictures are fetched by image loaders, without the app's headers; they check their paths.
+    if (Pictures::serves(request.path)) {
+        return;
+    }
     Problems& problems = request.problems;
     if (!route) {
         problems.push_back("unknown route " + request.method + " " + shown(request.path));

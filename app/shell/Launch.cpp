@@ -13,6 +13,7 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/foundation/FileStore.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -109,6 +110,10 @@ int launchApp(int argc, char** argv)
     }
     // Standard output is the result (the identifier, then the screen); the log goes beside it.
     ConsoleLogger::shared().setWritesToStandardError(true);
+    if (auto problem = folderWriteProblem(appDataFolder())) {
+        std::fprintf(stderr, "vorlix: warning: the data folder cannot be written (%s): this run works, but keeps nothing\n",
+                     problem->c_str());
+    }
     std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());
     std::fflush(stdout);
 
