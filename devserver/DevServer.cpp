@@ -1,7 +1,6 @@
 #include "devserver/DevServer.hpp"
 
 #include "devserver/ApiRoutes.hpp"
-#include "devserver/HttpListener.hpp"
 #include "devserver/Pictures.hpp"
 #include "devserver/RequestChecks.hpp"
 #include "devserver/RequestReading.hpp"
@@ -45,7 +44,7 @@ struct DevServer::Impl {
     explicit Impl(Options options)
         : options(options), sandbox(options.databasePath),
           pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
-                                     {options.readTimeout, options.maxConnections})
+                                     {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
     {
     }
 
@@ -82,6 +81,7 @@ struct DevServer::Impl {
             if (options.receivedLimit > 0) {
                 if (received.size() >= options.receivedLimit) received.pop_front();
                 received.push_back(request);
+                forgetOldBodies();
             }
             releasesAtArrival = releases;
             if (auto found = scripts.find(key); found != scripts.end() && !found->second.empty()) {
@@ -133,6 +133,21 @@ struct DevServer::Impl {
             return *answer;
         }
         return Answer::envelope(500, "no answer scripted for " + request.method + " " + request.path);
+    }
+
+    // The record keeps the bodies of its latest requests within a quarter of the budget; from
+    // the first that does not fit, older records forget theirs.
+    void forgetOldBodies()
+    {
+        const std::size_t share = options.bodyBudget / 4;
+        std::size_t kept = 0;
+        auto record = received.rbegin();
+        for (; record != received.rend() && (!record->body || record->body->size() <= share - kept); ++record) {
+            if (record->body) kept += record->body->size();
+        }
+        for (; record != received.rend(); ++record) {
+            record->forgetBody();
+        }
     }
 
     // Waits until releaseHeld() has run since the request was recorded (a release that comes

@@ -6,6 +6,7 @@
 // waiting unless told to (Answer::hold). Paths under "/files/" are its pictures (Pictures.hpp):
 // no scripted answer for one, they are answered from there, without the checks.
 #include "devserver/Answer.hpp"
+#include "devserver/HttpListener.hpp"
 #include "devserver/ReceivedRequest.hpp"
 
 #include <chrono>
@@ -25,12 +26,18 @@ public:
         // Check every request and answer a faulty one with HTTP 400 {"problems":[...]} (or an
         // unknown route with 404), unless an answer is scripted for its route.
         bool validate = true;
-        // How many of the latest requests received() keeps (older ones are dropped).
+        // How many of the latest requests received() keeps (older ones are dropped). The record
+        // keeps the bodies of its latest requests up to a quarter of bodyBudget; older records
+        // forget theirs (ReceivedRequest::forgetBody) and keep what was read from them.
         std::size_t receivedLimit = 1000;
         // The transport's bounds: the time for a request to arrive whole (an idle connection
         // is closed after it too) and the connections served at once (one more gets 503).
         std::chrono::milliseconds readTimeout{30000};
         std::size_t maxConnections = 128;
+        // The largest body of one request (a larger one gets 413), and the bytes of all bodies
+        // held at once, in flight or in the record (one that would pass it gets 503).
+        std::size_t maxBodyBytes = devserver::HttpListenerLimits{}.maxBodyBytes;
+        std::size_t bodyBudget = devserver::HttpListenerLimits{}.bodyBudget;
         // The SQLite file that keeps the sandbox's whole state across runs ("": in memory, for
         // tests). The pictures are kept beside it (picturesFolderBeside).
         std::string databasePath = {};

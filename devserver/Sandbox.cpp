@@ -51,7 +51,7 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     std::string digest;
     if (row->once) {
         digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" +
-                                  request.plainText.value_or(request.rawBody)));
+                                  request.plainText.value_or(std::string(request.rawBody()))));
         if (auto earlier = earlierAnswer(digest)) {
             transaction.commit(); // what the token check changed stays
             return earlier;

@@ -107,6 +107,9 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (dest.empty()) {
         return Answer::envelope(kParamError, "dest is required");
     }
+    if (!isEmailAddress(dest)) {
+        return Answer::envelope(kParamError, "dest is not an e-mail address");
+    }
     const auto bytes = secureRandomBytes(4);
     std::uint32_t number = 0;
     for (const auto byte : bytes) {

@@ -526,6 +526,45 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
 }
 
+// A code goes only to an e-mail address: anything else, control bytes first of all (they would
+// reach the terminal of whoever reads the codes), is the envelope's parameter error.
+TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
+{
+    std::vector<std::string> printed;
+    server_.sandbox().onCodeSent([&](const std::string& address, const std::string&) { printed.push_back(address); });
+    struct Case {
+        const char* name;
+        std::string dest;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"plain", "ann@example.com", true},
+        {"dots, plus and a sub-domain", "ann.lee+cards@mail.example.co", true},
+        {"ESC: clears the screen", "\x1b[2Jann@example.com", false},
+        {"BEL", "ann@example.com\x07", false},
+        {"OSC window title", "\x1b]0;owned\x07" "ann@example.com", false},
+        {"NUL", std::string("ann\0@example.com", 16), false},
+        {"DEL", "ann\x7f@example.com", false},
+        {"C1 CSI", "ann@example.com\xc2\x9b" "2J", false},
+        {"new line", "ann@example.com\nbob@example.com", false},
+        {"space", "ann lee@example.com", false},
+        {"no @", "example.com", false},
+        {"two @", "ann@bob@example.com", false},
+        {"no dot in the domain", "ann@localhost", false},
+        {"one-letter ending", "ann@example.c", false},
+        {"digits ending", "ann@example.123", false},
+        {"empty local part", "@example.com", false},
+        {"too long", std::string(250, 'a') + "@example.com", false},
+    };
+    for (const auto& c : cases) {
+        printed.clear();
+        const auto answer = envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + c.dest + "&type=EMAIL")));
+        EXPECT_EQ(answer["code"], c.sent ? 200 : 401) << c.name;
+        EXPECT_EQ(server_.sandbox().lastCode(c.dest).empty(), !c.sent) << c.name;
+        EXPECT_EQ(printed, c.sent ? std::vector<std::string>{c.dest} : std::vector<std::string>{}) << c.name;
+    }
+}
+
 // The start call and the push token are recorded and answered with success.
 TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
 {
