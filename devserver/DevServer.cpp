@@ -155,6 +155,9 @@ int DevServer::start(int port)
         impl_->stopping = false;
     }
     const int bound = impl_->listener.start(port);
+    if (bound > 0) {
+        impl_->sandbox.setPictureBase("http://127.0.0.1:" + std::to_string(bound)); // records carry its pictures
+    }
     std::lock_guard lock(impl_->mutex);
     if (bound > 0) {
         impl_->port = bound;

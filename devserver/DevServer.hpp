@@ -29,8 +29,8 @@ public:
         // is closed after it too) and the connections served at once (one more gets 503).
         std::chrono::milliseconds readTimeout{30000};
         std::size_t maxConnections = 128;
-        // The SQLite file that keeps the sandbox's accounts and tokens across runs ("": in
-        // memory, for tests).
+        // The SQLite file that keeps the sandbox's whole state across runs ("": in memory, for
+        // tests).
         std::string databasePath = {};
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
@@ -70,7 +70,8 @@ public:
     // a token so that the sandbox's user endpoints answer 402 to it.
     std::string issueToken(const std::string& email);
     void revokeToken(const std::string& token);
-    // The sandbox itself, for seeding its cards, assets, rates and version record.
+    // The sandbox itself, for seeding its cards, assets, rates and version record and reading
+    // back what it holds.
     devserver::Sandbox& sandbox();
 
 private:

@@ -1,6 +1,7 @@
 // vorlix-devserver: the local peer of the app's server API as a program, for running the app
 // against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
-// runs until SIGINT or SIGTERM. Control characters of a request are printed escaped.
+// runs until SIGINT or SIGTERM. Control characters of a request are printed escaped. Its state
+// is kept in the SQLite file of --database (created if need be), else in memory for the run.
 #include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/RequestLog.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: vorlix-devserver [--port N]   (N = 0: any free port)\n";
+    std::cerr << "usage: vorlix-devserver [--port N] [--database FILE]   (N = 0: any free port)\n";
     return 2;
 }
 
@@ -26,10 +27,17 @@ int usage()
 int main(int argc, char** argv)
 {
     int port = 0;
+    std::string database;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string value;
-        if (argument == "--port" && i + 1 < argc) {
+        if (argument == "--database" && i + 1 < argc) {
+            database = argv[++i];
+            continue;
+        } else if (argument.rfind("--database=", 0) == 0) {
+            database = argument.substr(11);
+            continue;
+        } else if (argument == "--port" && i + 1 < argc) {
             value = argv[++i];
         } else if (argument.rfind("--port=", 0) == 0) {
             value = argument.substr(7);
@@ -54,7 +62,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // The program reads no record of requests: it prints each one as it comes.
-    DevServer server({.receivedLimit = 0});
+    DevServer server({.receivedLimit = 0, .databasePath = database});
     std::mutex outputMutex;
     server.onRequest([&outputMutex](const ReceivedRequest& request) {
         const std::string line = devserver::describeForLog(request);

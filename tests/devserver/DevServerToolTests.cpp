@@ -7,7 +7,10 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,4 +54,42 @@ TEST(DevServerTool, RefusesToStartWithAnInvalidBaseKey)
     const std::string message = child.readLine();
     EXPECT_NE(message.find("VORLIX_BASEKEY must hold exactly 48 hexadecimal digits"), std::string::npos) << message;
     EXPECT_EQ(child.finish(0), 2);
+}
+
+// With --database, an account made in one run signs in at the next.
+TEST(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
+{
+    if (!std::filesystem::exists(toolPath())) {
+        GTEST_SKIP() << "vorlix-devserver is not built next to this test";
+    }
+    const auto database = std::filesystem::temp_directory_path() / ("vorlix-tool-" + std::to_string(::getpid()) + ".sqlite");
+    const auto run = [&](const std::function<void(Child&, int port)>& requests) {
+        Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
+        ASSERT_TRUE(child.started());
+        const std::string first = child.readLine();
+        ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+        requests(child, std::stoi(first.substr(first.find(':') + 1)));
+        EXPECT_EQ(child.finish(SIGTERM), 0);
+    };
+    run([](Child& child, int port) {
+        ASSERT_TRUE(test_http::roundTrip(port, test_http::formRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")));
+        std::string line;
+        for (line = child.readLine(); !line.empty() && !line.starts_with("code for ann@example.com: "); line = child.readLine()) {
+        }
+        ASSERT_FALSE(line.empty()) << "no code printed";
+        const auto reply = test_http::roundTrip(
+            port, test_http::formRequest("POST", "/user/auth/register",
+                                         "email=ann@example.com&password=pw1&verificationCode=" + line.substr(line.size() - 6)));
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
+    });
+    run([](Child&, int port) {
+        const auto reply =
+            test_http::roundTrip(port, test_http::formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"));
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
+    });
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(database.string() + suffix);
+    }
 }

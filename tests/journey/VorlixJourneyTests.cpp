@@ -4,6 +4,7 @@
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/support/ChildProcess.hpp"
 
@@ -156,7 +157,8 @@ TEST_F(VorlixJourney, RouteLinksShowTheirScreens)
 }
 
 // The token of an earlier run is known to the server of the next: the refresh at start is
-// accepted (the old token is rotated away), and the main route selects the profile tab.
+// accepted (the old token is rotated away once the new one is used), and the main route selects
+// the profile tab.
 TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
 {
     const std::string token = signIn();
@@ -164,8 +166,9 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     EXPECT_EQ(result.status, 0) << result.err;
     expectScreen(result, "ProfileViewController");
     EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << result.err;
-    devserver::AccountStore store((home() / "local-server.sqlite").string());
-    EXPECT_EQ(store.emailForToken(token), std::nullopt) << "the refresh was not accepted";
+    // The app's later requests carry the new token, which ends the old one's grace at once.
+    devserver::Store database((home() / "local-server.sqlite").string());
+    EXPECT_EQ(devserver::AccountStore(database).emailForToken(token), std::nullopt) << "the refresh was not accepted";
 }
 
 TEST_F(VorlixJourney, AnUnreachableServerStillEndsTheRunWithItsSnapshot)
