@@ -4,7 +4,8 @@
 //
 //   BM_MouseUpToFrame   a click on "Get Started": from the mouse-up put on SDL's queue to the
 //                       next presented frame (the sign-in page pushed, drawn and shown); the
-//                       counter worst_ms is the slowest of the 100 clicks. Between clicks,
+//                       counters mean_ms, p99_ms and worst_ms are the mean, the 99th percentile
+//                       (nearest rank) and the slowest of the 100 clicks. Between clicks,
 //                       untimed, Escape goes back to the welcome page.
 //   BM_HeadlessRender   one render of the welcome page at the device scale, as the window draws
 //                       it, without a window
@@ -29,10 +30,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include <unistd.h>
 
@@ -88,7 +92,7 @@ void BM_MouseUpToFrame(benchmark::State& state)
         state.SkipWithError(b.problem.c_str());
         return;
     }
-    double worst = 0;
+    std::vector<double> clicks;
     for (auto _ : state) {
         auto button = findButton(b.window, "Get Started");
         if (!button) {
@@ -107,7 +111,7 @@ void BM_MouseUpToFrame(benchmark::State& state)
         }
         const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
         state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
+        clicks.push_back(seconds * 1000);
 
         state.PauseTiming();
         settle(*b.desktop, *b.window);
@@ -115,7 +119,14 @@ void BM_MouseUpToFrame(benchmark::State& state)
         settle(*b.desktop, *b.window);
         state.ResumeTiming();
     }
-    state.counters["worst_ms"] = worst * 1000;
+    if (clicks.empty()) {
+        return;
+    }
+    std::sort(clicks.begin(), clicks.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(clicks.size())));
+    state.counters["mean_ms"] = std::accumulate(clicks.begin(), clicks.end(), 0.0) / static_cast<double>(clicks.size());
+    state.counters["p99_ms"] = clicks[rank - 1];
+    state.counters["worst_ms"] = clicks.back();
 }
 BENCHMARK(BM_MouseUpToFrame)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -113,12 +114,28 @@ bool isBetweenIn(const std::string& self, const std::string& bound1, const std::
     return isGreatThanOrEqualTo(self, lower) && isLessThanOrEqualTo(self, upper);
 }
 
+namespace {
+
+// The settings of the currency formatter, made on every use.
+void setUpCurrencyStyle(NumberFormatter& formatter)
+{
+    formatter.setLocale("en_US");
+    formatter.setNumberStyle(NumberFormatter::Style::currency);
+}
+
+} // namespace
+
 std::string Common::currency(const std::string& amount, const std::string& emptyReplace, const std::string& symbol)
 {
     if (amount.empty()) {
         return emptyReplace;
     }
-    NumberFormatter formatter = numberFormatter();
+    // One formatter for every amount, set up again for each: a setting that does not change
+    // builds nothing, so only the first amount (or a new symbol) pays for the format.
+    static std::mutex lock;
+    static NumberFormatter formatter;
+    std::lock_guard guard(lock);
+    setUpCurrencyStyle(formatter);
     formatter.setCurrencySymbol(symbol);
     // Rounded as the formatter would (half to even), so that an amount that shows as 0.00
     // shows no minus sign either.
@@ -128,8 +145,7 @@ std::string Common::currency(const std::string& amount, const std::string& empty
 NumberFormatter Common::numberFormatter()
 {
     NumberFormatter formatter;
-    formatter.setLocale("en_US");
-    formatter.setNumberStyle(NumberFormatter::Style::currency);
+    setUpCurrencyStyle(formatter);
     return formatter;
 }
 

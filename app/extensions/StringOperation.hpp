@@ -55,10 +55,11 @@ bool isGreatThanOrEqualTo(const std::string& self, const std::string& other);
 // self lies between the two bounds, given in either order, both inclusive.
 bool isBetweenIn(const std::string& self, const std::string& bound1, const std::string& bound2);
 
-// United States currency style, through Common::numberFormatter() with the symbol: the symbol
-// first, "," between groups of three, exactly two decimals rounded half to even (0.125 ->
-// "$0.12"), "-" before the symbol ("-$3.00"; an amount that rounds to 0 has none). An empty
-// amount gives `emptyReplace`; a text that is not a number gives "$NaN".
+// United States currency style, through one formatter shared by all calls and set up on each as
+// Common::numberFormatter() sets up a new one, with the symbol: the symbol first, "," between
+// groups of three, exactly two decimals rounded half to even (0.125 -> "$0.12"), "-" before the
+// symbol ("-$3.00"; an amount that rounds to 0 has none). An empty amount gives `emptyReplace`;
+// a text that is not a number gives "$NaN".
 std::string currency(const std::string& self, const std::string& symbol = "$", const std::string& emptyReplace = "--");
 namespace Common {
 std::string currency(const std::string& amount, const std::string& emptyReplace = "--", const std::string& symbol = "$");

@@ -112,7 +112,7 @@ struct DesktopWindow::Impl {
         if (!image || image->pixelWidth() != textureWidth || image->pixelHeight() != textureHeight) {
             return;
         }
-        if (!needsFrame && shown && image->pixels() == shown->pixels()) {
+        if (!needsFrame && shown && std::ranges::equal(image->pixels(), shown->pixels())) {
             return;
         }
         shown = std::move(image);

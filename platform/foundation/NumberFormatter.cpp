@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <mutex>
 #include <unicode/dcfmtsym.h>
@@ -16,22 +17,26 @@
 struct NumberFormatter::Engine {
     std::mutex mutex;
     std::unique_ptr<icu::NumberFormat> format; // null when the settings give no formatter
+    bool outOfDate = true;                     // the style or the locale changed since it was built
+
+    // Under the lock: the format, built first when it is out of date.
+    icu::NumberFormat* current(const NumberFormatter& owner);
 
     // Digit counts, separator display and patterns exist only on pattern formats; the
     // spelled-out styles ignore them.
     template <class Result, class Read>
-    Result read(Result fallback, Read read)
+    Result read(const NumberFormatter& owner, Result fallback, Read read)
     {
         std::lock_guard lock(mutex);
-        auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
+        auto* decimal = dynamic_cast<icu::DecimalFormat*>(current(owner));
         return decimal ? read(*decimal) : fallback;
     }
 
     template <class Change>
-    void change(Change change)
+    void change(const NumberFormatter& owner, Change change)
     {
         std::lock_guard lock(mutex);
-        if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get())) {
+        if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(current(owner))) {
             change(*decimal);
         }
     }
@@ -127,11 +132,44 @@ std::string positivePart(const std::string& pattern)
 
 int clampedCount(int digits) { return std::clamp(digits, 0, kMaxDigitCount); }
 
+// Sets one digit setting or flag of the format only when it differs: ICU redoes its internal
+// state on every set.
+template <class Value, class Get, class Set>
+void assign(icu::DecimalFormat& format, Get get, Set set, Value value)
+{
+    if (static_cast<Value>((format.*get)()) != value) {
+        (format.*set)(value);
+    }
+}
+
+std::atomic<std::uint64_t> builds{0};
+
 } // namespace
+
+icu::NumberFormat* NumberFormatter::Engine::current(const NumberFormatter& owner)
+{
+    if (outOfDate) {
+        format = makeFormat(owner.style_, owner.locale_);
+        if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get())) {
+            for (int i = 0; i < symbolCount; ++i) {
+                if (owner.symbols_[i]) {
+                    applySymbol(*decimal, i, *owner.symbols_[i]);
+                }
+            }
+        }
+        outOfDate = false;
+        builds.fetch_add(1, std::memory_order_relaxed);
+    }
+    return format.get();
+}
+
+std::uint64_t NumberFormatter::buildCountForTesting()
+{
+    return builds.load(std::memory_order_relaxed);
+}
 
 NumberFormatter::NumberFormatter() : locale_(DeviceProfile::current().localeIdentifier), engine_(std::make_unique<Engine>())
 {
-    rebuild();
 }
 
 NumberFormatter::NumberFormatter(const NumberFormatter& other)
@@ -139,7 +177,8 @@ NumberFormatter::NumberFormatter(const NumberFormatter& other)
 {
     std::copy(std::begin(other.symbols_), std::end(other.symbols_), std::begin(symbols_));
     std::lock_guard lock(other.engine_->mutex);
-    if (other.engine_->format) {
+    engine_->outOfDate = other.engine_->outOfDate;
+    if (other.engine_->format && !other.engine_->outOfDate) {
         engine_->format.reset(other.engine_->format->clone());
     }
 }
@@ -153,81 +192,88 @@ NumberFormatter& NumberFormatter::operator=(const NumberFormatter& other)
         std::move(std::begin(copy.symbols_), std::end(copy.symbols_), std::begin(symbols_));
         std::lock_guard lock(engine_->mutex);
         engine_->format = std::move(copy.engine_->format);
+        engine_->outOfDate = copy.engine_->outOfDate;
     }
     return *this;
 }
 
 NumberFormatter::~NumberFormatter() = default;
 
-void NumberFormatter::rebuild()
-{
-    auto format = makeFormat(style_, locale_);
-    if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get())) {
-        for (int i = 0; i < symbolCount; ++i) {
-            if (symbols_[i]) {
-                applySymbol(*decimal, i, *symbols_[i]);
-            }
-        }
-    }
-    std::lock_guard lock(engine_->mutex);
-    engine_->format = std::move(format);
-}
-
 void NumberFormatter::setNumberStyle(Style style)
 {
+    if (style == style_) {
+        return;
+    }
     style_ = style;
-    rebuild();
+    std::lock_guard lock(engine_->mutex);
+    engine_->outOfDate = true;
 }
 
 void NumberFormatter::setLocale(std::string identifier)
 {
+    if (identifier == locale_) {
+        return;
+    }
     locale_ = std::move(identifier);
-    rebuild();
+    std::lock_guard lock(engine_->mutex);
+    engine_->outOfDate = true;
 }
 
 int NumberFormatter::minimumIntegerDigits() const
 {
-    return engine_->read(0, [](icu::DecimalFormat& format) { return format.getMinimumIntegerDigits(); });
+    return engine_->read(*this, 0, [](icu::DecimalFormat& format) { return format.getMinimumIntegerDigits(); });
 }
 
 void NumberFormatter::setMinimumIntegerDigits(int digits)
 {
-    engine_->change([&](icu::DecimalFormat& format) { format.setMinimumIntegerDigits(clampedCount(digits)); });
+    engine_->change(*this, [&](icu::DecimalFormat& format) {
+        assign(format, &icu::DecimalFormat::getMinimumIntegerDigits, &icu::DecimalFormat::setMinimumIntegerDigits,
+               clampedCount(digits));
+    });
 }
 
 int NumberFormatter::minimumFractionDigits() const
 {
-    return engine_->read(0, [](icu::DecimalFormat& format) { return format.getMinimumFractionDigits(); });
+    return engine_->read(*this, 0, [](icu::DecimalFormat& format) { return format.getMinimumFractionDigits(); });
 }
 
 void NumberFormatter::setMinimumFractionDigits(int digits)
 {
-    engine_->change([&](icu::DecimalFormat& format) { format.setMinimumFractionDigits(clampedCount(digits)); });
+    engine_->change(*this, [&](icu::DecimalFormat& format) {
+        assign(format, &icu::DecimalFormat::getMinimumFractionDigits, &icu::DecimalFormat::setMinimumFractionDigits,
+               clampedCount(digits));
+    });
 }
 
 int NumberFormatter::maximumFractionDigits() const
 {
-    return engine_->read(0, [](icu::DecimalFormat& format) { return format.getMaximumFractionDigits(); });
+    return engine_->read(*this, 0, [](icu::DecimalFormat& format) { return format.getMaximumFractionDigits(); });
 }
 
 void NumberFormatter::setMaximumFractionDigits(int digits)
 {
-    engine_->change([&](icu::DecimalFormat& format) { format.setMaximumFractionDigits(clampedCount(digits)); });
+    engine_->change(*this, [&](icu::DecimalFormat& format) {
+        assign(format, &icu::DecimalFormat::getMaximumFractionDigits, &icu::DecimalFormat::setMaximumFractionDigits,
+               clampedCount(digits));
+    });
 }
 
 bool NumberFormatter::alwaysShowsDecimalSeparator() const
 {
-    return engine_->read(false, [](icu::DecimalFormat& format) { return format.isDecimalSeparatorAlwaysShown() != 0; });
+    return engine_->read(*this, false, [](icu::DecimalFormat& format) { return format.isDecimalSeparatorAlwaysShown() != 0; });
 }
 
 void NumberFormatter::setAlwaysShowsDecimalSeparator(bool shows)
 {
-    engine_->change([&](icu::DecimalFormat& format) { format.setDecimalSeparatorAlwaysShown(shows); });
+    engine_->change(*this, [&](icu::DecimalFormat& format) {
+        assign(format, &icu::DecimalFormat::isDecimalSeparatorAlwaysShown,
+               &icu::DecimalFormat::setDecimalSeparatorAlwaysShown, static_cast<UBool>(shows));
+    });
 }
 
 std::string NumberFormatter::positiveFormat() const
 {
-    return engine_->read(std::string(), [](icu::DecimalFormat& format) {
+    return engine_->read(*this, std::string(), [](icu::DecimalFormat& format) {
         icu::UnicodeString pattern;
         return positivePart(utf8(format.toPattern(pattern)));
     });
@@ -236,7 +282,7 @@ std::string NumberFormatter::positiveFormat() const
 void NumberFormatter::setPositiveFormat(std::string_view pattern)
 {
     std::lock_guard lock(engine_->mutex);
-    auto* decimal = dynamic_cast<icu::DecimalFormat*>(engine_->format.get());
+    auto* decimal = dynamic_cast<icu::DecimalFormat*>(engine_->current(*this));
     if (!decimal) {
         return;
     }
@@ -253,7 +299,7 @@ std::string NumberFormatter::symbol(Symbol which) const
 {
     const auto index = static_cast<int>(which);
     std::lock_guard lock(engine_->mutex);
-    if (const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(engine_->format.get())) {
+    if (const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(engine_->current(*this))) {
         return utf8(decimal->getDecimalFormatSymbols()->getSymbol(icuSymbol(index)));
     }
     return symbols_[index].value_or(std::string());
@@ -263,8 +309,12 @@ void NumberFormatter::setSymbol(Symbol which, std::string value)
 {
     const auto index = static_cast<int>(which);
     std::lock_guard lock(engine_->mutex);
-    if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(engine_->format.get())) {
-        applySymbol(*decimal, index, value);
+    // An out-of-date format takes the symbol when it is built.
+    if (!engine_->outOfDate) {
+        auto* decimal = dynamic_cast<icu::DecimalFormat*>(engine_->format.get());
+        if (decimal && utf8(decimal->getDecimalFormatSymbols()->getSymbol(icuSymbol(index))) != value) {
+            applySymbol(*decimal, index, value);
+        }
     }
     symbols_[index] = std::move(value);
 }
@@ -318,13 +368,13 @@ std::optional<std::string> NumberFormatter::string(const Decimal& number) const
         return std::nullopt;
     }
     std::lock_guard lock(engine_->mutex);
-    return formatted(engine_->format.get(), value);
+    return formatted(engine_->current(*this), value);
 }
 
 std::optional<std::string> NumberFormatter::string(double number) const
 {
     std::lock_guard lock(engine_->mutex);
-    return formatted(engine_->format.get(), icu::Formattable(number));
+    return formatted(engine_->current(*this), icu::Formattable(number));
 }
 
 std::optional<std::string> NumberFormatter::string(const NSNumber& number) const
@@ -333,5 +383,5 @@ std::optional<std::string> NumberFormatter::string(const NSNumber& number) const
         return string(number.doubleValue());
     }
     std::lock_guard lock(engine_->mutex);
-    return formatted(engine_->format.get(), icu::Formattable(static_cast<int64_t>(number.integerValue())));
+    return formatted(engine_->current(*this), icu::Formattable(static_cast<int64_t>(number.integerValue())));
 }

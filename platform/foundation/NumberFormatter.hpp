@@ -21,11 +21,18 @@
 // Decimals are formatted exactly, all 38 digits (the platform goes through double); rounding
 // to the shown digits is half to even; NaN is "NaN", infinity "∞".
 //
+// Building the locale's format is the costly part, so it is done lazily and only when needed:
+// setting the style or the locale marks the format out of date, and the next use (formatting,
+// reading or changing a digit setting) builds it once, however many settings came before.
+// Setting a property to the value it already has changes nothing and builds nothing, so a
+// formatter set up afresh before every use costs no more than one set up once.
+//
 // One formatter may be used from several threads at once (each use takes its lock); changing
 // its settings while another thread formats with it is the caller's fault, as on the platform.
 #include "platform/foundation/Decimal.hpp"
 #include "platform/foundation/NSNumber.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,12 +92,14 @@ public:
     std::optional<std::string> string(double number) const;
     std::optional<std::string> string(const NSNumber& number) const;
 
+    // How many times formatters of this process built their format (all threads).
+    static std::uint64_t buildCountForTesting();
+
 private:
     struct Engine;
     enum class Symbol { decimalSeparator, groupingSeparator, currencyDecimalSeparator, currencyGroupingSeparator, currencySymbol };
     static constexpr int symbolCount = 5;
 
-    void rebuild();
     std::string symbol(Symbol which) const;
     void setSymbol(Symbol which, std::string value);
 

@@ -143,6 +143,41 @@ TEST(NumberFormatter, CopiesAreIndependentAndNumbersKeepTheirKind)
     EXPECT_EQ(patterned("0.000000000").string(NSNumber(0.1f)), "0.100000001"); // the float's own value
 }
 
+TEST(NumberFormatter, BuildsItsFormatOnceAfterChangesAndNeverForTheSameValues)
+{
+    const auto builds = [start = NumberFormatter::buildCountForTesting()] {
+        return NumberFormatter::buildCountForTesting() - start;
+    };
+    NumberFormatter formatter;
+    formatter.setLocale("en_US");
+    formatter.setNumberStyle(Style::currency);
+    formatter.setCurrencySymbol("€");
+    EXPECT_EQ(builds(), 0u); // built when first used
+    EXPECT_EQ(formatter.string(d("1234.5")), "€1,234.50");
+    EXPECT_EQ(formatter.string(d("2")), "€2.00");
+    EXPECT_EQ(builds(), 1u);
+
+    // The values it has already: nothing changes, nothing is built.
+    formatter.setLocale("en_US");
+    formatter.setNumberStyle(Style::currency);
+    formatter.setCurrencySymbol("€");
+    formatter.setMinimumFractionDigits(2);
+    formatter.setAlwaysShowsDecimalSeparator(false);
+    EXPECT_EQ(formatter.string(d("1234.5")), "€1,234.50");
+    EXPECT_EQ(builds(), 1u);
+
+    // Several real changes: one build, at the next use.
+    formatter.setLocale("de_DE");
+    formatter.setNumberStyle(Style::decimal);
+    formatter.setLocale("en_GB");
+    EXPECT_EQ(builds(), 1u);
+    formatter.setMaximumFractionDigits(1);
+    EXPECT_EQ(builds(), 2u);
+    EXPECT_EQ(formatter.string(d("1234.56")), "1,234.6");
+    EXPECT_EQ(NumberFormatter(formatter).string(d("1234.56")), "1,234.6"); // a copy takes the built format
+    EXPECT_EQ(builds(), 2u);
+}
+
 class NumberFormatterDeviceTest : public PlatformTest {};
 
 TEST_F(NumberFormatterDeviceTest, ANewFormatterHasTheDevicesLocaleAndNoStyle)

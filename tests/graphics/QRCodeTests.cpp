@@ -8,6 +8,7 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIView.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -133,7 +134,7 @@ TEST(QRCodeGeneratorTest, ThreadsMayMakeCodesAtTheSameTime)
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_TRUE(together[i]);
-        EXPECT_EQ(together[i]->pixels(), alone[i]->pixels()) << texts[i];
+        EXPECT_TRUE(std::ranges::equal(together[i]->pixels(), alone[i]->pixels())) << texts[i];
     }
 }
 
@@ -246,7 +247,7 @@ TEST(QRCodeDetectorTest, BinaryDataHasNoTextAndTransparencyCountsAsWhite)
 
     // Black modules on a transparent picture (a PNG without background).
     auto modules = graphics::qrCodeImage("transparent");
-    std::vector<std::uint32_t> pixels = modules->pixels();
+    std::vector<std::uint32_t> pixels(modules->pixels().begin(), modules->pixels().end());
     for (auto& pixel : pixels) {
         pixel = pixel == 0xFFFFFFFFu ? 0u : pixel;
     }

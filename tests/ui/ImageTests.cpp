@@ -255,4 +255,42 @@ TEST_F(NamedImageTest, PicksTheDeviceScaleElseTheSharpestAndMissingIsNothing)
     EXPECT_EQ(UIImage::named(""), nullptr);
 }
 
+TEST_F(NamedImageTest, DecodesWhenFirstDrawnAndIsKeptUntilTheProcessStarts)
+{
+    put("dot@2x.png", {4, 3}, 2);
+    useScale(2);
+    auto dot = UIImage::named("dot");
+    ASSERT_NE(dot, nullptr);
+    auto view = make<UIImageView>(dot);
+    view->setFrame({0, 0, 4, 3});
+    view->layoutIfNeeded();
+    EXPECT_EQ(dot->size(), (CGSize{4, 3}));
+    EXPECT_FALSE(dot->isDecodedForTesting()) << "decoded before it was drawn";
+    EXPECT_EQ(UIImage::named("dot"), dot);
+
+    EXPECT_TRUE(pixelIs(*graphics::renderView(*view, 2), 7, 5, kRed)); // opaque: alpha read as 1
+    EXPECT_TRUE(dot->isDecodedForTesting());
+    EXPECT_TRUE(pixelIs(*dot, 7, 5, kRed));
+    EXPECT_EQ(dot->resizableImage({1, 1, 1, 1})->pixels().data(), dot->pixels().data()); // shared, not copied
+
+    restart();
+    auto again = UIImage::named("dot");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, dot);
+    EXPECT_FALSE(again->isDecodedForTesting());
+}
+
+TEST_F(NamedImageTest, AFileDamagedAfterItsHeaderDrawsTransparent)
+{
+    auto png = UIImage::filled(kRed, {4, 4}, 1)->pngData();
+    ASSERT_TRUE(png.has_value());
+    png->resize(40); // the signature and the header chunk, none of the pixels
+    ASSERT_TRUE(writeFileAtomically(bundle()->bundlePath() / "broken.png", *png, 0644));
+    useScale(1);
+    auto broken = UIImage::named("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->size(), (CGSize{4, 4}));
+    EXPECT_TRUE(pixelIs(*broken, 2, 2, kClear));
+}
+
 } // namespace

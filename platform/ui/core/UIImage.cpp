@@ -3,17 +3,23 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/ProcessState.hpp"
 
 #include <cairo.h>
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -57,29 +63,61 @@ cairo_status_t writeChunk(void* closure, const unsigned char* in, unsigned int l
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::shared_ptr<UIImage> decodePNG(const Data& data, double scale)
+// Pixels decoded from a file: width × height, in a buffer kept alive by the pointer.
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const std::uint32_t> pixels;
+};
+
+// Cairo's reader decodes into a buffer of its own, which the image then keeps: one decode, no
+// copy. An opaque file comes as RGB24, whose unused byte the reader sets to 0xFF, so its
+// pixels read as ARGB32 too.
+std::optional<Decoded> decodePNG(const Data& data)
 {
     ReadCursor cursor{&data};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(decoded);
-        return nullptr;
+        return std::nullopt;
     }
-    int width = cairo_image_surface_get_width(decoded);
-    int height = cairo_image_surface_get_height(decoded);
-    // Whatever format Cairo chose (RGB24 for opaque files), copy it into our ARGB32 layout.
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    cairo_surface_t* target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, decoded, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(target);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(decoded);
-    return make<UIImage>(width, height, scale, std::move(pixels));
+    const int width = cairo_image_surface_get_width(decoded);
+    const int height = cairo_image_surface_get_height(decoded);
+    const cairo_format_t format = cairo_image_surface_get_format(decoded);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+        cairo_image_surface_get_stride(decoded) != width * 4) {
+        // Another layout (none that this Cairo's reader gives today): drawn into ours.
+        cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(converted);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, decoded, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(decoded);
+        cairo_surface_flush(converted);
+        decoded = converted;
+    }
+    std::shared_ptr<cairo_surface_t> surface(decoded, cairo_surface_destroy);
+    const auto* first = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(decoded));
+    return Decoded{width, height, std::shared_ptr<const std::uint32_t>(surface, first)};
+}
+
+// The size a PNG's header gives (its first chunk), without decoding.
+std::optional<std::pair<int, int>> pngSize(const Data& data)
+{
+    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    auto read = [&](std::size_t at) {
+        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
+               (std::uint32_t(data[at + 2]) << 8) | std::uint32_t(data[at + 3]);
+    };
+    const std::uint32_t width = read(16);
+    const std::uint32_t height = read(20);
+    if (width == 0 || height == 0 || width > 1u << 15 || height > 1u << 15) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
 }
 
 // ---- JPEG, through libjpeg ----
@@ -106,9 +144,10 @@ void prepareErrors(JpegError& error)
     error.manager.output_message = jpegQuietOutput;
 }
 
-// Only C objects live between setjmp and the jump: the buffers are prepared before.
-bool decodeJPEGInto(const Data& data, std::vector<std::uint32_t>& pixels, std::vector<unsigned char>& row,
-                    int& width, int& height)
+// Only C objects live between setjmp and the jump: the buffer is prepared before. Rows are
+// decoded straight into it, as ARGB32 words in native byte order.
+bool decodeJPEGInto(const Data& data, bool sizeOnly, std::unique_ptr<std::uint32_t[]>& pixels, int& width,
+                    int& height)
 {
     jpeg_decompress_struct info{};
     JpegError error;
@@ -121,43 +160,52 @@ bool decodeJPEGInto(const Data& data, std::vector<std::uint32_t>& pixels, std::v
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    const bool fits = width > 0 && height > 0 && width <= 1 << 15 && height <= 1 << 15;
+    if (!fits || sizeOnly) {
+        jpeg_destroy_decompress(&info);
+        return fits;
+    }
     jpeg_start_decompress(&info);
-    width = static_cast<int>(info.output_width);
-    height = static_cast<int>(info.output_height);
-    if (width <= 0 || height <= 0 || width > 1 << 15 || height > 1 << 15) {
+    if (static_cast<int>(info.output_width) != width || static_cast<int>(info.output_height) != height) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    row.resize(static_cast<std::size_t>(width) * 3);
+    pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(width) *
+                                                              static_cast<std::size_t>(height));
     while (info.output_scanline < info.output_height) {
-        std::size_t y = info.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
+        std::uint32_t* row = pixels.get() + std::size_t(info.output_scanline) * static_cast<std::size_t>(width);
+        JSAMPROW rows[1] = {reinterpret_cast<JSAMPLE*>(row)};
         jpeg_read_scanlines(&info, rows, 1);
-        std::uint32_t* out = pixels.data() + y * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = row.data() + 3 * x;
-            out[x] = 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
 }
 
-std::shared_ptr<UIImage> decodeJPEG(const Data& data, double scale)
+std::optional<Decoded> decodeJPEG(const Data& data)
 {
-    std::vector<std::uint32_t> pixels;
-    std::vector<unsigned char> row;
+    std::unique_ptr<std::uint32_t[]> pixels;
     int width = 0, height = 0;
-    if (!decodeJPEGInto(data, pixels, row, width, height)) {
-        return nullptr;
+    if (!decodeJPEGInto(data, false, pixels, width, height)) {
+        return std::nullopt;
     }
-    return make<UIImage>(width, height, scale, std::move(pixels));
+    return Decoded{width, height, std::shared_ptr<const std::uint32_t>(pixels.release(), std::default_delete<std::uint32_t[]>())};
 }
 
-bool encodeJPEGInto(const std::vector<std::uint32_t>& pixels, int width, int height, int quality,
+std::optional<std::pair<int, int>> jpegSize(const Data& data)
+{
+    std::unique_ptr<std::uint32_t[]> none;
+    int width = 0, height = 0;
+    if (!decodeJPEGInto(data, true, none, width, height)) {
+        return std::nullopt;
+    }
+    return std::pair{width, height};
+}
+
+bool encodeJPEGInto(std::span<const std::uint32_t> pixels, int width, int height, int quality,
                     std::vector<unsigned char>& row, unsigned char*& buffer, unsigned long& size)
 {
     jpeg_compress_struct info{};
@@ -198,6 +246,29 @@ bool hasPrefix(const Data& data, std::initializer_list<std::uint8_t> prefix)
     return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
 }
 
+enum class FileKind { none, png, jpeg };
+
+FileKind kindOf(const Data& data)
+{
+    if (hasPrefix(data, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
+        return FileKind::png;
+    }
+    if (hasPrefix(data, {0xFF, 0xD8, 0xFF})) {
+        return FileKind::jpeg;
+    }
+    return FileKind::none;
+}
+
+std::optional<Decoded> decode(const Data& data)
+{
+    switch (kindOf(data)) {
+    case FileKind::png: return decodePNG(data);
+    case FileKind::jpeg: return decodeJPEG(data);
+    case FileKind::none: break;
+    }
+    return std::nullopt;
+}
+
 // The files that can hold the image `name` at `scale` ("@2x" style suffix; none for 1).
 std::string scaledName(const std::string& stem, int scale, const std::string& extension)
 {
@@ -206,13 +277,95 @@ std::string scaledName(const std::string& stem, int scale, const std::string& ex
 
 } // namespace
 
+// The pixels of an image and of its variants with the same pixels: given, decoded at once, or
+// decoded from the file's bytes at the first read.
+struct UIImage::Pixels {
+    std::size_t count = 0;
+    std::shared_ptr<const std::uint32_t> first; // keeps the buffer's owner alive
+    Data encoded;                               // until the first read, for an image loaded by name
+    std::once_flag decodeOnce;
+    std::atomic<bool> decoded{true};
+
+    static std::shared_ptr<Pixels> given(std::vector<std::uint32_t> values)
+    {
+        auto pixels = std::make_shared<Pixels>();
+        auto owner = std::make_shared<std::vector<std::uint32_t>>(std::move(values));
+        pixels->count = owner->size();
+        pixels->first = std::shared_ptr<const std::uint32_t>(owner, owner->data());
+        return pixels;
+    }
+
+    static std::shared_ptr<Pixels> from(Decoded decoded)
+    {
+        auto pixels = std::make_shared<Pixels>();
+        pixels->count = static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height);
+        pixels->first = std::move(decoded.pixels);
+        return pixels;
+    }
+
+    static std::shared_ptr<Pixels> later(Data encoded, std::size_t count)
+    {
+        auto pixels = std::make_shared<Pixels>();
+        pixels->count = count;
+        pixels->encoded = std::move(encoded);
+        pixels->decoded = false;
+        return pixels;
+    }
+
+    std::span<const std::uint32_t> read()
+    {
+        if (!decoded.load(std::memory_order_acquire)) {
+            std::call_once(decodeOnce, [this] { decodeNow(); });
+        }
+        return {first.get(), count};
+    }
+
+    void decodeNow()
+    {
+        auto result = decode(encoded);
+        if (result && static_cast<std::size_t>(result->width) * static_cast<std::size_t>(result->height) == count) {
+            first = std::move(result->pixels);
+        } else { // the header read but the rest does not decode: transparent
+            first = std::shared_ptr<const std::uint32_t>(new std::uint32_t[count](), std::default_delete<std::uint32_t[]>());
+        }
+        encoded = Data();
+        decoded.store(true, std::memory_order_release);
+    }
+};
+
+namespace {
+
+// What UIImage(named:) loaded: by bundle folder, name and device scale, until the process state
+// is reset.
+struct NamedImages {
+    std::mutex mutex;
+    std::map<std::tuple<std::string, std::string, int>, std::shared_ptr<UIImage>> images;
+};
+
+ProcessGlobal<NamedImages>& namedImages()
+{
+    static ProcessGlobal<NamedImages> global([] { return std::make_shared<NamedImages>(); });
+    return global;
+}
+
+} // namespace
+
 UIImage::UIImage(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint32_t> pixels)
     : pixelWidth_(std::max(0, pixelWidth)),
       pixelHeight_(std::max(0, pixelHeight)),
-      scale_(scale > 0 ? scale : 1),
-      pixels_(std::move(pixels))
+      scale_(scale > 0 ? scale : 1)
 {
-    pixels_.resize(static_cast<std::size_t>(pixelWidth_) * static_cast<std::size_t>(pixelHeight_));
+    pixels.resize(static_cast<std::size_t>(pixelWidth_) * static_cast<std::size_t>(pixelHeight_));
+    pixels_ = Pixels::given(std::move(pixels));
+}
+
+std::shared_ptr<UIImage> UIImage::withPixels(int pixelWidth, int pixelHeight, double scale, std::shared_ptr<Pixels> pixels)
+{
+    auto image = make<UIImage>(0, 0, scale, std::vector<std::uint32_t>{});
+    image->pixelWidth_ = pixelWidth;
+    image->pixelHeight_ = pixelHeight;
+    image->pixels_ = std::move(pixels);
+    return image;
 }
 
 std::shared_ptr<UIImage> UIImage::named(const std::string& name)
@@ -225,6 +378,14 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name, const Bundle& b
 {
     if (name.empty()) {
         return nullptr;
+    }
+    int deviceScale = std::clamp(static_cast<int>(std::lround(DeviceProfile::current().scale)), 1, 3);
+    const fs::path& root = bundle.bundlePath();
+    auto cache = namedImages().shared();
+    std::lock_guard lock(cache->mutex);
+    auto& kept = cache->images[{root.string(), name, deviceScale}];
+    if (kept) {
+        return kept;
     }
     // "icon" finds icon.png, icon@2x.png, icon@3x.png (or .jpg), at the bundle's root or in its
     // "Images" folder. The device scale's variant wins, then the sharpest one there is.
@@ -239,14 +400,12 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name, const Bundle& b
             extensions = {ext.substr(1)};
         }
     }
-    int deviceScale = std::clamp(static_cast<int>(std::lround(DeviceProfile::current().scale)), 1, 3);
     std::vector<int> scales{deviceScale};
     for (int s = 3; s >= 1; --s) {
         if (s != deviceScale) {
             scales.push_back(s);
         }
     }
-    const fs::path& root = bundle.bundlePath();
     for (int scale : scales) {
         for (const fs::path& folder : {root, root / "Images"}) {
             for (const auto& extension : extensions) {
@@ -255,25 +414,37 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name, const Bundle& b
                 if (!fs::is_regular_file(file, ec)) {
                     continue;
                 }
-                if (auto image = fromFile(file, scale)) {
-                    image->name_ = name;
-                    return image;
+                FileReadResult read = readWholeFile(file);
+                if (read.status != FileReadResult::Status::ok) {
+                    continue;
                 }
+                const FileKind kind = kindOf(read.data);
+                const auto size = kind == FileKind::png ? pngSize(read.data)
+                                  : kind == FileKind::jpeg ? jpegSize(read.data)
+                                                           : std::nullopt;
+                if (!size) {
+                    continue;
+                }
+                const auto count = static_cast<std::size_t>(size->first) * static_cast<std::size_t>(size->second);
+                kept = withPixels(size->first, size->second, scale, Pixels::later(std::move(read.data), count));
+                kept->name_ = name;
+                return kept;
             }
         }
     }
+    cache->images.erase({root.string(), name, deviceScale});
     return nullptr;
 }
 
 std::shared_ptr<UIImage> UIImage::fromData(const Data& data, double scale)
 {
-    if (hasPrefix(data, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
-        return decodePNG(data, scale);
+    auto decoded = decode(data);
+    if (!decoded) {
+        return nullptr;
     }
-    if (hasPrefix(data, {0xFF, 0xD8, 0xFF})) {
-        return decodeJPEG(data, scale);
-    }
-    return nullptr;
+    const int width = decoded->width;
+    const int height = decoded->height;
+    return withPixels(width, height, scale, Pixels::from(std::move(*decoded)));
 }
 
 std::shared_ptr<UIImage> UIImage::fromFile(const std::filesystem::path& path, double scale)
@@ -283,6 +454,16 @@ std::shared_ptr<UIImage> UIImage::fromFile(const std::filesystem::path& path, do
         return nullptr;
     }
     return fromData(read.data, scale);
+}
+
+std::span<const std::uint32_t> UIImage::pixels() const
+{
+    return pixels_->read();
+}
+
+bool UIImage::isDecodedForTesting() const
+{
+    return pixels_->decoded.load();
 }
 
 std::shared_ptr<UIImage> UIImage::filled(const UIColor& color, CGSize size, double scale)
@@ -302,7 +483,7 @@ UIColor UIImage::colorAt(int x, int y) const
     if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) {
         return UIColor::clear();
     }
-    std::uint32_t p = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth_) +
+    std::uint32_t p = pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixelWidth_) +
                               static_cast<std::size_t>(x)];
     double a = (p >> 24) & 0xFF;
     if (a == 0) {
@@ -320,7 +501,7 @@ std::optional<Data> UIImage::jpegData(double compressionQuality) const
     std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth_) * 3);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    bool ok = encodeJPEGInto(pixels_, pixelWidth_, pixelHeight_, quality, row, buffer, size);
+    bool ok = encodeJPEGInto(pixels(), pixelWidth_, pixelHeight_, quality, row, buffer, size);
     std::optional<Data> out;
     if (ok && buffer) {
         out = Data(buffer, buffer + size);
@@ -336,7 +517,7 @@ std::optional<Data> UIImage::pngData() const
     }
     // Cairo only reads the pixels here; the surface is a view of them.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels_.data())), CAIRO_FORMAT_ARGB32,
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels().data())), CAIRO_FORMAT_ARGB32,
         pixelWidth_, pixelHeight_, pixelWidth_ * 4);
     Data out;
     cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeChunk, &out);
@@ -347,9 +528,9 @@ std::optional<Data> UIImage::pngData() const
     return out;
 }
 
-std::shared_ptr<UIImage> UIImage::copyWithPixels(std::vector<std::uint32_t> pixels) const
+std::shared_ptr<UIImage> UIImage::copyWithPixels(std::shared_ptr<Pixels> pixels) const
 {
-    auto copy = make<UIImage>(pixelWidth_, pixelHeight_, scale_, std::move(pixels));
+    auto copy = withPixels(pixelWidth_, pixelHeight_, scale_, std::move(pixels));
     copy->capInsets_ = capInsets_;
     copy->resizingMode_ = resizingMode_;
     copy->renderingMode_ = renderingMode_;
@@ -375,15 +556,16 @@ std::shared_ptr<UIImage> UIImage::withRenderingMode(RenderingMode mode) const
 std::shared_ptr<UIImage> UIImage::withTintColor(const UIColor& color) const
 {
     // Destination-in: the tint, wherever (and as much as) the image has alpha.
-    std::vector<std::uint32_t> tinted(pixels_.size());
+    const auto source = pixels();
+    std::vector<std::uint32_t> tinted(source.size());
     double r = color.redComponent(), g = color.greenComponent(), b = color.blueComponent();
     double ta = color.alphaComponent();
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        double a = ta * ((pixels_[i] >> 24) & 0xFF) / 255.0;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        double a = ta * ((source[i] >> 24) & 0xFF) / 255.0;
         tinted[i] = (std::uint32_t(toByte(a)) << 24) | (std::uint32_t(toByte(r * a)) << 16) |
                     (std::uint32_t(toByte(g * a)) << 8) | std::uint32_t(toByte(b * a));
     }
-    auto copy = copyWithPixels(std::move(tinted));
+    auto copy = copyWithPixels(Pixels::given(std::move(tinted)));
     // The colours are now the image's own: drawing it again as a template would recolour it.
     copy->renderingMode_ = RenderingMode::alwaysOriginal;
     return copy;

@@ -2,7 +2,13 @@
 // An image: pixels at a scale (points × scale = pixels), decoded from PNG or JPEG or drawn.
 // Pixels are 32-bit premultiplied ARGB in native byte order, rows top to bottom (Cairo's
 // ARGB32 layout). Images are immutable; the variants (resizable, template, tinted) are new
-// images sharing nothing mutable.
+// images sharing nothing mutable (a variant with the same pixels shares them, read only).
+//
+// Decoding: fromData and fromFile decode at once, straight into the buffer the image keeps.
+// named() reads only the file's size, and decodes the first time the pixels are read (when the
+// image is first drawn), once; it also keeps the image, as the phone's named-image cache does:
+// the same name in the same bundle at the same device scale gives the same image until
+// resetProcessState().
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/Object.hpp"
 #include "platform/ui/core/Geometry.hpp"
@@ -12,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +33,8 @@ public:
 
     // The image of that name in the main bundle's images, or nullptr (never an error): "icon"
     // finds icon.png, icon@2x.png, icon@3x.png (or .jpg), at the bundle's root or in its
-    // "Images" folder; the device scale's variant wins, then the sharpest one there is.
+    // "Images" folder; the device scale's variant wins, then the sharpest one there is. A file
+    // whose header reads but whose pixels do not decode draws transparent.
     static std::shared_ptr<UIImage> named(const std::string& name);
     // The same lookup in another bundle (UIImage(named:in:compatibleWith:)).
     static std::shared_ptr<UIImage> named(const std::string& name, const Bundle& bundle);
@@ -40,7 +48,8 @@ public:
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // width × height pixels; an image loaded by name decodes its file here, at the first call.
+    std::span<const std::uint32_t> pixels() const;
     // The colour of one pixel (not premultiplied), for tests and probes.
     UIColor colorAt(int x, int y) const;
 
@@ -57,13 +66,19 @@ public:
     // The image's shape in one colour (destination-in).
     std::shared_ptr<UIImage> withTintColor(const UIColor& color) const;
 
+    // Whether the pixels are in memory (an image loaded by name has them once first read).
+    bool isDecodedForTesting() const;
+
 private:
-    std::shared_ptr<UIImage> copyWithPixels(std::vector<std::uint32_t> pixels) const;
+    struct Pixels;
+    static std::shared_ptr<UIImage> withPixels(int pixelWidth, int pixelHeight, double scale,
+                                               std::shared_ptr<Pixels> pixels);
+    std::shared_ptr<UIImage> copyWithPixels(std::shared_ptr<Pixels> pixels) const;
 
     int pixelWidth_;
     int pixelHeight_;
     double scale_;
-    std::vector<std::uint32_t> pixels_;
+    std::shared_ptr<Pixels> pixels_;
     UIEdgeInsets capInsets_;
     ResizingMode resizingMode_ = ResizingMode::tile;
     RenderingMode renderingMode_ = RenderingMode::automatic;

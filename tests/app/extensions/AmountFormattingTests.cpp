@@ -97,6 +97,21 @@ TEST(AmountFormatting, NumberFormatterIsANewUnitedStatesCurrencyFormatterEachTim
     EXPECT_EQ(currency("abc"), "$NaN");
 }
 
+TEST(AmountFormatting, CurrencyTextsAfterTheFirstBuildNoFormatter)
+{
+    EXPECT_EQ(currency("1"), "$1.00");
+    const auto builds = NumberFormatter::buildCountForTesting();
+    for (const char* amount : {"1234.5", "-3", "0.125", "99999.99"}) {
+        currency(amount);
+    }
+    EXPECT_EQ(currency("1234.5"), "$1,234.50");
+    EXPECT_EQ(NumberFormatter::buildCountForTesting(), builds);
+    // Another symbol is set on the format already built.
+    EXPECT_EQ(currency("-1234.5", "€"), "-€1,234.50");
+    EXPECT_EQ(currency("2"), "$2.00");
+    EXPECT_EQ(NumberFormatter::buildCountForTesting(), builds);
+}
+
 class DeviceLocaleTest : public PlatformTest {
 protected:
     void useLocale(const char* identifier)
