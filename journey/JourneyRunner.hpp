@@ -1,7 +1,8 @@
 #pragma once
-// A person's way through the app for journey tests: tap what shows a text, type into the field
-// with a placeholder (or after a label), wait until the app is idle, and a PNG of the window
-// after every step, numbered, in the output folder.
+// A person's way through the app: tap what shows a text, type into the field with a placeholder
+// (or after a label), wait until the app is idle, and a PNG of the window after every step,
+// numbered, in the output folder. The journey tests and the vorlix executable (--journey) share
+// it; it knows the platform only, never the app.
 //
 //     JourneyRunner journey(outputFolder, journey_probes::mainQueue());
 //     ASSERT_TRUE(journey.tap("Get Started"));
@@ -10,11 +11,12 @@
 //     EXPECT_TRUE(journey.shows("Wallet")) << journey.describe();
 //
 // Each step works on the application's key window of the moment, waits until the app is idle
-// before it acts and again after, and fails (an AssertionResult) with what the screen shows
+// before it acts and again after, and fails (a StepResult) with what the screen shows
 // when the text it names is not there, and with what kept the app busy when it does not become
 // idle within the wall-time limit. Tapping goes through synthetic touches at the centre of the
 // view showing the text (a button's title taps the button); typing taps the field first, then
 // types as the keyboard does, so the field's own filter applies.
+#include "journey/StepResult.hpp"
 #include "platform/ui/core/Geometry.hpp"
 
 #include <filesystem>
@@ -23,7 +25,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <gtest/gtest.h>
 
 class UIView;
 class UIWindow;
@@ -55,18 +56,18 @@ public:
     // journey reaches (for example, to keep weak references to them).
     void setAfterEachStep(std::function<void()> observer) { afterEachStep_ = std::move(observer); }
 
-    ::testing::AssertionResult tap(const std::string& text);
-    ::testing::AssertionResult type(const std::string& text, const std::string& placeholderOrLabel);
+    StepResult tap(const std::string& text);
+    StepResult type(const std::string& text, const std::string& placeholderOrLabel);
     // Types into whatever has the focus now (a field that took it by itself, a code box that is
     // editing), as the desktop's keyboard does.
-    ::testing::AssertionResult typeIntoFocus(const std::string& text);
+    StepResult typeIntoFocus(const std::string& text);
     // The delete key, `times` over, on whatever has the focus.
-    ::testing::AssertionResult pressDelete(int times = 1);
+    StepResult pressDelete(int times = 1);
     // Empties the field as a person does, with the delete key.
-    ::testing::AssertionResult clear(const std::string& placeholderOrLabel);
-    ::testing::AssertionResult waitUntilIdle();
+    StepResult clear(const std::string& placeholderOrLabel);
+    StepResult waitUntilIdle();
     // A picture of the window now, named after `what`, as a step of its own.
-    ::testing::AssertionResult snapshot(const std::string& what);
+    StepResult snapshot(const std::string& what);
 
     // The texts a person sees in the key window: labels, button titles and what text fields
     // show (their text, dots for a secure entry, else their placeholder), in the order of the
@@ -89,9 +90,9 @@ public:
 
 private:
     std::shared_ptr<UIWindow> window() const;
-    ::testing::AssertionResult settle(const std::string& step);
-    ::testing::AssertionResult finish(const std::string& step);
-    ::testing::AssertionResult missing(const std::string& what, const std::string& text) const;
+    StepResult settle(const std::string& step);
+    StepResult finish(const std::string& step);
+    StepResult missing(const std::string& what, const std::string& text) const;
     std::shared_ptr<class UITextField> field(const std::string& placeholderOrLabel) const;
     std::shared_ptr<UIView> viewShowing(const std::string& text) const;
 

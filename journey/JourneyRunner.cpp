@@ -1,4 +1,4 @@
-#include "tests/support/journey/JourneyRunner.hpp"
+#include "journey/JourneyRunner.hpp"
 
 #include "platform/desktop/DesktopCommands.hpp"
 #include "platform/foundation/ClassName.hpp"
@@ -13,7 +13,6 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
-#include "tests/support/ui/ViewQueries.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -25,12 +24,29 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-bool onScreen(const UIView& view, const UIWindow& window)
+// The views a person can see in the window, depth first and back to front among siblings: not
+// hidden, not transparent (as hit testing judges; what such a view holds is left out too), and
+// at least partly inside the window.
+std::vector<std::shared_ptr<UIView>> shownViews(const std::shared_ptr<UIWindow>& window)
 {
-    CGRect frame = view.convertRect(view.bounds(), &window);
-    CGRect screen = window.bounds();
-    return frame.maxX() > screen.minX() && frame.minX() < screen.maxX() && frame.maxY() > screen.minY() &&
-           frame.minY() < screen.maxY();
+    std::vector<std::shared_ptr<UIView>> shown;
+    std::vector<std::shared_ptr<UIView>> pending;
+    if (window) {
+        pending.push_back(window);
+    }
+    while (!pending.empty()) {
+        auto view = std::move(pending.back());
+        pending.pop_back();
+        if (view->isHidden() || view->alpha() < 0.01) {
+            continue;
+        }
+        if (view->convertRect(view->bounds(), window.get()).intersects(window->bounds())) {
+            shown.push_back(view);
+        }
+        const auto& subviews = view->subviews();
+        pending.insert(pending.end(), subviews.rbegin(), subviews.rend()); // the first is visited first
+    }
+    return shown;
 }
 
 // The text a label shows (a text field shows its text, dots or placeholder through one).
@@ -110,7 +126,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     return UIApplication::shared().keyWindow();
 }
 
-::testing::AssertionResult JourneyRunner::waitUntilIdle()
+StepResult JourneyRunner::waitUntilIdle()
 {
     const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(idleLimit_));
     while (true) {
@@ -122,12 +138,12 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
         }
         auto reason = busy_();
         if (!reason) {
-            return ::testing::AssertionSuccess();
+            return StepResult::done();
         }
         if (Steady::now() >= deadline) {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", idleLimit_);
-            return ::testing::AssertionFailure() << "the app was still busy after " << limit << " s: " << *reason;
+            return StepResult::failed() << "the app was still busy after " << limit << " s: " << *reason;
         }
         if (clock_control::virtualClock()) {
             const TimeInterval now = Clock::current().now();
@@ -139,19 +155,19 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     }
 }
 
-::testing::AssertionResult JourneyRunner::settle(const std::string& step)
+StepResult JourneyRunner::settle(const std::string& step)
 {
     if (auto idle = waitUntilIdle(); !idle) {
-        return ::testing::AssertionFailure() << "before " << step << ": " << idle.message();
+        return StepResult::failed() << "before " << step << ": " << idle.message();
     }
-    return ::testing::AssertionSuccess();
+    return StepResult::done();
 }
 
-::testing::AssertionResult JourneyRunner::finish(const std::string& step)
+StepResult JourneyRunner::finish(const std::string& step)
 {
     if (auto idle = waitUntilIdle(); !idle) {
         snapshot(step + " (busy)");
-        return ::testing::AssertionFailure() << "after " << step << ": " << idle.message();
+        return StepResult::failed() << "after " << step << ": " << idle.message();
     }
     if (afterEachStep_) {
         afterEachStep_();
@@ -159,33 +175,33 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     return snapshot(step);
 }
 
-::testing::AssertionResult JourneyRunner::snapshot(const std::string& what)
+StepResult JourneyRunner::snapshot(const std::string& what)
 {
     auto shown = window();
     if (!shown) {
-        return ::testing::AssertionFailure() << "no key window to picture after " << what;
+        return StepResult::failed() << "no key window to picture after " << what;
     }
     shown->layoutIfNeeded();
     if (!takesPictures_) {
-        return ::testing::AssertionSuccess();
+        return StepResult::done();
     }
     char number[8];
     std::snprintf(number, sizeof number, "%02zu", pictures_.size() + 1);
     auto file = folder_ / (std::string(number) + "-" + slug(what) + ".png");
     auto image = graphics::renderView(*shown);
     if (!image || !graphics::writePNG(*image, file)) {
-        return ::testing::AssertionFailure() << "cannot write " << file;
+        return StepResult::failed() << "cannot write " << file;
     }
     pictures_.push_back(file);
-    return ::testing::AssertionSuccess();
+    return StepResult::done();
 }
 
-::testing::AssertionResult JourneyRunner::missing(const std::string& what, const std::string& text) const
+StepResult JourneyRunner::missing(const std::string& what, const std::string& text) const
 {
-    return ::testing::AssertionFailure() << "no " << what << " \"" << text << "\" on screen; " << describe();
+    return StepResult::failed() << "no " << what << " \"" << text << "\" on screen; " << describe();
 }
 
-::testing::AssertionResult JourneyRunner::tap(const std::string& text)
+StepResult JourneyRunner::tap(const std::string& text)
 {
     const std::string step = "tap " + text;
     if (auto ready = settle(step); !ready) {
@@ -193,7 +209,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     }
     auto shown = window();
     if (!shown) {
-        return ::testing::AssertionFailure() << "no key window for " << step;
+        return StepResult::failed() << "no key window for " << step;
     }
     shown->layoutIfNeeded();
     auto target = viewShowing(text);
@@ -204,14 +220,14 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     const CGRect frame = target->convertRect(target->bounds(), shown.get());
     auto hit = shown->hitTest({frame.midX(), frame.midY()}, nullptr);
     if (!hit || !(isAncestor(hit.get(), target) || isAncestor(target.get(), hit))) {
-        return ::testing::AssertionFailure() << "\"" << text << "\" is covered: a tap would reach "
+        return StepResult::failed() << "\"" << text << "\" is covered: a tap would reach "
                                              << (hit ? className(typeid(*hit)) : std::string("nothing")) << "; " << describe();
     }
     synthetic_touches::tap(target);
     return finish(step);
 }
 
-::testing::AssertionResult JourneyRunner::type(const std::string& text, const std::string& placeholderOrLabel)
+StepResult JourneyRunner::type(const std::string& text, const std::string& placeholderOrLabel)
 {
     const std::string step = "type into " + placeholderOrLabel;
     if (auto ready = settle(step); !ready) {
@@ -219,7 +235,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     }
     auto shown = window();
     if (!shown) {
-        return ::testing::AssertionFailure() << "no key window for " << step;
+        return StepResult::failed() << "no key window for " << step;
     }
     shown->layoutIfNeeded();
     auto field = this->field(placeholderOrLabel);
@@ -228,7 +244,7 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     }
     synthetic_touches::tap(field);
     if (!field->isFirstResponder()) {
-        return ::testing::AssertionFailure() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
+        return StepResult::failed() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
                                              << describe();
     }
     field->typeForTesting(text);
@@ -241,7 +257,15 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     if (!shown) {
         return nullptr;
     }
-    auto fields = findAll<UITextField>(shown, [&](const UITextField& f) { return onScreen(f, *shown); });
+    std::vector<std::shared_ptr<UITextField>> fields;
+    std::shared_ptr<UILabel> label;
+    for (const auto& view : shownViews(shown)) {
+        if (auto found = std::dynamic_pointer_cast<UITextField>(view)) {
+            fields.push_back(std::move(found));
+        } else if (auto text = std::dynamic_pointer_cast<UILabel>(view); text && !label && text->text() == placeholderOrLabel) {
+            label = std::move(text);
+        }
+    }
     std::shared_ptr<UITextField> field;
     for (const auto& candidate : fields) {
         if (candidate->placeholder() == placeholderOrLabel) {
@@ -251,7 +275,6 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     }
     if (!field) {
         // The first field after the label, in reading order: on its line or below it.
-        auto label = find<UILabel>(shown, [&](const UILabel& l) { return l.text() == placeholderOrLabel && onScreen(l, *shown); });
         if (label) {
             const CGRect at = label->convertRect(label->bounds(), shown.get());
             auto top = [&](const std::shared_ptr<UITextField>& f) { return f->convertRect(f->bounds(), shown.get()).minY(); };
@@ -265,7 +288,7 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     return field;
 }
 
-::testing::AssertionResult JourneyRunner::typeIntoFocus(const std::string& text)
+StepResult JourneyRunner::typeIntoFocus(const std::string& text)
 {
     const std::string step = "type into the focus";
     if (auto ready = settle(step); !ready) {
@@ -273,12 +296,12 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     }
     // As the desktop's keyboard types: the first responder, else an editing code box.
     if (!desktop_commands::typeText(window(), text)) {
-        return ::testing::AssertionFailure() << "nothing that takes text has the focus; " << describe();
+        return StepResult::failed() << "nothing that takes text has the focus; " << describe();
     }
     return finish(step);
 }
 
-::testing::AssertionResult JourneyRunner::pressDelete(int times)
+StepResult JourneyRunner::pressDelete(int times)
 {
     const std::string step = "press delete " + std::to_string(times) + "x";
     if (auto ready = settle(step); !ready) {
@@ -286,13 +309,13 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     }
     for (int i = 0; i < times; ++i) {
         if (!desktop_commands::deleteBackward(window())) {
-            return ::testing::AssertionFailure() << "nothing that takes text has the focus; " << describe();
+            return StepResult::failed() << "nothing that takes text has the focus; " << describe();
         }
     }
     return finish(step);
 }
 
-::testing::AssertionResult JourneyRunner::clear(const std::string& placeholderOrLabel)
+StepResult JourneyRunner::clear(const std::string& placeholderOrLabel)
 {
     const std::string step = "clear " + placeholderOrLabel;
     if (auto ready = settle(step); !ready) {
@@ -304,7 +327,7 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     }
     synthetic_touches::tap(found); // the cursor goes to the end
     if (!found->isFirstResponder()) {
-        return ::testing::AssertionFailure() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
+        return StepResult::failed() << "the field \"" << placeholderOrLabel << "\" did not take the focus; "
                                              << describe();
     }
     while (found->hasText() && found->isFirstResponder()) {
@@ -325,16 +348,12 @@ std::shared_ptr<UIView> JourneyRunner::viewShowing(const std::string& text) cons
     }
     // The frontmost: a label (a button's title among them) or a button.
     std::shared_ptr<UIView> target;
-    view_queries_detail::walkVisible(shown, [&](const std::shared_ptr<UIView>& view) {
-        if (!onScreen(*view, *shown)) {
-            return false;
-        }
+    for (const auto& view : shownViews(shown)) {
         auto button = std::dynamic_pointer_cast<UIButton>(view);
         if (shownText(*view) == text || (button && button->currentTitle() == text)) {
             target = view;
         }
-        return false;
-    });
+    }
     return target;
 }
 
@@ -365,13 +384,11 @@ std::vector<std::string> JourneyRunner::visibleTexts() const
     if (!shown) {
         return texts;
     }
-    view_queries_detail::walkVisible(shown, [&](const std::shared_ptr<UIView>& view) {
-        if (auto text = shownText(*view); text && onScreen(*view, *shown) &&
-                                          std::find(texts.begin(), texts.end(), *text) == texts.end()) {
+    for (const auto& view : shownViews(shown)) {
+        if (auto text = shownText(*view); text && std::find(texts.begin(), texts.end(), *text) == texts.end()) {
             texts.push_back(*text);
         }
-        return false;
-    });
+    }
     return texts;
 }
 
