@@ -49,15 +49,17 @@ bool isDirection(std::string_view word)
 std::optional<std::string> readArgument(JourneyLine& step, std::string_view argument)
 {
     if (step.command == JourneyCommand::type) {
+        // Padded, so that "into" at either end still splits: "type into X" has no TEXT.
+        const std::string padded = " " + std::string(argument) + " ";
         constexpr std::string_view kInto = " into ";
-        const auto at = argument.rfind(kInto);
-        if (at == std::string_view::npos) {
+        const auto at = padded.rfind(kInto);
+        if (at == std::string::npos) {
             step.command = JourneyCommand::typeIntoFocus;
             step.text = argument;
             return std::nullopt;
         }
-        step.text = trimmed(argument.substr(0, at));
-        step.target = trimmed(argument.substr(at + kInto.size()));
+        step.text = trimmed(std::string_view(padded).substr(0, at));
+        step.target = trimmed(std::string_view(padded).substr(at + kInto.size()));
         if (step.text.empty() || step.target.empty()) {
             return std::string("type needs TEXT into PLACEHOLDER, both not empty");
         }

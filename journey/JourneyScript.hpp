@@ -17,6 +17,7 @@
 //                                accessibility identifier (icon-only buttons)
 //     type TEXT into PLACEHOLDER types into the field with that placeholder, or after that label;
 //                                the last " into " of the line splits the two
+//                                (a line that starts or ends with "into" lacks one)
 //     type TEXT                  types into whatever has the focus
 //     open LINK                  opens an in-app link or a web address, as --open-url does
 //     swipe DIRECTION            a quick swipe from the window's centre: left, right, up, down

@@ -63,7 +63,7 @@ protected:
         list->setContentSize({375, 1600});
         list->addSubview(labelAt("Top row", {20, 10, 200, 30}));
         list->addSubview(labelAt("Just below", {20, 420, 200, 30})); // inside the window, not the list
-        list->addSubview(labelAt("Far down", {20, 1500, 200, 30}));
+        list->addSubview(labelAt("Far down", {20, 1300, 200, 30})); // in sight before the end
         list->setRefreshHeader(make<RefreshHeader>([this] { pulls.push_back("refresh"); }));
         list->setRefreshFooter(make<RefreshFooter>([this] { pulls.push_back("next page"); }));
 

@@ -84,6 +84,7 @@ TEST(JourneyScript, RefusesWhatItDoesNotUnderstandNamingTheLine)
         {"swipe left off Card", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
         {"swipe left on", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
         {"# fine\ntype  into Email", 2, "type needs TEXT into PLACEHOLDER"},
+        {"type secret into", 1, "type needs TEXT into PLACEHOLDER"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
