@@ -1,30 +1,29 @@
 #pragma once
-// The sandbox's accounts (e-mail, number, password) and the tokens issued to them, in SQLite:
-// a file, so that a user signed in on one run of the app is still known on the next, or an
-// in-memory database (an empty path) for tests. The schema is made on first open; every write
-// runs in a transaction. Not thread-safe: the sandbox calls it under its own lock.
+// The accounts (e-mail, number, password) of the server peer's store and the tokens issued to
+// them. Each write runs in a transaction of the store (the request's own when one is open).
+// Not thread-safe: the sandbox calls it under its own lock.
+//
+// A token replaced by a refresh stays valid for the requests already on their way: for
+// kTokenGraceMilliseconds after the refresh, or until its successor is first used, whichever
+// comes first; then it is gone.
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
-struct sqlite3;
-
 namespace devserver {
+
+class Store;
 
 class AccountStore {
 public:
+    static constexpr std::int64_t kTokenGraceMilliseconds = 60'000;
+
     struct Account {
         std::int64_t id = 0;
         std::string password;
     };
 
-    // Opens (and if need be creates) the database at `path`; "" keeps it in memory. A file
-    // that cannot be opened leaves the store in memory, with a line on standard error.
-    explicit AccountStore(const std::string& path = {});
-    ~AccountStore();
-    AccountStore(const AccountStore&) = delete;
-    AccountStore& operator=(const AccountStore&) = delete;
+    explicit AccountStore(Store& store) : store_(store) {}
 
     std::optional<Account> find(const std::string& email) const;
     // The account of `email`, created with that password (and the next number, from 10001 on)
@@ -34,16 +33,21 @@ public:
     void setPassword(const std::string& email, const std::string& password);
 
     void addToken(const std::string& token, const std::string& email);
+    // The token and any it replaced stop working.
     void removeToken(const std::string& token);
-    // The e-mail of the account the token was issued to, while it is live.
+    // `successor` (issued to the same account) replaces `token` at `now` (milliseconds).
+    void replaceToken(const std::string& token, const std::string& successor, std::int64_t now);
+    // The e-mail of the account the token was issued to, while it is live at `now`; its first
+    // use ends the grace of the token it replaced, and a token past its grace is removed.
+    std::optional<std::string> useToken(const std::string& token, std::int64_t now);
+    // The e-mail of the account the token was issued to, replaced or not (no time passes).
     std::optional<std::string> emailForToken(const std::string& token) const;
 
 private:
-    bool open(const std::string& path);
-    // Runs one statement with its text parameters inside a transaction; whether it committed.
+    // Runs one statement with its text parameters in a transaction; whether it committed.
     bool write(const char* sql, std::initializer_list<std::string> parameters);
 
-    sqlite3* db_ = nullptr;
+    Store& store_;
 };
 
 } // namespace devserver

@@ -169,7 +169,7 @@ std::optional<std::vector<ReceivedRequest::File>> multipartParts(std::string_vie
         if (contentStart > contentEnd) {
             return std::nullopt;
         }
-        part.content = std::string(body.substr(contentStart, contentEnd - contentStart));
+        part.content = body.substr(contentStart, contentEnd - contentStart);
         parts.push_back(std::move(part));
         position = contentEnd + 2;
     }

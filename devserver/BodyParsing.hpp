@@ -24,8 +24,8 @@ ReceivedRequest::Pairs plainTextPairs(std::string_view text);
 // The media type of a Content-Type value, lower-cased, without parameters.
 std::string mediaType(std::string_view contentType);
 
-// The parts of a multipart/form-data body; nullopt when the content type has no boundary or
-// the body does not follow it.
+// The parts of a multipart/form-data body, their contents views into `body`; nullopt when the
+// content type has no boundary or the body does not follow it.
 std::optional<std::vector<ReceivedRequest::File>> multipartParts(std::string_view contentType, std::string_view body);
 
 } // namespace devserver

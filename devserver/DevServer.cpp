@@ -1,7 +1,7 @@
 #include "devserver/DevServer.hpp"
 
 #include "devserver/ApiRoutes.hpp"
-#include "devserver/HttpListener.hpp"
+#include "devserver/Pictures.hpp"
 #include "devserver/RequestChecks.hpp"
 #include "devserver/RequestReading.hpp"
 #include "devserver/Sandbox.hpp"
@@ -42,8 +42,9 @@ Answer notFoundAnswer(const ReceivedRequest& request)
 
 struct DevServer::Impl {
     explicit Impl(Options options)
-        : options(options), sandbox(options.databasePath), listener([this](const HttpRequestMessage& m) { return respond(m); },
-                                     {options.readTimeout, options.maxConnections})
+        : options(options), sandbox(options.databasePath),
+          pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
+                                     {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
     {
     }
 
@@ -59,6 +60,7 @@ struct DevServer::Impl {
     bool stopping = false;
     int port = -1;
     devserver::Sandbox sandbox;
+    devserver::Pictures pictures;
     devserver::HttpListener listener; // last: stopped before the state it reaches goes away
 
     std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message)
@@ -79,6 +81,7 @@ struct DevServer::Impl {
             if (options.receivedLimit > 0) {
                 if (received.size() >= options.receivedLimit) received.pop_front();
                 received.push_back(request);
+                forgetOldBodies();
             }
             releasesAtArrival = releases;
             if (auto found = scripts.find(key); found != scripts.end() && !found->second.empty()) {
@@ -107,6 +110,9 @@ struct DevServer::Impl {
 
     Answer unscriptedAnswer(const ReceivedRequest& request, const ApiRoute* route, const Handler& handler)
     {
+        if (devserver::Pictures::serves(request.path)) {
+            return pictures.answer(request);
+        }
         if (options.validate && !route) {
             return notFoundAnswer(request);
         }
@@ -127,6 +133,21 @@ struct DevServer::Impl {
             return *answer;
         }
         return Answer::envelope(500, "no answer scripted for " + request.method + " " + request.path);
+    }
+
+    // The record keeps the bodies of its latest requests within a quarter of the budget; from
+    // the first that does not fit, older records forget theirs.
+    void forgetOldBodies()
+    {
+        const std::size_t share = options.bodyBudget / 4;
+        std::size_t kept = 0;
+        auto record = received.rbegin();
+        for (; record != received.rend() && (!record->body || record->body->size() <= share - kept); ++record) {
+            if (record->body) kept += record->body->size();
+        }
+        for (; record != received.rend(); ++record) {
+            record->forgetBody();
+        }
     }
 
     // Waits until releaseHeld() has run since the request was recorded (a release that comes
@@ -155,6 +176,9 @@ int DevServer::start(int port)
         impl_->stopping = false;
     }
     const int bound = impl_->listener.start(port);
+    if (bound > 0) {
+        impl_->sandbox.setPictureBase("http://127.0.0.1:" + std::to_string(bound)); // records carry its pictures
+    }
     std::lock_guard lock(impl_->mutex);
     if (bound > 0) {
         impl_->port = bound;
@@ -242,4 +266,9 @@ void DevServer::revokeToken(const std::string& token)
 devserver::Sandbox& DevServer::sandbox()
 {
     return impl_->sandbox;
+}
+
+devserver::Pictures& DevServer::pictures()
+{
+    return impl_->pictures;
 }

@@ -3,8 +3,10 @@
 // against the app's server API (route, headers, enciphered body), and answers from, in order,
 // a scripted answer queued for the route, a handler registered for it, the sandbox's own
 // behaviour, or an envelope error saying that nothing was scripted. It never leaves a request
-// waiting unless told to (Answer::hold).
+// waiting unless told to (Answer::hold). Paths under "/files/" are its pictures (Pictures.hpp):
+// no scripted answer for one, they are answered from there, without the checks.
 #include "devserver/Answer.hpp"
+#include "devserver/HttpListener.hpp"
 #include "devserver/ReceivedRequest.hpp"
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 namespace devserver {
+class Pictures;
 class Sandbox;
 } // namespace devserver
 
@@ -23,14 +26,20 @@ public:
         // Check every request and answer a faulty one with HTTP 400 {"problems":[...]} (or an
         // unknown route with 404), unless an answer is scripted for its route.
         bool validate = true;
-        // How many of the latest requests received() keeps (older ones are dropped).
+        // How many of the latest requests received() keeps (older ones are dropped). The record
+        // keeps the bodies of its latest requests up to a quarter of bodyBudget; older records
+        // forget theirs (ReceivedRequest::forgetBody) and keep what was read from them.
         std::size_t receivedLimit = 1000;
         // The transport's bounds: the time for a request to arrive whole (an idle connection
         // is closed after it too) and the connections served at once (one more gets 503).
         std::chrono::milliseconds readTimeout{30000};
         std::size_t maxConnections = 128;
-        // The SQLite file that keeps the sandbox's accounts and tokens across runs ("": in
-        // memory, for tests).
+        // The largest body of one request (a larger one gets 413), and the bytes of all bodies
+        // held at once, in flight or in the record (one that would pass it gets 503).
+        std::size_t maxBodyBytes = devserver::HttpListenerLimits{}.maxBodyBytes;
+        std::size_t bodyBudget = devserver::HttpListenerLimits{}.bodyBudget;
+        // The SQLite file that keeps the sandbox's whole state across runs ("": in memory, for
+        // tests). The pictures are kept beside it (picturesFolderBeside).
         std::string databasePath = {};
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
@@ -70,8 +79,11 @@ public:
     // a token so that the sandbox's user endpoints answer 402 to it.
     std::string issueToken(const std::string& email);
     void revokeToken(const std::string& token);
-    // The sandbox itself, for seeding its cards, assets, rates and version record.
+    // The sandbox itself, for seeding its cards, assets, rates and version record and reading
+    // back what it holds.
     devserver::Sandbox& sandbox();
+    // The pictures it serves under "/files/", for storing uploads.
+    devserver::Pictures& pictures();
 
 private:
     struct Impl;

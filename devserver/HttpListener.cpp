@@ -1,5 +1,6 @@
 #include "devserver/HttpListener.hpp"
 
+#include "devserver/BodyBudget.hpp"
 #include "devserver/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
@@ -30,8 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024; // the head, and the trailer of a chunked body
-constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
-// A chunk size has at most this many hexadecimal digits (any size that fits the body cap does).
+// A chunk size has at most this many hexadecimal digits (any size that fits a body cap does).
 constexpr std::size_t kMaxChunkSizeDigits = 16;
 
 bool isDigit(char c)
@@ -120,11 +120,15 @@ bool sendAll(int fd, std::string_view bytes)
 }
 
 // Reads one request at a time from a connection; bytes read past a request stay in the buffer
-// for the next one (pipelining). Every size is checked against the room left before it is
+// for the next one (pipelining). A body goes from the socket straight into its own buffer, after
+// its bytes are taken from the budget. Every size is checked against the room left before it is
 // used, so no sum can wrap around.
 class RequestReader {
 public:
-    RequestReader(int fd, std::chrono::milliseconds timeout) : fd_(fd), timeout_(timeout) {}
+    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget)
+        : fd_(fd), timeout_(limits.readTimeout), maxBody_(limits.maxBodyBytes), budget_(budget)
+    {
+    }
 
     enum class Outcome {
         request,
@@ -132,6 +136,7 @@ public:
         malformed, // 400
         tooLarge,  // 413
         timedOut,  // 408: a request began but did not end in time
+        overBudget, // 503: the body would pass the budget of all bodies held at once
     };
 
     Outcome next(HttpRequestMessage& message)
@@ -167,22 +172,40 @@ private:
             const Outcome declared = contentLength(message, length);
             if (declared != Outcome::request) return declared;
         }
+        auto lease = budget_.take(length);
+        if (!lease) return Outcome::overBudget;
         const auto expect = headerValue(message, "expect");
         if (expect && lowered(trimmed(*expect)) == "100-continue" && (chunked || length > 0) && buffer_.empty()) {
             if (!sendAll(fd_, "HTTP/1.1 100 Continue\r\n\r\n")) return Outcome::closed;
         }
-        if (chunked) return readChunked(message.body);
-        while (buffer_.size() < length) {
-            if (!fill()) return Outcome::malformed;
+        std::string body;
+        const Outcome read = chunked ? readChunked(body, *lease) : readBody(body, length);
+        if (read == Outcome::request) {
+            message.body = sharedBody(std::move(body), std::move(*lease));
         }
-        message.body = buffer_.substr(0, length);
-        buffer_.erase(0, length);
+        return read;
+    }
+
+    // Appends `count` bytes of the connection to the body: those already buffered, then the rest
+    // received straight into the body's storage (never more, so a next request stays unread).
+    Outcome readBody(std::string& body, std::size_t count)
+    {
+        const std::size_t start = body.size();
+        body.resize(start + count);
+        const std::size_t buffered = std::min(count, buffer_.size());
+        buffer_.copy(body.data() + start, buffered);
+        buffer_.erase(0, buffered);
+        for (std::size_t have = buffered; have < count;) {
+            const std::size_t got = receive(body.data() + start + have, count - have);
+            if (got == 0) return Outcome::malformed;
+            have += got;
+        }
         return Outcome::request;
     }
 
     // The body length of the Content-Length headers (0 without one): decimal digits only, every
     // copy the same, at most the body cap.
-    static Outcome contentLength(const HttpRequestMessage& message, std::size_t& length)
+    Outcome contentLength(const HttpRequestMessage& message, std::size_t& length) const
     {
         std::optional<std::string_view> agreed;
         for (const auto& [name, value] : message.headers) {
@@ -194,34 +217,43 @@ private:
         }
         if (!agreed) return Outcome::request;
         const auto [end, error] = std::from_chars(agreed->data(), agreed->data() + agreed->size(), length);
-        if (error == std::errc::result_out_of_range || (error == std::errc() && length > kMaxBodyBytes)) {
+        if (error == std::errc::result_out_of_range || (error == std::errc() && length > maxBody_)) {
             return Outcome::tooLarge;
         }
         return error == std::errc() && end == agreed->data() + agreed->size() ? Outcome::request : Outcome::malformed;
     }
 
-    // Waits (until the request's deadline) for more bytes; false when the client closed, the
-    // connection failed or the time ran out (timedOut_).
+    // Waits (until the request's deadline) for more bytes in the buffer; false when the client
+    // closed, the connection failed or the time ran out (timedOut_).
     bool fill()
     {
         char chunk[16 * 1024];
+        const std::size_t got = receive(chunk, sizeof chunk);
+        buffer_.append(chunk, got);
+        return got > 0;
+    }
+
+    // Waits (until the request's deadline) for bytes and receives at most `room` of them into
+    // `into`; how many, 0 when the client closed, the connection failed or the time ran out
+    // (timedOut_).
+    std::size_t receive(char* into, std::size_t room)
+    {
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
             if (left <= 0) {
                 timedOut_ = true;
-                return false;
+                return 0;
             }
             pollfd ready{fd_, POLLIN, 0};
             const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
             if (polled < 0 && errno == EINTR) continue;
-            if (polled < 0) return false;
+            if (polled < 0) return 0;
             if (polled == 0) continue; // the deadline is checked above
-            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            const ssize_t got = ::recv(fd_, into, room, 0);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            buffer_.append(chunk, static_cast<std::size_t>(got));
+            if (got <= 0) return 0;
             began_ = true;
-            return true;
+            return static_cast<std::size_t>(got);
         }
     }
 
@@ -238,7 +270,8 @@ private:
         return true;
     }
 
-    Outcome readChunked(std::string& body)
+    // The chunks, each taken from the budget (through the body's lease) before it is read.
+    Outcome readChunked(std::string& body, BodyBudget::Lease& lease)
     {
         std::string line;
         for (;;) {
@@ -251,14 +284,15 @@ private:
             std::uint64_t size = 0;
             std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size, 16); // fits: 16 digits
             if (size == 0) break;
-            if (size > kMaxBodyBytes - body.size()) return Outcome::tooLarge; // body.size() <= cap
-            const std::size_t chunkSize = static_cast<std::size_t>(size); // at most the cap: + 2 cannot wrap
-            while (buffer_.size() < chunkSize + 2) {
+            if (size > maxBody_ - body.size()) return Outcome::tooLarge; // body.size() <= cap
+            const std::size_t chunkSize = static_cast<std::size_t>(size);
+            if (!lease.grow(chunkSize)) return Outcome::overBudget;
+            if (const Outcome read = readBody(body, chunkSize); read != Outcome::request) return read;
+            while (buffer_.size() < 2) {
                 if (!fill()) return Outcome::malformed;
             }
-            if (buffer_.compare(chunkSize, 2, "\r\n") != 0) return Outcome::malformed;
-            body.append(buffer_, 0, chunkSize);
-            buffer_.erase(0, chunkSize + 2);
+            if (buffer_.compare(0, 2, "\r\n") != 0) return Outcome::malformed;
+            buffer_.erase(0, 2);
         }
         // Trailer fields, up to the empty line; not kept.
         std::size_t trailerBytes = 0;
@@ -303,11 +337,25 @@ private:
 
     int fd_;
     std::chrono::milliseconds timeout_;
+    std::size_t maxBody_;
+    BodyBudget& budget_;
     Clock::time_point deadline_;
     bool timedOut_ = false;
     bool began_ = false; // a byte of the current request has arrived
     std::string buffer_;
 };
+
+// The answer to a request the reader refused.
+HttpResponseMessage refusal(RequestReader::Outcome outcome)
+{
+    using Outcome = RequestReader::Outcome;
+    switch (outcome) {
+    case Outcome::tooLarge: return {413, "text/plain", "request too large\n"};
+    case Outcome::timedOut: return {408, "text/plain", "request timed out\n"};
+    case Outcome::overBudget: return {503, "text/plain", "too many request bodies at once\n"};
+    default: return {400, "text/plain", "malformed request\n"};
+    }
+}
 
 bool keepsAlive(const HttpRequestMessage& message)
 {
@@ -384,8 +432,11 @@ struct HttpListener::Impl {
         std::atomic<bool> finished{false};
     };
 
+    explicit Impl(HttpListenerLimits limits) : limits(limits), budget(limits.bodyBudget) {}
+
     Responder responder;
     HttpListenerLimits limits;
+    BodyBudget budget;
     std::mutex mutex;
     int listenFd = -1;
     int wakeRead = -1;
@@ -491,32 +542,29 @@ struct HttpListener::Impl {
     void serveRequests(int fd)
     {
         using Outcome = RequestReader::Outcome;
-        RequestReader reader(fd, limits.readTimeout);
+        RequestReader reader(fd, limits, budget);
         HttpRequestMessage message;
         for (;;) {
             const auto outcome = reader.next(message);
             if (outcome == Outcome::closed) return;
             if (outcome != Outcome::request) {
-                const HttpResponseMessage refusal = outcome == Outcome::tooLarge  ? HttpResponseMessage{413, "text/plain", "request too large\n"}
-                                                    : outcome == Outcome::timedOut ? HttpResponseMessage{408, "text/plain", "request timed out\n"}
-                                                                                   : HttpResponseMessage{400, "text/plain", "malformed request\n"};
-                if (sendAll(fd, responseBytes(refusal, false))) {
+                if (sendAll(fd, responseBytes(refusal(outcome), false))) {
                     drainAfterAnswer(fd, limits.readTimeout);
                 }
                 return;
             }
-            const auto response = responder(message);
-            if (!response) return; // no answer: the connection just closes
             const bool keepAlive = keepsAlive(message);
+            const auto response = responder(message);
+            message = {}; // the body goes back to the budget once the responder lets go of it
+            if (!response) return; // no answer: the connection just closes
             if (!deliver(fd, *response, keepAlive) || !keepAlive) return;
         }
     }
 };
 
-HttpListener::HttpListener(Responder responder, HttpListenerLimits limits) : impl_(std::make_unique<Impl>())
+HttpListener::HttpListener(Responder responder, HttpListenerLimits limits) : impl_(std::make_unique<Impl>(limits))
 {
     impl_->responder = std::move(responder);
-    impl_->limits = limits;
 }
 
 HttpListener::~HttpListener()

@@ -6,9 +6,19 @@
 // An answer may ask to be delivered faultily (ResponseDelivery): cut in its body, dripped a few
 // bytes at a time, or written twice.
 //
-// Whatever a client sends, the listener answers 400 (malformed), 408 (too slow) or 413 (too
-// large) and closes that connection; a fault while serving one connection closes it with one
-// system-log line and never reaches the others or the process.
+// Whatever a client sends, the listener answers 400 (malformed), 408 (too slow), 413 (too
+// large) or 503 (busy) and closes that connection; a fault while serving one connection closes
+// it with one system-log line and never reaches the others or the process.
+//
+// Memory is bounded by the limits below. A body is read from the socket straight into the one
+// buffer the responder gets (no copy on the way), and all bodies of the listener's requests
+// count against one budget while anyone holds them, in flight or kept by the responder
+// (BodyBudget.hpp): a request whose declared body would pass the budget is answered 503, and
+// so is a chunked body once its chunks would (a chunked body counts its bytes, not the spare
+// room of its buffer). By default a body is at most 8 MiB (413 past it: the largest request the
+// app sends is a photo upload, a JPEG of quality 0.7, some 6 MiB at worst for a 12-megapixel
+// photo) and all bodies together 256 MiB; with 128 connections, a head of 64 KiB each and a
+// 16 KiB read buffer, the listener holds some 270 MiB of request bytes at most.
 #include "devserver/ResponseDelivery.hpp"
 
 #include <chrono>
@@ -27,7 +37,9 @@ struct HttpRequestMessage {
     std::string target; // path and query, as sent
     std::string version;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body; // de-chunked
+    // De-chunked; shared by whoever holds it (never copied), and holding its share of the body
+    // budget until the last holder lets go. Never null for a request the listener read.
+    std::shared_ptr<const std::string> body;
 };
 
 struct HttpResponseMessage {
@@ -46,6 +58,10 @@ struct HttpListenerLimits {
     std::chrono::milliseconds readTimeout{30000};
     // Connections served at once; one more is answered 503 and closed.
     std::size_t maxConnections = 128;
+    // The largest body of one request; a larger one is answered 413.
+    std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    // The bytes of all bodies held at once; a request that would pass it is answered 503.
+    std::size_t bodyBudget = 256 * 1024 * 1024;
 };
 
 class HttpListener {

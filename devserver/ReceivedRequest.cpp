@@ -24,6 +24,19 @@ std::optional<std::string> firstValue(const ReceivedRequest::Pairs& pairs, std::
 
 } // namespace
 
+std::string_view ReceivedRequest::rawBody() const
+{
+    return body ? std::string_view(*body) : std::string_view();
+}
+
+void ReceivedRequest::forgetBody()
+{
+    body.reset();
+    for (auto& file : files) {
+        file.content = {};
+    }
+}
+
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const
 {
     for (const auto& [k, v] : headers) {

@@ -1,6 +1,9 @@
 #pragma once
 // One request as the local server peer received it: the raw parts, what it deciphered and
-// parsed from them, and what its checks found wrong.
+// parsed from them, and what its checks found wrong. The body is shared, not copied, by every
+// copy of the record (the peer's record of requests, a test's copy), and the contents of its
+// parts are views into it.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +18,8 @@ struct ReceivedRequest {
     Pairs query;   // percent-decoded, in order
     Pairs headers; // as received, in order, empty values kept
     std::string contentType;
-    std::string rawBody;
+    // The body as received; null when the record has none (made by hand, or forgotten).
+    std::shared_ptr<const std::string> body;
     // The deciphered "data" of a form body with "data" and "stamp" fields; nullopt when the body
     // has no such fields or they do not decipher.
     std::optional<std::string> plainText;
@@ -25,10 +29,17 @@ struct ReceivedRequest {
     Pairs fields;
     struct File {
         std::string name, fileName, contentType;
-        std::string content;
+        // A view into the record's body: valid while the record, or a copy of it, keeps it.
+        std::string_view content;
     };
     std::vector<File> files; // the parts of a multipart body
     std::vector<std::string> problems;
+
+    // The body's bytes, "" without one.
+    std::string_view rawBody() const;
+    // Lets go of the body: the parts keep their names and types, their contents become empty.
+    // What was deciphered or parsed from the body (plainText, fields, query) stays.
+    void forgetBody();
 
     // The first header of that name, compared without case; present but empty is "".
     std::optional<std::string> header(std::string_view name) const;

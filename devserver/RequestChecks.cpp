@@ -1,6 +1,7 @@
 #include "devserver/RequestChecks.hpp"
 
 #include "devserver/BodyParsing.hpp"
+#include "devserver/Pictures.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -134,7 +135,7 @@ void checkKeys(const std::string& where, const ReceivedRequest::Pairs& pairs, co
 
 void checkQueryRequest(const ReceivedRequest& request, const ApiRoute& route, Problems& problems)
 {
-    if (!request.rawBody.empty()) {
+    if (!request.rawBody().empty()) {
         problems.push_back("a GET request with a body");
     }
     checkKeys("query", request.query, route, problems);
@@ -149,11 +150,11 @@ void checkFormRequest(const ReceivedRequest& request, const ApiRoute& route, Pro
         problems.push_back("Content-Type is " + shown(request.contentType) +
                            ", expected application/x-www-form-urlencoded");
     }
-    if (request.rawBody.empty()) {
+    if (request.rawBody().empty()) {
         problems.push_back("empty form body: no \"data\" and \"stamp\" (did the client's cipher fail?)");
         return;
     }
-    const auto form = urlEncodedPairs(request.rawBody);
+    const auto form = urlEncodedPairs(request.rawBody());
     std::vector<std::string> names;
     std::string stamp;
     for (const auto& [name, value] : form) {
@@ -185,7 +186,7 @@ void checkUpload(const ReceivedRequest& request, const ApiRoute& route, Problems
     if (mediaType(request.contentType) != "multipart/form-data") {
         problems.push_back("Content-Type is " + shown(request.contentType) + ", expected multipart/form-data");
     }
-    if (!multipartParts(request.contentType, request.rawBody)) {
+    if (!multipartParts(request.contentType, request.rawBody())) {
         problems.push_back("multipart body cannot be parsed");
         return;
     }
@@ -216,6 +217,10 @@ void checkUpload(const ReceivedRequest& request, const ApiRoute& route, Problems
 
 void checkRequest(ReceivedRequest& request, const ApiRoute* route)
 {
+    // Pictures are fetched by image loaders, without the app's headers; they check their paths.
+    if (Pictures::serves(request.path)) {
+        return;
+    }
     Problems& problems = request.problems;
     if (!route) {
         problems.push_back("unknown route " + request.method + " " + shown(request.path));

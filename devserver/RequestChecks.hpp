@@ -7,7 +7,8 @@
 
 namespace devserver {
 
-// Appends to request.problems whatever is wrong with it. `route` is the route's entry, or
+// Appends to request.problems whatever is wrong with it; a picture's path (under "/files/") is
+// left alone. `route` is the route's entry, or
 // nullptr for a method and path that are not in the app's server API.
 void checkRequest(ReceivedRequest& request, const ApiRoute* route);
 

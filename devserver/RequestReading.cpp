@@ -37,15 +37,15 @@ ReceivedRequest readReceivedRequest(const HttpRequestMessage& message)
     }
     request.headers = message.headers;
     request.contentType = request.header("Content-Type").value_or("");
-    request.rawBody = message.body;
+    request.body = message.body; // shared, not copied: the parts below are views into it
 
     if (mediaType(request.contentType) == "multipart/form-data") {
-        request.files = multipartParts(request.contentType, request.rawBody).value_or(std::vector<ReceivedRequest::File>{});
-    } else if (!request.rawBody.empty()) {
+        request.files = multipartParts(request.contentType, request.rawBody()).value_or(std::vector<ReceivedRequest::File>{});
+    } else if (!request.rawBody().empty()) {
         // Read as a form whatever its declared type, so that a wrong Content-Type still shows
         // what the body said.
         std::optional<std::string> data, stamp;
-        for (const auto& [name, value] : urlEncodedPairs(request.rawBody)) {
+        for (const auto& [name, value] : urlEncodedPairs(request.rawBody())) {
             if (name == "data" && !data) data = value;
             if (name == "stamp" && !stamp) stamp = value;
         }

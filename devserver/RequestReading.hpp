@@ -1,7 +1,8 @@
 #pragma once
 // Turns an HTTP request into the record the local server peer keeps: query pairs, headers,
 // the deciphered text of an enciphered form body and its fields, the parts of a multipart
-// body. Reading never fails: what cannot be read is simply absent, for the checks to name.
+// body. Reading never fails: what cannot be read is simply absent, for the checks to name. The
+// record shares the message's body (no copy), and the contents of its parts are views into it.
 #include "devserver/HttpListener.hpp"
 #include "devserver/ReceivedRequest.hpp"
 

@@ -1,129 +1,217 @@
 #include "devserver/Sandbox.hpp"
 
+#include "devserver/Money.hpp"
+#include "devserver/SandboxAccounts.hpp"
+#include "devserver/SandboxCards.hpp"
+#include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
-#include "devserver/RegionList.hpp"
+#include "devserver/SandboxWallet.hpp"
+#include "devserver/Statement.hpp"
 #include "platform/security/Digest.hpp"
-#include "platform/security/RandomBytes.hpp"
+
+#include <sqlite3.h>
 
 namespace devserver {
 
 using namespace sandbox;
 
-const std::map<std::string, Sandbox::Row>& Sandbox::behaviours()
+Sandbox::Sandbox(const std::string& databasePath)
+    : state_(std::make_unique<SandboxState>(databasePath)),
+      accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
+      cards_(std::make_unique<SandboxCards>(*state_, table_)),
+      wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
+      common_(std::make_unique<SandboxCommon>(table_))
 {
-    // Method and path of the endpoint -> its behaviour.
-    static const std::map<std::string, Row> table = {
-        {"POST /user/auth/register", {&Sandbox::registerAccount, false}},
-        {"PUT /user/auth/login", {&Sandbox::login, false}},
-        {"PUT /user/auth/password/reset", {&Sandbox::resetPassword, false}},
-        {"POST /user/vcode/send", {&Sandbox::sendCode, false}},
-        {"PUT /user/vcode/verify", {&Sandbox::verifyCode, false}},
-        {"PUT /user/auth/token/refresh", {&Sandbox::refreshToken, true}},
-        {"PUT /user/auth/logout", {&Sandbox::logout, true}},
-        {"GET /user/info", {&Sandbox::userInfo, true}},
-        {"GET /user/info/identity/status", {&Sandbox::identityStatus, true}},
-        {"GET /card/all/list", {&Sandbox::cardList, true}},
-        {"GET /cardAsset/balance", {&Sandbox::cardBalance, true}},
-        {"GET /asset/list", {&Sandbox::assetList, true}},
-        {"PUT /asset/setDefaultAsset", {&Sandbox::setDefaultAsset, true}},
-        {"GET /currency/allRates", {&Sandbox::currencyAllRates, true}},
-        {"GET /front/common/update", {&Sandbox::version, false}},
-        {"GET /user/info/identity/region/list", {&Sandbox::regionList, true}},
-        {"PUT /user/info/update", {&Sandbox::updateInfo, true}},
-        {"PUT /front/common/start", {&Sandbox::start, false}},
-        {"PUT /front/common/fcmToken", {&Sandbox::pushToken, false}},
-        {"POST /card/updateLockStatus", {&Sandbox::cardLock, true}},
-        {"POST /card/updaSuspendStatus", {&Sandbox::cardSuspend, true}},
-        {"POST /card/cancelCard", {&Sandbox::cardCancel, true}},
-        {"POST /card/deliverySign", {&Sandbox::cardDeliverySign, true}},
-    };
-    return table;
 }
 
-Sandbox::Sandbox(const std::string& databasePath) : store_(databasePath) {}
+Sandbox::~Sandbox() = default;
 
 std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
 {
-    const auto found = behaviours().find(request.method + " " + request.path);
-    if (found == behaviours().end()) {
+    std::lock_guard lock(mutex_);
+    const BehaviourRow* row = table_.find(request.method, request.path);
+    if (!row) {
         return std::nullopt;
     }
-    std::lock_guard lock(mutex_);
+    // The whole request in one transaction: it changes all it changes, or nothing.
+    Store::Transaction transaction(state_->store);
+    if (!transaction.began()) {
+        return Answer::envelope(500, "the server's store is busy");
+    }
     std::string email;
-    if (found->second.needsToken) {
-        const auto owner = store_.emailForToken(bearerToken(request));
+    if (row->needsToken) {
+        const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
         if (!owner) {
+            transaction.commit(); // a token whose grace has run out is gone
             return Answer::envelope(kInvalidToken, "token invalid");
         }
         email = *owner;
     }
-    return (this->*found->second.behaviour)(request, email);
+    std::string digest;
+    if (row->once) {
+        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" +
+                                  request.plainText.value_or(std::string(request.rawBody()))));
+        if (auto earlier = earlierAnswer(digest)) {
+            transaction.commit(); // what the token check changed stays
+            return earlier;
+        }
+    }
+    Answer answer = row->behaviour(request, email);
+    if (row->once) {
+        rememberAnswer(digest, answer);
+    }
+    if (!transaction.commit()) {
+        return Answer::envelope(500, "the server's store refused the change");
+    }
+    return answer;
+}
+
+std::optional<Answer> Sandbox::earlierAnswer(const std::string& digest)
+{
+    Statement(state_->store.handle(), "DELETE FROM recent_requests WHERE at <= ?",
+              {state_->now() - kRepeatWindowMilliseconds})
+        .run();
+    Statement earlier(state_->store.handle(), "SELECT status, content_type, body FROM recent_requests WHERE digest = ?",
+                      {digest});
+    if (earlier.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), earlier.text(2), earlier.text(1));
+    return answer;
+}
+
+void Sandbox::rememberAnswer(const std::string& digest, const Answer& answer)
+{
+    Statement(state_->store.handle(),
+              "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body) VALUES (?, ?, ?, ?, ?)",
+              {digest, state_->now(), std::int64_t{answer.status}, answer.contentType, answer.body})
+        .run();
 }
 
 std::string Sandbox::issueToken(const std::string& email)
 {
     std::lock_guard lock(mutex_);
-    accountFor(email);
-    return newToken(email);
+    return accounts_->issueToken(email);
 }
 
 void Sandbox::addAccount(const std::string& email, const std::string& password)
 {
     std::lock_guard lock(mutex_);
-    store_.setPassword(email, password);
+    state_->accounts.setPassword(email, password);
 }
 
 void Sandbox::revokeToken(const std::string& token)
 {
     std::lock_guard lock(mutex_);
-    store_.removeToken(token);
+    state_->accounts.removeToken(token);
 }
 
-Sandbox::Holdings& Sandbox::accountFor(const std::string& email)
+bool Sandbox::hasAccount(const std::string& email)
 {
-    store_.findOrAdd(email);
-    return holdings_[email];
+    std::lock_guard lock(mutex_);
+    return state_->accounts.find(email).has_value();
 }
 
-std::string Sandbox::newToken(const std::string& email)
+bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
 {
-    std::string token = hexString(secureRandomBytes(16));
-    store_.addToken(token, email);
-    return token;
+    std::lock_guard lock(mutex_);
+    return cards_->setCards(email, cardsJson);
+}
+
+bool Sandbox::setAssets(const std::string& email, const std::string& assetsJson)
+{
+    std::lock_guard lock(mutex_);
+    return wallet_->setAssets(email, assetsJson);
+}
+
+bool Sandbox::setCurrencyRates(const std::string& ratesJson)
+{
+    std::lock_guard lock(mutex_);
+    return wallet_->setCurrencyRates(ratesJson);
 }
 
 bool Sandbox::setVersion(const std::string& versionJson)
 {
-    auto version = nlohmann::json::parse(versionJson, nullptr, false);
-    if (!version.is_object()) {
-        return false;
-    }
     std::lock_guard lock(mutex_);
-    version_ = dumped(version);
-    return true;
+    return common_->setVersion(versionJson);
 }
 
-Answer Sandbox::version(const ReceivedRequest&, const std::string&)
+bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
 {
-    return Answer::envelope(kSuccess, "", version_);
+    std::lock_guard lock(mutex_);
+    return cards_->setCardBalance(email, cardAssetId, balance);
 }
 
-Answer Sandbox::regionList(const ReceivedRequest&, const std::string&)
+std::string Sandbox::cards(const std::string& email)
 {
-    static const std::string regions = regionListJson();
-    return Answer::envelope(kSuccess, "", regions);
+    std::lock_guard lock(mutex_);
+    return cards_->cards(email);
 }
 
-// Recorded like every request; nothing more to do.
-Answer Sandbox::start(const ReceivedRequest&, const std::string&)
+std::string Sandbox::assets(const std::string& email)
 {
-    return Answer::envelope(kSuccess);
+    std::lock_guard lock(mutex_);
+    return wallet_->assets(email);
 }
 
-// The push token of the device, recorded like every request.
-Answer Sandbox::pushToken(const ReceivedRequest&, const std::string&)
+std::optional<std::string> Sandbox::assetBalance(const std::string& email, const std::string& currency)
 {
-    return Answer::envelope(kSuccess);
+    std::lock_guard lock(mutex_);
+    return wallet_->assetBalanceText(email, currency);
+}
+
+std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)
+{
+    std::lock_guard lock(mutex_);
+    const auto card = devserver::cardBalance(state_->store, state_->accountId(email), cardAssetId);
+    if (!card) {
+        return std::nullopt;
+    }
+    Statement row(state_->store.handle(), "SELECT balance FROM cards WHERE row_id = ?", {card->row});
+    return row.step() == SQLITE_ROW ? std::optional<std::string>(row.text(0)) : std::nullopt;
+}
+
+std::vector<std::string> Sandbox::conservationProblems()
+{
+    std::lock_guard lock(mutex_);
+    return devserver::conservationProblems(state_->store);
+}
+
+std::string Sandbox::lastCode(const std::string& address)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = state_->codes.find(address);
+    return found == state_->codes.end() ? std::string() : found->second;
+}
+
+void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)
+{
+    std::lock_guard lock(mutex_);
+    state_->codeObserver = std::move(observer);
+}
+
+void Sandbox::setPictureBase(const std::string& baseUrl)
+{
+    std::lock_guard lock(mutex_);
+    state_->pictureBase = baseUrl;
+}
+
+void Sandbox::setClockForTesting(std::function<std::int64_t()> clock)
+{
+    std::lock_guard lock(mutex_);
+    state_->clock = std::move(clock);
+}
+
+void Sandbox::addBehaviourForTesting(const std::string& method, const std::string& path, BehaviourRow row)
+{
+    std::lock_guard lock(mutex_);
+    table_.add(method, path, std::move(row));
+}
+
+Store& Sandbox::storeForTesting()
+{
+    return state_->store;
 }
 
 } // namespace devserver

@@ -1,28 +1,50 @@
 #pragma once
 // The server's own behaviour for the endpoints the local peer knows how to serve, with the
-// state behind it: accounts by e-mail and the tokens issued to them (kept in an AccountStore),
-// each account's cards and wallet assets, the currency rates and the app-version record (kept in
-// memory, seeded per run). Each behaviour is one member function, in the source file of its
-// topic (SandboxAccounts.cpp, SandboxCards.cpp, SandboxWallet.cpp; the app's common endpoints in
-// Sandbox.cpp), and one row of the behaviour table in Sandbox.cpp.
-#include "devserver/AccountStore.hpp"
+// state behind it in one SQLite store (Store.hpp): accounts and tokens, each account's cards
+// and wallet assets with their balances, the ledger of money movements and the answers to
+// recent money requests. Server-wide lists that no request changes (the currency rates, the
+// version record) are kept in memory and seeded per run.
+//
+// The behaviours live in one class per topic (SandboxAccounts, SandboxCards, SandboxWallet,
+// SandboxCommon), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// sharing the state (SandboxState.hpp). Every request runs in one transaction (BEGIN
+// IMMEDIATE): it changes all it changes, or nothing. A request to a row that needs a token and
+// carries no live one is answered 402. A row marked `once` (money) answers the same account's
+// same body again, within kRepeatWindowMilliseconds, with its first answer and changes nothing.
+//
+// Tokens: a refresh issues a new token; the old one stays valid for the requests already on
+// their way, for kTokenGraceMilliseconds after the refresh or until the new token is first
+// used, whichever comes first (AccountStore.hpp).
 #include "devserver/Answer.hpp"
+#include "devserver/BehaviourTable.hpp"
 #include "devserver/ReceivedRequest.hpp"
 
 #include <cstdint>
-#include <initializer_list>
 #include <functional>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
+struct SandboxState;
+class SandboxAccounts;
+class SandboxCards;
+class SandboxWallet;
+class SandboxCommon;
+class Store;
+
 class Sandbox {
 public:
-    // Accounts and tokens in the SQLite database at `databasePath`; "" keeps them in memory.
+    static constexpr std::int64_t kRepeatWindowMilliseconds = 60'000;
+
+    // The state in the SQLite database at `databasePath`; "" keeps it in memory.
     explicit Sandbox(const std::string& databasePath = {});
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
 
     // The answer of the endpoint's behaviour, or nullopt when the sandbox has none for it.
     std::optional<Answer> answer(const ReceivedRequest& request);
@@ -34,87 +56,63 @@ public:
     void addAccount(const std::string& email, const std::string& password);
     // The token stops working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
+    // Whether the store holds an account of `email`.
+    bool hasAccount(const std::string& email);
 
     // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
-    // nothing changed) when the text is not a JSON array of objects, or not an object for the
-    // version. A new account has no cards and no assets; the rates start empty; the version
-    // record starts as {"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""}.
+    // nothing changed) when the text is not a JSON array of the records (a key the record has
+    // no column for, a value of another kind, a balance that is no decimal text, two assets of
+    // one currency), or not an object for the version. A new account has no cards and no
+    // assets; the rates start empty; the version record starts as
+    // {"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""}. Picture paths
+    // ("/files/...") are kept as paths and sent as addresses of this peer.
     bool setCards(const std::string& email, const std::string& cardsJson);
     bool setAssets(const std::string& email, const std::string& assetsJson);
     bool setCurrencyRates(const std::string& ratesJson);
     bool setVersion(const std::string& versionJson);
     // The "balance" of the account's card of that cardAssetId (what the balance endpoint answers
-    // and the card list carries); false when there is no such card.
+    // and the card list carries); false when there is no such card or it is no decimal text.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
 
-    // E-mail codes: "/user/vcode/send" makes a new six-digit code for the address (the earlier
-    // one stops working); verifying, signing up and resetting the password take only the last
-    // code of the address. The last code sent to `address`, or "" when none was.
+    // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
+    // and one balance as stored (nothing without such an asset or card).
+    std::string cards(const std::string& email);
+    std::string assets(const std::string& email);
+    std::optional<std::string> assetBalance(const std::string& email, const std::string& currency);
+    std::optional<std::string> cardBalance(const std::string& email, std::int64_t cardAssetId);
+    // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
+    // appeared or vanished.
+    std::vector<std::string> conservationProblems();
+
+    // E-mail codes (SandboxAccounts.hpp): the last code sent to `address`, or "" when none was.
     std::string lastCode(const std::string& address);
     // Called with the address and the code each time a code is made, on the request's thread
     // (the program prints it: there is no mail).
     void onCodeSent(std::function<void(const std::string& address, const std::string& code)> observer);
 
+    // The address pictures are served at ("http://127.0.0.1:PORT"); the DevServer sets it when
+    // it starts listening.
+    void setPictureBase(const std::string& baseUrl);
+
+    // Test hooks: the peer's clock in milliseconds since 1970 (nullptr: the system clock); a
+    // behaviour row of the test's own, run like the sandbox's (token, transaction, `once`);
+    // the store its behaviours work in.
+    void setClockForTesting(std::function<std::int64_t()> clock);
+    void addBehaviourForTesting(const std::string& method, const std::string& path, BehaviourRow row);
+    Store& storeForTesting();
+
 private:
-    // What the seeds give an account.
-    struct Holdings {
-        std::string cards = "[]";  // JSON array of card objects
-        std::string assets = "[]"; // JSON array of asset objects
-        std::optional<std::string> nickname; // none: the local part of the e-mail
-        std::optional<std::string> inviteCode; // as sent at sign-up
-    };
-    // A behaviour gets the request and the e-mail of the signed-in account ("" for the
-    // endpoints that need no sign-in).
-    using Behaviour = Answer (Sandbox::*)(const ReceivedRequest&, const std::string& email);
-    struct Row {
-        Behaviour behaviour;
-        bool needsToken;
-    };
-    static const std::map<std::string, Row>& behaviours();
-
-    Answer registerAccount(const ReceivedRequest& request, const std::string& email);
-    Answer login(const ReceivedRequest& request, const std::string& email);
-    Answer resetPassword(const ReceivedRequest& request, const std::string& email);
-    Answer sendCode(const ReceivedRequest& request, const std::string& email);
-    Answer verifyCode(const ReceivedRequest& request, const std::string& email);
-    Answer refreshToken(const ReceivedRequest& request, const std::string& email);
-    Answer logout(const ReceivedRequest& request, const std::string& email);
-    Answer userInfo(const ReceivedRequest& request, const std::string& email);
-    Answer identityStatus(const ReceivedRequest& request, const std::string& email);
-    Answer cardList(const ReceivedRequest& request, const std::string& email);
-    Answer cardBalance(const ReceivedRequest& request, const std::string& email);
-    Answer assetList(const ReceivedRequest& request, const std::string& email);
-    Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
-    Answer currencyAllRates(const ReceivedRequest& request, const std::string& email);
-    Answer version(const ReceivedRequest& request, const std::string& email);
-    Answer regionList(const ReceivedRequest& request, const std::string& email);
-    Answer updateInfo(const ReceivedRequest& request, const std::string& email);
-    Answer start(const ReceivedRequest& request, const std::string& email);
-    Answer pushToken(const ReceivedRequest& request, const std::string& email);
-    Answer cardLock(const ReceivedRequest& request, const std::string& email);
-    Answer cardSuspend(const ReceivedRequest& request, const std::string& email);
-    Answer cardCancel(const ReceivedRequest& request, const std::string& email);
-    Answer cardDeliverySign(const ReceivedRequest& request, const std::string& email);
-
-    // Moves the account's card of the request's "cardId" from one of `from` to `to`, recording
-    // the cancel reason when there is one; refused when the account has no such card or the
-    // card's status is not in `from`.
-    Answer moveCard(const ReceivedRequest& request, const std::string& email, std::initializer_list<const char*> from,
-                    const char* to, const std::optional<std::string>& reason = std::nullopt);
-
-    // Callers hold mutex_. The account is created (with an empty password) if need be.
-    Holdings& accountFor(const std::string& email);
-    std::string newToken(const std::string& email);
-    // The code is the last one sent to the address.
-    bool isLastCode(const std::string& address, const std::string& code) const;
+    // The first answer to the same body from the same account within the window, if any.
+    std::optional<Answer> earlierAnswer(const std::string& digest);
+    void rememberAnswer(const std::string& digest, const Answer& answer);
 
     std::mutex mutex_;
-    AccountStore store_;
-    std::map<std::string, Holdings> holdings_; // by e-mail
-    std::map<std::string, std::string> codes_; // address -> last code sent
-    std::function<void(const std::string&, const std::string&)> codeObserver_;
-    std::string rates_ = "[]";
-    std::string version_ = R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})";
+    std::unique_ptr<SandboxState> state_;
+    BehaviourTable table_;
+    std::unique_ptr<SandboxAccounts> accounts_;
+    std::unique_ptr<SandboxCards> cards_;
+    std::unique_ptr<SandboxWallet> wallet_;
+    std::unique_ptr<SandboxCommon> common_;
 };
 
 } // namespace devserver

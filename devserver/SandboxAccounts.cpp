@@ -1,15 +1,51 @@
-#include "devserver/Sandbox.hpp"
+#include "devserver/SandboxAccounts.hpp"
 
+#include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
+#include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
 
-// Accounts, e-mail codes and tokens.
+#include <sqlite3.h>
+
 namespace devserver {
 
 using namespace sandbox;
 
+SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    const auto open = [this](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
+        return BehaviourRow{[this, behaviour](const ReceivedRequest& request, const std::string&) {
+                                return (this->*behaviour)(request);
+                            },
+                            false};
+    };
+    table.add("POST", "/user/auth/register", open(&SandboxAccounts::registerAccount));
+    table.add("PUT", "/user/auth/login", open(&SandboxAccounts::login));
+    table.add("PUT", "/user/auth/password/reset", open(&SandboxAccounts::resetPassword));
+    table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
+    table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
+    table.add("PUT", "/user/auth/token/refresh",
+              {[this](const ReceivedRequest& request, const std::string& email) { return refreshToken(request, email); }});
+    table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
+    table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
+    table.add("GET", "/user/info/identity/status", {[](const ReceivedRequest&, const std::string&) {
+                  return Answer::envelope(kSuccess, "", R"({"status":"UNSUBMITTED","rejectReason":""})");
+              }});
+    table.add("PUT", "/user/info/update",
+              {[this](const ReceivedRequest& request, const std::string& email) { return updateInfo(request, email); }});
+}
+
+std::string SandboxAccounts::issueToken(const std::string& email)
+{
+    state_.accountId(email);
+    std::string token = hexString(secureRandomBytes(16));
+    state_.accounts.addToken(token, email);
+    return token;
+}
+
 // The account is made with the last code sent to its address.
-Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::string&)
+Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
 {
     const std::string email = request.field("email").value_or("");
     const std::string password = request.field("password").value_or("");
@@ -20,33 +56,35 @@ Answer Sandbox::registerAccount(const ReceivedRequest& request, const std::strin
     if (!isLastCode(email, code)) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
-    if (store_.find(email)) {
+    if (state_.accounts.find(email)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
-    const auto account = store_.findOrAdd(email, password);
-    accountFor(email).inviteCode = request.field("inviteCode");
-    return Answer::envelope(kSuccess, "", signInData(newToken(email), account.id));
+    const auto account = state_.accounts.findOrAdd(email, password);
+    if (const auto inviteCode = request.field("inviteCode")) {
+        Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE email = ?", {*inviteCode, email}).run();
+    }
+    return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
 }
 
-Answer Sandbox::login(const ReceivedRequest& request, const std::string&)
+Answer SandboxAccounts::login(const ReceivedRequest& request)
 {
     const auto email = request.field("email");
     const auto password = request.field("password");
     if (!email || !password) {
         return Answer::envelope(kParamError, "email and password are required");
     }
-    const auto account = store_.find(*email);
+    const auto account = state_.accounts.find(*email);
     if (!account) {
         return Answer::envelope(kAccountNotExist, "account does not exist");
     }
     if (account->password != *password) {
         return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
     }
-    return Answer::envelope(kSuccess, "", signInData(newToken(*email), account->id));
+    return Answer::envelope(kSuccess, "", signInData(issueToken(*email), account->id));
 }
 
 // A new password for an existing account, with the last code sent to its address.
-Answer Sandbox::resetPassword(const ReceivedRequest& request, const std::string&)
+Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
 {
     const std::string email = request.field("email").value_or("");
     const std::string password = request.field("password").value_or("");
@@ -56,18 +94,21 @@ Answer Sandbox::resetPassword(const ReceivedRequest& request, const std::string&
     if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
-    if (!store_.find(email)) {
+    if (!state_.accounts.find(email)) {
         return Answer::envelope(kAccountNotExist, "account does not exist");
     }
-    store_.setPassword(email, password);
+    state_.accounts.setPassword(email, password);
     return Answer::envelope(kSuccess);
 }
 
-Answer Sandbox::sendCode(const ReceivedRequest& request, const std::string&)
+Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
 {
     const std::string dest = request.field("dest").value_or("");
     if (dest.empty()) {
         return Answer::envelope(kParamError, "dest is required");
+    }
+    if (!isEmailAddress(dest)) {
+        return Answer::envelope(kParamError, "dest is not an e-mail address");
     }
     const auto bytes = secureRandomBytes(4);
     std::uint32_t number = 0;
@@ -76,14 +117,14 @@ Answer Sandbox::sendCode(const ReceivedRequest& request, const std::string&)
     }
     std::string code = std::to_string(number % 1000000);
     code.insert(0, 6 - code.size(), '0');
-    codes_[dest] = code;
-    if (codeObserver_) {
-        codeObserver_(dest, code);
+    state_.codes[dest] = code;
+    if (state_.codeObserver) {
+        state_.codeObserver(dest, code);
     }
     return Answer::envelope(kSuccess);
 }
 
-Answer Sandbox::verifyCode(const ReceivedRequest& request, const std::string&)
+Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 {
     if (!isLastCode(request.field("dest").value_or(""), request.field("verificationCode").value_or(""))) {
         return Answer::envelope(kVerifyCodeError, "verification code error");
@@ -91,65 +132,52 @@ Answer Sandbox::verifyCode(const ReceivedRequest& request, const std::string&)
     return Answer::envelope(kSuccess);
 }
 
-bool Sandbox::isLastCode(const std::string& address, const std::string& code) const
+bool SandboxAccounts::isLastCode(const std::string& address, const std::string& code) const
 {
-    const auto found = codes_.find(address);
-    return found != codes_.end() && !code.empty() && found->second == code;
+    const auto found = state_.codes.find(address);
+    return found != state_.codes.end() && !code.empty() && found->second == code;
 }
 
-std::string Sandbox::lastCode(const std::string& address)
+// The new token alone, as a text. The old one keeps working for a grace period
+// (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
+// with the refresh.
+Answer SandboxAccounts::refreshToken(const ReceivedRequest& request, const std::string& email)
 {
-    std::lock_guard lock(mutex_);
-    const auto found = codes_.find(address);
-    return found == codes_.end() ? std::string() : found->second;
+    const std::string token = issueToken(email);
+    state_.accounts.replaceToken(bearerToken(request), token, state_.now());
+    return Answer::envelope(kSuccess, "", jsonText(token));
 }
 
-void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)
+Answer SandboxAccounts::logout(const ReceivedRequest& request)
 {
-    std::lock_guard lock(mutex_);
-    codeObserver_ = std::move(observer);
-}
-
-// The new token alone, as a text.
-Answer Sandbox::refreshToken(const ReceivedRequest& request, const std::string& email)
-{
-    store_.removeToken(bearerToken(request));
-    return Answer::envelope(kSuccess, "", jsonText(newToken(email)));
-}
-
-Answer Sandbox::logout(const ReceivedRequest& request, const std::string&)
-{
-    store_.removeToken(bearerToken(request));
+    state_.accounts.removeToken(bearerToken(request));
     return Answer::envelope(kSuccess);
 }
 
-Answer Sandbox::userInfo(const ReceivedRequest&, const std::string& email)
+Answer SandboxAccounts::userInfo(const std::string& email)
 {
+    Statement account(state_.store.handle(), "SELECT id, nickname FROM accounts WHERE email = ?", {email});
+    const bool found = account.step() == SQLITE_ROW;
     const nlohmann::json user = {
         {"documentNo", ""},
         {"documentType", ""},
         {"email", email},
-        {"id", store_.findOrAdd(email).id},
+        {"id", found ? account.integer(0) : 0},
         {"mobile", ""},
         {"name", ""},
-        {"nickname", accountFor(email).nickname.value_or(email.substr(0, email.find('@')))},
+        {"nickname", found && !account.isNull(1) ? account.text(1) : email.substr(0, email.find('@'))},
         {"profilePhoto", ""},
         {"regionCode", ""},
         {"regionDesc", ""},
     };
-    return Answer::envelope(kSuccess, "", user.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-Answer Sandbox::identityStatus(const ReceivedRequest&, const std::string&)
-{
-    return Answer::envelope(kSuccess, "", R"({"status":"UNSUBMITTED","rejectReason":""})");
+    return Answer::envelope(kSuccess, "", dumped(user));
 }
 
 // The deciphered form's nickname, when it carries one, becomes the account's.
-Answer Sandbox::updateInfo(const ReceivedRequest& request, const std::string& email)
+Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::string& email)
 {
     if (auto nickname = request.field("nickname")) {
-        accountFor(email).nickname = *nickname;
+        Statement(state_.store.handle(), "UPDATE accounts SET nickname = ? WHERE email = ?", {*nickname, email}).run();
     }
     return Answer::envelope(kSuccess);
 }

@@ -1,59 +1,124 @@
-#include "devserver/Sandbox.hpp"
+#include "devserver/SandboxCards.hpp"
 
+#include "devserver/BalanceRows.hpp"
+#include "devserver/Money.hpp"
+#include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
-// Cards: the seeds, the lists and the operations that move a card between statuses.
 namespace devserver {
 
 using namespace sandbox;
 
-bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
+namespace {
+
+using Kind = RecordColumn::Kind;
+
+// The card record, key by key, as the card list sends it.
+const RecordColumns& cardColumns()
 {
-    auto cards = objectArray(cardsJson);
-    if (!cards) {
+    static const RecordColumns columns = {
+        {"balance", "balance", Kind::text},
+        {"cardAssetId", "card_asset_id", Kind::integer},
+        {"cardHolder", "card_holder", Kind::text},
+        {"cardId", "card_id", Kind::integer},
+        {"cardNumber", "card_number", Kind::text},
+        {"currency", "currency", Kind::text},
+        {"currencyIcon", "currency_icon", Kind::text},
+        {"currencySymbol", "currency_symbol", Kind::text},
+        {"dailyAtmLimit", "daily_atm_limit", Kind::text},
+        {"dailyConsumptionLimit", "daily_consumption_limit", Kind::text},
+        {"decimalPlaces", "decimal_places", Kind::integer},
+        {"expireMonth", "expire_month", Kind::text},
+        {"expireYear", "expire_year", Kind::text},
+        {"feature", "feature", Kind::text},
+        {"feeMonth", "fee_month", Kind::text},
+        {"last4", "last4", Kind::text},
+        {"level", "level", Kind::integer},
+        {"name", "name", Kind::text},
+        {"network", "network", Kind::text},
+        {"rechargeFeeRate", "recharge_fee_rate", Kind::text},
+        {"status", "status", Kind::text},
+        {"styleConfig", "style_config", Kind::text},
+        {"type", "type", Kind::text},
+        {"userId", "user_id", Kind::integer},
+        {"cancelReason", "cancel_reason", Kind::text},
+    };
+    return columns;
+}
+
+
+} // namespace
+
+SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    const auto row = [this](Answer (SandboxCards::*behaviour)(const ReceivedRequest&, const std::string&)) {
+        return BehaviourRow{[this, behaviour](const ReceivedRequest& request, const std::string& email) {
+            return (this->*behaviour)(request, email);
+        }};
+    };
+    table.add("GET", "/card/all/list", {[this](const ReceivedRequest&, const std::string& email) {
+                  return Answer::envelope(kSuccess, "", cards(email));
+              }});
+    table.add("GET", "/cardAsset/balance", row(&SandboxCards::cardBalance));
+    table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
+    table.add("POST", "/card/updaSuspendStatus", row(&SandboxCards::cardSuspend));
+    table.add("POST", "/card/cancelCard", row(&SandboxCards::cardCancel));
+    table.add("POST", "/card/deliverySign", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return moveCard(request, email, {"ARRIVED"}, "PENDING_ACTIVATION");
+              }});
+}
+
+bool SandboxCards::setCards(const std::string& email, const std::string& cardsJson)
+{
+    const auto cards = objectArray(cardsJson);
+    Store::Transaction transaction(state_.store); // the account too, or nothing
+    return cards && replaceBalanceRows(state_.store, BalanceRef::Holder::card, state_.accountId(email), *cards, cardColumns()) &&
+           transaction.commit();
+}
+
+bool SandboxCards::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
+{
+    const Decimal amount = Decimal::fromString(balance);
+    if (amount.isNaN()) {
         return false;
     }
-    std::lock_guard lock(mutex_);
-    accountFor(email).cards = dumped(*cards);
-    return true;
-}
-
-bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
-{
-    std::lock_guard lock(mutex_);
-    Holdings& account = accountFor(email);
-    auto cards = nlohmann::json::parse(account.cards);
-    for (auto& card : cards) {
-        if (fieldText(card, "cardAssetId") == std::to_string(cardAssetId)) {
-            card["balance"] = balance;
-            account.cards = dumped(cards);
-            return true;
-        }
+    Store::Transaction transaction(state_.store);
+    const auto card = devserver::cardBalance(state_.store, state_.accountId(email), cardAssetId);
+    if (!card) {
+        return false;
     }
-    return false;
+    const Decimal before = balanceOf(state_.store, *card).value_or(Decimal());
+    Statement(state_.store.handle(), "UPDATE cards SET balance = ? WHERE row_id = ?", {balance, card->row}).run();
+    recordOutsideChange(state_.store, *card, amount - before, "seed");
+    return transaction.commit();
 }
 
-Answer Sandbox::cardList(const ReceivedRequest&, const std::string& email)
+std::string SandboxCards::cards(const std::string& email)
 {
-    return Answer::envelope(kSuccess, "", accountFor(email).cards);
+    auto list = accountRecords(state_.store, "cards", state_.accountId(email), cardColumns());
+    state_.addPictureAddresses(list);
+    return dumped(list);
 }
 
 // The balance as a text, as the card list carries it.
-Answer Sandbox::cardBalance(const ReceivedRequest& request, const std::string& email)
+Answer SandboxCards::cardBalance(const ReceivedRequest& request, const std::string& email)
 {
-    const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
-    for (const auto& card : nlohmann::json::parse(accountFor(email).cards)) {
-        if (fieldText(card, "cardAssetId") == cardAssetId) {
-            return Answer::envelope(kSuccess, "", jsonText(fieldText(card, "balance")));
-        }
+    Statement card(state_.store.handle(),
+                   "SELECT balance FROM cards WHERE account = ? AND CAST(card_asset_id AS TEXT) = ? ORDER BY row_id LIMIT 1",
+                   {state_.accountId(email), request.queryValue("cardAssetId").value_or("")});
+    if (card.step() != SQLITE_ROW) {
+        return Answer::envelope(kParamError, "card not found");
     }
-    return Answer::envelope(kParamError, "card not found");
+    return Answer::envelope(kSuccess, "", jsonText(card.text(0)));
 }
 
 // locked "true": ACTIVE -> LOCKED; anything else: LOCKED -> ACTIVE.
-Answer Sandbox::cardLock(const ReceivedRequest& request, const std::string& email)
+Answer SandboxCards::cardLock(const ReceivedRequest& request, const std::string& email)
 {
     if (request.field("locked").value_or("") == "true") {
         return moveCard(request, email, {"ACTIVE"}, "LOCKED");
@@ -62,7 +127,7 @@ Answer Sandbox::cardLock(const ReceivedRequest& request, const std::string& emai
 }
 
 // suspended "true": ACTIVE -> SUSPENDED; anything else: SUSPENDED -> ACTIVE.
-Answer Sandbox::cardSuspend(const ReceivedRequest& request, const std::string& email)
+Answer SandboxCards::cardSuspend(const ReceivedRequest& request, const std::string& email)
 {
     if (request.field("suspended").value_or("") == "true") {
         return moveCard(request, email, {"ACTIVE"}, "SUSPENDED");
@@ -71,7 +136,7 @@ Answer Sandbox::cardSuspend(const ReceivedRequest& request, const std::string& e
 }
 
 // Any card not yet cancelled can be cancelled; the reason is kept as "cancelReason".
-Answer Sandbox::cardCancel(const ReceivedRequest& request, const std::string& email)
+Answer SandboxCards::cardCancel(const ReceivedRequest& request, const std::string& email)
 {
     const std::string reason = request.field("reason").value_or("");
     if (reason.empty()) {
@@ -83,33 +148,25 @@ Answer Sandbox::cardCancel(const ReceivedRequest& request, const std::string& em
                     "CANCELED", reason);
 }
 
-Answer Sandbox::cardDeliverySign(const ReceivedRequest& request, const std::string& email)
-{
-    return moveCard(request, email, {"ARRIVED"}, "PENDING_ACTIVATION");
-}
-
-Answer Sandbox::moveCard(const ReceivedRequest& request, const std::string& email,
-                         std::initializer_list<const char*> from, const char* to, const std::optional<std::string>& reason)
+Answer SandboxCards::moveCard(const ReceivedRequest& request, const std::string& email,
+                              std::initializer_list<const char*> from, const char* to,
+                              const std::optional<std::string>& reason)
 {
     const std::string cardId = request.field("cardId").value_or("");
-    Holdings& account = accountFor(email);
-    auto cards = nlohmann::json::parse(account.cards);
-    for (auto& card : cards) {
-        if (cardId.empty() || fieldText(card, "cardId") != cardId) {
-            continue;
-        }
-        const std::string status = fieldText(card, "status");
-        if (std::none_of(from.begin(), from.end(), [&](const char* allowed) { return status == allowed; })) {
-            return Answer::envelope(kParamError, "card status " + status + " does not allow this");
-        }
-        card["status"] = to;
-        if (reason) {
-            card["cancelReason"] = *reason;
-        }
-        account.cards = dumped(cards);
-        return Answer::envelope(kSuccess);
+    Statement card(state_.store.handle(),
+                   "SELECT row_id, status FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ? ORDER BY row_id LIMIT 1",
+                   {state_.accountId(email), cardId});
+    if (cardId.empty() || card.step() != SQLITE_ROW) {
+        return Answer::envelope(kParamError, "card not found");
     }
-    return Answer::envelope(kParamError, "card not found");
+    const std::string status = card.text(1);
+    if (std::none_of(from.begin(), from.end(), [&](const char* allowed) { return status == allowed; })) {
+        return Answer::envelope(kParamError, "card status " + status + " does not allow this");
+    }
+    Statement(state_.store.handle(), "UPDATE cards SET status = ?, cancel_reason = COALESCE(?, cancel_reason) WHERE row_id = ?",
+              {std::string(to), reason ? SqlValue(*reason) : SqlValue(nullptr), card.integer(0)})
+        .run();
+    return Answer::envelope(kSuccess);
 }
 
 } // namespace devserver

@@ -4,6 +4,40 @@
 
 namespace devserver::sandbox {
 
+namespace {
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isLetterOrDigit(char c)
+{
+    return isLetter(c) || (c >= '0' && c <= '9');
+}
+
+bool allOf(std::string_view text, std::string_view others)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [others](char c) {
+        return isLetterOrDigit(c) || others.find(c) != std::string_view::npos;
+    });
+}
+
+} // namespace
+
+bool isEmailAddress(std::string_view text)
+{
+    const std::size_t at = text.find('@');
+    if (text.size() > 254 || at == std::string_view::npos) return false;
+    const std::string_view local = text.substr(0, at);
+    const std::string_view domain = text.substr(at + 1);
+    const std::size_t dot = domain.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view ending = domain.substr(dot + 1);
+    return allOf(local, "._%+-") && allOf(domain, ".-") && ending.size() >= 2 &&
+           std::all_of(ending.begin(), ending.end(), isLetter);
+}
+
 std::string dumped(const nlohmann::json& json)
 {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace devserver::sandbox {
 
@@ -19,6 +20,11 @@ constexpr int kAccountExist = 601;
 constexpr int kAccountNotExist = 602;
 constexpr int kIncorrectAccountOrPwd = 603;
 constexpr int kVerifyCodeError = 630;
+
+// An e-mail address of the form the app's forms accept: a local part of letters, digits and
+// "._%+-", one "@", a domain of letters, digits, "." and "-" ending in a dot and two or more
+// letters; at most 254 bytes. Anything else (spaces, control bytes, other text) is not one.
+bool isEmailAddress(std::string_view text);
 
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);

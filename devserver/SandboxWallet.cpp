@@ -1,62 +1,102 @@
-#include "devserver/Sandbox.hpp"
+#include "devserver/SandboxWallet.hpp"
 
+#include "devserver/BalanceRows.hpp"
+#include "devserver/Money.hpp"
+#include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
 
-// Wallet assets and currency rates.
+#include <sqlite3.h>
+
 namespace devserver {
 
 using namespace sandbox;
 
-bool Sandbox::setAssets(const std::string& email, const std::string& assetsJson)
+namespace {
+
+using Kind = RecordColumn::Kind;
+
+// The asset record, key by key, as the asset list sends it.
+const RecordColumns& assetColumns()
 {
-    auto assets = objectArray(assetsJson);
-    if (!assets) {
-        return false;
-    }
-    std::lock_guard lock(mutex_);
-    accountFor(email).assets = dumped(*assets);
-    return true;
+    static const RecordColumns columns = {
+        {"assetId", "asset_id", Kind::integer},
+        {"balance", "balance", Kind::text},
+        {"currency", "currency", Kind::text},
+        {"decimalPlaces", "decimal_places", Kind::integer},
+        {"defaultAsset", "default_asset", Kind::flag},
+        {"icon", "icon", Kind::text},
+        {"symbol", "symbol", Kind::text},
+        {"type", "type", Kind::text},
+        {"userId", "user_id", Kind::integer},
+    };
+    return columns;
 }
 
-bool Sandbox::setCurrencyRates(const std::string& ratesJson)
+
+} // namespace
+
+SandboxWallet::SandboxWallet(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    table.add("GET", "/asset/list", {[this](const ReceivedRequest&, const std::string& email) {
+                  return Answer::envelope(kSuccess, "", assets(email));
+              }});
+    table.add("PUT", "/asset/setDefaultAsset", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return setDefaultAsset(request, email);
+              }});
+    table.add("GET", "/currency/allRates",
+              {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", rates_); }});
+}
+
+bool SandboxWallet::setAssets(const std::string& email, const std::string& assetsJson)
+{
+    const auto assets = objectArray(assetsJson);
+    Store::Transaction transaction(state_.store); // the account too, or nothing
+    return assets && replaceBalanceRows(state_.store, BalanceRef::Holder::asset, state_.accountId(email), *assets, assetColumns()) &&
+           transaction.commit();
+}
+
+bool SandboxWallet::setCurrencyRates(const std::string& ratesJson)
 {
     auto rates = objectArray(ratesJson);
     if (!rates) {
         return false;
     }
-    std::lock_guard lock(mutex_);
     rates_ = dumped(*rates);
     return true;
 }
 
-Answer Sandbox::assetList(const ReceivedRequest&, const std::string& email)
+std::string SandboxWallet::assets(const std::string& email)
 {
-    return Answer::envelope(kSuccess, "", accountFor(email).assets);
+    auto list = accountRecords(state_.store, "assets", state_.accountId(email), assetColumns());
+    state_.addPictureAddresses(list);
+    return dumped(list);
+}
+
+std::optional<std::string> SandboxWallet::assetBalanceText(const std::string& email, const std::string& currency)
+{
+    Statement row(state_.store.handle(), "SELECT balance FROM assets WHERE account = ? AND currency = ?",
+                  {state_.accountId(email), currency});
+    if (row.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return row.text(0);
 }
 
 // The asset becomes the one default asset of the account.
-Answer Sandbox::setDefaultAsset(const ReceivedRequest& request, const std::string& email)
+Answer SandboxWallet::setDefaultAsset(const ReceivedRequest& request, const std::string& email)
 {
     const std::string assetId = request.field("assetId").value_or("");
-    Holdings& account = accountFor(email);
-    auto assets = nlohmann::json::parse(account.assets);
-    bool found = false;
-    for (const auto& asset : assets) {
-        found = found || fieldText(asset, "assetId") == assetId;
-    }
-    if (assetId.empty() || !found) {
+    const std::int64_t account = state_.accountId(email);
+    Statement asset(state_.store.handle(), "SELECT row_id FROM assets WHERE account = ? AND CAST(asset_id AS TEXT) = ?",
+                    {account, assetId});
+    if (assetId.empty() || asset.step() != SQLITE_ROW) {
         return Answer::envelope(kParamError, "asset not found");
     }
-    for (auto& asset : assets) {
-        asset["defaultAsset"] = fieldText(asset, "assetId") == assetId;
-    }
-    account.assets = dumped(assets);
+    Statement(state_.store.handle(), "UPDATE assets SET default_asset = (CAST(asset_id AS TEXT) = ?) WHERE account = ?",
+              {assetId, account})
+        .run();
     return Answer::envelope(kSuccess);
-}
-
-Answer Sandbox::currencyAllRates(const ReceivedRequest&, const std::string&)
-{
-    return Answer::envelope(kSuccess, "", rates_);
 }
 
 } // namespace devserver

@@ -10,9 +10,11 @@
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/RequestLog.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/foundation/FileStore.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -114,6 +116,10 @@ int launchApp(int argc, char** argv)
     }
     // Standard output is the result (the identifier, then the screen); the log goes beside it.
     ConsoleLogger::shared().setWritesToStandardError(true);
+    if (auto problem = folderWriteProblem(appDataFolder())) {
+        std::fprintf(stderr, "vorlix: warning: the data folder cannot be written (%s): this run works, but keeps nothing\n",
+                     problem->c_str());
+    }
     std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());
     std::fflush(stdout);
 
@@ -133,7 +139,8 @@ int launchApp(int argc, char** argv)
         std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
         // No mail leaves this machine: the person at the app reads the codes here.
         localServer->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
-            std::fprintf(stderr, "e-mail code for %s: %s\n", address.c_str(), code.c_str());
+            // The address came in a request: its control characters are escaped for the terminal.
+            std::fprintf(stderr, "e-mail code for %s: %s\n", devserver::escapedForLog(address).c_str(), code.c_str());
         });
         // The peer on this machine is the network: the start tasks run without one.
         NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);

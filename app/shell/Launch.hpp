@@ -6,5 +6,6 @@
 // plays the journey in it). `vorlix --help` lists the options. Exit status: 0, 1 when the
 // snapshot cannot be written, the local server cannot start, no window can be opened (no
 // display) or a line of the journey fails, 2 for a usage error (a journey file that cannot be
-// read or parsed among them) or a refused configuration.
+// read or parsed among them) or a refused configuration. A data folder that cannot be written
+// is told with one warning line at start; the run goes on and keeps nothing.
 int launchApp(int argc, char** argv);

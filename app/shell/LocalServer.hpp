@@ -1,15 +1,25 @@
 #pragma once
 // The server peer the vorlix executable starts in-process when no server address is
-// configured: the local devserver on a free loopback port, with its accounts and tokens in the
-// app's data folder and a demo state seeded for each run.
+// configured: the local devserver on a free loopback port, its whole state in the app's data
+// folder, so that what a person does with the demo account lasts from one run to the next.
 #include <memory>
 
 class DevServer;
+namespace devserver {
+class Sandbox;
+}
 
-// The started peer, or nullptr when it cannot start. It keeps its accounts in
-// appDataFolder()/"local-server.sqlite" and sends no mail: whoever starts it decides where the
-// codes it issues go (the sandbox's onCodeSent, or lastCode in tests).
+// The started peer, or nullptr when it cannot start. It keeps its store in
+// appDataFolder()/"local-server.sqlite" (in memory, for this run, when that folder cannot be
+// written) and sends no mail: whoever starts it decides where the codes it issues go (the
+// sandbox's onCodeSent, or lastCode in tests).
 std::unique_ptr<DevServer> startLocalServer();
+
+// The demo state, as the service sends it: the demo account with its card and wallet assets,
+// written only when the store has no demo account yet, and the server-wide lists (rates, the
+// version record), written every time. The records carry the fields of the app's own records
+// (CardModel with its CardStyleInfo, AssetBalanceModel) and point at pictures this peer serves.
+void seedDemoState(devserver::Sandbox& sandbox);
 
 // The demo account that the seeds give cards and assets, for a person to sign in with.
 const char* localServerDemoEmail();

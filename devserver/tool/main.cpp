@@ -1,6 +1,10 @@
 // vorlix-devserver: the local peer of the app's server API as a program, for running the app
 // against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
-// runs until SIGINT or SIGTERM. Control characters of a request are printed escaped.
+// runs until SIGINT or SIGTERM. Every text of a request it prints (the request lines, the
+// address of a code it sends) has its control characters escaped. Its state is kept in the
+// SQLite file of --database (created if need be), else in memory for the run. "--help" prints
+// the usage on standard output and exits 0; a wrong argument prints it on standard error and
+// exits 2.
 #include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/RequestLog.hpp"
@@ -15,9 +19,11 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: vorlix-devserver [--port N] [--database FILE]   (N = 0: any free port)\n";
+
 int usage()
 {
-    std::cerr << "usage: vorlix-devserver [--port N]   (N = 0: any free port)\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -26,10 +32,21 @@ int usage()
 int main(int argc, char** argv)
 {
     int port = 0;
+    std::string database;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string value;
-        if (argument == "--port" && i + 1 < argc) {
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (argument == "--database" && i + 1 < argc) {
+            database = argv[++i];
+            continue;
+        } else if (argument.rfind("--database=", 0) == 0) {
+            database = argument.substr(11);
+            continue;
+        } else if (argument == "--port" && i + 1 < argc) {
             value = argv[++i];
         } else if (argument.rfind("--port=", 0) == 0) {
             value = argument.substr(7);
@@ -54,7 +71,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // The program reads no record of requests: it prints each one as it comes.
-    DevServer server({.receivedLimit = 0});
+    DevServer server({.receivedLimit = 0, .databasePath = database});
     std::mutex outputMutex;
     server.onRequest([&outputMutex](const ReceivedRequest& request) {
         const std::string line = devserver::describeForLog(request);
@@ -64,7 +81,7 @@ int main(int argc, char** argv)
     // No mail leaves the peer: the codes it sends are printed for the person at the app.
     server.sandbox().onCodeSent([&outputMutex](const std::string& address, const std::string& code) {
         std::lock_guard lock(outputMutex);
-        std::cerr << "code for " << address << ": " << code << std::endl;
+        std::cerr << "code for " << devserver::escapedForLog(address) << ": " << code << std::endl;
     });
     const int bound = server.start(port);
     if (bound < 0) {

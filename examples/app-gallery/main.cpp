@@ -3,13 +3,14 @@
 // does), and every image of the catalogue with its name. It shows the bundle next to the
 // executable (bin/Resources), then the first screens as the app starts them: the welcome page on
 // a phone with a bottom safe area and on a wider one without, the tab bar with the card tab's
-// placeholder, the sign-in screen (empty, filled, and prefilled with a refusal's toast), the page
+// placeholder (first shown, and again after a visit to another tab), the sign-in screen (empty,
+// filled, and prefilled with a refusal's toast; empty in Chinese too), the page
 // title header with a three-line subtitle in both languages, two card links over the card list
 // (the lock confirmation, and the reason sheet after the cancel confirmation), the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
-// lines. It keeps its language choice in a data folder of its own inside the output folder.
+// lines. The sign-up form and its agreement popup are drawn in Chinese as well. It keeps its language choice in a data folder of its own inside the output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
@@ -39,6 +40,8 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -171,16 +174,17 @@ bool writePage(const UIView& page, const fs::path& file)
     return true;
 }
 
-// A fresh start on the device (on the virtual clock), the root screen in a key window, drawn as
-// the user sees it.
+// A fresh start on the device (on the virtual clock) in the app language, the root screen in a
+// key window, drawn as the user sees it.
 // `prepare`, when given, runs on the shown root before the drawing.
 bool writeScreen(const DeviceProfile& device, const std::function<std::shared_ptr<UIViewController>()>& makeRoot,
-                 const fs::path& file, const std::function<void(UIViewController&)>& prepare = nullptr)
+                 const fs::path& file, const std::function<void(UIViewController&)>& prepare = nullptr,
+                 const std::string& language = "en")
 {
     resetProcessState();
     clock_control::useVirtual();
     DeviceProfile::set(device);
-    Localized::manager().setLanguage("en");
+    Localized::manager().setLanguage(language);
     auto window = make<UIWindow>();
     window->setRootViewController(makeRoot());
     window->makeKeyAndVisible();
@@ -399,6 +403,17 @@ int main(int argc, char** argv)
     written = writeScreen(DeviceProfile::notchedPhone(), [] { return make<BaseTabBarController>(); },
                           folder / "tab-bar-card-placeholder.png")
               && written;
+    // The same tab after a visit to the wallet tab: its icon as on the first picture.
+    written = writeScreen(DeviceProfile::notchedPhone(), [] { return make<BaseTabBarController>(); },
+                          folder / "tab-bar-card-after-a-switch.png",
+                          [](UIViewController& root) {
+                              const auto items = dynamic_cast<UITabBarController&>(root).tabBar()->itemViews();
+                              for (std::size_t index : {1u, 0u}) {
+                                  synthetic_touches::tap(items.at(index));
+                                  RunLoop::main().runUntilIdle();
+                              }
+                          })
+              && written;
     written = writeScreen(DeviceProfile::notchedPhone(), signIn(""), folder / "sign-in-empty.png") && written;
     written = writeScreen(DeviceProfile::notchedPhone(), signIn("ann@example.com"), folder / "sign-in-filled.png",
                           typePassword)
@@ -423,13 +438,19 @@ int main(int argc, char** argv)
         tapButton(form, "Continue"); // then the password
         RunLoop::main().advance(1);
     }) && written;
-    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup.png", [](UIViewController& root) {
+    const auto agreementPopup = [](UIViewController& root) {
         auto& form = top(root);
         typeInForm(form, "ann@example.com", "Secret#2024");
-        tapButton(form, "Continue");
+        tapButton(form, RS::btn_Continue());
         RunLoop::main().runUntilIdle();
         RunLoop::main().advance(1);
-    }) && written;
+    };
+    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup.png", agreementPopup) && written;
+    // Headings in Chinese, as heavy as the English ones above.
+    written = writeScreen(phone, signIn(""), folder / "sign-in-empty-zh-Hans.png", nullptr, "zh-Hans") && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-form-zh-Hans.png", nullptr, "zh-Hans") && written;
+    written = writeScreen(phone, signUpForm, folder / "signup-agreement-popup-zh-Hans.png", agreementPopup, "zh-Hans")
+              && written;
     written = writeScreen(phone, signUpForm, folder / "signup-invitation-sheet.png", [](UIViewController& root) {
         auto& form = top(root);
         tapButton(form, "Have a invitation code");

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ devserver::HttpRequestMessage messageOf(std::string_view input)
     devserver::HttpRequestMessage message;
     const auto headEnd = input.find("\n\n");
     const auto head = input.substr(0, headEnd);
-    message.body = headEnd == std::string_view::npos ? "" : std::string(input.substr(headEnd + 2));
+    message.body = std::make_shared<const std::string>(headEnd == std::string_view::npos ? "" : input.substr(headEnd + 2));
     std::size_t at = 0;
     bool first = true;
     while (at <= head.size()) {
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The stamp the body names (or the whole body), and the body's text as a plain text.
-    std::string stamp = message.body;
-    for (const auto& [name, value] : devserver::urlEncodedPairs(message.body)) {
+    std::string stamp = *message.body;
+    for (const auto& [name, value] : devserver::urlEncodedPairs(*message.body)) {
         if (name == "stamp") {
             stamp = value;
             break;

@@ -8,6 +8,7 @@ namespace {
 using Status = ATTrackingManagerAuthorizationStatus;
 
 struct Fields {
+    static constexpr const char* service = "ATTrackingManager";
     Status status = Status::notDetermined;
     Status answer = Status::denied;
     std::vector<std::string> log;
@@ -51,7 +52,7 @@ void ATTrackingManager::requestTrackingAuthorization(Handler handler)
             s.status = s.answer;
         }
         status = s.status;
-        s.log.push_back(std::string("request -> ") + name(status) + (asked ? " (asked)" : " (kept)"));
+        s.append(std::string("request -> ") + name(status) + (asked ? " (asked)" : " (kept)"));
     }
     DispatchQueue::global().async([handler = std::move(handler), status] {
         if (handler) {

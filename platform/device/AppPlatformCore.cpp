@@ -1,6 +1,7 @@
 #include "platform/device/AppPlatformCore.hpp"
 
 #include "platform/device/internal/StandInState.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
 namespace {
@@ -22,6 +23,7 @@ void AppPlatformCore::configure()
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);
+    service_calls::record("AppPlatformCore", "configure");
     if (++s.calls > 1) {
         NSLog("AppPlatformCore: already configured; this configure is ignored");
     }

@@ -10,6 +10,7 @@
 namespace {
 
 struct Fields {
+    static constexpr const char* service = "AttributionClient";
     std::string developerKey;
     std::string appID;
     std::optional<double> trackingTimeout;
@@ -60,7 +61,7 @@ void AttributionClient::setDeveloperKey(const std::string& key)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.developerKey = key;
-    s.log.push_back("developerKey " + key);
+    s.append("developerKey " + key);
 }
 
 std::string AttributionClient::developerKey() const
@@ -75,7 +76,7 @@ void AttributionClient::setAppID(const std::string& appID)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.appID = appID;
-    s.log.push_back("appID " + appID);
+    s.append("appID " + appID);
 }
 
 std::string AttributionClient::appID() const
@@ -90,7 +91,7 @@ void AttributionClient::waitForTrackingAuthorization(double timeoutSeconds)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.trackingTimeout = timeoutSeconds;
-    s.log.push_back("waitForTrackingAuthorization " + secondsText(timeoutSeconds));
+    s.append("waitForTrackingAuthorization " + secondsText(timeoutSeconds));
 }
 
 std::optional<double> AttributionClient::trackingAuthorizationTimeout() const
@@ -105,7 +106,7 @@ void AttributionClient::setDebug(bool debug)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.debug = debug;
-    s.log.push_back(debug ? "debug true" : "debug false");
+    s.append(debug ? "debug true" : "debug false");
 }
 
 bool AttributionClient::isDebug() const
@@ -120,7 +121,7 @@ void AttributionClient::start()
     auto& s = state();
     std::lock_guard lock(s.mutex);
     ++s.starts;
-    s.log.push_back("start");
+    s.append("start");
 }
 
 int AttributionClient::startCount() const
@@ -134,14 +135,14 @@ void AttributionClient::handleOpen(const std::string& url, const std::map<std::s
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.log.push_back("handleOpen " + url);
+    s.append("handleOpen " + url);
 }
 
 void AttributionClient::continueUserActivity(const std::string& activityType, const std::optional<std::string>& webpageURL)
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.log.push_back("continueUserActivity " + activityType + (webpageURL ? " " + *webpageURL : ""));
+    s.append("continueUserActivity " + activityType + (webpageURL ? " " + *webpageURL : ""));
 }
 
 void AttributionClient::setCustomerUserID(const std::string& identifier)
@@ -149,7 +150,7 @@ void AttributionClient::setCustomerUserID(const std::string& identifier)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.identifiers.push_back(identifier);
-    s.log.push_back("customerUserID " + identifier);
+    s.append("customerUserID " + identifier);
 }
 
 std::string AttributionClient::customerUserID() const

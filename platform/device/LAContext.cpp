@@ -8,6 +8,7 @@
 namespace {
 
 struct Fields {
+    static constexpr const char* service = "LAContext";
     LABiometryState biometry = LABiometryState::notAvailable;
     std::deque<LAEvaluationOutcome> script;
     std::vector<std::string> log;
@@ -63,7 +64,7 @@ bool LAContext::canEvaluatePolicy(LAPolicy policy, std::optional<NSError>* error
     auto& s = state();
     std::lock_guard lock(s.mutex);
     auto refused = refusal(s.biometry);
-    s.log.push_back("canEvaluatePolicy " + policyText(policy) + (refused ? " -> false" : " -> true"));
+    s.append("canEvaluatePolicy " + policyText(policy) + (refused ? " -> false" : " -> true"));
     if (error) {
         *error = refused;
     }
@@ -76,7 +77,7 @@ void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReas
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
-        s.log.push_back("evaluatePolicy " + policyText(policy) + " " + localizedReason);
+        s.append("evaluatePolicy " + policyText(policy) + " " + localizedReason);
         if (auto refused = refusal(s.biometry)) {
             outcome = LAEvaluationOutcome::failure(*refused);
         } else {

@@ -5,6 +5,7 @@
 namespace {
 
 struct Fields {
+    static constexpr const char* service = "MFMailComposeViewController";
     bool canSend = false;
     std::vector<std::string> log;
 };
@@ -33,7 +34,7 @@ bool MFMailComposeViewController::canSendMail()
 {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.log.push_back(s.canSend ? "canSendMail -> true" : "canSendMail -> false");
+    s.append(s.canSend ? "canSendMail -> true" : "canSendMail -> false");
     return s.canSend;
 }
 

@@ -20,6 +20,7 @@ struct ScriptedFailure {
 };
 
 struct Fields {
+    static constexpr const char* service = "PHPhotoLibrary";
     PHAuthorizationStatus status = PHAuthorizationStatus::authorized;
     std::optional<std::filesystem::path> folder;
     std::deque<ScriptedFailure> failures;
@@ -186,7 +187,7 @@ void PHPhotoLibrary::performChanges(std::function<void()> changes, Completion co
                     entry += "failed";
                 }
             }
-            s.log.push_back(entry);
+            s.append(entry);
         }
         if (completion) {
             completion(success, error);

@@ -7,6 +7,7 @@
 namespace {
 
 struct Fields {
+    static constexpr const char* service = "PushMessagingClient";
     std::weak_ptr<PushMessagingDelegate> delegate;
     std::optional<Data> apnsToken;
     std::optional<std::string> fcmToken;
@@ -51,7 +52,7 @@ void PushMessagingClient::setDelegate(std::weak_ptr<PushMessagingDelegate> deleg
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.delegate = std::move(delegate);
-    s.log.push_back("delegate");
+    s.append("delegate");
 }
 
 std::optional<Data> PushMessagingClient::apnsToken() const
@@ -66,7 +67,7 @@ void PushMessagingClient::setApnsToken(const Data& token)
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.apnsToken = token;
-    s.log.push_back("apnsToken " + hex(token));
+    s.append("apnsToken " + hex(token));
 }
 
 std::optional<std::string> PushMessagingClient::fcmToken() const
@@ -88,7 +89,7 @@ void PushMessagingClient::reportRegistrationTokenForTesting(const std::optional<
         auto& s = state();
         std::lock_guard lock(s.mutex);
         s.fcmToken = token;
-        s.log.push_back("registrationToken " + token.value_or("none"));
+        s.append("registrationToken " + token.value_or("none"));
         delegate = s.delegate.lock();
     }
     if (delegate) {

@@ -6,6 +6,7 @@
 namespace {
 
 struct Fields {
+    static constexpr const char* service = "UIActivityViewController";
     std::vector<std::string> log;
 };
 

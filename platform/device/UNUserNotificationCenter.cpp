@@ -9,6 +9,7 @@
 namespace {
 
 struct Fields {
+    static constexpr const char* service = "UNUserNotificationCenter";
     std::weak_ptr<UNUserNotificationCenterDelegate> delegate;
     bool granted = true;
     std::vector<std::string> log;
@@ -78,7 +79,7 @@ void UNUserNotificationCenter::setDelegate(std::weak_ptr<UNUserNotificationCente
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.delegate = std::move(delegate);
-    s.log.push_back("delegate");
+    s.append("delegate");
 }
 
 void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions options, AuthorizationCompletion completion)
@@ -88,7 +89,7 @@ void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions optio
         auto& s = state();
         std::lock_guard lock(s.mutex);
         granted = s.granted;
-        s.log.push_back("requestAuthorization " + authorizationText(options) + (granted ? " -> granted" : " -> denied"));
+        s.append("requestAuthorization " + authorizationText(options) + (granted ? " -> granted" : " -> denied"));
     }
     DispatchQueue::global().async([completion = std::move(completion), granted] {
         if (completion) {

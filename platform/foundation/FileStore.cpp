@@ -170,3 +170,15 @@ bool writeFileAtomically(const fs::path& path, const Data& data, mode_t mode, st
     }
     return true;
 }
+
+std::optional<std::string> folderWriteProblem(const fs::path& folder)
+{
+    const fs::path probe = folder / ".write-probe";
+    std::string error;
+    if (!writeFileAtomically(probe, Data(), 0600, &error)) {
+        return error;
+    }
+    std::error_code ignored;
+    fs::remove(probe, ignored);
+    return std::nullopt;
+}

@@ -8,6 +8,7 @@
 #include "platform/foundation/Data.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -26,3 +27,8 @@ FileReadResult readWholeFile(const std::filesystem::path& path);
 // Creates the parent folders as needed. Returns false (with `error` filled) when the file
 // could not be written; the old file is then untouched.
 bool writeFileAtomically(const std::filesystem::path& path, const Data& data, mode_t mode, std::string* error = nullptr);
+
+// Why no file can be written in `folder` (made when missing), or nullopt when one can: a small
+// file is written there and removed again. For a warning at start; every write still reports
+// its own failure.
+std::optional<std::string> folderWriteProblem(const std::filesystem::path& folder);

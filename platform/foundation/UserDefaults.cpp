@@ -4,6 +4,7 @@
 #include "platform/foundation/KeyedArchive.hpp"
 #include "platform/foundation/NSException.hpp"
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
 UserDefaults& UserDefaults::standard()
@@ -144,6 +145,7 @@ void UserDefaults::set(const PlistValue& value, const std::string& key)
         removeObject(key);
         return;
     }
+    service_calls::record("UserDefaults", "set " + key);
     std::lock_guard lock(mutex_);
     values_.insert_or_assign(key, value);
     writeThrough();
@@ -151,6 +153,7 @@ void UserDefaults::set(const PlistValue& value, const std::string& key)
 
 void UserDefaults::removeObject(const std::string& key)
 {
+    service_calls::record("UserDefaults", "removeObject " + key);
     std::lock_guard lock(mutex_);
     if (values_.erase(key) > 0) {
         writeThrough();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/foundation/Timer.hpp"
 
 #include <ifaddrs.h>
@@ -112,6 +113,7 @@ bool NetworkReachabilityManager::startListening(DispatchQueue& queue,
                                                 std::function<void(NetworkReachabilityStatus)> listener)
 {
     stopListening();
+    service_calls::record("NetworkReachabilityManager", "startListening");
     auto listening = std::make_shared<Listening>();
     listening->queue = queue.shared_from_this();
     listening->listener = std::move(listener);
@@ -135,6 +137,7 @@ void NetworkReachabilityManager::stopListening()
         if (listening_) {
             listening_->active = false;
             listening_.reset();
+            service_calls::record("NetworkReachabilityManager", "stopListening");
         }
         timer = std::move(timer_);
     }

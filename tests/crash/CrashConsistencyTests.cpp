@@ -1,4 +1,4 @@
-// Writers of the user defaults, the keychain and the server peer's accounts, killed with SIGKILL
+// Writers of the user defaults, the keychain and the server peer's store, killed with SIGKILL
 // at random moments (seeded: VORLIX_CRASH_SEED replays or varies the moments), and each store
 // then read back as the app reads it: one whole generation, the last one the writer reported
 // complete or the one it was writing, never a mix, never damaged; and nothing of a killed
@@ -48,8 +48,8 @@ std::int64_t wrote(const std::string& line)
 }
 
 // Files beside the store's own that begin with its name, other than the temporaries of the
-// writer `pid` and SQLite's rollback journal: one file of a fixed name, which SQLite rolls back
-// when a killed write left it whole and otherwise ignores until the next write replaces it.
+// writer `pid` and SQLite's own companions of fixed names (the rollback journal, the write-ahead
+// log and its index), which SQLite reads or rolls back at the next open.
 std::vector<std::string> leftovers(const std::filesystem::path& file, int pid)
 {
     const std::string name = file.filename().string();
@@ -57,7 +57,8 @@ std::vector<std::string> leftovers(const std::filesystem::path& file, int pid)
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
         const std::string other = entry.path().filename().string();
-        if (other != name && other != name + "-journal" && other.starts_with(name) && !other.starts_with(ownTemporary)) {
+        const bool sqliteCompanion = other == name + "-journal" || other == name + "-wal" || other == name + "-shm";
+        if (other != name && !sqliteCompanion && other.starts_with(name) && !other.starts_with(ownTemporary)) {
             found.push_back(other);
         }
     }

@@ -1,9 +1,14 @@
 #include "tests/crashwriter/CrashStores.hpp"
 
 #include "devserver/AccountStore.hpp"
+#include "devserver/Money.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/security/Keychain.hpp"
 #include "tests/crashwriter/Generations.hpp"
+
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -87,9 +92,28 @@ Reading readKeychain()
     return {*common, {}};
 }
 
+// The wallet asset the peer's writer starts with; each generation moves 1 of it to the card.
+constexpr std::int64_t kPeerFunds = 1000000;
+
+// The style text and balance of the account's one card, if it has one.
+struct PeerCard {
+    std::string style;
+    Decimal balance;
+};
+
+std::optional<PeerCard> peerCard(devserver::Store& store, std::int64_t account)
+{
+    devserver::Statement card(store.handle(), "SELECT style_config, balance FROM cards WHERE account = ?", {account});
+    if (card.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return PeerCard{card.text(0), Decimal::fromString(card.text(1))};
+}
+
 Reading readPeer(const std::filesystem::path& folder)
 {
-    devserver::AccountStore accounts(fileOf(Store::peer, folder).string());
+    devserver::Store database(fileOf(Store::peer, folder).string());
+    devserver::AccountStore accounts(database);
     const auto account = accounts.find(kPeerEmail);
     if (!account) {
         return {};
@@ -98,15 +122,30 @@ Reading readPeer(const std::filesystem::path& folder)
     if (!generation) {
         return failed("the password is no whole generation");
     }
-    // The token of a generation is added before its password: the tokens up to the password's
-    // generation stay, and at most the next one (the write under way) exists beyond it.
+    // The token of a generation is added with its password: the tokens up to the password's
+    // generation stay, and none exists beyond it.
     for (std::int64_t earlier = 1; earlier <= *generation; ++earlier) {
         if (accounts.emailForToken(peerToken(earlier)) != kPeerEmail) {
             return failed("the token of generation " + std::to_string(earlier) + " is lost");
         }
     }
-    if (accounts.emailForToken(peerToken(*generation + 2))) {
-        return failed("a token two generations newer than the password");
+    if (accounts.emailForToken(peerToken(*generation + 1))) {
+        return failed("a token newer than the password");
+    }
+    if (*generation == 0) {
+        return {};
+    }
+    const auto card = peerCard(database, account->id);
+    const auto wallet = devserver::assetBalance(database, account->id, "USD");
+    if (!card || !wallet || generationOfText(card->style) != generation) {
+        return failed("the card's style is not of generation " + std::to_string(*generation));
+    }
+    if (card->balance != Decimal(*generation) ||
+        devserver::balanceOf(database, *wallet) != Decimal(kPeerFunds - *generation)) {
+        return failed("the balances are not those of generation " + std::to_string(*generation));
+    }
+    if (!devserver::conservationProblems(database).empty()) {
+        return failed("the ledger differs from the balances: " + devserver::conservationProblems(database).front());
     }
     return {*generation, {}};
 }
@@ -183,8 +222,9 @@ bool Writer::prepare()
         }
         return true;
     case Store::peer:
-        accounts_ = std::make_unique<devserver::AccountStore>(fileOf(store_, folder_).string());
-        return accounts_->findOrAdd(kPeerEmail, generationText(0)).id != 0; // the tokens' account
+        database_ = std::make_unique<devserver::Store>(fileOf(store_, folder_).string());
+        accounts_ = std::make_unique<devserver::AccountStore>(*database_);
+        return preparePeer();
     }
     return false;
 }
@@ -201,11 +241,45 @@ bool Writer::write(std::int64_t generation)
     case Store::keychain:
         return SecItemUpdate(keychainQuery(), {{kSecValueData, bytesOf(text)}}) == errSecSuccess;
     case Store::peer:
-        accounts_->addToken(peerToken(generation), kPeerEmail);
-        accounts_->setPassword(kPeerEmail, text);
-        return accounts_->find(kPeerEmail).value_or(devserver::AccountStore::Account{}).password == text;
+        return writePeer(text, generation);
     }
     return false;
+}
+
+// The account, its wallet asset of kPeerFunds and its empty card, made once (and their money
+// recorded as come from outside).
+bool Writer::preparePeer()
+{
+    devserver::Store::Transaction transaction(*database_);
+    const std::int64_t account = accounts_->findOrAdd(kPeerEmail, generationText(0)).id;
+    if (!devserver::assetBalance(*database_, account, "USD")) {
+        devserver::Statement(database_->handle(),
+                             "INSERT INTO assets (account, currency, decimal_places, balance) VALUES (?, 'USD', 0, ?)",
+                             {account, std::to_string(kPeerFunds)})
+            .run();
+        devserver::recordOutsideChange(*database_, *devserver::assetBalance(*database_, account, "USD"),
+                                       Decimal(kPeerFunds), "crash writer");
+        devserver::Statement(database_->handle(),
+                             "INSERT INTO cards (account, card_asset_id, currency, decimal_places, balance) "
+                             "VALUES (?, 1, 'USD', 0, '0')",
+                             {account})
+            .run();
+    }
+    return account != 0 && transaction.commit();
+}
+
+bool Writer::writePeer(const std::string& text, std::int64_t generation)
+{
+    devserver::Store::Transaction transaction(*database_);
+    const std::int64_t account = accounts_->findOrAdd(kPeerEmail).id;
+    accounts_->addToken(peerToken(generation), kPeerEmail);
+    accounts_->setPassword(kPeerEmail, text);
+    devserver::Statement(database_->handle(), "UPDATE cards SET style_config = ? WHERE account = ?", {text, account}).run();
+    const auto wallet = devserver::assetBalance(*database_, account, "USD");
+    const auto card = devserver::cardBalance(*database_, account, 1);
+    return wallet && card &&
+           devserver::moveMoney(*database_, *wallet, *card, Decimal(1), "crash writer") == devserver::MoveResult::moved &&
+           transaction.commit();
 }
 
 } // namespace crash_stores

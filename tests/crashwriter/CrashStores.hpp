@@ -1,14 +1,16 @@
 #pragma once
 // The three stores the crash tests kill writers of, each written and read back through its own
 // code: user defaults (UserDefaults), the keychain (the SecItem calls over Keychain::shared())
-// and the server peer's accounts (devserver::AccountStore over SQLite). A write stores one
+// and the server peer's store (devserver::Store: accounts, tokens, cards, assets, the ledger). A write stores one
 // generation (Generations.hpp) in one operation of the store:
 //
 //     defaults  one key holding the generation and kDefaultsPages texts of it
 //     keychain  kKeychainItems items, all given the generation's data in one SecItemUpdate
-//     peer      the token of the generation added, then the account's password set to the
-//               generation's text (two transactions: the password names the generation, and
-//               the tokens of it and of every earlier one stay)
+//     peer      in one transaction of the server peer's store (as one request runs): the
+//               token of the generation added, the account's password and its card's style set
+//               to the generation's text, and 1 moved from its wallet asset to its card with
+//               the money helper (the password names the generation; the tokens of it and of
+//               every earlier one stay; the card holds the generation's number of units)
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 class UserDefaults;
 namespace devserver {
 class AccountStore;
+class Store;
 }
 
 namespace crash_stores {
@@ -56,9 +59,13 @@ public:
     bool write(std::int64_t generation);
 
 private:
+    bool preparePeer();
+    bool writePeer(const std::string& text, std::int64_t generation);
+
     Store store_;
     std::filesystem::path folder_;
     std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<devserver::Store> database_;
     std::unique_ptr<devserver::AccountStore> accounts_;
 };
 

@@ -1,3 +1,4 @@
+#include "devserver/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "tests/devserver/TestHttp.hpp"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -19,6 +21,11 @@ namespace {
 class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override { port_ = server_.start(); ASSERT_GT(port_, 0); }
+    // Whatever a test did, no money appeared or vanished.
+    void TearDown() override
+    {
+        EXPECT_EQ(server_.sandbox().conservationProblems(), std::vector<std::string>{});
+    }
 
     Reply send(const Request& request)
     {
@@ -370,12 +377,13 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(envelope(send(get("/user/info/identity/status", token)))["data"],
               nlohmann::json::parse(R"({"status":"UNSUBMITTED","rejectReason":""})"));
 
-    // Refreshing rotates: the old token stops working, the new one works.
+    // Refreshing rotates: the new token works, and once it has been used the old one is gone.
     const std::string refreshed = tokenOf(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
+    EXPECT_NE(refreshed, token);
+    EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 200);
     const auto invalid = envelope(send(get("/user/info", token)));
     EXPECT_EQ(invalid["code"], 402);
     EXPECT_EQ(invalid["msg"], "token invalid");
-    EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 200);
 
     // Signing out, or the test's revokeToken, ends a token; so does never having had one.
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
@@ -518,6 +526,45 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
 }
 
+// A code goes only to an e-mail address: anything else, control bytes first of all (they would
+// reach the terminal of whoever reads the codes), is the envelope's parameter error.
+TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
+{
+    std::vector<std::string> printed;
+    server_.sandbox().onCodeSent([&](const std::string& address, const std::string&) { printed.push_back(address); });
+    struct Case {
+        const char* name;
+        std::string dest;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"plain", "ann@example.com", true},
+        {"dots, plus and a sub-domain", "ann.lee+cards@mail.example.co", true},
+        {"ESC: clears the screen", "\x1b[2Jann@example.com", false},
+        {"BEL", "ann@example.com\x07", false},
+        {"OSC window title", "\x1b]0;owned\x07" "ann@example.com", false},
+        {"NUL", std::string("ann\0@example.com", 16), false},
+        {"DEL", "ann\x7f@example.com", false},
+        {"C1 CSI", "ann@example.com\xc2\x9b" "2J", false},
+        {"new line", "ann@example.com\nbob@example.com", false},
+        {"space", "ann lee@example.com", false},
+        {"no @", "example.com", false},
+        {"two @", "ann@bob@example.com", false},
+        {"no dot in the domain", "ann@localhost", false},
+        {"one-letter ending", "ann@example.c", false},
+        {"digits ending", "ann@example.123", false},
+        {"empty local part", "@example.com", false},
+        {"too long", std::string(250, 'a') + "@example.com", false},
+    };
+    for (const auto& c : cases) {
+        printed.clear();
+        const auto answer = envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + c.dest + "&type=EMAIL")));
+        EXPECT_EQ(answer["code"], c.sent ? 200 : 401) << c.name;
+        EXPECT_EQ(server_.sandbox().lastCode(c.dest).empty(), !c.sent) << c.name;
+        EXPECT_EQ(printed, c.sent ? std::vector<std::string>{c.dest} : std::vector<std::string>{}) << c.name;
+    }
+}
+
 // The start call and the push token are recorded and answered with success.
 TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
 {
@@ -631,4 +678,40 @@ TEST_F(DevServerTest, SandboxCardOperationsMoveTheAccountsCardsBetweenStatuses)
     const auto cards = envelope(send(get("/card/all/list", token)))["data"];
     EXPECT_EQ(cards[0]["cancelReason"], "STOLEN");
     EXPECT_FALSE(cards[1].contains("cancelReason"));
+}
+
+// The app sends its first requests of a launch with the old token, side by side with the
+// refresh: the old token keeps working for them until the grace period ends or the new token is
+// first used, whichever comes first.
+TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEndsOrTheNewOneIsUsed)
+{
+    std::atomic<std::int64_t> now{1'700'000'000'000};
+    server_.sandbox().setClockForTesting([&now] { return now.load(); });
+    const auto refresh = [&](const std::string& token) {
+        const auto data = envelope(send(formRequest("PUT", "/user/auth/token/refresh", "", token)))["data"];
+        return data.is_string() ? data.get<std::string>() : std::string();
+    };
+    const auto codeWith = [&](const std::string& token) {
+        return envelope(send(get("/user/info", token)))["code"].get<int>();
+    };
+
+    const std::string first = server_.issueToken("ann@example.com");
+    const std::string second = refresh(first);
+    ASSERT_FALSE(second.empty());
+    now += devserver::AccountStore::kTokenGraceMilliseconds - 1;
+    EXPECT_EQ(codeWith(first), 200) << "within the grace period";
+    now += 1;
+    EXPECT_EQ(codeWith(first), 402) << "the grace period is over";
+    EXPECT_EQ(codeWith(second), 200);
+
+    const std::string third = refresh(second);
+    EXPECT_EQ(codeWith(second), 200) << "sent before the new token came back";
+    EXPECT_EQ(codeWith(third), 200);
+    EXPECT_EQ(codeWith(second), 402) << "the new token is in use";
+
+    // Signing out ends the token and the one it replaced.
+    const std::string fourth = refresh(third);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", fourth)))["code"], 200);
+    EXPECT_EQ(codeWith(third), 402);
+    server_.sandbox().setClockForTesting(nullptr);
 }

@@ -171,6 +171,11 @@ bool Connection::send(const std::string& bytes)
     return fd_ >= 0;
 }
 
+void Connection::finishSending()
+{
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
 std::optional<std::string> Connection::readUntilClosed(std::chrono::milliseconds bound)
 {
     using Clock = std::chrono::steady_clock;

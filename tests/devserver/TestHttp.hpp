@@ -60,6 +60,8 @@ public:
 
     bool connected() const { return fd_ >= 0; }
     bool send(const std::string& bytes);
+    // Tells the server that nothing more comes (the connection stays open for reading).
+    void finishSending();
     // Everything received until the server closes the connection; nullopt when `bound` passes
     // first (the connection then stays open).
     std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = std::chrono::seconds(10));

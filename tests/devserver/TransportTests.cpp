@@ -78,7 +78,7 @@ TEST_F(TransportTest, MalformedRequestsAreRefusedAndThePeerGoesOn)
         // A chunk size that wraps the cap test around once added to what came before.
         {"chunk size near 2^64 after a short chunk", chunked("2\r\nab\r\nffffffffffffffff\r\nXYZ"), 413},
         {"chunk size 2^64 - 2 after a short chunk", chunked("2\r\nab\r\nfffffffffffffffe\r\nXYZ"), 413},
-        {"chunk size over the body cap", chunked("4000001\r\nabc"), 413},
+        {"chunk size over the body cap", chunked("800001\r\nabc"), 413},
         {"chunk size of 17 digits", chunked("00000000000000001\r\na\r\n0\r\n\r\n"), 413},
         {"chunk size not hexadecimal", chunked("zz\r\n"), 400},
         {"negative chunk size", chunked("-1\r\n"), 400},
@@ -91,7 +91,7 @@ TEST_F(TransportTest, MalformedRequestsAreRefusedAndThePeerGoesOn)
         {"Content-Length with a sign", withLength("+5") + "hello", 400},
         {"Content-Length of 2^64", withLength("18446744073709551616"), 413},
         {"Content-Length of 40 digits", withLength(std::string(40, '9')), 413},
-        {"Content-Length over the body cap", withLength("67108865"), 413},
+        {"Content-Length over the body cap", withLength("8388609"), 413},
         {"two Content-Lengths that differ", withLength("1\r\nContent-Length: 2") + "ab", 400},
         {"header without end", "GET /front/common/update HTTP/1.1\r\nHost: 127.0.0.1\r\n", 408},
         {"header over the cap", "GET / HTTP/1.1\r\nX-Long: " + std::string(70 * 1024, 'a'), 413},

@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -39,6 +41,25 @@ TEST_F(FileStoreTest, TheFirstWriteRemovesTemporariesOfWritersThatNoLongerRun)
         EXPECT_EQ(std::filesystem::exists(home() / c.name), !c.removed) << c.name;
     }
     EXPECT_EQ(stringFromData(readWholeFile(home() / "defaults").data), "new");
+}
+
+// The check at start: a folder is made when missing and left as it was found; one that cannot
+// hold a file is told with the reason.
+TEST_F(FileStoreTest, AFolderThatCannotBeWrittenIsToldWithTheReason)
+{
+    namespace fs = std::filesystem;
+    const auto entries = [&] { return std::distance(fs::directory_iterator(home()), fs::directory_iterator()); };
+    const auto before = entries();
+    EXPECT_EQ(folderWriteProblem(home()), std::nullopt);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(folderWriteProblem(home() / "new" / "folder"), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(home() / "new" / "folder"));
+
+    std::ofstream(home() / "plain") << "a file";
+    const auto problem = folderWriteProblem(home() / "plain");
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find((home() / "plain").string()), std::string::npos) << *problem;
+    EXPECT_TRUE(folderWriteProblem(home() / "plain" / "below"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/support/ChildProcess.hpp"
 
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -158,7 +158,8 @@ TEST_F(VorlixJourney, RouteLinksShowTheirScreens)
 }
 
 // The token of an earlier run is known to the server of the next: the refresh at start is
-// accepted (the old token is rotated away), and the main route selects the profile tab.
+// accepted (the old token is rotated away once the new one is used), and the main route selects
+// the profile tab.
 TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
 {
     const std::string token = signIn();
@@ -166,8 +167,9 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     EXPECT_EQ(result.status, 0) << result.err;
     expectScreen(result, "ProfileViewController");
     EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << result.err;
-    devserver::AccountStore store((home() / "local-server.sqlite").string());
-    EXPECT_EQ(store.emailForToken(token), std::nullopt) << "the refresh was not accepted";
+    // The app's later requests carry the new token, which ends the old one's grace at once.
+    devserver::Store database((home() / "local-server.sqlite").string());
+    EXPECT_EQ(devserver::AccountStore(database).emailForToken(token), std::nullopt) << "the refresh was not accepted";
 }
 
 TEST_F(VorlixJourney, AnUnreachableServerStillEndsTheRunWithItsSnapshot)
@@ -187,6 +189,26 @@ TEST_F(VorlixJourney, ASnapshotThatCannotBeWrittenExitsWithOne)
     const auto result = run({"--snapshot", "plain-file/out.png"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(contains(result.err, "cannot write the snapshot to plain-file/out.png")) << result.err;
+}
+
+// A data folder that cannot be written (a file stands where it should be) is told once at start;
+// the run still works against its own server, which accepts its requests: they carry one install
+// identifier, where two would be refused with HTTP 400.
+TEST_F(VorlixJourney, AnUnwritableDataFolderIsToldOnceAndTheRunStillWorks)
+{
+    std::ofstream(home()) << "not a folder";
+    const auto result = run({});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "SplashViewController");
+    const auto errors = linesOf(result.err);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return contains(line, "warning: the data folder"); }),
+              1)
+        << result.err;
+    for (const char* request : {"GET /front/common/update", "PUT /front/common/start"}) {
+        EXPECT_TRUE(contains(result.err, std::string("local server received: ") + request)) << result.err;
+    }
+    EXPECT_FALSE(contains(result.err, "HTTP 400")) << result.err;
 }
 
 TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)

@@ -1,6 +1,7 @@
 // A new account from the welcome page with the e-mail code the server peer sends; that account
 // signing in again in a later run on the same data folder; a wrong e-mail code corrected; a
 // forgotten password replaced by a new one.
+#include "app/account/UserManager.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "tests/journeys/AccountJourney.hpp"
@@ -45,7 +46,10 @@ TEST_F(NewAccountJourney, SignUpWithTheEmailCodeAndVisitEveryTab)
 
 TEST_F(LaterRunJourney, SignInAgainInALaterRun)
 {
-    EXPECT_TRUE(journey->shows("Wallet")) << "still signed in from the earlier run; " << journey->describe();
+    // Read from the app: the tab bar stays on screen after a silent sign-out.
+    EXPECT_TRUE(UserManager::isLogin()) << "signed out since the earlier run; " << journey->describe();
+    const auto& user = UserManager::manager().user();
+    EXPECT_EQ(user ? user->email : std::string("no user"), kEmail) << "the user record loads with the stored token";
     // The app's sign-in link signs out and shows the sign-in page.
     Router::router("zimbrook://vip.route/zimbrook/login/psw");
     ASSERT_TRUE(journey->waitUntilIdle());

@@ -23,14 +23,19 @@ void AppJourney::SetUp()
     }
     DeviceProfile::set(DeviceProfile::notchedPhone());
     setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    launch(std::filesystem::current_path() / "journeys" / info->name());
+}
+
+void AppJourney::launch(const std::filesystem::path& pictures)
+{
+    ++launches_;
     server = startLocalServer();
     ASSERT_TRUE(server) << "the local server peer did not start";
     ::setenv("VORLIX_API_URL", server->baseURL().c_str(), 1);
     ::setenv("VORLIX_WEB_URL", server->baseURL().c_str(), 1);
     NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
 
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto pictures = std::filesystem::current_path() / "journeys" / info->name();
     std::filesystem::remove_all(pictures);
     journey = std::make_unique<JourneyRunner>(pictures, journey_probes::app());
 
@@ -41,7 +46,7 @@ void AppJourney::SetUp()
     ASSERT_TRUE(journey->snapshot("start"));
 }
 
-void AppJourney::TearDown()
+void AppJourney::end()
 {
     if (journey) {
         journey->waitUntilIdle(); // answers in flight land before the process state goes
@@ -50,8 +55,24 @@ void AppJourney::TearDown()
     if (server) {
         server->stop();
     }
+    server.reset();
     ::unsetenv("VORLIX_API_URL");
     ::unsetenv("VORLIX_WEB_URL");
     NetworkReachabilityManager::setFixedStatus(std::nullopt);
+}
+
+void AppJourney::relaunch()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto pictures =
+        std::filesystem::current_path() / "journeys" / info->name() / ("launch-" + std::to_string(launches_ + 1));
+    end();
+    restart();
+    launch(pictures);
+}
+
+void AppJourney::TearDown()
+{
+    end();
     PlatformTest::TearDown();
 }

@@ -19,6 +19,17 @@ protected:
     // with a later journey, as a later run of the app on the same machine would.
     virtual std::filesystem::path dataFolder() const { return {}; }
 
+    // Ends the app and its peer, as quitting does, and launches both again on the same data
+    // folder, as the next run on the machine would; the pictures of the new run go to
+    // launch-<n>/ in the journey's folder.
+    void relaunch();
+
     std::unique_ptr<DevServer> server;
     std::unique_ptr<JourneyRunner> journey;
+
+private:
+    void launch(const std::filesystem::path& pictures);
+    void end();
+
+    int launches_ = 0;
 };

@@ -5,6 +5,10 @@
 #include "tmlutil/KeyChainManager.hpp"
 #include "tmlutil/UUIDManager.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <regex>
 
 namespace {
@@ -94,13 +98,56 @@ TEST_F(UUIDManagerTest, UnusableStoredValuesAreReplacedByANewIdentifier)
     }
 }
 
-TEST_F(UUIDManagerTest, AKeychainThatRefusesWritesGivesANewIdentifierEachCall)
+// Every reader of one run gets the same identifier, also when the keychain cannot keep it; the
+// next run makes another. The ways below refuse writes as root too, but the read-only mode,
+// which stops only other users: as root that case finds its identifier stored and kept.
+TEST_F(UUIDManagerTest, AnIdentifierTheKeychainCannotKeepHoldsForTheRestOfTheRun)
 {
-    Keychain::setRefusesWritesForTesting(true);
-    std::string first = UUIDManager::UUID();
-    std::string second = UUIDManager::UUID();
-    EXPECT_TRUE(isIdentifier(first));
-    EXPECT_NE(first, second);
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& home)> spoil;
+    };
+    const Case cases[] = {
+        {"writes refused", [](const fs::path&) { Keychain::setRefusesWritesForTesting(true); }},
+        {"a file where the data folder should be",
+         [](const fs::path& home) {
+             fs::remove_all(home);
+             std::ofstream(home) << "not a folder";
+         }},
+        {"a folder where the keychain file should be",
+         [](const fs::path& home) { fs::create_directories(home / "keychain" / "inside"); }},
+        {"a read-only data folder",
+         [](const fs::path& home) { fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"a stored value with a dash that cannot be removed",
+         [](const fs::path&) {
+             KeyChainManager::save(UUIDManager::uuidKey(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+             Keychain::setRefusesWritesForTesting(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::permissions(home(), fs::perms::owner_all, ec);
+        fs::remove_all(home());
+        fs::create_directories(home());
+        restart();
+        c.spoil(home());
+
+        const std::string first = UUIDManager::UUID();
+        EXPECT_TRUE(isIdentifier(first)) << first;
+        EXPECT_EQ(UUIDManager::UUID(), first);
+        EXPECT_EQ(std::async(std::launch::async, [] { return UUIDManager::UUID(); }).get(), first);
+        const bool stored = KeyChainManager::load(UUIDManager::uuidKey()) == PlistValue(first);
+
+        restart();
+        c.spoil(home());
+        const std::string next = UUIDManager::UUID();
+        EXPECT_TRUE(isIdentifier(next)) << next;
+        EXPECT_EQ(next == first, stored);
+        EXPECT_EQ(UUIDManager::UUID(), next);
+        fs::permissions(home(), fs::perms::owner_all, ec);
+    }
 }
 
 TEST_F(UUIDManagerTest, SavingReplacesInPlaceAndNeverLeavesTheKeyEmpty)

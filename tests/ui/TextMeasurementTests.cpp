@@ -1,12 +1,15 @@
 // Text measurement: exact layouts with the fixed-metrics measurer (16-point text: 8 points a
-// character, lines of 20), and plausible ones from Pango in the real fonts.
+// character, lines of 20), and plausible ones from Pango in the real fonts and their weights.
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/testing/FixedTextMeasurer.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
 #include "platform/ui/text/NSStringDrawing.hpp"
 #include "platform/ui/text/TextDrawing.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/ui/PixelProbe.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -196,6 +199,39 @@ TEST_F(PangoMeasurementTest, WrapsAndTruncatesWithinTheWidth)
     EXPECT_TRUE(two.lines[1].truncated);
     EXPECT_LE(two.size.width, 120);
     EXPECT_EQ(two.lines[0].frame, wrapped.lines[0].frame);
+}
+
+// Chinese in a Latin font falls back to the CJK face of the weight asked for, so that headings in
+// medium and bold are as heavy in Chinese as beside it in English. Read as the ink a line leaves.
+TEST_F(PangoMeasurementTest, ChineseFallsBackToTheWeightOfItsFont)
+{
+    const auto ink = [](const std::string& text, const char* fontName) {
+        auto label = make<UILabel>();
+        label->setFont(*UIFont::font(fontName, 24));
+        label->setText(text);
+        label->sizeToFit();
+        const auto shot = graphics::renderView(*label, 2);
+        double sum = 0;
+        for (int y = 0; y < shot->pixelHeight(); ++y) {
+            for (int x = 0; x < shot->pixelWidth(); ++x) {
+                sum += alphaAt(*shot, x, y);
+            }
+        }
+        return sum;
+    };
+    struct Case {
+        std::string text;
+        const char* lighter;
+        const char* heavier;
+    };
+    const std::string welcomeBack = "\xE6\xAC\xA2\xE8\xBF\x8E\xE5\x9B\x9E\xE6\x9D\xA5"; // 欢迎回来
+    for (const auto& c : {Case{"Welcome back", "Roboto-Regular", "Roboto-Medium"},
+                          Case{"Welcome back", "Roboto-Medium", "Roboto-Bold"},
+                          Case{welcomeBack, "Roboto-Regular", "Roboto-Medium"},
+                          Case{welcomeBack, "Roboto-Medium", "Roboto-Bold"},
+                          Case{welcomeBack, "PingFangSC-Regular", "PingFangSC-Medium"}}) {
+        EXPECT_GT(ink(c.text, c.heavier), 1.08 * ink(c.text, c.lighter)) << c.text << " in " << c.heavier;
+    }
 }
 
 TEST_F(PangoMeasurementTest, RegisteredFontFilesAddTheirFaces)

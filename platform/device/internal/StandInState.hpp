@@ -5,8 +5,11 @@
 //
 // Fields is a struct of the service's own (each with its first value as default member
 // initializer), declared in the service's source file; a `log` of std::vector<std::string>
-// among them serves record() and callLog().
+// among them, with the service's name as `static constexpr const char* service`, serves
+// record(), append() and callLog(). Each entry goes to the shared record of service calls
+// too (platform/foundation/ServiceCalls.hpp).
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 
 #include <mutex>
 #include <string>
@@ -34,6 +37,13 @@ public:
     void record(std::string entry)
     {
         std::lock_guard lock(mutex);
+        append(std::move(entry));
+    }
+
+    // record() for a caller that holds the mutex.
+    void append(std::string entry)
+    {
+        service_calls::record(Fields::service, entry);
         this->log.push_back(std::move(entry));
     }
 

@@ -172,10 +172,15 @@ void UITabBar::updateItemViews()
     }
 }
 
+void UITabBar::tintColorDidChange()
+{
+    updateItemViews();
+}
+
 void UITabBar::layoutSubviews()
 {
     UIView::layoutSubviews();
-    updateItemViews(); // a new tint colour shows at the next pass
+    updateItemViews(); // an inherited tint may have changed
     CGRect b = bounds();
     backgroundView_->setFrame(b);
     CGFloat hairline = 1 / std::max(DeviceProfile::current().scale, 1.0);

@@ -1,8 +1,8 @@
 #pragma once
 // The bar at the bottom of a tab bar controller: one item view per tab item, side by side. The
 // selected item shows its selected image and its selected title attributes in the tint colour;
-// the others their normal ones in unselectedItemTintColor (grey by default). Opaque: content
-// of the tab bar controller ends above it.
+// the others their normal ones in unselectedItemTintColor (grey by default); a new tint shows
+// at once. Opaque: content of the tab bar controller ends above it.
 //
 // Its frame (set by the tab bar controller) is 49 points plus the bottom safe area; the items
 // take the top 49. Tapping an item view calls itemTapHandler with the item's index.
@@ -66,6 +66,7 @@ public:
     std::function<void(std::size_t index)> itemTapHandler;
 
     void layoutSubviews() override;
+    void tintColorDidChange() override;
 
 protected:
     void initialize() override;

@@ -1,5 +1,6 @@
 #include "platform/ui/controllers/URLNavigator.hpp"
 
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/controllers/UITabBarController.hpp"
@@ -56,6 +57,7 @@ URLNavigator::Values URLNavigator::queryParameters(const std::string& url)
 
 void URLNavigator::register_(const std::string& pattern, ViewControllerFactory factory)
 {
+    service_calls::record("URLNavigator", "register " + pattern);
     const std::string key = matchKey(pattern);
     auto found = std::find_if(routes_.begin(), routes_.end(), [&](auto& route) { return route.first == key; });
     if (found != routes_.end()) {

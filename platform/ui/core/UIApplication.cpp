@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 
 namespace {
@@ -67,4 +68,10 @@ void UIApplication::deliverDeviceToken(const Data& token)
     if (auto delegate = delegate_) {
         delegate->didRegisterForRemoteNotifications(token);
     }
+}
+
+void UIApplication::registerForRemoteNotifications()
+{
+    ++remoteNotificationRegistrations_;
+    service_calls::record("UIApplication", "registerForRemoteNotifications");
 }

@@ -38,7 +38,7 @@ public:
     int applicationIconBadgeNumber = 0;
 
     // Asks for a device token (recorded; a test delivers one with deliverDeviceToken()).
-    void registerForRemoteNotifications() { ++remoteNotificationRegistrations_; }
+    void registerForRemoteNotifications();
     int remoteNotificationRegistrations() const { return remoteNotificationRegistrations_; }
 
     // ---- what the system does (the app's main and tests call these) ----

@@ -86,6 +86,16 @@ UIColor UIView::tintColor() const
 void UIView::setTintColor(const std::optional<UIColor>& color)
 {
     tintColor_ = color;
+    const std::function<void(UIView&)> changed = [&](UIView& view) {
+        view.tintColorDidChange();
+        const auto subviews = view.subviews_; // a refresh may change the list
+        for (const auto& subview : subviews) {
+            if (!subview->tintColor_) {
+                changed(*subview);
+            }
+        }
+    };
+    changed(*this);
 }
 
 UITraitCollection UIView::traitCollection() const

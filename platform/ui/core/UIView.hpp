@@ -100,9 +100,12 @@ public:
     }
     bool clipsToBounds() const { return layer_->masksToBounds; }
     void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
-    // The view's tint, else its superview's, else the system blue.
+    // The view's tint, else its superview's, else the system blue. Setting it calls
+    // tintColorDidChange() on the view and on every descendant that inherits it.
     UIColor tintColor() const;
     void setTintColor(const std::optional<UIColor>& color);
+    // A view that copies its tint into what it shows (a tab bar into its items) refreshes here.
+    virtual void tintColorDidChange() {}
 
     // A hint for drawing backends that the view fills its bounds with opaque content.
     bool isOpaque = true;

@@ -1,6 +1,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/input/KeyboardHost.hpp"
@@ -26,6 +27,7 @@ void UIWindow::initialize()
 
 void UIWindow::makeKeyAndVisible()
 {
+    service_calls::record("UIWindow", "makeKeyAndVisible");
     auto self = std::static_pointer_cast<UIWindow>(sharedOf(this));
     UIApplication::shared().windowDidBecomeKey(self);
     if (!isHidden()) {

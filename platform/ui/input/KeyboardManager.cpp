@@ -1,6 +1,7 @@
 #include "platform/ui/input/KeyboardManager.hpp"
 
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/controllers/UINavigationBar.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -100,6 +101,7 @@ void KeyboardManager::initialize()
     center.addObserver(self, &KeyboardManager::didBeginEditing, UITextFieldTextDidBeginEditingNotification);
     center.addObserver(self, &KeyboardManager::didEndEditing, UITextFieldTextDidEndEditingNotification);
     center.addObserver(self, &KeyboardManager::keyboardWillChangeFrame, UIKeyboardWillChangeFrameNotification);
+    service_calls::record("KeyboardManager", "shared"); // made at its first use, following fields from now on
 }
 
 void KeyboardManager::setResignOnTouchOutsideMode(UIView& view, KeyboardEnableMode mode)

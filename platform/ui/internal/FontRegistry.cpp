@@ -49,6 +49,10 @@ constexpr DefaultFile kDefaultFiles[] = {
     {"Roboto-Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"},
     {"Roboto-BoldItalic", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-BoldItalic.ttf"},
     {"NotoSansCJKsc-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
+    // Without the medium face Chinese set in a medium font (headings, popup titles) would fall
+    // back to the regular one, the nearest weight fontconfig finds, and look lighter than the
+    // Latin beside it.
+    {"NotoSansCJKsc-Medium", "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc"},
     {"NotoSansCJKsc-Bold", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
 };
 

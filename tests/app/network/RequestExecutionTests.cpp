@@ -2,16 +2,20 @@
 #include "app/account/UserManager.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/network/CommonResponse.hpp"
 #include "app/network/CommonResponseCode.hpp"
 #include "app/resources/R.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Thread.hpp"
+#include "platform/security/Keychain.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/support/ServerTest.hpp"
+
+#include <set>
 
 namespace {
 
@@ -112,6 +116,32 @@ TEST_F(RequestExecutionTest, TheEnvelopeTypeAlwaysGetsTheEnvelope)
     });
     ASSERT_TRUE(waitFor([&] { return envelope != nullptr; }));
     EXPECT_EQ(envelope->data->find("name")->asString()[0], "a");
+}
+
+// A keychain that keeps nothing (a data folder that cannot be written) still gives the requests
+// of one run one install identifier, which the server accepts: it refuses device facts whose
+// "deviceId" and "aliasId" differ.
+TEST_F(RequestExecutionTest, AKeychainThatKeepsNothingStillSendsOneIdentifier)
+{
+    Keychain::setRefusesWritesForTesting(true);
+    std::vector<std::int64_t> codes;
+    for (std::size_t sent = 1; sent <= 2; ++sent) {
+        API::start().apiRequest<CommonResponse>(
+            [&](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) { codes.push_back(code); });
+        ASSERT_TRUE(waitFor([&] { return codes.size() == sent; }));
+    }
+    const auto received = requestsTo("/front/common/start");
+    ASSERT_EQ(received.size(), 2u);
+    std::set<std::string> identifiers;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        EXPECT_TRUE(Common::isSuccess(codes[i])) << codes[i];
+        EXPECT_EQ(received[i].problems, std::vector<std::string>{});
+        const auto facts = Json::parse(received[i].header("GeneralParam").value_or(""));
+        ASSERT_TRUE(facts && facts->find("deviceId") && facts->find("aliasId"));
+        identifiers.insert(*facts->find("deviceId")->asString());
+        identifiers.insert(*facts->find("aliasId")->asString());
+    }
+    EXPECT_EQ(identifiers.size(), 1u);
 }
 
 TEST_F(RequestExecutionTest, InvalidTokenSignsOutBeforeTheCompletion)

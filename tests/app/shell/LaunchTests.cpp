@@ -13,6 +13,7 @@
 #include "platform/device/AttributionClient.hpp"
 #include "platform/foundation/AnyClass.hpp"
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/ServiceCalls.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -69,6 +70,39 @@ TEST_F(LaunchTest, BringsTheServicesUpAndShowsTheWelcomePageWhenSignedOut)
 
     drain();
     EXPECT_EQ(requestsBuilt(), 0u); // no monitor: no start task, ever
+}
+
+// One record of the calls that reach the services, across services: the router's routes, the
+// language manager's first-start English, the keyboard manager, the monitor, notifications, the
+// app-platform core, push and attribution, in that order, and only then the window.
+TEST_F(LaunchTest, TheServicesComeUpInOneOrderBeforeTheWindow)
+{
+    NetworkReachabilityManager::setStatusForTesting(Status::notReachable); // no start task
+    ServiceCallCapture calls;
+    launch();
+
+    std::vector<std::string> expected;
+    for (const auto& pattern : navigator().patterns()) {
+        expected.push_back("URLNavigator register " + pattern);
+    }
+    for (const std::string& call : {
+             std::string("UserDefaults set kAppLanguageKey"),
+             std::string("KeyboardManager shared"),
+             std::string("NetworkReachabilityManager startListening"),
+             std::string("UNUserNotificationCenter delegate"),
+             std::string("UNUserNotificationCenter requestAuthorization alert badge sound -> granted"),
+             std::string("UIApplication registerForRemoteNotifications"),
+             std::string("AppPlatformCore configure"),
+             std::string("PushMessagingClient delegate"),
+             "AttributionClient developerKey " + std::string(attributionDevKey),
+             "AttributionClient appID " + std::string(appStoreAppID),
+             std::string("AttributionClient waitForTrackingAuthorization 60"),
+             std::string("AttributionClient debug true"),
+             std::string("UIWindow makeKeyAndVisible"),
+         }) {
+        expected.push_back(call);
+    }
+    EXPECT_EQ(calls.lines(), expected);
 }
 
 TEST_F(LaunchTest, AnyStoredTokenPutsTheTabBarAtTheRoot)

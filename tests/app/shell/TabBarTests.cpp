@@ -12,13 +12,16 @@
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/wallet/WalletViewController.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controllers/UITabBarItem.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
 
 #include <gtest/gtest.h>
@@ -81,6 +84,28 @@ TEST_F(TabBarTest, HasItsFourTabsBeforeTheViewLoads)
     EXPECT_EQ(rootOfTab(*chinese, 3)->tabBarItem()->title(), RS::me());
     EXPECT_NE(RS::me(), "Me");
     EXPECT_EQ(rootOfTab(*tabBar, 3)->tabBarItem()->title(), "Me");
+}
+
+// The selected tab's icon is in the bar's tint, the app's text colour, from the first picture on
+// and after every switch alike; the others stay grey.
+TEST_F(TabBarTest, TheSelectedIconIsInTheTextColourFromTheFirstDisplayOn)
+{
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    keyWindow()->layoutIfNeeded();
+    const auto& items = tabBar->tabBar()->itemViews();
+    ASSERT_EQ(items.size(), 4u);
+    const auto iconTint = [&](std::size_t index) { return items.at(index)->imageView()->tintColor(); };
+    EXPECT_EQ(iconTint(0), Color::text()) << "first display";
+    EXPECT_NE(iconTint(1), Color::text());
+
+    for (std::size_t index : {1u, 0u}) {
+        synthetic_touches::tap(items.at(index));
+        drain();
+        EXPECT_EQ(tabBar->selectedIndex(), index);
+        EXPECT_EQ(iconTint(index), Color::text()) << "after switching to " << index;
+        EXPECT_NE(iconTint(1 - index), Color::text());
+    }
 }
 
 TEST_F(TabBarTest, ReplacingTheCardTabLeavesTheSelectionAndTheOtherStacks)

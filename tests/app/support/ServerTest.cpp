@@ -1,5 +1,6 @@
 #include "tests/app/support/ServerTest.hpp"
 
+#include "devserver/Sandbox.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ void ServerTest::TearDown()
     // Let answers still in flight land before the process state goes away.
     RunLoop::main().runUntilIdle();
     server.stop();
+    EXPECT_EQ(server.sandbox().conservationProblems(), std::vector<std::string>{}) << "money appeared or vanished";
     ::unsetenv("VORLIX_API_URL");
     ::unsetenv("VORLIX_WEB_URL");
     PlatformTest::TearDown();

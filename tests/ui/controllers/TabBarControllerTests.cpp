@@ -1,5 +1,6 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/controllers/UINavigationBar.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
@@ -138,6 +139,28 @@ TEST_F(TabBarTest, ItemsShowTheirStateAndChanges)
     EXPECT_EQ(view->titleLabel()->textColor(), UIColor::red());
     EXPECT_TRUE(view->isSelected());
     EXPECT_FALSE(tabs->tabBar()->itemViews()[0]->isSelected());
+}
+
+// A tint set on the shown bar (as a tab bar controller's viewDidLoad does) reaches the selected
+// item at once, with no layout pass in between; set on an ancestor, too.
+TEST_F(TabBarTest, ANewTintShowsOnTheSelectedItemAtOnce)
+{
+    auto tabs = makeTabs(0);
+    window->setRootViewController(tabs);
+    window->layoutIfNeeded();
+    const auto& bar = tabs->tabBar();
+    const auto titleColour = [&](std::size_t index) { return bar->itemViews().at(index)->titleLabel()->textColor(); };
+    const auto iconTint = [&](std::size_t index) { return bar->itemViews().at(index)->imageView()->tintColor(); };
+    ASSERT_EQ(iconTint(0), UIColor::systemBlue());
+
+    bar->setTintColor(UIColor::black());
+    EXPECT_EQ(iconTint(0), UIColor::black());
+    EXPECT_EQ(titleColour(0), UIColor::black());
+    EXPECT_NE(iconTint(1), UIColor::black()); // the others keep the unselected grey
+
+    bar->setTintColor(std::nullopt);
+    tabs->view()->setTintColor(UIColor::red());
+    EXPECT_EQ(iconTint(0), UIColor::red());
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#include "devserver/BalanceRows.hpp"
+
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace devserver {
+
+namespace {
+
+// A balance a seed may give: absent, or a decimal text.
+bool hasDecimalBalance(const nlohmann::json& record)
+{
+    const auto found = record.find("balance");
+    return found == record.end() || found->is_null() ||
+           (found->is_string() && !Decimal::fromString(found->get<std::string>()).isNaN());
+}
+
+} // namespace
+
+bool replaceBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t account, const nlohmann::json& records,
+                        const RecordColumns& columns)
+{
+    if (!std::all_of(records.begin(), records.end(), hasDecimalBalance)) {
+        return false;
+    }
+    const std::string table = holder == BalanceRef::Holder::card ? "cards" : "assets";
+    Store::Transaction transaction(store);
+    Statement old(store.handle(), "SELECT row_id FROM " + table + " WHERE account = ?", {account});
+    while (old.step() == SQLITE_ROW) {
+        const BalanceRef balance{holder, old.integer(0)};
+        recordOutsideChange(store, balance, -balanceOf(store, balance).value_or(Decimal()), "seed");
+    }
+    Statement(store.handle(), "DELETE FROM " + table + " WHERE account = ?", {account}).run();
+    const std::string insert =
+        "INSERT INTO " + table + " (account, " + columnNames(columns) + ") VALUES (?, " + placeholders(columns.size()) + ")";
+    for (const auto& record : records) {
+        auto values = rowValues(record, columns);
+        if (!values) {
+            return false; // rolled back
+        }
+        values->insert(values->begin(), account);
+        if (!Statement(store.handle(), insert, *values).run()) {
+            return false; // refused by the table (a second asset of one currency)
+        }
+        const BalanceRef balance{holder, sqlite3_last_insert_rowid(store.handle())};
+        recordOutsideChange(store, balance, balanceOf(store, balance).value_or(Decimal()), "seed");
+    }
+    return transaction.commit();
+}
+
+} // namespace devserver

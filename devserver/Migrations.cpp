@@ -1,0 +1,67 @@
+#include "devserver/Migrations.hpp"
+
+namespace devserver {
+
+const std::vector<Migration>& migrations()
+{
+    static const std::vector<Migration> list = {
+        // Accounts and the tokens issued to them: what the first builds made (with IF NOT
+        // EXISTS, since they made it without recording a version).
+        {1, R"(
+CREATE TABLE IF NOT EXISTS accounts (
+  email TEXT PRIMARY KEY NOT NULL,
+  id INTEGER NOT NULL UNIQUE,
+  password TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS tokens (
+  token TEXT PRIMARY KEY NOT NULL,
+  email TEXT NOT NULL REFERENCES accounts(email)
+);
+)"},
+        // Each account's state: its own record's fields, its cards and its wallet assets, one row
+        // per card and per currency, the records' fields as columns (RecordColumns.hpp).
+        {2, R"(
+ALTER TABLE accounts ADD COLUMN nickname TEXT;
+ALTER TABLE accounts ADD COLUMN invite_code TEXT;
+CREATE TABLE cards (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  balance TEXT, card_asset_id INTEGER, card_holder TEXT, card_id INTEGER, card_number TEXT, currency TEXT,
+  currency_icon TEXT, currency_symbol TEXT, daily_atm_limit TEXT, daily_consumption_limit TEXT,
+  decimal_places INTEGER, expire_month TEXT, expire_year TEXT, feature TEXT, fee_month TEXT, last4 TEXT,
+  level INTEGER, name TEXT, network TEXT, recharge_fee_rate TEXT, status TEXT, style_config TEXT, type TEXT,
+  user_id INTEGER, cancel_reason TEXT
+);
+CREATE INDEX cards_by_account ON cards(account);
+CREATE TABLE assets (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  asset_id INTEGER, balance TEXT, currency TEXT, decimal_places INTEGER, default_asset INTEGER, icon TEXT,
+  symbol TEXT, type TEXT, user_id INTEGER,
+  UNIQUE (account, currency)
+);
+)"},
+        // Money: the ledger of every movement of a balance (Money.hpp), and the answers to recent
+        // money requests, by digest of account, route and body (Sandbox.hpp).
+        {3, R"(
+CREATE TABLE movements (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  from_holder TEXT NOT NULL, from_row INTEGER NOT NULL,
+  to_holder TEXT NOT NULL, to_row INTEGER NOT NULL,
+  amount TEXT NOT NULL, note TEXT NOT NULL, at INTEGER NOT NULL
+);
+CREATE TABLE recent_requests (
+  digest TEXT PRIMARY KEY NOT NULL,
+  at INTEGER NOT NULL, status INTEGER NOT NULL, content_type TEXT NOT NULL, body TEXT NOT NULL
+);
+)"},
+        // A token replaced by a refresh keeps working for a grace period (AccountStore.hpp).
+        {4, R"(
+ALTER TABLE tokens ADD COLUMN replaced_at INTEGER;
+ALTER TABLE tokens ADD COLUMN successor TEXT;
+)"},
+    };
+    return list;
+}
+
+} // namespace devserver

@@ -1,0 +1,61 @@
+#pragma once
+// Money in the server peer's store. A balance is a decimal text in a row (a wallet asset's, a
+// card's), read and written with Decimal, with the row's decimal places and currency; a missing
+// balance is zero. Every change of a balance is a movement in the ledger (table movements):
+// between two balances, or between one balance and the world outside the service (what a seed
+// or, later, a deposit from a chain or a bank brings in or takes out). So the ledger proves what
+// every balance holds: conservationProblems() finds any balance that differs from the sum of
+// its movements.
+//
+// A behaviour that moves money calls moveMoney inside its request's transaction and marks its
+// row of the behaviour table `once` (BehaviourTable.hpp).
+#include "platform/foundation/Decimal.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class Store;
+
+// One balance: the table holding it and its row.
+struct BalanceRef {
+    enum class Holder { asset, card };
+    Holder holder = Holder::asset;
+    std::int64_t row = 0;
+
+    bool operator==(const BalanceRef&) const = default;
+};
+
+enum class MoveResult {
+    moved,
+    notPositive,      // zero, negative or not a number
+    tooPrecise,       // more decimal places than one of the two balances keeps
+    beyondBalance,    // it would take the paying balance below zero
+    noSuchBalance,    // a row that does not exist, or the same balance twice
+    currenciesDiffer, // an exchange is two moves through the service's own balances
+};
+
+// Moves `amount` from one balance to the other and records the movement, in one transaction
+// (the current one when one is open); any result but `moved` changes nothing.
+MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal& amount, const std::string& note);
+
+// What a balance holds now (zero when its row holds none), or nothing without such a row.
+std::optional<Decimal> balanceOf(Store& store, BalanceRef balance);
+
+// Records that `change` came into the balance from outside (negative: went out), after the
+// row's balance was set by a seed, or before a row holding money is deleted.
+void recordOutsideChange(Store& store, BalanceRef balance, const Decimal& change, const std::string& note);
+
+// The wallet asset of the account in that currency, or the card of that cardAssetId.
+std::optional<BalanceRef> assetBalance(Store& store, std::int64_t account, const std::string& currency);
+std::optional<BalanceRef> cardBalance(Store& store, std::int64_t account, std::int64_t cardAssetId);
+
+// Every balance whose amount is not what its movements add up to, and every movement of a row
+// that has gone without its money having gone with it, as sentences; empty when no money
+// appeared or vanished.
+std::vector<std::string> conservationProblems(Store& store);
+
+} // namespace devserver

@@ -1,0 +1,29 @@
+#pragma once
+// The pictures the server peer draws itself with Cairo, by their names under "/files/":
+//
+//     cards/<style>.png        a card face (1029 x 645: rounded corners, gradient, chip, network
+//     cards/<style>-mini.png   mark) and its small face (343 x 215), styles "blue" and "black"
+//     products/<name>.png      a card product: its card tilted over a soft shadow (750 x 520),
+//                              "standard" (blue) and "premium" (black)
+//     assets/<CURRENCY>.png    a round badge with the currency's sign (96 x 96), for USD, USDT,
+//                              EUR, HKD, GBP, CNY
+//
+// The faces carry no number or name: the app writes those over them. Drawing is deterministic
+// (the same name gives the same bytes) and a drawn picture is kept for the process, so a peer
+// started again draws nothing twice. A new picture is one row of the table in
+// PictureDrawing.cpp.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace devserver {
+
+// Every drawn picture's name ("cards/blue.png", ...), in a fixed order.
+const std::vector<std::string>& drawnPictureNames();
+
+// The PNG bytes of the drawn picture of that name; nullopt for a name not drawn here. Safe to
+// call from any thread.
+std::optional<std::string> drawPicture(std::string_view name);
+
+} // namespace devserver

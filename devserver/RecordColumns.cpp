@@ -1,0 +1,90 @@
+#include "devserver/RecordColumns.hpp"
+
+#include "devserver/Store.hpp"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace devserver {
+
+std::optional<std::vector<SqlValue>> rowValues(const nlohmann::json& record, const RecordColumns& columns)
+{
+    for (const auto& [key, value] : record.items()) {
+        if (std::none_of(columns.begin(), columns.end(), [&](const RecordColumn& c) { return key == c.key; })) {
+            return std::nullopt;
+        }
+    }
+    std::vector<SqlValue> values;
+    for (const RecordColumn& column : columns) {
+        const auto found = record.find(column.key);
+        if (found == record.end() || found->is_null()) {
+            values.emplace_back(nullptr);
+        } else if (column.kind == RecordColumn::Kind::text && found->is_string()) {
+            values.emplace_back(found->get<std::string>());
+        } else if (column.kind == RecordColumn::Kind::integer && found->is_number_integer()) {
+            values.emplace_back(found->get<std::int64_t>());
+        } else if (column.kind == RecordColumn::Kind::flag && found->is_boolean()) {
+            values.emplace_back(std::int64_t{found->get<bool>() ? 1 : 0});
+        } else {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+nlohmann::json recordOfRow(const Statement& row, const RecordColumns& columns, int first)
+{
+    nlohmann::json record = nlohmann::json::object();
+    int index = first;
+    for (const RecordColumn& column : columns) {
+        const int at = index++;
+        if (row.isNull(at)) {
+            continue;
+        }
+        switch (column.kind) {
+        case RecordColumn::Kind::text:
+            record[column.key] = row.text(at);
+            break;
+        case RecordColumn::Kind::integer:
+            record[column.key] = row.integer(at);
+            break;
+        case RecordColumn::Kind::flag:
+            record[column.key] = row.integer(at) != 0;
+            break;
+        }
+    }
+    return record;
+}
+
+nlohmann::json accountRecords(Store& store, const std::string& table, std::int64_t account, const RecordColumns& columns)
+{
+    Statement rows(store.handle(), "SELECT " + columnNames(columns) + " FROM " + table + " WHERE account = ? ORDER BY row_id",
+                   {account});
+    nlohmann::json list = nlohmann::json::array();
+    while (rows.step() == SQLITE_ROW) {
+        list.push_back(recordOfRow(rows, columns));
+    }
+    return list;
+}
+
+std::string columnNames(const RecordColumns& columns)
+{
+    std::string names;
+    for (const RecordColumn& column : columns) {
+        names += (names.empty() ? "" : ", ") + std::string(column.column);
+    }
+    return names;
+}
+
+std::string placeholders(std::size_t count)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < count; ++i) {
+        marks += i == 0 ? "?" : ", ?";
+    }
+    return marks;
+}
+
+} // namespace devserver

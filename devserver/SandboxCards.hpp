@@ -1,0 +1,46 @@
+#pragma once
+// The sandbox's cards: one row per card of an account (table cards: the card record's fields
+// as columns, the balance among them, and the cancel reason once there is one), the card list
+// and balance, and the operations that move a card between statuses (ACTIVE <-> LOCKED,
+// ACTIVE <-> SUSPENDED, any live status -> CANCELED with its reason, ARRIVED ->
+// PENDING_ACTIVATION); a move the status does not allow, or another account's card, is refused
+// with code 401.
+#include "devserver/BehaviourTable.hpp"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+struct SandboxState;
+
+class SandboxCards {
+public:
+    SandboxCards(SandboxState& state, BehaviourTable& table);
+
+    // The account's cards become those of the JSON array (its balances recorded as money that
+    // came in from outside, those of the cards it replaces as money that went out); false, and
+    // nothing changed, when the text is not an array of card records.
+    bool setCards(const std::string& email, const std::string& cardsJson);
+    // The balance of the account's card of that cardAssetId; false when there is none or the
+    // balance is no number.
+    bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+    // The account's cards as the card list sends them (a JSON array).
+    std::string cards(const std::string& email);
+
+private:
+    Answer cardBalance(const ReceivedRequest& request, const std::string& email);
+    Answer cardLock(const ReceivedRequest& request, const std::string& email);
+    Answer cardSuspend(const ReceivedRequest& request, const std::string& email);
+    Answer cardCancel(const ReceivedRequest& request, const std::string& email);
+    // Moves the account's card of the request's "cardId" from one of `from` to `to`, recording
+    // the cancel reason when there is one.
+    Answer moveCard(const ReceivedRequest& request, const std::string& email, std::initializer_list<const char*> from,
+                    const char* to, const std::optional<std::string>& reason = std::nullopt);
+
+    SandboxState& state_;
+};
+
+} // namespace devserver

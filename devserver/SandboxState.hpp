@@ -1,0 +1,38 @@
+#pragma once
+// What the sandbox's topic classes share: the store (one SQLite database for every account's
+// state), the accounts and tokens in it, the e-mail codes, the clock, and the address this peer
+// serves pictures at. Used under the sandbox's lock only.
+#include "devserver/AccountStore.hpp"
+#include "devserver/Store.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace devserver {
+
+struct SandboxState {
+    explicit SandboxState(const std::string& databasePath) : store(databasePath) {}
+
+    Store store;
+    AccountStore accounts{store};
+    std::map<std::string, std::string> codes; // address -> last code sent
+    std::function<void(const std::string& address, const std::string& code)> codeObserver;
+    // Milliseconds since 1970; the system clock unless a test replaces it.
+    std::function<std::int64_t()> clock;
+    // "http://127.0.0.1:PORT" once the peer listens; "" before.
+    std::string pictureBase;
+
+    std::int64_t now() const;
+    // The number of the account of `email`, created (with an empty password) if need be.
+    std::int64_t accountId(const std::string& email);
+    // The record with every picture path ("/files/...") made an address of this peer, also
+    // inside texts that hold a JSON object (a card's styleConfig). Rows keep only the paths,
+    // since the port changes from run to run.
+    void addPictureAddresses(nlohmann::json& record) const;
+};
+
+} // namespace devserver

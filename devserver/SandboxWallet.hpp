@@ -1,0 +1,37 @@
+#pragma once
+// The sandbox's wallet: one row per account and currency (table assets: the asset record's
+// fields as columns, the balance as exact decimal text), the asset list, the default asset,
+// and the currency rates (a server-wide list no request changes, kept in memory and seeded
+// per run).
+#include "devserver/BehaviourTable.hpp"
+
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+struct SandboxState;
+
+class SandboxWallet {
+public:
+    SandboxWallet(SandboxState& state, BehaviourTable& table);
+
+    // The account's assets become those of the JSON array (balances recorded as money from
+    // outside, those replaced as money gone out); false, and nothing changed, when the text is
+    // not an array of asset records with decimal balances and one asset per currency.
+    bool setAssets(const std::string& email, const std::string& assetsJson);
+    // False when the text is not a JSON array of objects.
+    bool setCurrencyRates(const std::string& ratesJson);
+    // The account's assets as the asset list sends them (a JSON array).
+    std::string assets(const std::string& email);
+    // The balance of the account's asset in that currency, as stored.
+    std::optional<std::string> assetBalanceText(const std::string& email, const std::string& currency);
+
+private:
+    Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
+
+    SandboxState& state_;
+    std::string rates_ = "[]";
+};
+
+} // namespace devserver

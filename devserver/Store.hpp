@@ -1,0 +1,65 @@
+#pragma once
+// The one SQLite database that holds the server peer's whole state: a file (the app's data
+// folder for vorlix, --database of vorlix-devserver), or memory for tests (an empty path). It is
+// opened once, with foreign keys on, WAL journaling and a busy time-out (another copy of the
+// app on the same file waits for the lock rather than failing), and brought to the newest
+// schema at open: the migrations of Migrations.hpp run in order, each once and in its own
+// transaction, from the version the file records (PRAGMA user_version) on, so a file made by an
+// older build opens with a newer one and keeps its rows.
+//
+// Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
+// so a request changes all it changes or nothing, also when the process is killed midway.
+// Transactions nest: only the outermost one begins and commits. Not thread-safe: the sandbox
+// calls it under its own lock.
+#include <string>
+
+struct sqlite3;
+
+namespace devserver {
+
+class Store {
+public:
+    // Opens (and if need be creates and migrates) the database at `path`; "" keeps it in
+    // memory. A file that cannot be opened or migrated leaves the store in memory, with a line
+    // on standard error.
+    explicit Store(const std::string& path = {});
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    // The schema version the database is at (PRAGMA user_version).
+    int schemaVersion() const;
+    // Runs SQL without parameters; whether it succeeded.
+    bool execute(const std::string& sql);
+
+    // One transaction (the outermost of nested ones begins it): committed by commit(), rolled
+    // back when it goes without one. An inner transaction that goes without commit() makes the
+    // outermost roll back too.
+    class Transaction {
+    public:
+        explicit Transaction(Store& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Whether BEGIN succeeded (always true for an inner transaction).
+        bool began() const { return began_; }
+        // Whether the changes were (or, inner, may still be) committed.
+        bool commit();
+
+    private:
+        Store& store_;
+        bool began_ = false;
+        bool done_ = false;
+    };
+
+private:
+    bool open(const std::string& path);
+    bool migrate();
+
+    sqlite3* db_ = nullptr;
+    int depth_ = 0;         // transactions open
+    bool doomed_ = false;   // an inner transaction gave up: the outermost rolls back
+};
+
+} // namespace devserver

@@ -1,0 +1,108 @@
+// The demo state the embedded peer starts with, read as the app reads it: every record maps into
+// the app's own record type with no key the app would not read, and carries what the card tab
+// and the wallet show (a card number, a style with its pictures, currencies, decimal places);
+// and what a person did with the demo account is still there at the next start.
+#include "app/card/model/CardModel.hpp"
+#include "app/shell/LocalServer.hpp"
+#include "app/wallet/model/AssetBalanceModel.hpp"
+#include "app/wallet/model/CurrencyRateModel.hpp"
+#include "devserver/Sandbox.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBase = "http://127.0.0.1:4321";
+
+// The keys of `sent` that the mapped record does not write back: keys the app does not read.
+std::vector<std::string> unreadKeys(const Json& sent, const Json& mapped)
+{
+    std::vector<std::string> unread;
+    for (const auto& [key, value] : *sent.asObject()) {
+        if (!mapped.find(key)) {
+            unread.push_back(key);
+        }
+    }
+    return unread;
+}
+
+Json parsed(const std::string& text)
+{
+    return Json::parse(text).value_or(Json());
+}
+
+} // namespace
+
+TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
+{
+    devserver::Sandbox sandbox;
+    sandbox.setPictureBase(kBase);
+    seedDemoState(sandbox);
+
+    const Json cards = parsed(sandbox.cards(localServerDemoEmail()));
+    ASSERT_TRUE(cards.isArray() && !cards.asArray()->empty()) << sandbox.cards(localServerDemoEmail());
+    for (const Json& sent : *cards.asArray()) {
+        const auto card = fromJSON<CardModel>(sent);
+        EXPECT_EQ(unreadKeys(sent, toJSON(card)), std::vector<std::string>{});
+        EXPECT_FALSE(card.u_cardNumber.empty());
+        EXPECT_FALSE(card.currency.empty());
+        EXPECT_GT(card.decimalPlaces, 0);
+        EXPECT_EQ(card.balance, "125.40") << "re-scaled to its decimal places";
+        ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
+        EXPECT_EQ(unreadKeys(parsed(card.styleConfig), toJSON(*card.u_styleConfig)), std::vector<std::string>{});
+        EXPECT_EQ(card.u_styleConfig->icon, kBase + "/files/cards/blue.png");
+        EXPECT_EQ(card.u_styleConfig->miniIcon, kBase + "/files/cards/blue-mini.png");
+        EXPECT_FALSE(card.u_styleConfig->card_operations.empty());
+    }
+
+    const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
+    ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
+    int defaults = 0;
+    int crypto = 0;
+    for (const Json& sent : *assets.asArray()) {
+        const auto asset = fromJSON<AssetBalanceModel>(sent);
+        SCOPED_TRACE(asset.currency);
+        EXPECT_EQ(unreadKeys(sent, toJSON(asset)), std::vector<std::string>{});
+        EXPECT_EQ(asset.icon, kBase + "/files/assets/" + asset.currency + ".png");
+        EXPECT_GT(asset.decimalPlaces, 0);
+        EXPECT_NE(asset.balance, "0");
+        defaults += asset.defaultAsset ? 1 : 0;
+        crypto += asset.isCrypto() ? 1 : 0;
+    }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_EQ(crypto, 1);
+}
+
+TEST(LocalServerDemo, RatesAreRecordsTheAppReadsWhole)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/currency/allRates";
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* rates = answer.find("data");
+    ASSERT_TRUE(rates && rates->isArray() && !rates->asArray()->empty());
+    for (const Json& sent : *rates->asArray()) {
+        EXPECT_EQ(unreadKeys(sent, toJSON(fromJSON<CurrencyRateModel>(sent))), std::vector<std::string>{});
+    }
+}
+
+TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    sandbox.addAccount(email, "changed#1");
+    ASSERT_TRUE(sandbox.setCardBalance(email, 11, "3.00"));
+    ASSERT_TRUE(sandbox.setAssets(email, "[]"));
+
+    seedDemoState(sandbox);
+    EXPECT_EQ(sandbox.cardBalance(email, 11), "3.00");
+    EXPECT_EQ(sandbox.assets(email), "[]");
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}

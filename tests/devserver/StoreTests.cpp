@@ -1,0 +1,103 @@
+// The server peer's store: a file keeps every account's state for the next run, and a file made
+// before the store kept more than accounts and tokens opens, is migrated once, and keeps them.
+#include "devserver/AccountStore.hpp"
+#include "devserver/Migrations.hpp"
+#include "devserver/Sandbox.hpp"
+#include "devserver/Store.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+using devserver::AccountStore;
+using devserver::Sandbox;
+using devserver::Store;
+
+namespace {
+
+class StoreFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = std::filesystem::temp_directory_path() /
+                ("vorlix-store-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
+        removeFiles();
+    }
+    void TearDown() override { removeFiles(); }
+    void removeFiles()
+    {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::filesystem::remove(path_.string() + suffix);
+        }
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+int latestVersion()
+{
+    return devserver::migrations().back().version;
+}
+
+} // namespace
+
+TEST_F(StoreFile, CardsAndAssetsSeededIntoAFileAreThereWhenItIsOpenedAgain)
+{
+    const std::string cards =
+        R"([{"balance":"12.50","cardAssetId":11,"cardId":1,"cardNumber":"5236000000004081","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])";
+    const std::string assets =
+        R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2,"defaultAsset":true,"type":"FIAT_CURRENCY"},)"
+        R"({"assetId":2,"balance":"0.000001","currency":"USDT","decimalPlaces":6,"defaultAsset":false,"type":"CRYPTO_CURRENCY"}])";
+    {
+        Sandbox first(path());
+        ASSERT_TRUE(first.setCards("ann@example.com", cards));
+        ASSERT_TRUE(first.setAssets("ann@example.com", assets));
+    }
+    Sandbox second(path());
+    EXPECT_TRUE(second.hasAccount("ann@example.com"));
+    EXPECT_EQ(nlohmann::json::parse(second.cards("ann@example.com")), nlohmann::json::parse(cards));
+    EXPECT_EQ(nlohmann::json::parse(second.assets("ann@example.com")), nlohmann::json::parse(assets));
+    EXPECT_EQ(second.assetBalance("ann@example.com", "USDT"), "0.000001");
+    EXPECT_EQ(second.cardBalance("ann@example.com", 11), "12.50");
+    EXPECT_EQ(second.conservationProblems(), std::vector<std::string>{});
+}
+
+// A file as the builds before this store left it: the accounts and tokens tables, no version.
+TEST_F(StoreFile, AFileOfAccountsAndTokensOnlyIsMigratedOnceAndKeepsItsRows)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"(
+CREATE TABLE accounts (email TEXT PRIMARY KEY NOT NULL, id INTEGER NOT NULL UNIQUE, password TEXT NOT NULL);
+CREATE TABLE tokens (token TEXT PRIMARY KEY NOT NULL, email TEXT NOT NULL REFERENCES accounts(email));
+INSERT INTO accounts VALUES ('ann@example.com', 10001, 'pw1'), ('bob@example.com', 10002, 'pw2');
+INSERT INTO tokens VALUES ('t-ann', 'ann@example.com');
+)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    // Opened twice: a migration that ran again would fail (a column added twice), and the store
+    // would fall back to an empty memory database.
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        Store store(path());
+        EXPECT_EQ(store.schemaVersion(), latestVersion());
+        AccountStore accounts(store);
+        EXPECT_EQ(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1");
+        EXPECT_EQ(accounts.find("bob@example.com").value_or(AccountStore::Account{}).id, 10002);
+        EXPECT_EQ(accounts.emailForToken("t-ann"), "ann@example.com");
+        EXPECT_EQ(accounts.findOrAdd("cat@example.com").id, 10003);
+    }
+    Sandbox sandbox(path());
+    EXPECT_TRUE(sandbox.setCards("bob@example.com", R"([{"cardId":1,"balance":"1"}])")) << "the new tables are there";
+    EXPECT_TRUE(sandbox.hasAccount("ann@example.com"));
+}
