@@ -1,18 +1,12 @@
 #include "app/shell/IdleWait.hpp"
 
+#include "journey/JourneyRunner.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "platform/net/HTTPClient.hpp"
-#include "platform/ui/controllers/TransitionsUnderWay.hpp"
-#include "platform/ui/core/UIApplication.hpp"
-#include "platform/ui/core/UIWindow.hpp"
 
 bool appIsIdle()
 {
-    if (RunLoop::main().pendingWork() != 0 || HTTPClient::shared().requestsInFlight() != 0) {
-        return false;
-    }
-    const auto window = UIApplication::shared().keyWindow();
-    return !window || !isTransitionUnderWay(*window);
+    static const BusyProbe busy = journey_probes::app();
+    return !busy();
 }
 
 bool waitUntilIdle(TimeInterval wallSeconds)

@@ -3,6 +3,7 @@
 #include "app/encrypt/Secrets.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/IdleWait.hpp"
+#include "app/shell/JourneyLaunch.hpp"
 #include "app/shell/LaunchOptions.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/ScreenText.hpp"
@@ -108,6 +109,11 @@ int launchApp(int argc, char** argv)
             return 1;
         }
     }
+    const auto journey = readJourneyFile(options);
+    if (const auto* problem = std::get_if<std::string>(&journey)) {
+        std::fprintf(stderr, "vorlix: %s\n", problem->c_str());
+        return 2;
+    }
     // Standard output is the result (the identifier, then the screen); the log goes beside it.
     ConsoleLogger::shared().setWritesToStandardError(true);
     if (auto problem = folderWriteProblem(appDataFolder())) {
@@ -149,10 +155,12 @@ int launchApp(int argc, char** argv)
         settle(link.c_str());
     }
 
-    // In a window the person takes over until they close it; what they leave is printed.
-    const int shown = options.window ? screenHost()->run(UIApplication::shared().keyWindow(),
-                                                         R::string::infoPlist::cfBundleDisplayName())
-                                     : 0;
+    // A journey plays its steps (in the window with --window); else in a window the person
+    // takes over until they close it. What either leaves is printed.
+    const int journeyStatus = options.journey ? runJourney(std::get<std::vector<JourneyLine>>(journey), options) : 0;
+    const int shown = options.window && !options.journey ? screenHost()->run(UIApplication::shared().keyWindow(),
+                                                                             R::string::infoPlist::cfBundleDisplayName())
+                                                         : 0;
     if (shown == 0) {
         settle("the window");
     }
@@ -167,5 +175,5 @@ int launchApp(int argc, char** argv)
             std::fprintf(stderr, "local server received: %s %s\n", request.method.c_str(), request.path.c_str());
         }
     }
-    return written ? 0 : 1;
+    return written && journeyStatus == 0 ? 0 : 1;
 }

@@ -15,7 +15,8 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
             options.window = true;
             continue;
         }
-        if (flag != "--server" && flag != "--open-url" && flag != "--snapshot") {
+        if (flag != "--server" && flag != "--open-url" && flag != "--snapshot" && flag != "--journey" &&
+            flag != "--pictures") {
             return "unknown argument " + std::string(flag);
         }
         if (index + 1 >= argc || std::string_view(argv[index + 1]).empty()) {
@@ -26,16 +27,24 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
             options.server = std::move(value);
         } else if (flag == "--open-url") {
             options.openUrls.push_back(std::move(value));
+        } else if (flag == "--journey") {
+            options.journey = std::move(value);
+        } else if (flag == "--pictures") {
+            options.pictures = std::move(value);
         } else {
             options.snapshot = std::move(value);
         }
+    }
+    if (options.pictures && !options.journey) {
+        return std::string("--pictures needs --journey");
     }
     return options;
 }
 
 const char* launchUsage()
 {
-    return "usage: vorlix [--server URL] [--open-url LINK]... [--snapshot FILE] [--window]\n"
+    return "usage: vorlix [--server URL] [--open-url LINK]... [--journey FILE [--pictures DIR]] [--snapshot FILE]\n"
+           "              [--window]\n"
            "\n"
            "Runs the app headless and prints what its top screen shows: the screen's class, its\n"
            "navigation title, then its texts from top to bottom.\n"
@@ -45,6 +54,10 @@ const char* launchUsage()
            "  --open-url LINK    opens an in-app link or a web address once the app is idle; may be\n"
            "                     given several times\n"
            "  --snapshot FILE    writes a PNG of the window as the user sees it\n"
+           "  --journey FILE     then runs the journey written in FILE, a step a line (tap TEXT, type TEXT\n"
+           "                     into PLACEHOLDER, expect TEXT...; see examples/journeys); a line that\n"
+           "                     fails ends the run with status 1, naming the line on standard error\n"
+           "  --pictures DIR     leaves a picture of the window after each step of the journey in DIR\n"
            "  --window           shows the app in a desktop window, for the mouse and the keyboard,\n"
            "                     until the window is closed (then prints and writes as above); needs\n"
            "                     a display (DISPLAY or WAYLAND_DISPLAY)\n"

@@ -9,12 +9,14 @@ struct LaunchOptions {
     std::optional<std::string> server;   // --server URL: the API and web address
     std::vector<std::string> openUrls;   // --open-url LINK, in order
     std::optional<std::string> snapshot; // --snapshot FILE
+    std::optional<std::string> journey;  // --journey FILE
+    std::optional<std::string> pictures; // --pictures DIR (with --journey)
     bool window = false;                 // --window
     bool help = false;                   // --help
 };
 
 // The options, or the reason the command line is not understood (an unknown flag, a flag
-// without its argument, a stray argument).
+// without its argument, a stray argument, --pictures without --journey).
 std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** argv);
 
 // What --help and a usage error print.

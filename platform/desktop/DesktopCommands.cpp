@@ -73,10 +73,20 @@ void tapAt(const std::shared_ptr<UIWindow>& window, CGPoint point)
     touches->touchUp(finger);
 }
 
-bool closePopup(const std::shared_ptr<UIWindow>& window, PopupPresentationController& popup)
+// The screen presented in front of all others (the root when nothing is presented).
+std::shared_ptr<UIViewController> frontScreen(const std::shared_ptr<UIWindow>& window)
+{
+    std::shared_ptr<UIViewController> top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top;
+}
+
+bool tapBackdropOf(const std::shared_ptr<UIWindow>& window, PopupPresentationController& popup)
 {
     const auto& backdrop = popup.backdropView();
-    if (!popup.dismissesOnBackdropTap || !backdrop || !backdrop->window()) {
+    if (!backdrop || !backdrop->window()) {
         return false;
     }
     // A point of the backdrop that the popup does not cover.
@@ -196,17 +206,20 @@ bool focusNextField(const std::shared_ptr<UIWindow>& window, bool forward)
     return fields[next].field->becomeFirstResponder();
 }
 
+bool tapBackdrop(const std::shared_ptr<UIWindow>& window)
+{
+    auto popup = std::dynamic_pointer_cast<PopupPresentationController>(frontScreen(window));
+    return popup && tapBackdropOf(window, *popup);
+}
+
 bool goBack(const std::shared_ptr<UIWindow>& window)
 {
-    if (!window || !window->rootViewController()) {
+    std::shared_ptr<UIViewController> top = frontScreen(window);
+    if (!top) {
         return false;
     }
-    std::shared_ptr<UIViewController> top = window->rootViewController();
-    while (auto presented = top->presentedViewController()) {
-        top = presented;
-    }
     if (auto popup = std::dynamic_pointer_cast<PopupPresentationController>(top)) {
-        return closePopup(window, *popup);
+        return popup->dismissesOnBackdropTap && tapBackdropOf(window, *popup);
     }
     while (auto tabs = std::dynamic_pointer_cast<UITabBarController>(top)) {
         auto selected = tabs->selectedViewController();

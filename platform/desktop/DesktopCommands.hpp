@@ -34,6 +34,10 @@ bool copy(const std::shared_ptr<UIWindow>& window);
 // focused field, to the first.
 bool focusNextField(const std::shared_ptr<UIWindow>& window, bool forward = true);
 
+// A tap on the dimmed backdrop of the popup presented in front, at a point the popup does not
+// cover (whether the popup closes is its own affair); false without such a popup or point.
+bool tapBackdrop(const std::shared_ptr<UIWindow>& window);
+
 // Escape: a popup that a tap on its backdrop would close is closed by such a tap; otherwise the
 // top screen of the navigation stack in front (inside the selected tab) is popped.
 bool goBack(const std::shared_ptr<UIWindow>& window);

@@ -222,6 +222,7 @@ TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
         {{"--snapshot"}, "--snapshot needs an argument"},
         {{"--open-url", "zimbrook://vip.route/zimbrook/service", "--server"}, "--server needs an argument"},
         {{"stray"}, "unknown argument stray"},
+        {{"--pictures", "pictures"}, "--pictures needs --journey"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.message);
@@ -235,6 +236,59 @@ TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.out, "usage: vorlix")) << help.out;
     EXPECT_FALSE(contains(help.err, "local server at")) << "--help starts nothing";
+}
+
+// A journey file runs on the app as a person would take it: the example signs in as the demo
+// account on a fresh data folder and visits every tab, with a picture after each step.
+TEST_F(VorlixJourney, TheExampleJourneySignsInAndVisitsEveryTab)
+{
+    const auto example = std::filesystem::path(VORLIX_SOURCE_DIR) / "examples" / "journeys" / "demo-every-tab.journey";
+    const auto result = run({"--journey", example.string(), "--pictures", "pictures"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/login")) << result.err;
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "pictures")) {
+        pictures.push_back(entry.path().filename().string());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.front(), "01-tap-Get-Started.png");
+    EXPECT_EQ(pictures.back(), "10-the-card-tab.png") << "a picture for every step but the expect";
+    EXPECT_EQ(pngSize(folder_ / "pictures" / pictures.back()), kWindowPixels);
+}
+
+TEST_F(VorlixJourney, AJourneyLineThatFailsEndsTheRunWithOneNamingTheLine)
+{
+    std::ofstream(folder_ / "never.journey") << "# a text that never shows\n"
+                                                 "tap Get Started\n"
+                                                 "expect Good morning\n"
+                                                 "tap Sign In\n";
+    const auto result = run({"--journey", "never.journey"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "vorlix: never.journey line 3: expect Good morning: expected \"Good morning\", which "
+                                     "did not show; shows: "))
+        << result.err;
+    EXPECT_TRUE(contains(result.err, "Welcome back")) << "what the screen shows: the sign-in page; " << result.err;
+    EXPECT_FALSE(contains(result.err, "PUT /user/auth/login")) << "the line after it did not run";
+}
+
+TEST_F(VorlixJourney, AJourneyFileThatCannotBeRunIsAUsageError)
+{
+    std::ofstream(folder_ / "typo.journey") << "tap Get Started\n\ntapp Sign In\n";
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"typo.journey", "vorlix: typo.journey line 3: unknown command \"tapp\""},
+        {"missing.journey", "vorlix: missing.journey: the journey file cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result = run({"--journey", c.file});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+        EXPECT_FALSE(contains(result.err, "local server at")) << "nothing started";
+    }
 }
 
 } // namespace

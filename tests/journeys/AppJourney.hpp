@@ -5,7 +5,7 @@
 // journeys/<test name>/ under the working folder (CTest: build/test/tests).
 #include "devserver/DevServer.hpp"
 #include "tests/support/PlatformTest.hpp"
-#include "tests/support/journey/JourneyRunner.hpp"
+#include "journey/JourneyRunner.hpp"
 
 #include <filesystem>
 #include <memory>

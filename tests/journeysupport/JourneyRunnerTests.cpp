@@ -9,7 +9,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "tests/support/PlatformTest.hpp"
-#include "tests/support/journey/JourneyRunner.hpp"
+#include "journey/JourneyRunner.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -16,6 +16,15 @@ struct ScreenHost {
     // Shows `window`, titled `title`, and runs the main loop until the person closes it:
     // 0; or 1, with one line on standard error, when no window can be opened (no display).
     std::function<int(const std::shared_ptr<UIWindow>& window, const std::string& title)> run;
+
+    // Shows `window` while `drive` runs the app (a journey), then closes it: what `drive`
+    // answers; or 1, with one line on standard error, when no window can be opened. `drive` is
+    // given `show`, to call after each step: the window shows what the app shows now and keeps
+    // it in sight a moment (half a second of real time) for the person watching.
+    using Show = std::function<void()>;
+    std::function<int(const std::shared_ptr<UIWindow>& window, const std::string& title,
+                      const std::function<int(const Show& show)>& drive)>
+        play;
 };
 
 void installScreenHost(ScreenHost host);

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class UIGestureRecognizer;
@@ -111,6 +112,9 @@ public:
     // Appearance: unspecified follows the superview (in the end the system, UITraitCollection).
     UIUserInterfaceStyle overrideUserInterfaceStyle = UIUserInterfaceStyle::unspecified;
     UITraitCollection traitCollection() const;
+    // A name for finding the view that no person reads (an icon-only button: "add", "scan",
+    // "back"); journeys tap by it. Empty unless set.
+    std::string accessibilityIdentifier;
 
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }

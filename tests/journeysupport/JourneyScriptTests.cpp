@@ -1,0 +1,148 @@
+// Journey files: every command read into its step, the lines that are refused (naming their
+// number), and a file played on a small app, which stops at the first line that fails.
+#include "journey/JourneyPlayer.hpp"
+#include "journey/JourneyRunner.hpp"
+#include "journey/JourneyScript.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<JourneyLine> parsed(std::string_view text)
+{
+    auto result = parseJourneyScript(text);
+    if (auto* error = std::get_if<JourneyScriptError>(&result)) {
+        ADD_FAILURE() << "line " << error->line << ": " << error->reason;
+        return {};
+    }
+    return std::get<std::vector<JourneyLine>>(result);
+}
+
+TEST(JourneyScript, ReadsEveryCommandWithItsArguments)
+{
+    const auto lines = parsed("# a comment\n"
+                              "\n"
+                              "tap Get Started\r\n"
+                              "  tap-image icon_back  \n"
+                              "type a into b into Email address\n"
+                              "type 123456\n"
+                              "open zimbrook://vip.route/zimbrook/main?tab=Me\n"
+                              "swipe left\n"
+                              "swipe up on Card list\n"
+                              "\tback\n"
+                              "wait\n"
+                              "expect Wallet balance\n"
+                              "snapshot the end");
+    struct Expected {
+        int number;
+        JourneyCommand command;
+        const char* text;
+        const char* target;
+    };
+    const Expected expected[] = {
+        {3, JourneyCommand::tap, "Get Started", ""},
+        {4, JourneyCommand::tapImage, "icon_back", ""},
+        {5, JourneyCommand::type, "a into b", "Email address"}, // the last " into " splits
+        {6, JourneyCommand::typeIntoFocus, "123456", ""},
+        {7, JourneyCommand::open, "zimbrook://vip.route/zimbrook/main?tab=Me", ""},
+        {8, JourneyCommand::swipe, "left", ""},
+        {9, JourneyCommand::swipe, "up", "Card list"},
+        {10, JourneyCommand::back, "", ""},
+        {11, JourneyCommand::wait, "", ""},
+        {12, JourneyCommand::expect, "Wallet balance", ""},
+        {13, JourneyCommand::snapshot, "the end", ""},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].source);
+        EXPECT_EQ(lines[i].number, expected[i].number);
+        EXPECT_EQ(lines[i].command, expected[i].command);
+        EXPECT_EQ(lines[i].text, expected[i].text);
+        EXPECT_EQ(lines[i].target, expected[i].target);
+    }
+}
+
+TEST(JourneyScript, RefusesWhatItDoesNotUnderstandNamingTheLine)
+{
+    const struct {
+        const char* text;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"tap A\n\ntapp B", 3, "unknown command \"tapp\""},
+        {"Tap A", 1, "unknown command \"Tap\""},
+        {"tap", 1, "tap needs an argument"},
+        {"expect   ", 1, "expect needs an argument"},
+        {"back now", 1, "back takes no argument"},
+        {"wait 5", 1, "wait takes no argument"},
+        {"swipe sideways", 1, "swipe goes left, right, up or down, not \"sideways\""},
+        {"swipe left off Card", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
+        {"swipe left on", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
+        {"# fine\ntype  into Email", 2, "type needs TEXT into PLACEHOLDER"},
+        {"type secret into", 1, "type needs TEXT into PLACEHOLDER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto result = parseJourneyScript(c.text);
+        auto* error = std::get_if<JourneyScriptError>(&result);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->line, c.line);
+        EXPECT_NE(error->reason.find(c.reason), std::string::npos) << error->reason;
+    }
+}
+
+class JourneyPlayerTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        auto first = make<UIViewController>();
+        first->view()->setBackgroundColor(UIColor::white());
+        auto next = make<UIButton>(CGRect{20, 120, 200, 44});
+        next->setTitle("Next", UIControlState::normal);
+        next->addAction(UIControlEvents::touchUpInside, [this](UIControl&) {
+            auto second = make<UIViewController>();
+            auto label = make<UILabel>(CGRect{20, 120, 300, 30});
+            label->setText("Second page");
+            second->view()->addSubview(label);
+            navigation->pushViewController(second, true);
+        });
+        first->view()->addSubview(next);
+        navigation = make<UINavigationController>(first);
+        window = make<UIWindow>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+TEST_F(JourneyPlayerTest, PlaysLineByLineAndStopsAtTheFirstThatFails)
+{
+    JourneyRunner runner(home() / "journey", journey_probes::app());
+    std::vector<std::string> opened;
+    const auto outcome = playJourney(parsed("tap Next\n"
+                                            "expect Second page\n"
+                                            "open zimbrook://somewhere\n"
+                                            "back\n"
+                                            "# a page there is not\n"
+                                            "expect Third page\n"
+                                            "tap Next\n"),
+                                     runner, [&](const std::string& link) { opened.push_back(link); });
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.line, 6);
+    EXPECT_NE(outcome.message.find("expect Third page: expected \"Third page\", which did not show; shows: Next"),
+              std::string::npos)
+        << outcome.message;
+    EXPECT_EQ(opened, std::vector<std::string>{"zimbrook://somewhere"});
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the line after the failing one did not run";
+    EXPECT_EQ(runner.pictures().size(), 3u) << "a picture for each step that ran: tap, open, back";
+}
+
+} // namespace
