@@ -124,7 +124,7 @@ std::shared_ptr<PagingListChild> BasePagingViewController::initListAtIndex(Pagin
 
 int BasePagingViewController::tableHeaderViewHeight(PagingView&)
 {
-    return static_cast<int>(header_->frame().height());
+    return header_ ? static_cast<int>(header_->frame().height()) : 0;
 }
 
 std::shared_ptr<UIView> BasePagingViewController::tableHeaderView(PagingView&)

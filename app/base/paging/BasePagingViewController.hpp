@@ -19,7 +19,8 @@
 //
 // The model:
 // - The container asks the screen for the header (its height: the integer part of the header's
-//   frame height), the bar (40 high) and the lists (`controllers`, by index).
+//   frame height), the bar (40 high) and the lists (`controllers`, by index). No header
+//   (setHeader(nullptr)) is a header of height 0.
 // - Assigning titles gives them to the bar's data source, sets its item spacing to the widest
 //   gain of a title in the selected font over the normal font, at least 20, and reloads the
 //   bar. Until the first assignment the bar keeps its own spacing.

@@ -61,13 +61,22 @@ void BaseTableViewController::scheduleEmptyCheck()
     });
 }
 
-void BaseTableViewController::handle(std::vector<std::any> rows, int page)
+PageRequest BaseTableViewController::pageRequest()
 {
-    auto& tableView = *table();
-    if (page != 1 && page != pageNumber) {
-        // A pull-down overtook this page: the rows it would extend are gone.
+    if (pageNumber == 1) {
+        ++load_;
+    }
+    return {pageNumber, load_};
+}
+
+void BaseTableViewController::handle(std::vector<std::any> rows, PageRequest request)
+{
+    const int page = request.page;
+    if (request.load != load_ || (page != 1 && page != pageNumber)) {
+        // A newer load overtook this answer: the rows it would replace or extend are gone.
         return;
     }
+    auto& tableView = *table();
     stopHeader(tableView);
     if (page == 1) {
         // A refreshed list can load past its first page again.

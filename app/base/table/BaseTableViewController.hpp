@@ -20,9 +20,9 @@
 //     private:
 //         void load()
 //         {
-//             const int page = pageNumber;             // the page this answer belongs to
-//             API::cardFundFlow(...).apiRequest<BillModel>([weak = weakOf(this), page](...) {
-//                 if (auto self = weak.lock()) self->handle(toAnys(models), page);   // [] on failure
+//             const PageRequest request = pageRequest();   // the page asked for, and its load
+//             API::cardFundFlow(..., request.page, ...).apiRequest<BillModel>([weak = weakOf(this), request](...) {
+//                 if (auto self = weak.lock()) self->handle(toAnys(models), request);   // [] on failure
 //             });
 //         }
 //     };
@@ -35,15 +35,20 @@
 // state one main-queue turn later (showEmpty() when empty, else hideEmpty()); until the first
 // change nothing is shown.
 //
-// Pages: handle(rows, page) ends the header's refresh and applies the page asked for as `page`:
-// page 1 replaces the rows (and brings the footer out of no-more-data); a later page is appended
-// when it is still the current pageNumber, and dropped otherwise (a pull-down overtook it). A
-// page shorter than APIManager::pagesize ends a refreshing footer in no-more-data.
+// Pages: a request takes pageRequest(), the page asked for (pageNumber) and the load it belongs
+// to. A load is a first page and the later pages after it: asking for page 1 starts a new one.
+// handle(rows, request) drops the answer of an earlier load, whatever its page (a pull-down or
+// a reload overtook it; page numbers repeat, so the number alone cannot tell). Otherwise it ends
+// the header's refresh and applies the page: page 1 replaces the rows (and brings the footer out
+// of no-more-data); a later page is appended when it is still the current pageNumber, and
+// dropped otherwise. A page shorter than APIManager::pagesize ends a refreshing footer in
+// no-more-data.
 #include "app/base/controller/BaseViewController.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +62,12 @@ std::vector<std::any> toAnys(const std::vector<T>& values)
 {
     return std::vector<std::any>(values.begin(), values.end());
 }
+
+// What one request of a paged list asked for: the page, and the load it belongs to.
+struct PageRequest {
+    int page = 1;
+    std::uint64_t load = 0;
+};
 
 class BaseTableViewController : public BaseViewController,
                                 public UITableViewDelegate,
@@ -82,10 +93,12 @@ public:
     void appendDatas(std::vector<std::any> datas);
     void changeDatas(const std::function<void(std::vector<std::any>&)>& change);
 
-    // A page of rows for the page asked for; an empty list after a failed request.
-    void handle(std::vector<std::any> rows, int page);
-    // handle(rows, pageNumber).
-    void handle(std::vector<std::any> rows) { handle(std::move(rows), pageNumber); }
+    // The request for pageNumber, to be taken once, when it is sent; page 1 starts a new load.
+    PageRequest pageRequest();
+    // A page of rows for `request`; an empty list after a failed request.
+    void handle(std::vector<std::any> rows, PageRequest request);
+    // The rows of pageNumber in the current load.
+    void handle(std::vector<std::any> rows) { handle(std::move(rows), {pageNumber, load_}); }
 
     // Pull-to-refresh and load-more that set pageNumber to 1, or add 1, then run `block`.
     virtual void addHeader(std::function<void()> block);
@@ -132,4 +145,6 @@ private:
 
     std::shared_ptr<UITableView> table_;
     std::vector<std::any> datas_;
+    // The current load: moved on by every request for page 1.
+    std::uint64_t load_ = 0;
 };

@@ -288,14 +288,7 @@ std::shared_ptr<UIViewController> UIViewController::presentationHost() const
 
 std::shared_ptr<UIView> UIViewController::presentationContainer()
 {
-    auto root = view();
-    if (auto window = root->window()) {
-        return window;
-    }
-    while (auto up = root->superview()) {
-        root = up;
-    }
-    return root;
+    return view()->window();
 }
 
 std::shared_ptr<UIViewController> UIViewController::presentedViewController() const
@@ -323,6 +316,12 @@ void UIViewController::present(const std::shared_ptr<UIViewController>& viewCont
     if (viewController == host || viewController->parent() || viewController->presenting_.lock()) {
         NSLog("Application tried to present %@, which is already shown, modally on %@",
               className(*viewController), className(*host));
+        return;
+    }
+    if (!host->isViewLoaded() || !host->view()->window()) {
+        // What it presents would go into a window it is not in: nobody would see it or close it.
+        NSLog("Attempt to present %@ on %@ whose view is not in the window hierarchy",
+              className(typeid(*viewController)), className(typeid(*host)));
         return;
     }
     auto container = host->presentationContainer();

@@ -29,8 +29,10 @@
 // root-most parent), as on the platform. A full-screen (or current-context) presentation
 // makes the presenter disappear and reappear; every other style (automatic, page and form
 // sheets, over-full-screen, custom popups) leaves the screens below without callbacks. The
-// presented view covers the presenter's window. A presenter that is already presenting refuses
-// another presentation with an NSLog line and never runs its completion.
+// presented view covers the presenter's window. A presenter that is already presenting, or whose
+// container's view is in no window (never shown, popped, taken out of its window), refuses the
+// presentation with an NSLog line and never runs its completion; the screen it was given stays
+// free to be presented by another.
 #include "platform/foundation/LiveObjects.hpp"
 #include "platform/foundation/OptionSet.hpp"
 #include "platform/ui/core/Geometry.hpp"
@@ -226,8 +228,7 @@ private:
 
     // The root-most parent: the controller that presents and is presented for this one.
     std::shared_ptr<UIViewController> presentationHost() const;
-    // The view presented screens are added to: the window of the host's view, else the top of
-    // its tree.
+    // The view presented screens are added to: the window of the host's view.
     std::shared_ptr<UIView> presentationContainer();
     static void finishPresentation(const std::weak_ptr<UIViewController>& host,
                                    const std::weak_ptr<UIViewController>& presented,

@@ -154,8 +154,9 @@ TEST_F(ListScreenTest, EmptyStateIsLeftToScreensThatOverrideItAndToLiveScreens)
 // One page handed over, from a given state of the screen and its refresh controls.
 struct PageCase {
     const char* what;
-    int pageNumber;
-    int page;         // the page the answer was asked for
+    int page;          // pageNumber when the request was taken
+    bool reloaded;     // page 1 was asked for again after it
+    int pageNumber;    // when the answer arrives
     int rowsInPage;
     int rowsHeld;
     RefreshState footerBefore;
@@ -168,15 +169,18 @@ TEST_F(ListScreenTest, PagesReplaceOrAppendAndEndTheRefreshControls)
 {
     using S = RefreshState;
     const PageCase cases[] = {
-        {"page 1 replaces", 1, 1, 20, 5, S::idle, 20, 100, S::idle},
-        {"a short first page leaves the footer able to load", 1, 1, 7, 0, S::idle, 7, 100, S::idle},
-        {"a full later page appends, footer ready", 2, 2, 20, 20, S::refreshing, 40, 0, S::idle},
-        {"a short later page appends, no more data", 3, 3, 7, 40, S::refreshing, 47, 0, S::noMoreData},
-        {"an empty later page changes no rows", 2, 2, 0, 20, S::refreshing, 20, 0, S::noMoreData},
-        {"page 1 after the end loads again", 1, 1, 20, 47, S::noMoreData, 20, 100, S::idle},
-        {"a short page 1 ends a footer started meanwhile", 1, 1, 7, 20, S::refreshing, 7, 100, S::noMoreData},
-        {"page 1 replaces whatever page is current", 2, 1, 20, 20, S::refreshing, 20, 100, S::idle},
-        {"a later page overtaken by a refresh changes nothing", 1, 2, 20, 20, S::idle, 20, 0, S::idle},
+        {"page 1 replaces", 1, false, 1, 20, 5, S::idle, 20, 100, S::idle},
+        {"a short first page leaves the footer able to load", 1, false, 1, 7, 0, S::idle, 7, 100, S::idle},
+        {"a full later page appends, footer ready", 2, false, 2, 20, 20, S::refreshing, 40, 0, S::idle},
+        {"a short later page appends, no more data", 3, false, 3, 7, 40, S::refreshing, 47, 0, S::noMoreData},
+        {"an empty later page changes no rows", 2, false, 2, 0, 20, S::refreshing, 20, 0, S::noMoreData},
+        {"page 1 after the end loads again", 1, false, 1, 20, 47, S::noMoreData, 20, 100, S::idle},
+        {"a short page 1 ends a footer started meanwhile", 1, false, 1, 7, 20, S::refreshing, 7, 100, S::noMoreData},
+        {"page 1 replaces whatever later page its load is at", 1, false, 2, 20, 20, S::refreshing, 20, 100, S::idle},
+        {"a later page overtaken by a refresh changes nothing", 2, true, 1, 20, 20, S::idle, 20, 0, S::idle},
+        {"a later page of an earlier load changes nothing at the same number", 2, true, 2, 20, 20, S::refreshing, 20,
+         0, S::refreshing},
+        {"a first page of an earlier load changes nothing", 1, true, 1, 7, 20, S::idle, 20, 0, S::idle},
     };
     for (const auto& c : cases) {
         auto screen = show();
@@ -193,18 +197,24 @@ TEST_F(ListScreenTest, PagesReplaceOrAppendAndEndTheRefreshControls)
             footer.beginRefreshing();
         }
         header.beginRefreshing();
+        screen->pageNumber = c.page;
+        const PageRequest request = screen->pageRequest();
+        if (c.reloaded) {
+            screen->pageNumber = 1;
+            screen->pageRequest();
+        }
         screen->pageNumber = c.pageNumber;
 
-        screen->handle(rows(c.rowsInPage, 100), c.page);
+        screen->handle(rows(c.rowsInPage, 100), request);
 
-        const bool stale = c.page != 1 && c.page != c.pageNumber;
+        const bool stale = c.reloaded || (c.page != 1 && c.page != c.pageNumber);
         EXPECT_EQ(screen->datas().size(), static_cast<std::size_t>(c.expectedRows)) << c.what;
         if (!screen->datas().empty()) {
             EXPECT_EQ(*screen->data<int>(0), c.expectedFirst) << c.what;
         }
         EXPECT_EQ(footer.state(), c.expectedFooter) << c.what;
         EXPECT_EQ(header.isRefreshing(), stale) << c.what;
-        EXPECT_EQ(screen->pageNumber, c.page == 1 ? 1 : c.pageNumber) << c.what;
+        EXPECT_EQ(screen->pageNumber, c.page == 1 && !stale ? 1 : c.pageNumber) << c.what;
         if (!stale) {
             EXPECT_EQ(screen->table()->numberOfRows(0), c.expectedRows) << c.what << ": reloaded";
         }

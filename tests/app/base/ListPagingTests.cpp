@@ -67,6 +67,13 @@ public:
         return cell;
     }
 
+    // A reload from the first page, as a change of filter asks for.
+    void reload()
+    {
+        pageNumber = 1;
+        load();
+    }
+
     std::vector<std::string> ids() const
     {
         std::vector<std::string> all;
@@ -79,13 +86,13 @@ public:
 private:
     void load()
     {
-        const int page = pageNumber;
-        API::exchangeAllRecords(page, APIManager::pagesize)
-            .apiRequest<PagingRecord>([weak = weakOf(this), page](const APIModel<PagingRecord>& model, std::int64_t,
-                                                                  const std::string&) {
+        const PageRequest request = pageRequest();
+        API::exchangeAllRecords(request.page, APIManager::pagesize)
+            .apiRequest<PagingRecord>([weak = weakOf(this), request](const APIModel<PagingRecord>& model, std::int64_t,
+                                                                     const std::string&) {
                 if (auto self = weak.lock()) {
                     const auto* list = model.asList();
-                    self->handle(list ? toAnys(*list) : std::vector<std::any>{}, page);
+                    self->handle(list ? toAnys(*list) : std::vector<std::any>{}, request);
                 }
             });
     }
@@ -106,11 +113,45 @@ Answer records(const std::string& prefix, int count)
     return Answer::envelope(200, "", page(prefix, count));
 }
 
-Answer held(Answer answer)
+// The ids of records(prefix, count).
+std::vector<std::string> ids(const std::string& prefix, int count)
 {
-    answer.hold = true;
-    return answer;
+    std::vector<std::string> all;
+    for (int i = 1; i <= count; ++i) {
+        all.push_back(prefix + std::to_string(i));
+    }
+    return all;
 }
+
+// An answer that the server gives only once the test opens the gate: a handler of the path that
+// waits for it on the server's connection thread. The gate opens at the latest when it goes.
+class Gate {
+public:
+    Gate() : opened_(promise_.get_future().share()) {}
+    ~Gate() { open(); }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+
+    DevServer::Handler answering(Answer answer) const
+    {
+        return [opened = opened_, answer = std::move(answer)](const ReceivedRequest&) {
+            opened.wait();
+            return answer;
+        };
+    }
+    void open()
+    {
+        if (!done_) {
+            done_ = true;
+            promise_.set_value();
+        }
+    }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_;
+    bool done_ = false;
+};
 
 class ListPagingTest : public ScreenTest {
 protected:
@@ -205,7 +246,7 @@ TEST_F(ListPagingTest, AFailedLaterPageEndsLoadingUntilAPullDown)
 TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesLast)
 {
     auto screen = showList(records("a", 20));
-    server.script("GET", recordsPath, held(records("b", 20)));
+    server.script("GET", recordsPath, records("b", 20).held());
     list_drivers::pullUp(screen->table());
     ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 2; }));
 
@@ -221,29 +262,13 @@ TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesLast)
 TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesFirst)
 {
     auto screen = showList(records("a", 20));
-    server.script("GET", recordsPath, held(records("b", 20)));
+    server.script("GET", recordsPath, records("b", 20).held());
     list_drivers::pullUp(screen->table());
     ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 2; }));
 
     // The new first page waits at the server until page 2 has been handled.
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    server.handle("GET", recordsPath, [opened](const ReceivedRequest&) {
-        opened.wait();
-        return records("n", 20);
-    });
-    struct Opener {
-        std::promise<void>& gate;
-        bool done = false;
-        void open()
-        {
-            if (!done) {
-                done = true;
-                gate.set_value();
-            }
-        }
-        ~Opener() { open(); }
-    } opener{gate};
+    Gate gate;
+    server.handle("GET", recordsPath, gate.answering(records("n", 20)));
 
     list_drivers::pullDown(screen->table());
     ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 3; }));
@@ -253,12 +278,59 @@ TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesFirst)
     EXPECT_EQ(screen->ids().front(), "a1"); // page 2 dropped: nothing changed
     EXPECT_EQ(screen->datas().size(), 20U);
 
-    opener.open();
+    gate.open();
     ASSERT_TRUE(waitForAnswers(recordsPath, 3));
     drain();
     EXPECT_EQ(screen->datas().size(), 20U);
     EXPECT_EQ(screen->ids().front(), "n1");
     EXPECT_EQ(footerState(*screen), RefreshState::idle);
+}
+
+// Page numbers repeat: a load-more asked for before a pull-down asks for the same number as one
+// asked for after it. The first one's answer belongs to the list before the pull-down.
+TEST_F(ListPagingTest, ALaterPageOfAnEarlierLoadIsDroppedThoughItsNumberIsCurrentAgain)
+{
+    auto screen = showList(records("a", 20));
+    server.script("GET", recordsPath, records("b", 20).held()); // page 2 before the pull-down
+    list_drivers::pullUp(screen->table());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 2; }));
+    pull(screen, false, records("n", 20));
+    Gate gate;
+    server.handle("GET", recordsPath, gate.answering(records("m", 20))); // page 2 after it
+    list_drivers::pullUp(screen->table());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 4; }));
+    EXPECT_EQ(pageNoOfRequest(3), "2");
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 3));
+    drain();
+    EXPECT_EQ(screen->ids(), ids("n", 20));
+    EXPECT_EQ(footerState(*screen), RefreshState::refreshing); // still waiting for its own page 2
+
+    gate.open();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 4));
+    drain();
+    auto both = ids("n", 20);
+    const auto second = ids("m", 20);
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(screen->ids(), both);
+    EXPECT_EQ(footerState(*screen), RefreshState::idle);
+}
+
+TEST_F(ListPagingTest, AFirstPageOfAnEarlierLoadIsDroppedWhenAReloadOvertookIt)
+{
+    auto screen = showList(records("a", 20));
+    server.script("GET", recordsPath, records("old", 20).held());
+    screen->reload();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == 2; }));
+    server.script("GET", recordsPath, records("new", 5));
+    screen->reload();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 2));
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers(recordsPath, 3));
+    drain();
+    EXPECT_EQ(screen->ids(), ids("new", 5));
 }
 
 } // namespace

@@ -274,6 +274,33 @@ TEST_F(PagingScreenTest, AssignmentsBeforeLoadingAreUsedWhenItLoads)
     EXPECT_EQ(paging->pager()->currentList(), child);
 }
 
+TEST_F(PagingScreenTest, NoHeaderIsAHeaderOfHeightZero)
+{
+    for (bool beforeLoading : {true, false}) {
+        SCOPED_TRACE(beforeLoading ? "taken away before loading" : "taken away on display");
+        std::shared_ptr<BasePagingViewController> paging;
+        if (beforeLoading) {
+            paging = make<BaseNormalPagingViewController>();
+            paging->setHeader(nullptr);
+            paging->setTitles({"Only", "Other"});
+            paging->setControllers({make<RowsChild>(), make<RowsChild>()});
+        } else {
+            paging = make<Screen>();
+        }
+        stack = showStack(screen("Home"));
+        push(stack, paging);
+        window->layoutIfNeeded();
+        paging->setHeader(nullptr);
+        paging->setControllers({paging->controllers()[0], paging->controllers()[1]});
+        window->layoutIfNeeded();
+        auto& pager = *paging->pager();
+        EXPECT_EQ(paging->tableHeaderViewHeight(pager), 0);
+        EXPECT_EQ(pager.mainTableViewMaxContentOffsetY(), 0);
+        EXPECT_EQ(pager.listContainerView()->numberOfLists(), 2);
+        EXPECT_TRUE(findLabel(window, "Row 0"));
+    }
+}
+
 TEST_F(PagingScreenTest, EachTwinBuildsItsOwnContainer)
 {
     auto normal = showPaging<Screen>();

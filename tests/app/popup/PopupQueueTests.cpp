@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/support/ScreenTest.hpp"
@@ -39,8 +40,27 @@ protected:
         return found;
     }
     static const std::vector<std::shared_ptr<BasePopupView>>& queue() { return BasePopupViewGroup::shared().views(); }
+    // A new screen, the root of a window of its own: shown, but not the screen on display.
+    std::shared_ptr<UIViewController> screenElsewhere()
+    {
+        auto screen = make<UIViewController>();
+        otherWindow->setRootViewController(screen);
+        return screen;
+    }
+    // A new screen pushed on a stack that becomes the window's root.
+    std::shared_ptr<UIViewController> pushedScreen()
+    {
+        auto screen = make<UIViewController>();
+        stack = make<UINavigationController>(make<UIViewController>());
+        window->setRootViewController(stack);
+        stack->pushViewController(screen, false);
+        drain();
+        return screen;
+    }
 
     ConsoleLogCapture log;
+    std::shared_ptr<UIWindow> otherWindow = make<UIWindow>();
+    std::shared_ptr<UINavigationController> stack;
 };
 
 class HalfWidthPopup : public BasePopupView {
@@ -215,7 +235,7 @@ TEST_F(PopupQueueTest, ABlockGivenToAWaitingPopupRunsOnceOnItsBackdropTap)
 
 TEST_F(PopupQueueTest, AGivenScreenPresentsElseTheScreenOnDisplayAtThePopupsTurn)
 {
-    auto elsewhere = make<UIViewController>(); // not the screen on display
+    auto elsewhere = screenElsewhere();
     auto a = popup();
     a->showPopup(BasePopupView::Style::alert, elsewhere);
     drain();
@@ -256,15 +276,14 @@ TEST_F(PopupQueueTest, APopupAskedForOverAModalScreenAppearsAboveIt)
 
 TEST_F(PopupQueueTest, APopupThatFailsAtItsTurnLeavesTheQueueWithOneErrorLineAndIsReleased)
 {
-    enum class Failure { noRootScreen, noController, refused };
-    for (Failure failure : {Failure::noRootScreen, Failure::noController, Failure::refused}) {
+    enum class Failure { noRootScreen, noController, refused, screenPopped };
+    for (Failure failure : {Failure::noRootScreen, Failure::noController, Failure::refused, Failure::screenPopped}) {
         SCOPED_TRACE(static_cast<int>(failure));
-        window->setRootViewController(root);
         auto blocker = popup(), failing = popup(), next = popup();
         std::weak_ptr<BasePopupView> weakFailing = failing;
-        auto screen = make<UIViewController>(); // the failing popup's presenter
+        auto screen = pushedScreen(); // the failing popup's presenter
         std::weak_ptr<UIViewController> weakScreen = screen;
-        auto other = make<UIViewController>();  // the next popup's
+        auto other = screenElsewhere(); // the next popup's
         auto parent = make<UIViewController>(); // adopts the controller, so its presentation is refused
         BasePopupView::Config config;
         if (failure == Failure::refused) {
@@ -285,6 +304,10 @@ TEST_F(PopupQueueTest, APopupThatFailsAtItsTurnLeavesTheQueueWithOneErrorLineAnd
         if (failure == Failure::noController) {
             PopupPresentationController::failNextCreationForTesting();
         }
+        if (failure == Failure::screenPopped) {
+            stack->popViewController(false);
+            drain();
+        }
         blocker->dismiss();
         drain();
 
@@ -298,6 +321,11 @@ TEST_F(PopupQueueTest, APopupThatFailsAtItsTurnLeavesTheQueueWithOneErrorLineAnd
         drain();
         EXPECT_TRUE(queue().empty());
 
+        if (failure == Failure::screenPopped) {
+            EXPECT_TRUE(weakScreen.expired()); // the failing popup let go of it at its turn
+        }
+        window->setRootViewController(nullptr);
+        stack.reset();
         failing.reset();
         parent.reset();
         EXPECT_TRUE(weakFailing.expired());
@@ -378,14 +406,17 @@ TEST_F(PopupQueueTest, APopupShownAgainDoesNotRerunItsOldBlock)
 
 TEST_F(PopupQueueTest, AHiddenPopupAndItsScreenAreReleased)
 {
-    auto screen = make<UIViewController>();
+    auto screen = pushedScreen();
     std::weak_ptr<UIViewController> weakScreen = screen;
     auto a = popup();
     std::weak_ptr<BasePopupView> weakPopup = a;
     a->showPopup(BasePopupView::Style::actionSheet, screen);
     screen.reset();
     drain();
+    ASSERT_NE(controllerOf(*a), nullptr);
     a->dismiss([] {});
+    drain();
+    stack->popViewController(false);
     drain();
     EXPECT_TRUE(weakScreen.expired());
     a.reset();

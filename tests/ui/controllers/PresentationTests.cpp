@@ -131,4 +131,47 @@ TEST_F(PresentationTest, ReplacingTheWindowRootReleasesTheOldTreeAtOnce)
     EXPECT_EQ(take(), Lines{});
 }
 
+// As on the phone: what a screen presents goes into its window, so a screen in none presents
+// nothing; the presented screen stays free to be presented by another.
+TEST_F(PresentationTest, APresenterInNoWindowPresentsNothingWithALogLine)
+{
+    auto nav = make<UINavigationController>(screen("R"));
+    window->setRootViewController(nav);
+    auto popped = screen("A");
+    nav->pushViewController(popped, false);
+    drain();
+    nav->popViewController(false);
+    drain();
+    auto container = screen("C");
+    auto child = screen("D");
+    container->addChild(child);
+    const std::pair<const char*, std::shared_ptr<UIViewController>> cases[] = {
+        {"never shown", screen("N")},
+        {"popped off its stack", popped},
+        {"the child of a container never shown", child},
+    };
+    for (const auto& [what, presenter] : cases) {
+        SCOPED_TRACE(what);
+        take();
+        SystemLogCapture capture;
+        bool ran = false;
+        auto modal = screen("M");
+        presenter->present(modal, true, [&] { ran = true; });
+        drain();
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        EXPECT_EQ(modal->presentingViewController(), nullptr);
+        EXPECT_FALSE(modal->isViewLoaded());
+        EXPECT_EQ(take(), Lines{});
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find("whose view is not in the window hierarchy"), std::string::npos);
+
+        nav->present(modal, false);
+        drain();
+        EXPECT_EQ(nav->presentedViewController(), modal);
+        nav->dismiss(false);
+        drain();
+    }
+}
+
 } // namespace
