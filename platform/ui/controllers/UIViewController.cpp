@@ -321,7 +321,7 @@ void UIViewController::present(const std::shared_ptr<UIViewController>& viewCont
     if (!host->isViewLoaded() || !host->view()->window()) {
         // What it presents would go into a window it is not in: nobody would see it or close it.
         NSLog("Attempt to present %@ on %@ whose view is not in the window hierarchy",
-              className(typeid(*viewController)), className(typeid(*host)));
+              className(*viewController), className(*host));
         return;
     }
     auto container = host->presentationContainer();
