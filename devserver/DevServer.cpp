@@ -5,6 +5,7 @@
 #include "devserver/RequestChecks.hpp"
 #include "devserver/RequestReading.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/WebPages.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -107,6 +108,9 @@ struct DevServer::Impl {
 
     Answer unscriptedAnswer(const ReceivedRequest& request, const ApiRoute* route, const Handler& handler)
     {
+        if (auto page = devserver::webPage(request); page && !route) {
+            return *page;
+        }
         if (options.validate && !route) {
             return notFoundAnswer(request);
         }
