@@ -328,7 +328,7 @@ TEST_F(RequestExecutionTest, EveryFailureIsToldExactlyOnce)
             if (Common::isSuccess(code)) {
                 continue;
             }
-            for (const std::string msg : {"refused " + std::to_string(code), std::string()}) {
+            for (const std::string& msg : {"refused " + std::to_string(code), std::string()}) {
                 SCOPED_TRACE(std::to_string(code) + " \"" + msg + "\"" + (signedIn ? " signed in" : " signed out"));
                 if (signedIn && !UserManager::isLogin()) {
                     UserManager::manager().update(server.issueToken("a@x.com"));

@@ -42,7 +42,7 @@ struct Fault {
     // browser shows it as the page it is.
     bool wholeButUnreadable = false;
     // The text a toast for this failure says.
-    std::function<std::string()> told;
+    std::function<std::string()> told = nullptr;
 };
 
 const std::vector<Fault>& faultTable();
