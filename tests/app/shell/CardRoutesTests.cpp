@@ -1,5 +1,6 @@
 // The card routes, driven through real links against the server peer: the signed-in user's
 // cards (one in each status) in the card list at the root of the card tab.
+#include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/detail/CardDetailViewController.hpp"
 #include "app/card/detail/CardPhoneViewController.hpp"
@@ -505,6 +506,10 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
             .good = [] { return Answer::envelope(200, "success"); },
             .setUp =
                 [&] {
+                    if (!UserManager::isLogin()) { // an earlier action's 402 signed the user out
+                        UserManager::manager().update(server.issueToken("ann@example.com"));
+                        drain();
+                    }
                     lists = requestsTo("/card/all/list").size();
                     route(cardLink(action.route, "1"));
                     if (action.route == RouterType::cancel) {
