@@ -5,6 +5,7 @@
 #include "devserver/RequestChecks.hpp"
 #include "devserver/RequestReading.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/WebPages.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,9 @@ struct DevServer::Impl {
     {
         if (devserver::Pictures::serves(request.path)) {
             return pictures.answer(request);
+        }
+        if (auto page = devserver::webPage(request); page && !route) {
+            return *page;
         }
         if (options.validate && !route) {
             return notFoundAnswer(request);

@@ -1,9 +1,8 @@
 #include "app/extensions/StringAttributed.hpp"
 
+#include "app/extensions/CommonLog.hpp"
 #include "platform/foundation/RegularExpression.hpp"
 #include "platform/foundation/TextServices.hpp"
-
-#include <cstdio>
 
 namespace {
 
@@ -32,8 +31,7 @@ NSMutableAttributedString styleMatches(const std::string& text, const std::vecto
     for (const std::string& pattern : regex) {
         auto expression = NSRegularExpression::make(pattern);
         if (!expression) {
-            std::printf("Failed with error: %s\n", invalidPatternDescription(pattern).c_str());
-            std::fflush(stdout);
+            Common::LOG(LogLevel::error, "Failed with error: " + invalidPatternDescription(pattern));
             break;
         }
         for (const NSTextCheckingResult& match : expression->matches(text)) {

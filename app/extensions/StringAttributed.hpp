@@ -22,7 +22,7 @@ NSMutableAttributedString toATTRM(const std::string& text, const std::optional<T
 std::optional<NSRange> nsRange(const std::string& text, const std::string& substring);
 
 // String.changeTextChange(regex:color:): the colour on every match of every pattern, the
-// patterns in order. A pattern that does not compile ends the work: standard output gets
+// patterns in order. A pattern that does not compile ends the work: the log gets an error line
 // "Failed with error: " and the reason, and the text built so far is returned.
 NSMutableAttributedString changeTextChange(const std::string& text, const std::vector<std::string>& regex,
                                            const UIColor& color);

@@ -1,6 +1,7 @@
 #include "app/login/InviteCodeSheet.hpp"
 
 #include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonLog.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
@@ -17,7 +18,6 @@
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 #include <any>
-#include <iostream>
 
 void InviteCodeSheet::initialize()
 {
@@ -95,7 +95,7 @@ void InviteCodeSheet::keyboardWillChangeFrame(const Notification& notification)
             height = screenHeight() - frame->minY();
         }
     }
-    std::cout << "Keyboard height: " << height << std::endl;
+    Common::LOG(LogLevel::debug, "Keyboard height: ", height);
     layoutBottomMargin(height);
 }
 

@@ -89,8 +89,8 @@ void LoginViewController::login()
                 hideLoading(self->view());
             }
             if (!Common::isSuccess(code)) {
-                if (self && !Common::errorToastText(code, msg)) { // not shown by the request layer already
-                    showToast(self->view(), msg);
+                if (self) {
+                    showToast(self->view(), Common::refusalText(code, msg));
                 }
                 return;
             }

@@ -4,7 +4,7 @@
 //
 // The e-mail field starts with UserManager's remembered e-mail (the screen never writes it);
 // "Sign In" is enabled while both fields hold at least one character, and sends both texts as
-// typed. A refusal shows the server's message as a toast and leaves the form as it was; a
+// typed. A failure is told once (Common::refusalText) and leaves the form as it was; a
 // success with a token hands it to UserManager and makes a new BaseTabBarController the key
 // window's root, also when the screen has already left its stack. A success without a token
 // (no data, or an empty one) changes nothing. The links push a new ForgetPwdViewController, and

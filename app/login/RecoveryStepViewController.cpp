@@ -99,7 +99,7 @@ void RecoveryStepViewController::send(const API& api, std::function<void()> next
         }
         hideLoading(self->view());
         if (!Common::isSuccess(code)) {
-            showToast(self->view(), Common::noAnswerToastText(code, msg));
+            showToast(self->view(), Common::refusalText(code, msg));
         } else if (next) {
             next();
         }

@@ -48,8 +48,8 @@ protected:
 
     const std::shared_ptr<CocoaTextField>& field() const { return textField_; }
     // Shows the indicator on the view and sends the request; the answer hides it and, on
-    // success, runs `next` while the screen still exists. Server refusals are told by the
-    // request layer; a request that got no readable answer shows the network-error toast.
+    // success, runs `next` while the screen still exists. A failure is told once
+    // (Common::refusalText): by the request layer, else by a toast of this screen.
     void send(const API& api, std::function<void()> next);
 
 private:

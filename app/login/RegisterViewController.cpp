@@ -181,7 +181,7 @@ void RegisterViewController::gotoVerify()
             }
             hideLoading(self->view());
             if (!Common::isSuccess(code)) {
-                showToast(self->view(), Common::noAnswerToastText(code, msg));
+                showToast(self->view(), Common::refusalText(code, msg));
                 return;
             }
             auto page = make<VerificationCodeViewController>();

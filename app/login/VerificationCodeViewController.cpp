@@ -128,7 +128,7 @@ void VerificationCodeViewController::requestCode()
             if (Common::isSuccess(code)) {
                 self->startTimer();
             } else {
-                showToast(self->view(), Common::noAnswerToastText(code, msg));
+                showToast(self->view(), Common::refusalText(code, msg));
             }
         });
 }
@@ -172,7 +172,7 @@ void VerificationCodeViewController::register_()
                 }
                 if (!Common::isSuccess(code)) {
                     if (self) {
-                        showToast(self->view(), Common::noAnswerToastText(code, msg));
+                        showToast(self->view(), Common::refusalText(code, msg));
                     }
                     return;
                 }

@@ -1,5 +1,6 @@
 // Sending one case and handling its answer: the road every server call takes.
 #include "app/network/API.hpp"
+#include "app/extensions/CommonLog.hpp"
 #include "app/network/APIAnswer.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "platform/net/HTTPTypes.hpp"
@@ -9,6 +10,11 @@ std::shared_ptr<Cancellable> API::send(bool enableLog, std::function<void(const 
     auto built = std::make_shared<Built>(build());
     return MoyaProvider().request(built->endpoint, [built, enableLog, done = std::move(done)](const HTTPResult& result) {
         if (const auto* error = std::get_if<HTTPError>(&result)) {
+            // The transport's own sentence is for the log; screens say it in the app's language.
+            if (error->code != NSURLErrorCancelled) {
+                Common::LOG(LogLevel::error, std::vector<std::string>{"[ ERROR ] --------", error->description,
+                                                                      std::to_string(error->code)});
+            }
             Common::handleErrorCode(error->code, error->description);
             APIOutcome outcome;
             outcome.kind = APIOutcome::Kind::failure;

@@ -23,26 +23,27 @@ std::optional<std::string> Common::errorToastText(std::int64_t code, const std::
     return msg;
 }
 
-std::optional<std::string> Common::noAnswerToastText(std::int64_t code, const std::string& msg)
+std::optional<std::string> Common::noAnswerToastText(std::int64_t code, const std::string&)
 {
     if (code >= 0 || code == NSURLErrorCancelled) {
         return std::nullopt;
     }
-    return msg.empty() ? RS::net_Error() : msg;
+    return RS::net_Error();
 }
 
 std::optional<std::string> Common::refusalText(std::int64_t code, const std::string& msg)
 {
-    if (isSuccess(code) || code == 402 || errorToastText(code, msg)) {
+    if (isSuccess(code)) {
         return std::nullopt;
     }
     if (code < 0) {
         return noAnswerToastText(code, msg);
     }
-    if (msg.empty()) {
+    // The request layer toasts these, except 402, which takes its sign-out road instead.
+    if (code != rawValue(CommonResponseCode::invalidToken) && errorToastText(code, msg)) {
         return std::nullopt;
     }
-    return msg;
+    return msg.empty() ? RS::net_Error() : msg;
 }
 
 void Common::handleErrorCode(std::int64_t code, const std::optional<std::string>& msg)

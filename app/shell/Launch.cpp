@@ -12,6 +12,7 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/RequestLog.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/FileStore.hpp"
@@ -146,13 +147,21 @@ int launchApp(int argc, char** argv)
         NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
     }
 
+    // Web pages load for real here: the engine fetches them itself.
+    ScriptedWebEngine::setFetchesPages(true);
     AppDelegate::setCurrent(make<AppDelegate>());
     UIApplication::shared().launch();
     UIApplication::shared().becomeActive();
     settle("launch");
     for (const auto& link : options.openUrls) {
+        const auto before = ScreenLook::now();
         Router::router(link);
         settle(link.c_str());
+        // The router ignores a link it cannot open, as the phone does; a person at the
+        // terminal is told, so that a typo does not pass for a route that works.
+        if (ScreenLook::now() == before) {
+            std::fprintf(stderr, "vorlix: the link opened nothing: %s\n", link.c_str());
+        }
     }
 
     // A journey plays its steps (in the window with --window); else in a window the person

@@ -61,5 +61,20 @@ const char* launchUsage()
            "  --window           shows the app in a desktop window, for the mouse and the keyboard,\n"
            "                     until the window is closed (then prints and writes as above); needs\n"
            "                     a display (DISPLAY or WAYLAND_DISPLAY)\n"
-           "  --help             prints this text\n";
+           "  --help             prints this text\n"
+           "\n"
+           "A link that changes nothing on screen (a typo, an unknown route, a card route without\n"
+           "cardId) is named on standard error. The app's route links are listed in docs/links.md.\n"
+           "\n"
+           "Environment:\n"
+           "  VORLIX_API_URL, VORLIX_WEB_URL   the server for the API and for the web pages\n"
+           "  VORLIX_HOME                      the data folder (defaults, keychain, the local\n"
+           "                                   server's accounts); else $XDG_DATA_HOME/vorlix,\n"
+           "                                   else $HOME/.local/share/vorlix\n"
+           "  VORLIX_BASEKEY                   the request cipher's base key, 48 hexadecimal digits\n"
+           "  VORLIX_RECEIVECODE_KEY           the receive-code key, 16 bytes\n"
+           "  VORLIX_BUNDLE                    the app's resources folder (else Resources/ beside\n"
+           "                                   the program)\n"
+           "  DISPLAY, WAYLAND_DISPLAY         the display of --window\n"
+           "  TZ                               the time zone (else /etc/timezone, else UTC)\n";
 }

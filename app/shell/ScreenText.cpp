@@ -1,9 +1,11 @@
 #include "app/shell/ScreenText.hpp"
 
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controllers/UITabBarController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 
@@ -94,4 +96,36 @@ std::vector<std::string> visibleTexts(const UIWindow& window)
         texts.push_back(std::move(placed.text));
     }
     return texts;
+}
+
+namespace {
+
+template <class T>
+bool same(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
+ScreenLook ScreenLook::now()
+{
+    ScreenLook look;
+    look.toasts = ToastCenter::shared().toasts().size();
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window) {
+        return look;
+    }
+    window->layoutIfNeeded();
+    look.window = window;
+    look.root = window->rootViewController();
+    look.top = topScreen(*window);
+    look.texts = visibleTexts(*window);
+    return look;
+}
+
+bool ScreenLook::operator==(const ScreenLook& other) const
+{
+    return same(window, other.window) && same(root, other.root) && same(top, other.top) && texts == other.texts &&
+           toasts == other.toasts;
 }

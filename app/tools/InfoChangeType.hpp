@@ -16,8 +16,8 @@ std::string text(InfoChangeType type);
 bool buttonEnabled(InfoChangeType type, const std::string& text);
 // Sends the text as typed, with the key window's loading indicator up while it runs. On success
 // the completion runs first, then the user record (when there is one) is stored with the new
-// value. A refusal shows the server's message, or "Network error" for a failure of the
-// transport, unless the request layer already reacts to that code.
+// value. A failure is told once (Common::refusalText): the server's message, or the app's
+// network-error text, unless the request layer has already shown it.
 void confirmAction(InfoChangeType type, const std::string& text, std::function<void()> completion);
 
 } // namespace info_change

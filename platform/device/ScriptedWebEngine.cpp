@@ -2,15 +2,60 @@
 
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPClient.hpp"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <string_view>
 
 namespace {
 
-// ScriptedWebEngine::setFetchesPagesForTesting.
-std::atomic<bool> fetchesPages{false};
+// ScriptedWebEngine::setFetchesPages.
+std::atomic<bool> fetching{false};
+
+// The text of the page's first <title> element, its blanks collapsed and the common entities
+// decoded; nothing when the page has none.
+std::optional<std::string> titleOf(const std::string& html)
+{
+    std::string lower = html;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto open = lower.find("<title");
+    while (open != std::string::npos && open + 6 < lower.size() && lower[open + 6] != '>' &&
+           !std::isspace(static_cast<unsigned char>(lower[open + 6]))) {
+        open = lower.find("<title", open + 6); // "<titles>" is another element
+    }
+    const auto start = open == std::string::npos ? open : lower.find('>', open);
+    const auto end = start == std::string::npos ? start : lower.find("</title", start);
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    static const std::pair<std::string_view, std::string_view> entities[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
+    std::string title;
+    bool blank = false;
+    for (auto at = start + 1; at < end; ++at) {
+        if (std::isspace(static_cast<unsigned char>(html[at]))) {
+            blank = !title.empty();
+            continue;
+        }
+        if (blank) {
+            title += ' ';
+            blank = false;
+        }
+        const auto entity = std::find_if(std::begin(entities), std::end(entities), [&](const auto& pair) {
+            return std::string_view(html).substr(at, pair.first.size()) == pair.first;
+        });
+        if (entity != std::end(entities)) {
+            title += entity->second;
+            at += entity->first.size() - 1;
+        } else {
+            title += html[at];
+        }
+    }
+    return title;
+}
 
 } // namespace
 
@@ -62,9 +107,9 @@ std::shared_ptr<WKNavigation> ScriptedWebEngine::loadHTMLString(const std::strin
     loads_.push_back({Load::Kind::html, base, html, userAgent()});
     URLRequest request(baseURL ? *baseURL : *URL::fromString("about:blank"));
     auto navigation = make<WKNavigation>();
-    DispatchQueue::main().async([weak = weak_from_this(), request, navigation] {
+    DispatchQueue::main().async([weak = weak_from_this(), request, navigation, html] {
         if (auto self = weak.lock()) {
-            self->ask(request, WKNavigationType::other, navigation, nullptr);
+            self->ask(request, WKNavigationType::other, navigation, nullptr, html);
         }
     });
     return navigation;
@@ -137,14 +182,15 @@ void ScriptedWebEngine::stopLoading()
 
 void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
                             const std::shared_ptr<WKNavigation>& navigation,
-                            std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer)
+                            std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
+                            std::optional<std::string> html)
 {
     if (!host_) {
         return;
     }
     const bool followedLink = answer != nullptr;
     host_->decidePolicy(WKNavigationAction{request, type, {}}, [weak = weak_from_this(), request, navigation, answer,
-                                                                 followedLink](WKNavigationActionPolicy policy) {
+                                                                 followedLink, html](WKNavigationActionPolicy policy) {
         if (answer) {
             *answer = policy;
         }
@@ -168,20 +214,25 @@ void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
             state.isLoading = true;
             state.estimatedProgress = 0.1;
         });
-        if (fetchesPages) {
-            self->fetch(request, navigation);
+        if (fetching) {
+            self->fetch(request, navigation, html);
         }
     });
 }
 
-void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation)
+void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
+                              const std::optional<std::string>& html)
 {
-    const std::string address = request.url ? request.url->absoluteString() : std::string();
-    if (!address.starts_with("http://") && !address.starts_with("https://")) {
+    if (html) {
+        pageArrived(*html);
+        return;
+    }
+    if (!request.url || !isWebAddress(*request.url)) {
+        failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
         return;
     }
     HTTPRequest page;
-    page.url = address;
+    page.url = request.url->absoluteString();
     page.headers.emplace_back("User-Agent", userAgent());
     HTTPClient::shared().send(std::move(page), [weak = weak_from_this(), navigation](HTTPResult result) {
         auto self = weak.lock();
@@ -191,14 +242,26 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
         if (const auto* error = std::get_if<HTTPError>(&result)) {
             self->failProvisionalNavigation({"NSURLErrorDomain", error->code, error->description});
         } else {
-            self->finishNavigation();
+            const auto& body = std::get<HTTPResponse>(result).body;
+            self->pageArrived(std::string(body.begin(), body.end()));
         }
     });
 }
 
-void ScriptedWebEngine::setFetchesPagesForTesting(bool fetches)
+void ScriptedWebEngine::pageArrived(const std::string& html)
 {
-    fetchesPages = fetches;
+    setTitle(titleOf(html));
+    finishNavigation();
+}
+
+void ScriptedWebEngine::setFetchesPages(bool fetches)
+{
+    fetching = fetches;
+}
+
+bool ScriptedWebEngine::fetchesPages()
+{
+    return fetching;
 }
 
 std::optional<WKNavigationActionPolicy> ScriptedWebEngine::decide(const std::string& url, WKNavigationType type)

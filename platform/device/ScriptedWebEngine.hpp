@@ -1,5 +1,6 @@
 #pragma once
-// The web engine of the headless platform: no page is fetched or run. It records what the app
+// The web engine of the headless platform: no script of a page is run, and pages are fetched only
+// when setFetchesPages() is on (the running app; see there). It records what the app
 // asks of the web view (loads, HTML texts, scripts, user agents, back and reload) and lets a
 // test play the page and the user: navigate, post messages, change the title or progress,
 // raise panels and certificate challenges, end the content process.
@@ -108,13 +109,16 @@ public:
     // The content process ends.
     void terminate();
 
-    // From now on every engine fetches each allowed navigation to an http or https address for
-    // real, with the shared HTTP client, and ends it as a browser does: any answer finishes it
-    // (an error status shows the server's own page), no answer (refused, dropped, cut off,
-    // timed out) fails it provisionally with the client's code and sentence in
-    // NSURLErrorDomain. Off by default: the test plays the page. A test that sets it clears it
-    // when it ends.
-    static void setFetchesPagesForTesting(bool fetches);
+    // Whether every engine fetches its pages itself (off by default: a test plays the page).
+    // When on, each allowed navigation to a web address (isWebAddress) is fetched with the
+    // shared HTTP client and ends as a browser's does: any answer finishes it, with the
+    // <title> of the body as the page's title (an error status shows the server's own page),
+    // and no answer (refused, dropped, cut off, timed out) fails it provisionally with the
+    // client's code and sentence in NSURLErrorDomain. An HTML text finishes at once with its
+    // own title; any other address fails provisionally with NSURLErrorBadURL. The
+    // running app turns it on; a test that does turns it off when it ends.
+    static void setFetchesPages(bool fetches);
+    static bool fetchesPages();
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }
@@ -129,11 +133,16 @@ public:
 
 private:
     // Asks the policy for `request`; an allowed request becomes the current navigation.
+    // `html`: the text of an HTML load, which needs no fetch.
     void ask(const URLRequest& request, WKNavigationType type, const std::shared_ptr<WKNavigation>& navigation,
-             std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer);
+             std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
+             std::optional<std::string> html = std::nullopt);
     void changeState(const std::function<void(WebPageState&)>& change);
-    // setFetchesPagesForTesting: the request over HTTP, then the navigation's end.
-    void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation);
+    // fetchesPages(): the request over HTTP (or the HTML text), then the navigation's end.
+    void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
+               const std::optional<std::string>& html);
+    // The navigation's end once its page is here: the page's title, then finished.
+    void pageArrived(const std::string& html);
     // What evaluating `script` gives now: a result, or an error.
     std::pair<std::optional<Json>, std::optional<NSError>> answer(const std::string& script) const;
 

@@ -1,22 +1,12 @@
 #include "platform/net/ImageDownload.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/WebAddress.hpp"
 
 #include <atomic>
 #include <string>
 
 namespace {
-
-bool equalsIgnoringCase(const std::string& text, const char* lower)
-{
-    std::size_t i = 0;
-    for (; lower[i] != '\0'; ++i) {
-        if (i >= text.size() || (text[i] | 0x20) != lower[i]) {
-            return false;
-        }
-    }
-    return i == text.size();
-}
 
 // A request that never went out: cancel() only records itself.
 class Refused : public Cancellable {
@@ -34,9 +24,7 @@ namespace image_download {
 
 bool isFetchable(const URL& url)
 {
-    const auto& scheme = url.scheme();
-    return scheme && (equalsIgnoringCase(*scheme, "http") || equalsIgnoringCase(*scheme, "https")) && url.host() &&
-           !url.host()->empty();
+    return isWebAddress(url);
 }
 
 std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion)

@@ -154,6 +154,76 @@ TEST_F(VorlixJourney, RouteLinksShowTheirScreens)
         EXPECT_EQ(result.status, 0) << result.err;
         expectScreen(result, c.screen);
         EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
+        EXPECT_FALSE(contains(result.err, "the link opened nothing")) << result.err;
+    }
+}
+
+// Web pages load in the running app: a page that loads shows its title, a page that cannot
+// shows the network-error cover (before, both stayed blank at 10 % for ever).
+TEST_F(VorlixJourney, WebPagesLoadOrShowTheNetworkError)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    const struct {
+        std::string address;
+        const char* title; // the navigation title
+        const char* text;  // a line the page shows
+    } cases[] = {
+        {server.baseURL() + "/statement/about-us.html", "About Us", nullptr},
+        {"http://127.0.0.1:9/help", "", "Network error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto result = run({"--server", server.baseURL(), "--open-url", c.address});
+        EXPECT_EQ(result.status, 0) << result.err;
+        expectScreen(result, "WebViewController");
+        const auto out = linesOf(result.out);
+        ASSERT_GE(out.size(), 3u) << result.out;
+        EXPECT_EQ(out[2], c.title) << result.out;
+        if (c.text) {
+            EXPECT_TRUE(contains(result.out, std::string("\n") + c.text + "\n")) << result.out;
+        }
+    }
+}
+
+// The router keeps its silence; vorlix names a link that changed nothing on screen.
+TEST_F(VorlixJourney, ALinkThatOpensNothingIsNamed)
+{
+    const char* nothing[] = {
+        "garbage",
+        "mailto:someone@example.com",
+        "zimbrook://elsewhere/zimbrook/service",
+        "zimbrook://vip.route/zimbrook/no/such/route",
+        "zimbrook://vip.route/zimbrook/card/detail",
+        "zimbrook://vip.route/zimbrook/main?tab=me",
+        "zimbrook://vip.route/zimbrook/web?url=file%3A%2F%2F%2Fetc%2Fpasswd",
+        "http://",
+    };
+    for (const char* link : nothing) {
+        SCOPED_TRACE(link);
+        const auto result = run({"--open-url", link});
+        EXPECT_EQ(result.status, 0) << result.err;
+        expectScreen(result, "SplashViewController");
+        EXPECT_TRUE(contains(result.err, std::string("vorlix: the link opened nothing: ") + link + "\n")) << result.err;
+    }
+    // Of two links, only the one that changed nothing is named.
+    const auto both = run({"--open-url", "zimbrook://vip.route/zimbrook/service", "--open-url", "garbage"});
+    expectScreen(both, "ServiceViewController");
+    EXPECT_FALSE(contains(both.err, "opened nothing: zimbrook://vip.route/zimbrook/service")) << both.err;
+    EXPECT_TRUE(contains(both.err, "opened nothing: garbage")) << both.err;
+}
+
+// Standard output holds the report only: the identifier, the screen, its texts. The app's log
+// and its notes go to standard error.
+TEST_F(VorlixJourney, StandardOutputIsTheReportOnly)
+{
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/login/sign"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "RegisterViewController");
+    for (const auto& line : linesOf(result.out)) {
+        for (const char* mark : {"💙", "💜", "💚", "💛", "❤️", "Keyboard height", "Failed with error", "local server"}) {
+            EXPECT_FALSE(contains(line, mark)) << line;
+        }
     }
 }
 
@@ -235,6 +305,12 @@ TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
     const auto help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(contains(help.out, "usage: vorlix")) << help.out;
+    // The variables it reads, and where its links are listed.
+    for (const char* name : {"VORLIX_API_URL", "VORLIX_WEB_URL", "VORLIX_HOME", "XDG_DATA_HOME", "VORLIX_BASEKEY",
+                             "VORLIX_RECEIVECODE_KEY", "VORLIX_BUNDLE", "DISPLAY", "WAYLAND_DISPLAY", "TZ"}) {
+        EXPECT_TRUE(contains(help.out, name)) << name;
+    }
+    EXPECT_TRUE(contains(help.out, "docs/links.md")) << help.out;
     EXPECT_FALSE(contains(help.err, "local server at")) << "--help starts nothing";
 }
 

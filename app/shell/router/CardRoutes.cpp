@@ -56,7 +56,7 @@ void sendOperation(const API& api, bool reloadAlways)
     api.apiRequest<CommonResponse>([reloadAlways](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
         Common::hideLoading();
         if (!Common::isSuccess(code)) {
-            Common::showToast(Common::noAnswerToastText(code, msg));
+            Common::showToast(Common::refusalText(code, msg));
         }
         if (reloadAlways || Common::isSuccess(code)) {
             reloadCards();

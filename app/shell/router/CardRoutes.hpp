@@ -8,8 +8,8 @@
 //       -> card reload: the card list on top reloads with its overlay, else the cache only.
 //
 // The status at lookup decides the texts and the flags sent. Lock and suspend reload only after
-// success; cancel and sign reload whatever the answer; none shows a message of its own (the
-// request layer toasts refusals). Sign looks nothing up and sends "cardId" as the link has it;
+// success; cancel and sign reload whatever the answer; a failure is told once, by the request
+// layer or else by a toast (Common::refusalText). Sign looks nothing up and sends "cardId" as the link has it;
 // active shows the activation hint before its lookup. Abandoning a step ends the chain.
 #include "app/shell/router/RouterType.hpp"
 #include "platform/ui/controllers/URLNavigator.hpp"

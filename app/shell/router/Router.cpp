@@ -13,6 +13,7 @@
 #include "app/shell/web/WebViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/URL.hpp"
+#include "platform/foundation/WebAddress.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UITabBarController.hpp"
 #include "platform/ui/core/UIApplication.hpp"
@@ -53,8 +54,8 @@ std::shared_ptr<UIViewController> openWeb(const std::string& link, const URLNavi
         return nullptr;
     }
     auto url = URL::fromString(*target);
-    if (!url) {
-        return nullptr;
+    if (!url || !isWebAddress(*url)) {
+        return nullptr; // a local file, a script or an address without a host is no web page
     }
     return make<WebViewController>(*url, "");
 }

@@ -14,7 +14,8 @@
 // with a handler, once: web, main, login, register_ and service here, the card routes in
 // CardRoutes.hpp. The web route opens the whole address after the first "url=" of the link's
 // query, percent-decoded once, so an address with its own query, fragment or escapes reaches
-// the browser unchanged. Main thread only.
+// the browser unchanged; an address that is no web address (isWebAddress: http or https with a
+// host) opens nothing. Main thread only.
 #include "app/shell/router/RouterType.hpp"
 #include "platform/ui/controllers/URLNavigator.hpp"
 

@@ -14,6 +14,7 @@
 #include "app/tools/PageLoadView.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/URLRequest.hpp"
+#include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/rx/NotificationStream.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
@@ -142,7 +143,9 @@ void WebViewController::setupWebView()
 
 void WebViewController::load()
 {
-    if (url_) {
+    if (url_ && !isWebAddress(*url_)) {
+        s_show(*webview_, PageLoadConfig::netError()); // a local file or a script is never loaded
+    } else if (url_) {
         URLRequest request(*url_, URLRequest::CachePolicy::reloadIgnoringLocalCacheData, 60);
         request.httpShouldHandleCookies = true;
         webview_->load(request);

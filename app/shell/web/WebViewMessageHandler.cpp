@@ -26,12 +26,11 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/JsonMapping.hpp"
 #include "platform/foundation/NumericReadings.hpp"
+#include "platform/foundation/WebAddress.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 
 #include <algorithm>
 #include <any>
-#include <cctype>
-#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -79,17 +78,6 @@ std::string userText()
 {
     const auto& user = UserManager::manager().user();
     return user ? toJSONText(*user) : "";
-}
-
-// Only web addresses are downloaded: a "file:" or other address would hand a local file out.
-bool isWebAddress(const URL& url)
-{
-    if (!url.scheme() || !url.host() || url.host()->empty()) {
-        return false;
-    }
-    std::string scheme = *url.scheme();
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme == "http" || scheme == "https";
 }
 
 // What the user-content controller holds under each name: the receiver, weakly. A page that goes
@@ -395,7 +383,7 @@ void WebViewMessageHandler::doCallback(const std::string& callback, const std::s
     auto argument = paramString.empty() ? std::nullopt : std::optional(paramString);
     webview->evaluateJavaScript(pageCall(callback, argument), [](std::optional<Json>, std::optional<NSError> error) {
         if (error) {
-            std::cout << "bridge回调失败" << std::endl << error->localizedDescription() << std::endl;
+            Common::LOG(LogLevel::error, std::vector<std::string>{"bridge回调失败", error->localizedDescription()});
         }
     });
 }

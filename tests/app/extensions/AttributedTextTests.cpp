@@ -7,6 +7,7 @@
 #include "app/extensions/StringMeasure.hpp"
 #include "app/extensions/UILabelBuilders.hpp"
 #include "app/extensions/UIViewImage.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/testing/FixedTextMeasurer.hpp"
@@ -67,12 +68,14 @@ TEST_F(AttributedTextTest, RestylingTouchesOnlyTheFirstOccurrence)
 
 TEST_F(AttributedTextTest, ABadPatternStopsTheColouringWithOneLine)
 {
-    testing::internal::CaptureStdout();
+    ConsoleLogCapture log;
     auto text = changeTextChange("Top up 100 USD, fee 2", {"\\d+", "(\\d+", "USD"}, red);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines().front().first, LogLevel::error);
+    const std::string printed = log.messages().front();
     EXPECT_EQ(colourRuns(text), (std::vector<std::pair<std::string, std::optional<UIColor>>>{
                                     {"Top up ", std::nullopt}, {"100", red}, {" USD, fee ", std::nullopt}, {"2", red}}));
-    EXPECT_EQ(printed.rfind("Failed with error: ", 0), 0u);
+    EXPECT_NE(printed.find("Failed with error: "), std::string::npos);
     EXPECT_NE(printed.find("(\\d+"), std::string::npos);
 
     auto both = changeTextFont("Fee 2", {"\\d"}, UIFont::boldSystemFont(12), red);

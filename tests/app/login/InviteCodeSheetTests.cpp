@@ -2,6 +2,7 @@
 // and its shape.
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/login/InviteCodeSheet.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -15,6 +16,8 @@
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,27 @@ TEST_F(InviteCodeSheetTest, ItsBottomFollowsTheKeyboardWhileOnScreen)
     drain();
     EXPECT_DOUBLE_EQ(bottomOf(sheet), height);
     KeyboardHost::shared().hideForTesting();
+}
+
+// Standard output is the executable's report: the keyboard's height goes to the app's log.
+TEST_F(InviteCodeSheetTest, TheKeyboardHeightGoesToTheLogNotToStandardOutput)
+{
+    auto sheet = shown();
+    ConsoleLogCapture log;
+    ConsoleLogger::shared().setWritesToStandardError(true); // as vorlix has it
+    testing::internal::CaptureStdout();
+    KeyboardHost::shared().showForTesting(300);
+    drain();
+    KeyboardHost::shared().hideForTesting();
+    drain();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ConsoleLogger::shared().setWritesToStandardError(false);
+    EXPECT_EQ(printed, "");
+    const auto messages = log.messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& line) { return line.find("Keyboard height: ") != std::string::npos; }),
+              2)
+        << testing::PrintToString(messages);
 }
 
 TEST_F(InviteCodeSheetTest, AFullWidthSheetWithRoundedTopCorners)

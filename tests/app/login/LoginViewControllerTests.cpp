@@ -11,6 +11,7 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
+#include "app/resources/R.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
@@ -250,7 +251,11 @@ TEST_F(LoginTest, ARefusalShowsTheServersMessageAndKeepsTheForm)
     const Case cases[] = {
         {"wrong password", "ann@example.com", std::nullopt, {"incorrect account or password"}},
         {"unknown address", "bob@example.com", std::nullopt, {"account does not exist"}},
-        {"a refusal without a message", "ann@example.com", Answer::envelope(603, ""), {}},
+        // Never a silent failure: the app's own words when the server gives none.
+        {"a refusal without a message", "ann@example.com", Answer::envelope(603, ""), {RS::net_Error()}},
+        // Signed out there is no session to end: the request layer says nothing, the screen does.
+        {"an expired session", "ann@example.com", Answer::envelope(402, "Your session has ended"),
+         {"Your session has ended"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,16 +276,13 @@ TEST_F(LoginTest, ARefusalShowsTheServersMessageAndKeepsTheForm)
     }
 }
 
-TEST_F(LoginTest, ATransportFailureShowsItsDescription)
+TEST_F(LoginTest, ATransportFailureShowsTheAppsNetworkError)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     server.stop();
     ASSERT_NO_FATAL_FAILURE(typeAndTapSignIn("ann@example.com", "pw1"));
     ASSERT_TRUE(waitFor([&] { return !toastsOn(screen_->view()).empty(); }));
-    const auto toasts = toastsOn(screen_->view());
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_GT(toasts[0].size(), 10u) << toasts[0];
-    EXPECT_EQ(toasts[0].back(), '.') << "a sentence: " << toasts[0];
+    EXPECT_EQ(toastsOn(screen_->view()), Lines{RS::net_Error()}) << "the app's words, not the transport's";
     EXPECT_FALSE(UserManager::isLogin());
     EXPECT_EQ(navigation_->topViewController(), screen_);
 }

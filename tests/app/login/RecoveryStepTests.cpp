@@ -128,7 +128,7 @@ TEST_F(RecoveryStepTest, TheAddressIsTrimmedThenCheckedWhole)
 
 TEST_F(RecoveryStepTest, ARefusedOrLateAnswerLeavesTheStackAlone)
 {
-    // Refused: the screen stays as it was, without a message of its own.
+    // Refused: the screen stays as it was and says why, once (the request layer leaves 630 to it).
     auto screen = show(make<ForgetPwdViewController>());
     field(*screen, 0)->typeForTesting("ann@example.com");
     server.script("POST", "/user/vcode/send", Answer::envelope(630, "too many codes"));
@@ -137,7 +137,8 @@ TEST_F(RecoveryStepTest, ARefusedOrLateAnswerLeavesTheStackAlone)
     drain();
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_FALSE(isLoading(*screen));
-    EXPECT_TRUE(ToastCenter::shared().toasts().empty());
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), 1u);
+    EXPECT_EQ(ToastCenter::shared().toasts().front().text, "too many codes");
 
     // Closed before the answer: nothing is pushed, and the new-password step pops nothing.
     auto below = make<UIViewController>();

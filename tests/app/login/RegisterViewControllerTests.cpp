@@ -228,7 +228,8 @@ TEST_F(RegisterFormTest, ARefusedCodeRequestLeavesTheFormAsItWas)
     drain();
     EXPECT_FALSE(isLoading(*form));
     EXPECT_EQ(navigation->topViewController(), form);
-    EXPECT_TRUE(ToastCenter::shared().toasts().empty()) << "no message of the form's own";
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), 1u) << "the refusal is told once";
+    EXPECT_EQ(ToastCenter::shared().toasts().front().text, "too many codes");
     EXPECT_EQ(field(*form, 0)->text(), "ann@example.com");
     EXPECT_TRUE(checkBox(*form)->isSelected());
     EXPECT_TRUE(findButton(form->view(), "Invitation Code: AB"));

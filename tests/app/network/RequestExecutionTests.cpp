@@ -1,14 +1,17 @@
 // What the completion receives, row by row, over real HTTP against scripted answers.
 #include "app/account/UserManager.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/network/CommonResponseCode.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Thread.hpp"
+#include "platform/net/HTTPTypes.hpp"
 #include "platform/security/Keychain.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -191,7 +194,31 @@ TEST_F(RequestExecutionTest, NoAnswerTakesTheFailurePathWithoutLogLines)
     EXPECT_EQ(got.model.kind(), Kind::nothing);
     EXPECT_LT(got.code, 0);
     EXPECT_FALSE(got.msg.empty());
-    EXPECT_EQ(log.lines().size(), 1u); // only the parameter line of the build
+    // The parameter line of the build, then the transport's own sentence as an error line.
+    ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.messages());
+    EXPECT_EQ(log.lines()[1].first, LogLevel::error);
+    EXPECT_NE(log.messages()[1].find(got.msg), std::string::npos) << log.messages()[1];
+}
+
+// The transport's sentence is English whatever the app's language: a person reads the app's own
+// network-error text in the app's language instead.
+TEST_F(RequestExecutionTest, NoAnswerIsToldInTheAppsLanguage)
+{
+    Bundle::setMain(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    server.stop();
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "Network error, please tray again later"},
+        {"zh-Hans", "网络错误，请稍后重试"},
+    };
+    for (const auto& [language, text] : languages) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        const Received got = request(Answer::envelope(200, "ok"));
+        ASSERT_LT(got.code, 0);
+        EXPECT_EQ(Common::noAnswerToastText(got.code, got.msg), text);
+        EXPECT_EQ(Common::refusalText(got.code, got.msg), text);
+    }
+    EXPECT_EQ(Common::refusalText(NSURLErrorCancelled, "cancelled"), std::nullopt) << "the app asked for it";
 }
 
 TEST_F(RequestExecutionTest, ALoggedPostShowsWhatWasSentWithSecretsHidden)
@@ -315,5 +342,40 @@ TEST_F(RequestExecutionTest, ErrorToastRuleByCodeMessageAndScreen)
     EXPECT_EQ(fromRaw<CommonResponseCode>(std::int64_t{612}), CommonResponseCode::idCardExist);
     EXPECT_TRUE(Common::isSuccess(200));
     EXPECT_FALSE(Common::isSuccess(0));
+}
+
+// Every failure is told exactly once, whatever the code of the result-code table, with or
+// without a message, signed in or not: by the request layer, or else by the screen that asked,
+// as screens do (Common::refusalText). Before, a 402 on a screen reached while signed out, and
+// every code the request layer leaves to the caller without a message, ended in silence.
+TEST_F(RequestExecutionTest, EveryFailureIsToldExactlyOnce)
+{
+    Bundle::setMain(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    ScreenOnDisplay screen;
+    for (const bool signedIn : {false, true}) {
+        for (const auto kind : allCases<CommonResponseCode>()) {
+            const std::int64_t code = rawValue(kind);
+            if (Common::isSuccess(code)) {
+                continue;
+            }
+            for (const std::string& msg : {"refused " + std::to_string(code), std::string()}) {
+                SCOPED_TRACE(std::to_string(code) + " \"" + msg + "\"" + (signedIn ? " signed in" : " signed out"));
+                if (signedIn && !UserManager::isLogin()) {
+                    UserManager::manager().update(server.issueToken("a@x.com"));
+                    ASSERT_TRUE(waitFor([&] { return UserManager::manager().user().has_value(); }));
+                }
+                ToastCenter::shared().hideAllToasts(screen.top->view());
+                ToastCenter::shared().clearRecords();
+                server.script("GET", "/card/all/list", Answer::envelope(code, msg));
+                bool done = false;
+                API::cardList().apiRequest<Row>([&](const APIModel<Row>&, std::int64_t got, const std::string& text) {
+                    showToast(screen.top->view(), Common::refusalText(got, text));
+                    done = true;
+                });
+                ASSERT_TRUE(waitFor([&] { return done; }));
+                EXPECT_EQ(screen.toasts(), std::vector<std::string>{msg.empty() ? RS::net_Error() : msg});
+            }
+        }
+    }
 }
 } // namespace

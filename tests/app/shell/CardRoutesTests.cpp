@@ -1,5 +1,6 @@
 // The card routes, driven through real links against the server peer: the signed-in user's
 // cards (one in each status) in the card list at the root of the card tab.
+#include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/detail/CardDetailViewController.hpp"
 #include "app/card/detail/CardPhoneViewController.hpp"
@@ -497,6 +498,9 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
                                Action{RouterType::cancel, "/card/cancelCard", "Lost"},
                                Action{RouterType::sign, "/card/deliverySign", "Sign For"}}) {
         SCOPED_TRACE(action.path);
+        if (!UserManager::isLogin()) {
+            break; // the first action's 402 has signed the user out: the later ones need a session
+        }
         std::size_t lists = 0;
         std::size_t toasts = 0;
         checkRule({

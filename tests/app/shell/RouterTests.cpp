@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -129,6 +131,14 @@ TEST_F(RouterTest, LinksOpenTheBrowserTheServicePageOrNothing)
         {"zimbrook://vip.route/zimbrook/web", std::nullopt},
         {"zimbrook://vip.route/zimbrook/web?url=", std::nullopt},
         {"zimbrook://vip.route/zimbrook/web?url=%zz", std::nullopt},
+        // Only web addresses with a host open the browser.
+        {"zimbrook://vip.route/zimbrook/web?url=file%3A%2F%2F%2Fetc%2Fpasswd", std::nullopt},
+        {"zimbrook://vip.route/zimbrook/web?url=javascript:alert(1)", std::nullopt},
+        {"zimbrook://vip.route/zimbrook/web?url=ftp://h/x", std::nullopt},
+        {"zimbrook://vip.route/zimbrook/web?url=http://", std::nullopt},
+        {"http://", std::nullopt},
+        {"https:///etc/passwd", std::nullopt},
+        {"httpfoo", std::nullopt},
         {"zimbrook://vip.route/zimbrook/common/success", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/apply", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/apply/confirm", std::nullopt},
@@ -244,4 +254,34 @@ TEST_F(RouterTest, WithoutAKeyWindowTheSignInRouteOnlySignsOut)
     EXPECT_FALSE(UIApplication::shared().keyWindow());
 }
 
+// docs/links.md lists every route link in the order of the route table, and says "nothing"
+// exactly for the routes without a handler.
+TEST_F(RouterTest, TheLinksDocumentMatchesTheRouteTable)
+{
+    std::ifstream file(std::filesystem::path(VORLIX_SOURCE_DIR) / "docs" / "links.md");
+    ASSERT_TRUE(file) << "docs/links.md";
+    std::vector<std::pair<std::string, std::string>> rows; // link, what it opens
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with("| `zimbrook://")) {
+            continue;
+        }
+        const auto linkEnd = line.find('`', 3);
+        const auto lastCell = line.rfind('|', line.size() - 2);
+        ASSERT_NE(linkEnd, std::string::npos) << line;
+        std::string opens = line.substr(lastCell + 1, line.size() - 1 - lastCell - 1);
+        opens.erase(0, opens.find_first_not_of(' '));
+        opens.erase(opens.find_last_not_of(' ') + 1);
+        rows.emplace_back(line.substr(3, linkEnd - 3), opens);
+    }
+    ROUTER();
+    const auto registered = navigator().patterns();
+    const auto types = allCases<RouterType>();
+    ASSERT_EQ(rows.size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(rows[i].first);
+        EXPECT_EQ(rows[i].first, routerLink(types[i]));
+        const bool handled = std::find(registered.begin(), registered.end(), routerLink(types[i])) != registered.end();
+        EXPECT_EQ(rows[i].second == "nothing", !handled) << rows[i].second;
+    }
+}
 } // namespace

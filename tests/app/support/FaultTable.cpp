@@ -1,5 +1,6 @@
 #include "tests/app/support/FaultTable.hpp"
 
+#include "app/resources/R.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 
@@ -62,27 +63,53 @@ void expectTheRule(const Fault& fault, const FaultScreen& screen, std::size_t to
     EXPECT_FALSE(state.succeeded) << "nothing unconfirmed shows as done";
     EXPECT_TRUE(state.usable) << "the form stays usable";
     EXPECT_EQ(toasts.size() + (state.messageShown ? 1 : 0), 1u) << "one message: " << joined(toasts);
+    if (toasts.size() == 1 && fault.told) {
+        EXPECT_EQ(toasts.front(), fault.told()) << "the message a person can read";
+    }
+}
+
+std::string networkError()
+{
+    return RS::net_Error();
+}
+
+// The server refuses with `code` and `msg` in its envelope.
+Fault refusal(std::string name, std::int64_t code, std::string msg)
+{
+    Fault fault{std::move(name), [code, msg](const Answer&) { return Answer::envelope(code, msg); }, false, false, true};
+    fault.told = [msg] { return msg.empty() ? networkError() : msg; };
+    return fault;
 }
 
 } // namespace
 
 const std::vector<Fault>& faultTable()
 {
-    static const std::vector<Fault> table = {
-        {"Good", [](const Answer& good) { return good; }, true},
-        {"Drop", [](const Answer&) { return Answer::dropped(); }},
-        {"CloseMidBody", [](const Answer& good) { return good.cutMidBody(); }},
-        {"AnswerAfterTheTimeOut", [](const Answer& good) { return good.held(); }, false, true},
-        {"TruncatedJson", truncated, false, false, true},
-        {"ServerErrorWithJson",
-         [](const Answer&) { return Answer::raw(500, R"({"code":500,"msg":"Service busy, try later"})", "application/json"); },
-         false, false, true},
-        {"ServerErrorPage",
-         [](const Answer&) { return Answer::raw(502, "<html><body><h1>502 Bad Gateway</h1></body></html>"); }, false, false,
-         true},
-        {"SlowDrip", [](const Answer& good) { return good.dripped(); }, true},
-        {"DuplicateAnswer", [](const Answer& good) { return good.twice(); }, true},
-    };
+    static const std::vector<Fault> table = [] {
+        std::vector<Fault> rows = {
+            {"Good", [](const Answer& good) { return good; }, true},
+            {"Drop", [](const Answer&) { return Answer::dropped(); }, false, false, false, networkError},
+            {"CloseMidBody", [](const Answer& good) { return good.cutMidBody(); }, false, false, false, networkError},
+            {"AnswerAfterTheTimeOut", [](const Answer& good) { return good.held(); }, false, true, false, networkError},
+            {"TruncatedJson", truncated, false, false, true, networkError},
+            {"ServerErrorWithJson",
+             [](const Answer&) {
+                 return Answer::raw(500, R"({"code":500,"msg":"Service busy, try later"})", "application/json");
+             },
+             false, false, true, [] { return std::string("Service busy, try later"); }},
+            {"ServerErrorPage",
+             [](const Answer&) { return Answer::raw(502, "<html><body><h1>502 Bad Gateway</h1></body></html>"); },
+             false, false, true, networkError},
+            {"SlowDrip", [](const Answer& good) { return good.dripped(); }, true},
+            {"DuplicateAnswer", [](const Answer& good) { return good.twice(); }, true},
+        };
+        // The request layer signs out on 402 without a word (and signed out there is nobody to
+        // sign out); it leaves 603 to the screen; it toasts 500 only with a message.
+        rows.push_back(refusal("InvalidToken", 402, "Your session has ended"));
+        rows.push_back(refusal("RefusalLeftToTheScreen", 603, "Incorrect account or password"));
+        rows.push_back(refusal("RefusalWithoutMessage", 500, ""));
+        return rows;
+    }();
     return table;
 }
 

@@ -3,10 +3,14 @@
 // each screen that sends one, with one rule for all of them. After one tap, whatever came back:
 //   - the loading indicator is gone;
 //   - the form is usable (its buttons enabled, the typed text kept);
-//   - a failure shows exactly one message (a toast, or a popup or cover the screen reports);
+//   - a failure shows exactly one message (a toast, or a popup or cover the screen reports): a
+//     toast says the server's message, or the app's own network-error text in the app's
+//     language when there is no message or no readable answer;
 //   - nothing that was not confirmed shows as done;
 //   - the tap sent exactly one request.
 // Answers that arrive whole and readable (slowly, or twice) must end as the good answer does.
+// Refusals of the server (a 402, a code left to the caller, a code without a message) are rows
+// too, so every screen shows them once, signed in or not.
 //
 // A screen joins with one test over the table: it says how to set it up, which request its tap
 // sends and what the server answers when all goes well, how to tap and how to read its state.
@@ -34,9 +38,11 @@ struct Fault {
     std::function<Answer(const Answer& good)> answer;
     bool succeeds = false;  // the answer arrives whole and readable
     bool timesOut = false;  // held past the client's (shortened) time-out, then released
-    // The answer arrives whole, but is no good envelope (half a text, a 5xx): a browser shows
-    // it as the page it is.
+    // The answer arrives whole, but is no good envelope (half a text, a 5xx, a refusal): a
+    // browser shows it as the page it is.
     bool wholeButUnreadable = false;
+    // The text a toast for this failure says.
+    std::function<std::string()> told = nullptr;
 };
 
 const std::vector<Fault>& faultTable();

@@ -3,6 +3,8 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/network/API.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/InfoChangeViewController.hpp"
@@ -229,7 +231,7 @@ TEST_F(InfoChangeTest, ARefusalSaysWhyUnlessTheRequestLayerAlreadyDid)
     dropped.drop = true;
     const Case cases[] = {
         {"taken", Answer::envelope(610, "Nickname already taken"), {"Nickname already taken"}},
-        {"no message", Answer::envelope(610, ""), {}},
+        {"no message", Answer::envelope(610, ""), {RS::net_Error()}}, // never a silent failure
         {"parameter error", Answer::envelope(401, "Nickname too long"), {"Nickname too long"}}, // the layer's own
         {"server error", Answer::envelope(500, "Busy"), {"Busy"}},                              // the layer's own
     };
@@ -248,13 +250,18 @@ TEST_F(InfoChangeTest, ARefusalSaysWhyUnlessTheRequestLayerAlreadyDid)
     }
     EXPECT_EQ(UserManager::manager().user()->nickname, "Ann");
 
-    // A lost connection says what went wrong, as every screen does for a request without an answer.
-    RunLoop::main().advance(ToastCenter::defaultDuration);
+    // A lost connection says what went wrong, as every screen does for a request without an
+    // answer: in the app's own words and language, never the transport's English sentence.
     server.handle("PUT", kUpdatePath, [dropped](const ReceivedRequest&) { return dropped; });
-    confirm(*editor);
-    ASSERT_TRUE(waitFor([&] { return !ToastCenter::shared().showingToastTexts().empty(); }));
-    EXPECT_EQ(ToastCenter::shared().showingToastTexts(), Lines{"The network connection was lost."});
-    EXPECT_EQ(navigation->topViewController(), editor);
+    for (const auto& [language, text] : {std::pair{"en", "Network error, please tray again later"},
+                                         std::pair{"zh-Hans", "网络错误，请稍后重试"}}) {
+        Localized::manager().setLanguage(language);
+        RunLoop::main().advance(ToastCenter::defaultDuration);
+        confirm(*editor);
+        ASSERT_TRUE(waitFor([&] { return !ToastCenter::shared().showingToastTexts().empty(); })) << language;
+        EXPECT_EQ(ToastCenter::shared().showingToastTexts(), Lines{text}) << language;
+        EXPECT_EQ(navigation->topViewController(), editor);
+    }
 }
 
 TEST_F(InfoChangeTest, LeavingBeforeTheAnswerStillStoresAndPopsNothingElse)

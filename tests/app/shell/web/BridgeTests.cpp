@@ -9,6 +9,7 @@
 #include "app/shell/web/CommonBridge.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/runinfo/DeviceInfo.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
@@ -378,11 +379,19 @@ TEST_F(BridgeTest, ACallbackThatIsNoFunctionNameGetsNoReply)
     post(*page, "getTheme", R"({"callback":"window.app.$on_theme"})");
     EXPECT_EQ(calls(*page), (std::vector<Call>{{"window.app.$on_theme", "LIGHT"}}));
 
-    // A call the page fails on is printed plainly, and nothing else happens.
+    // A call the page fails on goes to the app's log (never to standard output), and nothing
+    // else happens.
     page->failScriptForTesting(R"(gone("LIGHT"))", NSError{"WKErrorDomain", 4, "A JavaScript exception occurred"});
+    ConsoleLogCapture log;
     testing::internal::CaptureStdout();
+    ConsoleLogger::shared().setWritesToStandardError(true); // as vorlix has it
     post(*page, "getTheme", R"({"callback":"gone"})");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bridge\u56DE\u8C03\u5931\u8D25\nA JavaScript exception occurred\n");
+    ConsoleLogger::shared().setWritesToStandardError(false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].first, LogLevel::error);
+    EXPECT_NE(log.messages()[0].find("bridge\u56DE\u8C03\u5931\u8D25"), std::string::npos) << log.messages()[0];
+    EXPECT_NE(log.messages()[0].find("A JavaScript exception occurred"), std::string::npos) << log.messages()[0];
 }
 
 // ---- what the pages can have the app show ----

@@ -4,6 +4,7 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/web/CommonBridge.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/Color.hpp"
@@ -534,20 +535,108 @@ TEST_F(WebViewControllerTest, ABrowserThatLeavesIsReleasedWithNoNameLeft)
     }
 }
 
+// Only web addresses are loaded: a local file, a script, or an address without a host leaves
+// the network-error cover over an empty page, and the engine is never asked for it.
+TEST_F(WebViewControllerTest, OnlyWebAddressesAreLoaded)
+{
+    const struct {
+        const char* address;
+        bool loads;
+    } cases[] = {
+        {"https://example.com/", true},  {"HTTP://example.com/a?b=1", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},  {"data:text/html,hi", false},      {"ftp://example.com/x", false},
+        {"http:///etc/passwd", false},   {"about:blank", false},            {"/relative/page", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto address = URL::fromString(c.address);
+        ASSERT_TRUE(address);
+        auto browser = make<WebViewController>(*address, "");
+        auto page = show(browser);
+        EXPECT_EQ(page->loads().size(), c.loads ? 1u : 0u);
+        auto cover = pageLoadView(*browser->webview());
+        EXPECT_EQ(cover != nullptr, !c.loads);
+        if (cover) {
+            EXPECT_EQ(cover->textLabel()->text(), RS::load_Tip_NetError());
+        }
+        stack->popToRootViewController(false);
+        drain();
+    }
+}
+
+// The engine that fetches its pages, as the running app has it.
+class FetchingBrowserTest : public WebViewControllerTest {
+protected:
+    void SetUp() override
+    {
+        WebViewControllerTest::SetUp();
+        ScriptedWebEngine::setFetchesPages(true);
+    }
+    void TearDown() override
+    {
+        ScriptedWebEngine::setFetchesPages(false);
+        WebViewControllerTest::TearDown();
+    }
+    // Shows the browser and waits until its page has loaded or failed.
+    void showLoaded(const std::shared_ptr<WebViewController>& browser)
+    {
+        show(browser);
+        ASSERT_TRUE(waitFor([&] { return !browser->webview()->isLoading(); }));
+        drain();
+    }
+};
+
+// A page that loads shows its own title; one that cannot shows the network-error cover.
+TEST_F(FetchingBrowserTest, APageThatLoadsShowsItsTitle)
+{
+    server.script("GET", "/mobile_web/page.html",
+                  Answer::raw(200, "<html><head><title>\n  Fees &amp; limits\n</title></head><body>Hi</body></html>"));
+    auto browser = browserAt(peerPage(), "Loading");
+    showLoaded(browser);
+    EXPECT_EQ(title(browser), "Fees & limits");
+    EXPECT_EQ(pageLoadView(*browser->webview()), nullptr);
+    EXPECT_TRUE(browser->progressView()->isHidden());
+
+    auto closed = browserAt("http://127.0.0.1:9/help");
+    showLoaded(closed);
+    auto cover = pageLoadView(*closed->webview());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->textLabel()->text(), RS::load_Tip_NetError());
+
+    // A page of HTML text needs no fetch: its title shows at once.
+    const struct {
+        const char* html;
+        const char* title;
+    } texts[] = {
+        {"<TITLE>Upper</TITLE>", "Upper"},
+        {"<title lang=\"en\">A &lt;b&gt; &quot;c&quot;</title>", "A <b> \"c\""},
+        {"<titles>no</titles><title>Second</title>", "Second"},
+        {"<p>No title</p>", "given"},
+        {"<title>Cut off", "given"},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.html);
+        auto page = make<WebViewController>(std::string(text.html), "given");
+        showLoaded(page);
+        EXPECT_EQ(title(page), text.title);
+        EXPECT_EQ(pageLoadView(*page->webview()), nullptr);
+    }
+}
+
 // Whatever the server or the network does to a page, the browser ends showing it, or showing the
 // network-error cover over the web view.
 class BrowserFaultTest : public FaultTest<WebViewControllerTest> {
 protected:
     void TearDown() override
     {
-        ScriptedWebEngine::setFetchesPagesForTesting(false);
+        ScriptedWebEngine::setFetchesPages(false);
         FaultTest::TearDown();
     }
 };
 
 TEST_P(BrowserFaultTest, APageEndsShownOrUnderTheErrorCover)
 {
-    ScriptedWebEngine::setFetchesPagesForTesting(true);
+    ScriptedWebEngine::setFetchesPages(true);
     std::shared_ptr<WebViewController> browser;
     checkRule({
         .method = "GET",
