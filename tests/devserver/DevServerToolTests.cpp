@@ -102,11 +102,8 @@ TEST_F(DevServerTool, RefusesToStartWithAnInvalidBaseKey)
 }
 
 // With --database, an account made in one run signs in at the next.
-TEST(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
+TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 {
-    if (!std::filesystem::exists(toolPath())) {
-        GTEST_SKIP() << "vorlix-devserver is not built next to this test";
-    }
     const auto database = std::filesystem::temp_directory_path() / ("vorlix-tool-" + std::to_string(::getpid()) + ".sqlite");
     const auto run = [&](const std::function<void(Child&, int port)>& requests) {
         Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});

@@ -6,14 +6,29 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6"; // U+2026
 
+// Pango's units are integers: a size beyond their range saturates (and no number is 0).
 int pangoUnits(CGFloat points)
 {
-    return static_cast<int>(points * PANGO_SCALE + 0.5);
+    const double units = points * PANGO_SCALE + 0.5;
+    if (std::isnan(units)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(units, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
+}
+
+// A layout's width: a width beyond Pango's units (an unbounded width, the largest float) is no
+// limit at all, which Pango spells -1.
+int pangoWidth(CGFloat points)
+{
+    return points * PANGO_SCALE + 0.5 < double(std::numeric_limits<int>::max()) ? pangoUnits(points) : -1;
 }
 
 guint16 channel(double component)
@@ -211,7 +226,7 @@ std::vector<SetLine> PangoLineSetter::setParagraph(const ParagraphRequest& parag
         CGFloat wider = std::max(paragraph.firstLineWidth, paragraph.otherLinesWidth);
         CGFloat indent = paragraph.firstLineWidth < paragraph.otherLinesWidth ? wider - paragraph.firstLineWidth
                                                                                : -(wider - paragraph.otherLinesWidth);
-        pango_layout_set_width(layout, pangoUnits(wider));
+        pango_layout_set_width(layout, pangoWidth(wider));
         pango_layout_set_indent(layout, pangoUnits(indent));
         pango_layout_set_wrap(layout, paragraph.wrap == LineWrap::character ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         pango_layout_set_justify(layout, paragraph.justified);
@@ -237,7 +252,7 @@ SetLine PangoLineSetter::setSingleLine(const ParagraphRequest& paragraph, std::s
     PangoLayout* layout =
         newLayout(start, paragraph.end, appendEllipsis, empty ? paragraph.font : NSAttributedString::defaultFont());
     if (ellipsize != PANGO_ELLIPSIZE_NONE && width > 0) {
-        pango_layout_set_width(layout, pangoUnits(width));
+        pango_layout_set_width(layout, pangoWidth(width));
         pango_layout_set_ellipsize(layout, ellipsize);
     }
     SetLine line = lineOf(layouts_.size() - 1, 0, start);

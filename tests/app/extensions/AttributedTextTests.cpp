@@ -76,7 +76,8 @@ TEST_F(AttributedTextTest, ABadPatternStopsTheColouringWithOneLine)
     EXPECT_EQ(colourRuns(text), (std::vector<std::pair<std::string, std::optional<UIColor>>>{
                                     {"Top up ", std::nullopt}, {"100", red}, {" USD, fee ", std::nullopt}, {"2", red}}));
     EXPECT_NE(printed.find("Failed with error: "), std::string::npos);
-    EXPECT_NE(printed.find("(\\d+"), std::string::npos);
+    // The log prints its items in their debug form, which doubles a backslash.
+    EXPECT_NE(printed.find(R"((\\d+)"), std::string::npos) << printed;
 
     auto both = changeTextFont("Fee 2", {"\\d"}, UIFont::boldSystemFont(12), red);
     EXPECT_EQ(both.attributes(4).font, UIFont::boldSystemFont(12));

@@ -50,7 +50,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_FALSE(card.u_cardNumber.empty());
         EXPECT_FALSE(card.currency.empty());
         EXPECT_GT(card.decimalPlaces, 0);
-        EXPECT_EQ(card.balance, "125.40") << "re-scaled to its decimal places";
+        EXPECT_EQ(card.balance, "125.4") << "re-scaled to its decimal places, trailing zeros dropped";
         ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
         EXPECT_EQ(unreadKeys(parsed(card.styleConfig), toJSON(*card.u_styleConfig)), std::vector<std::string>{});
         EXPECT_EQ(card.u_styleConfig->icon, kBase + "/files/cards/blue.png");

@@ -52,7 +52,12 @@ protected:
     {
         return std::dynamic_pointer_cast<KeyboardView>(KeyboardHost::shared().shownInputView());
     }
-    void press(K key) { ASSERT_EQ(synthetic_touches::tap(pad()->button(key)), pad()->button(key)); }
+    // The button is taken before the tap: the keyboard key hides the pad.
+    void press(K key)
+    {
+        const auto button = pad()->button(key);
+        ASSERT_EQ(synthetic_touches::tap(button), button);
+    }
     void focus(const std::shared_ptr<UITextField>& target)
     {
         synthetic_touches::tap(target);
