@@ -37,14 +37,16 @@ bool replaceBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t ac
         recordOutsideChange(store, balance, -balanceOf(store, balance).value_or(Decimal()), "seed");
     }
     Statement(store.handle(), "DELETE FROM " + table + " WHERE account = ?", {account}).run();
+    // The account goes last: a value put in front of the others moves them all, where g++'s
+    // optimiser warns falsely of an uninitialised text.
     const std::string insert =
-        "INSERT INTO " + table + " (account, " + columnNames(columns) + ") VALUES (?, " + placeholders(columns.size()) + ")";
+        "INSERT INTO " + table + " (" + columnNames(columns) + ", account) VALUES (" + placeholders(columns.size() + 1) + ")";
     for (const auto& record : records) {
         auto values = rowValues(record, columns);
         if (!values) {
             return false; // rolled back
         }
-        values->insert(values->begin(), account);
+        values->emplace_back(account);
         if (!Statement(store.handle(), insert, *values).run()) {
             return false; // refused by the table (a second asset of one currency)
         }
