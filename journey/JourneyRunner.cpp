@@ -542,9 +542,8 @@ std::shared_ptr<UIView> JourneyRunner::viewShowing(const std::string& text) cons
     return target;
 }
 
-std::optional<CGRect> JourneyRunner::frameOf(const std::string& text) const
+std::optional<CGRect> JourneyRunner::frameInWindow(const std::shared_ptr<UIView>& view) const
 {
-    auto view = viewShowing(text);
     auto shown = window();
     if (!view || !shown) {
         return std::nullopt;
@@ -552,14 +551,14 @@ std::optional<CGRect> JourneyRunner::frameOf(const std::string& text) const
     return view->convertRect(view->bounds(), shown.get());
 }
 
+std::optional<CGRect> JourneyRunner::frameOf(const std::string& text) const
+{
+    return frameInWindow(viewShowing(text));
+}
+
 std::optional<CGRect> JourneyRunner::fieldFrame(const std::string& placeholderOrLabel) const
 {
-    auto found = field(placeholderOrLabel);
-    auto shown = window();
-    if (!found || !shown) {
-        return std::nullopt;
-    }
-    return found->convertRect(found->bounds(), shown.get());
+    return frameInWindow(field(placeholderOrLabel));
 }
 
 std::vector<std::string> JourneyRunner::visibleTexts() const

@@ -125,6 +125,8 @@ public:
 
 private:
     std::shared_ptr<UIWindow> window() const;
+    // The view's bounds in window points; nullopt without a view or a window.
+    std::optional<CGRect> frameInWindow(const std::shared_ptr<UIView>& view) const;
     // Waits as waitUntilIdle() does, calling `beforeTimeMoves` each time only the clock (or an
     // answer from another thread) can take the app further.
     StepResult waitUntilIdle(const std::function<void()>& beforeTimeMoves);
