@@ -68,11 +68,7 @@ std::optional<std::string> AccountStore::useToken(const std::string& token, std:
         return std::nullopt;
     }
     const std::string email = found.text(0);
-    if (found.isNull(1)) {
-        write("DELETE FROM tokens WHERE successor = ?", {token}); // the new token is in use
-        return email;
-    }
-    if (now - found.integer(1) >= kTokenGraceMilliseconds) {
+    if (!found.isNull(1) && now - found.integer(1) >= kTokenGraceMilliseconds) {
         write("DELETE FROM tokens WHERE token = ?", {token});
         return std::nullopt;
     }

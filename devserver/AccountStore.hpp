@@ -3,9 +3,9 @@
 // them. Each write runs in a transaction of the store (the request's own when one is open).
 // Not thread-safe: the sandbox calls it under its own lock.
 //
-// A token replaced by a refresh stays valid for the requests already on their way: for
-// kTokenGraceMilliseconds after the refresh, or until its successor is first used, whichever
-// comes first; then it is gone.
+// A token replaced by a refresh stays valid for the requests already on their way, for
+// kTokenGraceMilliseconds after the refresh; then it is gone. The new token's first use does not
+// end it: requests sent side by side with the refresh may arrive after the new token's first.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,8 +37,8 @@ public:
     void removeToken(const std::string& token);
     // `successor` (issued to the same account) replaces `token` at `now` (milliseconds).
     void replaceToken(const std::string& token, const std::string& successor, std::int64_t now);
-    // The e-mail of the account the token was issued to, while it is live at `now`; its first
-    // use ends the grace of the token it replaced, and a token past its grace is removed.
+    // The e-mail of the account the token was issued to, while it is live at `now`; a token past
+    // its grace is removed.
     std::optional<std::string> useToken(const std::string& token, std::int64_t now);
     // The e-mail of the account the token was issued to, replaced or not (no time passes).
     std::optional<std::string> emailForToken(const std::string& token) const;

@@ -13,8 +13,7 @@
 // same body again, within kRepeatWindowMilliseconds, with its first answer and changes nothing.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
-// their way, for kTokenGraceMilliseconds after the refresh or until the new token is first
-// used, whichever comes first (AccountStore.hpp).
+// their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).
 #include "devserver/Answer.hpp"
 #include "devserver/BehaviourTable.hpp"
 #include "devserver/ReceivedRequest.hpp"

@@ -377,17 +377,18 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(envelope(send(get("/user/info/identity/status", token)))["data"],
               nlohmann::json::parse(R"({"status":"UNSUBMITTED","rejectReason":""})"));
 
-    // Refreshing rotates: the new token works, and once it has been used the old one is gone.
+    // Refreshing rotates: the new token works (the old one's grace has its own test).
     const std::string refreshed = tokenOf(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
     EXPECT_NE(refreshed, token);
     EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 200);
+
+    // Signing out, or the test's revokeToken, ends a token and the one it replaced; so does
+    // never having had one.
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
+    EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
     const auto invalid = envelope(send(get("/user/info", token)));
     EXPECT_EQ(invalid["code"], 402);
     EXPECT_EQ(invalid["msg"], "token invalid");
-
-    // Signing out, or the test's revokeToken, ends a token; so does never having had one.
-    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
-    EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
     const std::string issued = server_.issueToken("bob@example.com");
     server_.sandbox().addAccount("bob@example.com", "pw3");
     const SignIn bob = signInOf(send(formRequest("PUT", "/user/auth/login", "email=bob@example.com&password=pw3")));
@@ -681,9 +682,9 @@ TEST_F(DevServerTest, SandboxCardOperationsMoveTheAccountsCardsBetweenStatuses)
 }
 
 // The app sends its first requests of a launch with the old token, side by side with the
-// refresh: the old token keeps working for them until the grace period ends or the new token is
-// first used, whichever comes first.
-TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEndsOrTheNewOneIsUsed)
+// refresh: the old token keeps working for them until the grace period ends, even once the new
+// token is in use (they may arrive after its first request).
+TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEnds)
 {
     std::atomic<std::int64_t> now{1'700'000'000'000};
     server_.sandbox().setClockForTesting([&now] { return now.load(); });
@@ -707,7 +708,7 @@ TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEndsOrTheNewOneIsU
     const std::string third = refresh(second);
     EXPECT_EQ(codeWith(second), 200) << "sent before the new token came back";
     EXPECT_EQ(codeWith(third), 200);
-    EXPECT_EQ(codeWith(second), 402) << "the new token is in use";
+    EXPECT_EQ(codeWith(second), 200) << "on its way while the new token was first used";
 
     // Signing out ends the token and the one it replaced.
     const std::string fourth = refresh(third);

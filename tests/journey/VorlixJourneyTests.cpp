@@ -2,13 +2,14 @@
 // server configured (it starts its own) or with one that cannot be reached.
 #include "app/shell/LocalServer.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
-#include "devserver/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/Statement.hpp"
 #include "devserver/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -228,8 +229,8 @@ TEST_F(VorlixJourney, StandardOutputIsTheReportOnly)
 }
 
 // The token of an earlier run is known to the server of the next: the refresh at start is
-// accepted (the old token is rotated away once the new one is used), and the main route selects
-// the profile tab.
+// accepted (the old token is replaced, and works on only for its grace period), and the main
+// route selects the profile tab.
 TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
 {
     const std::string token = signIn();
@@ -237,9 +238,10 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     EXPECT_EQ(result.status, 0) << result.err;
     expectScreen(result, "ProfileViewController");
     EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << result.err;
-    // The app's later requests carry the new token, which ends the old one's grace at once.
     devserver::Store database((home() / "local-server.sqlite").string());
-    EXPECT_EQ(devserver::AccountStore(database).emailForToken(token), std::nullopt) << "the refresh was not accepted";
+    devserver::Statement replaced(database.handle(), "SELECT successor FROM tokens WHERE token = ?", {token});
+    ASSERT_EQ(replaced.step(), SQLITE_ROW) << "the old token is known";
+    EXPECT_FALSE(replaced.isNull(0)) << "the refresh was not accepted";
 }
 
 TEST_F(VorlixJourney, AnUnreachableServerStillEndsTheRunWithItsSnapshot)
