@@ -104,8 +104,8 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (dest.empty()) {
         return Answer::envelope(kParamError, "dest is required");
     }
-    if (!isEmailAddress(dest)) {
-        return Answer::envelope(kParamError, "dest is not an e-mail address");
+    if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
+        return Answer::envelope(kParamError, "dest is neither an e-mail address nor a phone number");
     }
     const auto bytes = secureRandomBytes(4);
     std::uint32_t number = 0;

@@ -527,9 +527,10 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
 }
 
-// A code goes only to an e-mail address: anything else, control bytes first of all (they would
-// reach the terminal of whoever reads the codes), is the envelope's parameter error.
-TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
+// A code goes only to an e-mail address or a phone number ("+44-7700900123"): anything else,
+// control bytes first of all (they would reach the terminal of whoever reads the codes), is the
+// envelope's parameter error.
+TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddressesAndPhoneNumbers)
 {
     std::vector<std::string> printed;
     server_.sandbox().onCodeSent([&](const std::string& address, const std::string&) { printed.push_back(address); });
@@ -556,6 +557,12 @@ TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
         {"digits ending", "ann@example.123", false},
         {"empty local part", "@example.com", false},
         {"too long", std::string(250, 'a') + "@example.com", false},
+        {"a phone number", "+44-7700900123", true},
+        {"a phone without a dialling code", "+-7700900123", false},
+        {"a phone without the plus", "44-7700900123", false},
+        {"a dialling code without a number", "+44-", false},
+        {"a phone with a space", "+44-7700 900123", false},
+        {"a phone with a new line", "+44-7700900123\n+1-5", false},
     };
     for (const auto& c : cases) {
         printed.clear();
