@@ -69,6 +69,23 @@ CREATE TABLE identity_status (
   reject_reason TEXT NOT NULL
 );
 )"},
+        // The last code sent to each e-mail address or phone number, so that a code printed by
+        // one run still verifies after a restart; and each account's uploaded pictures, by the
+        // path the pictures are served at (their bytes are in the pictures folder, Pictures.hpp).
+        {10, R"(
+CREATE TABLE codes (
+  dest TEXT PRIMARY KEY NOT NULL,
+  code TEXT NOT NULL
+);
+CREATE TABLE uploads (
+  path TEXT PRIMARY KEY NOT NULL,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  purpose TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX uploads_by_account ON uploads(account);
+)"},
     };
     return list;
 }

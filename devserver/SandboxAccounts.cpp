@@ -114,7 +114,7 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     }
     std::string code = std::to_string(number % 1000000);
     code.insert(0, 6 - code.size(), '0');
-    state_.codes[dest] = code;
+    Statement(state_.store.handle(), "INSERT OR REPLACE INTO codes (dest, code) VALUES (?, ?)", {dest, code}).run();
     if (state_.codeObserver) {
         state_.codeObserver(dest, code);
     }
@@ -131,8 +131,13 @@ Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 
 bool SandboxAccounts::isLastCode(const std::string& address, const std::string& code) const
 {
-    const auto found = state_.codes.find(address);
-    return found != state_.codes.end() && !code.empty() && found->second == code;
+    return !code.empty() && lastCode(address) == code;
+}
+
+std::string SandboxAccounts::lastCode(const std::string& dest) const
+{
+    Statement row(state_.store.handle(), "SELECT code FROM codes WHERE dest = ?", {dest});
+    return row.step() == SQLITE_ROW ? row.text(0) : std::string();
 }
 
 // The new token alone, as a text. The old one keeps working for a grace period

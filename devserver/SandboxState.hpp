@@ -1,6 +1,6 @@
 #pragma once
 // What the sandbox's topic classes share: the store (one SQLite database for every account's
-// state), the accounts and tokens in it, the e-mail codes, the clock, and the address this peer
+// state), the accounts and tokens in it, the clock, the address this peer
 // serves pictures at. Used under the sandbox's lock only.
 #include "devserver/AccountStore.hpp"
 #include "devserver/Store.hpp"
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -19,8 +20,10 @@ struct SandboxState {
 
     Store store;
     AccountStore accounts{store};
-    std::map<std::string, std::string> codes; // address -> last code sent
     std::function<void(const std::string& address, const std::string& code)> codeObserver;
+    // Keeps an uploaded picture's bytes and gives the path it is served at (Pictures::storeUpload);
+    // unset until a DevServer serves the pictures.
+    std::function<std::optional<std::string>(const std::string& bytes)> storePicture;
     // Milliseconds since 1970; the system clock unless a test replaces it.
     std::function<std::int64_t()> clock;
     // "http://127.0.0.1:PORT" once the peer listens; "" before.

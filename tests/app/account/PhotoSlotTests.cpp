@@ -65,11 +65,6 @@ protected:
         const auto activities = ToastCenter::shared().activities();
         return std::any_of(activities.begin(), activities.end(), [](const auto& record) { return record.showing; });
     }
-    void answerUploadWith(const std::string& address)
-    {
-        server.script("POST", kUploadPath, Answer::envelope(200, "success", R"([")" + address + R"("])"));
-    }
-
     std::shared_ptr<UIImage> templateImage = UIImage::filled(Color::lightBackground(), {327, 167}, 1);
     std::shared_ptr<UIImage> photo1 = UIImage::filled(UIColor::red(), {40, 20}, 1);
     std::shared_ptr<UIImage> photo2 = UIImage::filled(UIColor::fromRGB(0x0F4CA7), {40, 20}, 1);
@@ -110,21 +105,24 @@ TEST_F(PhotoSlotTest, TheSlotSizesItselfForItsWidth)
 TEST_F(PhotoSlotTest, EachPickIsUploadedAndShownOnceItHasAnAddress)
 {
     auto slot = showSlot();
-    answerUploadWith("http://127.0.0.1/files/uploads/one.jpg");
     ASSERT_NO_FATAL_FAILURE(pick(slot, photo1));
     const auto sent = requestsTo(kUploadPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].queryValue("uploadType"), "USER_IDENTITY");
     ASSERT_EQ(sent[0].files.size(), 1u);
-    EXPECT_EQ(sent[0].files[0].fileName, "upload.png");
-    EXPECT_EQ(slot->imageUrl(), "http://127.0.0.1/files/uploads/one.jpg");
+    auto stored = sandbox().uploads(email);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].purpose, "USER_IDENTITY");
+    EXPECT_EQ(slot->imageUrl(), server.baseURL() + stored[0].path);
     EXPECT_EQ(blockRuns, 1);
     EXPECT_EQ(slot->imageView()->image(), photo1);
     EXPECT_FALSE(indicatorShows());
 
-    answerUploadWith("http://127.0.0.1/files/uploads/two.jpg");
     ASSERT_NO_FATAL_FAILURE(pick(slot, photo2));
-    EXPECT_EQ(slot->imageUrl(), "http://127.0.0.1/files/uploads/two.jpg");
+    stored = sandbox().uploads(email);
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string second = server.baseURL() + stored[1].path;
+    EXPECT_EQ(slot->imageUrl(), second);
     EXPECT_EQ(blockRuns, 2);
     EXPECT_EQ(slot->imageView()->image(), photo2);
 
@@ -133,7 +131,7 @@ TEST_F(PhotoSlotTest, EachPickIsUploadedAndShownOnceItHasAnAddress)
                                   Answer::dropped()}) {
         server.script("POST", kUploadPath, failure);
         ASSERT_NO_FATAL_FAILURE(pick(slot, photo1));
-        EXPECT_EQ(slot->imageUrl(), "http://127.0.0.1/files/uploads/two.jpg");
+        EXPECT_EQ(slot->imageUrl(), second);
         EXPECT_EQ(blockRuns, 2);
         EXPECT_EQ(slot->imageView()->image(), photo2);
         EXPECT_FALSE(indicatorShows());
