@@ -6,9 +6,11 @@
 #include "app/base/model/CellModelTable.hpp"
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/extensions/ListRegistration.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/CountryViewController.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -17,11 +19,13 @@
 #include "platform/ui/lists/UITableViewCell.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -358,6 +362,32 @@ TEST_F(PhoneRowTest, WithoutItsRightViewTheRowHasNoCodeButton)
     EXPECT_FALSE(findButton(cell(), "Get Code"));
     RunLoop::main().advance(70);
     EXPECT_TRUE(requestsTo(kSendPath).empty());
+}
+
+TEST_F(PhoneRowTest, GalleryOfThePhoneRow)
+{
+    setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        show("+44");
+        type("7700900123");
+        cell()->field()->resignFirstResponder();
+        galleryPicture(*window, home(), std::string("phone-row-") + language);
+        tapGetCode();
+        RunLoop::main().advance(17);
+        ASSERT_EQ(codeButton()->currentTitle(), "42s");
+        galleryPicture(*window, home(), std::string("phone-row-counting-") + language);
+        navigation->popViewController(false);
+        drain();
+
+        show("+86"); // the address form's row: no "Get Code"
+        cell()->field()->setRightView(nullptr);
+        type("13800138000");
+        cell()->field()->resignFirstResponder();
+        galleryPicture(*window, home(), std::string("phone-row-address-") + language);
+        navigation->popViewController(false);
+        drain();
+    }
 }
 
 // Whatever the server or the network does to the code request, the row ends at rest or counting,

@@ -2,7 +2,10 @@
 // the pick-and-upload sequence, failed and cancelled picks, a slot released before the answer,
 // and imageUrl written from outside.
 #include "app/account/kyc/view/KycPhotoView.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/components/PhotoPreviewSheet.hpp"
@@ -12,9 +15,11 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/StoreTest.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -191,6 +196,26 @@ TEST_F(PhotoSlotTest, WritingImageUrlAlwaysRunsTheBlock)
     slot->setImageUrl("http://127.0.0.1/files/a.jpg");
     EXPECT_EQ(blockRuns, 2);
     EXPECT_EQ(slot->imageView()->image(), templateImage) << "the picture is the slot's own business";
+}
+
+TEST_F(PhotoSlotTest, GalleryOfThePhotoSlot)
+{
+    setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        // The identity form's slot at the full width with its template, and the card
+        // application's at 327 with a picked picture.
+        auto wide = make<KycPhotoView>(RS::kyc_Front_Side(), UIImage::named("icon_kyc_identity_front"), 375);
+        auto narrow = make<KycPhotoView>(RS::kyc_Back_Side(), UIImage::named("icon_kyc_identity_back"), 327);
+        screen->view()->addSubview(wide);
+        screen->view()->addSubview(narrow);
+        wide->setFrame({0, 100, wide->frame().width(), wide->frame().height()});
+        narrow->setFrame({24, 340, narrow->frame().width(), narrow->frame().height()});
+        ASSERT_NO_FATAL_FAILURE(pick(narrow, UIImage::filled(UIColor::fromRGB(0x0F4CA7), {300, 200}, 1)));
+        galleryPicture(*window, home(), std::string("photo-slot-") + language);
+        wide->removeFromSuperview();
+        narrow->removeFromSuperview();
+    }
 }
 
 } // namespace
