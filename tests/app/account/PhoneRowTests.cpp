@@ -143,11 +143,6 @@ protected:
             drain();
         }
     }
-    static bool windowIndicatorShows()
-    {
-        const auto activities = ToastCenter::shared().activities();
-        return std::any_of(activities.begin(), activities.end(), [](const auto& record) { return record.showing; });
-    }
     // Picks the first region with that dialling code in the picker the row opens.
     void pickRegion(const std::string& code)
     {
@@ -242,7 +237,7 @@ TEST_F(PhoneRowTest, ACodeIsRequestedThenTheButtonCountsDownSixtySeconds)
     tapGetCode();
     EXPECT_FALSE(cell()->field()->isFirstResponder()) << "the keyboard closes";
     EXPECT_GT(ToastCenter::shared().activities().size(), before) << "the window's indicator showed";
-    EXPECT_FALSE(windowIndicatorShows()) << "and went";
+    EXPECT_FALSE(anIndicatorShows()) << "and went";
     const auto sent = requestsTo(kSendPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("dest"), "+44-7700900123");
@@ -325,7 +320,7 @@ TEST_F(PhoneRowTest, WhatATapOnGetCodeSendsAndShows)
         EXPECT_EQ(!codeButton()->isEnabled(), c.counts);
         EXPECT_EQ(codeButton()->currentTitle(), "Get Code");
         EXPECT_EQ(errorLine().empty(), !c.errorShown);
-        EXPECT_FALSE(windowIndicatorShows());
+        EXPECT_FALSE(anIndicatorShows());
         if (c.errorShown) {
             cell()->field()->resignFirstResponder();
             type("1"); // starting to edit hides the error again

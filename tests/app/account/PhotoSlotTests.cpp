@@ -65,11 +65,6 @@ protected:
             drain();
         }
     }
-    static bool indicatorShows()
-    {
-        const auto activities = ToastCenter::shared().activities();
-        return std::any_of(activities.begin(), activities.end(), [](const auto& record) { return record.showing; });
-    }
     std::shared_ptr<UIImage> templateImage = UIImage::filled(Color::lightBackground(), {327, 167}, 1);
     std::shared_ptr<UIImage> photo1 = UIImage::filled(UIColor::red(), {40, 20}, 1);
     std::shared_ptr<UIImage> photo2 = UIImage::filled(UIColor::fromRGB(0x0F4CA7), {40, 20}, 1);
@@ -121,7 +116,7 @@ TEST_F(PhotoSlotTest, EachPickIsUploadedAndShownOnceItHasAnAddress)
     EXPECT_EQ(slot->imageUrl(), server.baseURL() + stored[0].path);
     EXPECT_EQ(blockRuns, 1);
     EXPECT_EQ(slot->imageView()->image(), photo1);
-    EXPECT_FALSE(indicatorShows());
+    EXPECT_FALSE(anIndicatorShows());
 
     ASSERT_NO_FATAL_FAILURE(pick(slot, photo2));
     stored = sandbox().uploads(email);
@@ -139,7 +134,7 @@ TEST_F(PhotoSlotTest, EachPickIsUploadedAndShownOnceItHasAnAddress)
         EXPECT_EQ(slot->imageUrl(), second);
         EXPECT_EQ(blockRuns, 2);
         EXPECT_EQ(slot->imageView()->image(), photo2);
-        EXPECT_FALSE(indicatorShows());
+        EXPECT_FALSE(anIndicatorShows());
     }
     EXPECT_EQ(requestsTo(kUploadPath).size(), 5u);
 }
@@ -176,7 +171,7 @@ TEST_F(PhotoSlotTest, ASlotReleasedBeforeTheAnswerOnlyLosesItsIndicator)
     synthetic_touches::tap(slot->imageView());
     drain();
     ASSERT_TRUE(waitFor([this] { return requestsTo(kUploadPath).size() == 1; }));
-    EXPECT_TRUE(indicatorShows());
+    EXPECT_TRUE(anIndicatorShows());
     std::weak_ptr<KycPhotoView> gone = slot;
     slot->removeFromSuperview();
     slot.reset();
@@ -185,7 +180,7 @@ TEST_F(PhotoSlotTest, ASlotReleasedBeforeTheAnswerOnlyLosesItsIndicator)
     server.releaseHeld();
     ASSERT_TRUE(waitForAnswers(kUploadPath, 1));
     drain();
-    EXPECT_FALSE(indicatorShows());
+    EXPECT_FALSE(anIndicatorShows());
     EXPECT_EQ(blockRuns, 0);
 }
 
