@@ -60,6 +60,15 @@ CREATE TABLE recent_requests (
 ALTER TABLE tokens ADD COLUMN replaced_at INTEGER;
 ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
+        // The last verification code issued for each destination and channel (CodeStore.hpp).
+        {6, R"(
+CREATE TABLE codes (
+  dest TEXT NOT NULL,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  PRIMARY KEY (dest, type)
+);
+)"},
     };
     return list;
 }

@@ -566,6 +566,47 @@ TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
     }
 }
 
+// The signed-in user's code goes to the account's own address; a code is checked against the
+// last one of its destination and channel, and checking it changes nothing.
+TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
+{
+    std::vector<std::string> printed;
+    server_.sandbox().onCodeSent([&](const std::string& address, const std::string&) { printed.push_back(address); });
+    const std::string token = server_.issueToken("ann@example.com");
+    const auto sendToCurrent = [&](const std::string& type, const std::string& withToken) {
+        return envelope(send(formRequest("POST", "/user/vcode/sendToCurrentUser", "type=" + type, withToken)))["code"];
+    };
+    EXPECT_EQ(sendToCurrent("EMAIL", ""), 402) << "no one is signed in";
+    EXPECT_EQ(sendToCurrent("PHONE", token), 401) << "the peer knows no phone number";
+    EXPECT_TRUE(printed.empty());
+    ASSERT_EQ(sendToCurrent("EMAIL", token), 200);
+    EXPECT_EQ(printed, std::vector<std::string>{"ann@example.com"});
+    const std::string code = server_.sandbox().lastCode("ann@example.com");
+    ASSERT_EQ(code.size(), 6u);
+
+    struct Case {
+        const char* name;
+        std::string fields;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the right code", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, 200},
+        {"again: verifying leaves it", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, 200},
+        {"another channel", "dest=ann@example.com&type=PHONE&verificationCode=" + code, 630},
+        {"another address", "dest=bob@example.com&type=EMAIL&verificationCode=" + code, 630},
+        {"a wrong code", "dest=ann@example.com&type=EMAIL&verificationCode=" + std::string(code.rbegin(), code.rend()) + "9",
+         630},
+        {"the empty code", "dest=ann@example.com&type=EMAIL&verificationCode=", 630},
+    };
+    for (const auto& c : cases) {
+        const auto answer = envelope(send(formRequest("PUT", "/user/vcode/verify", c.fields)));
+        EXPECT_EQ(answer["code"], c.expected) << c.name;
+        if (c.expected != 200) {
+            EXPECT_FALSE(answer["msg"].get<std::string>().empty()) << c.name;
+        }
+    }
+}
+
 // The start call and the push token are recorded and answered with success.
 TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
 {
@@ -578,8 +619,8 @@ TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
     }
 }
 
-// A database file keeps accounts and live tokens for the next server on it; revoked tokens and
-// account numbers stay as they were.
+// A database file keeps accounts, live tokens and the last codes for the next server on it;
+// revoked tokens and account numbers stay as they were.
 TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
 {
     const auto path = std::filesystem::temp_directory_path() /
@@ -594,6 +635,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     };
     std::string kept;
     std::string revoked;
+    std::string printedCode;
     nlohmann::json ann;
     {
         DevServer first(options);
@@ -609,6 +651,8 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         kept = ann["token"].get<std::string>();
         revoked = first.issueToken("bob@example.com");
         first.revokeToken(revoked);
+        roundTrip(port, formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", kept));
+        printedCode = first.sandbox().lastCode("ann@example.com");
     }
     DevServer second(options);
     const int port = second.start();
@@ -620,6 +664,11 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     info.target = "/user/info";
     info.headers = appHeaders(kept);
     EXPECT_EQ(bodyOf(info)["data"]["id"], ann["userId"]);
+    EXPECT_EQ(second.sandbox().lastCode("ann@example.com"), printedCode);
+    EXPECT_EQ(bodyOf(formRequest("PUT", "/user/vcode/verify",
+                                 "dest=ann@example.com&type=EMAIL&verificationCode=" + printedCode))["code"],
+              200)
+        << "a code printed by one run verifies in the next";
     info.headers = appHeaders(revoked);
     EXPECT_EQ(bodyOf(info)["code"], 402);
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],

@@ -1,19 +1,40 @@
 #include "app/card/security/CommonVerification.hpp"
 
+#include "app/card/security/CvvCodeSheet.hpp"
+
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 
 #include <memory>
+
+namespace {
+
+// The e-mail code sheet, handing the code it takes on to the completion.
+void showCodeSheet(bool verify, const std::function<void(const std::string& code)>& completion)
+{
+    auto sheet = make<CvvCodeSheet>(verify);
+    sheet->continueBlock = [completion](const std::string& code) {
+        if (completion) {
+            completion(code);
+        }
+    };
+    sheet->showPopup(BasePopupView::Style::actionSheet);
+}
+
+} // namespace
 
 namespace Common {
 
 void userVerification(bool biometrics, std::function<void(const std::string& code)> completion)
 {
     if (!biometrics) {
-        return; // the e-mail code alone comes with the code sheet
+        showCodeSheet(false, completion);
+        return;
     }
     authenticateWithFaceID([completion = std::move(completion)](bool success, const std::optional<NSError>&) {
-        if (success && completion) {
+        if (!success) {
+            showCodeSheet(true, completion);
+        } else if (completion) {
             completion("");
         }
     });

@@ -3,9 +3,12 @@
 //
 //     Common::userVerification(true, [card](const std::string&) { ... go ahead ... });
 //
-// So far the biometric check alone: when it passes, the completion runs on the main queue with
-// the empty text; when it fails or cannot run, nothing happens (the e-mail code sheet that takes
-// over then comes with the card security feature). The completion never hears of a failure.
+// The biometric check first: when it passes, the completion runs on the main queue with the empty
+// text. When it fails or cannot run (always, on Linux, unless a test says otherwise), the e-mail
+// code sheet (CvvCodeSheet) takes over with the server's check on, and the completion gets the
+// code once the server has accepted it and the sheet has gone. Without biometrics the sheet
+// hands on every code unchecked. Closing the sheet ends the check: the completion never hears
+// of a failure.
 #include "platform/foundation/NSError.hpp"
 
 #include <functional>

@@ -7,6 +7,7 @@
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/card/funding/CardWithdrawViewController.hpp"
 #include "app/card/home/CardViewController.hpp"
+#include "app/card/security/CvvCodeSheet.hpp"
 #include "app/card/security/PINSheet.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
@@ -328,9 +329,11 @@ TEST_F(CardRoutesTest, CancelAsksForAReasonAndSendsIt)
 
 TEST_F(CardRoutesTest, AGivenUpStepSendsNothing)
 {
-    // The biometric check fails: no popup, nothing sent.
+    // The biometric check fails: the e-mail code sheet takes over, and the person closes it.
     LAContext::scriptEvaluationForTesting(LAEvaluationOutcome::failure(LAError::userCancel));
     route(cardLink(RouterType::lock, "1"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CvvCodeSheet>(popupOnScreen()));
+    tapBackdrop();
     EXPECT_FALSE(presented());
     // "Cancel" in the confirmation, then a tap on the dimmed background.
     route(cardLink(RouterType::suspend, "1"));
