@@ -28,12 +28,4 @@ bool CodeStore::isLast(const std::string& dest, const std::string& type, const s
     return !code.empty() && last(dest, type) == code;
 }
 
-void CodeStore::removeAll(const std::string& dest)
-{
-    Store::Transaction transaction(store_);
-    if (transaction.began() && Statement(store_.handle(), "DELETE FROM codes WHERE dest = ?", {dest}).run()) {
-        transaction.commit();
-    }
-}
-
 } // namespace devserver

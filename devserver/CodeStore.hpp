@@ -21,8 +21,6 @@ public:
     std::string last(const std::string& dest, const std::string& type) const;
     // `code` is not empty and is the last one of the destination and channel.
     bool isLast(const std::string& dest, const std::string& type, const std::string& code) const;
-    // Forgets every code of the destination, of any channel.
-    void removeAll(const std::string& dest);
 
 private:
     Store& store_;

@@ -1,5 +1,6 @@
 #include "devserver/SandboxAccounts.hpp"
 
+#include "devserver/AccountDeletion.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -34,6 +35,8 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
               }});
     table.add("PUT", "/user/auth/token/refresh",
               {[this](const ReceivedRequest& request, const std::string& email) { return refreshToken(request, email); }});
+    table.add("PUT", "/user/auth/destruction",
+              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
     table.add("GET", "/user/info/identity/status", {[](const ReceivedRequest&, const std::string&) {
@@ -169,6 +172,20 @@ Answer SandboxAccounts::refreshToken(const ReceivedRequest& request, const std::
     const std::string token = issueToken(email);
     state_.accounts.replaceToken(bearerToken(request), token, state_.now());
     return Answer::envelope(kSuccess, "", jsonText(token));
+}
+
+// With the last e-mail code of the signed-in account: the account and all the peer keeps for it
+// go, its tokens included, so a repeated request meets a dead token.
+Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::string& email)
+{
+    if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
+        return Answer::envelope(kVerifyCodeError, "verification code error");
+    }
+    const auto account = state_.accounts.find(email);
+    if (!account || !deleteAccount(state_.store, account->id, email)) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    return Answer::envelope(kSuccess);
 }
 
 Answer SandboxAccounts::logout(const ReceivedRequest& request)

@@ -7,6 +7,9 @@
 // one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
 // "type" and changes nothing; signing up and resetting the password take only the last e-mail
 // code of the address. Codes are kept in the store (CodeStore.hpp), so they outlive a restart.
+//
+// "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
+// and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing.
 #include "devserver/BehaviourTable.hpp"
 
 #include <string>
@@ -30,6 +33,7 @@ private:
     Answer sendCodeToCurrent(const ReceivedRequest& request, const std::string& email);
     Answer verifyCode(const ReceivedRequest& request);
     Answer refreshToken(const ReceivedRequest& request, const std::string& email);
+    Answer destruction(const ReceivedRequest& request, const std::string& email);
     Answer logout(const ReceivedRequest& request);
     Answer userInfo(const std::string& email);
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);

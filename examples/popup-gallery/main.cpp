@@ -115,22 +115,25 @@ std::shared_ptr<BasePopupView> folding()
         std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
 }
 
+// The first view of the tree (depth first) of type T that passes the test.
+template <class T>
+std::shared_ptr<T> firstView(const std::shared_ptr<UIView>& view, const std::function<bool(const T&)>& test)
+{
+    if (auto found = std::dynamic_pointer_cast<T>(view); found && test(*found)) {
+        return found;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = firstView<T>(subview, test)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // Opens the folding popup with a tap on its content (the label that holds the attachment).
 void unfold(BasePopupView& popup)
 {
-    std::function<std::shared_ptr<UILabel>(const std::shared_ptr<UIView>&)> content =
-        [&](const std::shared_ptr<UIView>& view) -> std::shared_ptr<UILabel> {
-        if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->isUserInteractionEnabled()) {
-            return label;
-        }
-        for (const auto& subview : view->subviews()) {
-            if (auto found = content(subview)) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    if (auto label = content(sharedOf(&popup))) {
+    if (auto label = firstView<UILabel>(sharedOf(&popup), [](const UILabel& label) { return label.isUserInteractionEnabled(); })) {
         synthetic_touches::tap(label);
     }
 }
@@ -199,19 +202,7 @@ void typeCode(BasePopupView& popup)
     RunLoop::main().runUntilIdle();
     RunLoop::main().advance(3);
     RunLoop::main().runUntilIdle();
-    std::function<std::shared_ptr<UITextField>(const std::shared_ptr<UIView>&)> field =
-        [&](const std::shared_ptr<UIView>& view) -> std::shared_ptr<UITextField> {
-        if (auto found = std::dynamic_pointer_cast<UITextField>(view)) {
-            return found;
-        }
-        for (const auto& subview : view->subviews()) {
-            if (auto found = field(subview)) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    if (auto code = field(sharedOf(&popup))) {
+    if (auto code = firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
         code->becomeFirstResponder();
         code->typeFromKeyboard("12");
     }

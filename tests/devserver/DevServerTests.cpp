@@ -1,15 +1,19 @@
 #include "devserver/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 
 #include <unistd.h>
 
@@ -605,6 +609,74 @@ TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
             EXPECT_FALSE(answer["msg"].get<std::string>().empty()) << c.name;
         }
     }
+}
+
+// Deleting an account with its last e-mail code takes everything the peer keeps for it, in one
+// transaction, and nothing of another account; a wrong or empty code changes nothing.
+TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
+{
+    auto& sandbox = server_.sandbox();
+    sandbox.addAccount("ann@example.com", "pw1");
+    sandbox.addAccount("bob@example.com", "pw2");
+    for (const char* who : {"ann@example.com", "bob@example.com"}) {
+        ASSERT_TRUE(sandbox.setCards(who, R"([{"cardId":1,"cardAssetId":101,"balance":"12.50","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])"));
+        ASSERT_TRUE(sandbox.setAssets(who, R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2}])"));
+    }
+    const std::string ann = server_.issueToken("ann@example.com");
+    const std::string annElsewhere = server_.issueToken("ann@example.com");
+    const std::string bob = server_.issueToken("bob@example.com");
+    const auto destroy = [&](const std::string& code, const std::string& token) {
+        return envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, token)))["code"];
+    };
+    const auto cardsOf = [&](const std::string& token) { return envelope(send(get("/card/all/list", token))); };
+    // The account's rows in every table that names an account, and in those keyed by its e-mail.
+    const auto rowsOf = [&](const std::string& email) {
+        auto& store = sandbox.storeForTesting();
+        devserver::Statement id(store.handle(), "SELECT id FROM accounts WHERE email = ?", {email});
+        const std::int64_t account = id.step() == SQLITE_ROW ? id.integer(0) : -1;
+        std::map<std::string, std::int64_t> rows;
+        devserver::Statement tables(store.handle(), "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                                         "WHERE m.type = 'table' AND c.name = 'account'");
+        while (tables.step() == SQLITE_ROW) {
+            devserver::Statement count(store.handle(), "SELECT COUNT(*) FROM " + tables.text(0) + " WHERE account = ?", {account});
+            rows[tables.text(0)] = count.step() == SQLITE_ROW ? count.integer(0) : -1;
+        }
+        for (const auto& [table, column] : {std::pair{"accounts", "email"}, {"tokens", "email"}, {"codes", "dest"}}) {
+            devserver::Statement count(store.handle(), std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = ?", {email});
+            rows[table] = count.step() == SQLITE_ROW ? count.integer(0) : -1;
+        }
+        return rows;
+    };
+
+    ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", ann)))["code"], 200);
+    const std::string code = sandbox.lastCode("ann@example.com");
+    ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", bob)))["code"], 200);
+    EXPECT_EQ(destroy("", ann), 630);
+    EXPECT_EQ(destroy(sandbox.lastCode("bob@example.com"), ann), 630) << "another account's code";
+    const auto annBefore = rowsOf("ann@example.com");
+    const auto bobBefore = rowsOf("bob@example.com");
+    EXPECT_EQ(annBefore.at("cards"), 1);
+    EXPECT_EQ(annBefore.at("tokens"), 2);
+
+    EXPECT_EQ(destroy(code, ann), 200);
+    for (const auto& [table, rows] : rowsOf("ann@example.com")) {
+        EXPECT_EQ(rows, 0) << table;
+    }
+    EXPECT_EQ(rowsOf("bob@example.com"), bobBefore);
+    for (const auto& token : {ann, annElsewhere}) {
+        EXPECT_EQ(cardsOf(token)["code"], 402) << "every token of the account is dead";
+    }
+    EXPECT_EQ(destroy(code, ann), 402) << "sent again: a dead token, nothing more deleted";
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 602);
+
+    // Bob keeps all he had; the address may sign up again.
+    EXPECT_EQ(cardsOf(bob)["data"].size(), 1u);
+    ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")))["code"], 200);
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register",
+                                        "email=ann@example.com&password=pw3&verificationCode=" +
+                                            sandbox.lastCode("ann@example.com"))))["code"],
+              200);
+    // TearDown: the money the account held went out through the ledger.
 }
 
 // The start call and the push token are recorded and answered with success.

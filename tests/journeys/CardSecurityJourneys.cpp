@@ -1,5 +1,6 @@
 // A sensitive card action behind the e-mail code, as a person meets it in the app: the demo
-// account's first card locked through its link, the device unable to run the biometric check.
+// account's first card locked through its link, the device unable to run the biometric check,
+// first with a wrong code on the way, then with the right one at once.
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
@@ -73,6 +74,28 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 
     EXPECT_EQ(cardStatus(1), "LOCKED");
     EXPECT_EQ(requestsTo("/user/vcode/verify"), 2u);
+    EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
+}
+
+// The same lock at its plainest: the check that cannot run says so, and one right code does it.
+TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
+{
+    const std::string email = localServerDemoEmail();
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
+        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
+        return StepResult::done();
+    }));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
+
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
+    EXPECT_FALSE(journey->shows("Enter Verification Code")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
+
+    EXPECT_EQ(cardStatus(1), "LOCKED");
+    EXPECT_EQ(requestsTo("/user/vcode/verify"), 1u);
     EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
 }
 

@@ -7,21 +7,18 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Timer.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 
 #include <algorithm>
+#include <utility>
 
-namespace {
-
-// E-mail codes are ASCII digits; nothing else goes into a request body, which is not escaped.
-bool isCodeText(const std::string& text)
+bool isVerificationCode(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-} // namespace
 
 CvvCodeSheet::~CvvCodeSheet()
 {
@@ -78,6 +75,16 @@ void CvvCodeSheet::tick()
     }
 }
 
+void CvvCodeSheet::didMoveToSuperview()
+{
+    KeyboardSheetPopupView::didMoveToSuperview();
+    if (superview()) {
+        shown_ = true;
+    } else if (shown_ && !handedOn_ && abandonBlock) {
+        DispatchQueue::main().async(std::exchange(abandonBlock, nullptr));
+    }
+}
+
 void CvvCodeSheet::showPopup(Style type, std::shared_ptr<UIViewController> vc, Config config)
 {
     KeyboardSheetPopupView::showPopup(type, std::move(vc), std::move(config));
@@ -115,14 +122,15 @@ void CvvCodeSheet::continueAction()
 {
     endEditing(true);
     const auto& user = UserManager::manager().user();
-    if (!user || verifying_ || handedOn_ || isDismissing()) {
+    if (!user || verifying_ || (verify_ && handedOn_) || isDismissing()) {
         return;
     }
     const std::string text = titleField_->textField->text().value_or("");
-    if (!isCodeText(text)) {
+    if (!isVerificationCode(text)) {
         return;
     }
     if (!verify_) {
+        handedOn_ = true;
         if (continueBlock) {
             continueBlock(text);
         }

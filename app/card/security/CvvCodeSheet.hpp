@@ -20,7 +20,8 @@
 //   disabled while it does. Accepted, the sheet dismisses itself and then hands the code to
 //   continueBlock, at most once per sheet; refused, the sheet stays with the code.
 // - verify false: every tap hands the code on at once, unchecked, and the sheet stays.
-// A tap on the background closes the sheet without calling continueBlock.
+// A tap on the background closes the sheet without calling continueBlock; abandonBlock then runs
+// once, on the main queue, when the sheet has hidden without having handed on a code.
 #include "app/popup/KeyboardSheetPopupView.hpp"
 
 #include <cstdint>
@@ -39,10 +40,15 @@ public:
 
     // Receives the code; set by the creator before the sheet is shown.
     std::function<void(const std::string& code)> continueBlock;
+    // Runs once when the sheet has hidden without handing on a code (the user gave up).
+    std::function<void()> abandonBlock;
 
     // Queues the sheet as the popup base does, then sends the first code.
     void showPopup(Style type = Style::alert, std::shared_ptr<UIViewController> vc = nullptr,
                    Config config = nullptr) override;
+
+    // Leaving its container, the sheet has hidden.
+    void didMoveToSuperview() override;
 
 protected:
     void initialize() override;
@@ -65,5 +71,10 @@ private:
     int count_ = 60;
     bool sending_ = false;   // a code request is in flight
     bool verifying_ = false; // a verification is in flight
-    bool handedOn_ = false;  // a verified code went to continueBlock
+    bool handedOn_ = false;  // a code went (or, verified, is going) to continueBlock
+    bool shown_ = false;     // it has been in a container
 };
+
+// The text is a verification code as the server issues them: ASCII digits, at least one. Only
+// such a text goes into a request body, which is not escaped.
+bool isVerificationCode(const std::string& text);

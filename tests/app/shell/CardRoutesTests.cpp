@@ -329,7 +329,7 @@ TEST_F(CardRoutesTest, CancelAsksForAReasonAndSendsIt)
 
 TEST_F(CardRoutesTest, AGivenUpStepSendsNothing)
 {
-    // The biometric check fails: the e-mail code sheet takes over, and the person closes it.
+    // The biometric check fails: its toast, then the e-mail code sheet, which the person closes.
     LAContext::scriptEvaluationForTesting(LAEvaluationOutcome::failure(LAError::userCancel));
     route(cardLink(RouterType::lock, "1"));
     EXPECT_TRUE(std::dynamic_pointer_cast<CvvCodeSheet>(popupOnScreen()));
@@ -348,7 +348,7 @@ TEST_F(CardRoutesTest, AGivenUpStepSendsNothing)
     route(routerLink(RouterType::sign));
     EXPECT_FALSE(presented());
     EXPECT_EQ(requestsTo("/card/all/list").size(), lists);
-    EXPECT_TRUE(toastTexts().empty());
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Canceled by user."}) << "the failed check's toast alone";
 
     for (const char* path : {"/card/updateLockStatus", "/card/updaSuspendStatus", "/card/cancelCard", "/card/deliverySign"}) {
         EXPECT_TRUE(requestsTo(path).empty()) << path;

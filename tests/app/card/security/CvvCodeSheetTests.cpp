@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        UserManager::manager().update(server.issueToken(email));
-        ASSERT_TRUE(waitFor([] { return UserManager::manager().user().has_value(); }));
-        drain();
+        ASSERT_NO_FATAL_FAILURE(signInAs(email));
     }
 
     // A sheet shown over the plain screen, whose first code has been answered.
