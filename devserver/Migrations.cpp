@@ -62,7 +62,7 @@ ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
         // Each account's identity-verification status; an account without a row never submitted
         // (SandboxIdentity.hpp).
-        {9, R"(
+        {5, R"(
 CREATE TABLE identity_status (
   account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
   status TEXT NOT NULL,
@@ -70,7 +70,7 @@ CREATE TABLE identity_status (
 );
 )"},
         // The last verification code issued for each destination and channel (CodeStore.hpp).
-        {10, R"(
+        {6, R"(
 CREATE TABLE codes (
   dest TEXT NOT NULL,
   type TEXT NOT NULL,
