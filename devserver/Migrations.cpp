@@ -62,21 +62,25 @@ ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
         // Each account's identity-verification status; an account without a row never submitted
         // (SandboxIdentity.hpp).
-        {9, R"(
+        {5, R"(
 CREATE TABLE identity_status (
   account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
   status TEXT NOT NULL,
   reject_reason TEXT NOT NULL
 );
 )"},
-        // The last code sent to each e-mail address or phone number, so that a code printed by
-        // one run still verifies after a restart; and each account's uploaded pictures, by the
-        // path the pictures are served at (their bytes are in the pictures folder, Pictures.hpp).
-        {10, R"(
+        // The last verification code issued for each destination and channel (CodeStore.hpp).
+        {6, R"(
 CREATE TABLE codes (
-  dest TEXT PRIMARY KEY NOT NULL,
-  code TEXT NOT NULL
+  dest TEXT NOT NULL,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  PRIMARY KEY (dest, type)
 );
+)"},
+        // Each account's uploaded pictures, by the path the pictures are served at (their bytes
+        // are in the pictures folder, Pictures.hpp; SandboxCommon.hpp).
+        {7, R"(
 CREATE TABLE uploads (
   path TEXT PRIMARY KEY NOT NULL,
   account INTEGER NOT NULL REFERENCES accounts(id),

@@ -186,10 +186,10 @@ std::vector<std::string> Sandbox::conservationProblems()
     return devserver::conservationProblems(state_->store);
 }
 
-std::string Sandbox::lastCode(const std::string& address)
+std::string Sandbox::lastCode(const std::string& address, const std::string& type)
 {
     std::lock_guard lock(mutex_);
-    return accounts_->lastCode(address);
+    return state_->codes.last(address, type);
 }
 
 void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)

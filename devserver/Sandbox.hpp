@@ -89,9 +89,9 @@ public:
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
 
-    // E-mail and SMS codes (SandboxAccounts.hpp): the last code sent to `address`, or "" when
-    // none was.
-    std::string lastCode(const std::string& address);
+    // E-mail and SMS codes (SandboxAccounts.hpp): the last code sent to `address` on the
+    // channel ("EMAIL", "PHONE"), or "" when none was.
+    std::string lastCode(const std::string& address, const std::string& type = "EMAIL");
     // Called with the address and the code each time a code is made, on the request's thread
     // (the program prints it: there is no mail).
     void onCodeSent(std::function<void(const std::string& address, const std::string& code)> observer);

@@ -1,15 +1,15 @@
 #pragma once
 // What the sandbox's topic classes share: the store (one SQLite database for every account's
-// state), the accounts and tokens in it, the clock, the address this peer
+// state), the accounts and tokens in it, the verification codes, the clock, and the address this peer
 // serves pictures at. Used under the sandbox's lock only.
 #include "devserver/AccountStore.hpp"
+#include "devserver/CodeStore.hpp"
 #include "devserver/Store.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -20,6 +20,7 @@ struct SandboxState {
 
     Store store;
     AccountStore accounts{store};
+    CodeStore codes{store};
     std::function<void(const std::string& address, const std::string& code)> codeObserver;
     // Keeps an uploaded picture's bytes and gives the path it is served at (Pictures::storeUpload);
     // unset until a DevServer serves the pictures.

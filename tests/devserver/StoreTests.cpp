@@ -85,6 +85,13 @@ INSERT INTO tokens VALUES ('t-ann', 'ann@example.com');
               SQLITE_OK);
     sqlite3_close(db);
 
+    // Numbered 1, 2, 3... with no gap: a folder at version N runs exactly the ones after N, so a
+    // migration numbered below a landed one (work merged side by side) would never run there.
+    const auto& list = devserver::migrations();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].version, static_cast<int>(i) + 1);
+    }
+
     // Opened twice: a migration that ran again would fail (a column added twice), and the store
     // would fall back to an empty memory database.
     for (int opening = 1; opening <= 2; ++opening) {
@@ -153,21 +160,21 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
     {
         Sandbox before(path());
         ASSERT_TRUE(before.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7700900123"}, {"type", "PHONE"}})));
-        first = before.lastCode("+44-7700900123");
+        first = before.lastCode("+44-7700900123", "PHONE");
         ASSERT_TRUE(before.answer(request("POST", "/user/vcode/send", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})));
     }
     Sandbox after(path());
-    EXPECT_EQ(after.lastCode("+44-7700900123"), first);
-    const auto verifies = [&](const std::string& dest, const std::string& code) {
+    EXPECT_EQ(after.lastCode("+44-7700900123", "PHONE"), first);
+    const auto verifies = [&](const std::string& dest, const std::string& code, const char* type = "PHONE") {
         const auto answer = after.answer(
-            request("PUT", "/user/vcode/verify", {{"dest", dest}, {"type", "PHONE"}, {"verificationCode", code}}));
+            request("PUT", "/user/vcode/verify", {{"dest", dest}, {"type", type}, {"verificationCode", code}}));
         return answer && nlohmann::json::parse(answer->body)["code"] == 200;
     };
     EXPECT_TRUE(verifies("+44-7700900123", first));
     EXPECT_FALSE(verifies("+44-7700900124", first));
-    EXPECT_TRUE(verifies("ann@example.com", after.lastCode("ann@example.com")));
+    EXPECT_TRUE(verifies("ann@example.com", after.lastCode("ann@example.com"), "EMAIL"));
     ASSERT_TRUE(after.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7700900123"}, {"type", "PHONE"}})));
-    if (after.lastCode("+44-7700900123") != first) { // one chance in a million to be the same
+    if (after.lastCode("+44-7700900123", "PHONE") != first) { // one chance in a million to be the same
         EXPECT_FALSE(verifies("+44-7700900123", first)) << "only the last code verifies";
     }
 }

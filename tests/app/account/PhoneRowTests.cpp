@@ -242,7 +242,7 @@ TEST_F(PhoneRowTest, ACodeIsRequestedThenTheButtonCountsDownSixtySeconds)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("dest"), "+44-7700900123");
     EXPECT_EQ(sent[0].field("type"), "PHONE");
-    EXPECT_EQ(sandbox().lastCode("+44-7700900123").size(), 6u);
+    EXPECT_EQ(sandbox().lastCode("+44-7700900123", "PHONE").size(), 6u);
 
     auto get = codeButton();
     EXPECT_FALSE(get->isEnabled());
@@ -406,7 +406,7 @@ TEST_P(PhoneRowFaultTest, EndsInAStateThePersonUnderstands)
                        return ScreenState{.usable = get->isEnabled() && cell()->field()->text() == "7700900123",
                                           .succeeded = !get->isEnabled() && get->currentTitle() == "59s"};
                    },
-               .silentFailures = true});
+               .leavesFailuresToTheRequestLayer = true});
 }
 VORLIX_FAULT_TABLE(PhoneRowFaultTest);
 

@@ -63,8 +63,8 @@ void expectTheRule(const Fault& fault, const FaultScreen& screen, std::size_t to
     EXPECT_FALSE(state.succeeded) << "nothing unconfirmed shows as done";
     EXPECT_TRUE(state.usable) << "the form stays usable";
     const std::size_t messages = toasts.size() + (state.messageShown ? 1 : 0);
-    if (screen.silentFailures) {
-        EXPECT_LE(messages, 1u) << "at most one message: " << joined(toasts);
+    if (screen.leavesFailuresToTheRequestLayer) {
+        EXPECT_LE(messages, 1u) << "at most the request layer's message: " << joined(toasts);
     } else {
         EXPECT_EQ(messages, 1u) << "one message: " << joined(toasts);
     }
