@@ -1,14 +1,13 @@
 #include "app/card/funding/DepositAssetSheet.hpp"
 
 #include "app/base/cell/ClassLevel.hpp"
-#include "app/base/table/CommonSeparatorStyle.hpp"
 #include "app/card/funding/DepositAssetSheetCell.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonUtilities.hpp"
-#include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewStyling.hpp"
+#include "app/popup/SheetTable.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -47,15 +46,7 @@ void DepositAssetSheet::setupViews()
     indicatorView_ = chain<UIView>().bgColor(Color::border()).cornerRadius(3).asChildOf(*this);
     titleL_ = chain<UILabel>().text(RS::your_Assets()).textColor(Color::text()).font(UIFontExt::roboto(16))
                   .sizeToFit(true).asChildOf(*this);
-    table_ = make<UITableView>();
-    table_->setBackgroundColor(Color::background());
-    table_->setDataSource(sharedOf(this));
-    table_->setDelegate(sharedOf(this));
-    table_->setRowHeight(rowHeight);
-    table_->setTableFooterView(make<UIView>());
-    table_->setScrollEnabled(datas_.size() > maxVisibleRows);
-    registerAll(*table_, {AnyClass::of<DepositAssetSheetCell>()});
-    commonSeparatorStyle(*table_);
+    table_ = makeSheetTable(*this, rowHeight, datas_.size() > maxVisibleRows, {AnyClass::of<DepositAssetSheetCell>()});
     addSubview(table_);
 
     indicatorView_->snp().makeConstraints([](ConstraintMaker& make) {

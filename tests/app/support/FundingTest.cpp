@@ -2,6 +2,7 @@
 
 #include "app/popup/BasePopupViewGroup.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIApplicationDelegate.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -20,6 +21,7 @@ void FundingTest::SetUp()
     auto delegate = std::make_shared<UIApplicationDelegate>();
     delegate->window = window;
     UIApplication::shared().setDelegate(delegate);
+    RemoteImageLoader::shared().interceptRequestsForTesting(true); // the icons stay unloaded
     ASSERT_TRUE(server.sandbox().setAssets(
         email, R"([{"assetId":1,"balance":"250.126","currency":"USDT","decimalPlaces":2,"defaultAsset":false,)"
                R"("icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"

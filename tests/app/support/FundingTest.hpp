@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the card funding views: a screen test (the app delegate's window is the test
-// window, so sheets add the home-indicator padding of the device) signed in as an account whose
+// window, so sheets add the home-indicator padding of the device; remote pictures are held by
+// the image loader, never fetched) signed in as an account whose
 // wallet and rates the peer serves:
 // - assets USDT (id 1, "250.126", 2 places: "250.13" once mapped), EUR (id 2, "12.5", the
 //   default) and USD (id 3, "30");
