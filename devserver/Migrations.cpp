@@ -60,6 +60,15 @@ CREATE TABLE recent_requests (
 ALTER TABLE tokens ADD COLUMN replaced_at INTEGER;
 ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
+        // Each account's identity-verification status; an account without a row never submitted
+        // (SandboxIdentity.hpp).
+        {9, R"(
+CREATE TABLE identity_status (
+  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
+  status TEXT NOT NULL,
+  reject_reason TEXT NOT NULL
+);
+)"},
     };
     return list;
 }
