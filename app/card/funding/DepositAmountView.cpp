@@ -275,7 +275,7 @@ void DepositAmountView::toWalletStyle()
     addSubview(arrow);
     arrow->snp().makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(CGSize{16, 16});
-        make.centerY().equalTo(fieldContainer_);
+        make.centerY().equalToSuperview();
         make.right().equalTo(selectAssetView->snp().left()).offset(-12);
     });
     field->snp().remakeConstraints([&](ConstraintMaker& make) {
