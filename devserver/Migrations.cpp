@@ -62,11 +62,20 @@ ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
         // Each account's identity-verification status; an account without a row never submitted
         // (SandboxIdentity.hpp).
-        {9, R"(
+        {5, R"(
 CREATE TABLE identity_status (
   account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
   status TEXT NOT NULL,
   reject_reason TEXT NOT NULL
+);
+)"},
+        // The last verification code issued for each destination and channel (CodeStore.hpp).
+        {6, R"(
+CREATE TABLE codes (
+  dest TEXT NOT NULL,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  PRIMARY KEY (dest, type)
 );
 )"},
     };
