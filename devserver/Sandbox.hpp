@@ -6,7 +6,7 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxCards, SandboxWallet,
-// SandboxCommon), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs in one transaction (BEGIN
 // IMMEDIATE): it changes all it changes, or nothing. A request to a row that needs a token and
 // carries no live one is answered 402. A row marked `once` (money) answers the same account's
@@ -32,6 +32,7 @@ struct SandboxState;
 class SandboxAccounts;
 class SandboxCards;
 class SandboxWallet;
+class SandboxTransfers;
 class SandboxCommon;
 class Store;
 
@@ -57,6 +58,8 @@ public:
     void revokeToken(const std::string& token);
     // Whether the store holds an account of `email`.
     bool hasAccount(const std::string& email);
+    // The account of `email` (created if need be) shows this nickname.
+    void setNickname(const std::string& email, const std::string& nickname);
 
     // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
     // nothing changed) when the text is not a JSON array of the records (a key the record has
@@ -72,6 +75,10 @@ public:
     // The "balance" of the account's card of that cardAssetId (what the balance endpoint answers
     // and the card list carries); false when there is no such card or it is no decimal text.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+    // An earlier transfer from the payer's asset to the payee, now (SandboxTransfers.hpp): a record
+    // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
+    bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
+                     const std::string& amount);
 
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
@@ -111,6 +118,7 @@ private:
     std::unique_ptr<SandboxAccounts> accounts_;
     std::unique_ptr<SandboxCards> cards_;
     std::unique_ptr<SandboxWallet> wallet_;
+    std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxCommon> common_;
 };
 
