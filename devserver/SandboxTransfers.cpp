@@ -19,7 +19,7 @@ namespace {
 std::int64_t pageField(const ReceivedRequest& request, const char* key)
 {
     try {
-        return std::max<std::int64_t>(1, std::stoll(request.field(key).value_or("1")));
+        return std::max<std::int64_t>(1, std::stoll(request.queryValue(key).value_or("1")));
     } catch (const std::exception&) {
         return 1;
     }
