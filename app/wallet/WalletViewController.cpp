@@ -191,11 +191,16 @@ void WalletViewController::setupTableHeaderViews()
         make.top().equalTo(above->snp().bottom()).offset(24);
         make.bottom().equalToSuperview().offset(-20);
     });
+    // The new views get their shadows and button arrangements in the next layout pass.
+    view()->setNeedsLayout();
 }
 
 void WalletViewController::viewDidLayoutSubviews()
 {
     BaseTableViewController::viewDidLayoutSubviews();
+    if (tableHeaderView) {
+        tableHeaderView->layoutIfNeeded(); // the header's views first: the shadows take their bounds
+    }
     if (buttonContainer_) {
         makeShadow(*buttonContainer_, cardShadow());
     }

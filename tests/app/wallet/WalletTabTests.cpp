@@ -15,17 +15,21 @@
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
 #include "platform/ui/testing/FixedTextMeasurer.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
+#include "platform/ui/text/TextMeasurer.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -298,6 +302,75 @@ TEST_F(WalletTabTest, StripItemsHandTheirPayeeToTheTransfer)
     EXPECT_EQ(confirmed[0].nickname, "Cy");
     EXPECT_EQ(confirmed[1].userId, 77);
     EXPECT_EQ(confirmed[1].email, "bob@x.test");
+}
+
+// The header as the screen places it, on phones 375, 320 and 414 points wide, with text of
+// fixed metrics: one row of entry buttons spread across the card, the "QR Code" button at the
+// card's foot, the tiles under the card and the strip under the last tile.
+TEST_F(WalletTabTest, TheHeaderIsPlacedByTheScreensWidth)
+{
+    const auto near = [](const CGRect& frame, const CGRect& expected) {
+        const auto close = [](CGFloat a, CGFloat b) { return std::abs(a - b) < 0.01; };
+        return close(frame.origin.x, expected.origin.x) && close(frame.origin.y, expected.origin.y) &&
+               close(frame.size.width, expected.size.width) && close(frame.size.height, expected.size.height);
+    };
+    ASSERT_TRUE(sandbox().addTransfer(kAnn, "bartholomew.longname@example.com", 1, "1"));
+    for (const auto& profile : {DeviceProfile::notchedPhone(), DeviceProfile::smallPhone(), DeviceProfile::largePhone()}) {
+        const CGFloat width = profile.screenWidth;
+        SCOPED_TRACE(width);
+        restart();
+        DeviceProfile::set(profile);
+        TextMeasurer::setCurrent(std::make_shared<FixedTextMeasurer>());
+        auto wallet = showWallet();
+        ASSERT_TRUE(wallet);
+        keyWindow()->layoutIfNeeded();
+
+        const CGFloat h = 50 + FixedTextMeasurer::lineHeight(14);
+        const CGFloat gap = (width - 344) / 3;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& button = wallet->buttons().at(i);
+            EXPECT_TRUE(near(button->frame(), {24 + static_cast<CGFloat>(i) * (62 + gap), 30, 62, h})) << i;
+            EXPECT_GT(button->titleLabel()->frame().origin.y, button->imageView()->frame().maxY())
+                << "the title under the image";
+        }
+        const CGFloat cardHeight = 30 + h + 106;
+        const auto& card = wallet->buttonContainer();
+        EXPECT_TRUE(near(card->frame(), {24, 20, width - 48, cardHeight}));
+        EXPECT_EQ(card->layer()->shadowPath, CGPath::rect(card->bounds())) << "the shadow of this layout pass";
+        EXPECT_EQ(card->layer()->shadowRadius, 6);
+        const auto& code = wallet->qrcodeButton();
+        EXPECT_TRUE(near(code->frame(), {38, cardHeight - 24 - 46, width - 48 - 76, 46}));
+        EXPECT_GT(code->titleLabel()->frame().origin.x, code->imageView()->frame().maxX())
+            << "the image left of the title";
+
+        ASSERT_EQ(wallet->assetsViews().size(), 3u);
+        CGFloat top = 20 + cardHeight + 16;
+        for (const auto& tile : wallet->assetsViews()) {
+            EXPECT_TRUE(near(tile->frame(), {24, top, width - 48, 62}));
+            EXPECT_EQ(tile->layer()->shadowPath, CGPath::rect(tile->bounds()));
+            top += 62 + 10;
+        }
+        const auto& payees = wallet->sendAgainView();
+        const CGFloat titleHeight = payees->titleLabel()->frame().size.height;
+        const CGFloat stripTop = top - 10 + 24;
+        EXPECT_TRUE(near(payees->frame(), {0, stripTop, width, titleHeight + 24 + 64}));
+        EXPECT_TRUE(near(payees->titleLabel()->frame(), {24, 0, payees->titleLabel()->frame().size.width, titleHeight}));
+        EXPECT_NEAR(wallet->tableHeaderView->frame().size.height, stripTop + titleHeight + 88 + 20, 0.01);
+
+        EXPECT_EQ(strip(*wallet), (std::vector<std::string>{"Add", "bartholomew.longname", "Bob"}));
+        for (int item = 0; item < 3; ++item) {
+            auto cell = std::dynamic_pointer_cast<WalletSendAgainCell>(
+                payees->collection()->cellForItem(IndexPath{.section = 0, .row = item}));
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(near(cell->convertRect(cell->bounds(), payees.get()), {16 + 80 * static_cast<CGFloat>(item),
+                                                                              titleHeight + 24, 64, 64}))
+                << item;
+            const CGRect caption = cell->textLabel()->frame();
+            EXPECT_GE(caption.origin.x, 0);
+            EXPECT_LE(caption.maxX(), 64);
+            EXPECT_LT(caption.size.height, 2 * FixedTextMeasurer::lineHeight(14)) << "one line";
+        }
+    }
 }
 
 TEST(WalletDepositRule, TheFirstCryptoAssetInListOrder)
