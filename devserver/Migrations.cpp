@@ -71,6 +71,15 @@ CREATE TABLE transfers (
 );
 CREATE INDEX transfers_by_payer ON transfers(payer);
 )"},
+        // Each account's identity-verification status; an account without a row never submitted
+        // (SandboxIdentity.hpp).
+        {9, R"(
+CREATE TABLE identity_status (
+  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
+  status TEXT NOT NULL,
+  reject_reason TEXT NOT NULL
+);
+)"},
     };
     return list;
 }
