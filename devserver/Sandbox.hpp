@@ -8,10 +8,10 @@
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
 // table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
-// in one transaction (BEGIN
-// IMMEDIATE): it changes all it changes, or nothing. A request to a row that needs a token and
-// carries no live one is answered 402. A row marked `once` (money) answers the same account's
-// same body again, within kRepeatWindowMilliseconds, with its first answer and changes nothing.
+// in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
+// row that needs a token and carries no live one is answered 402. A row marked `once` (money)
+// answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
+// answer and changes nothing.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
 // their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).

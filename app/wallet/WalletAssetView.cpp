@@ -25,7 +25,7 @@ void WalletAssetView::setupViews()
     layer()->cornerRadius = 6;
     addViewAction(*this, [weak = weakOf(this)](UIView&) {
         if (auto self = weak.lock()) {
-            open(walletOpeners().assetDetail, *self->asset_);
+            openEntry(walletOpeners().assetDetail, *self->asset_);
         }
     });
 

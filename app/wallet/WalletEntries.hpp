@@ -5,7 +5,7 @@
 // entry then does nothing, and the feature that brings the screen fills the opener in
 // walletOpeners()'s defaults (WalletEntries.cpp), one line each.
 //
-//     if (auto asset = depositAsset(assets)) { open(walletOpeners().cryptoDeposit, *asset); }
+//     if (auto asset = depositAsset(assets)) { openEntry(walletOpeners().cryptoDeposit, *asset); }
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 
@@ -30,7 +30,7 @@ WalletOpeners& walletOpeners();
 
 // Runs the opener when it is there.
 template <class... Args>
-void open(const std::function<void(Args...)>& opener, const std::remove_reference_t<Args>&... args)
+void openEntry(const std::function<void(Args...)>& opener, const std::remove_reference_t<Args>&... args)
 {
     if (opener) {
         opener(args...);

@@ -84,8 +84,8 @@ void WalletSendAgainView::didSelectItemAt(UICollectionView& /*collectionView*/, 
 {
     const auto item = static_cast<std::size_t>(indexPath.item());
     if (item == 0) {
-        open(walletOpeners().transfer);
+        openEntry(walletOpeners().transfer);
     } else if (item <= datas_.size()) {
-        open(walletOpeners().transferConfirm, datas_[item - 1]);
+        openEntry(walletOpeners().transferConfirm, datas_[item - 1]);
     }
 }

@@ -65,7 +65,7 @@ void WalletViewController::setupViews()
     navigationItem()->setLeftBarButtonItem(make<UIBarButtonItem>(title));
     auto scan = make<UIButton>(UIButtonType::custom);
     scan->setImage(RI::icon_wallet_scan(), UIControlState::normal);
-    scan->setActionHandler(UIControlEvents::touchUpInside, [](UIControl&) { open(walletOpeners().scan); });
+    scan->setActionHandler(UIControlEvents::touchUpInside, [](UIControl&) { openEntry(walletOpeners().scan); });
     navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>(scan));
 }
 
@@ -113,7 +113,7 @@ void WalletViewController::requestRecentTranfers(std::function<void()> completio
 void WalletViewController::deposit()
 {
     if (auto asset = depositAsset(assets_)) {
-        open(walletOpeners().cryptoDeposit, *asset);
+        openEntry(walletOpeners().cryptoDeposit, *asset);
     }
 }
 
@@ -122,9 +122,9 @@ void WalletViewController::setupTableHeaderViews()
     BaseTableViewController::setupTableHeaderViews();
     buttons_ = {
         Common::createButton(RI::icon_wallet_deposit(), RS::deposit(), bindWeak(this, &WalletViewController::deposit)),
-        Common::createButton(RI::icon_wallet_cvv(), RS::transfer(), [] { open(walletOpeners().transfer); }),
-        Common::createButton(RI::icon_wallet_transfer(), RS::exchange(), [] { open(walletOpeners().exchange); }),
-        Common::createButton(RI::icon_wallet_tocards(), RS::to_Cards(), [] { open(walletOpeners().cardDeposit); }),
+        Common::createButton(RI::icon_wallet_cvv(), RS::transfer(), [] { openEntry(walletOpeners().transfer); }),
+        Common::createButton(RI::icon_wallet_transfer(), RS::exchange(), [] { openEntry(walletOpeners().exchange); }),
+        Common::createButton(RI::icon_wallet_tocards(), RS::to_Cards(), [] { openEntry(walletOpeners().cardDeposit); }),
     };
 
     buttonContainer_ = make<UIView>();
@@ -139,7 +139,7 @@ void WalletViewController::setupTableHeaderViews()
     qrcodeButton_->titleLabel()->setFont(UIFontExt::roboto(16));
     qrcodeButton_->setImage(RI::icon_wallet_code(), UIControlState::normal);
     qrcodeButton_->setActionHandler(UIControlEvents::touchUpInside,
-                                    [](UIControl&) { open(walletOpeners().receiveCode); });
+                                    [](UIControl&) { openEntry(walletOpeners().receiveCode); });
     buttonContainer_->addSubview(qrcodeButton_);
 
     // One row of four, spread evenly across the card, 24 in from its inner edges.
