@@ -60,9 +60,27 @@ CREATE TABLE recent_requests (
 ALTER TABLE tokens ADD COLUMN replaced_at INTEGER;
 ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
+        // Each account's identity-verification status; an account without a row never submitted
+        // (SandboxIdentity.hpp).
+        {5, R"(
+CREATE TABLE identity_status (
+  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
+  status TEXT NOT NULL,
+  reject_reason TEXT NOT NULL
+);
+)"},
+        // The last verification code issued for each destination and channel (CodeStore.hpp).
+        {6, R"(
+CREATE TABLE codes (
+  dest TEXT NOT NULL,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  PRIMARY KEY (dest, type)
+);
+)"},
         // Transfers between accounts, which give each account its recent payees
         // (SandboxTransfers.hpp).
-        {8, R"(
+        {7, R"(
 CREATE TABLE transfers (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   payer INTEGER NOT NULL REFERENCES accounts(id),
@@ -70,15 +88,6 @@ CREATE TABLE transfers (
   asset_id INTEGER NOT NULL, currency TEXT NOT NULL, amount TEXT NOT NULL, at INTEGER NOT NULL
 );
 CREATE INDEX transfers_by_payer ON transfers(payer);
-)"},
-        // Each account's identity-verification status; an account without a row never submitted
-        // (SandboxIdentity.hpp).
-        {9, R"(
-CREATE TABLE identity_status (
-  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
-  status TEXT NOT NULL,
-  reject_reason TEXT NOT NULL
-);
 )"},
     };
     return list;
