@@ -68,23 +68,32 @@ protected:
         navigation_ = std::dynamic_pointer_cast<UINavigationController>(tabBar_->viewControllers().at(1));
         auto wallet = std::dynamic_pointer_cast<WalletViewController>(navigation_->viewControllers().front());
         server.clearReceived();
-        const auto payees = answered(kRecent);
         keyWindow()->layoutIfNeeded();
-        synthetic_touches::tap(tabBar_->tabBar()->itemViews().at(1));
-        EXPECT_TRUE(waitForAnswers(kRecent, payees + 1));
-        drain();
+        answeredAfter([&] { synthetic_touches::tap(tabBar_->tabBar()->itemViews().at(1)); });
         return wallet;
     }
 
-    // Leaves the tab for a pushed screen (To Cards) and comes back; both loads answered.
-    void pushAndComeBack(WalletViewController& wallet)
+    // Runs the action, then waits until each of the paths has one more answer handled.
+    void answeredAfter(const std::function<void()>& action, const std::vector<std::string>& paths = {kAssets, kRecent})
+    {
+        std::vector<std::size_t> before;
+        for (const auto& path : paths) {
+            before.push_back(answered(path));
+        }
+        action();
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_TRUE(waitForAnswers(paths[i], before[i] + 1)) << paths[i];
+        }
+        drain();
+    }
+
+    // Leaves the tab for a pushed screen (To Cards) and comes back, then waits for the answers
+    // of the loads on `paths` (both unless told).
+    void pushAndComeBack(WalletViewController& wallet, const std::vector<std::string>& paths = {kAssets, kRecent})
     {
         tapEntry(wallet, "To Cards");
         drain();
-        const auto payees = answered(kRecent);
-        navigation_->popViewController(false);
-        EXPECT_TRUE(waitForAnswers(kRecent, payees + 1));
-        drain();
+        answeredAfter([&] { navigation_->popViewController(false); }, paths);
     }
 
     static void tapEntry(WalletViewController& wallet, const std::string& title)
@@ -171,17 +180,12 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
         } else {
             server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}").held());
         }
-        if (!assetsLast) { // the held payees: the assets answer alone
-            const auto assets = answered(kAssets);
-            tapEntry(*wallet, "To Cards");
-            drain();
-            navigation_->popViewController(false);
-            ASSERT_TRUE(waitForAnswers(kAssets, assets + 1));
-            drain();
+        if (!assetsLast) {
+            pushAndComeBack(*wallet, {kAssets}); // the payees are held
             EXPECT_EQ(strip(*wallet), oldStrip);
         } else {
             server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}"));
-            pushAndComeBack(*wallet);
+            pushAndComeBack(*wallet, {kRecent}); // the assets are held
             EXPECT_EQ(strip(*wallet), (std::vector<std::string>{"Add", "Carol", "Bob"})) << "reloaded at once";
         }
         EXPECT_EQ(wallet->tableHeaderView, oldHeader) << "no rebuild before both answers";
@@ -250,10 +254,7 @@ TEST_F(WalletTabTest, ComingBackFromToCardsReloadsBothListsAndShowsAChangedBalan
 
     ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"balance":"99.25","currency":"USD","decimalPlaces":2}])"));
     server.clearReceived();
-    const auto payees = answered(kRecent);
-    navigation_->popViewController(false);
-    ASSERT_TRUE(waitForAnswers(kRecent, payees + 1));
-    drain();
+    answeredAfter([&] { navigation_->popViewController(false); });
     EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kAssets, kRecent}));
     EXPECT_EQ(tiles(*wallet), std::vector<std::string>{"USD 99.25"});
     drain();
