@@ -35,7 +35,9 @@ bool deleteAccount(Store& store, std::int64_t account, const std::string& email)
     for (const auto& table : otherAccountTables(store)) {
         done = done && Statement(store.handle(), "DELETE FROM \"" + table + "\" WHERE account = ?", {account}).run();
     }
-    done = done && Statement(store.handle(), "DELETE FROM tokens WHERE email = ?", {email}).run() &&
+    // Transfers name two accounts: one that took part in them is gone from both sides' history.
+    done = done && Statement(store.handle(), "DELETE FROM transfers WHERE payer = ?1 OR payee = ?1", {account}).run() &&
+           Statement(store.handle(), "DELETE FROM tokens WHERE email = ?", {email}).run() &&
            Statement(store.handle(), "DELETE FROM codes WHERE dest = ?", {email}).run() &&
            Statement(store.handle(), "DELETE FROM accounts WHERE email = ?", {email}).run();
     return done && transaction.commit();

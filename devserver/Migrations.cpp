@@ -90,6 +90,17 @@ CREATE TABLE uploads (
 );
 CREATE INDEX uploads_by_account ON uploads(account);
 )"},
+        // Transfers between accounts, which give each account its recent payees
+        // (SandboxTransfers.hpp).
+        {8, R"(
+CREATE TABLE transfers (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  payer INTEGER NOT NULL REFERENCES accounts(id),
+  payee INTEGER NOT NULL REFERENCES accounts(id),
+  asset_id INTEGER NOT NULL, currency TEXT NOT NULL, amount TEXT NOT NULL, at INTEGER NOT NULL
+);
+CREATE INDEX transfers_by_payer ON transfers(payer);
+)"},
     };
     return list;
 }

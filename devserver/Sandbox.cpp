@@ -7,6 +7,7 @@
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/SandboxTransfers.hpp"
 #include "devserver/SandboxWallet.hpp"
 #include "devserver/Statement.hpp"
 #include "platform/security/Digest.hpp"
@@ -23,6 +24,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
+      transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_))
 {
 }
@@ -115,6 +117,12 @@ bool Sandbox::hasAccount(const std::string& email)
     return state_->accounts.find(email).has_value();
 }
 
+void Sandbox::setNickname(const std::string& email, const std::string& nickname)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setNickname(email, nickname);
+}
+
 bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
 {
     std::lock_guard lock(mutex_);
@@ -143,6 +151,13 @@ bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId,
 {
     std::lock_guard lock(mutex_);
     return cards_->setCardBalance(email, cardAssetId, balance);
+}
+
+bool Sandbox::addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
+                          const std::string& amount)
+{
+    std::lock_guard lock(mutex_);
+    return transfers_->addTransfer(payerEmail, payeeEmail, assetId, amount);
 }
 
 void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)

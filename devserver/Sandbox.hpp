@@ -6,11 +6,12 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxWallet, SandboxCommon), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
-// sharing the state (SandboxState.hpp). Every request runs in one transaction (BEGIN
-// IMMEDIATE): it changes all it changes, or nothing. A request to a row that needs a token and
-// carries no live one is answered 402. A row marked `once` (money) answers the same account's
-// same body again, within kRepeatWindowMilliseconds, with its first answer and changes nothing.
+// SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
+// table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
+// in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
+// row that needs a token and carries no live one is answered 402. A row marked `once` (money)
+// answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
+// answer and changes nothing.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
 // their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).
@@ -34,6 +35,7 @@ class SandboxAccounts;
 class SandboxIdentity;
 class SandboxCards;
 class SandboxWallet;
+class SandboxTransfers;
 class SandboxCommon;
 class Store;
 
@@ -59,6 +61,8 @@ public:
     void revokeToken(const std::string& token);
     // Whether the store holds an account of `email`.
     bool hasAccount(const std::string& email);
+    // The account of `email` (created if need be) shows this nickname.
+    void setNickname(const std::string& email, const std::string& nickname);
 
     // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
     // nothing changed) when the text is not a JSON array of the records (a key the record has
@@ -74,6 +78,10 @@ public:
     // The "balance" of the account's card of that cardAssetId (what the balance endpoint answers
     // and the card list carries); false when there is no such card or it is no decimal text.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+    // An earlier transfer from the payer's asset to the payee, now (SandboxTransfers.hpp): a record
+    // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
+    bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
+                     const std::string& amount);
 
     // The identity-verification status of the account of `email` (created if need be), as
     // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).
@@ -125,6 +133,7 @@ private:
     std::unique_ptr<SandboxIdentity> identity_;
     std::unique_ptr<SandboxCards> cards_;
     std::unique_ptr<SandboxWallet> wallet_;
+    std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxCommon> common_;
 };
 

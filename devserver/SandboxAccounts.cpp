@@ -191,6 +191,12 @@ Answer SandboxAccounts::logout(const ReceivedRequest& request)
     return Answer::envelope(kSuccess);
 }
 
+void SandboxAccounts::setNickname(const std::string& email, const std::string& nickname)
+{
+    state_.accountId(email);
+    Statement(state_.store.handle(), "UPDATE accounts SET nickname = ? WHERE email = ?", {nickname, email}).run();
+}
+
 Answer SandboxAccounts::userInfo(const std::string& email)
 {
     Statement account(state_.store.handle(), "SELECT id, nickname FROM accounts WHERE email = ?", {email});
@@ -202,7 +208,7 @@ Answer SandboxAccounts::userInfo(const std::string& email)
         {"id", found ? account.integer(0) : 0},
         {"mobile", ""},
         {"name", ""},
-        {"nickname", found && !account.isNull(1) ? account.text(1) : email.substr(0, email.find('@'))},
+        {"nickname", nicknameOf(email, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
         {"profilePhoto", ""},
         {"regionCode", ""},
         {"regionDesc", ""},
@@ -214,7 +220,7 @@ Answer SandboxAccounts::userInfo(const std::string& email)
 Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::string& email)
 {
     if (auto nickname = request.field("nickname")) {
-        Statement(state_.store.handle(), "UPDATE accounts SET nickname = ? WHERE email = ?", {*nickname, email}).run();
+        setNickname(email, *nickname);
     }
     return Answer::envelope(kSuccess);
 }

@@ -25,6 +25,8 @@ public:
 
     // A new token for the account of `email`, created (with an empty password) if need be.
     std::string issueToken(const std::string& email);
+    // The account of `email` (made if need be) shows this nickname.
+    void setNickname(const std::string& email, const std::string& nickname);
 
 private:
     Answer registerAccount(const ReceivedRequest& request);

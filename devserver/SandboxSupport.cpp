@@ -65,6 +65,11 @@ std::string bearerToken(const ReceivedRequest& request)
     return value.compare(0, prefix.size(), prefix) == 0 ? value.substr(prefix.size()) : std::string();
 }
 
+std::string nicknameOf(const std::string& email, const std::optional<std::string>& stored)
+{
+    return stored ? *stored : email.substr(0, email.find('@'));
+}
+
 std::string signInData(const std::string& token, std::int64_t userId)
 {
     return dumped(nlohmann::json{{"token", token}, {"userId", userId}});

@@ -36,6 +36,8 @@ std::string dumped(const nlohmann::json& json);
 std::string jsonText(const std::string& text);
 // The token of the "Authorization: Bearer ..." header, or "" without one.
 std::string bearerToken(const ReceivedRequest& request);
+// The nickname an account shows: its own, else the part of its e-mail address before the "@".
+std::string nicknameOf(const std::string& email, const std::optional<std::string>& stored);
 // The data of a sign-in or sign-up answer.
 std::string signInData(const std::string& token, std::int64_t userId);
 // The parsed text when it is a JSON array of objects, else nothing.

@@ -57,6 +57,15 @@ void seedDemoState(devserver::Sandbox& sandbox)
             R"({"assetId":3,"balance":"45.10","currency":"EUR","decimalPlaces":2,"defaultAsset":false,)"
             R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])");
     }
+    // Bob, whom the demo account has paid once: its recent payee.
+    const std::string payee = "bob@example.com";
+    if (!sandbox.hasAccount(payee)) {
+        sandbox.addAccount(payee, localServerDemoPassword());
+        sandbox.setNickname(payee, "Bob");
+        sandbox.setAssets(payee, R"([{"assetId":1,"balance":"80.00","currency":"USD","decimalPlaces":2,"defaultAsset":true,)"
+                                 R"("icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])");
+        sandbox.addTransfer(email, payee, 1, "25.00");
+    }
     sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"
                              R"({"currencyFrom":"EUR","currencyTo":"USD","value":"1.0842"},)"

@@ -29,6 +29,7 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
@@ -383,6 +384,9 @@ int main(int argc, char** argv)
     }
     const fs::path& folder = start.folder;
     std::error_code ec;
+    // Screens that load something ask a loopback port nothing listens on, never the service;
+    // the wallet pages start a peer of their own.
+    ::setenv("VORLIX_API_URL", "http://127.0.0.1:9", 1);
 
     bool written = true;
     for (const char* language : {"en", "zh-Hans"}) {
@@ -483,6 +487,7 @@ int main(int argc, char** argv)
               && written;
     written = writeScreen(phone, newPassword, folder / "new-password.png") && written;
     written = writeScreen(phone, newPassword, folder / "new-password-error.png", refused("short", "Confirm")) && written;
+    written = writeWalletPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -26,6 +26,7 @@
 #include "app/tools/runinfo/RunInfo.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
+#include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
@@ -45,7 +46,8 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            VersionModel, RegionModel, BridgeDialogModel, CardEquity, CardResponseModel,
                            CardStyleInfo, CardModel, CardTypeModel, CardOperation, CardCvvModel,
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
-                           RunInfo, AddressDetailModel, InviterModel, ServiceModel>;
+                           RunInfo, AddressDetailModel, InviterModel, ServiceModel,
+                           TransferModel>;
 
 // Every number of the tree converts without fault; a whole number that fits is written back as
 // its own text, and the text of any number makes the same number again.

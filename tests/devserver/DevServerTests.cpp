@@ -696,6 +696,9 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
         ASSERT_TRUE(sandbox.setCards(who, R"([{"cardId":1,"cardAssetId":101,"balance":"12.50","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])"));
         ASSERT_TRUE(sandbox.setAssets(who, R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2}])"));
     }
+    // Transfers name two accounts: Ann's go from both sides' history, and none blocks her going.
+    ASSERT_TRUE(sandbox.addTransfer("ann@example.com", "bob@example.com", 1, "5"));
+    ASSERT_TRUE(sandbox.addTransfer("bob@example.com", "ann@example.com", 1, "2"));
     const std::string ann = server_.issueToken("ann@example.com");
     const std::string annElsewhere = server_.issueToken("ann@example.com");
     const std::string bob = server_.issueToken("bob@example.com");
@@ -737,6 +740,9 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
         EXPECT_EQ(rows, 0) << table;
     }
     EXPECT_EQ(rowsOf("bob@example.com"), bobBefore);
+    devserver::Statement transfers(sandbox.storeForTesting().handle(), "SELECT COUNT(*) FROM transfers");
+    ASSERT_EQ(transfers.step(), SQLITE_ROW);
+    EXPECT_EQ(transfers.integer(0), 0);
     for (const auto& token : {ann, annElsewhere}) {
         EXPECT_EQ(cardsOf(token)["code"], 402) << "every token of the account is dead";
     }

@@ -101,6 +101,7 @@ protected:
         DevServer::Options options;
         options.databasePath = (home() / "local-server.sqlite").string();
         DevServer server(options);
+        seedDemoState(server.sandbox()); // the demo data, as the first run on the folder leaves it
         const std::string token = server.issueToken(localServerDemoEmail());
         UserDefaults(home() / "defaults").set(PlistValue(token), defaultsKey(UserDefaultsKeys::token));
         return token;
@@ -242,6 +243,19 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     devserver::Statement replaced(database.handle(), "SELECT successor FROM tokens WHERE token = ?", {token});
     ASSERT_EQ(replaced.step(), SQLITE_ROW) << "the old token is known";
     EXPECT_FALSE(replaced.isNull(0)) << "the refresh was not accepted";
+}
+
+// The wallet route shows the demo account's tiles and its recent payee.
+TEST_F(VorlixJourney, ASignedInFolderOpensTheWalletTab)
+{
+    signIn();
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/main?tab=Wallet", "--snapshot", "wallet.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "WalletViewController");
+    for (const char* text : {"USD", "320", "USDT", "58.75", "EUR", "45.1", "Send Again", "Add", "Bob"}) {
+        EXPECT_TRUE(contains(result.out, std::string("\n") + text + "\n")) << text << "\n" << result.out;
+    }
+    EXPECT_EQ(pngSize(folder_ / "wallet.png"), kWindowPixels);
 }
 
 TEST_F(VorlixJourney, AnUnreachableServerStillEndsTheRunWithItsSnapshot)

@@ -6,6 +6,7 @@
 #include "app/shell/LocalServer.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
+#include "app/wallet/model/TransferModel.hpp"
 #include "devserver/Sandbox.hpp"
 
 #include <gtest/gtest.h>
@@ -104,5 +105,31 @@ TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
     seedDemoState(sandbox);
     EXPECT_EQ(sandbox.cardBalance(email, 11), "3.00");
     EXPECT_EQ(sandbox.assets(email), "[]");
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// Bob, paid once by the demo account, is its one recent payee, read whole by the payee record
+// (its number arrives as "id"); a second start adds no second transfer.
+TEST(LocalServerDemo, TheDemoAccountsRecentPayeeIsBobOnceAcrossStarts)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    seedDemoState(sandbox);
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/transfers/recentTransfers";
+    request.query = {{"pageNo", "1"}, {"pageSize", "20"}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* list = answer.find("data") ? answer.find("data")->find("list") : nullptr;
+    ASSERT_TRUE(list && list->isArray()) << sandbox.answer(request).value_or(Answer{}).body;
+    ASSERT_EQ(list->asArray()->size(), 1u);
+    const Json& sent = list->asArray()->front();
+    const auto payee = fromJSON<TransferModel>(sent);
+    EXPECT_EQ(unreadKeys(sent, toJSON(payee)), std::vector<std::string>{"id"});
+    EXPECT_EQ(payee.nickname, "Bob");
+    EXPECT_EQ(payee.email, "bob@example.com");
+    EXPECT_GT(payee.userId, 0);
+    EXPECT_EQ(sandbox.assetBalance("bob@example.com", "USD"), "80.00");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }

@@ -2,6 +2,7 @@
 #include "app/card/model/CardModel.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
+#include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 
@@ -114,6 +115,31 @@ TEST(CurrencyRateModelTest, ValueKeepsEveryDigit)
     EXPECT_EQ(rate->value, "0.92345678901234567890");
     EXPECT_EQ(rate->feeRate, "0.0010");
     EXPECT_EQ(rate->id, 3);
+}
+
+// The payee's id comes from "userId", else from "id", exactly, as 64-bit digits.
+TEST(TransferModelTest, UserIdIsReadFromUserIdElseFromId)
+{
+    struct Case {
+        const char* json;
+        std::int64_t userId;
+    };
+    const Case cases[] = {
+        {R"({"userId":5,"id":9})", 5},
+        {R"({"id":9,"userId":5})", 5},
+        {R"({"id":9})", 9},
+        {R"({"userId":null,"id":9})", 9},
+        {R"({})", 0},
+        {R"({"id":9007199254740993})", 9007199254740993},
+        {R"({"userId":-9223372036854775808})", INT64_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromJSONText<TransferModel>(c.json)->userId, c.userId) << c.json;
+    }
+    auto payee = fromJSONText<TransferModel>(R"({"id":77,"email":"bob@x.test","profilePhoto":"","mobile":"+1 5"})");
+    EXPECT_EQ(payee->nickname, "");
+    EXPECT_EQ(payee->email, "bob@x.test");
+    EXPECT_EQ(payee->mobile, "+1 5");
 }
 
 } // namespace
