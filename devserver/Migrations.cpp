@@ -60,6 +60,17 @@ CREATE TABLE recent_requests (
 ALTER TABLE tokens ADD COLUMN replaced_at INTEGER;
 ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
+        // The card products anyone may apply for, in the order they are offered, the product
+        // record's fields as columns.
+        {5, R"(
+CREATE TABLE card_products (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  create_time TEXT, currency TEXT, currency_icon TEXT, currency_id INTEGER, currency_symbol TEXT,
+  daily_atm_limit TEXT, daily_consumption_limit TEXT, decimal_places INTEGER, enable_activity INTEGER,
+  feature TEXT, fee_issuing TEXT, fee_kyc TEXT, fee_month TEXT, id INTEGER, level INTEGER, name TEXT,
+  network TEXT, recharge_fee_rate TEXT, status TEXT, style_config TEXT, type TEXT, update_time TEXT
+);
+)"},
     };
     return list;
 }

@@ -66,6 +66,8 @@ public:
     // {"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""}. Picture paths
     // ("/files/...") are kept as paths and sent as addresses of this peer.
     bool setCards(const std::string& email, const std::string& cardsJson);
+    // The card products, the same for every account (none at first).
+    bool setCardProducts(const std::string& productsJson);
     bool setAssets(const std::string& email, const std::string& assetsJson);
     bool setCurrencyRates(const std::string& ratesJson);
     bool setVersion(const std::string& versionJson);
@@ -76,6 +78,7 @@ public:
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
     std::string cards(const std::string& email);
+    std::string cardProducts();
     std::string assets(const std::string& email);
     std::optional<std::string> assetBalance(const std::string& email, const std::string& currency);
     std::optional<std::string> cardBalance(const std::string& email, std::int64_t cardAssetId);
