@@ -6,7 +6,8 @@
 // placeholder (first shown, and again after a visit to another tab), the sign-in screen (empty,
 // filled, and prefilled with a refusal's toast; empty in Chinese too), the page
 // title header with a three-line subtitle in both languages, two card links over the card list
-// (the lock confirmation, and the reason sheet after the cancel confirmation), the biometric
+// (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
+// the card carousel (CardPages.hpp), the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -29,6 +30,7 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "examples/app-gallery/CardPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
@@ -426,6 +428,7 @@ int main(int argc, char** argv)
                           })
               && written;
     written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
+    written = writeCardPages(folder) && written;
     written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     const auto phone = DeviceProfile::notchedPhone();
     written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;
