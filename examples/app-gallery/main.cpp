@@ -30,6 +30,7 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "devserver/DevServer.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -385,6 +386,18 @@ int main(int argc, char** argv)
     }
     const fs::path& folder = start.folder;
     std::error_code ec;
+    // The card tab is drawn before its two loads answer: a local peer holds them (and the app
+    // asks nothing of the network).
+    DevServer peer;
+    if (peer.start() < 0) {
+        std::fprintf(stderr, "could not start the local peer\n");
+        return 1;
+    }
+    for (const char* path : {"/card/all/list", "/card/all/credit"}) {
+        peer.handle("GET", path, [](const ReceivedRequest&) { return Answer::envelope(200, "", "[]").held(); });
+    }
+    setenv("VORLIX_API_URL", peer.baseURL().c_str(), 1);
+    setenv("VORLIX_WEB_URL", peer.baseURL().c_str(), 1);
 
     bool written = true;
     for (const char* language : {"en", "zh-Hans"}) {
