@@ -60,9 +60,18 @@ CREATE TABLE recent_requests (
 ALTER TABLE tokens ADD COLUMN replaced_at INTEGER;
 ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
+        // Each account's identity-verification status; an account without a row never submitted
+        // (SandboxIdentity.hpp).
+        {9, R"(
+CREATE TABLE identity_status (
+  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
+  status TEXT NOT NULL,
+  reject_reason TEXT NOT NULL
+);
+)"},
         // The card products anyone may apply for, in the order they are offered, the product
         // record's fields as columns.
-        {5, R"(
+        {10, R"(
 CREATE TABLE card_products (
   row_id INTEGER PRIMARY KEY AUTOINCREMENT,
   create_time TEXT, currency TEXT, currency_icon TEXT, currency_id INTEGER, currency_symbol TEXT,

@@ -4,6 +4,7 @@
 #include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/SandboxWallet.hpp"
@@ -19,6 +20,7 @@ using namespace sandbox;
 Sandbox::Sandbox(const std::string& databasePath)
     : state_(std::make_unique<SandboxState>(databasePath)),
       accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
+      identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(table_))
@@ -147,6 +149,12 @@ bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId,
 {
     std::lock_guard lock(mutex_);
     return cards_->setCardBalance(email, cardAssetId, balance);
+}
+
+void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)
+{
+    std::lock_guard lock(mutex_);
+    identity_->setIdentityStatus(email, status, rejectReason);
 }
 
 std::string Sandbox::cards(const std::string& email)

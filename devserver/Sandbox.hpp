@@ -5,8 +5,8 @@
 // recent money requests. Server-wide lists that no request changes (the currency rates, the
 // version record) are kept in memory and seeded per run.
 //
-// The behaviours live in one class per topic (SandboxAccounts, SandboxCards, SandboxWallet,
-// SandboxCommon), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
+// SandboxWallet, SandboxCommon), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs in one transaction (BEGIN
 // IMMEDIATE): it changes all it changes, or nothing. A request to a row that needs a token and
 // carries no live one is answered 402. A row marked `once` (money) answers the same account's
@@ -30,6 +30,7 @@ namespace devserver {
 
 struct SandboxState;
 class SandboxAccounts;
+class SandboxIdentity;
 class SandboxCards;
 class SandboxWallet;
 class SandboxCommon;
@@ -75,6 +76,10 @@ public:
     // and the card list carries); false when there is no such card or it is no decimal text.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
 
+    // The identity-verification status of the account of `email` (created if need be), as
+    // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).
+    void setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason);
+
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
     std::string cards(const std::string& email);
@@ -112,6 +117,7 @@ private:
     std::unique_ptr<SandboxState> state_;
     BehaviourTable table_;
     std::unique_ptr<SandboxAccounts> accounts_;
+    std::unique_ptr<SandboxIdentity> identity_;
     std::unique_ptr<SandboxCards> cards_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxCommon> common_;

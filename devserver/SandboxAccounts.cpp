@@ -29,9 +29,6 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
               {[this](const ReceivedRequest& request, const std::string& email) { return refreshToken(request, email); }});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
-    table.add("GET", "/user/info/identity/status", {[](const ReceivedRequest&, const std::string&) {
-                  return Answer::envelope(kSuccess, "", R"({"status":"UNSUBMITTED","rejectReason":""})");
-              }});
     table.add("PUT", "/user/info/update",
               {[this](const ReceivedRequest& request, const std::string& email) { return updateInfo(request, email); }});
 }

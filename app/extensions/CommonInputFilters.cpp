@@ -80,6 +80,22 @@ bool Common::amountInput(UITextField& textField, NSRange range, const std::strin
     return wholly(amountCharacters(), text_services::replacingCharacters(text, range, replacement));
 }
 
+void Common::beginLetterInput(UITextField& textField)
+{
+    textField.setSecureTextEntry(false);
+    textField.autocapitalizationType = UITextAutocapitalizationType::allCharacters;
+    textField.autocorrectionType = UITextAutocorrectionType::yes;
+}
+
+bool Common::letterInput(UITextField& textField, NSRange range, const std::string& replacement)
+{
+    const std::string text = text_services::replacingCharacters(textField.text().value_or(""), range, replacement);
+    if (text_services::isAllLetters(text)) {
+        textField.setText(uppercased(text));
+    }
+    return false;
+}
+
 bool Common::isValid(UITextField& textField, NSRange range, const std::string& replacement, int decimalNumber)
 {
     const std::string text = textField.text().value_or("");

@@ -39,6 +39,15 @@ bool isValid(UITextField& textField, NSRange range, const std::string& replaceme
 // that reads as 0 allows everything; an empty amount, or one that is not a number, fails.
 bool isValidStepValue(const std::string& amount, const std::string& tickSize);
 
+// Letters-only fields (the names of the identity form). beginLetterInput, once editing has
+// begun: secure entry off again (the caller switches it on when editing is asked for, so that
+// the keyboard that comes up is a Latin one), every character capitalised, autocorrection on.
+// letterInput, for every proposed edit: when the whole text the edit gives is letters or marks
+// of any script (no other character, no length limit), the field's text becomes it in upper
+// case, written by code (no event); the answer is always false.
+void beginLetterInput(UITextField& textField);
+bool letterInput(UITextField& textField, NSRange range, const std::string& replacement);
+
 // The text is empty, or wholly of the type's class.
 bool checkVaild(const std::string& text, StringValidType type);
 

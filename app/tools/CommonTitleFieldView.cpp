@@ -5,7 +5,6 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/foundation/TextServices.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
@@ -124,9 +123,7 @@ void CommonTitleFieldView::didBeginEditing(UITextField& field)
     if (!isLetter) {
         return;
     }
-    field.setSecureTextEntry(false);
-    field.autocapitalizationType = UITextAutocapitalizationType::allCharacters;
-    field.autocorrectionType = UITextAutocorrectionType::yes;
+    Common::beginLetterInput(field);
 }
 
 bool CommonTitleFieldView::shouldChange(UITextField& field, NSRange range, const std::string& replacement)
@@ -135,12 +132,7 @@ bool CommonTitleFieldView::shouldChange(UITextField& field, NSRange range, const
         return Common::amountInput(field, range, replacement);
     }
     if (isLetter) {
-        const std::string text =
-            text_services::replacingCharacters(field.text().value_or(""), range, replacement);
-        if (text_services::isAllLetters(text)) {
-            field.setText(uppercased(text));
-        }
-        return false;
+        return Common::letterInput(field, range, replacement);
     }
     return true;
 }

@@ -104,3 +104,39 @@ INSERT INTO tokens VALUES ('t-ann', 'ann@example.com');
     EXPECT_TRUE(sandbox.setCards("bob@example.com", R"([{"cardId":1,"balance":"1"}])")) << "the new tables are there";
     EXPECT_TRUE(sandbox.hasAccount("ann@example.com"));
 }
+
+// Each account's identity status is kept beside it: seeded in one run, read in the next; an
+// account without one reads as never submitted, and reading writes nothing.
+TEST_F(StoreFile, TheIdentityStatusOfEachAccountIsThereWhenTheFileIsOpenedAgain)
+{
+    {
+        Sandbox first(path());
+        first.setIdentityStatus("ann@example.com", "REJECTED", "The photo is blurred");
+        first.setIdentityStatus("cy@example.com", "PENDING_REVIEW", "");
+        first.setIdentityStatus("cy@example.com", "APPROVED", ""); // the later one stays
+    }
+    Sandbox second(path());
+    const auto statusOf = [&](const std::string& email) {
+        ReceivedRequest request;
+        request.method = "GET";
+        request.path = "/user/info/identity/status";
+        request.headers = {{"Authorization", "Bearer " + second.issueToken(email)}};
+        const auto answer = second.answer(request);
+        EXPECT_TRUE(answer);
+        return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
+    };
+    EXPECT_EQ(statusOf("ann@example.com"),
+              nlohmann::json::parse(
+                  R"({"code":200,"msg":"","data":{"status":"REJECTED","rejectReason":"The photo is blurred"}})"));
+    EXPECT_EQ(statusOf("cy@example.com")["data"], nlohmann::json::parse(R"({"status":"APPROVED","rejectReason":""})"));
+    EXPECT_EQ(statusOf("bob@example.com")["data"],
+              nlohmann::json::parse(R"({"status":"UNSUBMITTED","rejectReason":""})"));
+
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(second.storeForTesting().handle(), "SELECT COUNT(*) FROM identity_status", -1, &count,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 2);
+    sqlite3_finalize(count);
+}

@@ -1,5 +1,7 @@
-// The account's records: the user record and the identity form.
+// The account's records: the user record, the identity form and the identity rules.
 #include "app/account/kyc/model/KycDataModel.hpp"
+#include "app/account/kyc/model/KycDocumentTypeModel.hpp"
+#include "app/account/kyc/model/KycPageInfoModel.hpp"
 #include "app/account/user/model/UserModel.hpp"
 
 #include <gtest/gtest.h>
@@ -21,12 +23,52 @@ TEST(RecordsTest, IdentityFormRecord)
     KycDataModel kyc;
     EXPECT_EQ(kyc.mobile(), "-");
     EXPECT_FALSE(kyc.canSubmit());
-    for (std::string* field : {&kyc.firstname, &kyc.lastname, &kyc.phone, &kyc.phoneCode, &kyc.code, &kyc.birthday,
-                               &kyc.idType, &kyc.idTypeKey, &kyc.idNumber, &kyc.country, &kyc.photos, &kyc.region}) {
-        *field = " ";
+    const auto tested = {&KycDataModel::firstname, &KycDataModel::lastname, &KycDataModel::phone,
+                         &KycDataModel::phoneCode,  &KycDataModel::code,     &KycDataModel::birthday,
+                         &KycDataModel::idType,     &KycDataModel::idTypeKey, &KycDataModel::idNumber,
+                         &KycDataModel::country,    &KycDataModel::photos,   &KycDataModel::region};
+    for (auto field : tested) {
+        kyc.*field = " ";
     }
     EXPECT_TRUE(kyc.canSubmit()); // blanks count as text; `name` takes no part
-    kyc.photos.clear();
-    EXPECT_FALSE(kyc.canSubmit());
+    for (auto field : tested) {
+        KycDataModel missingOne = kyc;
+        (missingOne.*field).clear();
+        EXPECT_FALSE(missingOne.canSubmit());
+    }
+
+    kyc.phoneCode = "+44";
+    kyc.phone = "7700";
+    EXPECT_EQ(kyc.mobile(), "+44-7700");
+    kyc.phoneCode.clear();
+    EXPECT_EQ(kyc.mobile(), "-7700");
+}
+
+TEST(RecordsTest, IdentityPageRulesAndDocumentTypes)
+{
+    struct Case {
+        const char* json;
+        std::int64_t adultAge;
+        bool addressProof, selfie;
+    };
+    for (const Case& c : {Case{"{}", 18, false, false},
+                          Case{R"({"adultAge":21,"provideAddrProof":true,"provideSelfieWithID":true})", 21, true, true},
+                          Case{R"({"adultAge":"x","provideAddrProof":"yes","provideSelfieWithID":null})", 18, false,
+                               false}}) {
+        const auto rules = fromJSONText<KycPageInfoModel>(c.json);
+        ASSERT_TRUE(rules) << c.json;
+        EXPECT_EQ(rules->adultAge, c.adultAge) << c.json;
+        EXPECT_EQ(rules->provideAddrProof, c.addressProof) << c.json;
+        EXPECT_EQ(rules->provideSelfieWithID, c.selfie) << c.json;
+    }
+
+    const auto types = listFromJSON<KycDocumentTypeModel>(
+        *Json::parse(R"([{"name":"Passport","type":"PASSPORT"},{"name":"ID card"},{"type":7}])"));
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0].type, "PASSPORT");
+    EXPECT_EQ(types[1].name, "ID card");
+    EXPECT_EQ(types[1].type, ""); // chosen, it leaves the form's document key empty
+    EXPECT_EQ(types[2].type, "7");
+    EXPECT_EQ(types[2].name, "");
 }
 } // namespace

@@ -1,4 +1,6 @@
 #include "app/account/UserManager.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "platform/device/AttributionClient.hpp"
@@ -8,6 +10,7 @@
 #include "tests/app/support/ServerTest.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -178,6 +181,23 @@ TEST_F(UserManagerTest, UpdateUserInfoReportsWhatItLoaded)
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_TRUE(result->second);
     EXPECT_EQ(users().kyc()->status, kycBefore->status);
+}
+
+TEST_F(UserManagerTest, TheIdentityStatusIsTheSignedInAccountsOwn)
+{
+    setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    server.sandbox().setIdentityStatus("a@x.com", "REJECTED", "The photo is blurred");
+    signIn("a@x.com");
+    ASSERT_TRUE(users().kyc());
+    EXPECT_EQ(users().kyc()->status, "REJECTED");
+    EXPECT_EQ(users().kyc()->rejectReason, "The photo is blurred");
+    EXPECT_EQ(users().kyc()->kyc_status(), CommonKycStatus::rejected);
+    EXPECT_EQ(desc(users().kyc()->kyc_status()), "Rejected");
+
+    users().logout();
+    signIn("b@x.com"); // another account, which never submitted
+    EXPECT_EQ(users().kyc()->status, "UNSUBMITTED");
+    EXPECT_EQ(users().kyc()->rejectReason, "");
 }
 
 TEST_F(UserManagerTest, TokenRenewal)
