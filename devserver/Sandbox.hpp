@@ -1,8 +1,8 @@
 #pragma once
 // The server's own behaviour for the endpoints the local peer knows how to serve, with the
 // state behind it in one SQLite store (Store.hpp): accounts and tokens, each account's cards
-// and wallet assets with their balances, the ledger of money movements and the answers to
-// recent money requests. Server-wide lists that no request changes (the currency rates, the
+// and wallet assets with their balances, the card products offered to every account, the
+// ledger of money movements and the answers to recent money requests. Server-wide lists that no request changes (the currency rates, the
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
