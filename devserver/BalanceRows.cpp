@@ -21,7 +21,25 @@ bool hasDecimalBalance(const nlohmann::json& record)
            (found->is_string() && !Decimal::fromString(found->get<std::string>()).isNaN());
 }
 
+const char* tableOf(BalanceRef::Holder holder)
+{
+    return holder == BalanceRef::Holder::card ? "cards" : "assets";
+}
+
 } // namespace
+
+bool removeBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t account, const std::string& note)
+{
+    const std::string table = tableOf(holder);
+    Store::Transaction transaction(store);
+    Statement rows(store.handle(), "SELECT row_id FROM " + table + " WHERE account = ?", {account});
+    while (rows.step() == SQLITE_ROW) {
+        const BalanceRef balance{holder, rows.integer(0)};
+        recordOutsideChange(store, balance, -balanceOf(store, balance).value_or(Decimal()), note);
+    }
+    return Statement(store.handle(), "DELETE FROM " + table + " WHERE account = ?", {account}).run() &&
+           transaction.commit();
+}
 
 bool replaceBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t account, const nlohmann::json& records,
                         const RecordColumns& columns)
@@ -29,14 +47,9 @@ bool replaceBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t ac
     if (!std::all_of(records.begin(), records.end(), hasDecimalBalance)) {
         return false;
     }
-    const std::string table = holder == BalanceRef::Holder::card ? "cards" : "assets";
+    const std::string table = tableOf(holder);
     Store::Transaction transaction(store);
-    Statement old(store.handle(), "SELECT row_id FROM " + table + " WHERE account = ?", {account});
-    while (old.step() == SQLITE_ROW) {
-        const BalanceRef balance{holder, old.integer(0)};
-        recordOutsideChange(store, balance, -balanceOf(store, balance).value_or(Decimal()), "seed");
-    }
-    Statement(store.handle(), "DELETE FROM " + table + " WHERE account = ?", {account}).run();
+    removeBalanceRows(store, holder, account, "seed");
     // The account goes last: a value put in front of the others moves them all, where g++'s
     // optimiser warns falsely of an uninitialised text.
     const std::string insert =

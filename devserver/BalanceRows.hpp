@@ -13,6 +13,9 @@ namespace devserver {
 
 class Store;
 
+// The account's rows of the holder's table are deleted, the money they held recorded as gone out
+// with `note`, in one transaction; whether it committed.
+bool removeBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t account, const std::string& note);
 // The account's rows of the holder's table become one row per record, in one transaction; false,
 // and nothing changed, when a record does not fit the columns, its "balance" is no decimal
 // text, or the table refuses it.

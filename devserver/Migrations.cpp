@@ -62,16 +62,25 @@ ALTER TABLE tokens ADD COLUMN successor TEXT;
 )"},
         // Each account's identity-verification status; an account without a row never submitted
         // (SandboxIdentity.hpp).
-        {9, R"(
+        {5, R"(
 CREATE TABLE identity_status (
   account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
   status TEXT NOT NULL,
   reject_reason TEXT NOT NULL
 );
 )"},
+        // The last verification code issued for each destination and channel (CodeStore.hpp).
+        {6, R"(
+CREATE TABLE codes (
+  dest TEXT NOT NULL,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  PRIMARY KEY (dest, type)
+);
+)"},
         // The card products anyone may apply for, in the order they are offered, the product
         // record's fields as columns.
-        {10, R"(
+        {7, R"(
 CREATE TABLE card_products (
   row_id INTEGER PRIMARY KEY AUTOINCREMENT,
   create_time TEXT, currency TEXT, currency_icon TEXT, currency_id INTEGER, currency_symbol TEXT,

@@ -201,8 +201,7 @@ std::vector<std::string> Sandbox::conservationProblems()
 std::string Sandbox::lastCode(const std::string& address)
 {
     std::lock_guard lock(mutex_);
-    const auto found = state_->codes.find(address);
-    return found == state_->codes.end() ? std::string() : found->second;
+    return state_->codes.last(address, "EMAIL");
 }
 
 void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)

@@ -1,5 +1,6 @@
 #include "devserver/SandboxAccounts.hpp"
 
+#include "devserver/AccountDeletion.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -11,6 +12,10 @@
 namespace devserver {
 
 using namespace sandbox;
+
+namespace {
+const std::string kEmail = "EMAIL";
+} // namespace
 
 SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : state_(state)
 {
@@ -25,8 +30,13 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("PUT", "/user/auth/password/reset", open(&SandboxAccounts::resetPassword));
     table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
     table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
+    table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return sendCodeToCurrent(request, email);
+              }});
     table.add("PUT", "/user/auth/token/refresh",
               {[this](const ReceivedRequest& request, const std::string& email) { return refreshToken(request, email); }});
+    table.add("PUT", "/user/auth/destruction",
+              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
     table.add("PUT", "/user/info/update",
@@ -107,6 +117,32 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (!isEmailAddress(dest)) {
         return Answer::envelope(kParamError, "dest is not an e-mail address");
     }
+    issueCode(dest, request.field("type").value_or(kEmail));
+    return Answer::envelope(kSuccess);
+}
+
+// Only the e-mail channel reaches the signed-in user: the peer keeps no phone numbers.
+Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const std::string& email)
+{
+    if (request.field("type").value_or("") != kEmail) {
+        return Answer::envelope(kParamError, "type must be EMAIL");
+    }
+    issueCode(email, kEmail);
+    return Answer::envelope(kSuccess);
+}
+
+// A verified code stays the last one: the sign-up and the password reset check it again.
+Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
+{
+    if (!state_.codes.isLast(request.field("dest").value_or(""), request.field("type").value_or(""),
+                             request.field("verificationCode").value_or(""))) {
+        return Answer::envelope(kVerifyCodeError, "verification code error");
+    }
+    return Answer::envelope(kSuccess);
+}
+
+void SandboxAccounts::issueCode(const std::string& dest, const std::string& type)
+{
     const auto bytes = secureRandomBytes(4);
     std::uint32_t number = 0;
     for (const auto byte : bytes) {
@@ -114,25 +150,15 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     }
     std::string code = std::to_string(number % 1000000);
     code.insert(0, 6 - code.size(), '0');
-    state_.codes[dest] = code;
+    state_.codes.issue(dest, type, code);
     if (state_.codeObserver) {
         state_.codeObserver(dest, code);
     }
-    return Answer::envelope(kSuccess);
-}
-
-Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
-{
-    if (!isLastCode(request.field("dest").value_or(""), request.field("verificationCode").value_or(""))) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
-    }
-    return Answer::envelope(kSuccess);
 }
 
 bool SandboxAccounts::isLastCode(const std::string& address, const std::string& code) const
 {
-    const auto found = state_.codes.find(address);
-    return found != state_.codes.end() && !code.empty() && found->second == code;
+    return state_.codes.isLast(address, kEmail, code);
 }
 
 // The new token alone, as a text. The old one keeps working for a grace period
@@ -143,6 +169,20 @@ Answer SandboxAccounts::refreshToken(const ReceivedRequest& request, const std::
     const std::string token = issueToken(email);
     state_.accounts.replaceToken(bearerToken(request), token, state_.now());
     return Answer::envelope(kSuccess, "", jsonText(token));
+}
+
+// With the last e-mail code of the signed-in account: the account and all the peer keeps for it
+// go, its tokens included, so a repeated request meets a dead token.
+Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::string& email)
+{
+    if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
+        return Answer::envelope(kVerifyCodeError, "verification code error");
+    }
+    const auto account = state_.accounts.find(email);
+    if (!account || !deleteAccount(state_.store, account->id, email)) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    return Answer::envelope(kSuccess);
 }
 
 Answer SandboxAccounts::logout(const ReceivedRequest& request)

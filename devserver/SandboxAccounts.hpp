@@ -2,9 +2,14 @@
 // The sandbox's accounts and codes: sign-up, sign-in, password reset, e-mail codes, tokens
 // (issued, refreshed, ended) and the user's own record (nickname, invitation code).
 //
-// E-mail codes: "/user/vcode/send" makes a new six-digit code for the address (the earlier one
-// stops working); verifying, signing up and resetting the password take only the last code of
-// the address. Codes are kept in memory: none outlives the run.
+// Codes: "/user/vcode/send" makes a new six-digit code for the address and channel ("EMAIL"),
+// "/user/vcode/sendToCurrentUser" one for the signed-in account's e-mail address (the earlier
+// one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
+// "type" and changes nothing; signing up and resetting the password take only the last e-mail
+// code of the address. Codes are kept in the store (CodeStore.hpp), so they outlive a restart.
+//
+// "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
+// and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing.
 #include "devserver/BehaviourTable.hpp"
 
 #include <string>
@@ -25,13 +30,17 @@ private:
     Answer login(const ReceivedRequest& request);
     Answer resetPassword(const ReceivedRequest& request);
     Answer sendCode(const ReceivedRequest& request);
+    Answer sendCodeToCurrent(const ReceivedRequest& request, const std::string& email);
     Answer verifyCode(const ReceivedRequest& request);
     Answer refreshToken(const ReceivedRequest& request, const std::string& email);
+    Answer destruction(const ReceivedRequest& request, const std::string& email);
     Answer logout(const ReceivedRequest& request);
     Answer userInfo(const std::string& email);
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);
 
-    // The code is the last one sent to the address.
+    // Makes a new code for the destination and channel and tells the code observer.
+    void issueCode(const std::string& dest, const std::string& type);
+    // The code is the last e-mail code sent to the address.
     bool isLastCode(const std::string& address, const std::string& code) const;
 
     SandboxState& state_;

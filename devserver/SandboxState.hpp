@@ -1,15 +1,15 @@
 #pragma once
 // What the sandbox's topic classes share: the store (one SQLite database for every account's
-// state), the accounts and tokens in it, the e-mail codes, the clock, and the address this peer
+// state), the accounts and tokens in it, the verification codes, the clock, and the address this peer
 // serves pictures at. Used under the sandbox's lock only.
 #include "devserver/AccountStore.hpp"
+#include "devserver/CodeStore.hpp"
 #include "devserver/Store.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 
 namespace devserver {
@@ -19,7 +19,7 @@ struct SandboxState {
 
     Store store;
     AccountStore accounts{store};
-    std::map<std::string, std::string> codes; // address -> last code sent
+    CodeStore codes{store};
     std::function<void(const std::string& address, const std::string& code)> codeObserver;
     // Milliseconds since 1970; the system clock unless a test replaces it.
     std::function<std::int64_t()> clock;

@@ -1,42 +1,22 @@
 #include "app/login/InviteCodeSheet.hpp"
 
-#include "app/extensions/Chain.hpp"
-#include "app/extensions/CommonLog.hpp"
-#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
-#include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIViewStyling.hpp"
-#include "app/extensions/ViewListLayout.hpp"
 #include "app/resources/R.hpp"
-#include "app/tools/Color.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
-#include "platform/rx/NotificationStream.hpp"
 #include "platform/ui/controls/UIButton.hpp"
-#include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/input/KeyboardHost.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
-#include "platform/ui/layout/ConstraintMaker.hpp"
-
-#include <any>
 
 void InviteCodeSheet::initialize()
 {
-    BasePopupView::initialize();
+    KeyboardSheetPopupView::initialize();
     setupViews();
-    rx::notification(UIKeyboardWillChangeFrameNotification)
-        .subscribe(bindWeak(this, &InviteCodeSheet::keyboardWillChangeFrame))
-        .disposed(disposeBag_);
 }
 
 void InviteCodeSheet::setupViews()
 {
-    setBackgroundColor(Color::background());
-    indicator_ = chain<UIView>().bgColor(Color::border()).cornerRadius(3);
-    titleLabel_ = chain<UILabel>().text(RS::invite_Code()).textColor(Color::text()).font(UIFontExt::roboto(16));
     titleField_ = make<CommonTitleFieldView>(RS::invite_Code(), RS::invite_Code(), nullptr, false);
-    titleField_->setBackgroundColor(Color::background());
     confirmButton_ = colorBackgroundButton(RS::btn_Continue(), {.action = bindWeak(this, &InviteCodeSheet::confirmAction)});
-    appendSubviews(*this, {indicator_, titleLabel_, titleField_, confirmButton_});
+    buildSheet(RS::invite_Code(), titleField_, confirmButton_);
 
     rx::text(titleField_->textField).orEmpty()
         .subscribe([weak = weakOf(this)](const std::string& text) {
@@ -44,76 +24,7 @@ void InviteCodeSheet::setupViews()
                 self->confirmButton_->setEnabled(!text.empty());
             }
         })
-        .disposed(disposeBag_);
-
-    indicator_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.width().equalTo(48);
-        make.height().equalTo(6);
-        make.centerX().equalToSuperview();
-        make.top().equalToSuperview().offset(12);
-    });
-    titleLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.top().equalTo(indicator_->snp().bottom()).offset(24);
-    });
-    titleField_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview();
-        make.width().equalTo(screenWidth());
-        make.top().equalTo(titleLabel_->snp().bottom()).offset(36);
-    });
-    confirmButton_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(24);
-        make.right().equalToSuperview().offset(-24);
-        make.height().equalTo(56);
-        make.top().equalTo(titleField_->snp().bottom()).offset(36);
-        make.bottom().equalToSuperview().offset(-(20 + bottomSafeAreaHeight()));
-    });
-    setFrame({{0, 0}, systemLayoutSizeFitting(layoutFittingCompressedSize)});
-}
-
-void InviteCodeSheet::layoutSubviews()
-{
-    BasePopupView::layoutSubviews();
-    corner(*this, UIRectCorner::topLeft | UIRectCorner::topRight, 24);
-}
-
-void InviteCodeSheet::didMoveToSuperview()
-{
-    BasePopupView::didMoveToSuperview();
-    if (superview()) {
-        setTranslatesAutoresizingMaskIntoConstraints(true); // placed by the presentation again
-    }
-}
-
-void InviteCodeSheet::keyboardWillChangeFrame(const Notification& notification)
-{
-    // The keyboard's height is what its end frame covers of the screen; 0 without a frame.
-    CGFloat height = 0;
-    const auto end = notification.userInfo.find(UIKeyboardFrameEndUserInfoKey);
-    if (end != notification.userInfo.end()) {
-        if (const auto* frame = std::any_cast<CGRect>(&end->second)) {
-            height = screenHeight() - frame->minY();
-        }
-    }
-    Common::LOG(LogLevel::debug, "Keyboard height: ", height);
-    layoutBottomMargin(height);
-}
-
-void InviteCodeSheet::layoutBottomMargin(CGFloat height)
-{
-    auto container = superview();
-    if (!container) {
-        return;
-    }
-    snp().remakeConstraints([&](ConstraintMaker& make) {
-        make.bottom().equalToSuperview().offset(-height);
-        make.left().right().equalToSuperview();
-    });
-    UIView::animate(0.75, [weak = weakOf(this)] {
-        if (auto self = weak.lock()) {
-            self->layoutIfNeeded();
-        }
-    });
+        .disposed(disposeBag);
 }
 
 void InviteCodeSheet::confirmAction()

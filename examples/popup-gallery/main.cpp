@@ -3,8 +3,11 @@
 // stacked because a title is long, three), the amount-input popup in both languages, the
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
 // and ten), the background-image popup with a long message, and a bare sheet at the bottom edge
-// of a notched and of a flat phone. Each page is the whole window after
-// the popup has been presented.
+// of a notched and of a flat phone, and the e-mail code sheet with its countdown running and the
+// keyboard up, its code sent by the local server peer, in both languages. Each page is the whole
+// window after the popup has been presented.
+#include "app/account/UserManager.hpp"
+#include "app/card/security/CvvCodeSheet.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/popup/AlertActionBackgroudImagePopupView.hpp"
@@ -22,17 +25,21 @@
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "devserver/DevServer.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIApplicationDelegate.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,22 +115,25 @@ std::shared_ptr<BasePopupView> folding()
         std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
 }
 
+// The first view of the tree (depth first) of type T that passes the test.
+template <class T>
+std::shared_ptr<T> firstView(const std::shared_ptr<UIView>& view, const std::function<bool(const T&)>& test)
+{
+    if (auto found = std::dynamic_pointer_cast<T>(view); found && test(*found)) {
+        return found;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = firstView<T>(subview, test)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // Opens the folding popup with a tap on its content (the label that holds the attachment).
 void unfold(BasePopupView& popup)
 {
-    std::function<std::shared_ptr<UILabel>(const std::shared_ptr<UIView>&)> content =
-        [&](const std::shared_ptr<UIView>& view) -> std::shared_ptr<UILabel> {
-        if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->isUserInteractionEnabled()) {
-            return label;
-        }
-        for (const auto& subview : view->subviews()) {
-            if (auto found = content(subview)) {
-                return found;
-            }
-        }
-        return nullptr;
-    };
-    if (auto label = content(sharedOf(&popup))) {
+    if (auto label = firstView<UILabel>(sharedOf(&popup), [](const UILabel& label) { return label.isUserInteractionEnabled(); })) {
         synthetic_touches::tap(label);
     }
 }
@@ -184,6 +194,20 @@ std::shared_ptr<BasePopupView> notice()
                                                  AlertPopupView::tipsAttr(RS::card_Canceled_Tip())});
 }
 
+// Once the first code has been sent, a few seconds of the countdown and the code field focused,
+// so the sheet stands above the keyboard.
+void typeCode(BasePopupView& popup)
+{
+    RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
+    RunLoop::main().runUntilIdle();
+    RunLoop::main().advance(3);
+    RunLoop::main().runUntilIdle();
+    if (auto code = firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
+        code->becomeFirstResponder();
+        code->typeFromKeyboard("12");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,6 +264,26 @@ int main(int argc, char** argv)
         written = writeShown(bareSheet, BasePopupView::Style::actionSheet, folder / ("sheet-" + std::string(name) + ".png"))
                   && written;
     }
+
+    // The code sheet asks the local server peer for a code for the signed-in user.
+    DevServer server;
+    if (server.start() < 0) {
+        return 1;
+    }
+    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
+    resetProcessState();
+    clock_control::useVirtual(); // the countdown moves when the page says
+    DeviceProfile::set(DeviceProfile::notchedPhone());
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    RunLoop::main().runUntil([] { return UserManager::manager().user().has_value(); }, 10);
+    for (const char* language : {"en", "zh-Hans"}) {
+        Localized::manager().setLanguage(language);
+        written = writeShown([] { return make<CvvCodeSheet>(true); }, BasePopupView::Style::actionSheet,
+                             folder / ("code-sheet-" + std::string(language) + ".png"), typeCode)
+                  && written;
+    }
+    RunLoop::main().runUntilIdle();
+    server.stop();
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/device/UIPasteboard.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -52,7 +53,9 @@ struct DesktopWindow::Impl {
     double bitmapScale = 1;
     int textureWidth = 0;
     int textureHeight = 0;
-    std::shared_ptr<UIImage> shown; // the frame on screen
+    // Two bitmaps kept for the window's life: the frame on screen, and the one being drawn.
+    std::unique_ptr<BitmapContext> shown;
+    std::unique_ptr<BitmapContext> drawing;
     std::uint64_t frames = 0;
     bool closed = false;
     bool needsFrame = true;
@@ -108,14 +111,20 @@ struct DesktopWindow::Impl {
     void presentIfChanged()
     {
         root->layoutIfNeeded();
-        auto image = graphics::renderView(*root, bitmapScale);
-        if (!image || image->pixelWidth() != textureWidth || image->pixelHeight() != textureHeight) {
+        const CGSize size = root->bounds().size;
+        if (!drawing || drawing->size() != size) {
+            drawing = std::make_unique<BitmapContext>(size, bitmapScale);
+        } else {
+            drawing->clear();
+        }
+        graphics::drawView(*root, *drawing);
+        if (drawing->pixelWidth() != textureWidth || drawing->pixelHeight() != textureHeight) {
             return;
         }
-        if (!needsFrame && shown && std::ranges::equal(image->pixels(), shown->pixels())) {
+        if (!needsFrame && shown && std::ranges::equal(drawing->pixels(), shown->pixels())) {
             return;
         }
-        shown = std::move(image);
+        std::swap(shown, drawing);
         SDL_UpdateTexture(texture, nullptr, shown->pixels().data(), textureWidth * 4);
         present();
     }
@@ -255,7 +264,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::shared_ptr<UIWindo
     SDL_Rect usable{0, 0, static_cast<int>(points.width), static_cast<int>(points.height)};
     SDL_GetDisplayUsableBounds(0, &usable);
     impl->windowScale = fittingScale(points, usable);
-    impl->bitmapScale = profile.scale > 0 ? profile.scale : 1;
+    // Frames are drawn at the window's own pixels (its whole scale, never above the device's),
+    // not at the device's 3x only to be shrunk on the way to the screen.
+    impl->bitmapScale = std::clamp(std::ceil(impl->windowScale - 1e-9), 1.0, std::max(1.0, profile.scale));
     const int width = static_cast<int>(std::lround(points.width * impl->windowScale));
     const int height = static_cast<int>(std::lround(points.height * impl->windowScale));
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

@@ -13,7 +13,8 @@ BitmapContext::BitmapContext(CGSize size, double scale, bool opaque) : size_(siz
     };
     width_ = pixels(size.width);
     height_ = pixels(size.height);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), opaque ? 0xFFFFFFFFu : 0u);
+    background_ = opaque ? 0xFFFFFFFFu : 0u;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background_);
     surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
                                                    CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
     cairo_t* cr = cairo_create(surface_);
@@ -29,6 +30,28 @@ BitmapContext::~BitmapContext()
         cairo_surface_finish(surface_);
         cairo_surface_destroy(surface_);
     }
+}
+
+void BitmapContext::clear()
+{
+    if (!surface_) {
+        return;
+    }
+    cairo_surface_flush(surface_);
+    std::fill(pixels_.begin(), pixels_.end(), background_);
+    cairo_surface_mark_dirty(surface_);
+    cairo_t* cr = cairo_create(surface_);
+    cairo_scale(cr, scale_, scale_);
+    context_ = std::make_unique<CairoContext>(cr);
+    cairo_destroy(cr);
+}
+
+std::span<const std::uint32_t> BitmapContext::pixels()
+{
+    if (surface_) {
+        cairo_surface_flush(surface_);
+    }
+    return pixels_;
 }
 
 std::shared_ptr<UIImage> BitmapContext::makeImage() const

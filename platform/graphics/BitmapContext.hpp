@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -25,6 +26,12 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
 
+    // Back to transparent (white for an opaque context), the drawing state as it was made: one
+    // bitmap serves frame after frame without a new buffer.
+    void clear();
+    // The pixels as drawn so far (valid until the next drawing or clear()).
+    std::span<const std::uint32_t> pixels();
+
     // A copy of the bitmap as it is now.
     std::shared_ptr<UIImage> makeImage() const;
     // The bitmap itself, without a copy; the context draws nothing after this.
@@ -36,6 +43,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
+    std::uint32_t background_ = 0;
     cairo_surface_t* surface_ = nullptr;
     std::unique_ptr<CairoContext> context_;
 };

@@ -272,14 +272,38 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
     cairo_surface_destroy(slice);
 }
 
+// The image's kept shrunk copy for a picture drawn at well under its own pixels (a 3x picture in
+// a 1x window), so that the costly filter runs once, not at every frame; nullptr to draw the
+// image as it is (near its own size, or turned, or skewed).
+std::shared_ptr<const UIImage> shrunkForDrawing(cairo_t* cr, const UIImage& image, const CGRect& rect)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) {
+        return nullptr;
+    }
+    const double width = std::abs(m.xx) * rect.width(), height = std::abs(m.yy) * rect.height();
+    constexpr double kWorthIt = 1.5; // the image has at least this many pixels per pixel drawn
+    if (width * kWorthIt > image.pixelWidth() || height * kWorthIt > image.pixelHeight()) {
+        return nullptr;
+    }
+    return image.shrunkTo(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+}
+
 void drawImageOn(cairo_t* cr, const UIImage& image, const CGRect& rect, double alpha, CGInterpolationQuality quality)
 {
     const cairo_filter_t filter = quality == CGInterpolationQuality::none ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.width() <= 0 || rect.height() <= 0) {
         return;
     }
-    cairo_surface_t* surface = surfaceOf(image);
     const UIEdgeInsets caps = image.capInsets();
+    if (caps == UIEdgeInsets{} && filter != CAIRO_FILTER_NEAREST) {
+        if (auto small = shrunkForDrawing(cr, image, rect)) {
+            drawImageOn(cr, *small, rect, alpha, quality);
+            return;
+        }
+    }
+    cairo_surface_t* surface = surfaceOf(image);
     const double pw = image.pixelWidth(), ph = image.pixelHeight(), s = image.scale();
     if (caps == UIEdgeInsets{}) {
         drawSlice(cr, surface, 0, 0, pw, ph, rect, alpha, filter);

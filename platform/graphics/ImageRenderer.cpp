@@ -16,6 +16,16 @@ double resolvedScale(double scale)
     return scale > 0 ? scale : DeviceProfile::current().scale;
 }
 
+// The layer tree with its bounds' origin at the context's origin.
+void drawLayerFromOrigin(CALayer& layer, CGContext& context)
+{
+    const CGRect bounds = layer.bounds();
+    context.saveGState();
+    context.translateBy(-bounds.minX(), -bounds.minY());
+    renderLayer(layer, context);
+    context.restoreGState();
+}
+
 } // namespace
 
 std::shared_ptr<UIImage> renderImage(CGSize size, double scale, const std::function<void(CGContext&)>& draw)
@@ -36,11 +46,14 @@ std::shared_ptr<UIImage> renderView(const UIView& view, double scale)
 
 std::shared_ptr<UIImage> renderLayerImage(CALayer& layer, double scale)
 {
-    CGRect bounds = layer.bounds();
-    return renderImage(bounds.size, scale, [&](CGContext& context) {
-        context.translateBy(-bounds.minX(), -bounds.minY());
-        renderLayer(layer, context);
-    });
+    return renderImage(layer.bounds().size, scale, [&](CGContext& context) { drawLayerFromOrigin(layer, context); });
+}
+
+void drawView(const UIView& view, BitmapContext& bitmap)
+{
+    UIGraphicsPushContext(&bitmap.context());
+    drawLayerFromOrigin(*view.layer(), bitmap.context());
+    UIGraphicsPopContext();
 }
 
 bool writePNG(const UIImage& image, const std::filesystem::path& path)

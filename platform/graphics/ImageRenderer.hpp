@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class BitmapContext;
 class CALayer;
 class UIView;
 
@@ -27,6 +28,9 @@ std::shared_ptr<UIImage> renderImage(CGSize size, double scale, const std::funct
 std::shared_ptr<UIImage> renderView(const UIView& view, double scale = 0);
 // The layer tree alone, bounds size (a layer drawn with render(in:) into an image).
 std::shared_ptr<UIImage> renderLayerImage(CALayer& layer, double scale = 0);
+// Draws the view and its subviews as they look now into `bitmap`, over what it holds, from the
+// bounds' origin (the desktop window draws each frame so, into one bitmap it keeps).
+void drawView(const UIView& view, BitmapContext& bitmap);
 // Writes the image as a PNG file (whole, atomically); false when it cannot.
 bool writePNG(const UIImage& image, const std::filesystem::path& path);
 

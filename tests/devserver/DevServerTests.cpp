@@ -1,15 +1,19 @@
 #include "devserver/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 
 #include <unistd.h>
 
@@ -566,6 +570,115 @@ TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
     }
 }
 
+// The signed-in user's code goes to the account's own address; a code is checked against the
+// last one of its destination and channel, and checking it changes nothing.
+TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
+{
+    std::vector<std::string> printed;
+    server_.sandbox().onCodeSent([&](const std::string& address, const std::string&) { printed.push_back(address); });
+    const std::string token = server_.issueToken("ann@example.com");
+    const auto sendToCurrent = [&](const std::string& type, const std::string& withToken) {
+        return envelope(send(formRequest("POST", "/user/vcode/sendToCurrentUser", "type=" + type, withToken)))["code"];
+    };
+    EXPECT_EQ(sendToCurrent("EMAIL", ""), 402) << "no one is signed in";
+    EXPECT_EQ(sendToCurrent("PHONE", token), 401) << "the peer knows no phone number";
+    EXPECT_TRUE(printed.empty());
+    ASSERT_EQ(sendToCurrent("EMAIL", token), 200);
+    EXPECT_EQ(printed, std::vector<std::string>{"ann@example.com"});
+    const std::string code = server_.sandbox().lastCode("ann@example.com");
+    ASSERT_EQ(code.size(), 6u);
+
+    struct Case {
+        const char* name;
+        std::string fields;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the right code", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, 200},
+        {"again: verifying leaves it", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, 200},
+        {"another channel", "dest=ann@example.com&type=PHONE&verificationCode=" + code, 630},
+        {"another address", "dest=bob@example.com&type=EMAIL&verificationCode=" + code, 630},
+        {"a wrong code", "dest=ann@example.com&type=EMAIL&verificationCode=" + std::string(code.rbegin(), code.rend()) + "9",
+         630},
+        {"the empty code", "dest=ann@example.com&type=EMAIL&verificationCode=", 630},
+    };
+    for (const auto& c : cases) {
+        const auto answer = envelope(send(formRequest("PUT", "/user/vcode/verify", c.fields)));
+        EXPECT_EQ(answer["code"], c.expected) << c.name;
+        if (c.expected != 200) {
+            EXPECT_FALSE(answer["msg"].get<std::string>().empty()) << c.name;
+        }
+    }
+}
+
+// Deleting an account with its last e-mail code takes everything the peer keeps for it, in one
+// transaction, and nothing of another account; a wrong or empty code changes nothing.
+TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
+{
+    auto& sandbox = server_.sandbox();
+    sandbox.addAccount("ann@example.com", "pw1");
+    sandbox.addAccount("bob@example.com", "pw2");
+    for (const char* who : {"ann@example.com", "bob@example.com"}) {
+        ASSERT_TRUE(sandbox.setCards(who, R"([{"cardId":1,"cardAssetId":101,"balance":"12.50","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])"));
+        ASSERT_TRUE(sandbox.setAssets(who, R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2}])"));
+    }
+    const std::string ann = server_.issueToken("ann@example.com");
+    const std::string annElsewhere = server_.issueToken("ann@example.com");
+    const std::string bob = server_.issueToken("bob@example.com");
+    const auto destroy = [&](const std::string& code, const std::string& token) {
+        return envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, token)))["code"];
+    };
+    const auto cardsOf = [&](const std::string& token) { return envelope(send(get("/card/all/list", token))); };
+    // The account's rows in every table that names an account, and in those keyed by its e-mail.
+    const auto rowsOf = [&](const std::string& email) {
+        auto& store = sandbox.storeForTesting();
+        devserver::Statement id(store.handle(), "SELECT id FROM accounts WHERE email = ?", {email});
+        const std::int64_t account = id.step() == SQLITE_ROW ? id.integer(0) : -1;
+        std::map<std::string, std::int64_t> rows;
+        devserver::Statement tables(store.handle(), "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                                         "WHERE m.type = 'table' AND c.name = 'account'");
+        while (tables.step() == SQLITE_ROW) {
+            devserver::Statement count(store.handle(), "SELECT COUNT(*) FROM " + tables.text(0) + " WHERE account = ?", {account});
+            rows[tables.text(0)] = count.step() == SQLITE_ROW ? count.integer(0) : -1;
+        }
+        for (const auto& [table, column] : {std::pair{"accounts", "email"}, {"tokens", "email"}, {"codes", "dest"}}) {
+            devserver::Statement count(store.handle(), std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = ?", {email});
+            rows[table] = count.step() == SQLITE_ROW ? count.integer(0) : -1;
+        }
+        return rows;
+    };
+
+    ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", ann)))["code"], 200);
+    const std::string code = sandbox.lastCode("ann@example.com");
+    ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", bob)))["code"], 200);
+    EXPECT_EQ(destroy("", ann), 630);
+    EXPECT_EQ(destroy(sandbox.lastCode("bob@example.com"), ann), 630) << "another account's code";
+    const auto annBefore = rowsOf("ann@example.com");
+    const auto bobBefore = rowsOf("bob@example.com");
+    EXPECT_EQ(annBefore.at("cards"), 1);
+    EXPECT_EQ(annBefore.at("tokens"), 2);
+
+    EXPECT_EQ(destroy(code, ann), 200);
+    for (const auto& [table, rows] : rowsOf("ann@example.com")) {
+        EXPECT_EQ(rows, 0) << table;
+    }
+    EXPECT_EQ(rowsOf("bob@example.com"), bobBefore);
+    for (const auto& token : {ann, annElsewhere}) {
+        EXPECT_EQ(cardsOf(token)["code"], 402) << "every token of the account is dead";
+    }
+    EXPECT_EQ(destroy(code, ann), 402) << "sent again: a dead token, nothing more deleted";
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 602);
+
+    // Bob keeps all he had; the address may sign up again.
+    EXPECT_EQ(cardsOf(bob)["data"].size(), 1u);
+    ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")))["code"], 200);
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register",
+                                        "email=ann@example.com&password=pw3&verificationCode=" +
+                                            sandbox.lastCode("ann@example.com"))))["code"],
+              200);
+    // TearDown: the money the account held went out through the ledger.
+}
+
 // The start call and the push token are recorded and answered with success.
 TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
 {
@@ -578,8 +691,8 @@ TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
     }
 }
 
-// A database file keeps accounts and live tokens for the next server on it; revoked tokens and
-// account numbers stay as they were.
+// A database file keeps accounts, live tokens and the last codes for the next server on it;
+// revoked tokens and account numbers stay as they were.
 TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
 {
     const auto path = std::filesystem::temp_directory_path() /
@@ -594,6 +707,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     };
     std::string kept;
     std::string revoked;
+    std::string printedCode;
     nlohmann::json ann;
     {
         DevServer first(options);
@@ -609,6 +723,8 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         kept = ann["token"].get<std::string>();
         revoked = first.issueToken("bob@example.com");
         first.revokeToken(revoked);
+        roundTrip(port, formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", kept));
+        printedCode = first.sandbox().lastCode("ann@example.com");
     }
     DevServer second(options);
     const int port = second.start();
@@ -620,6 +736,11 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     info.target = "/user/info";
     info.headers = appHeaders(kept);
     EXPECT_EQ(bodyOf(info)["data"]["id"], ann["userId"]);
+    EXPECT_EQ(second.sandbox().lastCode("ann@example.com"), printedCode);
+    EXPECT_EQ(bodyOf(formRequest("PUT", "/user/vcode/verify",
+                                 "dest=ann@example.com&type=EMAIL&verificationCode=" + printedCode))["code"],
+              200)
+        << "a code printed by one run verifies in the next";
     info.headers = appHeaders(revoked);
     EXPECT_EQ(bodyOf(info)["code"], 402);
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],

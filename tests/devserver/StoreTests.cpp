@@ -88,6 +88,13 @@ INSERT INTO tokens VALUES ('t-ann', 'ann@example.com');
               SQLITE_OK);
     sqlite3_close(db);
 
+    // Numbered 1, 2, 3... with no gap: a folder at version N runs exactly the ones after N, so a
+    // migration numbered below a landed one (work merged side by side) would never run there.
+    const auto& list = devserver::migrations();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].version, static_cast<int>(i) + 1);
+    }
+
     // Opened twice: a migration that ran again would fail (a column added twice), and the store
     // would fall back to an empty memory database.
     for (int opening = 1; opening <= 2; ++opening) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const UIColor kRed = UIColor(1, 0, 0);
@@ -87,6 +89,34 @@ TEST(ImageTest, NineSliceKeepsTheCornersAndStretchesTheRest)
             EXPECT_TRUE(pixelIs(*shot, x, y, kBlue)) << x << ", " << y;
         }
     }
+}
+
+// A large picture drawn small (a 3x picture in a 1x window) is drawn from a shrunk copy made
+// once and kept with the pixels, and looks as the picture does.
+TEST(ImageTest, APictureDrawnSmallComesFromOneShrunkCopy)
+{
+    auto picture = cornered(6); // 180 × 180 pixels
+    auto drawSmall = [&](const UIImage& image) {
+        return graphics::renderImage({30, 30}, 1, [&](CGContext& cg) { cg.drawImage(image, {0, 0, 30, 30}); });
+    };
+    auto shot = drawSmall(*picture);
+    for (auto [x, y] : {std::pair{2, 2}, {27, 2}, {2, 27}, {27, 27}}) {
+        EXPECT_TRUE(pixelIs(*shot, x, y, kRed)) << x << ", " << y;
+    }
+    EXPECT_TRUE(pixelIs(*shot, 15, 15, kBlue));
+
+    auto copy = picture->shrunkTo(30, 30);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->size(), picture->size()) << "the same size in points, fewer pixels";
+    EXPECT_EQ(copy->pixelWidth(), 30);
+    EXPECT_EQ(picture->shrunkTo(30, 30), copy) << "made once";
+    EXPECT_EQ(picture->withRenderingMode(UIImage::RenderingMode::alwaysOriginal)->shrunkTo(30, 30), copy)
+        << "variants share their pixels and so their copies";
+    EXPECT_EQ(drawSmall(*picture)->pixels().size(), shot->pixels().size());
+    EXPECT_TRUE(std::ranges::equal(drawSmall(*picture)->pixels(), shot->pixels())) << "every frame alike";
+
+    EXPECT_EQ(picture->shrunkTo(180, 90), nullptr) << "not smaller both ways: the picture itself";
+    EXPECT_EQ(picture->shrunkTo(0, 30), nullptr);
 }
 
 TEST(ImageTest, TintKeepsTheShapeInOneColour)

@@ -1,5 +1,6 @@
 // The renderer, read back through pixel probes: what a person would see of backgrounds,
 // corners, borders, clipping, visibility, gradients, shapes, masks and shadows.
+#include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/graphics/LayerRenderer.hpp"
 #include "platform/ui/core/CAGradientLayer.hpp"
@@ -8,6 +9,8 @@
 #include "tests/ui/PixelProbe.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -243,6 +246,27 @@ TEST(RenderTest, ViewsDrawTheirOwnContentOverTheirBackground)
     EXPECT_TRUE(pixelIs(*shot, 60, 60, kRed));   // y 20 points
     EXPECT_TRUE(pixelIs(*shot, 60, 40, kWhite)); // y 13 points
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+}
+
+// The desktop window draws every frame into one bitmap it keeps: cleared, it is as new.
+TEST(RenderTest, AClearedBitmapDrawsTheNextFrameAsANewOneWould)
+{
+    auto view = make<UIView>(CGRect{0, 0, 20, 10});
+    view->setBackgroundColor(kGreen);
+    BitmapContext bitmap({20, 10}, 2);
+    graphics::drawView(*view, bitmap);
+    bitmap.context().translateBy(5, 5); // left behind by a careless drawer: clear() forgets it
+    view->setBackgroundColor(UIColor());
+    auto child = make<UIView>(CGRect{0, 0, 5, 5});
+    child->setBackgroundColor(kRed);
+    view->addSubview(child);
+
+    bitmap.clear();
+    graphics::drawView(*view, bitmap);
+    auto fresh = graphics::renderView(*view, 2);
+    EXPECT_TRUE(std::ranges::equal(bitmap.pixels(), fresh->pixels()));
+    EXPECT_TRUE(pixelIs(*fresh, 2, 2, kRed));
+    EXPECT_EQ(alphaAt(*fresh, 30, 10), 0) << "the green of the last frame is gone";
 }
 
 TEST(RenderTest, ImageContextsStackAndRenderLayerDrawsIntoAnyContext)

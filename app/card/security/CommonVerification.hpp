@@ -1,11 +1,20 @@
 #pragma once
-// Proving the user before a sensitive card action (lock, suspend, cancel, PIN, phone, card data).
+// Proving the user before a sensitive action (card lock, suspend, cancel, PIN, phone, card data,
+// transfers, withdrawals) and deleting the account.
 //
 //     Common::userVerification(true, [card](const std::string&) { ... go ahead ... });
+//     Common::userVerification(true, go, [weak] { ... the user gave up: enable the button ... });
 //
-// So far the biometric check alone: when it passes, the completion runs on the main queue with
-// the empty text; when it fails or cannot run, nothing happens (the e-mail code sheet that takes
-// over then comes with the card security feature). The completion never hears of a failure.
+// userVerification(true, ...) tries the device's biometric check first: when it passes, the
+// completion runs once on the main queue with the empty text. When it fails, is cancelled, or
+// cannot run (always, on Linux, unless a test says otherwise), the error's description shows as a
+// toast ("设备不支持Face ID" when it cannot run) and the e-mail code sheet (CvvCodeSheet) takes
+// over with the server's check on: the completion gets the code once the server has accepted it
+// and the sheet has gone. userVerification(false, ...) shows the sheet alone, which hands on
+// every code unchecked and stays. The completion never hears of a failure; `abandoned`, when
+// given, runs once on the main queue when the sheet hides without having handed on a code
+// (a tap on the background). Nothing is remembered between calls; each asks again, and code
+// sheets of calls in a row wait for each other in the popup queue.
 #include "platform/foundation/NSError.hpp"
 
 #include <functional>
@@ -14,10 +23,19 @@
 
 namespace Common {
 
-void userVerification(bool biometrics = true, std::function<void(const std::string& code)> completion = nullptr);
+void userVerification(bool biometrics = true, std::function<void(const std::string& code)> completion = nullptr,
+                      std::function<void()> abandoned = nullptr);
 
-// The device's biometric check; exactly one call of the completion, on the main queue. When the
-// check cannot run, the error says the device does not support it.
+// The device's biometric check, on a new context each call; exactly one call of the completion:
+// on the main queue after the prompt's reply, or within this call, on the caller's queue, with
+// the error "设备不支持Face ID" (empty domain, code 0) when the check cannot run.
 void authenticateWithFaceID(std::function<void(bool success, const std::optional<NSError>& error)> completion);
+
+// Deletes the signed-in account behind an e-mail code: the code sheet without the biometric
+// check, its code sent with the deletion request, one request at a time under the window's
+// indicator. Accepted, the sheet goes and then the completion runs, once. Refused, the server's
+// message shows as a toast and the sheet stays for another try. Only a code of ASCII digits is
+// sent.
+void desctruction(std::function<void()> completion = nullptr);
 
 } // namespace Common

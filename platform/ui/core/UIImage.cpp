@@ -285,6 +285,9 @@ struct UIImage::Pixels {
     Data encoded;                               // until the first read, for an image loaded by name
     std::once_flag decodeOnce;
     std::atomic<bool> decoded{true};
+    // Shrunk copies (shrunkTo), newest last.
+    std::mutex shrunkMutex;
+    std::vector<std::shared_ptr<const UIImage>> shrunk;
 
     static std::shared_ptr<Pixels> given(std::vector<std::uint32_t> values)
     {
@@ -568,5 +571,50 @@ std::shared_ptr<UIImage> UIImage::withTintColor(const UIColor& color) const
     auto copy = copyWithPixels(Pixels::given(std::move(tinted)));
     // The colours are now the image's own: drawing it again as a template would recolour it.
     copy->renderingMode_ = RenderingMode::alwaysOriginal;
+    return copy;
+}
+
+std::shared_ptr<const UIImage> UIImage::shrunkTo(int pixelWidth, int pixelHeight) const
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth >= pixelWidth_ || pixelHeight >= pixelHeight_) {
+        return nullptr;
+    }
+    constexpr std::size_t kKeptSizes = 4;
+    std::lock_guard lock(pixels_->shrunkMutex);
+    auto& kept = pixels_->shrunk;
+    for (const auto& copy : kept) {
+        if (copy->pixelWidth_ == pixelWidth && copy->pixelHeight_ == pixelHeight) {
+            return copy;
+        }
+    }
+    const auto source = pixels();
+    std::vector<std::uint32_t> small(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
+    cairo_surface_t* from = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(source.data())), CAIRO_FORMAT_ARGB32,
+        pixelWidth_, pixelHeight_, pixelWidth_ * 4);
+    cairo_surface_t* to = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(small.data()),
+                                                              CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight,
+                                                              pixelWidth * 4);
+    cairo_t* cr = cairo_create(to);
+    cairo_scale(cr, static_cast<double>(pixelWidth) / pixelWidth_, static_cast<double>(pixelHeight) / pixelHeight_);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(to);
+    cairo_surface_destroy(to);
+    cairo_surface_destroy(from);
+
+    auto copy = copyWithPixels(Pixels::given(std::move(small)));
+    copy->pixelWidth_ = pixelWidth;
+    copy->pixelHeight_ = pixelHeight;
+    copy->scale_ = scale_ * pixelWidth / pixelWidth_;
+    copy->capInsets_ = UIEdgeInsets{};
+    if (kept.size() == kKeptSizes) {
+        kept.erase(kept.begin());
+    }
+    kept.push_back(copy);
     return copy;
 }

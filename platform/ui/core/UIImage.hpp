@@ -53,6 +53,13 @@ public:
     // The colour of one pixel (not premultiplied), for tests and probes.
     UIColor colorAt(int x, int y) const;
 
+    // The image shrunk to width × height pixels (same size in points, a smaller scale), through
+    // a high-quality filter. Made once per size and kept with the pixels, which variants share,
+    // for as long as they live (the last few sizes): drawing a large picture small each frame
+    // then costs a copy, not a filter over every pixel. Asked for a size that is not smaller in
+    // both directions, it answers nullptr: the image itself is what to draw.
+    std::shared_ptr<const UIImage> shrunkTo(int pixelWidth, int pixelHeight) const;
+
     std::optional<Data> jpegData(double compressionQuality) const; // starts FF D8 FF
     std::optional<Data> pngData() const;
 

@@ -7,6 +7,7 @@
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/card/funding/CardWithdrawViewController.hpp"
 #include "app/card/home/CardViewController.hpp"
+#include "app/card/security/CvvCodeSheet.hpp"
 #include "app/card/security/PINSheet.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
@@ -328,9 +329,11 @@ TEST_F(CardRoutesTest, CancelAsksForAReasonAndSendsIt)
 
 TEST_F(CardRoutesTest, AGivenUpStepSendsNothing)
 {
-    // The biometric check fails: no popup, nothing sent.
+    // The biometric check fails: its toast, then the e-mail code sheet, which the person closes.
     LAContext::scriptEvaluationForTesting(LAEvaluationOutcome::failure(LAError::userCancel));
     route(cardLink(RouterType::lock, "1"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CvvCodeSheet>(popupOnScreen()));
+    tapBackdrop();
     EXPECT_FALSE(presented());
     // "Cancel" in the confirmation, then a tap on the dimmed background.
     route(cardLink(RouterType::suspend, "1"));
@@ -345,7 +348,7 @@ TEST_F(CardRoutesTest, AGivenUpStepSendsNothing)
     route(routerLink(RouterType::sign));
     EXPECT_FALSE(presented());
     EXPECT_EQ(requestsTo("/card/all/list").size(), lists);
-    EXPECT_TRUE(toastTexts().empty());
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Canceled by user."}) << "the failed check's toast alone";
 
     for (const char* path : {"/card/updateLockStatus", "/card/updaSuspendStatus", "/card/cancelCard", "/card/deliverySign"}) {
         EXPECT_TRUE(requestsTo(path).empty()) << path;

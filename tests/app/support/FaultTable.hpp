@@ -63,6 +63,9 @@ struct FaultScreen {
     std::function<void()> tap;         // the one tap that sends the request
     std::function<ScreenState()> state;
     bool showsAnyWholePage = false; // a browser: any whole answer is a page it shows as it came
+    // A view that tells no failure of its own (the e-mail code sheet): only the request layer's
+    // toasts appear, so a failure shows at most one message.
+    bool leavesFailuresToTheRequestLayer = false;
 };
 
 // Runs one fault against a screen and checks the rule (the fixture below calls it).

@@ -1,9 +1,12 @@
 #include "tests/app/support/ScreenTest.hpp"
 
+#include "app/account/UserManager.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -25,6 +28,13 @@ void ScreenTest::TearDown()
     root.reset();
     window.reset();
     ServerTest::TearDown();
+}
+
+void ScreenTest::signInAs(const std::string& email)
+{
+    UserManager::manager().update(server.issueToken(email));
+    ASSERT_TRUE(waitFor([] { return UserManager::manager().user().has_value(); }));
+    drain();
 }
 
 void ScreenTest::drain()

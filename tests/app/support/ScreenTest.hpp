@@ -19,6 +19,7 @@
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <memory>
+#include <string>
 
 class UIViewController;
 class UIWindow;
@@ -33,6 +34,8 @@ protected:
 
     // Runs the main queue until nothing is left to do now: transitions finish, popups appear.
     static void drain();
+    // Signs in as `email` with a token of the peer and waits until the user record has loaded.
+    void signInAs(const std::string& email);
 
     std::shared_ptr<UIWindow> window;
     // The window's root screen.

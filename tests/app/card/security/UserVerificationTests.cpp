@@ -1,49 +1,119 @@
-// User verification: the biometric check alone so far. A pass hands on the empty text on the
-// main queue; a failure, a cancelled prompt or a device without biometrics hands on nothing.
+// User verification and account deletion against the server peer, on a plain screen in the
+// window: the biometric stand-in scripted per case, the e-mail code sheet driven by typing and
+// taps, and what the peer received.
+#include "app/account/UserManager.hpp"
 #include "app/card/security/CommonVerification.hpp"
+#include "app/card/security/CvvCodeSheet.hpp"
+#include "devserver/Sandbox.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/foundation/RunLoop.hpp"
-#include "tests/support/PlatformTest.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/PopupPresentationController.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-class UserVerificationTest : public PlatformTest {
+constexpr const char* kSend = "/user/vcode/sendToCurrentUser";
+constexpr const char* kVerify = "/user/vcode/verify";
+constexpr const char* kDestruction = "/user/auth/destruction";
+
+class UserVerificationTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
+        ScreenTest::SetUp();
         DispatchQueue::setManualGlobalExecutionForTesting(true);
+        ASSERT_NO_FATAL_FAILURE(signInAs(email));
+        ToastCenter::shared().clearRecords();
     }
     // Runs the prompt's reply and the main queue.
     static void answer()
     {
         DispatchQueue::runPendingGlobalWorkForTesting();
-        RunLoop::main().runUntilIdle();
+        drain();
     }
+    void settle()
+    {
+        EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+    }
+    std::shared_ptr<CvvCodeSheet> sheetOnScreen() const
+    {
+        auto controller = std::dynamic_pointer_cast<PopupPresentationController>(root->presentedViewController());
+        return controller ? std::dynamic_pointer_cast<CvvCodeSheet>(controller->popupView()) : nullptr;
+    }
+    // Types the text into the sheet on screen (its field emptied first) and taps Continue.
+    void enter(const std::string& text, int taps = 1)
+    {
+        auto sheet = sheetOnScreen();
+        ASSERT_TRUE(sheet);
+        auto field = find<UITextField>(sheet);
+        while (!field->text().value_or("").empty()) {
+            field->deleteBackwardForTesting();
+        }
+        field->pasteForTesting(text);
+        for (int i = 0; i < taps; ++i) {
+            synthetic_touches::tap(findButton(sheet, "Continue"));
+        }
+        settle();
+    }
+    void tapBackdrop()
+    {
+        synthetic_touches::tapAt(window, {10, 20});
+        drain();
+    }
+    static std::vector<std::string> toasts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& toast : ToastCenter::shared().toasts()) {
+            texts.push_back(toast.text);
+        }
+        return texts;
+    }
+    bool indicatorShows() const { return ToastCenter::shared().toastActivityView(*window) != nullptr; }
+    std::string code() { return server.sandbox().lastCode(email); }
+    std::string wrongCode() { return code() == "000000" ? "000001" : "000000"; }
+
+    std::string email = "ann@example.com";
 };
 
-TEST_F(UserVerificationTest, OnlyAPassedBiometricCheckRunsTheCompletionWithTheEmptyText)
+// The completion table, row by row: how the biometric check ends, then what the person does with
+// the code sheet.
+TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccepted)
 {
+    enum class Sheet { none, acceptedCode, rejectedThenAccepted, closed };
     struct Case {
         const char* name;
         LABiometryState device;
         std::optional<LAEvaluationOutcome> person;
-        std::vector<std::string> codes;
+        const char* toast; // nullptr: none
+        Sheet sheet;
     };
     const Case cases[] = {
-        {"passes", LABiometryState::available, LAEvaluationOutcome::pass(), {""}},
-        {"fails", LABiometryState::available, LAEvaluationOutcome::failure(LAError::authenticationFailed), {}},
-        {"cancels", LABiometryState::available, LAEvaluationOutcome::failure(LAError::userCancel), {}},
-        {"picks the fallback", LABiometryState::available, LAEvaluationOutcome::failure(LAError::userFallback), {}},
-        {"no biometrics", LABiometryState::notAvailable, std::nullopt, {}},
-        {"none enrolled", LABiometryState::notEnrolled, std::nullopt, {}},
+        {"passes", LABiometryState::available, LAEvaluationOutcome::pass(), nullptr, Sheet::none},
+        {"fails, right code", LABiometryState::available, LAEvaluationOutcome::failure(LAError::authenticationFailed),
+         "Application retry limit exceeded.", Sheet::acceptedCode},
+        {"user cancel, wrong code first", LABiometryState::available, LAEvaluationOutcome::failure(LAError::userCancel),
+         "Canceled by user.", Sheet::rejectedThenAccepted},
+        {"system cancel, closed", LABiometryState::available, LAEvaluationOutcome::failure(LAError::systemCancel),
+         "Canceled by system.", Sheet::closed},
+        {"fallback, right code", LABiometryState::available, LAEvaluationOutcome::failure(LAError::userFallback),
+         "Fallback authentication mechanism selected.", Sheet::acceptedCode},
+        {"cannot run, right code", LABiometryState::notAvailable, std::nullopt, "设备不支持Face ID", Sheet::acceptedCode},
+        {"none enrolled, closed", LABiometryState::notEnrolled, std::nullopt, "设备不支持Face ID", Sheet::closed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,27 +121,213 @@ TEST_F(UserVerificationTest, OnlyAPassedBiometricCheckRunsTheCompletionWithTheEm
         if (c.person) {
             LAContext::scriptEvaluationForTesting(*c.person);
         }
+        const auto toastsBefore = toasts().size();
+        const auto sent = requestsTo(kSend).size();
+        const auto verified = requestsTo(kVerify).size();
         std::vector<std::string> codes;
-        Common::userVerification(true, [&](const std::string& code) { codes.push_back(code); });
-        EXPECT_TRUE(codes.empty()) << "never before the reply";
+        int abandoned = 0;
+        Common::userVerification(
+            true,
+            [&](const std::string& code) {
+                codes.push_back(code);
+                EXPECT_FALSE(sheetOnScreen()) << "the sheet has gone first";
+            },
+            [&] { ++abandoned; });
         answer();
-        EXPECT_EQ(codes, c.codes);
+        const auto all = toasts();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + toastsBefore, all.end()),
+                  c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
+        if (c.sheet == Sheet::none) {
+            EXPECT_EQ(codes, std::vector<std::string>{""});
+            EXPECT_FALSE(sheetOnScreen());
+            settle();
+            EXPECT_EQ(requestsTo(kSend).size(), sent);
+            EXPECT_EQ(abandoned, 0);
+            continue;
+        }
+        ASSERT_TRUE(sheetOnScreen());
+        settle();
+        EXPECT_EQ(requestsTo(kSend).size(), sent + 1);
+        if (c.sheet == Sheet::rejectedThenAccepted) {
+            enter(wrongCode());
+            EXPECT_TRUE(sheetOnScreen()) << "a rejected code keeps the sheet";
+            EXPECT_TRUE(codes.empty());
+        }
+        if (c.sheet == Sheet::closed) {
+            tapBackdrop();
+            drain();
+            EXPECT_TRUE(codes.empty());
+            EXPECT_EQ(abandoned, 1);
+            continue;
+        }
+        const std::string right = code();
+        enter(right);
+        EXPECT_EQ(codes, std::vector<std::string>{right});
+        EXPECT_EQ(requestsTo(kVerify).size(), verified + (c.sheet == Sheet::rejectedThenAccepted ? 2 : 1));
+        drain();
+        EXPECT_EQ(abandoned, 0) << "a handed-on code is no abandonment";
     }
-    EXPECT_EQ(LAContext::evaluatedReasons().front(), "请使用Face ID进行身份验证");
+    for (const auto& reason : LAContext::evaluatedReasons()) {
+        EXPECT_EQ(reason, "请使用Face ID进行身份验证");
+    }
+    const auto calls = LAContext::callLog();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& line) { return line.rfind("canEvaluatePolicy", 0) == 0; }),
+              std::size(cases))
+        << "a new context asked once per call";
 }
 
-TEST_F(UserVerificationTest, AFaceIDCheckThatCannotRunSaysTheDeviceDoesNotSupportIt)
+TEST_F(UserVerificationTest, WithoutBiometricsTheSheetHandsOnEveryCodeUnchecked)
 {
-    std::vector<std::pair<bool, std::optional<NSError>>> replies;
-    Common::authenticateWithFaceID([&](bool success, const std::optional<NSError>& error) { replies.emplace_back(success, error); });
-    EXPECT_TRUE(replies.empty());
-    answer();
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_FALSE(replies[0].first);
-    ASSERT_TRUE(replies[0].second);
-    EXPECT_EQ(replies[0].second->domain, "");
-    EXPECT_EQ(replies[0].second->code, 0);
-    EXPECT_EQ(replies[0].second->localizedDescription(), "设备不支持Face ID");
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    std::vector<std::string> codes;
+    Common::userVerification(false, [&](const std::string& code) { codes.push_back(code); });
+    drain();
+    EXPECT_TRUE(LAContext::callLog().empty()) << "no biometric prompt at all";
+    ASSERT_TRUE(sheetOnScreen());
+    enter("123456", 2);
+    EXPECT_EQ(codes, (std::vector<std::string>{"123456", "123456"}));
+    EXPECT_TRUE(sheetOnScreen());
+    EXPECT_TRUE(requestsTo(kVerify).empty());
 }
+
+// When the check cannot run, the toast and the sheet come within the call; an available check
+// answers from another thread, and nothing shows until the main queue has run its reply.
+TEST_F(UserVerificationTest, TheCheckAnswersWithinTheCallOnlyWhenItCannotRun)
+{
+    std::vector<bool> replies;
+    Common::authenticateWithFaceID([&](bool success, const std::optional<NSError>& error) {
+        replies.push_back(success);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain, "");
+        EXPECT_EQ(error->code, 0);
+        EXPECT_EQ(error->localizedDescription(), "设备不支持Face ID");
+    });
+    EXPECT_EQ(replies, std::vector<bool>{false}) << "before any drain";
+
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    LAContext::scriptEvaluationForTesting(LAEvaluationOutcome::failure(LAError::userCancel));
+    Common::userVerification(true, [](const std::string&) {});
+    DispatchQueue::runPendingGlobalWorkForTesting();
+    EXPECT_TRUE(toasts().empty()) << "the reply waits for the main queue";
+    EXPECT_FALSE(sheetOnScreen());
+    drain();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Canceled by user."});
+    EXPECT_TRUE(sheetOnScreen());
+}
+
+TEST_F(UserVerificationTest, NoCompletionNoUserAndTwoChecksInARow)
+{
+    // No completion: a pass shows nothing; an accepted code only closes the sheet.
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    Common::userVerification(true);
+    answer();
+    EXPECT_FALSE(sheetOnScreen());
+    LAContext::setBiometryStateForTesting(LABiometryState::notAvailable);
+    Common::userVerification(true);
+    settle();
+    enter(code());
+    EXPECT_FALSE(sheetOnScreen());
+
+    // Two checks in a row: the second sheet shows once the first has gone.
+    std::vector<std::string> codes;
+    int abandoned = 0;
+    Common::userVerification(true, [&](const std::string& code) { codes.push_back("first " + code); });
+    Common::userVerification(true, [&](const std::string& code) { codes.push_back("second " + code); }, [&] { ++abandoned; });
+    settle();
+    auto first = sheetOnScreen();
+    ASSERT_TRUE(first);
+    enter(code());
+    auto second = sheetOnScreen();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(codes, std::vector<std::string>{"first " + code()});
+
+    // With no user record, Continue sends nothing and the completion never runs.
+    UserManager::manager().update(std::optional<UserModel>{});
+    const auto verified = requestsTo(kVerify).size();
+    enter("123456");
+    EXPECT_EQ(requestsTo(kVerify).size(), verified);
+    EXPECT_EQ(codes.size(), 1u);
+    tapBackdrop();
+    EXPECT_EQ(abandoned, 1);
+}
+
+// Account deletion: the e-mail code alone, sent with the deletion request; a refusal keeps the
+// sheet, the accepted code closes it and then signs out, once.
+TEST_F(UserVerificationTest, AccountDeletionSendsTheCodeOnceAndSignsOutAfterTheSheetHasGone)
+{
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    int completions = 0;
+    Common::desctruction([&] {
+        ++completions;
+        EXPECT_FALSE(sheetOnScreen()) << "the sheet has gone first";
+        UserManager::manager().logout();
+    });
+    settle();
+    EXPECT_TRUE(LAContext::callLog().empty()) << "no biometric prompt";
+    ASSERT_TRUE(sheetOnScreen());
+    ASSERT_EQ(requestsTo(kSend).size(), 1u);
+
+    enter("1&x=y");
+    EXPECT_TRUE(requestsTo(kDestruction).empty()) << "no code, no request";
+
+    enter(wrongCode());
+    ASSERT_EQ(requestsTo(kDestruction).size(), 1u);
+    EXPECT_EQ(requestsTo(kDestruction)[0].field("verificationCode"), wrongCode());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"verification code error"});
+    EXPECT_TRUE(sheetOnScreen());
+    EXPECT_FALSE(indicatorShows());
+    EXPECT_EQ(completions, 0);
+
+    // The right code, tapped twice while the peer holds its answer: one request.
+    server.script("PUT", kDestruction, Answer::envelope(200, "").held());
+    auto sheet = sheetOnScreen();
+    auto field = find<UITextField>(sheet);
+    while (!field->text().value_or("").empty()) {
+        field->deleteBackwardForTesting();
+    }
+    field->pasteForTesting(code());
+    synthetic_touches::tap(findButton(sheet, "Continue"));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kDestruction).size() == 2; }));
+    drain();
+    EXPECT_TRUE(indicatorShows());
+    synthetic_touches::tap(findButton(sheet, "Continue"));
+    server.releaseHeld();
+    settle();
+    EXPECT_EQ(requestsTo(kDestruction).size(), 2u);
+    EXPECT_TRUE(requestsTo(kVerify).empty()) << "the deletion request carries the code";
+    EXPECT_FALSE(sheetOnScreen());
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(UserManager::isLogin());
+}
+
+class DeletionFaultTest : public FaultTest<UserVerificationTest> {};
+
+TEST_P(DeletionFaultTest, ContinueEndsInAStateThePersonUnderstands)
+{
+    std::shared_ptr<CvvCodeSheet> sheet;
+    int completions = 0;
+    checkRule({.method = "PUT",
+               .path = kDestruction,
+               .good = [] { return Answer::envelope(200, "success"); },
+               .setUp =
+                   [&] {
+                       Common::desctruction([&] { ++completions; });
+                       settle();
+                       sheet = sheetOnScreen();
+                       ASSERT_TRUE(sheet);
+                       find<UITextField>(sheet)->pasteForTesting("123456");
+                   },
+               .tap = [&] { synthetic_touches::tap(findButton(sheet, "Continue")); },
+               .state = [&] {
+                   EXPECT_LE(completions, 1);
+                   EXPECT_EQ(completions == 1, !sheet->window()) << "the sheet goes with the deletion only";
+                   return ScreenState{.usable = sheet->window() && findButton(sheet, "Continue")->isEnabled() &&
+                                                find<UITextField>(sheet)->text() == "123456",
+                                      .succeeded = completions == 1};
+               }});
+}
+VORLIX_FAULT_TABLE(DeletionFaultTest);
 
 } // namespace

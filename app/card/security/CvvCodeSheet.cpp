@@ -1,0 +1,165 @@
+#include "app/card/security/CvvCodeSheet.hpp"
+
+#include "app/account/UserManager.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
+#include "app/extensions/UIButtonBuilders.hpp"
+#include "app/network/API.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "app/resources/R.hpp"
+#include "app/tools/CommonTitleFieldView.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/Timer.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/input/UITextFieldRx.hpp"
+
+#include <algorithm>
+#include <utility>
+
+bool isVerificationCode(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+CvvCodeSheet::~CvvCodeSheet()
+{
+    if (timer_) {
+        timer_->invalidate();
+    }
+}
+
+void CvvCodeSheet::initialize()
+{
+    KeyboardSheetPopupView::initialize();
+    setupViews();
+    setupTimer();
+}
+
+void CvvCodeSheet::setupViews()
+{
+    getcodeButton_ = textButton(RS::kyc_Get_Code(), {.textColor = Color::systemBlue(),
+                                                     .font = UIFontExt::roboto(14),
+                                                     .action = bindWeak(this, &CvvCodeSheet::getCode)})
+                         .disabledTitleColor(Color::subText());
+    getcodeButton_->setTitle(std::to_string(count_) + "s", UIControlState::disabled);
+    getcodeButton_->setFrame({{0, 0}, {getcodeButton_->frame().width() + 32, 56}});
+
+    titleField_ = make<CommonTitleFieldView>(RS::kyc_Code(), RS::verify_Title(), getcodeButton_, false);
+    titleField_->textField->keyboardType = UIKeyboardType::numberPad;
+    continueButton_ = colorBackgroundButton(RS::btn_Continue(), {.action = bindWeak(this, &CvvCodeSheet::continueAction)});
+    buildSheet(RS::verify_Title(), titleField_, continueButton_);
+
+    rx::text(titleField_->textField).orEmpty().subscribe(bindWeak(this, &CvvCodeSheet::followField)).disposed(disposeBag);
+}
+
+// Continue follows the field, except while a verification runs.
+void CvvCodeSheet::followField(const std::string& text)
+{
+    continueButton_->setEnabled(!text.empty() && !verifying_);
+}
+
+// Parked at once: a sent code starts it.
+void CvvCodeSheet::setupTimer()
+{
+    timer_ = Timer::scheduledTimer(1.0, true, bindWeak(this, &CvvCodeSheet::tick));
+    timer_->setFireDate(Date::distantFuture());
+}
+
+void CvvCodeSheet::tick()
+{
+    --count_;
+    getcodeButton_->setTitle(std::to_string(count_) + "s", UIControlState::disabled);
+    if (count_ < 0) {
+        timer_->setFireDate(Date::distantFuture());
+        getcodeButton_->setEnabled(true);
+        count_ = 60;
+    }
+}
+
+void CvvCodeSheet::didMoveToSuperview()
+{
+    KeyboardSheetPopupView::didMoveToSuperview();
+    if (superview()) {
+        shown_ = true;
+    } else if (shown_ && !handedOn_ && abandonBlock) {
+        DispatchQueue::main().async(std::exchange(abandonBlock, nullptr));
+    }
+}
+
+void CvvCodeSheet::showPopup(Style type, std::shared_ptr<UIViewController> vc, Config config)
+{
+    KeyboardSheetPopupView::showPopup(type, std::move(vc), std::move(config));
+    getCode();
+}
+
+// The button keeps its look while a send runs: disabled, it would show the countdown's title.
+void CvvCodeSheet::getCode()
+{
+    if (sending_) {
+        return;
+    }
+    sending_ = true;
+    Common::showLoading();
+    API::vcodeSendToCurrent(SendCodeType::email)
+        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+            Common::hideLoading();
+            if (auto self = weak.lock()) {
+                self->codeSent(code);
+            }
+        });
+}
+
+void CvvCodeSheet::codeSent(std::int64_t code)
+{
+    sending_ = false;
+    if (!Common::isSuccess(code)) {
+        return;
+    }
+    getcodeButton_->setEnabled(false);
+    timer_->setFireDate(Date::distantPast());
+}
+
+void CvvCodeSheet::continueAction()
+{
+    endEditing(true);
+    const auto& user = UserManager::manager().user();
+    if (!user || verifying_ || (verify_ && handedOn_) || isDismissing()) {
+        return;
+    }
+    const std::string text = titleField_->textField->text().value_or("");
+    if (!isVerificationCode(text)) {
+        return;
+    }
+    if (!verify_) {
+        handedOn_ = true;
+        if (continueBlock) {
+            continueBlock(text);
+        }
+        return;
+    }
+    verifying_ = true;
+    continueButton_->setEnabled(false);
+    Common::showLoading();
+    API::vcodeVerify(user->email, SendCodeType::email, text)
+        .apiRequest<CommonResponse>(
+            [weak = weakOf(this), text](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+                Common::hideLoading();
+                if (auto self = weak.lock()) {
+                    self->verified(text, code);
+                }
+            });
+}
+
+void CvvCodeSheet::verified(const std::string& text, std::int64_t code)
+{
+    verifying_ = false;
+    if (!Common::isSuccess(code)) {
+        followField(titleField_->textField->text().value_or(""));
+        return;
+    }
+    handedOn_ = true;
+    dismiss([block = continueBlock, text] {
+        if (block) {
+            block(text);
+        }
+    });
+}

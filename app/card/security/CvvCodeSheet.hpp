@@ -1,0 +1,80 @@
+#pragma once
+// The e-mail code sheet that proves the signed-in user before a sensitive action: a bottom sheet
+// (KeyboardSheetPopupView: grab bar, title "Enter Verification Code", the code field with a
+// "Get Code" button at its right, "Continue") that follows the keyboard.
+//
+//     auto sheet = make<CvvCodeSheet>(true);
+//     sheet->continueBlock = [completion](const std::string& code) { completion(code); };
+//     sheet->showPopup(BasePopupView::Style::actionSheet);
+//
+// Showing it asks the server for a code to the user's own address at once (also while it still
+// waits in the popup queue). After each sent code "Get Code" is disabled and counts down 60
+// seconds ("59s" ... "0s") on a one-second run-loop timer of the default mode; the tick after
+// "0s" enables it again. While a send is in flight further sends are ignored; a failed send
+// leaves the button as it was, with no message of the sheet's own.
+//
+// "Continue" is enabled while the field is not empty. It acts only on a code of ASCII digits
+// (e-mail codes are digits, and the code goes into a request body unescaped) and only while a
+// user record is loaded:
+// - verify true: the server checks the code against the user's e-mail address; Continue stays
+//   disabled while it does. Accepted, the sheet dismisses itself and then hands the code to
+//   continueBlock, at most once per sheet; refused, the sheet stays with the code.
+// - verify false: every tap hands the code on at once, unchecked, and the sheet stays.
+// A tap on the background closes the sheet without calling continueBlock; abandonBlock then runs
+// once, on the main queue, when the sheet has hidden without having handed on a code.
+#include "app/popup/KeyboardSheetPopupView.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CommonTitleFieldView;
+class Timer;
+class UIButton;
+
+class CvvCodeSheet : public KeyboardSheetPopupView {
+public:
+    explicit CvvCodeSheet(bool verify = true) : verify_(verify) {}
+    ~CvvCodeSheet() override;
+
+    // Receives the code; set by the creator before the sheet is shown.
+    std::function<void(const std::string& code)> continueBlock;
+    // Runs once when the sheet has hidden without handing on a code (the user gave up).
+    std::function<void()> abandonBlock;
+
+    // Queues the sheet as the popup base does, then sends the first code.
+    void showPopup(Style type = Style::alert, std::shared_ptr<UIViewController> vc = nullptr,
+                   Config config = nullptr) override;
+
+    // Leaving its container, the sheet has hidden.
+    void didMoveToSuperview() override;
+
+protected:
+    void initialize() override;
+
+private:
+    void setupViews();
+    void setupTimer();
+    void tick();
+    void getCode();
+    void codeSent(std::int64_t code);
+    void continueAction();
+    void verified(const std::string& text, std::int64_t code);
+    void followField(const std::string& text);
+
+    bool verify_ = true;
+    std::shared_ptr<CommonTitleFieldView> titleField_;
+    std::shared_ptr<UIButton> getcodeButton_;
+    std::shared_ptr<UIButton> continueButton_;
+    std::shared_ptr<Timer> timer_;
+    int count_ = 60;
+    bool sending_ = false;   // a code request is in flight
+    bool verifying_ = false; // a verification is in flight
+    bool handedOn_ = false;  // a code went (or, verified, is going) to continueBlock
+    bool shown_ = false;     // it has been in a container
+};
+
+// The text is a verification code as the server issues them: ASCII digits, at least one. Only
+// such a text goes into a request body, which is not escaped.
+bool isVerificationCode(const std::string& text);

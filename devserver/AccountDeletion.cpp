@@ -1,0 +1,44 @@
+#include "devserver/AccountDeletion.hpp"
+
+#include "devserver/BalanceRows.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+// The tables other than cards and assets that hold rows of one account.
+std::vector<std::string> otherAccountTables(Store& store)
+{
+    std::vector<std::string> tables;
+    Statement list(store.handle(),
+                   "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                   "WHERE m.type = 'table' AND c.name = 'account' AND m.name NOT IN ('cards', 'assets')");
+    while (list.step() == SQLITE_ROW) {
+        tables.push_back(list.text(0));
+    }
+    return tables;
+}
+
+} // namespace
+
+bool deleteAccount(Store& store, std::int64_t account, const std::string& email)
+{
+    Store::Transaction transaction(store);
+    bool done = transaction.began() && removeBalanceRows(store, BalanceRef::Holder::card, account, "account deleted") &&
+                removeBalanceRows(store, BalanceRef::Holder::asset, account, "account deleted");
+    for (const auto& table : otherAccountTables(store)) {
+        done = done && Statement(store.handle(), "DELETE FROM \"" + table + "\" WHERE account = ?", {account}).run();
+    }
+    done = done && Statement(store.handle(), "DELETE FROM tokens WHERE email = ?", {email}).run() &&
+           Statement(store.handle(), "DELETE FROM codes WHERE dest = ?", {email}).run() &&
+           Statement(store.handle(), "DELETE FROM accounts WHERE email = ?", {email}).run();
+    return done && transaction.commit();
+}
+
+} // namespace devserver

@@ -1,0 +1,329 @@
+// The e-mail code sheet against the server peer: the code it asks for, the countdown on the
+// virtual clock, Continue in both modes, the keyboard, and taps while the peer is slow.
+#include "app/account/UserManager.hpp"
+#include "app/card/security/CvvCodeSheet.hpp"
+#include "app/extensions/ScreenConstants.hpp"
+#include "app/login/InviteCodeSheet.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/foundation/LiveObjects.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/ScreenTest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSend = "/user/vcode/sendToCurrentUser";
+constexpr const char* kVerify = "/user/vcode/verify";
+
+class CvvCodeSheetTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(signInAs(email));
+    }
+
+    // A sheet shown over the plain screen, whose first code has been answered.
+    std::shared_ptr<CvvCodeSheet> shown(bool verify)
+    {
+        auto sheet = make<CvvCodeSheet>(verify);
+        sheet->continueBlock = [this, weak = std::weak_ptr<CvvCodeSheet>(sheet)](const std::string& code) {
+            received.push_back(code);
+            auto sheet = weak.lock();
+            onScreenWhenHandedOn.push_back(sheet && sheet->window());
+        };
+        const auto sent = answered(kSend);
+        sheet->showPopup(BasePopupView::Style::actionSheet);
+        EXPECT_TRUE(waitForAnswers(kSend, sent + 1));
+        drain();
+        return sheet;
+    }
+    static std::shared_ptr<UITextField> fieldOf(const std::shared_ptr<CvvCodeSheet>& sheet) { return find<UITextField>(sheet); }
+    // The button at the field's right: "Get Code", or the countdown.
+    static std::shared_ptr<UIButton> getCode(const std::shared_ptr<CvvCodeSheet>& sheet)
+    {
+        return std::dynamic_pointer_cast<UIButton>(fieldOf(sheet)->rightView());
+    }
+    static std::shared_ptr<UIButton> continueButton(const std::shared_ptr<CvvCodeSheet>& sheet)
+    {
+        return findButton(sheet, "Continue");
+    }
+    static void type(const std::shared_ptr<CvvCodeSheet>& sheet, const std::string& text)
+    {
+        auto field = fieldOf(sheet);
+        while (!field->text().value_or("").empty()) {
+            field->deleteBackwardForTesting();
+        }
+        field->pasteForTesting(text);
+    }
+    // Taps Continue and waits until the verifications sent so far have been answered.
+    void tapContinue(const std::shared_ptr<CvvCodeSheet>& sheet)
+    {
+        synthetic_touches::tap(continueButton(sheet));
+        EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+    }
+    bool indicatorShows() const { return ToastCenter::shared().toastActivityView(*window) != nullptr; }
+    std::string code() { return server.sandbox().lastCode(email); }
+
+    std::string email = "ann@example.com";
+    std::vector<std::string> received;
+    std::vector<bool> onScreenWhenHandedOn;
+};
+
+TEST_F(CvvCodeSheetTest, ShowingSendsOneCodeToTheUsersAddressAlsoWhileQueued)
+{
+    auto first = make<InviteCodeSheet>();
+    first->showPopup(BasePopupView::Style::actionSheet);
+    drain();
+    auto sheet = make<CvvCodeSheet>(true);
+    sheet->showPopup(BasePopupView::Style::actionSheet);
+    ASSERT_TRUE(waitForAnswers(kSend, 1));
+    drain();
+    EXPECT_FALSE(sheet->window()) << "it waits behind the first popup";
+    EXPECT_EQ(code().size(), 6u);
+    first->dismiss();
+    drain();
+    EXPECT_TRUE(sheet->window());
+    EXPECT_FALSE(indicatorShows());
+    const auto sent = requestsTo(kSend);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("type"), "EMAIL");
+    EXPECT_TRUE(findLabel(sheet, "Enter Verification Code"));
+    EXPECT_TRUE(findLabel(sheet, "Verification Code"));
+    EXPECT_EQ(fieldOf(sheet)->keyboardType, UIKeyboardType::numberPad);
+}
+
+TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
+{
+    auto sheet = shown(true);
+    auto button = getCode(sheet);
+    struct Moment {
+        double seconds; // since the code was sent
+        bool enabled;
+        const char* title;
+    };
+    const Moment moments[] = {{0, false, "59s"}, {1, false, "58s"}, {59, false, "0s"}, {60, true, "Get Code"}};
+    for (int round = 0; round < 2; ++round) {
+        double now = 0;
+        for (const auto& m : moments) {
+            RunLoop::main().advance(m.seconds - now);
+            drain();
+            now = m.seconds;
+            EXPECT_EQ(button->isEnabled(), m.enabled) << "round " << round << ", t = " << m.seconds;
+            EXPECT_EQ(button->currentTitle(), m.title) << "round " << round << ", t = " << m.seconds;
+        }
+        // A second code counts again from 59s.
+        synthetic_touches::tap(button);
+        ASSERT_TRUE(waitForAnswers(kSend, 2 + round));
+        drain();
+    }
+
+    // A refused send leaves the button working, with no countdown and no message of its own.
+    RunLoop::main().advance(60);
+    drain();
+    ToastCenter::shared().clearRecords();
+    server.script("POST", kSend, Answer::envelope(632, "too frequent"));
+    synthetic_touches::tap(button);
+    ASSERT_TRUE(waitForAnswers(kSend, 4));
+    drain();
+    RunLoop::main().advance(2);
+    drain();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->currentTitle(), "Get Code");
+    EXPECT_TRUE(ToastCenter::shared().toasts().empty());
+    EXPECT_FALSE(indicatorShows());
+}
+
+TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenReachesTheCaller)
+{
+    auto sheet = shown(true);
+    auto button = continueButton(sheet);
+    EXPECT_FALSE(button->isEnabled());
+    fieldOf(sheet)->typeForTesting("1");
+    EXPECT_TRUE(button->isEnabled());
+    fieldOf(sheet)->deleteBackwardForTesting();
+    EXPECT_FALSE(button->isEnabled());
+
+    // Text that is no code sends nothing and hands nothing on; the sheet keeps it.
+    type(sheet, "1&dest=x");
+    tapContinue(sheet);
+    EXPECT_TRUE(requestsTo(kVerify).empty());
+    EXPECT_EQ(fieldOf(sheet)->text(), "1&dest=x");
+
+    const std::string wrong = code() == "000000" ? "000001" : "000000";
+    type(sheet, wrong);
+    tapContinue(sheet);
+    ASSERT_EQ(requestsTo(kVerify).size(), 1u);
+    EXPECT_TRUE(sheet->window());
+    EXPECT_EQ(fieldOf(sheet)->text(), wrong);
+    EXPECT_TRUE(button->isEnabled()) << "a refused code: Continue works again";
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(indicatorShows());
+
+    type(sheet, code());
+    tapContinue(sheet);
+    const auto sent = requestsTo(kVerify);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].field("dest"), email);
+    EXPECT_EQ(sent[1].field("type"), "EMAIL");
+    EXPECT_EQ(sent[1].field("verificationCode"), code());
+    EXPECT_FALSE(sheet->window());
+    EXPECT_EQ(received, std::vector<std::string>{code()});
+    EXPECT_EQ(onScreenWhenHandedOn, std::vector<bool>{false}) << "the caller hears after the dismissal";
+}
+
+TEST_F(CvvCodeSheetTest, WithVerificationOffEveryTapHandsTheCodeOnAndTheSheetStays)
+{
+    auto sheet = shown(false);
+    type(sheet, "123456");
+    synthetic_touches::tap(continueButton(sheet));
+    synthetic_touches::tap(continueButton(sheet));
+    drain();
+    EXPECT_EQ(received, (std::vector<std::string>{"123456", "123456"}));
+    EXPECT_EQ(onScreenWhenHandedOn, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(requestsTo(kVerify).empty());
+
+    type(sheet, "1&x=y");
+    synthetic_touches::tap(continueButton(sheet));
+    drain();
+    EXPECT_EQ(received.size(), 2u) << "no code, nothing handed on";
+
+    // With no user record, Continue only closes the keyboard, in both modes.
+    auto checked = shown(true);
+    UserManager::manager().update(std::optional<UserModel>{});
+    for (const auto& s : {sheet, checked}) {
+        type(s, "123456");
+        synthetic_touches::tap(continueButton(s));
+    }
+    drain();
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_TRUE(requestsTo(kVerify).empty());
+}
+
+TEST_F(CvvCodeSheetTest, TheSheetRisesAboveTheKeyboardAndReturns)
+{
+    auto sheet = shown(true);
+    const auto bottom = [&] { return sheet->convertRect(sheet->bounds(), window.get()).maxY(); };
+    const CGFloat height = screenHeight();
+    EXPECT_DOUBLE_EQ(bottom(), height);
+    struct Case {
+        const char* name;
+        std::optional<CGRect> end;
+        CGFloat raised;
+    };
+    const Case cases[] = {
+        {"a keyboard 300 high", CGRect{{0, height - 300}, {screenWidth(), 300}}, 300},
+        {"no end frame", std::nullopt, 0},
+        {"a keyboard 216 high", CGRect{{0, height - 216}, {screenWidth(), 216}}, 216},
+        {"closed, below the screen", CGRect{{0, height}, {screenWidth(), 300}}, 0},
+    };
+    for (const auto& c : cases) {
+        ConsoleLogCapture log;
+        Notification notification{UIKeyboardWillChangeFrameNotification, nullptr, {}};
+        if (c.end) {
+            notification.userInfo[UIKeyboardFrameEndUserInfoKey] = *c.end;
+        }
+        NotificationCenter::defaultCenter().post(notification);
+        drain();
+        EXPECT_DOUBLE_EQ(bottom(), height - c.raised) << c.name;
+        const auto messages = log.messages();
+        const std::string height = std::to_string(static_cast<int>(c.raised)) + "]";
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [&](const std::string& line) {
+                                    return line.find("Keyboard height: ") != std::string::npos &&
+                                           line.find(height) != std::string::npos;
+                                }),
+                  1)
+            << c.name << ": " << testing::PrintToString(messages);
+    }
+}
+
+TEST_F(CvvCodeSheetTest, DoubleTapsWhileThePeerIsSlowSendOneRequestAndCallTheCallerOnce)
+{
+    auto sheet = shown(true);
+    RunLoop::main().advance(61);
+    drain();
+    server.script("POST", kSend, Answer::envelope(200, "").held());
+    synthetic_touches::tap(getCode(sheet));
+    synthetic_touches::tap(getCode(sheet));
+    EXPECT_TRUE(getCode(sheet)->isEnabled()) << "the button keeps its look while the send runs";
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kSend).size() == 2; }));
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers(kSend, 2));
+    drain();
+    EXPECT_EQ(requestsTo(kSend).size(), 2u) << "one at the showing, one for the two taps";
+    EXPECT_EQ(getCode(sheet)->currentTitle(), "59s");
+
+    server.script("PUT", kVerify, Answer::envelope(200, "").held());
+    type(sheet, "123456");
+    synthetic_touches::tap(continueButton(sheet));
+    EXPECT_FALSE(continueButton(sheet)->isEnabled());
+    fieldOf(sheet)->typeForTesting("7");
+    EXPECT_FALSE(continueButton(sheet)->isEnabled()) << "typing does not enable it while the check runs";
+    synthetic_touches::tap(continueButton(sheet));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers(kVerify, 1));
+    drain();
+    EXPECT_EQ(requestsTo(kVerify).size(), 1u);
+    EXPECT_EQ(received, std::vector<std::string>{"123456"});
+    EXPECT_FALSE(sheet->window());
+    EXPECT_FALSE(indicatorShows());
+}
+
+TEST_F(CvvCodeSheetTest, AReleasedSheetLeavesNoTimerOnTheRunLoop)
+{
+    const auto timers = live_objects::count(LiveKind::timer);
+    {
+        auto sheet = shown(true);
+        EXPECT_EQ(live_objects::count(LiveKind::timer), timers + 1);
+        synthetic_touches::tapAt(window, {10, 20}); // the background closes it
+        drain();
+        EXPECT_FALSE(sheet->window());
+    }
+    drain();
+    EXPECT_TRUE(received.empty()) << "a closed sheet hands nothing on";
+    EXPECT_EQ(live_objects::count(LiveKind::timer), timers);
+}
+
+class CvvCodeSheetFaultTest : public FaultTest<CvvCodeSheetTest> {};
+
+TEST_P(CvvCodeSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
+{
+    std::shared_ptr<CvvCodeSheet> sheet;
+    checkRule({.method = "PUT",
+               .path = kVerify,
+               .good = [] { return Answer::envelope(200, "success"); },
+               .setUp =
+                   [&] {
+                       sheet = shown(true);
+                       type(sheet, "123456");
+                   },
+               .tap = [&] { synthetic_touches::tap(continueButton(sheet)); },
+               .state = [&] {
+                   const bool done = !received.empty();
+                   EXPECT_LE(received.size(), 1u);
+                   EXPECT_EQ(done, !sheet->window()) << "the caller hears of confirmed codes only";
+                   return ScreenState{.usable = sheet->window() && continueButton(sheet)->isEnabled() &&
+                                                fieldOf(sheet)->text() == "123456",
+                                      .succeeded = done};
+               },
+               .leavesFailuresToTheRequestLayer = true});
+}
+VORLIX_FAULT_TABLE(CvvCodeSheetFaultTest);
+
+} // namespace

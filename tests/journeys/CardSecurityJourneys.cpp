@@ -1,0 +1,102 @@
+// A sensitive card action behind the e-mail code, as a person meets it in the app: the demo
+// account's first card locked through its link, the device unable to run the biometric check,
+// first with a wrong code on the way, then with the right one at once.
+#include "app/shell/LocalServer.hpp"
+#include "app/shell/router/Router.hpp"
+#include "devserver/Sandbox.hpp"
+#include "tests/journeys/AccountJourney.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+class CardSecurityJourney : public AccountJourney {
+protected:
+    std::size_t requestsTo(const std::string& path) const
+    {
+        std::size_t count = 0;
+        for (const auto& request : server->received()) {
+            count += request.path == path;
+        }
+        return count;
+    }
+    std::string cardStatus(std::int64_t cardId)
+    {
+        const auto cards = nlohmann::json::parse(server->sandbox().cards(localServerDemoEmail()), nullptr, false);
+        for (const auto& card : cards.is_array() ? cards : nlohmann::json::array()) {
+            if (card.value("cardId", std::int64_t{0}) == cardId) {
+                return card.value("status", std::string());
+            }
+        }
+        return "none";
+    }
+    // Taps Continue on the code sheet, with the keyboard's bar out of the way.
+    void continueWithCode(const std::string& typed)
+    {
+        ASSERT_TRUE(journey->clear("Enter Verification Code"));
+        ASSERT_TRUE(journey->type(typed, "Enter Verification Code"));
+        if (journey->shows("Done")) {
+            ASSERT_TRUE(journey->tap("Done"));
+        }
+        ASSERT_TRUE(journey->tap("Continue"));
+    }
+};
+
+TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
+{
+    const std::string email = localServerDemoEmail();
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_EQ(cardStatus(1), "ACTIVE");
+
+    // The device cannot run the biometric check: the code sheet asks for the e-mail code.
+    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
+        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
+        return StepResult::done();
+    }));
+    EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
+    EXPECT_TRUE(journey->shows("59s")) << journey->describe();
+    const std::string code = this->code(email);
+    ASSERT_EQ(code.size(), 6u) << "the peer issued a code for " << email;
+
+    // A wrong code: the peer refuses it, and the sheet stays with the code.
+    const std::string wrong = code == "000000" ? "111111" : "000000";
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(wrong));
+    EXPECT_TRUE(journey->shows(wrong)) << journey->describe();
+    EXPECT_TRUE(journey->shows("Continue"));
+
+    // The right code: the sheet goes, and the lock is confirmed.
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code));
+    EXPECT_FALSE(journey->shows("Enter Verification Code")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
+
+    EXPECT_EQ(cardStatus(1), "LOCKED");
+    EXPECT_EQ(requestsTo("/user/vcode/verify"), 2u);
+    EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
+}
+
+// The same lock at its plainest: the check that cannot run says so, and one right code does it.
+TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
+{
+    const std::string email = localServerDemoEmail();
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
+        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
+        return StepResult::done();
+    }));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
+
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
+    EXPECT_FALSE(journey->shows("Enter Verification Code")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
+
+    EXPECT_EQ(cardStatus(1), "LOCKED");
+    EXPECT_EQ(requestsTo("/user/vcode/verify"), 1u);
+    EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
+}
+
+} // namespace
