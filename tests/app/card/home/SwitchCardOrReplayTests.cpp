@@ -99,7 +99,7 @@ TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysAndSaysErrorOnce)
         {"both requests failing",
          [](DevServer& server) {
              server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
-             server.script("GET", "/card/all/credit", Answer::dropped());
+             server.script("GET", "/card/all/credit", Answer::envelope(503, "busy", "null"));
              // (the request layer shows the server's message "down" as well)
          }},
         {"products that are no list", [](DevServer& server) {
