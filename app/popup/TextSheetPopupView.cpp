@@ -1,16 +1,15 @@
 #include "app/popup/TextSheetPopupView.hpp"
 
 #include "app/base/cell/ClassLevel.hpp"
-#include "app/base/table/CommonSeparatorStyle.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonLog.hpp"
 #include "app/extensions/CommonUtilities.hpp"
-#include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/base/cell/BaseTextCell.hpp"
 #include "app/base/cell/BaseTextSwitchCell.hpp"
+#include "app/popup/SheetTable.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/core/CGPath.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -50,15 +49,8 @@ void TextSheetPopupView::setupViews()
                       }
                   })
                   .asChildOf(*this);
-    table_ = make<UITableView>();
-    table_->setBackgroundColor(Color::background());
-    table_->setDataSource(sharedOf(this));
-    table_->setDelegate(sharedOf(this));
-    table_->setRowHeight(rowHeight);
-    table_->setTableFooterView(make<UIView>());
-    table_->setScrollEnabled(actions_.size() > maxVisibleRows);
-    registerAll(*table_, {AnyClass::of<BaseTextCell>(), AnyClass::of<BaseTextSwitchCell>()});
-    commonSeparatorStyle(*table_);
+    table_ = makeSheetTable(*this, rowHeight, actions_.size() > maxVisibleRows,
+                            {AnyClass::of<BaseTextCell>(), AnyClass::of<BaseTextSwitchCell>()});
     addSubview(table_);
 
     titleL_->snp().makeConstraints([&](ConstraintMaker& make) {

@@ -2,8 +2,9 @@
 // look at. The confirm popup in English and Chinese (no title, one action, two side by side, two
 // stacked because a title is long, three), the amount-input popup in both languages, the
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
-// and ten), the background-image popup with a long message, and a bare sheet at the bottom edge
-// of a notched and of a flat phone, and the e-mail code sheet with its countdown running and the
+// and ten), the background-image popup with a long message, the asset picker sheet (three assets
+// and six) and the amount entry in its four styles, and a bare sheet at the bottom edge of a
+// notched and of a flat phone, and the e-mail code sheet with its countdown running and the
 // keyboard up, its code sent by the local server peer, in both languages. Each page is the whole
 // window after the popup has been presented.
 #include "app/account/UserManager.hpp"
@@ -27,6 +28,8 @@
 #include "app/tools/Color.hpp"
 #include "devserver/DevServer.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "examples/popup-gallery/FundingPages.hpp"
+#include "examples/popup-gallery/GalleryWindow.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -57,19 +60,7 @@ namespace {
 bool writeShown(const std::function<std::shared_ptr<BasePopupView>()>& makePopup, BasePopupView::Style style,
                 const fs::path& file, const std::function<void(BasePopupView&)>& prepare = {})
 {
-    auto window = make<UIWindow>();
-    // The app's window, as the app delegate's: sheets read the home-indicator padding from it.
-    auto delegate = std::make_shared<UIApplicationDelegate>();
-    delegate->window = window;
-    UIApplication::shared().setDelegate(delegate);
-    auto screen = make<UIViewController>();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-    screen->view()->setBackgroundColor(Color::lightBackground());
-    chain<UILabel>().text("Card detail").font(UIFontExt::roboto_medium(20)).textColor(Color::text())
-        .asChildOf(*screen->view())
-        ->setFrame({24, 80, 300, 30});
-    RunLoop::main().runUntilIdle();
+    auto stage = showStage();
     auto popup = makePopup();
     popup->showPopup(style);
     RunLoop::main().runUntilIdle();
@@ -77,12 +68,10 @@ bool writeShown(const std::function<std::shared_ptr<BasePopupView>()>& makePopup
         prepare(*popup);
         RunLoop::main().runUntilIdle();
     }
-    auto image = graphics::renderView(*window, 2);
-    bool written = image && graphics::writePNG(*image, file);
-    std::printf(written ? "%s\n" : "could not write %s\n", file.c_str());
+    bool written = writeWindow(*stage.window, file);
     popup->dismiss();
     RunLoop::main().runUntilIdle();
-    window->setRootViewController(nullptr);
+    stage.window->setRootViewController(nullptr);
     return written;
 }
 
@@ -253,6 +242,12 @@ int main(int argc, char** argv)
         written = writeShown([] { return plainSheet(40); }, sheet, folder / ("plain-sheet-capped" + suffix)) && written;
         written = writeShown(rowSheet, sheet, folder / ("row-sheet" + suffix)) && written;
         written = writeShown(notice, BasePopupView::Style::alert, folder / ("notice" + suffix)) && written;
+        for (std::size_t assets : {3, 6}) {
+            written = writeShown([assets] { return assetSheet(assets); }, sheet,
+                                 folder / ("asset-sheet-" + std::to_string(assets) + suffix),
+                                 [](BasePopupView&) { deliverAssetIcons(); }) && written;
+        }
+        written = writeAmountEntries(folder, language) && written;
         written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },
                              BasePopupView::Style::alert, folder / ("text-field-amount-" + std::string(language) + ".png"))
                   && written;

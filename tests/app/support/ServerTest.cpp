@@ -1,5 +1,6 @@
 #include "tests/app/support/ServerTest.hpp"
 
+#include "app/account/UserManager.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
@@ -62,4 +63,15 @@ std::size_t ServerTest::answered(const std::string& path) const
 bool ServerTest::waitForAnswers(const std::string& path, std::size_t count)
 {
     return waitFor([&] { return answered(path) >= count; });
+}
+
+void ServerTest::signIn(const std::string& who)
+{
+    const std::size_t assets = answered("/asset/list");
+    const std::size_t rates = answered("/currency/allRates");
+    const std::size_t identity = answered("/user/info/identity/status");
+    UserManager::manager().update(server.issueToken(who));
+    ASSERT_TRUE(waitForAnswers("/asset/list", assets + 1));
+    ASSERT_TRUE(waitForAnswers("/currency/allRates", rates + 1));
+    ASSERT_TRUE(waitForAnswers("/user/info/identity/status", identity + 1));
 }

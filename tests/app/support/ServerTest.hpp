@@ -24,6 +24,9 @@ protected:
     std::size_t answered(const std::string& path) const;
     // Pumps the run loop until the app has handled `count` answers for the path.
     bool waitForAnswers(const std::string& path, std::size_t count);
+    // Signs in as `email` and waits until the requests of the sign-in (the asset list, the rates,
+    // the identity status) have been answered.
+    void signIn(const std::string& email);
 
     DevServer server;
     ConsoleLogCapture appLog;

@@ -1,6 +1,5 @@
 #include "tests/app/support/StoreTest.hpp"
 
-#include "app/account/UserManager.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 
@@ -21,17 +20,6 @@ void StoreTest::TearDown()
     navigation.reset();
     screen.reset();
     window.reset();
-}
-
-void StoreTest::signIn(const std::string& who)
-{
-    const std::size_t assets = answered("/asset/list");
-    const std::size_t rates = answered("/currency/allRates");
-    const std::size_t identity = answered("/user/info/identity/status");
-    UserManager::manager().update(server.issueToken(who));
-    ASSERT_TRUE(waitForAnswers("/asset/list", assets + 1));
-    ASSERT_TRUE(waitForAnswers("/currency/allRates", rates + 1));
-    ASSERT_TRUE(waitForAnswers("/user/info/identity/status", identity + 1));
 }
 
 bool StoreTest::refreshed(const std::function<void(std::function<void()>)>& refresh)

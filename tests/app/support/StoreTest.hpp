@@ -16,8 +16,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Signs in as `email` and waits until the requests of the sign-in have been answered.
-    void signIn(const std::string& email);
     // Runs one refresh of a cache and waits for its completion.
     bool refreshed(const std::function<void(std::function<void()>)>& refresh);
     devserver::Sandbox& sandbox() { return server.sandbox(); }

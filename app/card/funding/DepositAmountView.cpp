@@ -1,0 +1,371 @@
+#include "app/card/funding/DepositAmountView.hpp"
+
+#include "app/base/view/EdgeLabel.hpp"
+#include "app/card/funding/DepositAmountSelectAssetView.hpp"
+#include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonInputFilters.hpp"
+#include "app/extensions/CommonNavigation.hpp"
+#include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/StringOperation.hpp"
+#include "app/extensions/UIButtonPlacement.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/UIImageTint.hpp"
+#include "app/extensions/ViewActions.hpp"
+#include "app/extensions/ViewListLayout.hpp"
+#include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
+#include "app/wallet/CurrencyRateManager.hpp"
+#include "app/wallet/ExchangeViewController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/input/UITextFieldRx.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
+
+namespace {
+
+constexpr CGFloat sideInset = 24;
+constexpr CGFloat rowHeight = 56;
+
+std::shared_ptr<UIView> emptySideView()
+{
+    return make<UIView>(CGRect{0, 0, 16, rowHeight});
+}
+
+// The to-wallet style's box at the field's left: the card's currency on the light background.
+std::shared_ptr<UIView> currencyBox(const std::string& currency)
+{
+    auto label = chain<UILabel>().text(currency).textColor(Color::text()).font(UIFontExt::bold(14))
+                     .bgColor(Color::lightBackground()).txtAlignment(NSTextAlignment::center).sizeToFit(true);
+    const CGFloat width = label->frame().width() + 16;
+    label->setFrame({0, 0, width, rowHeight});
+    auto box = chain<UIView>().bgColor(Color::background());
+    box->setFrame({0, 0, width + 16, rowHeight});
+    box->addSubview(label);
+    return box;
+}
+
+} // namespace
+
+std::string rateText(const CurrencyRateModel& rate)
+{
+    return "1 " + rate.currencyFrom + " = " + rate.value + " " + rate.currencyTo;
+}
+
+std::string estimatedAmount(const std::string& amount, const std::string& rate, std::int64_t places)
+{
+    const bool isNumber = !amount.empty() && !Decimal::fromString(amount).isNaN();
+    return operation(isNumber ? amount : "0", CommonOperationType::multiply, rate, places);
+}
+
+void DepositAmountView::initialize()
+{
+    BaseView::initialize();
+    setupViews();
+}
+
+void DepositAmountView::setupViews()
+{
+    titleLabel_ = chain<UILabel>().text(RS::amount()).textColor(Color::text()).font(UIFontExt::roboto_medium(14));
+    fieldContainer_ = chain<UIView>().cornerRadius(6);
+    fieldContainer_->layer()->borderWidth = pixel();
+    fieldContainer_->layer()->borderColor = Color::border();
+    infoLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12)).numOfLines(0);
+    dotView_ = chain<UIView>().bgColor(Color::systemBlue()).cornerRadius(3);
+    exchangeButton_ = chain<UIButton>()
+                          .normalImage(imageWithTintColor(*RI::icon_arrow(), Color::subText()))
+                          .normalTitle(RS::exchange())
+                          .normalTitleColor(Color::subText())
+                          .font(UIFontExt::roboto(14));
+    addAction(*exchangeButton_, [](UIButton&) { Common::push(make<ExchangeViewController>(), true); });
+    dotView_->setHidden(true);
+    exchangeButton_->setHidden(true);
+    appendSubviews(*this, {titleLabel_, fieldContainer_, infoLabel_, dotView_, exchangeButton_});
+
+    selectAssetView = make<DepositAmountSelectAssetView>();
+    selectAssetView->assetChangedBlock = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->assetDidChange();
+        }
+    };
+    allButton_ = chain<EdgeLabel>().text(RS::all()).textColor(Color::systemBlue()).font(UIFontExt::roboto(14))
+                     .edge({0, 16, 0, 16}); // sized to the text at these insets
+    addViewAction(*allButton_, [weak = weakOf(this)](UIView&) {
+        if (auto self = weak.lock()) {
+            self->fillAll();
+        }
+    });
+    field = make<UITextField>();
+    field->setDelegate(sharedOf(this));
+    field->setFont(UIFontExt::roboto(14));
+    field->setTextColor(Color::text());
+    field->keyboardType = UIKeyboardType::decimalPad;
+    field->setLeftView(emptySideView());
+    field->setLeftViewMode(UITextFieldViewMode::always);
+    field->setRightView(allButton_);
+    field->setRightViewMode(UITextFieldViewMode::always);
+    fieldContainer_->addSubview(selectAssetView);
+    fieldContainer_->addSubview(field);
+
+    rx::text(field).orEmpty()
+        .subscribe([weak = weakOf(this)](const std::string& text) {
+            if (auto self = weak.lock()) {
+                self->textReported(text);
+            }
+        })
+        .disposed(disposeBag);
+    if (const auto& asset = selectAssetView->asset()) {
+        setMax(asset->balance);
+        handleCurrency(asset);
+    }
+
+    titleLabel_->snp().makeConstraints([](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(sideInset);
+        make.top().equalToSuperview();
+        make.height().equalTo(18);
+    });
+    fieldContainer_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(sideInset);
+        make.right().equalToSuperview().offset(-sideInset);
+        make.height().equalTo(rowHeight);
+        make.top().equalTo(titleLabel_->snp().bottom()).offset(16);
+    });
+    selectAssetView->snp().makeConstraints([](ConstraintMaker& make) { make.left().top().bottom().equalToSuperview(); });
+    field->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(selectAssetView->snp().right());
+        make.top().bottom().right().equalToSuperview();
+    });
+    infoLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(sideInset);
+        make.right().equalToSuperview().offset(-sideInset);
+        make.top().equalTo(fieldContainer_->snp().bottom()).offset(16);
+        make.bottom().equalToSuperview();
+    });
+    dotView_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(CGSize{6, 6});
+        make.left().equalTo(infoLabel_->snp().left());
+        make.centerY().equalTo(infoLabel_);
+    });
+    exchangeButton_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.centerY().equalTo(infoLabel_);
+        make.left().equalTo(dotView_->snp().right()).offset(10);
+    });
+}
+
+void DepositAmountView::setMax(const std::string& max)
+{
+    max_ = max;
+    field->setAttributedPlaceholder(NSAttributedString(
+        RS::available_Amount(max_), TextAttributes{.font = UIFontExt::roboto(14), .foregroundColor = Color::subText()}));
+}
+
+void DepositAmountView::textReported(const std::string& text)
+{
+    std::string value = text;
+    // The add-card style's field is a display of the fee, never an amount to cap.
+    if (!isAddCardStyle_ && isGreatThan(text, max_)) {
+        field->setText(max_);
+        value = max_;
+    }
+    if (amountChanged) {
+        auto block = amountChanged; // the block may replace itself
+        block(value);
+    }
+    if (isToWalletStyle_) {
+        handleCurrency(card_, selectAssetView->asset());
+    }
+}
+
+void DepositAmountView::clampToMax()
+{
+    if (isGreatThan(field->text().value_or(""), max_)) {
+        field->setText(max_);
+        field->sendActions(UIControlEvents::valueChanged);
+    }
+}
+
+void DepositAmountView::fillAll()
+{
+    field->setText(max_);
+    field->sendActions(UIControlEvents::valueChanged);
+}
+
+void DepositAmountView::assetDidChange()
+{
+    const auto asset = selectAssetView->asset();
+    if (!asset) {
+        return;
+    }
+    if (isAddCardStyle_) {
+        setMax(asset->balance);
+        writeInfo(RS::available_Amount(asset->balance));
+        if (assetChanged) {
+            auto block = assetChanged;
+            block(*asset);
+        }
+        return;
+    }
+    if (isToWalletStyle_) {
+        clampToMax();
+        handleCurrency(card_, asset);
+        return;
+    }
+    setMax(asset->balance);
+    clampToMax();
+    handleCurrency(asset);
+}
+
+void DepositAmountView::writeInfo(const std::string& text)
+{
+    ++infoGeneration_;
+    infoLabel_->setText(text);
+}
+
+void DepositAmountView::requestRate(const std::string& from, const std::string& to,
+                                    std::function<void(DepositAmountView&, const CurrencyRateModel&)> write)
+{
+    const std::uint64_t generation = ++infoGeneration_;
+    CurrencyRateManager::currency(
+        from, to, [weak = weakOf(this), generation, write](const std::optional<CurrencyRateModel>& rate) {
+            auto self = weak.lock();
+            if (!self || self->infoGeneration_ != generation) {
+                return;
+            }
+            if (rate) {
+                write(*self, *rate);
+            } else {
+                self->infoLabel_->setText(""); // never the line of another pair
+            }
+        });
+}
+
+void DepositAmountView::handleCurrency(const std::optional<AssetBalanceModel>& asset)
+{
+    if (!asset) {
+        return;
+    }
+    requestRate(asset->currency, "USD",
+                [](DepositAmountView& self, const CurrencyRateModel& rate) { self.infoLabel_->setText(rateText(rate)); });
+}
+
+void DepositAmountView::handleCurrency(const std::optional<CardModel>& card, const std::optional<AssetBalanceModel>& asset)
+{
+    if (!card || !asset) {
+        return;
+    }
+    // The amount is read when the rate arrives, not when it was asked for.
+    requestRate(card->currency, asset->currency, [places = asset->decimalPlaces](DepositAmountView& self,
+                                                                                  const CurrencyRateModel& rate) {
+        const std::string estimate = estimatedAmount(self.field->text().value_or(""), rate.value, places);
+        self.infoLabel_->setText(rateText(rate) + " " + RS::estimateed_Recharge(estimate + " " + rate.currencyTo));
+    });
+}
+
+void DepositAmountView::toWalletStyle()
+{
+    isToWalletStyle_ = true;
+    selectAssetView->snp().remakeConstraints([](ConstraintMaker& make) { make.right().top().bottom().equalToSuperview(); });
+    selectAssetView->layer()->cornerRadius = 6;
+    fieldContainer_->layer()->borderWidth = 0;
+    field->setRightView(nullptr);
+    field->layer()->borderWidth = 0.5;
+    field->layer()->borderColor = Color::border();
+    field->layer()->cornerRadius = 6;
+    auto arrow = make<UIImageView>(RI::icon_to());
+    addSubview(arrow);
+    arrow->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(CGSize{16, 16});
+        make.centerY().equalToSuperview();
+        make.right().equalTo(selectAssetView->snp().left()).offset(-12);
+    });
+    field->snp().remakeConstraints([&](ConstraintMaker& make) {
+        make.left().top().bottom().equalToSuperview();
+        make.right().equalTo(arrow->snp().left()).offset(-12);
+    });
+}
+
+void DepositAmountView::updateCardWhenToWalletStyle(const std::optional<CardModel>& card)
+{
+    if (!card) {
+        return;
+    }
+    card_ = card;
+    setMax(card->balance);
+    field->setLeftView(currencyBox(card->currency));
+    if (isGreatThan(field->text().value_or(""), max_)) {
+        clampToMax(); // the pipeline then writes the estimate
+        return;
+    }
+    handleCurrency(card_, selectAssetView->asset());
+}
+
+void DepositAmountView::transferStyle()
+{
+    infoLabel_->setHidden(true);
+    dotView_->setHidden(false);
+    exchangeButton_->setHidden(false);
+}
+
+void DepositAmountView::update(const std::string& issuingFee, const CurrencyRateModel& currencyRate)
+{
+    field->setText(issuingFee + currencyRate.currencyFrom);
+    field->sendActions(UIControlEvents::valueChanged);
+    exchangeButton_->setTitle(rateText(currencyRate), UIControlState::normal);
+}
+
+void DepositAmountView::addCardStyle()
+{
+    isAddCardStyle_ = true;
+    titleLabel_->setText(RS::issuing_Fee());
+    infoLabel_->setHidden(false);
+    dotView_->setHidden(false);
+    exchangeButton_->setHidden(false);
+    field->setUserInteractionEnabled(false);
+    field->setFont(UIFontExt::roboto_medium(14));
+    field->setTextAlignment(NSTextAlignment::right);
+    field->setRightView(emptySideView());
+    if (const auto& asset = selectAssetView->asset()) {
+        writeInfo(RS::available_Amount(asset->balance + " " + asset->currency));
+    }
+    exchangeButton_->setImage(nullptr, UIControlState::normal);
+    exchangeButton_->setTitle("1USD = 1USD", UIControlState::normal);
+    infoLabel_->snp().remakeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(sideInset);
+        make.right().equalToSuperview().offset(-sideInset);
+        make.top().equalTo(fieldContainer_->snp().bottom()).offset(16);
+    });
+    exchangeButton_->snp().remakeConstraints([&](ConstraintMaker& make) {
+        make.height().equalTo(16);
+        make.centerX().equalToSuperview();
+        make.top().equalTo(infoLabel_->snp().bottom()).offset(24);
+        make.bottom().equalToSuperview();
+    });
+    dotView_->snp().remakeConstraints([&](ConstraintMaker& make) {
+        make.size().equalTo(CGSize{6, 6});
+        make.centerY().equalTo(exchangeButton_);
+        make.right().equalTo(exchangeButton_->snp().left()).offset(-10);
+    });
+}
+
+void DepositAmountView::layoutSubviews()
+{
+    BaseView::layoutSubviews();
+    adjust(*exchangeButton_, UIButtonPosition::right, 8);
+}
+
+std::optional<bool> DepositAmountView::textFieldShouldBeginEditing(UITextField&)
+{
+    fieldContainer_->layer()->borderColor = Color::text();
+    return true;
+}
+
+std::optional<bool> DepositAmountView::textFieldShouldEndEditing(UITextField&)
+{
+    fieldContainer_->layer()->borderColor = Color::border();
+    return true;
+}
+
+std::optional<bool> DepositAmountView::textField(UITextField& textField, NSRange range, const std::string& replacement)
+{
+    return Common::amountInput(textField, range, replacement);
+}

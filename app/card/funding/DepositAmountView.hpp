@@ -1,0 +1,118 @@
+#pragma once
+// The amount entry of the money screens: a title, a bordered row holding the asset chip
+// (selectAssetView) and the amount field with "All" inside it, and an info line under the row.
+// It keeps an upper bound `max` and reports every accepted text through amountChanged.
+//
+//     auto entry = make<DepositAmountView>();
+//     entry->amountChanged = [weak = weakOf(this)](const std::string& amount) { ... };
+//     entry->toWalletStyle();                         // at most one style, right after creation
+//     entry->updateCardWhenToWalletStyle(card);       // the withdraw screen, on every card change
+//
+// Text pipeline: the field takes digits and one "." (Common::amountInput). Every text the field
+// reports (each edit, and each value-changed that code sends) that is greater than `max` is
+// written back as `max` silently; amountChanged then gets the resulting text. An amount equal to
+// `max` stays as typed. "All" writes `max` and sends value-changed. Nothing is reported before
+// the first text event. `max` starts as the chip asset's balance ("0" without an asset), and
+// every assignment sets the placeholder "Available <max>".
+//
+// Styles:
+// - default (wallet to card): an asset change sets `max` to its balance, clamps the field (with
+//   value-changed, so amountChanged runs once; none without a clamp) and requests the line
+//   "1 <asset currency> = <rate> USD".
+// - toWalletStyle() (card to wallet): `max` is the card's balance; the card's currency sits in a
+//   box at the field's left; no "All"; an arrow between field and chip. The info line is the
+//   rate from the card's currency to the asset's with "Estimateed recharge <estimate> <asset>",
+//   the field's amount times the rate rounded to the asset's places; an amount that is empty or
+//   not a number counts as 0. It is recomputed after every text event, asset change and card
+//   change (a card change clamps as an asset change does).
+// - transferStyle(): the info line stays hidden; a dot and "Exchange" stand in its place.
+// - addCardStyle(): a read-only fee box titled "Issuing Fee": the field takes no touches and its
+//   text is never clamped (amountChanged still gets it); the info line shows the asset's
+//   available amount ("Available <balance> <currency>", after an asset change the balance
+//   alone) and the exchange button the rate of update(issuingFee:currencyRate:), "1USD = 1USD"
+//   before the first one. An asset change calls assetChanged.
+//
+// The info line shows only the answer to the latest rate request: an answer is dropped when a
+// newer request was made, or the entry wrote the line itself, after it was asked; a missing rate
+// empties the line. The "Exchange" button pushes the exchange screen. The row's border is
+// Color::text() while the field is edited, else Color::border().
+#include "app/base/view/BaseView.hpp"
+#include "app/card/model/CardModel.hpp"
+#include "app/wallet/model/AssetBalanceModel.hpp"
+#include "app/wallet/model/CurrencyRateModel.hpp"
+#include "platform/ui/input/UITextField.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class DepositAmountSelectAssetView;
+class EdgeLabel;
+class UIButton;
+class UILabel;
+
+class DepositAmountView : public BaseView, public UITextFieldDelegate {
+public:
+    using BaseView::BaseView;
+
+    std::function<void(const std::string&)> amountChanged;
+    std::function<void(const AssetBalanceModel&)> assetChanged;
+    std::shared_ptr<DepositAmountSelectAssetView> selectAssetView;
+    std::shared_ptr<UITextField> field;
+
+    bool isToWalletStyle() const { return isToWalletStyle_; }
+
+    void toWalletStyle();
+    void updateCardWhenToWalletStyle(const std::optional<CardModel>& card);
+    void transferStyle();
+    void update(const std::string& issuingFee, const CurrencyRateModel& currencyRate);
+    void addCardStyle();
+
+    void layoutSubviews() override;
+
+    std::optional<bool> textFieldShouldBeginEditing(UITextField& textField) override;
+    std::optional<bool> textFieldShouldEndEditing(UITextField& textField) override;
+    std::optional<bool> textField(UITextField& textField, NSRange range, const std::string& replacement) override;
+
+protected:
+    void initialize() override;
+
+private:
+    void setupViews();
+    void setMax(const std::string& max);
+    // One text event through the pipeline.
+    void textReported(const std::string& text);
+    void assetDidChange();
+    // Writes `max` into the field with value-changed when the field's text is greater.
+    void clampToMax();
+    void fillAll();
+    // The info line: "1 <from> = <value> <to>" for the asset's currency to USD, or the estimate.
+    void handleCurrency(const std::optional<AssetBalanceModel>& asset);
+    void handleCurrency(const std::optional<CardModel>& card, const std::optional<AssetBalanceModel>& asset);
+    // Asks for a rate; `write` gets its answer only while it is the latest word on the line.
+    void requestRate(const std::string& from, const std::string& to,
+                     std::function<void(DepositAmountView&, const CurrencyRateModel&)> write);
+    // The entry writes the line itself: answers asked for before are dropped.
+    void writeInfo(const std::string& text);
+
+    std::shared_ptr<UILabel> titleLabel_;
+    std::shared_ptr<UIView> fieldContainer_;
+    std::shared_ptr<EdgeLabel> allButton_;
+    std::shared_ptr<UILabel> infoLabel_;
+    std::shared_ptr<UIView> dotView_;
+    std::shared_ptr<UIButton> exchangeButton_;
+    bool isAddCardStyle_ = false;
+    bool isToWalletStyle_ = false;
+    std::optional<CardModel> card_;
+    std::string max_ = "0";
+    // Counts the writers of the info line: a rate answer writes only if it is still the last.
+    std::uint64_t infoGeneration_ = 0;
+};
+
+// "1 <from> = <value> <to>", the rate line of the amount entry.
+std::string rateText(const CurrencyRateModel& rate);
+// The amount times the rate, rounded half away from zero to `places`; an amount that is empty
+// or not a number counts as 0.
+std::string estimatedAmount(const std::string& amount, const std::string& rate, std::int64_t places);
