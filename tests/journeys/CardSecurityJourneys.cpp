@@ -57,7 +57,8 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
         return StepResult::done();
     }));
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
-    EXPECT_TRUE(journey->shows("59s")) << journey->describe();
+    // The countdown starts at 59s; the step's toast takes virtual time before the step ends idle.
+    EXPECT_TRUE(journey->saw("59s")) << journey->describe();
     const std::string code = this->code(email);
     ASSERT_EQ(code.size(), 6u) << "the peer issued a code for " << email;
 
