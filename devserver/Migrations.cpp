@@ -78,9 +78,21 @@ CREATE TABLE codes (
   PRIMARY KEY (dest, type)
 );
 )"},
+        // Each account's uploaded pictures, by the path the pictures are served at (their bytes
+        // are in the pictures folder, Pictures.hpp; SandboxCommon.hpp).
+        {7, R"(
+CREATE TABLE uploads (
+  path TEXT PRIMARY KEY NOT NULL,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  purpose TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX uploads_by_account ON uploads(account);
+)"},
         // The card products anyone may apply for, in the order they are offered, the product
         // record's fields as columns.
-        {7, R"(
+        {8, R"(
 CREATE TABLE card_products (
   row_id INTEGER PRIMARY KEY AUTOINCREMENT,
   create_time TEXT, currency TEXT, currency_icon TEXT, currency_id INTEGER, currency_symbol TEXT,

@@ -180,7 +180,7 @@ void checkUpload(const ReceivedRequest& request, const ApiRoute& route, Problems
 {
     checkKeys("query", request.query, route, problems);
     const auto type = request.queryValue("uploadType");
-    if (type && std::find(kUploadTypes.begin(), kUploadTypes.end(), *type) == kUploadTypes.end()) {
+    if (type && !isUploadType(*type)) {
         problems.push_back("query: uploadType " + shown(*type) + " is not an upload type");
     }
     if (mediaType(request.contentType) != "multipart/form-data") {
@@ -235,6 +235,11 @@ void checkRequest(ReceivedRequest& request, const ApiRoute* route)
     case ApiRoute::Body::form: checkFormRequest(request, *route, problems); break;
     case ApiRoute::Body::multipart: checkUpload(request, *route, problems); break;
     }
+}
+
+bool isUploadType(std::string_view type)
+{
+    return std::find(kUploadTypes.begin(), kUploadTypes.end(), type) != kUploadTypes.end();
 }
 
 } // namespace devserver

@@ -12,4 +12,7 @@ namespace devserver {
 // nullptr for a method and path that are not in the app's server API.
 void checkRequest(ReceivedRequest& request, const ApiRoute* route);
 
+// Whether the text is one of the app's upload purposes ("uploadType": "USER_IDENTITY", "AVATAR"...).
+bool isUploadType(std::string_view type);
+
 } // namespace devserver

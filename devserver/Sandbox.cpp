@@ -23,7 +23,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
-      common_(std::make_unique<SandboxCommon>(table_))
+      common_(std::make_unique<SandboxCommon>(*state_, table_))
 {
 }
 
@@ -198,16 +198,28 @@ std::vector<std::string> Sandbox::conservationProblems()
     return devserver::conservationProblems(state_->store);
 }
 
-std::string Sandbox::lastCode(const std::string& address)
+std::string Sandbox::lastCode(const std::string& address, const std::string& type)
 {
     std::lock_guard lock(mutex_);
-    return state_->codes.last(address, "EMAIL");
+    return state_->codes.last(address, type);
 }
 
 void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)
 {
     std::lock_guard lock(mutex_);
     state_->codeObserver = std::move(observer);
+}
+
+std::vector<StoredUpload> Sandbox::uploads(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return common_->uploads(email);
+}
+
+void Sandbox::setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store)
+{
+    std::lock_guard lock(mutex_);
+    state_->storePicture = std::move(store);
 }
 
 void Sandbox::setPictureBase(const std::string& baseUrl)

@@ -17,6 +17,7 @@
 #include "devserver/Answer.hpp"
 #include "devserver/BehaviourTable.hpp"
 #include "devserver/ReceivedRequest.hpp"
+#include "devserver/SandboxCommon.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -91,11 +92,18 @@ public:
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
 
-    // E-mail codes (SandboxAccounts.hpp): the last code sent to `address`, or "" when none was.
-    std::string lastCode(const std::string& address);
+    // E-mail and SMS codes (SandboxAccounts.hpp): the last code sent to `address` on the
+    // channel ("EMAIL", "PHONE"), or "" when none was.
+    std::string lastCode(const std::string& address, const std::string& type = "EMAIL");
     // Called with the address and the code each time a code is made, on the request's thread
     // (the program prints it: there is no mail).
     void onCodeSent(std::function<void(const std::string& address, const std::string& code)> observer);
+
+    // The account's uploaded pictures, oldest first (SandboxCommon.hpp).
+    std::vector<StoredUpload> uploads(const std::string& email);
+    // Where uploaded pictures' bytes go (the DevServer's Pictures::storeUpload): it keeps them
+    // and gives their path; without it every upload is refused.
+    void setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store);
 
     // The address pictures are served at ("http://127.0.0.1:PORT"); the DevServer sets it when
     // it starts listening.

@@ -114,8 +114,8 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (dest.empty()) {
         return Answer::envelope(kParamError, "dest is required");
     }
-    if (!isEmailAddress(dest)) {
-        return Answer::envelope(kParamError, "dest is not an e-mail address");
+    if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
+        return Answer::envelope(kParamError, "dest is neither an e-mail address nor a phone number");
     }
     issueCode(dest, request.field("type").value_or(kEmail));
     return Answer::envelope(kSuccess);

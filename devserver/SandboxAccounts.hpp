@@ -2,7 +2,8 @@
 // The sandbox's accounts and codes: sign-up, sign-in, password reset, e-mail codes, tokens
 // (issued, refreshed, ended) and the user's own record (nickname, invitation code).
 //
-// Codes: "/user/vcode/send" makes a new six-digit code for the address and channel ("EMAIL"),
+// Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
+// e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),
 // "/user/vcode/sendToCurrentUser" one for the signed-in account's e-mail address (the earlier
 // one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
 // "type" and changes nothing; signing up and resetting the password take only the last e-mail

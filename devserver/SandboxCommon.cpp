@@ -1,14 +1,21 @@
 #include "devserver/SandboxCommon.hpp"
 
 #include "devserver/RegionList.hpp"
+#include "devserver/RequestChecks.hpp"
+#include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
+
+#include <sqlite3.h>
 
 namespace devserver {
 
 using namespace sandbox;
 
-SandboxCommon::SandboxCommon(BehaviourTable& table)
+SandboxCommon::SandboxCommon(SandboxState& state, BehaviourTable& table) : state_(state)
 {
+    table.add("POST", "/common/upload",
+              {[this](const ReceivedRequest& request, const std::string& email) { return upload(request, email); }});
     table.add("GET", "/front/common/update",
               {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", version_); },
                false});
@@ -30,6 +37,39 @@ bool SandboxCommon::setVersion(const std::string& versionJson)
     }
     version_ = dumped(version);
     return true;
+}
+
+Answer SandboxCommon::upload(const ReceivedRequest& request, const std::string& email)
+{
+    if (!isUploadType(request.queryValue("uploadType").value_or(""))) {
+        return Answer::envelope(kParamError, "uploadType is none of the upload purposes");
+    }
+    if (request.files.size() != 1 || request.files.front().content.empty()) {
+        return Answer::envelope(kParamError, "the body must hold exactly one non-empty file");
+    }
+    const std::string bytes(request.files.front().content);
+    const auto path = state_.storePicture ? state_.storePicture(bytes) : std::nullopt;
+    if (!path) {
+        return Answer::envelope(kParamError, "the file is no JPEG or PNG picture");
+    }
+    Statement(state_.store.handle(), "INSERT INTO uploads (path, account, purpose, size, at) VALUES (?, ?, ?, ?, ?)",
+              {*path, state_.accountId(email), *request.queryValue("uploadType"),
+               static_cast<std::int64_t>(bytes.size()), state_.now()})
+        .run();
+    return Answer::envelope(kSuccess, "", dumped(nlohmann::json::array({state_.pictureBase + *path})));
+}
+
+std::vector<StoredUpload> SandboxCommon::uploads(const std::string& email)
+{
+    Statement rows(state_.store.handle(),
+                   "SELECT u.purpose, u.path, u.size FROM uploads u JOIN accounts a ON a.id = u.account "
+                   "WHERE a.email = ? ORDER BY u.at, u.rowid",
+                   {email});
+    std::vector<StoredUpload> found;
+    while (rows.step() == SQLITE_ROW) {
+        found.push_back({rows.text(0), rows.text(1), rows.integer(2)});
+    }
+    return found;
 }
 
 } // namespace devserver

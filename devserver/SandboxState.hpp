@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -21,6 +22,9 @@ struct SandboxState {
     AccountStore accounts{store};
     CodeStore codes{store};
     std::function<void(const std::string& address, const std::string& code)> codeObserver;
+    // Keeps an uploaded picture's bytes and gives the path it is served at (Pictures::storeUpload);
+    // unset until a DevServer serves the pictures.
+    std::function<std::optional<std::string>(const std::string& bytes)> storePicture;
     // Milliseconds since 1970; the system clock unless a test replaces it.
     std::function<std::int64_t()> clock;
     // "http://127.0.0.1:PORT" once the peer listens; "" before.

@@ -38,6 +38,16 @@ bool isEmailAddress(std::string_view text)
            std::all_of(ending.begin(), ending.end(), isLetter);
 }
 
+bool isPhoneDestination(std::string_view text)
+{
+    const std::size_t dash = text.find('-');
+    if (text.size() > 32 || text.empty() || text.front() != '+' || dash == std::string_view::npos) return false;
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(text.substr(1, dash - 1)) && digits(text.substr(dash + 1));
+}
+
 std::string dumped(const nlohmann::json& json)
 {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

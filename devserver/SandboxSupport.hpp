@@ -26,6 +26,10 @@ constexpr int kVerifyCodeError = 630;
 // letters; at most 254 bytes. Anything else (spaces, control bytes, other text) is not one.
 bool isEmailAddress(std::string_view text);
 
+// A phone number as the app sends it for an SMS code: "+", the dialling code's digits, "-" and
+// the number's digits ("+44-7700900123"); at most 32 bytes.
+bool isPhoneDestination(std::string_view text);
+
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);
 // A JSON string literal of `text`.

@@ -138,10 +138,12 @@ int launchApp(int argc, char** argv)
         ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
         ::setenv("VORLIX_WEB_URL", localServer->baseURL().c_str(), 1);
         std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
-        // No mail leaves this machine: the person at the app reads the codes here.
+        // No mail or SMS leaves this machine: the person at the app reads the codes here (the
+        // peer sends codes to e-mail addresses and to phone numbers, which have no "@").
         localServer->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
+            const char* kind = address.find('@') == std::string::npos ? "SMS" : "e-mail";
             // The address came in a request: its control characters are escaped for the terminal.
-            std::fprintf(stderr, "e-mail code for %s: %s\n", devserver::escapedForLog(address).c_str(), code.c_str());
+            std::fprintf(stderr, "%s code for %s: %s\n", kind, devserver::escapedForLog(address).c_str(), code.c_str());
         });
         // The peer on this machine is the network: the start tasks run without one.
         NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);

@@ -453,6 +453,73 @@ TEST_F(DevServerTest, ImageUploadParts)
     }
 }
 
+// An upload is kept for its account, with its purpose, and served back at the address the answer
+// gives; a body the sandbox cannot take (checked even without the request checks) is the
+// envelope's parameter error and stores nothing.
+TEST(DevServerUploads, TheSandboxKeepsEachUploadAndServesItBack)
+{
+    DevServer server({.validate = false});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const std::string token = server.issueToken("ann@example.com");
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF\0bytes";
+    const auto upload = [&](const std::string& query, const std::vector<std::string>& parts) {
+        Request request;
+        request.method = "POST";
+        request.target = "/common/upload" + query;
+        request.headers = appHeaders(token);
+        request.contentType = "multipart/form-data; boundary=XyZ";
+        for (const auto& content : parts) {
+            request.body += "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"upload.png\"\r\n"
+                            "Content-Type: image/png\r\n\r\n" + content + "\r\n";
+        }
+        request.body += "--XyZ--\r\n";
+        return roundTrip(port, request).value_or(Reply{});
+    };
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<std::string> parts;
+    };
+    const Case refused[] = {
+        {"no purpose", "", {jpeg}},
+        {"a purpose the app does not have", "?uploadType=SELFIE", {jpeg}},
+        {"no part", "?uploadType=USER_IDENTITY", {}},
+        {"two parts", "?uploadType=USER_IDENTITY", {jpeg, jpeg}},
+        {"an empty part", "?uploadType=USER_IDENTITY", {""}},
+        {"no picture", "?uploadType=USER_IDENTITY", {"GIF89a"}},
+    };
+    for (const Case& c : refused) {
+        const auto body = nlohmann::json::parse(upload(c.query, c.parts).body, nullptr, false);
+        EXPECT_EQ(body["code"], 401) << c.name;
+    }
+    EXPECT_TRUE(server.sandbox().uploads("ann@example.com").empty());
+
+    const auto answer = nlohmann::json::parse(upload("?uploadType=USER_IDENTITY", {jpeg}).body, nullptr, false);
+    ASSERT_EQ(answer["code"], 200) << answer.dump();
+    ASSERT_TRUE(answer["data"].is_array() && answer["data"].size() == 1u) << answer.dump();
+    const std::string address = answer["data"][0];
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    ASSERT_EQ(address.rfind(base + "/files/uploads/", 0), 0u) << address;
+    const auto stored = server.sandbox().uploads("ann@example.com");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].purpose, "USER_IDENTITY");
+    EXPECT_EQ(base + stored[0].path, address);
+    EXPECT_EQ(stored[0].size, static_cast<std::int64_t>(jpeg.size()));
+    Request fetch;
+    fetch.target = stored[0].path;
+    const auto served = roundTrip(port, fetch);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body, jpeg);
+
+    // A second upload has an address of its own; another account sees none of them.
+    const auto again = nlohmann::json::parse(upload("?uploadType=AVATAR", {jpeg}).body, nullptr, false);
+    EXPECT_NE(again["data"][0], address);
+    EXPECT_EQ(server.sandbox().uploads("ann@example.com").size(), 2u);
+    EXPECT_TRUE(server.sandbox().uploads("bob@example.com").empty());
+}
+
 // The app's HTTP client keeps connections open and may send chunked bodies.
 TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
 {
@@ -531,9 +598,10 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
 }
 
-// A code goes only to an e-mail address: anything else, control bytes first of all (they would
-// reach the terminal of whoever reads the codes), is the envelope's parameter error.
-TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
+// A code goes only to an e-mail address or a phone number ("+44-7700900123"): anything else,
+// control bytes first of all (they would reach the terminal of whoever reads the codes), is the
+// envelope's parameter error.
+TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddressesAndPhoneNumbers)
 {
     std::vector<std::string> printed;
     server_.sandbox().onCodeSent([&](const std::string& address, const std::string&) { printed.push_back(address); });
@@ -560,6 +628,12 @@ TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddresses)
         {"digits ending", "ann@example.123", false},
         {"empty local part", "@example.com", false},
         {"too long", std::string(250, 'a') + "@example.com", false},
+        {"a phone number", "+44-7700900123", true},
+        {"a phone without a dialling code", "+-7700900123", false},
+        {"a phone without the plus", "44-7700900123", false},
+        {"a dialling code without a number", "+44-", false},
+        {"a phone with a space", "+44-7700 900123", false},
+        {"a phone with a new line", "+44-7700900123\n+1-5", false},
     };
     for (const auto& c : cases) {
         printed.clear();

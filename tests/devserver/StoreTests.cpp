@@ -147,3 +147,37 @@ TEST_F(StoreFile, TheIdentityStatusOfEachAccountIsThereWhenTheFileIsOpenedAgain)
     EXPECT_EQ(sqlite3_column_int(count, 0), 2);
     sqlite3_finalize(count);
 }
+
+// A code sent in one run still verifies in the next (the person read it off the terminal before
+// a restart); only the last code of a destination does.
+TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
+{
+    const auto request = [](const char* method, const char* path, ReceivedRequest::Pairs fields) {
+        ReceivedRequest made;
+        made.method = method;
+        made.path = path;
+        made.fields = std::move(fields);
+        return made;
+    };
+    std::string first;
+    {
+        Sandbox before(path());
+        ASSERT_TRUE(before.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7700900123"}, {"type", "PHONE"}})));
+        first = before.lastCode("+44-7700900123", "PHONE");
+        ASSERT_TRUE(before.answer(request("POST", "/user/vcode/send", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})));
+    }
+    Sandbox after(path());
+    EXPECT_EQ(after.lastCode("+44-7700900123", "PHONE"), first);
+    const auto verifies = [&](const std::string& dest, const std::string& code, const char* type = "PHONE") {
+        const auto answer = after.answer(
+            request("PUT", "/user/vcode/verify", {{"dest", dest}, {"type", type}, {"verificationCode", code}}));
+        return answer && nlohmann::json::parse(answer->body)["code"] == 200;
+    };
+    EXPECT_TRUE(verifies("+44-7700900123", first));
+    EXPECT_FALSE(verifies("+44-7700900124", first));
+    EXPECT_TRUE(verifies("ann@example.com", after.lastCode("ann@example.com"), "EMAIL"));
+    ASSERT_TRUE(after.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7700900123"}, {"type", "PHONE"}})));
+    if (after.lastCode("+44-7700900123", "PHONE") != first) { // one chance in a million to be the same
+        EXPECT_FALSE(verifies("+44-7700900123", first)) << "only the last code verifies";
+    }
+}

@@ -176,6 +176,16 @@ TEST_F(PangoMeasurementTest, MeasuresLatinAndChineseInTheirFonts)
     EXPECT_GT(pingFang.lineHeight(), font.lineHeight());
 }
 
+// A symbol neither Roboto nor Noto Sans CJK has is set in DejaVu Sans Mono (every glyph 0.602 em
+// wide), not drawn as a missing-glyph box: the pick rows' marker "⌵".
+TEST_F(PangoMeasurementTest, SymbolsTheTextFontsLackComeFromTheSymbolFace)
+{
+    for (const char* name : {"Roboto-Regular", "PingFangSC-Regular"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(sizeWithFont("\u2335", *UIFont::font(name, 14)).width, 1233.0 / 2048 * 14, 0.05);
+    }
+}
+
 TEST_F(PangoMeasurementTest, WrapsAndTruncatesWithinTheWidth)
 {
     NSParagraphStyle tail;

@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr const char* kFallbackFamilies = ",Noto Sans CJK SC";
+// Symbols neither Roboto nor Noto Sans CJK has ("⌵", the marker of pick rows) come from
+// DejaVu Sans Mono, last.
+constexpr const char* kFallbackFamilies = ",Noto Sans CJK SC,DejaVu Sans Mono";
 
 struct FixedName {
     const char* postScriptName;
@@ -27,12 +29,12 @@ struct FixedName {
 const std::array<FixedName, 6>& fixedNames()
 {
     static const std::array<FixedName, 6> names{{
-        {"Roboto-Regular", {"Roboto", "Roboto,Noto Sans CJK SC", 400, false}},
-        {"Roboto-Medium", {"Roboto", "Roboto,Noto Sans CJK SC", 500, false}},
-        {"Roboto-Bold", {"Roboto", "Roboto,Noto Sans CJK SC", 700, false}},
-        {"Roboto-BoldItalic", {"Roboto", "Roboto,Noto Sans CJK SC", 700, true}},
-        {"PingFangSC-Regular", {"PingFang SC", "Noto Sans CJK SC,Roboto", 400, false}},
-        {"PingFangSC-Medium", {"PingFang SC", "Noto Sans CJK SC,Roboto", 500, false}},
+        {"Roboto-Regular", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 400, false}},
+        {"Roboto-Medium", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 500, false}},
+        {"Roboto-Bold", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 700, false}},
+        {"Roboto-BoldItalic", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 700, true}},
+        {"PingFangSC-Regular", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono", 400, false}},
+        {"PingFangSC-Medium", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono", 500, false}},
     }};
     return names;
 }
@@ -54,6 +56,7 @@ constexpr DefaultFile kDefaultFiles[] = {
     // Latin beside it.
     {"NotoSansCJKsc-Medium", "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc"},
     {"NotoSansCJKsc-Bold", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
+    {"DejaVuSansMono", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
 };
 
 // Asks a configuration of the system's own (made for the question and destroyed after, so that

@@ -1,7 +1,8 @@
 #pragma once
 // The fonts text is set in. A private fontconfig configuration accepts only the app's font files
 // (Roboto and Noto Sans CJK in regular, medium and bold from the system's font folders, so that
-// Chinese keeps the weight of the font it falls back from, and every file registered with
+// Chinese keeps the weight of the font it falls back from; DejaVu Sans Mono for the symbols
+// neither has, such as "⌵"; and every file registered with
 // UIFont::registerFontFile), so that measurements do not depend on what else the machine has
 // installed; it is also fontconfig's current configuration, so that nothing in the process
 // loads the system's. Pango's font map and the measuring context are made from it once per

@@ -3,6 +3,8 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 
+#include <algorithm>
+
 void StoreTest::SetUp()
 {
     ServerTest::SetUp();
@@ -32,6 +34,12 @@ bool StoreTest::refreshed(const std::function<void(std::function<void()>)>& refr
 bool StoreTest::showsLoading(const std::shared_ptr<UIView>& view)
 {
     return ToastCenter::shared().toastActivityView(*view) != nullptr;
+}
+
+bool StoreTest::anIndicatorShows()
+{
+    const auto activities = ToastCenter::shared().activities();
+    return std::any_of(activities.begin(), activities.end(), [](const auto& record) { return record.showing; });
 }
 
 std::vector<std::string> StoreTest::errorLines() const

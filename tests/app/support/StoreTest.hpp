@@ -21,6 +21,8 @@ protected:
     devserver::Sandbox& sandbox() { return server.sandbox(); }
     // Whether the view shows an activity indicator now.
     static bool showsLoading(const std::shared_ptr<UIView>& view);
+    // Whether any activity indicator shows now, on a view or on the window.
+    static bool anIndicatorShows();
     // Every error line the app logged.
     std::vector<std::string> errorLines() const;
 
