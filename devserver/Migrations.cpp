@@ -101,6 +101,17 @@ CREATE TABLE transfers (
 );
 CREATE INDEX transfers_by_payer ON transfers(payer);
 )"},
+        // The card products anyone may apply for, in the order they are offered, the product
+        // record's fields as columns.
+        {9, R"(
+CREATE TABLE card_products (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  create_time TEXT, currency TEXT, currency_icon TEXT, currency_id INTEGER, currency_symbol TEXT,
+  daily_atm_limit TEXT, daily_consumption_limit TEXT, decimal_places INTEGER, enable_activity INTEGER,
+  feature TEXT, fee_issuing TEXT, fee_kyc TEXT, fee_month TEXT, id INTEGER, level INTEGER, name TEXT,
+  network TEXT, recharge_fee_rate TEXT, status TEXT, style_config TEXT, type TEXT, update_time TEXT
+);
+)"},
     };
     return list;
 }

@@ -58,15 +58,48 @@ nlohmann::json recordOfRow(const Statement& row, const RecordColumns& columns, i
     return record;
 }
 
-nlohmann::json accountRecords(Store& store, const std::string& table, std::int64_t account, const RecordColumns& columns)
+namespace {
+
+nlohmann::json recordsOfRows(Statement& rows, const RecordColumns& columns)
 {
-    Statement rows(store.handle(), "SELECT " + columnNames(columns) + " FROM " + table + " WHERE account = ? ORDER BY row_id",
-                   {account});
     nlohmann::json list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
         list.push_back(recordOfRow(rows, columns));
     }
     return list;
+}
+
+} // namespace
+
+nlohmann::json accountRecords(Store& store, const std::string& table, std::int64_t account, const RecordColumns& columns)
+{
+    Statement rows(store.handle(), "SELECT " + columnNames(columns) + " FROM " + table + " WHERE account = ? ORDER BY row_id",
+                   {account});
+    return recordsOfRows(rows, columns);
+}
+
+nlohmann::json tableRecords(Store& store, const std::string& table, const RecordColumns& columns)
+{
+    Statement rows(store.handle(), "SELECT " + columnNames(columns) + " FROM " + table + " ORDER BY row_id");
+    return recordsOfRows(rows, columns);
+}
+
+bool replaceTableRecords(Store& store, const std::string& table, const nlohmann::json& records,
+                         const RecordColumns& columns)
+{
+    Store::Transaction transaction(store);
+    Statement(store.handle(), "DELETE FROM " + table).run();
+    for (const auto& record : records) {
+        auto values = rowValues(record, columns);
+        if (!values) {
+            return false;
+        }
+        Statement(store.handle(),
+                  "INSERT INTO " + table + " (" + columnNames(columns) + ") VALUES (" + placeholders(columns.size()) + ")",
+                  std::move(*values))
+            .run();
+    }
+    return transaction.commit();
 }
 
 std::string columnNames(const RecordColumns& columns)

@@ -30,6 +30,12 @@ std::optional<std::vector<SqlValue>> rowValues(const nlohmann::json& record, con
 nlohmann::json recordOfRow(const Statement& row, const RecordColumns& columns, int first = 0);
 // The records of the account's rows of `table`, oldest row first, as a JSON array.
 nlohmann::json accountRecords(Store& store, const std::string& table, std::int64_t account, const RecordColumns& columns);
+// The records of every row of `table`, oldest row first, as a JSON array.
+nlohmann::json tableRecords(Store& store, const std::string& table, const RecordColumns& columns);
+// The rows of `table` become the records, in their order, in one transaction; false, and
+// nothing changed, when a record does not fit the columns (rowValues).
+bool replaceTableRecords(Store& store, const std::string& table, const nlohmann::json& records,
+                         const RecordColumns& columns);
 // "a, b, c" and "?, ?, ?" for the columns.
 std::string columnNames(const RecordColumns& columns);
 std::string placeholders(std::size_t count);

@@ -129,6 +129,12 @@ bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
     return cards_->setCards(email, cardsJson);
 }
 
+bool Sandbox::setCardProducts(const std::string& productsJson)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->setCardProducts(productsJson);
+}
+
 bool Sandbox::setAssets(const std::string& email, const std::string& assetsJson)
 {
     std::lock_guard lock(mutex_);
@@ -170,6 +176,12 @@ std::string Sandbox::cards(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return cards_->cards(email);
+}
+
+std::string Sandbox::cardProducts()
+{
+    std::lock_guard lock(mutex_);
+    return cards_->cardProducts();
 }
 
 std::string Sandbox::assets(const std::string& email)

@@ -1,8 +1,8 @@
 #pragma once
 // The server's own behaviour for the endpoints the local peer knows how to serve, with the
 // state behind it in one SQLite store (Store.hpp): accounts and tokens, each account's cards
-// and wallet assets with their balances, the ledger of money movements and the answers to
-// recent money requests. Server-wide lists that no request changes (the currency rates, the
+// and wallet assets with their balances, the card products offered to every account, the
+// ledger of money movements and the answers to recent money requests. Server-wide lists that no request changes (the currency rates, the
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
@@ -72,6 +72,8 @@ public:
     // {"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""}. Picture paths
     // ("/files/...") are kept as paths and sent as addresses of this peer.
     bool setCards(const std::string& email, const std::string& cardsJson);
+    // The card products, the same for every account (none at first).
+    bool setCardProducts(const std::string& productsJson);
     bool setAssets(const std::string& email, const std::string& assetsJson);
     bool setCurrencyRates(const std::string& ratesJson);
     bool setVersion(const std::string& versionJson);
@@ -90,6 +92,7 @@ public:
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
     std::string cards(const std::string& email);
+    std::string cardProducts();
     std::string assets(const std::string& email);
     std::optional<std::string> assetBalance(const std::string& email, const std::string& currency);
     std::optional<std::string> cardBalance(const std::string& email, std::int64_t cardAssetId);

@@ -51,6 +51,35 @@ const RecordColumns& cardColumns()
     return columns;
 }
 
+// The card product record, key by key, as the product list sends it.
+const RecordColumns& productColumns()
+{
+    static const RecordColumns columns = {
+        {"createTime", "create_time", Kind::text},
+        {"currency", "currency", Kind::text},
+        {"currencyIcon", "currency_icon", Kind::text},
+        {"currencyId", "currency_id", Kind::integer},
+        {"currencySymbol", "currency_symbol", Kind::text},
+        {"dailyAtmLimit", "daily_atm_limit", Kind::text},
+        {"dailyConsumptionLimit", "daily_consumption_limit", Kind::text},
+        {"decimalPlaces", "decimal_places", Kind::integer},
+        {"enableActivity", "enable_activity", Kind::flag},
+        {"feature", "feature", Kind::text},
+        {"feeIssuing", "fee_issuing", Kind::text},
+        {"feeKyc", "fee_kyc", Kind::text},
+        {"feeMonth", "fee_month", Kind::text},
+        {"id", "id", Kind::integer},
+        {"level", "level", Kind::integer},
+        {"name", "name", Kind::text},
+        {"network", "network", Kind::text},
+        {"rechargeFeeRate", "recharge_fee_rate", Kind::text},
+        {"status", "status", Kind::text},
+        {"styleConfig", "style_config", Kind::text},
+        {"type", "type", Kind::text},
+        {"updateTime", "update_time", Kind::text},
+    };
+    return columns;
+}
 
 } // namespace
 
@@ -63,6 +92,9 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
     };
     table.add("GET", "/card/all/list", {[this](const ReceivedRequest&, const std::string& email) {
                   return Answer::envelope(kSuccess, "", cards(email));
+              }});
+    table.add("GET", "/card/all/credit", {[this](const ReceivedRequest&, const std::string&) {
+                  return Answer::envelope(kSuccess, "", cardProducts());
               }});
     table.add("GET", "/cardAsset/balance", row(&SandboxCards::cardBalance));
     table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
@@ -96,6 +128,19 @@ bool SandboxCards::setCardBalance(const std::string& email, std::int64_t cardAss
     Statement(state_.store.handle(), "UPDATE cards SET balance = ? WHERE row_id = ?", {balance, card->row}).run();
     recordOutsideChange(state_.store, *card, amount - before, "seed");
     return transaction.commit();
+}
+
+bool SandboxCards::setCardProducts(const std::string& productsJson)
+{
+    const auto products = objectArray(productsJson);
+    return products && replaceTableRecords(state_.store, "card_products", *products, productColumns());
+}
+
+std::string SandboxCards::cardProducts()
+{
+    auto list = tableRecords(state_.store, "card_products", productColumns());
+    state_.addPictureAddresses(list);
+    return dumped(list);
 }
 
 std::string SandboxCards::cards(const std::string& email)

@@ -1,7 +1,8 @@
 #pragma once
 // The sandbox's cards: one row per card of an account (table cards: the card record's fields
 // as columns, the balance among them, and the cancel reason once there is one), the card list
-// and balance, and the operations that move a card between statuses (ACTIVE <-> LOCKED,
+// and balance, the card products anyone may apply for (table card_products, the same list for
+// every account, in the order seeded), and the operations that move a card between statuses (ACTIVE <-> LOCKED,
 // ACTIVE <-> SUSPENDED, any live status -> CANCELED with its reason, ARRIVED ->
 // PENDING_ACTIVATION); a move the status does not allow, or another account's card, is refused
 // with code 401.
@@ -29,6 +30,11 @@ public:
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
     // The account's cards as the card list sends them (a JSON array).
     std::string cards(const std::string& email);
+    // The card products (the same for every account) become those of the JSON array, in its
+    // order; false, and nothing changed, when the text is not an array of product records.
+    bool setCardProducts(const std::string& productsJson);
+    // The card products as the product list sends them (a JSON array).
+    std::string cardProducts();
 
 private:
     Answer cardBalance(const ReceivedRequest& request, const std::string& email);

@@ -1,6 +1,7 @@
 #include "journey/JourneyRunner.hpp"
 
 #include "platform/desktop/DesktopCommands.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -133,6 +134,10 @@ BusyProbe journey_probes::app()
         }
         if (const std::size_t requests = HTTPClient::shared().requestsInFlight()) {
             return std::to_string(requests) + " HTTP request(s) in flight";
+        }
+        // A downloaded picture is still decoded on a global queue before it shows.
+        if (const std::size_t pictures = RemoteImageLoader::shared().loadsInFlight()) {
+            return std::to_string(pictures) + " picture(s) loading";
         }
         if (auto window = UIApplication::shared().keyWindow(); window && isTransitionUnderWay(*window)) {
             return std::string("a push, pop, presentation or dismissal under way");

@@ -45,7 +45,8 @@ namespace journey_probes {
 // Work queued on the main run loop or timers scheduled on it.
 BusyProbe mainQueue();
 // What keeps a whole app busy: tasks and one-shot timers on the main run loop (repeating ones
-// never end), HTTP requests whose completion has not run, a screen transition in the key window.
+// never end), HTTP requests whose completion has not run, pictures of the remote-image loader on
+// their way to a view, a screen transition in the key window.
 BusyProbe app();
 } // namespace journey_probes
 

@@ -8,36 +8,86 @@
 
 namespace {
 
-// The demo card's style: its face pictures, colours and the buttons of the card tab.
-constexpr const char* kDemoCardStyle =
-    R"({"background":"#FF0F4CA7","icon":"/files/cards/blue.png","miniIcon":"/files/cards/blue-mini.png",)"
-    R"("color":"#FFFFFFFF","lightColor":"#B3FFFFFF","button_color":"#FF0F4CA7",)"
-    R"("card_operations":[)"
-    R"({"icon":"icon_card_deposit","title":"Deposit","router":"zimbrook://vip.route/zimbrook/card/deposit","local":true},)"
-    R"({"icon":"icon_wallet_detail_withdraw","title":"Withdraw","router":"zimbrook://vip.route/zimbrook/card/withdraw","local":true},)"
-    R"({"icon":"icon_operation_cvv","title":"CVV","router":"zimbrook://vip.route/zimbrook/card/cvv","local":true}],)"
-    R"("default_card_number":"5236000000000000","default_card_holder":"CARD HOLDER","default_valid_thru":"MM/YY"})";
-
-std::string demoCards()
+// A card style: its face pictures, colours, the buttons of the card tab and the face's
+// placeholders.
+std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor)
 {
-    const nlohmann::json card = {
-        {"balance", "125.40"},
-        {"cardAssetId", 11},
+    const nlohmann::json operations = nlohmann::json::array({
+        {{"icon", "icon_card_deposit"}, {"title", "Deposit"}, {"router", "zimbrook://vip.route/zimbrook/card/deposit"}, {"local", true}},
+        {{"icon", "icon_wallet_detail_withdraw"}, {"title", "Withdraw"}, {"router", "zimbrook://vip.route/zimbrook/card/withdraw"}, {"local", true}},
+        {{"icon", "icon_operation_cvv"}, {"title", "CVV"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
+    });
+    return nlohmann::json{{"background", "#FF0F4CA7"},
+                          {"icon", "/files/cards/" + face + ".png"},
+                          {"miniIcon", "/files/cards/" + face + "-mini.png"},
+                          {"color", color},
+                          {"lightColor", lightColor},
+                          {"button_color", "#FF0F4CA7"},
+                          {"card_operations", operations},
+                          {"default_card_number", "5236000000000000"},
+                          {"default_card_holder", "CARD HOLDER"},
+                          {"default_valid_thru", "MM/YY"}}
+        .dump();
+}
+
+nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std::string& number, const std::string& name,
+                        const std::string& status, const std::string& balance, const std::string& face)
+{
+    return {
+        {"balance", balance},
+        {"cardAssetId", cardAssetId},
         {"cardHolder", "DEMO USER"},
-        {"cardId", 1},
-        {"cardNumber", "5236480012344081"},
+        {"cardId", cardId},
+        {"cardNumber", number},
         {"currency", "USD"},
         {"currencyIcon", "/files/assets/USD.png"},
         {"currencySymbol", "$"},
         {"decimalPlaces", 2},
         {"expireMonth", "08"},
         {"expireYear", "2029"},
-        {"last4", "4081"},
-        {"name", "Vorlix Blue"},
-        {"status", "ACTIVE"},
-        {"styleConfig", kDemoCardStyle},
+        {"last4", number.substr(number.size() - 4)},
+        {"name", name},
+        {"status", status},
+        {"styleConfig", face == "black" ? cardStyle(face, "#FFD9B25F", "#B3D9B25F") : cardStyle(face, "#FFFFFFFF", "#B3FFFFFF")},
     };
-    return nlohmann::json::array({card}).dump();
+}
+
+// Two active cards with a locked one between them: the card home shows both kinds.
+std::string demoCards()
+{
+    return nlohmann::json::array({
+                                     demoCard(1, 11, "5236480012344081", "Vorlix Blue", "ACTIVE", "125.40", "blue"),
+                                     demoCard(2, 12, "5236480012347315", "Vorlix Black", "LOCKED", "48.00", "black"),
+                                     demoCard(3, 13, "5236480012342269", "Vorlix Travel", "ACTIVE", "0.00", "blue"),
+                                 })
+        .dump();
+}
+
+nlohmann::json demoProduct(std::int64_t id, const std::string& name, const std::string& type, const std::string& feeIssuing,
+                           const std::string& styleConfig)
+{
+    nlohmann::json product = {
+        {"currency", "USD"},  {"currencyIcon", "/files/assets/USD.png"}, {"currencyId", 1}, {"currencySymbol", "$"},
+        {"decimalPlaces", 2}, {"enableActivity", false},                 {"feeIssuing", feeIssuing},
+        {"feeMonth", "0.00"}, {"id", id},                                {"level", id},
+        {"name", name},       {"network", "VISA"},                       {"rechargeFeeRate", "0.01"},
+        {"status", "ENABLE"}, {"type", type},
+    };
+    if (!styleConfig.empty()) {
+        product["styleConfig"] = styleConfig;
+    }
+    return product;
+}
+
+// Three products; the last has no style, as a product the server has not dressed yet.
+std::string demoCardProducts()
+{
+    return nlohmann::json::array({
+                                     demoProduct(1, "Vorlix Blue", "VIRTUAL", "0.00", cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
+                                     demoProduct(2, "Vorlix Black", "PHYSICAL", "9.90", cardStyle("black", "#FFD9B25F", "#B3D9B25F")),
+                                     demoProduct(3, "Vorlix Basic", "VIRTUAL", "0.00", ""),
+                                 })
+        .dump();
 }
 
 } // namespace
@@ -65,6 +115,9 @@ void seedDemoState(devserver::Sandbox& sandbox)
         sandbox.setAssets(payee, R"([{"assetId":1,"balance":"80.00","currency":"USD","decimalPlaces":2,"defaultAsset":true,)"
                                  R"("icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])");
         sandbox.addTransfer(email, payee, 1, "25.00");
+    }
+    if (sandbox.cardProducts() == "[]") {
+        sandbox.setCardProducts(demoCardProducts());
     }
     sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"

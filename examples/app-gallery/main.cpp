@@ -6,7 +6,8 @@
 // placeholder (first shown, and again after a visit to another tab), the sign-in screen (empty,
 // filled, and prefilled with a refusal's toast; empty in Chinese too), the page
 // title header with a three-line subtitle in both languages, two card links over the card list
-// (the lock confirmation, and the reason sheet after the cancel confirmation), the biometric
+// (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
+// the card carousel (CardPages.hpp), the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -29,6 +30,8 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "devserver/DevServer.hpp"
+#include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -384,9 +387,18 @@ int main(int argc, char** argv)
     }
     const fs::path& folder = start.folder;
     std::error_code ec;
-    // Screens that load something ask a loopback port nothing listens on, never the service;
-    // the wallet pages start a peer of their own.
-    ::setenv("VORLIX_API_URL", "http://127.0.0.1:9", 1);
+    // The card tab is drawn before its two loads answer: a local peer holds them, and the app
+    // asks nothing of the network (the wallet pages start a peer of their own).
+    DevServer peer;
+    if (peer.start() < 0) {
+        std::fprintf(stderr, "could not start the local peer\n");
+        return 1;
+    }
+    for (const char* path : {"/card/all/list", "/card/all/credit"}) {
+        peer.handle("GET", path, [](const ReceivedRequest&) { return Answer::envelope(200, "", "[]").held(); });
+    }
+    setenv("VORLIX_API_URL", peer.baseURL().c_str(), 1);
+    setenv("VORLIX_WEB_URL", peer.baseURL().c_str(), 1);
 
     bool written = true;
     for (const char* language : {"en", "zh-Hans"}) {
@@ -430,6 +442,7 @@ int main(int argc, char** argv)
                           })
               && written;
     written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
+    written = writeCardPages(folder) && written;
     written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     const auto phone = DeviceProfile::notchedPhone();
     written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;

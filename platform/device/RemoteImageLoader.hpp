@@ -49,6 +49,9 @@ public:
     std::optional<URL> imageURL(const UIImageView& imageView) const;
     // Whether the view's picture is still on its way.
     bool isLoading(const UIImageView& imageView) const;
+    // Addresses whose picture is still on its way to a view (from the disk, the network or a
+    // decoder), counted until the picture is set or the load ends: what keeps an app from idle.
+    std::size_t loadsInFlight() const { return fetches_.size(); }
 
     // The downloader: fetches and decodes one picture, without the caches. The completion runs
     // once on the main queue with the image, or with the error (an answer that does not decode

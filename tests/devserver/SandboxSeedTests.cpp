@@ -4,6 +4,7 @@
 #include "devserver/Sandbox.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -35,5 +36,34 @@ TEST(SandboxSeeds, ARecordTheStoreCannotKeepWholeRefusesTheSeed)
         EXPECT_FALSE(c.cards ? sandbox.setCards("bob@example.com", c.json) : sandbox.setAssets("bob@example.com", c.json));
         EXPECT_FALSE(sandbox.hasAccount("bob@example.com")) << "not even the account is made";
         EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+    }
+}
+
+// The card products are one list for every account, answered in the seed's order with the
+// peer's own address in their pictures; a seed it cannot keep whole leaves the list as it was.
+TEST(SandboxSeeds, CardProductsAreOneListForEveryAccount)
+{
+    devserver::Sandbox sandbox;
+    sandbox.setPictureBase("http://127.0.0.1:4321");
+    const std::string products =
+        R"([{"id":2,"name":"Black","styleConfig":"{\"icon\":\"/files/cards/black.png\"}"},{"id":1,"name":"Blue","enableActivity":true}])";
+    ASSERT_TRUE(sandbox.setCardProducts(products));
+    const std::string sent =
+        R"([{"id":2,"name":"Black","styleConfig":"{\"icon\":\"http://127.0.0.1:4321/files/cards/black.png\"}"},)"
+        R"({"enableActivity":true,"id":1,"name":"Blue"}])";
+    for (const char* email : {"ann@example.com", "bob@example.com"}) {
+        SCOPED_TRACE(email);
+        ReceivedRequest request;
+        request.method = "GET";
+        request.path = "/card/all/credit";
+        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        const auto answer = nlohmann::json::parse(sandbox.answer(request).value_or(Answer{}).body, nullptr, false);
+        EXPECT_EQ(answer.value("code", 0), 200);
+        EXPECT_EQ(answer.value("data", nlohmann::json()), nlohmann::json::parse(sent));
+    }
+    for (const char* refused : {R"([{"id":3,"cardNo":"1"}])", R"([{"id":"3"}])", R"({"id":3})"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(sandbox.setCardProducts(refused));
+        EXPECT_EQ(nlohmann::json::parse(sandbox.cardProducts()), nlohmann::json::parse(sent));
     }
 }

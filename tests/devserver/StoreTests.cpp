@@ -49,20 +49,23 @@ int latestVersion()
 
 } // namespace
 
-TEST_F(StoreFile, CardsAndAssetsSeededIntoAFileAreThereWhenItIsOpenedAgain)
+TEST_F(StoreFile, CardsAssetsAndProductsSeededIntoAFileAreThereWhenItIsOpenedAgain)
 {
     const std::string cards =
         R"([{"balance":"12.50","cardAssetId":11,"cardId":1,"cardNumber":"5236000000004081","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])";
     const std::string assets =
         R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2,"defaultAsset":true,"type":"FIAT_CURRENCY"},)"
         R"({"assetId":2,"balance":"0.000001","currency":"USDT","decimalPlaces":6,"defaultAsset":false,"type":"CRYPTO_CURRENCY"}])";
+    const std::string products = R"([{"id":2,"name":"Black","type":"PHYSICAL"},{"id":1,"name":"Blue"}])";
     {
         Sandbox first(path());
         ASSERT_TRUE(first.setCards("ann@example.com", cards));
         ASSERT_TRUE(first.setAssets("ann@example.com", assets));
+        ASSERT_TRUE(first.setCardProducts(products));
     }
     Sandbox second(path());
     EXPECT_TRUE(second.hasAccount("ann@example.com"));
+    EXPECT_EQ(nlohmann::json::parse(second.cardProducts()), nlohmann::json::parse(products));
     EXPECT_EQ(nlohmann::json::parse(second.cards("ann@example.com")), nlohmann::json::parse(cards));
     EXPECT_EQ(nlohmann::json::parse(second.assets("ann@example.com")), nlohmann::json::parse(assets));
     EXPECT_EQ(second.assetBalance("ann@example.com", "USDT"), "0.000001");

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -57,7 +60,12 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
         return StepResult::done();
     }));
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
-    EXPECT_TRUE(journey->shows("59s")) << journey->describe();
+    // The countdown runs from 59s; the step's toast (and, under load, its requests) take virtual
+    // time before the step ends idle, so it may have counted a few seconds already.
+    const auto texts = journey->visibleTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.size() == 3 && text[0] == '5' && std::isdigit(static_cast<unsigned char>(text[1])) && text[2] == 's';
+    })) << journey->describe();
     const std::string code = this->code(email);
     ASSERT_EQ(code.size(), 6u) << "the peer issued a code for " << email;
 

@@ -1,6 +1,7 @@
 // The journey runner on a small app of its own: taps by text, typing by placeholder and by
 // label through the field's filter, waiting out timers, numbered pictures, and the failures a
 // journey must report (a text not on screen, an app that never becomes idle).
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Timer.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -113,6 +114,22 @@ TEST_F(JourneyRunnerTest, AnAppThatNeverSettlesFailsNamingWhatKeptItBusy)
     EXPECT_NE(std::string(tapped.message()).find("still busy after 0.05 s: an HTTP request in flight: POST /user/auth/login"),
               std::string::npos)
         << tapped.message();
+}
+
+// A picture on its way to a view (downloaded, not yet decoded and set) keeps the app busy, so a
+// step's picture and vorlix's snapshot show it.
+TEST_F(JourneyRunnerTest, APictureOnItsWayKeepsTheAppBusy)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    RunLoop::main().runUntilIdle();
+    const auto busy = journey_probes::app();
+    ASSERT_EQ(busy(), std::nullopt);
+    const auto url = *URL::fromString("http://127.0.0.1:9/files/cards/blue.png");
+    auto view = make<UIImageView>();
+    RemoteImageLoader::shared().setImage(view, url);
+    EXPECT_EQ(busy(), "1 picture(s) loading");
+    RemoteImageLoader::shared().deliver(url, UIImage::filled(UIColor::white(), {2, 2}, 1));
+    EXPECT_EQ(busy(), std::nullopt);
 }
 
 } // namespace

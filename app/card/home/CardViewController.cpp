@@ -1,7 +1,27 @@
 #include "app/card/home/CardViewController.hpp"
 
+#include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/view/CardCycleView.hpp"
+#include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+
+void CardViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setupViews();
+    updateViews();
+}
+
+void CardViewController::setupViews()
+{
+    handlePrefersNavigationBarHidden(*this, true);
+    cardCycleView_ = make<CardCycleView>();
+    CGRect frame = cardCycleView_->frame();
+    frame.origin.y = statusBarHeight() + 44;
+    cardCycleView_->setFrame(frame);
+    view()->addSubview(cardCycleView_);
+}
 
 void CardViewController::requestUserCardList(bool showLoading)
 {
@@ -23,5 +43,7 @@ void CardViewController::requestUserCardList(bool showLoading)
 
 void CardViewController::updateViews()
 {
-    // The list itself comes with the card home screen.
+    if (cardCycleView_) {
+        cardCycleView_->setCards(cards);
+    }
 }

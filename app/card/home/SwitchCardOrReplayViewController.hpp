@@ -1,12 +1,35 @@
 #pragma once
-// The card tab's first screen: it finds out whether the user has cards and then has the tab bar
-// put the card list or the card-product offer in its place (BaseTabBarController::changeToCard,
-// changeToApply). (Its place only: the card home feature builds the screen.)
+// The card tab's first screen. It shows nothing of its own (the navigation bar hidden, the
+// activity indicator in its centre): it loads the user's cards (CardsManager::updateCards, the
+// cache's list is taken also after a failed refresh) and the card products (GET
+// "/card/all/credit") side by side, and once both have answered has its tab bar put the card
+// home (changeToCard, at least one card, whatever the products) or the card-product offer
+// (changeToApply, no card but products) in its place. With neither it hides the indicator and
+// shows the toast "error" and stays blank; nothing is asked again. It hands over at most once,
+// and nothing happens when it is gone before the answers.
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/card/model/CardModel.hpp"
+#include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
+
+#include <functional>
+#include <vector>
 
 class SwitchCardOrReplayViewController : public BaseViewController, public RootViewControllerDelegate {
 public:
+    void viewDidLoad() override;
+
     void root_viewWillDidAppear() override {}
     void root_viewWillDisappear() override {}
+
+private:
+    void setupViews();
+    void request();
+    void requestUserCardList(std::function<void()> completion);
+    void requestSupportCardList(std::function<void()> completion);
+    // Both loads answered: the hand-over, or the toast.
+    void loaded();
+
+    std::vector<CardModel> cards_;
+    std::vector<CardTypeModel> cardTypes_;
 };

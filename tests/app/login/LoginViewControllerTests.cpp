@@ -39,6 +39,13 @@ using Lines = std::vector<std::string>;
 
 class LoginTest : public ShellTest {
 protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The service always offers card products: a user signed in here without a card is
+        // offered them in the card tab (with neither, that tab would say "error").
+        ASSERT_TRUE(server.sandbox().setCardProducts(R"([{"id":1,"name":"Vorlix Blue"}])"));
+    }
     // The app launched signed out, the welcome page's "Get Started" tapped: the sign-in screen
     // on top of the welcome page's stack.
     std::shared_ptr<UINavigationController> openFromWelcomePage()

@@ -25,6 +25,13 @@ namespace {
 
 class CodePageTest : public ScreenTest {
 protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        // The service always offers card products: a user signed in here without a card is
+        // offered them in the card tab (with neither, that tab would say "error").
+        ASSERT_TRUE(server.sandbox().setCardProducts(R"([{"id":1,"name":"Vorlix Blue"}])"));
+    }
     // The page for `email` on top of `below`, in a navigation controller at the window's root.
     std::shared_ptr<VerificationCodeViewController> show(const std::string& email, VerificationCodeType type,
                                                          std::vector<std::shared_ptr<UIViewController>> below = {})

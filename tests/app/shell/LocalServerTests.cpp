@@ -3,6 +3,7 @@
 // and the wallet show (a card number, a style with its pictures, currencies, decimal places);
 // and what a person did with the demo account is still there at the next start.
 #include "app/card/model/CardModel.hpp"
+#include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
@@ -44,20 +45,45 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
     seedDemoState(sandbox);
 
     const Json cards = parsed(sandbox.cards(localServerDemoEmail()));
-    ASSERT_TRUE(cards.isArray() && !cards.asArray()->empty()) << sandbox.cards(localServerDemoEmail());
+    ASSERT_TRUE(cards.isArray()) << sandbox.cards(localServerDemoEmail());
+    std::vector<std::string> statuses;
     for (const Json& sent : *cards.asArray()) {
         const auto card = fromJSON<CardModel>(sent);
+        SCOPED_TRACE(card.cardId);
+        statuses.push_back(card.status);
         EXPECT_EQ(unreadKeys(sent, toJSON(card)), std::vector<std::string>{});
         EXPECT_FALSE(card.u_cardNumber.empty());
+        EXPECT_FALSE(card.cardHolder.empty());
+        EXPECT_NE(card.u_expiredDate, "-");
         EXPECT_FALSE(card.currency.empty());
-        EXPECT_GT(card.decimalPlaces, 0);
-        EXPECT_EQ(card.balance, "125.4") << "re-scaled to its decimal places, trailing zeros dropped";
+        EXPECT_FALSE(card.currencySymbol.empty());
+        EXPECT_EQ(card.decimalPlaces, 2);
         ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
         EXPECT_EQ(unreadKeys(parsed(card.styleConfig), toJSON(*card.u_styleConfig)), std::vector<std::string>{});
-        EXPECT_EQ(card.u_styleConfig->icon, kBase + "/files/cards/blue.png");
-        EXPECT_EQ(card.u_styleConfig->miniIcon, kBase + "/files/cards/blue-mini.png");
+        EXPECT_TRUE(card.u_styleConfig->icon.starts_with(kBase + "/files/cards/")) << card.u_styleConfig->icon;
+        EXPECT_TRUE(card.u_styleConfig->miniIcon.starts_with(kBase + "/files/cards/"));
         EXPECT_FALSE(card.u_styleConfig->card_operations.empty());
     }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
+    const auto first = fromJSON<CardModel>(cards.asArray()->at(0));
+    EXPECT_EQ(first.cardId, 1) << "the route links name it";
+    EXPECT_EQ(first.cardAssetId, 11);
+    EXPECT_EQ(first.balance, "125.4") << "re-scaled to its decimal places, trailing zeros dropped";
+
+    const Json products = parsed(sandbox.cardProducts());
+    ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();
+    int unstyled = 0;
+    for (const Json& sent : *products.asArray()) {
+        const auto product = fromJSON<CardTypeModel>(sent);
+        SCOPED_TRACE(product.name);
+        EXPECT_EQ(unreadKeys(sent, toJSON(product)), std::vector<std::string>{});
+        unstyled += product.u_styleConfig ? 0 : 1;
+        if (product.u_styleConfig) {
+            EXPECT_TRUE(product.u_styleConfig->icon.starts_with(kBase + "/files/cards/"));
+        }
+    }
+    EXPECT_EQ(products.asArray()->size(), 3u);
+    EXPECT_EQ(unstyled, 1);
 
     const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
     ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
@@ -101,10 +127,12 @@ TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
     sandbox.addAccount(email, "changed#1");
     ASSERT_TRUE(sandbox.setCardBalance(email, 11, "3.00"));
     ASSERT_TRUE(sandbox.setAssets(email, "[]"));
+    ASSERT_TRUE(sandbox.setCardProducts(R"([{"id":9}])"));
 
     seedDemoState(sandbox);
     EXPECT_EQ(sandbox.cardBalance(email, 11), "3.00");
     EXPECT_EQ(sandbox.assets(email), "[]");
+    EXPECT_EQ(sandbox.cardProducts(), R"([{"id":9}])");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 

@@ -15,6 +15,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/wallet/WalletViewController.hpp"
+#include "platform/net/HTTPClient.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
@@ -45,13 +46,15 @@ protected:
         auto navigation = tab(tabBar, index);
         return navigation ? navigation->viewControllers().front() : nullptr;
     }
-    // Signed in, with the tab bar at the root of the key window.
+    // Signed in, with the tab bar at the root of the key window and the card tab's loads answered.
     std::shared_ptr<BaseTabBarController> launchedTabBar()
     {
         if (!UserManager::isLogin()) {
             signIn();
         }
         launch();
+        drain();
+        EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
         return std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
     }

@@ -1,0 +1,79 @@
+#include "app/card/home/SwitchCardOrReplayViewController.hpp"
+
+#include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
+#include "app/network/API.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "platform/foundation/DispatchGroup.hpp"
+
+void SwitchCardOrReplayViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setupViews();
+    request();
+}
+
+void SwitchCardOrReplayViewController::setupViews()
+{
+    handlePrefersNavigationBarHidden(*this, true);
+}
+
+void SwitchCardOrReplayViewController::request()
+{
+    showLoading(view());
+    DispatchGroup group;
+    group.enter();
+    requestUserCardList([group] { group.leave(); });
+    group.enter();
+    requestSupportCardList([group] { group.leave(); });
+    group.notify(DispatchQueue::main(), [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->loaded();
+        }
+    });
+}
+
+void SwitchCardOrReplayViewController::requestUserCardList(std::function<void()> completion)
+{
+    CardsManager::updateCards([weak = weakOf(this), completion = std::move(completion)] {
+        if (auto self = weak.lock()) {
+            self->cards_ = CardsManager::manager().cards;
+        }
+        completion();
+    });
+}
+
+void SwitchCardOrReplayViewController::requestSupportCardList(std::function<void()> completion)
+{
+    API::cardCreditList().apiRequest<CardTypeModel>(
+        [weak = weakOf(this), completion = std::move(completion)](const APIModel<CardTypeModel>& model,
+                                                                   std::int64_t code, const std::string&) {
+            auto self = weak.lock();
+            if (self && Common::isSuccess(code) && model.asList()) {
+                self->cardTypes_ = *model.asList();
+            }
+            completion();
+        });
+}
+
+void SwitchCardOrReplayViewController::loaded()
+{
+    hideLoading(view());
+    auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(tabBarController());
+    if (!cards_.empty()) {
+        if (tabBar) {
+            tabBar->changeToCard(cards_);
+        }
+        return;
+    }
+    if (!cardTypes_.empty()) {
+        if (tabBar) {
+            tabBar->changeToApply(cardTypes_);
+        }
+        return;
+    }
+    showToast(view(), std::string("error"));
+}

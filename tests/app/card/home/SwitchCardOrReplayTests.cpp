@@ -1,0 +1,202 @@
+// The card tab's first screen against the server peer, in the tab bar as the program launches
+// it: which screen becomes the card tab's root, with which list, after the two loads.
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/card/apply/ApplyCardViewController.hpp"
+#include "app/card/home/CardViewController.hpp"
+#include "app/card/home/SwitchCardOrReplayViewController.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "tests/app/shell/ShellTest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const std::string kEmail = "ann@example.com";
+const std::string kCards = R"([{"cardId":3,"cardAssetId":31,"balance":"1","status":"LOCKED"},{"cardId":4,"cardAssetId":41,"balance":"2"}])";
+const std::string kProducts = R"([{"id":2,"name":"Black"},{"id":1,"name":"Blue"},{"id":3,"name":"Basic"}])";
+
+class SwitchCardOrReplayTest : public ShellTest {
+protected:
+    // Signed in and launched, with the card tab's loads answered.
+    std::shared_ptr<BaseTabBarController> launchedTabBar()
+    {
+        if (!UserManager::isLogin()) {
+            signIn();
+        }
+        const auto lists = answered("/card/all/list");
+        const auto products = answered("/card/all/credit");
+        launch();
+        drain();
+        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
+        EXPECT_TRUE(waitForAnswers("/card/all/list", lists + 1));
+        EXPECT_TRUE(waitForAnswers("/card/all/credit", products + 1));
+        drain();
+        return tabBar;
+    }
+    static std::shared_ptr<UIViewController> cardTabRoot(const BaseTabBarController& tabBar)
+    {
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar.viewControllers().at(0));
+        return navigation ? navigation->viewControllers().front() : nullptr;
+    }
+    static std::vector<std::int64_t> cardIds(const std::vector<CardModel>& cards)
+    {
+        std::vector<std::int64_t> ids;
+        for (const auto& card : cards) {
+            ids.push_back(card.cardId);
+        }
+        return ids;
+    }
+    // The toasts shown on the view so far (the request layer speaks on the screen on display).
+    static std::vector<std::string> toastsOn(const std::shared_ptr<UIView>& view)
+    {
+        std::vector<std::string> texts;
+        for (const auto& toast : ToastCenter::shared().toasts()) {
+            if (toast.view.lock() == view) {
+                texts.push_back(toast.text);
+            }
+        }
+        return texts;
+    }
+};
+
+TEST_F(SwitchCardOrReplayTest, CardsDecideFirstThenProducts)
+{
+    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    ASSERT_TRUE(sandbox().setCardProducts(kProducts));
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    auto home = std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(home) << "a locked card counts as well";
+    EXPECT_EQ(cardIds(home->cards), (std::vector<std::int64_t>{3, 4}));
+    EXPECT_TRUE(ToastCenter::shared().toasts().empty());
+
+    ASSERT_TRUE(sandbox().setCards(kEmail, "[]"));
+    tabBar = launchedTabBar();
+    auto offer = std::dynamic_pointer_cast<ApplyCardViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(offer);
+    std::vector<std::string> names;
+    for (const auto& type : offer->cardTypes) {
+        names.push_back(type.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Black", "Blue", "Basic"})) << "in the server's order";
+}
+
+TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysAndSaysErrorOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DevServer&)> script;
+    };
+    const Case cases[] = {
+        {"both lists empty", [](DevServer&) {}},
+        {"both requests failing",
+         [](DevServer& server) {
+             server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
+             server.script("GET", "/card/all/credit", Answer::envelope(503, "busy", "null"));
+             // (the request layer shows the server's message "down" as well)
+         }},
+        {"products that are no list", [](DevServer& server) {
+             server.script("GET", "/card/all/credit", Answer::envelope(200, "", R"({"id":1,"name":"Blue"})"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.script(server);
+        auto tabBar = launchedTabBar();
+        ASSERT_TRUE(tabBar);
+        auto screen = std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(cardTabRoot(*tabBar));
+        ASSERT_TRUE(screen) << "nothing handed over";
+        EXPECT_FALSE(ToastCenter::shared().toastActivityView(*screen->view()));
+        const auto toasts = toastsOn(screen->view());
+        ASSERT_FALSE(toasts.empty());
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "error"), 1);
+        EXPECT_EQ(toasts.back(), "error");
+        EXPECT_TRUE(screen->prefersNavigationBarHidden());
+
+        // Nothing is asked again, however long the tab stays so.
+        server.clearReceived();
+        RunLoop::main().advance(600);
+        drain();
+        EXPECT_TRUE(requestsTo("/card/all/list").empty());
+        EXPECT_TRUE(requestsTo("/card/all/credit").empty());
+        EXPECT_EQ(cardTabRoot(*tabBar), screen);
+    }
+}
+
+TEST_F(SwitchCardOrReplayTest, AFailedCardRefreshUsesTheCachedCards)
+{
+    ASSERT_TRUE(sandbox().setCardProducts(kProducts));
+    signIn();
+    CardModel cached;
+    cached.cardId = 9;
+    CardsManager::manager().cards = {cached};
+    server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    auto home = std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(cardIds(home->cards), std::vector<std::int64_t>{9});
+}
+
+// The peer answers neither until it has both requests: the screen sends them side by side.
+TEST_F(SwitchCardOrReplayTest, BothLoadsRunAtOnce)
+{
+    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    signIn();
+    server.clearReceived();
+    server.script("GET", "/card/all/list", Answer::envelope(200, "", kCards).held());
+    server.script("GET", "/card/all/credit", Answer::envelope(200, "", kProducts).held());
+    launch();
+    drain();
+    auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
+    ASSERT_TRUE(tabBar);
+    auto screen = std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(ToastCenter::shared().toastActivityView(*screen->view()));
+    ASSERT_TRUE(waitFor([&] {
+        return !requestsTo("/card/all/list").empty() && !requestsTo("/card/all/credit").empty();
+    })) << "both requests reach the peer before either is answered";
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers("/card/all/credit", 1));
+    ASSERT_TRUE(waitForAnswers("/card/all/list", 1));
+    drain();
+    EXPECT_TRUE(std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar)));
+    EXPECT_FALSE(ToastCenter::shared().toastActivityView(*screen->view()));
+}
+
+// Released before the answers: neither a hand-over nor a toast, from it or from the answers.
+TEST_F(SwitchCardOrReplayTest, AScreenGoneBeforeTheAnswersDoesNothing)
+{
+    signIn();
+    server.script("GET", "/card/all/list", Answer::envelope(200, "", "[]").held());
+    server.script("GET", "/card/all/credit", Answer::envelope(200, "", "[]").held());
+    launch();
+    drain();
+    auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
+    ASSERT_TRUE(tabBar);
+    std::weak_ptr<UIViewController> screen = cardTabRoot(*tabBar);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/card/all/credit").size() == 1; }));
+    CardTypeModel offered;
+    offered.name = "Offered";
+    tabBar->changeToApply({offered});
+    drain();
+    EXPECT_TRUE(screen.expired());
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitForAnswers("/card/all/credit", 1));
+    ASSERT_TRUE(waitForAnswers("/card/all/list", 1));
+    drain();
+    auto offer = std::dynamic_pointer_cast<ApplyCardViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(offer) << "the tab stays as it was";
+    EXPECT_EQ(offer->cardTypes.at(0).name, "Offered");
+    EXPECT_TRUE(ToastCenter::shared().toasts().empty());
+}
+
+} // namespace
