@@ -112,6 +112,18 @@ CREATE TABLE card_products (
   network TEXT, recharge_fee_rate TEXT, status TEXT, style_config TEXT, type TEXT, update_time TEXT
 );
 )"},
+        // Each account's card bills, per card asset, the bill record's fields as columns
+        // (SandboxBills.hpp).
+        {10, R"(
+CREATE TABLE card_bills (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  card_asset_id INTEGER NOT NULL,
+  amount TEXT, amount_remain TEXT, asset_id INTEGER, currency TEXT, decimal_places INTEGER, icon TEXT, status TEXT,
+  symbol TEXT, time INTEGER, title TEXT, user_id INTEGER
+);
+CREATE INDEX card_bills_by_card ON card_bills(account, card_asset_id, time);
+)"},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "devserver/Money.hpp"
 #include "devserver/SandboxAccounts.hpp"
+#include "devserver/SandboxBills.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxIdentity.hpp"
@@ -23,6 +24,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
+      bills_(std::make_unique<SandboxBills>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_))
@@ -159,6 +161,12 @@ bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId,
     return cards_->setCardBalance(email, cardAssetId, balance);
 }
 
+bool Sandbox::setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson)
+{
+    std::lock_guard lock(mutex_);
+    return bills_->setCardBills(email, cardAssetId, billsJson);
+}
+
 bool Sandbox::addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
                           const std::string& amount)
 {
@@ -207,6 +215,12 @@ std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::i
     return row.step() == SQLITE_ROW ? std::optional<std::string>(row.text(0)) : std::nullopt;
 }
 
+std::string Sandbox::cardBills(const std::string& email, std::int64_t cardAssetId)
+{
+    std::lock_guard lock(mutex_);
+    return bills_->cardBills(email, cardAssetId);
+}
+
 std::vector<std::string> Sandbox::conservationProblems()
 {
     std::lock_guard lock(mutex_);
@@ -241,6 +255,12 @@ void Sandbox::setPictureBase(const std::string& baseUrl)
 {
     std::lock_guard lock(mutex_);
     state_->pictureBase = baseUrl;
+}
+
+std::int64_t Sandbox::now()
+{
+    std::lock_guard lock(mutex_);
+    return state_->now();
 }
 
 void Sandbox::setClockForTesting(std::function<std::int64_t()> clock)

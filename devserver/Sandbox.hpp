@@ -6,7 +6,7 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
+// SandboxBills, SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
 // table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -34,6 +34,7 @@ struct SandboxState;
 class SandboxAccounts;
 class SandboxIdentity;
 class SandboxCards;
+class SandboxBills;
 class SandboxWallet;
 class SandboxTransfers;
 class SandboxCommon;
@@ -80,6 +81,9 @@ public:
     // The "balance" of the account's card of that cardAssetId (what the balance endpoint answers
     // and the card list carries); false when there is no such card or it is no decimal text.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+    // The bills of the account's card of that cardAssetId (SandboxBills.hpp), a JSON array of
+    // bill records ("time" in milliseconds); false when there is no such card.
+    bool setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson);
     // An earlier transfer from the payer's asset to the payee, now (SandboxTransfers.hpp): a record
     // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
     bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
@@ -96,6 +100,8 @@ public:
     std::string assets(const std::string& email);
     std::optional<std::string> assetBalance(const std::string& email, const std::string& currency);
     std::optional<std::string> cardBalance(const std::string& email, std::int64_t cardAssetId);
+    // Every bill of the account's card asset, newest first (a JSON array).
+    std::string cardBills(const std::string& email, std::int64_t cardAssetId);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -117,6 +123,9 @@ public:
     // it starts listening.
     void setPictureBase(const std::string& baseUrl);
 
+    // The peer's clock now, in milliseconds since 1970 (what it stamps records with).
+    std::int64_t now();
+
     // Test hooks: the peer's clock in milliseconds since 1970 (nullptr: the system clock); a
     // behaviour row of the test's own, run like the sandbox's (token, transaction, `once`);
     // the store its behaviours work in.
@@ -135,6 +144,7 @@ private:
     std::unique_ptr<SandboxAccounts> accounts_;
     std::unique_ptr<SandboxIdentity> identity_;
     std::unique_ptr<SandboxCards> cards_;
+    std::unique_ptr<SandboxBills> bills_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxCommon> common_;

@@ -77,7 +77,7 @@ void BaseTabBarController::replaceCardTab(const std::shared_ptr<UIViewController
 void BaseTabBarController::changeToCard(const std::vector<CardModel>& cards)
 {
     auto list = make<CardViewController>();
-    list->cards = cards;
+    list->setCards(cards);
     replaceCardTab(list);
 }
 

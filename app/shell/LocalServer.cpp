@@ -6,17 +6,33 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
-// A card style: its face pictures, colours, the buttons of the card tab and the face's
-// placeholders.
-std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor)
+// One operation tile of a card style.
+nlohmann::json styleOperation(const std::string& icon, const std::string& title, const std::string& route)
 {
-    const nlohmann::json operations = nlohmann::json::array({
-        {{"icon", "icon_card_deposit"}, {"title", "Deposit"}, {"router", "zimbrook://vip.route/zimbrook/card/deposit"}, {"local", true}},
-        {{"icon", "icon_wallet_detail_withdraw"}, {"title", "Withdraw"}, {"router", "zimbrook://vip.route/zimbrook/card/withdraw"}, {"local", true}},
-        {{"icon", "icon_operation_cvv"}, {"title", "CVV"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
+    return {{"icon", icon}, {"title", title}, {"router", "zimbrook://vip.route/zimbrook/card/" + route}, {"local", true}};
+}
+
+// The tiles of the demo's everyday card: deposit, withdraw, lock and CVV (two rows).
+nlohmann::json everydayOperations()
+{
+    return nlohmann::json::array({
+        styleOperation("icon_card_deposit", "Deposit", "deposit"),
+        styleOperation("icon_wallet_detail_withdraw", "Withdraw", "withdraw"),
+        styleOperation("icon_wallet_detail_security", "Lock", "update/lock"),
+        styleOperation("icon_operation_cvv", "CVV", "cvv"),
     });
+}
+
+// A card style: its face pictures, colours, the tiles of the card tab and the face's
+// placeholders.
+std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor,
+                      const nlohmann::json& operations = everydayOperations())
+{
     return nlohmann::json{{"background", "#FF0F4CA7"},
                           {"icon", "/files/cards/" + face + ".png"},
                           {"miniIcon", "/files/cards/" + face + "-mini.png"},
@@ -48,7 +64,9 @@ nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std
         {"last4", number.substr(number.size() - 4)},
         {"name", name},
         {"status", status},
-        {"styleConfig", face == "black" ? cardStyle(face, "#FFD9B25F", "#B3D9B25F") : cardStyle(face, "#FFFFFFFF", "#B3FFFFFF")},
+        // The black style lists no tiles: a locked card shows its own (unlock, CVV).
+        {"styleConfig", face == "black" ? cardStyle(face, "#FFD9B25F", "#B3D9B25F", nlohmann::json::array())
+                                        : cardStyle(face, "#FFFFFFFF", "#B3FFFFFF")},
     };
 }
 
@@ -61,6 +79,39 @@ std::string demoCards()
                                      demoCard(3, 13, "5236480012342269", "Vorlix Travel", "ACTIVE", "0.00", "blue"),
                                  })
         .dump();
+}
+
+// The first card's history, stamped back from `now` (milliseconds): five bills of the last
+// hours, among them a pending and a failed one, then forty over the weeks before, with every
+// status (an unknown one reads as success) and a zero amount among them.
+std::string demoBills(std::int64_t now)
+{
+    struct Kind {
+        const char* title;
+        const char* amount;
+    };
+    static const Kind kinds[] = {
+        {"Coffee Corner", "-4.80"},   {"Grocery Mart", "-36.25"}, {"Top-up from wallet", "50.00"},
+        {"Metro Card", "-2.90"},      {"Online Store", "-18.99"}, {"Book Shop", "-12.40"},
+        {"Refund: Online Store", "18.99"}, {"Cinema", "-9.50"},   {"Card check", "0.00"},
+    };
+    static const char* statuses[] = {"SUCCESS", "PENDING", "SUCCESS", "FAILURE", "SUCCESS", "SUCCESS", "PROCESSING"};
+    constexpr std::int64_t minute = 60'000;
+    auto bills = nlohmann::json::array();
+    for (std::int64_t i = 0; i < 45; ++i) {
+        const Kind& kind = kinds[i % std::size(kinds)];
+        // The first five within the last four hours; the rest some nine hours apart before that.
+        const std::int64_t time = i < 5 ? now - (5 + i * 47) * minute : now - (26 * 60 + (i - 5) * 9 * 60 + i * 7) * minute;
+        bills.push_back({{"amount", kind.amount},
+                         {"currency", "USD"},
+                         {"decimalPlaces", 2},
+                         {"icon", "/files/assets/USD.png"},
+                         {"status", statuses[i % std::size(statuses)]},
+                         {"symbol", "$"},
+                         {"time", time},
+                         {"title", kind.title}});
+    }
+    return bills.dump();
 }
 
 nlohmann::json demoProduct(std::int64_t id, const std::string& name, const std::string& type, const std::string& feeIssuing,
@@ -98,6 +149,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
     if (!sandbox.hasAccount(email)) {
         sandbox.addAccount(email, localServerDemoPassword());
         sandbox.setCards(email, demoCards());
+        sandbox.setCardBills(email, 11, demoBills(sandbox.now()));
         sandbox.setAssets(
             email,
             R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2,"defaultAsset":true,)"

@@ -180,11 +180,7 @@ void Router::router(const std::string& url)
 void Router::router(RouterType type, const std::optional<std::string>& extraParam)
 {
     shared();
-    auto link = routerLink(type);
-    if (extraParam) {
-        link += (link.find('?') == std::string::npos ? "?" : "&") + *extraParam;
-    }
-    navigator().push(link);
+    navigator().push(extraParam ? linkAddingQuery(routerLink(type), *extraParam) : routerLink(type));
 }
 
 void Router::register_()

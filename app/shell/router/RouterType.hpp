@@ -4,6 +4,7 @@
 // on the web route). The cases are listed in registration order (allCases<RouterType>()).
 #include "platform/foundation/RawEnum.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,4 +72,19 @@ struct RawValues<RouterType> {
 inline std::string routerLink(RouterType type)
 {
     return std::string(baseRouterUrl) + std::string(rawValue(type));
+}
+
+// `link` with `param` added to its query: after "?", or after "&" when the link already has a
+// query of its own.
+inline std::string linkAddingQuery(std::string link, const std::string& param)
+{
+    link += link.find('?') == std::string::npos ? "?" : "&";
+    return link + param;
+}
+
+// The link a card's operation opens: the route text with "cardId=" and the card's id in decimal
+// ("zimbrook://vip.route/zimbrook/card/deposit?cardId=1024").
+inline std::string cardRouteLink(const std::string& route, std::int64_t cardId)
+{
+    return linkAddingQuery(route, "cardId=" + std::to_string(cardId));
 }

@@ -259,8 +259,8 @@ TEST_F(CardRoutesTest, LockFromTheCardListLocksThePeersCardAndReloadsTheListWith
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("cardId"), "1");
     EXPECT_EQ(sent[0].field("locked"), "true");
-    ASSERT_FALSE(list->cards.empty());
-    EXPECT_EQ(list->cards[0].u_status, CardStatus::locked) << "the list shows the reloaded cards";
+    ASSERT_FALSE(list->cards().empty());
+    EXPECT_EQ(list->cards()[0].u_status, CardStatus::locked) << "the list shows the reloaded cards";
     EXPECT_EQ(indicatorsOn(list->view()), std::make_pair(std::size_t{1}, false)) << "the list's own overlay";
     EXPECT_EQ(indicatorsOn(keyWindow()), std::make_pair(std::size_t{1}, false)) << "one window indicator for the request";
 
@@ -271,7 +271,7 @@ TEST_F(CardRoutesTest, LockFromTheCardListLocksThePeersCardAndReloadsTheListWith
     ASSERT_TRUE(waitForAnswers("/card/all/list", lists + 2));
     drain();
     EXPECT_EQ(requestsTo("/card/updateLockStatus").back().field("locked"), "false");
-    EXPECT_EQ(list->cards[0].u_status, CardStatus::active);
+    EXPECT_EQ(list->cards()[0].u_status, CardStatus::active);
 }
 
 TEST_F(CardRoutesTest, LockFromAPushedDetailPageRefreshesOnlyTheCardCache)
@@ -286,7 +286,7 @@ TEST_F(CardRoutesTest, LockFromAPushedDetailPageRefreshesOnlyTheCardCache)
     drain();
 
     EXPECT_EQ(CardsManager::manager().cards[0].u_status, CardStatus::locked);
-    EXPECT_EQ(list->cards[0].u_status, CardStatus::active) << "the list below was not asked to reload";
+    EXPECT_EQ(list->cards()[0].u_status, CardStatus::active) << "the list below was not asked to reload";
     EXPECT_EQ(indicatorsOn(list->view()).first, 0u);
     EXPECT_EQ(Common::currentViewController(), detail);
 }
@@ -323,7 +323,7 @@ TEST_F(CardRoutesTest, CancelAsksForAReasonAndSendsIt)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("cardId"), "1");
     EXPECT_EQ(sent[0].field("reason"), "STOLEN");
-    EXPECT_EQ(list->cards[0].u_status, CardStatus::canceled);
+    EXPECT_EQ(list->cards()[0].u_status, CardStatus::canceled);
     EXPECT_EQ(peerStatus(1), "CANCELED");
 }
 
@@ -428,7 +428,7 @@ TEST_F(CardRoutesTest, SignSendsTheLinksCardIdWithoutLookingTheCardUp)
     ASSERT_TRUE(waitForAnswers("/card/deliverySign", 2));
     ASSERT_TRUE(waitForAnswers("/card/all/list", listAnswers + 2));
     drain();
-    EXPECT_EQ(list->cards[4].u_status, CardStatus::pending_avtivation);
+    EXPECT_EQ(list->cards()[4].u_status, CardStatus::pending_avtivation);
 }
 
 TEST_F(CardRoutesTest, WithdrawWaitsForTheAssetsWhenNoneAreCachedEvenWhenTheyFail)

@@ -8,10 +8,12 @@
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
+#include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "devserver/Sandbox.hpp"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,13 +64,27 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(unreadKeys(parsed(card.styleConfig), toJSON(*card.u_styleConfig)), std::vector<std::string>{});
         EXPECT_TRUE(card.u_styleConfig->icon.starts_with(kBase + "/files/cards/")) << card.u_styleConfig->icon;
         EXPECT_TRUE(card.u_styleConfig->miniIcon.starts_with(kBase + "/files/cards/"));
-        EXPECT_FALSE(card.u_styleConfig->card_operations.empty());
+        // The card home's two kinds of panel: tiles from the style, and a locked card's own.
+        EXPECT_EQ(card.u_styleConfig->card_operations.size(), card.status == "LOCKED" ? 0u : 4u);
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
     const auto first = fromJSON<CardModel>(cards.asArray()->at(0));
     EXPECT_EQ(first.cardId, 1) << "the route links name it";
     EXPECT_EQ(first.cardAssetId, 11);
     EXPECT_EQ(first.balance, "125.4") << "re-scaled to its decimal places, trailing zeros dropped";
+
+    const Json bills = parsed(sandbox.cardBills(localServerDemoEmail(), first.cardAssetId));
+    ASSERT_TRUE(bills.isArray());
+    EXPECT_EQ(bills.asArray()->size(), 45u) << "three pages of the bill list";
+    std::set<std::string> billStatuses;
+    for (const Json& sent : *bills.asArray()) {
+        const auto bill = fromJSON<WalletFundFlowModel>(sent);
+        SCOPED_TRACE(bill.title);
+        EXPECT_EQ(unreadKeys(sent, toJSON(bill)), std::vector<std::string>{});
+        EXPECT_EQ(bill.icon, kBase + "/files/assets/USD.png");
+        billStatuses.insert(bill.status);
+    }
+    EXPECT_EQ(billStatuses, (std::set<std::string>{"FAILURE", "PENDING", "PROCESSING", "SUCCESS"}));
 
     const Json products = parsed(sandbox.cardProducts());
     ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();

@@ -126,8 +126,8 @@ TEST_F(TabBarTest, ReplacingTheCardTabLeavesTheSelectionAndTheOtherStacks)
     drain();
     auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->cards.size(), 1u);
-    EXPECT_EQ(list->cards[0].cardId, 7);
+    ASSERT_EQ(list->cards().size(), 1u);
+    EXPECT_EQ(list->cards()[0].cardId, 7);
 
     CardTypeModel type;
     type.name = "Virtual";
@@ -163,8 +163,8 @@ TEST_F(TabBarTest, AddCardReloadsTheCardListInPlace)
     ASSERT_TRUE(waitForAnswers("/card/all/list", reloads + 1));
     drain();
     EXPECT_EQ(tab(*tabBar, 0), navigation); // nothing installed
-    ASSERT_EQ(list->cards.size(), 1u);
-    EXPECT_EQ(list->cards[0].cardId, 3);
+    ASSERT_EQ(list->cards().size(), 1u);
+    EXPECT_EQ(list->cards()[0].cardId, 3);
     EXPECT_FALSE(ToastCenter::shared().toastActivityView(*list->view()));
 }
 
@@ -178,6 +178,8 @@ TEST_F(TabBarTest, AddCardInstallsACardListFromTheCacheAlsoAfterAFailedReload)
             CardModel cached;
             cached.cardId = 9;
             CardsManager::manager().cards = {cached};
+            // The reload fails, and so does the card home's own refresh when it appears.
+            server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
             server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
         } else {
             ASSERT_TRUE(sandbox().setCards("ann@example.com", R"([{"cardId":4,"cardAssetId":11,"balance":"1"}])"));
@@ -192,8 +194,8 @@ TEST_F(TabBarTest, AddCardInstallsACardListFromTheCacheAlsoAfterAFailedReload)
         EXPECT_FALSE(windowShowsLoading()) << fails;
         auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
         ASSERT_TRUE(list) << fails;
-        ASSERT_EQ(list->cards.size(), 1u) << fails;
-        EXPECT_EQ(list->cards[0].cardId, fails ? 9 : 4);
+        ASSERT_EQ(list->cards().size(), 1u) << fails;
+        EXPECT_EQ(list->cards()[0].cardId, fails ? 9 : 4);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(SwitchCardOrReplayTest, CardsDecideFirstThenProducts)
     ASSERT_TRUE(tabBar);
     auto home = std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar));
     ASSERT_TRUE(home) << "a locked card counts as well";
-    EXPECT_EQ(cardIds(home->cards), (std::vector<std::int64_t>{3, 4}));
+    EXPECT_EQ(cardIds(home->cards()), (std::vector<std::int64_t>{3, 4}));
     EXPECT_TRUE(ToastCenter::shared().toasts().empty());
 
     ASSERT_TRUE(sandbox().setCards(kEmail, "[]"));
@@ -142,7 +142,7 @@ TEST_F(SwitchCardOrReplayTest, AFailedCardRefreshUsesTheCachedCards)
     ASSERT_TRUE(tabBar);
     auto home = std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar));
     ASSERT_TRUE(home);
-    EXPECT_EQ(cardIds(home->cards), std::vector<std::int64_t>{9});
+    EXPECT_EQ(cardIds(home->cards()), std::vector<std::int64_t>{9});
 }
 
 // The peer answers neither until it has both requests: the screen sends them side by side.

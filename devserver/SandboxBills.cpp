@@ -1,0 +1,116 @@
+#include "devserver/SandboxBills.hpp"
+
+#include "devserver/RecordColumns.hpp"
+#include "devserver/SandboxState.hpp"
+#include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace devserver {
+
+using namespace sandbox;
+
+namespace {
+
+using Kind = RecordColumn::Kind;
+
+constexpr std::int64_t kDayMilliseconds = 24 * 60 * 60 * 1000;
+
+// The bill record, key by key, as the bill lists send it.
+const RecordColumns& billColumns()
+{
+    static const RecordColumns columns = {
+        {"amount", "amount", Kind::text},
+        {"amountRemain", "amount_remain", Kind::text},
+        {"assetId", "asset_id", Kind::integer},
+        {"currency", "currency", Kind::text},
+        {"decimalPlaces", "decimal_places", Kind::integer},
+        {"icon", "icon", Kind::text},
+        {"status", "status", Kind::text},
+        {"symbol", "symbol", Kind::text},
+        {"time", "time", Kind::integer},
+        {"title", "title", Kind::text},
+        {"userId", "user_id", Kind::integer},
+    };
+    return columns;
+}
+
+// The bills of one card asset of an account that pass `condition`, newest first (bills of one
+// moment: the later row first), as the bill lists send them.
+nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::string& cardAssetId,
+                       const std::string& condition, std::vector<SqlValue> parameters)
+{
+    parameters.insert(parameters.begin(), {SqlValue(account), SqlValue(cardAssetId)});
+    Statement rows(state.store.handle(),
+                   "SELECT " + columnNames(billColumns()) +
+                       " FROM card_bills WHERE account = ? AND CAST(card_asset_id AS TEXT) = ?" + condition +
+                       " ORDER BY time DESC, row_id DESC",
+                   parameters);
+    auto list = nlohmann::json::array();
+    while (rows.step() == SQLITE_ROW) {
+        list.push_back(recordOfRow(rows, billColumns()));
+    }
+    state.addPictureAddresses(list);
+    return list;
+}
+
+} // namespace
+
+SandboxBills::SandboxBills(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    table.add("GET", "/cardAsset/fund/flow/recent",
+              {[this](const ReceivedRequest& request, const std::string& email) { return recentBills(request, email); }});
+}
+
+bool SandboxBills::setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson)
+{
+    const auto bills = objectArray(billsJson);
+    Store::Transaction transaction(state_.store);
+    const std::int64_t account = state_.accountId(email);
+    if (!bills || !ownsCardAsset(account, std::to_string(cardAssetId))) {
+        return false;
+    }
+    Statement(state_.store.handle(), "DELETE FROM card_bills WHERE account = ? AND card_asset_id = ?", {account, cardAssetId})
+        .run();
+    for (const auto& bill : *bills) {
+        auto values = rowValues(bill, billColumns());
+        if (!values) {
+            return false;
+        }
+        values->insert(values->begin(), {SqlValue(account), SqlValue(cardAssetId)});
+        Statement(state_.store.handle(),
+                  "INSERT INTO card_bills (account, card_asset_id, " + columnNames(billColumns()) + ") VALUES (" +
+                      placeholders(billColumns().size() + 2) + ")",
+                  std::move(*values))
+            .run();
+    }
+    return transaction.commit();
+}
+
+std::string SandboxBills::cardBills(const std::string& email, std::int64_t cardAssetId)
+{
+    return dumped(billsOf(state_, state_.accountId(email), std::to_string(cardAssetId), "", {}));
+}
+
+bool SandboxBills::ownsCardAsset(std::int64_t account, const std::string& cardAssetId)
+{
+    Statement card(state_.store.handle(), "SELECT 1 FROM cards WHERE account = ? AND CAST(card_asset_id AS TEXT) = ?",
+                   {account, cardAssetId});
+    return !cardAssetId.empty() && card.step() == SQLITE_ROW;
+}
+
+Answer SandboxBills::recentBills(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
+    if (!ownsCardAsset(account, cardAssetId)) {
+        return Answer::envelope(kParamError, "card not found");
+    }
+    const auto list = billsOf(state_, account, cardAssetId, " AND time >= ?", {state_.now() - kDayMilliseconds});
+    return Answer::envelope(kSuccess, "", dumped(list));
+}
+
+} // namespace devserver

@@ -1,0 +1,38 @@
+#pragma once
+// The sandbox's card bills: table card_bills, one row per bill of an account's card asset (the
+// bill record's fields as columns: "amount" signed decimal text, "currency", "symbol",
+// "decimalPlaces", "icon", "status", "time" in milliseconds since 1970, "title"...).
+//
+// GET "/cardAsset/fund/flow/recent" ("cardAssetId"): the bills of that card asset of the
+// signed-in account stamped within the last 24 hours of the peer's clock, newest first (by time,
+// then the later row), as a JSON array of bill records. A card asset that is not one of the
+// account's cards gets code 401 and no data. It writes nothing.
+#include "devserver/BehaviourTable.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace devserver {
+
+struct SandboxState;
+
+class SandboxBills {
+public:
+    SandboxBills(SandboxState& state, BehaviourTable& table);
+
+    // The bills of the account's card asset become those of the JSON array (any order: they are
+    // sent newest first), in one transaction; false, and nothing changed, when the account has
+    // no card of that cardAssetId or the text is not an array of bill records.
+    bool setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson);
+    // Every bill of the account's card asset, newest first (a JSON array).
+    std::string cardBills(const std::string& email, std::int64_t cardAssetId);
+
+private:
+    Answer recentBills(const ReceivedRequest& request, const std::string& email);
+    // Whether the account has a card of the card asset given as decimal text.
+    bool ownsCardAsset(std::int64_t account, const std::string& cardAssetId);
+
+    SandboxState& state_;
+};
+
+} // namespace devserver
