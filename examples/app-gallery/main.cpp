@@ -7,7 +7,7 @@
 // filled, and prefilled with a refusal's toast; empty in Chinese too), the page
 // title header with a three-line subtitle in both languages, two card links over the card list
 // (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
-// the card carousel (CardPages.hpp), the biometric
+// the card carousel (CardPages.hpp), the card home and the balance panel (CardHomePages.hpp), the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -31,6 +31,7 @@
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
 #include "devserver/DevServer.hpp"
+#include "examples/app-gallery/CardHomePages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
@@ -501,6 +502,7 @@ int main(int argc, char** argv)
     written = writeScreen(phone, newPassword, folder / "new-password.png") && written;
     written = writeScreen(phone, newPassword, folder / "new-password-error.png", refused("short", "Confirm")) && written;
     written = writeWalletPages(folder, writeScreen) && written;
+    written = writeCardHomePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

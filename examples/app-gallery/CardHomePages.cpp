@@ -1,0 +1,137 @@
+#include "examples/app-gallery/CardHomePages.hpp"
+
+#include "app/account/UserManager.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/card/view/BalanceView.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* const kActive = "active@example.com";
+const char* const kLocked = "locked@example.com";
+
+std::string style(const std::string& face, int operations)
+{
+    static const char* const routes[][3] = {{"icon_card_deposit", "Deposit", "deposit"},
+                                            {"icon_wallet_detail_withdraw", "Withdraw", "withdraw"},
+                                            {"icon_wallet_detail_security", "Lock", "update/lock"},
+                                            {"icon_operation_cvv", "CVV", "cvv"}};
+    auto list = nlohmann::json::array();
+    for (int i = 0; i < operations; ++i) {
+        list.push_back({{"icon", routes[i][0]},
+                        {"title", routes[i][1]},
+                        {"router", std::string("zimbrook://vip.route/zimbrook/card/") + routes[i][2]},
+                        {"local", true}});
+    }
+    return nlohmann::json{{"icon", "/files/cards/" + face + ".png"},
+                          {"color", face == "black" ? "#FFD9B25F" : "#FFFFFFFF"},
+                          {"lightColor", face == "black" ? "#B3D9B25F" : "#B3FFFFFF"},
+                          {"card_operations", list}}
+        .dump();
+}
+
+nlohmann::json card(std::int64_t id, const std::string& status, const std::string& face, int operations)
+{
+    return {{"cardId", id},        {"cardAssetId", id * 10}, {"balance", "125.40"},   {"decimalPlaces", 2},
+            {"currency", "USD"},   {"currencySymbol", "$"},  {"status", status},      {"cardHolder", "DEMO USER"},
+            {"expireYear", "2029"}, {"expireMonth", "08"},   {"cardNumber", "523648001234408" + std::to_string(id)},
+            {"type", "VIRTUAL"},   {"styleConfig", style(face, operations)}};
+}
+
+void seed(devserver::Sandbox& sandbox)
+{
+    sandbox.setCards(kActive, nlohmann::json::array({card(1, "ACTIVE", "blue", 4), card(2, "LOCKED", "black", 0)}).dump());
+    sandbox.setCards(kLocked, nlohmann::json::array({card(3, "LOCKED", "black", 0)}).dump());
+    const std::int64_t now = sandbox.now();
+    auto bills = nlohmann::json::array();
+    const char* const rows[][3] = {{"Coffee Corner", "-4.80", "SUCCESS"},
+                                   {"Grocery Mart", "-36.25", "PENDING"},
+                                   {"Top-up from wallet", "50.00", "SUCCESS"},
+                                   {"Metro Card", "-2.90", "FAILURE"},
+                                   {"Card check", "0.00", "PROCESSING"}};
+    for (int i = 0; i < 5; ++i) {
+        bills.push_back({{"title", rows[i][0]}, {"amount", rows[i][1]}, {"status", rows[i][2]}, {"symbol", "$"},
+                         {"currency", "USD"},  {"decimalPlaces", 2},   {"icon", "/files/assets/USD.png"},
+                         {"time", now - (i * 47 + 5) * 60'000}});
+    }
+    sandbox.setCardBills(kActive, 10, bills.dump());
+}
+
+std::function<std::shared_ptr<UIViewController>()> signedIn(std::string token)
+{
+    return [token] {
+        CardsManager::manager().setIsSecurity(false); // the hidden panel's choice is not kept
+        UserManager::manager().update(token);
+        return make<BaseTabBarController>();
+    };
+}
+
+// The card tab's loads, then the pictures they name.
+void settle(UIViewController&)
+{
+    for (int round = 0; round < 4; ++round) {
+        RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
+        RunLoop::main().runUntilIdle();
+    }
+}
+
+// A screen holding the balance panel of the card (the privacy flag set as asked), below the
+// status bar.
+std::function<std::shared_ptr<UIViewController>()> panelOf(nlohmann::json model, bool hidden)
+{
+    return [model, hidden] {
+        CardsManager::manager().setIsSecurity(hidden);
+        auto screen = make<UIViewController>();
+        screen->view()->setBackgroundColor(UIColor::fromRGB(0xF8FAFC));
+        const auto parsed = fromJSONText<CardModel>(model.dump());
+        auto panel = make<BalanceView>();
+        panel->setCard(parsed);
+        panel->setFrame({{24, 64}, {panel->frame().size.width, BalanceView::calculateHeight(parsed)}});
+        screen->view()->addSubview(panel);
+        return screen;
+    };
+}
+
+} // namespace
+
+bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
+{
+    DevServer server;
+    if (server.start() < 0) {
+        return false;
+    }
+    const char* before = std::getenv("VORLIX_API_URL");
+    const std::string previous = before ? before : "";
+    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
+    seed(server.sandbox());
+    const auto phone = DeviceProfile::notchedPhone();
+    bool written = true;
+    for (const char* language : {"en", "zh-Hans"}) {
+        const std::string suffix = std::string("-") + language + ".png";
+        const auto page = [&](const std::function<std::shared_ptr<UIViewController>()>& root, const std::string& name,
+                              const std::function<void(UIViewController&)>& prepare) {
+            written = writeScreen(phone, root, folder / (name + suffix), prepare, language) && written;
+        };
+        page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
+        page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
+        page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
+        page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
+        page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);
+        page(panelOf(card(1, "ACTIVE", "blue", 4), true), "balance-header-hidden", nullptr);
+    }
+    UserManager::manager().logout();
+    RunLoop::main().runUntilIdle();
+    ::setenv("VORLIX_API_URL", previous.c_str(), 1);
+    return written;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The card home's pictures for app-gallery, on the 375-point phone in English and Chinese: the
+// card tab against a local server peer for an active card with bills of every status and for a
+// locked card with its panel, and the balance panel alone for an active, a locked and a
+// not yet issued card, and with balances hidden.
+#include "examples/app-gallery/WalletPages.hpp"
+
+#include <filesystem>
+
+// Starts its own peer and points the app at it; false when a picture could not be written.
+bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& writeScreen);
