@@ -12,6 +12,7 @@
 //
 // The program prints the ratio of the two after the table of results.
 #include "app/card/home/CardViewController.hpp"
+#include "bench/RatioReporter.hpp"
 #include "app/card/view/CardCycleView.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -22,10 +23,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -145,39 +144,14 @@ void BM_CardHomeLayoutPass(benchmark::State& state)
 }
 BENCHMARK(BM_CardHomeLayoutPass)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then the card change over the layout pass.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const
-    {
-        const auto change = times_.find("BM_CardHomeCardChange");
-        const auto pass = times_.find("BM_CardHomeLayoutPass");
-        if (change != times_.end() && pass != times_.end() && pass->second > 0) {
-            std::printf("BM_CardHomeCardChange / BM_CardHomeLayoutPass = %.2f\n", change->second / pass->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_CardHomeLayoutPass", {"BM_CardHomeCardChange"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

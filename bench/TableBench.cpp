@@ -11,6 +11,7 @@
 //
 // The ratios are what matters (these machines are shared and noisy); the program prints them
 // after the table of results, each table figure over BM_PlainViewsByFrame of the same run.
+#include "bench/RatioReporter.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/lists/UITableView.hpp"
@@ -18,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -162,54 +161,12 @@ void BM_PlainViewsByFrame(benchmark::State& state)
 }
 BENCHMARK(BM_PlainViewsByFrame)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then each table figure over the plain column's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime() * multiplier(run.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        auto base = times_.find("BM_PlainViewsByFrame");
-        if (base == times_.end() || base->second <= 0) {
-            return;
-        }
-        for (const char* name : {"BM_TableReloadAndLayout", "BM_TableScrollThrough"}) {
-            if (auto found = times_.find(name); found != times_.end()) {
-                std::printf("%s / BM_PlainViewsByFrame = %.2f\n", name, found->second / base->second);
-            }
-        }
-    }
-
-private:
-    static double multiplier(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-9;
-        case benchmark::kMicrosecond:
-            return 1e-6;
-        case benchmark::kMillisecond:
-            return 1e-3;
-        default:
-            return 1;
-        }
-    }
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_PlainViewsByFrame", {"BM_TableReloadAndLayout", "BM_TableScrollThrough"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();

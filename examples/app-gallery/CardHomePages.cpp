@@ -1,19 +1,15 @@
 #include "examples/app-gallery/CardHomePages.hpp"
 
-#include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/view/BalanceView.hpp"
-#include "app/shell/BaseTabBarController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
-#include "platform/foundation/RunLoop.hpp"
-#include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -68,22 +64,19 @@ void seed(devserver::Sandbox& sandbox)
     sandbox.setCardBills(kActive, 10, bills.dump());
 }
 
+// The tab bar of a user signed in with the token, balances shown.
 std::function<std::shared_ptr<UIViewController>()> signedIn(std::string token)
 {
-    return [token] {
+    return [root = signedInTabBar(std::move(token))] {
         CardsManager::manager().setIsSecurity(false); // the hidden panel's choice is not kept
-        UserManager::manager().update(token);
-        return make<BaseTabBarController>();
+        return root();
     };
 }
 
 // The card tab's loads, then the pictures they name.
 void settle(UIViewController&)
 {
-    for (int round = 0; round < 4; ++round) {
-        RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
-        RunLoop::main().runUntilIdle();
-    }
+    settleLoads(4);
 }
 
 // A screen holding the balance panel of the card (the privacy flag set as asked), below the
@@ -107,31 +100,23 @@ std::function<std::shared_ptr<UIViewController>()> panelOf(nlohmann::json model,
 
 bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
-    DevServer server;
-    if (server.start() < 0) {
-        return false;
-    }
-    const char* before = std::getenv("VORLIX_API_URL");
-    const std::string previous = before ? before : "";
-    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
-    seed(server.sandbox());
-    const auto phone = DeviceProfile::notchedPhone();
-    bool written = true;
-    for (const char* language : {"en", "zh-Hans"}) {
-        const std::string suffix = std::string("-") + language + ".png";
-        const auto page = [&](const std::function<std::shared_ptr<UIViewController>()>& root, const std::string& name,
-                              const std::function<void(UIViewController&)>& prepare) {
-            written = writeScreen(phone, root, folder / (name + suffix), prepare, language) && written;
-        };
-        page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
-        page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
-        page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
-        page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
-        page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);
-        page(panelOf(card(1, "ACTIVE", "blue", 4), true), "balance-header-hidden", nullptr);
-    }
-    UserManager::manager().logout();
-    RunLoop::main().runUntilIdle();
-    ::setenv("VORLIX_API_URL", previous.c_str(), 1);
-    return written;
+    return withGalleryPeer([&](DevServer& server) {
+        seed(server.sandbox());
+        const auto phone = DeviceProfile::notchedPhone();
+        bool written = true;
+        for (const char* language : {"en", "zh-Hans"}) {
+            const std::string suffix = std::string("-") + language + ".png";
+            const auto page = [&](const std::function<std::shared_ptr<UIViewController>()>& root,
+                                  const std::string& name, const std::function<void(UIViewController&)>& prepare) {
+                written = writeScreen(phone, root, folder / (name + suffix), prepare, language) && written;
+            };
+            page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
+            page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
+            page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
+            page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
+            page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);
+            page(panelOf(card(1, "ACTIVE", "blue", 4), true), "balance-header-hidden", nullptr);
+        }
+        return written;
+    });
 }

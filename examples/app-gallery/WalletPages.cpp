@@ -1,17 +1,13 @@
 #include "examples/app-gallery/WalletPages.hpp"
 
-#include "app/account/UserManager.hpp"
-#include "app/shell/BaseTabBarController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
-#include "platform/foundation/RunLoop.hpp"
-#include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controllers/UITabBarController.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -34,49 +30,29 @@ void seed(devserver::Sandbox& sandbox)
     sandbox.addTransfer(kFull, "bob@example.com", 1, "5.00");
 }
 
-// The tab bar of a user signed in with the token, its wallet tab tapped, the loads and the
-// pictures arrived.
-std::function<std::shared_ptr<UIViewController>()> signedIn(std::string token)
-{
-    return [token] {
-        UserManager::manager().update(token);
-        return make<BaseTabBarController>();
-    };
-}
-
+// The wallet tab tapped, the loads and the pictures arrived.
 void showWallet(UIViewController& root)
 {
     synthetic_touches::tap(dynamic_cast<UITabBarController&>(root).tabBar()->itemViews().at(1));
-    for (int round = 0; round < 3; ++round) { // the lists, then the pictures they name
-        RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
-        RunLoop::main().runUntilIdle();
-    }
+    settleLoads(3);
 }
 
 } // namespace
 
 bool writeWalletPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
-    DevServer server;
-    if (server.start() < 0) {
-        return false;
-    }
-    const char* before = std::getenv("VORLIX_API_URL");
-    const std::string previous = before ? before : "";
-    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
-    seed(server.sandbox());
-    bool written = true;
-    for (const char* language : {"en", "zh-Hans"}) {
-        const std::string suffix = std::string("-") + language + ".png";
-        written = writeScreen(DeviceProfile::notchedPhone(), signedIn(server.issueToken(kFull)),
-                              folder / ("wallet-three-assets-two-payees" + suffix), showWallet, language) &&
-                  written;
-        written = writeScreen(DeviceProfile::notchedPhone(), signedIn(server.issueToken(kEmpty)),
-                              folder / ("wallet-no-assets-no-payees" + suffix), showWallet, language) &&
-                  written;
-    }
-    UserManager::manager().logout();
-    RunLoop::main().runUntilIdle();
-    ::setenv("VORLIX_API_URL", previous.c_str(), 1);
-    return written;
+    return withGalleryPeer([&](DevServer& server) {
+        seed(server.sandbox());
+        bool written = true;
+        for (const char* language : {"en", "zh-Hans"}) {
+            const std::string suffix = std::string("-") + language + ".png";
+            written = writeScreen(DeviceProfile::notchedPhone(), signedInTabBar(server.issueToken(kFull)),
+                                  folder / ("wallet-three-assets-two-payees" + suffix), showWallet, language) &&
+                      written;
+            written = writeScreen(DeviceProfile::notchedPhone(), signedInTabBar(server.issueToken(kEmpty)),
+                                  folder / ("wallet-no-assets-no-payees" + suffix), showWallet, language) &&
+                      written;
+        }
+        return written;
+    });
 }

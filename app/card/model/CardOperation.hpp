@@ -1,7 +1,8 @@
 #pragma once
 // One operation button of a card: a picture, a title and the in-app route link it opens (the
-// screens append "?cardId=<id>"). `local` says the icon names an image of the app; otherwise it
-// is the address of a remote image. The presets are the fixed buttons of some card statuses.
+// screens add the card with cardRouteLink, RouterType.hpp). `local` says the icon names an
+// image of the app; otherwise it is the address of a remote image. The presets are the fixed
+// buttons of some card statuses.
 #include "platform/foundation/JsonMapping.hpp"
 
 #include <string>

@@ -1,0 +1,41 @@
+#include "examples/app-gallery/GalleryPeer.hpp"
+
+#include "app/account/UserManager.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "devserver/DevServer.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/HTTPClient.hpp"
+
+#include <cstdlib>
+
+bool withGalleryPeer(const std::function<bool(DevServer& server)>& draw)
+{
+    DevServer server;
+    if (server.start() < 0) {
+        return false;
+    }
+    const char* before = std::getenv("VORLIX_API_URL");
+    const std::string previous = before ? before : "";
+    ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
+    const bool written = draw(server);
+    UserManager::manager().logout();
+    RunLoop::main().runUntilIdle();
+    ::setenv("VORLIX_API_URL", previous.c_str(), 1);
+    return written;
+}
+
+std::function<std::shared_ptr<UIViewController>()> signedInTabBar(std::string token)
+{
+    return [token] {
+        UserManager::manager().update(token);
+        return make<BaseTabBarController>();
+    };
+}
+
+void settleLoads(int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
+        RunLoop::main().runUntilIdle();
+    }
+}

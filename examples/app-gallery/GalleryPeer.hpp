@@ -1,0 +1,20 @@
+#pragma once
+// What the gallery's pages against a server peer share: a peer of their own that the app's
+// requests go to, the tab bar of a user signed in there, and waiting for the loads.
+#include <functional>
+#include <memory>
+#include <string>
+
+class DevServer;
+class UIViewController;
+
+// Starts a peer, points the app at it (VORLIX_API_URL, put back after), runs `draw` with it, then
+// signs the app out. False when the peer cannot start or `draw` says a picture was not written.
+bool withGalleryPeer(const std::function<bool(DevServer& server)>& draw);
+
+// A root maker: the tab bar of a user signed in with the token.
+std::function<std::shared_ptr<UIViewController>()> signedInTabBar(std::string token);
+
+// Waits, `rounds` times, until no request is in flight and the main queue is idle: the lists,
+// then the pictures they name.
+void settleLoads(int rounds);
