@@ -137,6 +137,8 @@ TEST_F(SwitchCardOrReplayTest, AFailedCardRefreshUsesTheCachedCards)
     CardModel cached;
     cached.cardId = 9;
     CardsManager::manager().cards = {cached};
+    // The first screen's load fails, and so does the card home's own refresh when it appears.
+    server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
     server.script("GET", "/card/all/list", Answer::envelope(500, "down", "null"));
     auto tabBar = launchedTabBar();
     ASSERT_TRUE(tabBar);
