@@ -274,9 +274,11 @@ TEST_F(KycFormTest, TheRowsComeOnlyAfterTheLastOfTheFirstLoads)
                                                                    ? R"([{"name":"ID Card","type":"ID_CARD"}])"
                                                                    : R"({"adultAge":21,"provideAddrProof":true})")
                                            .held());
+        const std::size_t before = requestsTo(last).size();
         form = make<KycViewController>();
         navigation->pushViewController(form, false);
-        ASSERT_TRUE(waitFor([&] { return !requestsTo(last).empty() && HTTPClient::shared().requestsInFlight() == 1; }));
+        ASSERT_TRUE(waitFor(
+            [&] { return requestsTo(last).size() > before && HTTPClient::shared().requestsInFlight() == 1; }));
         drain();
         form->view()->layoutIfNeeded();
         EXPECT_TRUE(form->datas().empty());
