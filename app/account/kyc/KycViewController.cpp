@@ -479,44 +479,37 @@ const std::shared_ptr<TitleView>& KycViewController::footerTitle()
     return footerTitle_;
 }
 
-std::shared_ptr<KycPhotoView> KycViewController::makeSlot(const std::string& title,
-                                                          const std::shared_ptr<UIImage>& image)
+// The slot, made at first use with its caption and template; the slot reports each upload.
+const std::shared_ptr<KycPhotoView>& KycViewController::slot(std::shared_ptr<KycPhotoView>& member,
+                                                             std::string (*title)(),
+                                                             std::shared_ptr<UIImage> (*image)())
 {
-    auto slot = make<KycPhotoView>(title, image);
-    slot->imageUrlChangedBlock = bindWeak(this, &KycViewController::handlePhotos);
-    return slot;
+    if (!member) {
+        member = make<KycPhotoView>(title(), image());
+        member->imageUrlChangedBlock = bindWeak(this, &KycViewController::handlePhotos);
+    }
+    return member;
 }
 
 const std::shared_ptr<KycPhotoView>& KycViewController::front()
 {
-    if (!front_) {
-        front_ = makeSlot(RS::kyc_Front_Side(), RI::icon_kyc_identity_front());
-    }
-    return front_;
+    return slot(front_, &RS::kyc_Front_Side, &RI::icon_kyc_identity_front);
 }
 
 const std::shared_ptr<KycPhotoView>& KycViewController::back()
 {
-    if (!back_) {
-        back_ = makeSlot(RS::kyc_Back_Side(), RI::icon_kyc_identity_back());
-    }
-    return back_;
+    return slot(back_, &RS::kyc_Back_Side, &RI::icon_kyc_identity_back);
 }
 
 const std::shared_ptr<KycPhotoView>& KycViewController::address()
 {
-    if (!address_) {
-        address_ = makeSlot(RS::kyc_Address(), RI::icon_kyc_address());
-    }
-    return address_;
+    return slot(address_, &RS::kyc_Address, &RI::icon_kyc_address);
 }
 
+// The selfie's template is the address proof's.
 const std::shared_ptr<KycPhotoView>& KycViewController::selfie()
 {
-    if (!selfie_) {
-        selfie_ = makeSlot(RS::kyc_Selfie(), RI::icon_kyc_address());
-    }
-    return selfie_;
+    return slot(selfie_, &RS::kyc_Selfie, &RI::icon_kyc_address);
 }
 
 void KycViewController::submit()

@@ -54,6 +54,7 @@ class DispatchGroup;
 class KycPhotoView;
 class TitleView;
 class UIButton;
+class UIImage;
 
 class KycViewController : public BaseTableViewController {
 public:
@@ -106,7 +107,8 @@ private:
     const std::shared_ptr<KycPhotoView>& back();
     const std::shared_ptr<KycPhotoView>& address();
     const std::shared_ptr<KycPhotoView>& selfie();
-    std::shared_ptr<KycPhotoView> makeSlot(const std::string& title, const std::shared_ptr<UIImage>& image);
+    const std::shared_ptr<KycPhotoView>& slot(std::shared_ptr<KycPhotoView>& member, std::string (*title)(),
+                                              std::shared_ptr<UIImage> (*image)());
 
     std::shared_ptr<TitleView> titleView_;
     KycDataModel dataModel_;
