@@ -148,6 +148,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
     const std::string email = localServerDemoEmail();
     if (!sandbox.hasAccount(email)) {
         sandbox.addAccount(email, localServerDemoPassword());
+        sandbox.setRegion(email, "GB");
         sandbox.setCards(email, demoCards());
         sandbox.setCardBills(email, 11, demoBills(sandbox.now()));
         sandbox.setAssets(
