@@ -90,6 +90,10 @@ SandboxAddresses::SandboxAddresses(SandboxState& state, BehaviourTable& table) :
     addRow.once = true;
     table.add("POST", "/user/address/add", addRow);
     table.add("PUT", "/user/address/update", row(&SandboxAddresses::update));
+    table.add("GET", "/user/address/all/list",
+              {[this](const ReceivedRequest&, const std::string& email) { return list(email); }});
+    table.add("POST", "/user/address/set/default", row(&SandboxAddresses::setDefault));
+    table.add("POST", "/user/address/deleteAddress", row(&SandboxAddresses::remove));
 }
 
 bool SandboxAddresses::setAddresses(const std::string& email, const std::string& addressesJson)
@@ -196,6 +200,49 @@ Answer SandboxAddresses::update(const ReceivedRequest& request, const std::strin
     values.emplace_back(*id);
     Statement(state_.store.handle(), "UPDATE addresses SET " + assignments + " WHERE row_id = ?", values).run();
     settleDefault(account, makeDefault ? id : std::nullopt, id);
+    return Answer::envelope(kSuccess);
+}
+
+Answer SandboxAddresses::list(const std::string& email)
+{
+    Statement rows(state_.store.handle(),
+                   "SELECT row_id, is_default, detailed_address, mobile, first_name, last_name, post_code "
+                   "FROM addresses WHERE account = ? ORDER BY row_id",
+                   {state_.accountId(email)});
+    auto list = nlohmann::json::array();
+    while (rows.step() == SQLITE_ROW) {
+        list.push_back({
+            {"addressId", rows.integer(0)},
+            {"default", rows.integer(1) != 0},
+            {"detailedAddress", rows.text(2)},
+            {"mobile", rows.text(3)},
+            {"name", rows.text(4) + " " + rows.text(5)},
+            {"postCode", rows.text(6)},
+        });
+    }
+    return Answer::envelope(kSuccess, "", dumped(list));
+}
+
+Answer SandboxAddresses::setDefault(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const auto id = ownedAddress(request, account);
+    if (!id) {
+        return noSuchAddress();
+    }
+    settleDefault(account, id);
+    return Answer::envelope(kSuccess);
+}
+
+Answer SandboxAddresses::remove(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const auto id = ownedAddress(request, account);
+    if (!id) {
+        return noSuchAddress();
+    }
+    Statement(state_.store.handle(), "DELETE FROM addresses WHERE row_id = ?", {*id}).run();
+    settleDefault(account, std::nullopt);
     return Answer::envelope(kSuccess);
 }
 

@@ -16,6 +16,13 @@
 // account's addresses; another account's or an unknown id, or a country that is no region code,
 // is refused and changes nothing. "default" "true" makes it the one default; "false" on the
 // default address hands the default to the oldest other address (it keeps it when alone).
+// GET "/user/address/all/list": the account's addresses, oldest first, as the list shows them
+// ("addressId", "default", "detailedAddress", "mobile", "name" of first and last name,
+// "postCode"). Writes nothing.
+// POST "/user/address/set/default" ("addressId"): that address becomes the one default.
+// POST "/user/address/deleteAddress" ("addressId"): deletes it; when it was the default and
+// others remain, the oldest of them becomes the default. Both refuse another account's or an
+// unknown id (401) and change nothing, so a repeated delete deletes nothing more.
 #include "devserver/BehaviourTable.hpp"
 
 #include <cstdint>
@@ -42,6 +49,9 @@ private:
     Answer detailInfo(const ReceivedRequest& request, const std::string& email);
     Answer add(const ReceivedRequest& request, const std::string& email);
     Answer update(const ReceivedRequest& request, const std::string& email);
+    Answer list(const std::string& email);
+    Answer setDefault(const ReceivedRequest& request, const std::string& email);
+    Answer remove(const ReceivedRequest& request, const std::string& email);
 
     // The request's "addressId" when it names one of the account's addresses.
     std::optional<std::int64_t> ownedAddress(const ReceivedRequest& request, std::int64_t account);

@@ -16,8 +16,8 @@ class Sandbox;
 std::unique_ptr<DevServer> startLocalServer();
 
 // The demo state, as the service sends it: the demo account with its three cards (ACTIVE,
-// LOCKED, ACTIVE; the first is cardId 1, cardAssetId 11), wallet assets and its default delivery
-// address (mobile "44-20-7946-0000"), written only when
+// LOCKED, ACTIVE; the first is cardId 1, cardAssetId 11), wallet assets and two delivery
+// addresses (the first the default, mobile "44-20-7946-0000"), written only when
 // the store has no demo account yet; the three card products (the last without a style),
 // written only when the store has none; and the server-wide lists (rates, the version record),
 // written every time. So a later run on the same data folder shows what the last one left. The

@@ -140,6 +140,49 @@ TEST_F(AddressBook, AnUpdateWritesOneOfTheAccountsAddressesAndMovesTheDefault)
     EXPECT_EQ(cities(kBob), (std::vector<std::string>{"Bath*"})) << "alone, it keeps the default";
 }
 
+TEST_F(AddressBook, TheListShowsTheBookOldestFirstWithOneDefault)
+{
+    EXPECT_EQ(send(kAnn, "GET", "/user/address/all/list", {})["data"], nlohmann::json::array());
+    ASSERT_EQ(add(kAnn, addressBody("London", false)), 200);
+    ASSERT_EQ(add(kAnn, addressBody("Leeds", true)), 200);
+    ASSERT_EQ(add(kBob, addressBody("Bath", true)), 200);
+    const auto list = send(kAnn, "GET", "/user/address/all/list", {})["data"];
+    ASSERT_EQ(list.size(), 2u) << list;
+    EXPECT_EQ(list[0], (nlohmann::json{{"addressId", book(kAnn)[0]["id"]},
+                                       {"default", false},
+                                       {"detailedAddress", "Flat 1"},
+                                       {"mobile", "+44-7700"},
+                                       {"name", "Ann Lee"},
+                                       {"postCode", "N1"}}));
+    EXPECT_EQ(list[1]["default"], true);
+}
+
+TEST_F(AddressBook, TheDefaultMovesAndADeletedDefaultPassesToTheOldestLeft)
+{
+    ASSERT_EQ(add(kAnn, addressBody("London", true)), 200);
+    ASSERT_EQ(add(kAnn, addressBody("Leeds", false)), 200);
+    ASSERT_EQ(add(kAnn, addressBody("York", false)), 200);
+    const std::string london = idOf(kAnn, 0);
+    const std::string york = idOf(kAnn, 2);
+    const auto act = [&](const std::string& email, const char* path, const std::string& id) {
+        return send(email, "POST", path, {{"addressId", id}})["code"].get<int>();
+    };
+    EXPECT_EQ(act(kAnn, "/user/address/set/default", york), 200);
+    EXPECT_EQ(cities(kAnn), (std::vector<std::string>{"London", "Leeds", "York*"}));
+    EXPECT_EQ(act(kBob, "/user/address/set/default", london), 401) << "another account's address";
+    EXPECT_EQ(act(kBob, "/user/address/deleteAddress", london), 401);
+    EXPECT_EQ(act(kAnn, "/user/address/set/default", "999"), 401);
+    EXPECT_EQ(cities(kAnn), (std::vector<std::string>{"London", "Leeds", "York*"})) << "refusals change nothing";
+
+    EXPECT_EQ(act(kAnn, "/user/address/deleteAddress", york), 200);
+    EXPECT_EQ(cities(kAnn), (std::vector<std::string>{"London*", "Leeds"})) << "the oldest left takes the default";
+    EXPECT_EQ(act(kAnn, "/user/address/deleteAddress", york), 401) << "already gone: nothing more is deleted";
+    EXPECT_EQ(act(kAnn, "/user/address/deleteAddress", idOf(kAnn, 1)), 200);
+    EXPECT_EQ(cities(kAnn), (std::vector<std::string>{"London*"}));
+    EXPECT_EQ(act(kAnn, "/user/address/deleteAddress", london), 200);
+    EXPECT_EQ(book(kAnn), nlohmann::json::array());
+}
+
 TEST_F(AddressBook, ASeedRefusesWhatIsNoAddressList)
 {
     for (const char* text : {"{}", R"([{"town":"x"}])", R"([{"default":"yes"}])"}) {

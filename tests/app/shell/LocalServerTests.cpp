@@ -163,14 +163,14 @@ TEST(LocalServerDemo, TheDemoAccountsRecentPayeeIsBobOnceAcrossStarts)
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 
-// The demo account's one address, as the form reads it: the default, in the United Kingdom, with
-// a mobile number whose own dashes stay in the number; the app reads the record whole.
+// The demo account's first address, as the form reads it: the default, in the United Kingdom,
+// with a mobile number whose own dashes stay in the number; the app reads the record whole.
 TEST(LocalServerDemo, TheDemoAddressIsTheDefaultAndReadWholeByTheForm)
 {
     devserver::Sandbox sandbox;
     seedDemoState(sandbox);
     const Json book = parsed(sandbox.addresses(localServerDemoEmail()));
-    ASSERT_TRUE(book.isArray() && book.asArray()->size() == 1u) << sandbox.addresses(localServerDemoEmail());
+    ASSERT_TRUE(book.isArray() && book.asArray()->size() == 2u) << sandbox.addresses(localServerDemoEmail());
     ReceivedRequest request;
     request.method = "POST";
     request.path = "/user/address/detailInfo";
