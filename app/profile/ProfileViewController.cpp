@@ -1,6 +1,6 @@
 #include "app/profile/ProfileViewController.hpp"
 
-#include "app/address/AddressAddViewController.hpp"
+#include "app/address/AddressListViewController.hpp"
 #include "app/base/cell/BaseTextCell.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/model/AnyCellModel.hpp"
@@ -24,7 +24,7 @@ void ProfileViewController::viewDidLoad()
         };
     };
     setDatas({AnyCellModel(BaseCellModel{.title = RS::address(), .selectBlock = open([] {
-                                              return make<AddressAddViewController>();
+                                              return make<AddressListViewController>();
                                           })})});
 }
 

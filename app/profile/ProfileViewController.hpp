@@ -1,7 +1,7 @@
 #pragma once
 // The profile tab's root screen. (Its least form: the profile feature builds the screen.) It
 // lists the rows that lead on from the tab, each a text row with an arrow whose tap opens its
-// screen: "Address" pushes the address form in add mode.
+// screen: "Address" pushes the address list in manage mode.
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
 
