@@ -125,6 +125,12 @@ void Sandbox::setNickname(const std::string& email, const std::string& nickname)
     accounts_->setNickname(email, nickname);
 }
 
+void Sandbox::setRegion(const std::string& email, const std::string& regionCode)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setRegion(email, regionCode);
+}
+
 bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
 {
     std::lock_guard lock(mutex_);
@@ -184,6 +190,18 @@ std::string Sandbox::addresses(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return addresses_->addresses(email);
+}
+
+std::string Sandbox::identityStatus(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return identity_->identityStatusOf(email);
+}
+
+std::optional<IdentitySubmission> Sandbox::identitySubmission(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return identity_->submission(email);
 }
 
 std::string Sandbox::cards(const std::string& email)

@@ -1,10 +1,8 @@
 // The demo account's address book, as a person uses it from the profile tab: a new address added
 // on the form as the default, kept by the peer; and the list managed: an address added and
 // edited, the default moved after a confirmation.
-#include "app/account/UserManager.hpp"
 #include "app/address/view/AddressListCell.hpp"
 #include "app/shell/LocalServer.hpp"
-#include "devserver/RegionList.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/ui/controls/UISwitch.hpp"
 #include "platform/ui/core/UIApplication.hpp"
@@ -21,18 +19,6 @@ namespace {
 class AddressJourney : public AccountJourney {
 protected:
     nlohmann::json book() { return nlohmann::json::parse(server->sandbox().addresses(localServerDemoEmail())); }
-    // The region the form offers first: the user's own, else the first of the list.
-    nlohmann::json defaultRegion()
-    {
-        const auto regions = nlohmann::json::parse(devserver::regionListJson());
-        const auto& user = UserManager::manager().user();
-        for (const auto& region : regions) {
-            if (user && region["code"] == user->regionCode) {
-                return region;
-            }
-        }
-        return regions[0];
-    }
     // Types into the form's row of that title, scrolled into sight first.
     void fill(const std::string& title, const std::string& text)
     {
@@ -106,12 +92,11 @@ TEST_F(AddressJourney, AddADefaultAddressFromTheProfileTab)
     ASSERT_TRUE(journey->tap("Me"));
     ASSERT_TRUE(journey->tap("Address"));
     ASSERT_TRUE(journey->tap("Add a new address"));
-    const auto region = defaultRegion();
-    const std::string code = "+" + region["phoneCode"].get<std::string>();
+    // The demo account's region is "GB".
     EXPECT_TRUE(journey->shows("Add a new address")) << journey->describe();
-    EXPECT_TRUE(journey->shows(region["desc"].get<std::string>())) << journey->describe();
+    EXPECT_TRUE(journey->shows("United Kingdom")) << journey->describe();
     ASSERT_TRUE(journey->scrollTo("Phone Number"));
-    EXPECT_TRUE(journey->shows(code + " ⌵")) << journey->describe();
+    EXPECT_TRUE(journey->shows("+44 ⌵")) << journey->describe();
 
     ASSERT_NO_FATAL_FAILURE(fillForm("Ann"));
     ASSERT_TRUE(journey->scrollTo("Make this my default address"));
@@ -134,8 +119,8 @@ TEST_F(AddressJourney, AddADefaultAddressFromTheProfileTab)
     EXPECT_EQ(saved[0]["default"], false);
     EXPECT_EQ(saved[1]["default"], false);
     EXPECT_EQ(saved[2]["default"], true);
-    EXPECT_EQ(saved[2]["mobile"], code + "-7700900123");
-    EXPECT_EQ(saved[2]["country"], region["code"]);
+    EXPECT_EQ(saved[2]["mobile"], "+44-7700900123");
+    EXPECT_EQ(saved[2]["country"], "GB");
 }
 
 TEST_F(AddressJourney, ManageTheAddressBookAndMoveTheDefault)

@@ -50,8 +50,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
+        sandbox().setRegion(email, "GB"); // the user record carries it
         signIn(email);
-        setRegionCode("GB");
     }
 
     static void drain() { RunLoop::main().runUntilIdle(); }
