@@ -22,6 +22,7 @@ void FundingTest::SetUp()
     delegate->window = window;
     UIApplication::shared().setDelegate(delegate);
     RemoteImageLoader::shared().interceptRequestsForTesting(true); // the icons stay unloaded
+    prepareAccount();
     ASSERT_TRUE(server.sandbox().setAssets(
         email, R"([{"assetId":1,"balance":"250.126","currency":"USDT","decimalPlaces":2,"defaultAsset":false,)"
                R"("icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"

@@ -20,6 +20,8 @@ class UITableView;
 class FundingTest : public ScreenTest {
 protected:
     void SetUp() override;
+    // Runs before the account's wallet is seeded and it signs in: a fixture shapes the account.
+    virtual void prepareAccount() {}
 
     // The popup on screen now, if any.
     static std::shared_ptr<BasePopupView> popupOnScreen();
