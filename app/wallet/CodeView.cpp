@@ -45,6 +45,7 @@ void CodeView::setupViews()
 {
     setBackgroundColor(Color::background());
     layer()->cornerRadius = 6;
+    setClipsToBounds(true); // the scan row's corners too
 
     scan_ = chain<UIView>().bgColor(Color::lightBackground());
     addViewAction(*scan_, [](UIView&) { openEntry(walletOpeners().scan); });

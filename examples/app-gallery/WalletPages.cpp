@@ -55,7 +55,7 @@ void showWallet(UIViewController& root)
 
 } // namespace
 
-bool writeWalletPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
+bool withOwnPeer(const std::function<bool(DevServer&)>& write)
 {
     DevServer server;
     if (server.start() < 0) {
@@ -64,19 +64,27 @@ bool writeWalletPages(const std::filesystem::path& folder, const WriteScreen& wr
     const char* before = std::getenv("VORLIX_API_URL");
     const std::string previous = before ? before : "";
     ::setenv("VORLIX_API_URL", server.baseURL().c_str(), 1);
-    seed(server.sandbox());
-    bool written = true;
-    for (const char* language : {"en", "zh-Hans"}) {
-        const std::string suffix = std::string("-") + language + ".png";
-        written = writeScreen(DeviceProfile::notchedPhone(), signedIn(server.issueToken(kFull)),
-                              folder / ("wallet-three-assets-two-payees" + suffix), showWallet, language) &&
-                  written;
-        written = writeScreen(DeviceProfile::notchedPhone(), signedIn(server.issueToken(kEmpty)),
-                              folder / ("wallet-no-assets-no-payees" + suffix), showWallet, language) &&
-                  written;
-    }
+    const bool written = write(server);
     UserManager::manager().logout();
     RunLoop::main().runUntilIdle();
     ::setenv("VORLIX_API_URL", previous.c_str(), 1);
     return written;
+}
+
+bool writeWalletPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
+{
+    return withOwnPeer([&](DevServer& server) {
+        seed(server.sandbox());
+        bool written = true;
+        for (const char* language : {"en", "zh-Hans"}) {
+            const std::string suffix = std::string("-") + language + ".png";
+            written = writeScreen(DeviceProfile::notchedPhone(), signedIn(server.issueToken(kFull)),
+                                  folder / ("wallet-three-assets-two-payees" + suffix), showWallet, language) &&
+                      written;
+            written = writeScreen(DeviceProfile::notchedPhone(), signedIn(server.issueToken(kEmpty)),
+                                  folder / ("wallet-no-assets-no-payees" + suffix), showWallet, language) &&
+                      written;
+        }
+        return written;
+    });
 }

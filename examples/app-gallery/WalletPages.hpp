@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class DevServer;
 struct DeviceProfile;
 class UIViewController;
 
@@ -16,6 +17,10 @@ using WriteScreen = std::function<bool(const DeviceProfile& device,
                                        const std::filesystem::path& file,
                                        const std::function<void(UIViewController&)>& prepare,
                                        const std::string& language)>;
+
+// Starts a peer of its own, points the app at it (VORLIX_API_URL) and runs `write` with it; then
+// signs out and puts the address back. False when the peer cannot start or `write` says so.
+bool withOwnPeer(const std::function<bool(DevServer&)>& write);
 
 // Starts its own peer and points the app at it; false when a picture could not be written.
 bool writeWalletPages(const std::filesystem::path& folder, const WriteScreen& writeScreen);
