@@ -199,7 +199,12 @@ void SandboxAccounts::setNickname(const std::string& email, const std::string& n
 
 Answer SandboxAccounts::userInfo(const std::string& email)
 {
-    Statement account(state_.store.handle(), "SELECT id, nickname FROM accounts WHERE email = ?", {email});
+    return Answer::envelope(kSuccess, "", userRecord(state_, email));
+}
+
+std::string userRecord(SandboxState& state, const std::string& email)
+{
+    Statement account(state.store.handle(), "SELECT id, nickname FROM accounts WHERE email = ?", {email});
     const bool found = account.step() == SQLITE_ROW;
     const nlohmann::json user = {
         {"documentNo", ""},
@@ -213,7 +218,7 @@ Answer SandboxAccounts::userInfo(const std::string& email)
         {"regionCode", ""},
         {"regionDesc", ""},
     };
-    return Answer::envelope(kSuccess, "", dumped(user));
+    return dumped(user);
 }
 
 // The deciphered form's nickname, when it carries one, becomes the account's.
