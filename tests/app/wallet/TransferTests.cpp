@@ -284,3 +284,62 @@ TEST_F(TransferTest, AStripPayeeOpensTheConfirmationAndAGivenUpVerificationEnabl
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
+{
+    struct Case {
+        std::optional<std::string> amount, currency;
+        const char* field;
+        bool enabled;
+        const char* chip;
+    };
+    const Case cases[] = {
+        {"25", "USDT", "25", true, "USDT"}, // not held at the balance
+        {"100abc", {}, "", false, "USD"},
+        {"-5", {}, "", false, "USD"},
+        {" 5", {}, "", false, "USD"},
+        {"5", "usdt", "5", true, "USD"}, // no such asset: the chip stays, nothing to pay from
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount.value_or("") + " " + c.currency.value_or(""));
+        auto confirm = make<TransferConfirmViewController>();
+        confirm->transfer = TransferModel{.nickname = "Bob", .userId = bobId};
+        confirm->amount = c.amount;
+        confirm->currency = c.currency;
+        navigation->pushViewController(confirm, false);
+        drain();
+        EXPECT_EQ(field()->text().value_or(""), c.field);
+        EXPECT_EQ(button("Confirm")->isEnabled(), c.enabled);
+        EXPECT_NE(findLabel(top()->view(), c.chip), nullptr);
+        tap("Confirm");
+        answerPrompt();
+        navigation->popViewController(false);
+        drain();
+    }
+    EXPECT_EQ(LAContext::evaluatedReasons().size(), 1u) << "only the first case has something to pay with";
+    EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    EXPECT_EQ(requestsTo(kTransfer).size(), 1u);
+    EXPECT_EQ(sandbox().assetBalance(kAnn, "USDT"), "225.13");
+}
+
+TEST_F(TransferTest, APayeeWithoutAnIdIsNoPayee)
+{
+    server.script("GET", kProfile, Answer::envelope(200, "", R"({"nickname":"Nobody","email":"n@x.test"})"));
+    openPayeeStep();
+    field()->typeForTesting("n@x.test");
+    const auto before = answered(kProfile);
+    tap("Next");
+    ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+    drain();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee"}));
+
+    openEntry(walletOpeners().transferConfirm, TransferModel{.nickname = "Nobody"});
+    drain();
+    field()->typeForTesting("1");
+    tap("Confirm");
+    EXPECT_TRUE(LAContext::evaluatedReasons().empty());
+}
+
+} // namespace
