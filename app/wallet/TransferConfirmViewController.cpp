@@ -184,11 +184,17 @@ void TransferConfirmViewController::answered(bool succeeded, std::int64_t code, 
         removeCurrentInStack(*this);
         return;
     }
-    const auto text = Common::isSuccess(code) ? (msg.empty() ? std::nullopt : std::optional(msg))
-                                              : Common::refusalText(code, msg);
-    showToast(view(), text);
+    showToast(view(), answerFailureText(code, msg));
     step_ = Step::editing;
     updateConfirm();
+}
+
+std::optional<std::string> answerFailureText(std::int64_t code, const std::string& msg)
+{
+    if (!Common::isSuccess(code)) {
+        return Common::refusalText(code, msg);
+    }
+    return msg.empty() ? std::nullopt : std::optional(msg);
 }
 
 std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& record, const std::string& nickname)

@@ -5,6 +5,7 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
@@ -89,14 +90,15 @@ void TransferViewController::nextAction()
     view()->endEditing(true);
     showLoading(view());
     API::userInfoProfile(*text).apiRequest<TransferModel>(
-        [weak = weakOf(this)](const APIModel<TransferModel>& model, std::int64_t code, const std::string&) {
+        [weak = weakOf(this)](const APIModel<TransferModel>& model, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
             hideLoading(self->view());
-            const TransferModel* payee = model.asRecord();
-            if (!Common::isSuccess(code) || !payee || payee->userId <= 0) {
+            const TransferModel* payee = Common::isSuccess(code) ? model.asRecord() : nullptr;
+            if (!payee || payee->userId <= 0) {
+                showToast(self->view(), answerFailureText(code, msg));
                 return;
             }
             auto confirm = make<TransferConfirmViewController>();

@@ -5,9 +5,10 @@
 // Next is enabled exactly while the field holds a text (spaces count: nothing is trimmed); a
 // scan that writes the field sends its value-changed event, so Next follows it too. Next sends
 // the text unchanged to GET "/user/info/profile" under an indicator on the view and, when the
-// answer carries a payee with an id above 0, pushes the confirmation for it; a failure, an
-// answer without such a payee, or a screen gone by then, pushes nothing (the request layer
-// tells its own failures).
+// answer carries a payee with an id above 0, pushes the confirmation for it. Otherwise nothing
+// is pushed and the view toasts answerFailureText (the server's refusal such as "User does not
+// exist", the network-error text, or nothing where the request layer has spoken); a screen gone
+// by then does nothing.
 //
 // The scan button asks walletOpeners().scanWithResult for a scanner (nothing until it exists)
 // and hands it `scanned`: a receive code (ReceiveCode::read) writes its payee's id into the

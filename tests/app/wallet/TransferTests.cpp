@@ -26,6 +26,7 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
+#include "tests/app/support/FaultTable.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ protected:
         sandbox().setNickname(kBob, "Bob");
         ASSERT_TRUE(sandbox().setAssets(kBob, R"([{"assetId":9,"balance":"1","currency":"USD","decimalPlaces":2}])"));
         bobId = sandbox().accountId(kBob);
+        ASSERT_TRUE(sandbox().setCardProducts(R"([{"id":9}])")); // the card tab hands over quietly
         DispatchQueue::setManualGlobalExecutionForTesting(true); // the biometric prompt answers when told
         LAContext::setBiometryStateForTesting(LABiometryState::available);
         signIn();
@@ -341,5 +343,69 @@ TEST_F(TransferTest, APayeeWithoutAnIdIsNoPayee)
     tap("Confirm");
     EXPECT_TRUE(LAContext::evaluatedReasons().empty());
 }
+
+} // namespace
+
+namespace {
+
+// Whatever the server or the network does to the look-up or to the transfer, the step ends in a
+// state the person understands.
+class TransferFaultTest : public FaultTest<TransferTest> {};
+
+TEST_P(TransferFaultTest, NextEndsInAStateThePersonUnderstands)
+{
+    if (GetParam().name == "Drop") {
+        GTEST_SKIP() << "the transport sends a GET whose connection was dropped once more, so the look-up "
+                        "reaches the peer twice and finds the payee (HTTPClient.hpp)";
+    }
+    checkRule({
+        .method = "GET",
+        .path = kProfile,
+        .good =
+            [&] {
+                return Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) + R"(,"nickname":"Bob","email":"bob@x.test"})");
+            },
+        .setUp =
+            [&] {
+                openPayeeStep();
+                field()->typeForTesting(kBob);
+                top()->view()->endEditing(true);
+            },
+        .tap = [&] { ASSERT_TRUE(synthetic_touches::tap(button("Next"))); },
+        .state =
+            [&] {
+                const bool onStep = std::dynamic_pointer_cast<TransferViewController>(top()) != nullptr;
+                return ScreenState{.usable = onStep && button("Next")->isEnabled() && field()->text() == kBob,
+                                   .succeeded = std::dynamic_pointer_cast<TransferConfirmViewController>(top()) != nullptr};
+            },
+    });
+}
+
+TEST_P(TransferFaultTest, ConfirmEndsInAStateThePersonUnderstands)
+{
+    checkRule({
+        .method = "POST",
+        .path = kTransfer,
+        .good = [] { return Answer::envelope(200, "", R"({"amount":"1","currency":"USD","status":"SUCCESS"})"); },
+        .setUp =
+            [&] {
+                openConfirmation();
+                field()->typeForTesting("1");
+                top()->view()->endEditing(true);
+            },
+        .tap =
+            [&] {
+                ASSERT_TRUE(synthetic_touches::tap(button("Confirm")));
+                answerPrompt();
+            },
+        .state =
+            [&] {
+                const bool onConfirmation = std::dynamic_pointer_cast<TransferConfirmViewController>(top()) != nullptr;
+                return ScreenState{.usable = onConfirmation && button("Confirm")->isEnabled() && field()->text() == "1",
+                                   .succeeded = std::dynamic_pointer_cast<ResultViewController>(top()) != nullptr};
+            },
+    });
+}
+VORLIX_FAULT_TABLE(TransferFaultTest);
 
 } // namespace
