@@ -1,6 +1,7 @@
 #pragma once
 // The sandbox's accounts and codes: sign-up, sign-in, password reset, e-mail codes, tokens
-// (issued, refreshed, ended) and the user's own record (nickname, invitation code).
+// (issued, refreshed, ended) and the user's own record (nickname, invitation code, region: its
+// "regionCode" and the region's name as "regionDesc", both "" until a region is set).
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
 // e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),
@@ -20,7 +21,7 @@ namespace devserver {
 struct SandboxState;
 
 // The user record GET "/user/info" answers for the account of `email` (JSON text): its id,
-// nickname and e-mail, the other keys empty.
+// nickname, e-mail and region, the other keys empty.
 std::string userRecord(SandboxState& state, const std::string& email);
 
 class SandboxAccounts {
@@ -31,6 +32,8 @@ public:
     std::string issueToken(const std::string& email);
     // The account of `email` (made if need be) shows this nickname.
     void setNickname(const std::string& email, const std::string& nickname);
+    // The account of `email` (made if need be) is of the region of that code.
+    void setRegion(const std::string& email, const std::string& regionCode);
 
 private:
     Answer registerAccount(const ReceivedRequest& request);
