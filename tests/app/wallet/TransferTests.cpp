@@ -264,7 +264,7 @@ TEST_F(TransferTest, TheResultPageTrustsOnlyAnExactSuccess)
     }
 }
 
-TEST_F(TransferTest, AStripPayeeOpensTheConfirmationAndAGivenUpVerificationEnablesConfirmAgain)
+TEST_F(TransferTest, AStripPayeeOpensTheConfirmationWhereAGivenUpVerificationEnablesConfirmAgain)
 {
     TransferModel bob;
     bob.userId = bobId;
@@ -283,6 +283,14 @@ TEST_F(TransferTest, AStripPayeeOpensTheConfirmationAndAGivenUpVerificationEnabl
     drain();
     EXPECT_TRUE(button("Confirm")->isEnabled());
     EXPECT_TRUE(requestsTo(kTransfer).empty());
+
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    tap("Confirm");
+    const auto transfers = answered(kTransfer);
+    answerPrompt();
+    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
+    drain();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
 }
 
 } // namespace
