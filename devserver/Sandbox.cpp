@@ -236,6 +236,18 @@ std::optional<std::string> Sandbox::assetBalance(const std::string& email, const
     return wallet_->assetBalanceText(email, currency);
 }
 
+std::int64_t Sandbox::accountId(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return state_->accountId(email);
+}
+
+std::string Sandbox::transfers(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return transfers_->transfersOf(email);
+}
+
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)
 {
     std::lock_guard lock(mutex_);

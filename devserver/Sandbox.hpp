@@ -117,6 +117,10 @@ public:
     std::optional<std::string> cardBalance(const std::string& email, std::int64_t cardAssetId);
     // Every bill of the account's card asset, newest first (a JSON array).
     std::string cardBills(const std::string& email, std::int64_t cardAssetId);
+    // The id of the account of `email` (created if need be), and its transfers as payer, oldest
+    // first, as [{"payee": email, "currency", "amount"}] (SandboxTransfers.hpp).
+    std::int64_t accountId(const std::string& email);
+    std::string transfers(const std::string& email);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();

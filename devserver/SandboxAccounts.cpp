@@ -206,7 +206,12 @@ void SandboxAccounts::setRegion(const std::string& email, const std::string& reg
 
 Answer SandboxAccounts::userInfo(const std::string& email)
 {
-    Statement account(state_.store.handle(), "SELECT id, nickname, region_code FROM accounts WHERE email = ?", {email});
+    return Answer::envelope(kSuccess, "", userRecord(state_, email));
+}
+
+std::string userRecord(SandboxState& state, const std::string& email)
+{
+    Statement account(state.store.handle(), "SELECT id, nickname, region_code FROM accounts WHERE email = ?", {email});
     const bool found = account.step() == SQLITE_ROW;
     const std::string region = found && !account.isNull(2) ? account.text(2) : "";
     const nlohmann::json user = {
@@ -221,7 +226,7 @@ Answer SandboxAccounts::userInfo(const std::string& email)
         {"regionCode", region},
         {"regionDesc", regionDesc(region)},
     };
-    return Answer::envelope(kSuccess, "", dumped(user));
+    return dumped(user);
 }
 
 // The deciphered form's nickname, when it carries one, becomes the account's.

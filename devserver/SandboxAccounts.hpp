@@ -20,6 +20,10 @@ namespace devserver {
 
 struct SandboxState;
 
+// The user record GET "/user/info" answers for the account of `email` (JSON text): its id,
+// nickname, e-mail and region, the other keys empty.
+std::string userRecord(SandboxState& state, const std::string& email);
+
 class SandboxAccounts {
 public:
     SandboxAccounts(SandboxState& state, BehaviourTable& table);

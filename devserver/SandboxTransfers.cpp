@@ -1,5 +1,7 @@
 #include "devserver/SandboxTransfers.hpp"
 
+#include "devserver/Money.hpp"
+#include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -25,12 +27,41 @@ std::int64_t pageField(const ReceivedRequest& request, const char* key)
     }
 }
 
+bool isDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Digits with at most one "." (at least one digit), above zero; nothing otherwise.
+std::optional<Decimal> transferAmount(const std::string& text)
+{
+    std::string digits = text;
+    const auto dot = digits.find('.');
+    if (dot != std::string::npos) {
+        digits.erase(dot, 1);
+    }
+    if (!isDigits(digits)) {
+        return std::nullopt;
+    }
+    const Decimal amount = Decimal::fromString(text);
+    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
+}
+
+Answer refused(const std::string& reason)
+{
+    return Answer::envelope(SandboxTransfers::kTransferRefused, reason);
+}
+
 } // namespace
 
 SandboxTransfers::SandboxTransfers(SandboxState& state, BehaviourTable& table) : state_(state)
 {
     table.add("GET", "/transfers/recentTransfers",
               {[this](const ReceivedRequest& request, const std::string& email) { return recentTransfers(request, email); }});
+    table.add("GET", "/user/info/profile", {[this](const ReceivedRequest& request, const std::string&) { return profile(request); }});
+    table.add("POST", "/transfers/user",
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return transfer(request, email); },
+               .once = true});
 }
 
 bool SandboxTransfers::addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
@@ -72,6 +103,91 @@ Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const s
         });
     }
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
+}
+
+Answer SandboxTransfers::profile(const ReceivedRequest& request)
+{
+    const std::string key = request.queryValue("userIdOrEmail").value_or("");
+    if (key.empty()) {
+        return Answer::envelope(kParamError, "userIdOrEmail is required");
+    }
+    Statement found(state_.store.handle(),
+                    isDigits(key) ? "SELECT email FROM accounts WHERE CAST(id AS TEXT) = ?"
+                                  : "SELECT email FROM accounts WHERE email = ?",
+                    {key});
+    if (found.step() != SQLITE_ROW) {
+        return Answer::envelope(kAccountNotExist, "User does not exist");
+    }
+    return Answer::envelope(kSuccess, "", userRecord(state_, found.text(0)));
+}
+
+Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::string& email)
+{
+    Store& store = state_.store;
+    const std::int64_t payer = state_.accountId(email);
+    Statement asset(store.handle(),
+                    "SELECT row_id, currency, decimal_places, icon, symbol, type, asset_id FROM assets "
+                    "WHERE account = ? AND CAST(asset_id AS TEXT) = ?",
+                    {payer, request.field("fromAssetId").value_or("")});
+    if (asset.step() != SQLITE_ROW) {
+        return refused("No such asset");
+    }
+    const BalanceRef from{BalanceRef::Holder::asset, asset.integer(0)};
+    const std::string currency = asset.text(1);
+    const std::int64_t places = asset.integer(2), assetId = asset.integer(6);
+    const std::string icon = asset.text(3), symbol = asset.text(4), type = asset.text(5);
+    const std::string account = request.field("account").value_or("");
+    Statement payeeRow(store.handle(), "SELECT id FROM accounts WHERE CAST(id AS TEXT) = ?", {account});
+    if (!isDigits(account) || payeeRow.step() != SQLITE_ROW) {
+        return refused("User does not exist");
+    }
+    const std::int64_t payee = payeeRow.integer(0);
+    if (payee == payer) {
+        return refused("You cannot transfer to yourself");
+    }
+    const auto amount = transferAmount(request.field("fromAmount").value_or(""));
+    if (!amount) {
+        return refused("Invalid amount");
+    }
+    // Checked before the payee's asset is made, so that a refusal leaves nothing behind.
+    if (balanceOf(store, from).value_or(Decimal()) < *amount) {
+        return Answer::envelope(kInsufficientBalance, "Insufficient balance");
+    }
+    if (-amount->exponent() > places) {
+        return refused("Too many decimal places");
+    }
+    if (!assetBalance(store, payee, currency)) {
+        Statement(store.handle(),
+                  "INSERT INTO assets (account, asset_id, balance, currency, decimal_places, default_asset, icon, symbol, "
+                  "type, user_id) SELECT ?1, COALESCE(MAX(asset_id), 0) + 1, '0', ?2, ?3, 0, ?4, ?5, ?6, ?1 "
+                  "FROM assets WHERE account = ?1",
+                  {payee, currency, places, icon, symbol, type})
+            .run();
+    }
+    const auto to = assetBalance(store, payee, currency);
+    if (!to || moveMoney(store, from, *to, *amount, "transfer") != MoveResult::moved) {
+        return refused("The transfer could not be made"); // not reached after the checks above
+    }
+    const std::string amountText = request.field("fromAmount").value_or("");
+    Statement(store.handle(),
+              "INSERT INTO transfers (payer, payee, asset_id, currency, amount, at) VALUES (?, ?, ?, ?, ?, ?)",
+              {payer, payee, assetId, currency, amount->stringValue(), state_.now()})
+        .run();
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"amount", amountText}, {"currency", currency}, {"status", "SUCCESS"}}));
+}
+
+std::string SandboxTransfers::transfersOf(const std::string& email)
+{
+    Statement rows(state_.store.handle(),
+                   "SELECT accounts.email, transfers.currency, transfers.amount FROM transfers "
+                   "JOIN accounts ON accounts.id = transfers.payee WHERE transfers.payer = ? ORDER BY transfers.id",
+                   {state_.accountId(email)});
+    auto list = nlohmann::json::array();
+    while (rows.step() == SQLITE_ROW) {
+        list.push_back({{"payee", rows.text(0)}, {"currency", rows.text(1)}, {"amount", rows.text(2)}});
+    }
+    return dumped(list);
 }
 
 } // namespace devserver

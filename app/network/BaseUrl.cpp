@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kFrontDomain = "https://api.vorlix.app";
-constexpr const char* kWebDomain = "https://h5.vorlix.app";
+constexpr const char* kWebDomain = BaseUrl::builtInWebDomain.data();
 constexpr const char* kSocketDomain = "ws://ws.vorlix.app";
 
 std::string fromEnvironment(const char* name, const char* fallback)

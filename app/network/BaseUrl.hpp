@@ -4,8 +4,13 @@
 // $VORLIX_WEB_URL (read once, at first use). There is no other switch.
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct BaseUrl {
+    // The service's public web host as the build knows it, whatever $VORLIX_WEB_URL says: the
+    // address other copies of the app agree on (the receive code's prefix is made from it).
+    static constexpr std::string_view builtInWebDomain = "https://h5.vorlix.app";
+
     std::optional<std::string> frontDomain;
     std::optional<std::string> webDomain;
     std::optional<std::string> socketDomain;

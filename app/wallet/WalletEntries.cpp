@@ -2,6 +2,8 @@
 
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/wallet/TransferConfirmViewController.hpp"
+#include "app/wallet/TransferViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
 
 #include <algorithm>
@@ -12,6 +14,12 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
 {
     auto openers = std::make_shared<WalletOpeners>();
     openers->cardDeposit = [] { Common::push(make<CardDepositViewController>()); };
+    openers->transfer = [] { Common::push(make<TransferViewController>()); };
+    openers->transferConfirm = [](const TransferModel& payee) {
+        auto confirm = make<TransferConfirmViewController>();
+        confirm->transfer = payee;
+        Common::push(confirm);
+    };
     return openers;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <type_traits>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct WalletOpeners {
@@ -21,6 +22,8 @@ struct WalletOpeners {
     std::function<void()> cardDeposit; // the card deposit page, no card set (it picks its own)
     std::function<void()> receiveCode;
     std::function<void()> scan; // the scanner without a result block: it handles a scan itself
+    // The scanner with a result block: it hands the block the text it read, as read.
+    std::function<void(const std::function<void(const std::string&)>&)> scanWithResult;
     std::function<void(const AssetBalanceModel&)> assetDetail;
     std::function<void(const TransferModel&)> transferConfirm; // the payee only: no amount, no currency
 };

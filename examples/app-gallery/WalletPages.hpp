@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class DevServer;
 struct DeviceProfile;
 class UIViewController;
 

@@ -11,7 +11,10 @@
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
-// lines. The sign-up form and its agreement popup are drawn in Chinese as well. It keeps its language choice in a data folder of its own inside the output folder.
+// lines. The sign-up form and its agreement popup are drawn in Chinese as well, and so are the
+// wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp) and
+// the transfer screens (TransferPages.hpp). It keeps its language choice in a data folder of
+// its own inside the output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
@@ -33,6 +36,8 @@
 #include "devserver/DevServer.hpp"
 #include "examples/app-gallery/CardHomePages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
+#include "examples/app-gallery/ReceiveCodePages.hpp"
+#include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -503,6 +508,8 @@ int main(int argc, char** argv)
     written = writeScreen(phone, newPassword, folder / "new-password-error.png", refused("short", "Confirm")) && written;
     written = writeWalletPages(folder, writeScreen) && written;
     written = writeCardHomePages(folder, writeScreen) && written;
+    written = writeReceiveCodePages(folder, writeScreen) && written;
+    written = writeTransferPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // What the gallery programs share: a page is a name and the function that builds its view, and
 // every gallery writes its pages the same way.
+#include "platform/ui/core/UIView.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-class UIView;
 
 namespace gallery {
 
@@ -30,5 +30,20 @@ struct ScratchStart {
     int status = 0;
 };
 ScratchStart startWithScratchHome(int argc, char** argv, const std::string& name);
+
+// The first view of the tree (depth first) of type T that passes the test, or nullptr.
+template <class T>
+std::shared_ptr<T> firstView(const std::shared_ptr<UIView>& view, const std::function<bool(const T&)>& test)
+{
+    if (auto found = std::dynamic_pointer_cast<T>(view); found && test(*found)) {
+        return found;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = firstView<T>(subview, test)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace gallery

@@ -106,25 +106,10 @@ std::shared_ptr<BasePopupView> folding()
         std::vector<AlertActionModel>{{RS::btn_Cancel(), AlertActionType::cancel}, {RS::btn_Confirm(), AlertActionType::sure}});
 }
 
-// The first view of the tree (depth first) of type T that passes the test.
-template <class T>
-std::shared_ptr<T> firstView(const std::shared_ptr<UIView>& view, const std::function<bool(const T&)>& test)
-{
-    if (auto found = std::dynamic_pointer_cast<T>(view); found && test(*found)) {
-        return found;
-    }
-    for (const auto& subview : view->subviews()) {
-        if (auto found = firstView<T>(subview, test)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // Opens the folding popup with a tap on its content (the label that holds the attachment).
 void unfold(BasePopupView& popup)
 {
-    if (auto label = firstView<UILabel>(sharedOf(&popup), [](const UILabel& label) { return label.isUserInteractionEnabled(); })) {
+    if (auto label = gallery::firstView<UILabel>(sharedOf(&popup), [](const UILabel& label) { return label.isUserInteractionEnabled(); })) {
         synthetic_touches::tap(label);
     }
 }
@@ -193,7 +178,7 @@ void typeCode(BasePopupView& popup)
     RunLoop::main().runUntilIdle();
     RunLoop::main().advance(3);
     RunLoop::main().runUntilIdle();
-    if (auto code = firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
+    if (auto code = gallery::firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
         code->becomeFirstResponder();
         code->typeFromKeyboard("12");
     }

@@ -1,23 +1,28 @@
-// The receive-code decipher: any text a scanned code may hold, through AESEncryptor::decrypt.
+// The receive code: any text a scanned code may hold, through ReceiveCode::read and the
+// decipher under it (AESEncryptor::decrypt); and the same text given to the writer as an amount
+// and a currency.
 //
 // Properties: garbage fails cleanly (no crash, nothing read past the text); a text that
 // deciphers is exactly what enciphering its plain text gives again (upper case, an odd length
-// read with its implied leading zero), so no two codes read as one; and any UTF-8 text
-// enciphers to a code that deciphers back to it.
+// read with its implied leading zero), so no two codes read as one; any UTF-8 text enciphers to
+// a code that deciphers back to it; a text the reader accepts writes back to a code that reads
+// to the same payee, amount and currency; and a code the writer makes is never refused and
+// reads back to what the writer's rules let in.
 #include "app/encrypt/AESEncryptor.hpp"
+#include "app/wallet/ReceiveCode.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
 #include "platform/foundation/TextServices.hpp"
 
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const auto input = fuzz::asText(data, size);
-    const std::string text(input);
+namespace {
 
+void checkCipher(const std::string& text, std::string_view input)
+{
     if (auto plain = AESEncryptor::decrypt(text)) {
         fuzz::check(text_services::isValidUTF8(*plain), "a deciphered code is UTF-8", input);
         std::string canonical = text.size() % 2 == 1 ? "0" + text : text;
@@ -34,5 +39,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string hex = AESEncryptor::convertDataToHexStr(*bytes);
         fuzz::check(AESEncryptor::convertHexStrToData(hex) == bytes, "hexadecimal reads back", input);
     }
+}
+
+void checkReader(const std::string& text, std::string_view input)
+{
+    const auto request = ReceiveCode::read(text);
+    if (!request) {
+        return;
+    }
+    fuzz::check(request->userId >= 0, "a payee id is a number of digits", input);
+    fuzz::check(!request->amount || ReceiveCode::isAmount(*request->amount), "a read amount is above zero", input);
+    fuzz::check(!request->currency || !request->currency->empty(), "a read currency is not empty", input);
+    const auto written = ReceiveCode::write(request->userId, request->amount, request->currency);
+    fuzz::check(written && ReceiveCode::read(*written) == request, "an accepted code writes back to itself", input);
+}
+
+void checkWriter(const std::string& text, std::string_view input)
+{
+    std::uint64_t bits = 0; // the id from the text's first bytes, at or above 0
+    for (const char c : text.substr(0, 8)) {
+        bits = bits << 8 | static_cast<unsigned char>(c);
+    }
+    const auto userId = static_cast<std::int64_t>(bits >> 1);
+    const auto written = ReceiveCode::write(userId, text, text);
+    const ReceiveCodeRequest expected{.userId = userId,
+                                      .amount = ReceiveCode::isAmount(text) ? std::optional(text) : std::nullopt,
+                                      .currency = ReceiveCode::isCurrency(text) ? std::optional(text) : std::nullopt};
+    fuzz::check(written && ReceiveCode::read(*written) == expected, "a written code reads back as written", input);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto input = fuzz::asText(data, size);
+    const std::string text(input);
+    checkCipher(text, input);
+    checkReader(text, input);
+    checkWriter(text, input);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The peer's transfers: the recent payees of an account, from its own transfers only.
 #include "devserver/Sandbox.hpp"
+#include "platform/foundation/Decimal.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,129 @@ TEST_F(RecentPayees, ASeedFromAnAssetThePayerDoesNotHoldWritesNothing)
     EXPECT_FALSE(sandbox.addTransfer("zed@example.com", "bob@example.com", 1, "1"));
     EXPECT_FALSE(sandbox.hasAccount("zed@example.com"));
     EXPECT_EQ(page(kAnn, "1", "20"), std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// Ann (USD 100.50, EUR 5) pays; Bob has a USD asset; Carol has none.
+class TransferRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"100.50"},)"
+                                            R"({"assetId":2,"currency":"EUR","decimalPlaces":2,"balance":"5"}])"));
+        ASSERT_TRUE(sandbox.setAssets(kBob, R"([{"assetId":7,"currency":"USD","decimalPlaces":2,"balance":"1"}])"));
+        sandbox.setNickname(kBob, "Bob");
+        sandbox.setNickname(kCarol, "Carol");
+    }
+    void TearDown() override { EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{}); }
+
+    nlohmann::json send(const std::string& method, const std::string& path, ReceivedRequest::Pairs fields,
+                        const std::string& email = kAnn)
+    {
+        ReceivedRequest request;
+        request.method = method;
+        request.path = path;
+        std::string plain;
+        for (const auto& [key, value] : fields) {
+            plain += (plain.empty() ? "" : "&") + key + "=" + value;
+        }
+        if (method == "GET") {
+            request.query = fields;
+        } else {
+            request.plainText = plain;
+            request.fields = fields;
+        }
+        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        return nlohmann::json::parse(sandbox.answer(request)->body);
+    }
+    nlohmann::json pay(const std::string& assetId, const std::string& account, const std::string& amount)
+    {
+        return send("POST", "/transfers/user", {{"fromAssetId", assetId}, {"account", account}, {"fromAmount", amount}});
+    }
+    std::string id(const std::string& email) { return std::to_string(sandbox.accountId(email)); }
+    // The sum of every account's balance in the currency.
+    std::string total(const std::string& currency)
+    {
+        Decimal sum;
+        for (const char* email : {kAnn, kBob, kCarol}) {
+            sum = sum + Decimal::fromString(sandbox.assetBalance(email, currency).value_or("0"));
+        }
+        return sum.stringValue();
+    }
+
+    static constexpr const char* kBob = "bob@example.com";
+    static constexpr const char* kCarol = "carol@example.com";
+    Sandbox sandbox;
+};
+
+TEST_F(TransferRequests, TheProfileIsFoundByIdOrExactEmail)
+{
+    for (const std::string& key : {id(kBob), std::string(kBob)}) {
+        const auto answer = send("GET", "/user/info/profile", {{"userIdOrEmail", key}});
+        EXPECT_EQ(answer["code"], 200) << key;
+        EXPECT_EQ(answer["data"]["id"], sandbox.accountId(kBob));
+        EXPECT_EQ(answer["data"]["nickname"], "Bob");
+        EXPECT_EQ(answer["data"]["email"], kBob);
+    }
+    for (const std::string key : {"", "BOB@example.com", "99999", " bob@example.com"}) {
+        const auto answer = send("GET", "/user/info/profile", {{"userIdOrEmail", key}});
+        EXPECT_NE(answer["code"], 200) << key;
+        EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+    }
+    EXPECT_NE(send("GET", "/user/info/profile", {})["code"], 200);
+}
+
+TEST_F(TransferRequests, ATransferMovesMoneyOnceAndEveryRefusalChangesNothing)
+{
+    struct Case {
+        std::string assetId, account, amount;
+        int code;
+        const char* ann;
+        const char* bob;
+    };
+    const Case cases[] = {
+        {"1", id(kBob), "0", 1002, "100.50", "1"},
+        {"1", id(kBob), "-1", 1002, "100.50", "1"},
+        {"1", id(kBob), "1e3", 1002, "100.50", "1"},
+        {"1", id(kBob), "abc", 1002, "100.50", "1"},
+        {"1", id(kBob), ".", 1002, "100.50", "1"},
+        {"1", id(kBob), "0.001", 1002, "100.50", "1"},
+        {"1", id(kBob), "100.51", 1001, "100.50", "1"},
+        {"7", id(kBob), "1", 1002, "100.50", "1"},   // Bob's asset, not Ann's
+        {"1", "99999", "1", 1002, "100.50", "1"},    // nobody
+        {"1", "", "1", 1002, "100.50", "1"},
+        {"1", id(kAnn), "1", 1002, "100.50", "1"},   // herself
+        {"1", id(kBob), "12.5", 200, "88", "13.5"},
+        {"1", id(kBob), "88", 200, "0", "101.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.assetId + " " + c.account + " " + c.amount);
+        const auto answer = pay(c.assetId, c.account, c.amount);
+        EXPECT_EQ(answer["code"], c.code);
+        EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), c.ann);
+        EXPECT_EQ(sandbox.assetBalance(kBob, "USD"), c.bob);
+        EXPECT_EQ(total("USD"), "101.5");
+        if (c.code == 200) {
+            EXPECT_EQ(answer["data"], (nlohmann::json{{"amount", c.amount}, {"currency", "USD"}, {"status", "SUCCESS"}}));
+        }
+    }
+    EXPECT_EQ(pay("1", id(kBob), "1")["msg"], "Insufficient balance");
+    EXPECT_EQ(nlohmann::json::parse(sandbox.transfers(kAnn)).size(), 2u);
+}
+
+TEST_F(TransferRequests, APayeeWithoutTheCurrencyGetsAnAssetAndARepeatedBodyIsAppliedOnce)
+{
+    EXPECT_EQ(pay("2", id(kCarol), "2.5")["code"], 200);
+    EXPECT_EQ(pay("2", id(kCarol), "2.5")["code"], 200) << "the same body again: its first answer";
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "EUR"), "2.5");
+    EXPECT_EQ(sandbox.assetBalance(kCarol, "EUR"), "2.5");
+    EXPECT_EQ(total("EUR"), "5");
+    EXPECT_EQ(nlohmann::json::parse(sandbox.transfers(kAnn)),
+              (nlohmann::json::array({{{"payee", kCarol}, {"currency", "EUR"}, {"amount", "2.5"}}})));
+    EXPECT_EQ(nlohmann::json::parse(sandbox.assets(kCarol)).size(), 1u);
 }
 
 } // namespace

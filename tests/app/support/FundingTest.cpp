@@ -9,6 +9,7 @@ void FundingTest::SetUp()
 {
     BottomSheetTest::SetUp();
     RemoteImageLoader::shared().interceptRequestsForTesting(true); // the icons stay unloaded
+    prepareAccount();
     ASSERT_TRUE(server.sandbox().setAssets(
         email, R"([{"assetId":1,"balance":"250.126","currency":"USDT","decimalPlaces":2,"defaultAsset":false,)"
                R"("icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"

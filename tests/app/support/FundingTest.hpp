@@ -13,6 +13,8 @@
 class FundingTest : public BottomSheetTest {
 protected:
     void SetUp() override;
+    // Runs before the account's wallet is seeded and it signs in: a fixture shapes the account.
+    virtual void prepareAccount() {}
 
     // The rates above, as the peer sends them.
     static const char* ratesJson();

@@ -1,0 +1,419 @@
+// Sending money to another user, from the wallet tab of the launched app against the server
+// peer: the payee step, the confirmation, the verification, the transfer and the result page;
+// the money really moves at the peer.
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/card/model/CardResponseModel.hpp"
+#include "app/tools/ResultViewController.hpp"
+#include "app/wallet/ReceiveCode.hpp"
+#include "app/wallet/TransferConfirmViewController.hpp"
+#include "app/wallet/TransferViewController.hpp"
+#include "app/wallet/WalletEntries.hpp"
+#include "app/base/ImageTextView.hpp"
+#include "app/wallet/WalletAssetView.hpp"
+#include "app/wallet/WalletViewController.hpp"
+#include "platform/device/LAContext.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/shell/ShellTest.hpp"
+#include "tests/app/support/FaultTable.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kAnn = "ann@example.com"; // the account ShellTest signs in
+const char* const kBob = "bob@x.test";
+const char* const kProfile = "/user/info/profile";
+const char* const kTransfer = "/transfers/user";
+
+class TransferTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(sandbox().setAssets(
+            kAnn, R"([{"assetId":1,"balance":"100.5","currency":"USD","decimalPlaces":2,"defaultAsset":true},)"
+                  R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":2}])"));
+        sandbox().setNickname(kBob, "Bob");
+        ASSERT_TRUE(sandbox().setAssets(kBob, R"([{"assetId":9,"balance":"1","currency":"USD","decimalPlaces":2}])"));
+        bobId = sandbox().accountId(kBob);
+        ASSERT_TRUE(sandbox().setCardProducts(R"([{"id":9}])")); // the card tab hands over quietly
+        DispatchQueue::setManualGlobalExecutionForTesting(true); // the biometric prompt answers when told
+        LAContext::setBiometryStateForTesting(LABiometryState::available);
+        signIn();
+        launch();
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
+        synthetic_touches::tap(tabBar->tabBar()->itemViews().at(1));
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(1));
+        ToastCenter::shared().clearRecords();
+    }
+
+    std::shared_ptr<UIViewController> top() const { return navigation->topViewController(); }
+    std::vector<std::string> stack() const
+    {
+        std::vector<std::string> kinds;
+        for (const auto& screen : navigation->viewControllers()) {
+            kinds.push_back(std::dynamic_pointer_cast<WalletViewController>(screen)       ? "wallet"
+                            : std::dynamic_pointer_cast<TransferViewController>(screen)   ? "payee"
+                            : std::dynamic_pointer_cast<TransferConfirmViewController>(screen) ? "confirm"
+                            : std::dynamic_pointer_cast<ResultViewController>(screen)     ? "result"
+                                                                                          : "other");
+        }
+        return kinds;
+    }
+    std::shared_ptr<UITextField> field() const { return find<UITextField>(top()->view()); }
+    std::shared_ptr<UIButton> button(const std::string& title) const { return findButton(top()->view(), title); }
+    // A tap on the button, the keyboard closed first as a person would.
+    void tap(const std::string& title)
+    {
+        top()->view()->endEditing(true);
+        drain();
+        ASSERT_TRUE(synthetic_touches::tap(button(title))) << title;
+        drain();
+    }
+    // The payee step, opened from the wallet tab's Transfer.
+    void openPayeeStep()
+    {
+        auto wallet = std::dynamic_pointer_cast<WalletViewController>(navigation->viewControllers().front());
+        ASSERT_TRUE(synthetic_touches::tap(findButton(wallet->buttonContainer(), "Transfer")));
+        drain();
+        ASSERT_TRUE(std::dynamic_pointer_cast<TransferViewController>(top()));
+    }
+    // The payee looked up and the confirmation on top.
+    void openConfirmation(const std::string& payee = kBob)
+    {
+        openPayeeStep();
+        field()->typeForTesting(payee);
+        const auto before = answered(kProfile);
+        tap("Next");
+        ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+        drain();
+        ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
+    }
+    // The person answers the biometric prompt (a pass unless scripted).
+    void answerPrompt()
+    {
+        DispatchQueue::runPendingGlobalWorkForTesting();
+        drain();
+    }
+    // The toasts shown on the view of the screen on top, or on the key window (the card tab's
+    // first screen tells its own empty loads on its own view).
+    std::vector<std::string> toasts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& toast : ToastCenter::shared().toasts()) {
+            const auto view = toast.view.lock();
+            if (view == top()->view() || view == keyWindow()) {
+                texts.push_back(toast.text);
+            }
+        }
+        return texts;
+    }
+
+    std::shared_ptr<BaseTabBarController> tabBar;
+    std::shared_ptr<UINavigationController> navigation;
+    std::int64_t bobId = 0;
+};
+
+TEST_F(TransferTest, TheWholeRoadFromTheWalletTabMovesTheMoneyAtThePeer)
+{
+    openPayeeStep();
+    EXPECT_FALSE(button("Next")->isEnabled());
+    field()->typeForTesting(kBob);
+    EXPECT_TRUE(button("Next")->isEnabled());
+    const auto profiles = answered(kProfile);
+    tap("Next");
+    ASSERT_TRUE(waitForAnswers(kProfile, profiles + 1));
+    drain();
+    ASSERT_EQ(requestsTo(kProfile).size(), 1u);
+    EXPECT_EQ(requestsTo(kProfile)[0].queryValue("userIdOrEmail"), kBob);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
+    EXPECT_NE(findLabel(top()->view(), "Bob(" + std::to_string(bobId) + ")"), nullptr);
+    EXPECT_NE(findLabel(top()->view(), "USD"), nullptr) << "the default asset on the chip";
+    EXPECT_FALSE(button("Confirm")->isEnabled());
+
+    field()->typeForTesting("12.5");
+    EXPECT_TRUE(button("Confirm")->isEnabled());
+    tap("Confirm");
+    EXPECT_FALSE(button("Confirm")->isEnabled()) << "while the verification runs";
+    const auto transfers = answered(kTransfer);
+    answerPrompt();
+    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
+    drain();
+    const auto sent = requestsTo(kTransfer);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("account"), std::to_string(bobId));
+    EXPECT_EQ(sent[0].field("fromAmount"), "12.5");
+    EXPECT_EQ(sent[0].field("fromAssetId"), "1");
+
+    ASSERT_TRUE(std::dynamic_pointer_cast<ResultViewController>(top()));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
+    auto result = std::dynamic_pointer_cast<ResultViewController>(top());
+    EXPECT_EQ(result->imageView()->image()->name(), "icon_success");
+    EXPECT_NE(findLabel(result->view(), "Success"), nullptr);
+    EXPECT_NE(findLabel(result->view(), "Has been transfer to Bob"), nullptr);
+    EXPECT_NE(findLabel(result->view(), "Transfer 12.5 USD"), nullptr);
+    EXPECT_EQ(sandbox().assetBalance(kAnn, "USD"), "88");
+    EXPECT_EQ(sandbox().assetBalance(kBob, "USD"), "13.5");
+
+    ASSERT_TRUE(synthetic_touches::tap(result->doneButton()));
+    drain();
+    EXPECT_EQ(stack(), std::vector<std::string>{"wallet"});
+    ASSERT_TRUE(waitFor([&] {
+        const auto wallet = std::dynamic_pointer_cast<WalletViewController>(top());
+        return wallet && !wallet->assetsViews().empty()
+               && wallet->assetsViews().front()->amountView()->textL()->text() == "88";
+    })) << "the wallet shows the lower balance, not "
+        << std::dynamic_pointer_cast<WalletViewController>(top())->assetsViews().front()->amountView()->textL()->text().value_or("(none)");
+}
+
+TEST_F(TransferTest, NextFollowsTheTextAndAScanWritesThePayeeOfAReceiveCode)
+{
+    std::function<void(const std::string&)> scanResult;
+    walletOpeners().scanWithResult = [&](const std::function<void(const std::string&)>& block) { scanResult = block; };
+    openPayeeStep();
+    struct Case {
+        const char* typed;
+        bool enabled;
+    };
+    for (const Case c : {Case{" ", true}, Case{"a", true}, Case{"", false}}) {
+        field()->setText("");
+        if (*c.typed) {
+            field()->typeForTesting(c.typed);
+        } else {
+            field()->typeForTesting("x");
+            field()->deleteBackwardForTesting();
+        }
+        EXPECT_EQ(button("Next")->isEnabled(), c.enabled) << "'" << c.typed << "'";
+    }
+
+    field()->setText("");
+    synthetic_touches::tap(find<UIButton>(top()->view(), [](const UIButton& b) {
+        return b.currentImage() && b.currentImage()->name() == "icon_wallet_scan";
+    }));
+    ASSERT_TRUE(scanResult);
+    scanResult(*ReceiveCode::write(77, "5", "USD"));
+    EXPECT_EQ(field()->text(), "77");
+    EXPECT_TRUE(button("Next")->isEnabled()) << "a scan enables Next";
+    scanResult("anyone@x.test");
+    EXPECT_EQ(field()->text(), "anyone@x.test");
+}
+
+TEST_F(TransferTest, ADoubleTapVerifiesAndSendsOnceAndARefusalKeepsTheForm)
+{
+    openConfirmation();
+    field()->typeForTesting("50");
+    // The balance falls at the peer meanwhile (another device spent it).
+    ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"balance":"10","currency":"USD","decimalPlaces":2}])"));
+    tap("Confirm");
+    tap("Confirm");
+    EXPECT_EQ(LAContext::evaluatedReasons().size(), 1u);
+    const auto transfers = answered(kTransfer);
+    answerPrompt();
+    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
+    drain();
+    EXPECT_EQ(requestsTo(kTransfer).size(), 1u);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Insufficient balance"});
+    EXPECT_EQ(field()->text(), "50");
+    EXPECT_TRUE(button("Confirm")->isEnabled());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee", "confirm"}));
+    EXPECT_EQ(sandbox().assetBalance(kAnn, "USD"), "10");
+}
+
+TEST_F(TransferTest, TheResultPageTrustsOnlyAnExactSuccess)
+{
+    struct Case {
+        const char* status;
+        const char* image;
+        const char* title;
+        const char* subtitle;
+    };
+    for (const Case c : {Case{"SUCCESS", "icon_success", "Success", "Has been transfer to Bob"},
+                         Case{"PENDING", "icon_pending", "Pending", "Pending"},
+                         Case{"FAILURE", "icon_failure", "Failure", "Failure"},
+                         Case{"", "icon_pending", "Pending", "Pending"},
+                         Case{"pending", "icon_pending", "Pending", "Pending"},
+                         Case{"REJECTED", "icon_pending", "Pending", "Pending"}}) {
+        SCOPED_TRACE(c.status);
+        auto result = transferResult(CardResponseModel{.amount = "7", .currency = "USDT", .status = c.status}, "Bob");
+        result->view()->layoutIfNeeded();
+        EXPECT_EQ(result->imageView()->image()->name(), c.image);
+        EXPECT_EQ(result->titleLabel()->text(), c.title);
+        EXPECT_EQ(result->subtitleLabel()->text(), c.subtitle);
+        EXPECT_NE(findLabel(result->view(), "Transfer 7 USDT"), nullptr);
+    }
+}
+
+TEST_F(TransferTest, AStripPayeeOpensTheConfirmationWhereAGivenUpVerificationEnablesConfirmAgain)
+{
+    TransferModel bob;
+    bob.userId = bobId;
+    bob.nickname = "Bob";
+    openEntry(walletOpeners().transferConfirm, bob);
+    drain();
+    ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
+    LAContext::setBiometryStateForTesting(LABiometryState::notAvailable);
+    field()->typeForTesting("1");
+    tap("Confirm");
+    EXPECT_FALSE(button("Confirm")->isEnabled());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"设备不支持Face ID"});
+    synthetic_touches::tapAt(keyWindow(), {10, 20}); // the code sheet closed
+    drain();
+    RunLoop::main().advance(1);
+    drain();
+    EXPECT_TRUE(button("Confirm")->isEnabled());
+    EXPECT_TRUE(requestsTo(kTransfer).empty());
+
+    LAContext::setBiometryStateForTesting(LABiometryState::available);
+    tap("Confirm");
+    const auto transfers = answered(kTransfer);
+    answerPrompt();
+    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
+    drain();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
+{
+    struct Case {
+        std::optional<std::string> amount, currency;
+        const char* field;
+        bool enabled;
+        const char* chip;
+    };
+    const Case cases[] = {
+        {"25", "USDT", "25", true, "USDT"}, // not held at the balance
+        {"100abc", {}, "", false, "USD"},
+        {"-5", {}, "", false, "USD"},
+        {" 5", {}, "", false, "USD"},
+        {"5", "usdt", "5", true, "USD"}, // no such asset: the chip stays, nothing to pay from
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount.value_or("") + " " + c.currency.value_or(""));
+        auto confirm = make<TransferConfirmViewController>();
+        confirm->transfer = TransferModel{.nickname = "Bob", .userId = bobId};
+        confirm->amount = c.amount;
+        confirm->currency = c.currency;
+        navigation->pushViewController(confirm, false);
+        drain();
+        EXPECT_EQ(field()->text().value_or(""), c.field);
+        EXPECT_EQ(button("Confirm")->isEnabled(), c.enabled);
+        EXPECT_NE(findLabel(top()->view(), c.chip), nullptr);
+        tap("Confirm");
+        answerPrompt();
+        navigation->popViewController(false);
+        drain();
+    }
+    EXPECT_EQ(LAContext::evaluatedReasons().size(), 1u) << "only the first case has something to pay with";
+    EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    EXPECT_EQ(requestsTo(kTransfer).size(), 1u);
+    EXPECT_EQ(sandbox().assetBalance(kAnn, "USDT"), "225.13");
+}
+
+TEST_F(TransferTest, APayeeWithoutAnIdIsNoPayee)
+{
+    server.script("GET", kProfile, Answer::envelope(200, "", R"({"nickname":"Nobody","email":"n@x.test"})"));
+    openPayeeStep();
+    field()->typeForTesting("n@x.test");
+    const auto before = answered(kProfile);
+    tap("Next");
+    ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+    drain();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee"}));
+
+    openEntry(walletOpeners().transferConfirm, TransferModel{.nickname = "Nobody"});
+    drain();
+    field()->typeForTesting("1");
+    tap("Confirm");
+    EXPECT_TRUE(LAContext::evaluatedReasons().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Whatever the server or the network does to the look-up or to the transfer, the step ends in a
+// state the person understands.
+class TransferFaultTest : public FaultTest<TransferTest> {};
+
+TEST_P(TransferFaultTest, NextEndsInAStateThePersonUnderstands)
+{
+    if (GetParam().name == "Drop") {
+        GTEST_SKIP() << "the transport sends a GET whose connection was dropped once more, so the look-up "
+                        "reaches the peer twice and finds the payee (HTTPClient.hpp)";
+    }
+    checkRule({
+        .method = "GET",
+        .path = kProfile,
+        .good =
+            [&] {
+                return Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) + R"(,"nickname":"Bob","email":"bob@x.test"})");
+            },
+        .setUp =
+            [&] {
+                openPayeeStep();
+                field()->typeForTesting(kBob);
+                top()->view()->endEditing(true);
+            },
+        .tap = [&] { ASSERT_TRUE(synthetic_touches::tap(button("Next"))); },
+        .state =
+            [&] {
+                const bool onStep = std::dynamic_pointer_cast<TransferViewController>(top()) != nullptr;
+                return ScreenState{.usable = onStep && button("Next")->isEnabled() && field()->text() == kBob,
+                                   .succeeded = std::dynamic_pointer_cast<TransferConfirmViewController>(top()) != nullptr};
+            },
+    });
+}
+
+TEST_P(TransferFaultTest, ConfirmEndsInAStateThePersonUnderstands)
+{
+    checkRule({
+        .method = "POST",
+        .path = kTransfer,
+        .good = [] { return Answer::envelope(200, "", R"({"amount":"1","currency":"USD","status":"SUCCESS"})"); },
+        .setUp =
+            [&] {
+                openConfirmation();
+                field()->typeForTesting("1");
+                top()->view()->endEditing(true);
+            },
+        .tap =
+            [&] {
+                ASSERT_TRUE(synthetic_touches::tap(button("Confirm")));
+                answerPrompt();
+            },
+        .state =
+            [&] {
+                const bool onConfirmation = std::dynamic_pointer_cast<TransferConfirmViewController>(top()) != nullptr;
+                return ScreenState{.usable = onConfirmation && button("Confirm")->isEnabled() && field()->text() == "1",
+                                   .succeeded = std::dynamic_pointer_cast<ResultViewController>(top()) != nullptr};
+            },
+    });
+}
+VORLIX_FAULT_TABLE(TransferFaultTest);
+
+} // namespace
