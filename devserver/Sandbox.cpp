@@ -4,6 +4,7 @@
 #include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
@@ -25,6 +26,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
+      funding_(std::make_unique<SandboxFunding>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_))
 {
 }
@@ -54,8 +56,7 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     }
     std::string digest;
     if (row->once) {
-        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" +
-                                  request.plainText.value_or(std::string(request.rawBody()))));
+        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" + std::string(request.rawBody())));
         if (auto earlier = earlierAnswer(digest)) {
             transaction.commit(); // what the token check changed stays
             return earlier;
