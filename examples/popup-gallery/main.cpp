@@ -3,7 +3,8 @@
 // stacked because a title is long, three), the amount-input popup in both languages, the
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
 // and ten), the background-image popup with a long message, the asset picker sheet (three assets
-// and six) and the amount entry in its four styles, and a bare sheet at the bottom edge of a
+// and six), the network picker sheet (withdraw and deposit networks, and seven networks scrolled
+// to the marked one) and the amount entry in its four styles, and a bare sheet at the bottom edge of a
 // notched and of a flat phone, and the e-mail code sheet with its countdown running and the
 // keyboard up, its code sent by the local server peer, in both languages. Each page is the whole
 // window after the popup has been presented.
@@ -30,6 +31,7 @@
 #include "examples/common/GalleryPages.hpp"
 #include "examples/popup-gallery/FundingPages.hpp"
 #include "examples/popup-gallery/GalleryWindow.hpp"
+#include "examples/popup-gallery/NetworkPages.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -246,6 +248,9 @@ int main(int argc, char** argv)
             written = writeShown([assets] { return assetSheet(assets); }, sheet,
                                  folder / ("asset-sheet-" + std::to_string(assets) + suffix),
                                  [](BasePopupView&) { deliverAssetIcons(); }) && written;
+        }
+        for (const auto& [name, build] : networkSheets()) {
+            written = writeShown(build, sheet, folder / (name + suffix)) && written;
         }
         written = writeAmountEntries(folder, language) && written;
         written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },
