@@ -3,17 +3,10 @@
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/funding/DepositCardSheetCell.hpp"
-#include "app/extensions/Chain.hpp"
-#include "app/extensions/CommonUtilities.hpp"
-#include "app/extensions/ScreenConstants.hpp"
-#include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIViewStyling.hpp"
-#include "app/popup/SheetTable.hpp"
+#include "app/popup/PickerSheetFrame.hpp"
 #include "app/resources/R.hpp"
-#include "app/tools/Color.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 
 #include <algorithm>
@@ -43,34 +36,11 @@ void DepositCardSheet::initialize()
 
 void DepositCardSheet::setupViews()
 {
-    setBackgroundColor(Color::background());
-    const CGFloat rowHeight = ::rowHeight<DepositCardSheetCell>();
-    const auto visibleRows = static_cast<CGFloat>(std::min(datas_.size(), maxVisibleRows));
-    setFrame({0, 0, screenWidth(),
-              Common::safeAreaBottomAdapter(66 + bottomSafeAreaHeight() + 16 + rowHeight * visibleRows)});
-    corner(*this, UIRectCorner::topLeft | UIRectCorner::topRight, 24);
-
-    indicatorView_ = chain<UIView>().bgColor(Color::border()).cornerRadius(3).asChildOf(*this);
-    titleL_ = chain<UILabel>().text(RS::received_Card()).textColor(Color::text()).font(UIFontExt::roboto(16))
-                  .sizeToFit(true).asChildOf(*this);
-    table_ = makeSheetTable(*this, rowHeight, datas_.size() > maxVisibleRows, {AnyClass::of<DepositCardSheetCell>()});
-    addSubview(table_);
-
-    indicatorView_->snp().makeConstraints([](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.top().equalToSuperview().offset(12);
-        make.size().equalTo(CGSize{48, 6});
-    });
-    titleL_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.top().equalTo(indicatorView_->snp().bottom()).offset(22);
-        make.height().equalTo(20);
-    });
-    table_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview();
-        make.top().equalTo(titleL_->snp().bottom()).offset(10);
-        make.bottom().equalToSuperview().offset(-(bottomSafeAreaHeight() + 16));
-    });
+    auto frame = buildPickerSheetFrame(*this, RS::received_Card(), ::rowHeight<DepositCardSheetCell>(), datas_.size(),
+                                       {AnyClass::of<DepositCardSheetCell>()});
+    indicatorView_ = frame.indicatorView;
+    titleL_ = frame.titleL;
+    table_ = frame.table;
 }
 
 int DepositCardSheet::numberOfRowsInSection(UITableView&, int)

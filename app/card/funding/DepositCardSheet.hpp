@@ -12,9 +12,9 @@
 // with that card while the sheet is still on screen, then the dismissal starts. A tap on the
 // background closes it without a call and keeps `card`.
 //
-// Height, fixed at creation: safeAreaBottomAdapter(66 + bottomSafeAreaHeight + 16 + 72 x rows),
-// rows capped at 5, as the asset sheet (DepositAssetSheet.hpp); the table scrolls only with
-// more than 5 rows. The title is "Received Card" on both screens.
+// Its frame, 72-point rows, is every picker sheet's (PickerSheetFrame.hpp): the height fixed at
+// creation for at most 5 rows, the table scrolling only with more. The title is "Received Card"
+// on both screens.
 #include "app/card/model/CardModel.hpp"
 #include "app/popup/BasePopupView.hpp"
 #include "platform/ui/lists/UITableViewDelegate.hpp"

@@ -67,6 +67,14 @@ protected:
         screen->view()->layoutIfNeeded();
         return screen;
     }
+    // The withdraw page for the card c2, or the deposit page, which takes c2 itself.
+    std::shared_ptr<UIViewController> openPage(bool withdrawing)
+    {
+        if (withdrawing) {
+            return open<CardWithdrawViewController>(cached(2));
+        }
+        return open<CardDepositViewController>();
+    }
     static CardModel cached(std::int64_t cardId)
     {
         for (const auto& card : CardsManager::manager().cards) {
@@ -322,12 +330,7 @@ TEST_F(FundingScreenTest, TheResultPageFollowsOnlyTheStatusTheServerGave)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(withdrawing ? "withdraw " : "deposit ") + c.data);
             const char* path = withdrawing ? kWithdraw : kDeposit;
-            std::shared_ptr<UIViewController> screen;
-            if (withdrawing) {
-                screen = open<CardWithdrawViewController>(cached(2));
-            } else {
-                screen = open<CardDepositViewController>();
-            }
+            auto screen = openPage(withdrawing);
             type(screen, "1");
             server.script("POST", path, Answer::envelope(200, "", c.data));
             const auto answers = requestsTo(path).size();
@@ -363,12 +366,7 @@ TEST_F(FundingScreenTest, AFailureKeepsThePageItsValuesAndConfirm)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(withdrawing ? "withdraw, " : "deposit, ") + c.name);
             const char* path = withdrawing ? kWithdraw : kDeposit;
-            std::shared_ptr<UIViewController> screen;
-            if (withdrawing) {
-                screen = open<CardWithdrawViewController>(cached(2));
-            } else {
-                screen = open<CardDepositViewController>();
-            }
+            auto screen = openPage(withdrawing);
             pickAsset(screen, 2);
             type(screen, "3");
             const auto toastsBefore = toastTexts().size();
@@ -411,12 +409,7 @@ TEST_F(FundingScreenTest, OneOperationPerAnswerHoweverOftenConfirmIsTapped)
     for (bool withdrawing : {false, true}) {
         SCOPED_TRACE(withdrawing ? "withdraw" : "deposit");
         const char* path = withdrawing ? kWithdraw : kDeposit;
-        std::shared_ptr<UIViewController> screen;
-        if (withdrawing) {
-            screen = open<CardWithdrawViewController>(cached(2));
-        } else {
-            screen = open<CardDepositViewController>();
-        }
+        auto screen = openPage(withdrawing);
         type(screen, "2");
         server.script("POST", path, Answer::envelope(200, "", R"({"amount":"2","currency":"USD","status":"SUCCESS"})").held());
         const auto sent = requestsTo(path).size();
@@ -473,11 +466,7 @@ TEST_P(FundingFaultTest, EachPageEndsInAStateThePersonUnderstands)
                 [&] {
                     navigation->popToRootViewController(false);
                     drain();
-                    if (withdrawing) {
-                        screen = open<CardWithdrawViewController>(cached(2));
-                    } else {
-                        screen = open<CardDepositViewController>();
-                    }
+                    screen = openPage(withdrawing);
                     type(screen, "1");
                 },
             .tap = [&] { synthetic_touches::tap(confirmButton()); },
