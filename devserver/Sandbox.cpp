@@ -56,7 +56,9 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     }
     std::string digest;
     if (row->once) {
-        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" + std::string(request.rawBody())));
+        // The body as it came, with its stamp; a record made without one (a test's) by its text.
+        const std::string body = request.body ? std::string(request.rawBody()) : request.plainText.value_or("");
+        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" + body));
         if (auto earlier = earlierAnswer(digest)) {
             transaction.commit(); // what the token check changed stays
             return earlier;
