@@ -102,6 +102,32 @@ MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal
     return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
 }
 
+MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, BalanceRef to, const Decimal& credit,
+                         const std::string& note)
+{
+    if (debit.isNaN() || debit <= Decimal() || credit.isNaN() || credit <= Decimal()) {
+        return MoveResult::notPositive;
+    }
+    const auto payer = held(store, from);
+    const auto payee = held(store, to);
+    if (!payer || !payee || from == to) {
+        return MoveResult::noSuchBalance;
+    }
+    if (debit.rounded(static_cast<int>(payer->decimalPlaces), RoundingMode::down) != debit ||
+        credit.rounded(static_cast<int>(payee->decimalPlaces), RoundingMode::down) != credit) {
+        return MoveResult::tooPrecise;
+    }
+    if (payer->amount - debit < Decimal()) {
+        return MoveResult::beyondBalance;
+    }
+    Store::Transaction transaction(store);
+    const bool written = transaction.began() && writeBalance(store, from, payer->amount - debit) &&
+                         writeBalance(store, to, payee->amount + credit) &&
+                         record(store, tableOf(from.holder), from.row, kOutside, 0, debit, note) &&
+                         record(store, kOutside, 0, tableOf(to.holder), to.row, credit, note);
+    return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
+}
+
 std::optional<Decimal> balanceOf(Store& store, BalanceRef balance)
 {
     const auto found = held(store, balance);

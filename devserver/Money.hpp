@@ -42,6 +42,14 @@ enum class MoveResult {
 // (the current one when one is open); any result but `moved` changes nothing.
 MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal& amount, const std::string& note);
 
+// Moves money between balances of two currencies through the service's exchange: `debit` out
+// of one, `credit` (already converted and rounded) into the other, recorded as money gone out
+// to the exchange and come in from it, in one transaction. The checks of moveMoney hold on each
+// side (both positive, each within its balance's places, the debit within its balance); the
+// currencies may be the same. Any result but `moved` changes nothing.
+MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, BalanceRef to, const Decimal& credit,
+                         const std::string& note);
+
 // What a balance holds now (zero when its row holds none), or nothing without such a row.
 std::optional<Decimal> balanceOf(Store& store, BalanceRef balance);
 

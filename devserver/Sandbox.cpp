@@ -6,6 +6,7 @@
 #include "devserver/SandboxBills.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
@@ -28,6 +29,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       bills_(std::make_unique<SandboxBills>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
+      funding_(std::make_unique<SandboxFunding>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_))
 {
@@ -58,8 +60,9 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     }
     std::string digest;
     if (row->once) {
-        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" +
-                                  request.plainText.value_or(std::string(request.rawBody()))));
+        // The body as it came, with its stamp; a record made without one (a test's) by its text.
+        const std::string body = request.body ? std::string(request.rawBody()) : request.plainText.value_or("");
+        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" + body));
         if (auto earlier = earlierAnswer(digest)) {
             transaction.commit(); // what the token check changed stays
             return earlier;

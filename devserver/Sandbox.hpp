@@ -6,12 +6,14 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxBills, SandboxWallet, SandboxTransfers, SandboxCommon, SandboxAddresses), each adding its rows to the one behaviour
+// SandboxBills, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon, SandboxAddresses), each adding its rows to the one behaviour
 // table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
 // answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
-// answer and changes nothing.
+// answer and changes nothing. The body is compared as it came, enciphered with its stamp: the
+// app stamps every send anew, so a retry of the same bytes is a repeat, while a second
+// operation of the same amount is a new request.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
 // their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).
@@ -37,6 +39,7 @@ class SandboxCards;
 class SandboxBills;
 class SandboxWallet;
 class SandboxTransfers;
+class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
 class Store;
@@ -166,6 +169,7 @@ private:
     std::unique_ptr<SandboxBills> bills_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
+    std::unique_ptr<SandboxFunding> funding_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
 };

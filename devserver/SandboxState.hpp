@@ -27,6 +27,8 @@ struct SandboxState {
     std::function<std::optional<std::string>(const std::string& bytes)> storePicture;
     // Milliseconds since 1970; the system clock unless a test replaces it.
     std::function<std::int64_t()> clock;
+    // The currency rates as GET "/currency/allRates" sends them (a JSON array); seeded per run.
+    std::string currencyRates = "[]";
     // "http://127.0.0.1:PORT" once the peer listens; "" before.
     std::string pictureBase;
 

@@ -20,6 +20,7 @@ constexpr int kAccountExist = 601;
 constexpr int kAccountNotExist = 602;
 constexpr int kIncorrectAccountOrPwd = 603;
 constexpr int kVerifyCodeError = 630;
+constexpr int kInsufficient = 803;
 
 // An e-mail address of the form the app's forms accept: a local part of letters, digits and
 // "._%+-", one "@", a domain of letters, digits, "." and "-" ending in a dot and two or more

@@ -45,7 +45,7 @@ SandboxWallet::SandboxWallet(SandboxState& state, BehaviourTable& table) : state
                   return setDefaultAsset(request, email);
               }});
     table.add("GET", "/currency/allRates",
-              {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", rates_); }});
+              {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", state_.currencyRates); }});
 }
 
 bool SandboxWallet::setAssets(const std::string& email, const std::string& assetsJson)
@@ -62,7 +62,7 @@ bool SandboxWallet::setCurrencyRates(const std::string& ratesJson)
     if (!rates) {
         return false;
     }
-    rates_ = dumped(*rates);
+    state_.currencyRates = dumped(*rates);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The sandbox's wallet: one row per account and currency (table assets: the asset record's
 // fields as columns, the balance as exact decimal text), the asset list, the default asset,
-// and the currency rates (a server-wide list no request changes, kept in memory and seeded
-// per run).
+// and the currency rates (a server-wide list no request changes, kept in memory in the shared
+// state and seeded per run).
 #include "devserver/BehaviourTable.hpp"
 
 #include <optional>
@@ -31,7 +31,6 @@ private:
     Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
 
     SandboxState& state_;
-    std::string rates_ = "[]";
 };
 
 } // namespace devserver

@@ -7,7 +7,8 @@
 // filled, and prefilled with a refusal's toast; empty in Chinese too), the page
 // title header with a three-line subtitle in both languages, two card links over the card list
 // (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
-// the card carousel (CardPages.hpp), the card home and the balance panel (CardHomePages.hpp), the biometric
+// the card carousel (CardPages.hpp), the card home and the balance panel (CardHomePages.hpp), the
+// daily-limit and adjust-limit pages in both languages, the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -18,6 +19,8 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/detail/AdjustLimitViewController.hpp"
+#include "app/card/detail/DailyLimitViewController.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/login/ForgetPwdViewController.hpp"
@@ -449,6 +452,16 @@ int main(int argc, char** argv)
               && written;
     written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
     written = writeCardPages(folder) && written;
+    // The limit pages, which nothing in the app opens.
+    for (const char* language : {"en", "zh-Hans"}) {
+        const std::string suffix = std::string("-") + language + ".png";
+        written = writeScreen(DeviceProfile::notchedPhone(),
+                              [] { return make<BaseNavigationViewController>(make<DailyLimitViewController>()); },
+                              folder / ("daily-limit" + suffix), nullptr, language) && written;
+        written = writeScreen(DeviceProfile::notchedPhone(),
+                              [] { return make<BaseNavigationViewController>(make<AdjustLimitViewController>()); },
+                              folder / ("adjust-limit" + suffix), nullptr, language) && written;
+    }
     written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     const auto phone = DeviceProfile::notchedPhone();
     written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;

@@ -2,7 +2,15 @@
 
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/card/funding/DepositAmountView.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/card/funding/CardDepositViewController.hpp"
+#include "app/card/funding/CardWithdrawViewController.hpp"
 #include "app/card/funding/DepositAssetSheet.hpp"
+#include "app/card/funding/DepositCardSheet.hpp"
+#include "app/resources/R.hpp"
+#include "app/tools/OperationResult.hpp"
+#include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CurrencyRateManager.hpp"
 #include "devserver/PictureDrawing.hpp"
@@ -32,6 +40,42 @@ constexpr std::array<Currency, 6> kCurrencies{{{"USD", "320.5", "1"},
                                                {"HKD", "1200", "0.128"},
                                                {"GBP", "12.34", "1.27"},
                                                {"CNY", "800", "0.138"}}};
+
+CardModel galleryCard(std::int64_t id, const std::string& number, const std::string& status, const std::string& balance)
+{
+    CardModel card;
+    card.cardId = id;
+    card.cardAssetId = 10 + id;
+    card.cardNumber = number;
+    card.currency = "USD";
+    card.decimalPlaces = 2;
+    card.status = status;
+    card.didFinishMapping();
+    card.balance = balance;
+    return card;
+}
+
+void fillCards()
+{
+    CardsManager::manager().cards = {galleryCard(1, "5236480012347315", "LOCKED", "48"),
+                                     galleryCard(2, "5236480012344081", "ACTIVE", "125.4"),
+                                     galleryCard(3, "5236480012342269", "ACTIVE", "0"),
+                                     galleryCard(4, "5236480012349906", "ACTIVE", "12.5")};
+}
+
+// The amount entry somewhere under `view`.
+std::shared_ptr<DepositAmountView> amountEntryIn(const std::shared_ptr<UIView>& view)
+{
+    if (auto entry = std::dynamic_pointer_cast<DepositAmountView>(view)) {
+        return entry;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto entry = amountEntryIn(subview)) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
 
 std::string iconAddress(const std::string& code)
 {
@@ -111,6 +155,59 @@ bool writeAmountEntries(const std::filesystem::path& folder, const std::string& 
         deliverAssetIcons();
         stage.window->layoutIfNeeded();
         written = writeWindow(*stage.window, folder / ("amount-entry-" + name + "-" + language + ".png")) && written;
+        stage.window->setRootViewController(nullptr);
+        RunLoop::main().runUntilIdle();
+    }
+    return written;
+}
+
+std::shared_ptr<BasePopupView> cardSheet()
+{
+    fillCards();
+    auto sheet = make<DepositCardSheet>();
+    sheet->card = CardsManager::manager().cards[2];
+    return sheet;
+}
+
+bool writeFundingScreens(const std::filesystem::path& folder, const std::string& language)
+{
+    fillCards();
+    const auto& card = CardsManager::manager().cards[1];
+    auto result = [](const std::string& status) {
+        auto page = make<ResultViewController>();
+        updateOperationResult(*page, status, RS::deposit_Successful());
+        return page;
+    };
+    const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIViewController>()>>> pages{
+        {"card-deposit", [] { return make<CardDepositViewController>(); }},
+        {"card-withdraw", [&] {
+             auto page = make<CardWithdrawViewController>();
+             page->setCard(card);
+             return page;
+         }},
+        {"result-success", [&] { return result("SUCCESS"); }},
+        {"result-pending", [&] { return result("PENDING"); }},
+    };
+    bool written = true;
+    for (const auto& [name, build] : pages) {
+        fillWallet(3);
+        RemoteImageLoader::shared().interceptRequestsForTesting(true);
+        auto stage = showStage();
+        auto navigation = make<BaseNavigationViewController>(stage.screen);
+        stage.window->setRootViewController(navigation);
+        auto page = build();
+        navigation->pushViewController(page, false);
+        RunLoop::main().runUntilIdle();
+        if (auto entry = amountEntryIn(page->view())) {
+            if (name == "card-deposit") {
+                entry->selectAssetView->setAsset(AssetsManager::manager().assets[2]); // EUR
+            }
+            entry->field->typeForTesting(name == "card-deposit" ? "20" : "10");
+            entry->field->resignFirstResponder();
+        }
+        deliverAssetIcons();
+        stage.window->layoutIfNeeded();
+        written = writeWindow(*stage.window, folder / (name + "-" + language + ".png")) && written;
         stage.window->setRootViewController(nullptr);
         RunLoop::main().runUntilIdle();
     }

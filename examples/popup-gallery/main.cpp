@@ -4,7 +4,8 @@
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
 // and ten), the background-image popup with a long message, the asset picker sheet (three assets
 // and six), the network picker sheet (withdraw and deposit networks, and seven networks scrolled
-// to the marked one) and the amount entry in its four styles, and a bare sheet at the bottom edge of a
+// to the marked one), the amount entry in its four styles, the card picker sheet (three cards),
+// the deposit and withdraw pages filled in and the result page succeeded and pending, and a bare sheet at the bottom edge of a
 // notched and of a flat phone, and the e-mail code sheet with its countdown running and the
 // keyboard up, its code sent by the local server peer, in both languages. Each page is the whole
 // window after the popup has been presented.
@@ -238,6 +239,8 @@ int main(int argc, char** argv)
             written = writeShown(build, sheet, folder / (name + suffix)) && written;
         }
         written = writeAmountEntries(folder, language) && written;
+        written = writeShown(cardSheet, sheet, folder / ("card-sheet" + suffix)) && written;
+        written = writeFundingScreens(folder, language) && written;
         written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },
                              BasePopupView::Style::alert, folder / ("text-field-amount-" + std::string(language) + ".png"))
                   && written;

@@ -246,6 +246,19 @@ bool Writer::write(std::int64_t generation)
     return false;
 }
 
+namespace {
+
+// 1 from the wallet to the card, as a deposit moves it: within one currency (even generations)
+// or through the exchange, the card's currency being the wallet's at a rate of 1 (odd ones).
+devserver::MoveResult moveOne(devserver::Store& database, devserver::BalanceRef wallet, devserver::BalanceRef card,
+                              std::int64_t generation)
+{
+    return generation % 2 == 0 ? devserver::moveMoney(database, wallet, card, Decimal(1), "crash writer")
+                               : devserver::exchangeMoney(database, wallet, Decimal(1), card, Decimal(1), "crash writer");
+}
+
+} // namespace
+
 // The account, its wallet asset of kPeerFunds and its empty card, made once (and their money
 // recorded as come from outside).
 bool Writer::preparePeer()
@@ -278,7 +291,7 @@ bool Writer::writePeer(const std::string& text, std::int64_t generation)
     const auto wallet = devserver::assetBalance(*database_, account, "USD");
     const auto card = devserver::cardBalance(*database_, account, 1);
     return wallet && card &&
-           devserver::moveMoney(*database_, *wallet, *card, Decimal(1), "crash writer") == devserver::MoveResult::moved &&
+           moveOne(*database_, *wallet, *card, generation) == devserver::MoveResult::moved &&
            transaction.commit();
 }
 

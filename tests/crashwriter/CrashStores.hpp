@@ -9,7 +9,8 @@
 //     peer      in one transaction of the server peer's store (as one request runs): the
 //               token of the generation added, the account's password and its card's style set
 //               to the generation's text, and 1 moved from its wallet asset to its card with
-//               the money helper (the password names the generation; the tokens of it and of
+//               the money helper as a deposit moves it (moveMoney, or exchangeMoney on odd
+//               generations: two balances and two ledger rows) (the password names the generation; the tokens of it and of
 //               every earlier one stay; the card holds the generation's number of units)
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,10 @@
-// The amount entry behind the deposit link on the demo account: the default asset on the chip,
-// another one picked in the sheet, and an amount capped at that asset's balance as the peer
-// holds it.
+// The card's money pages on the demo account: the amount entry behind the deposit link (the
+// default asset on the chip, another one picked in the sheet, an amount capped at that asset's
+// balance as the peer holds it), then a deposit and a withdrawal that the peer's balances show.
+#include "app/card/CardsManager.hpp"
 #include "app/extensions/AmountRescale.hpp"
+#include "app/extensions/CommonNavigation.hpp"
+#include "app/tools/ResultViewController.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
@@ -34,7 +37,7 @@ TEST_F(CardFundingJourney, PickAnAssetForADepositAndTakeItsWholeBalance)
         Router::router("zimbrook://vip.route/zimbrook/card/deposit?cardId=1");
         return StepResult::done();
     }));
-    EXPECT_TRUE(journey->shows("Vorlix Blue •••• 4081")) << journey->describe();
+    EXPECT_TRUE(journey->shows("4081")) << journey->describe();
     EXPECT_TRUE(journey->shows("Available 320")) << "the default asset, USD; " << journey->describe();
     EXPECT_TRUE(journey->shows("1 USD = 1 USD"));
 
@@ -56,6 +59,58 @@ TEST_F(CardFundingJourney, PickAnAssetForADepositAndTakeItsWholeBalance)
     ASSERT_TRUE(journey->tap("All"));
     EXPECT_TRUE(journey->shows(cap)) << journey->describe();
     EXPECT_EQ(cap, "45.1");
+}
+
+TEST_F(CardFundingJourney, DepositFromAnotherAssetThenWithdrawToTheDefaultOne)
+{
+    ASSERT_TRUE(journey->tap("Get Started"));
+    signIn(localServerDemoEmail(), localServerDemoPassword());
+    const std::string email = localServerDemoEmail();
+    const auto cardBefore = server->sandbox().cardBalance(email, 11);
+    ASSERT_EQ(cardBefore, "125.40");
+    auto opener = Common::currentViewController();
+
+    // 1-2: the deposit page of the first card; EUR on the chip; 20 of it.
+    ASSERT_TRUE(journey->act("open the deposit link of the first card", [] {
+        Router::router("zimbrook://vip.route/zimbrook/card/deposit?cardId=1");
+        return StepResult::done();
+    }));
+    EXPECT_TRUE(journey->shows("Received Card") && journey->shows("4081")) << journey->describe();
+    ASSERT_TRUE(journey->tapImage("icon_arrow_down"));
+    ASSERT_TRUE(journey->tap("EUR"));
+    ASSERT_TRUE(journey->type("20", "Available 45.1"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Confirm"));
+
+    // 3: the result page, whose Confirm leads back.
+    EXPECT_TRUE(journey->shows("Success")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_EQ(Common::currentViewController(), opener) << journey->describe();
+
+    // 4: the withdraw page of the same card; 10 back into the default asset, USD.
+    ASSERT_TRUE(journey->act("open the withdraw link of the first card", [] {
+        Router::router("zimbrook://vip.route/zimbrook/card/withdraw?cardId=1");
+        return StepResult::done();
+    }));
+    EXPECT_TRUE(journey->shows("Withdraw card")) << journey->describe();
+    std::string cap;
+    for (const auto& card : CardsManager::manager().cards) {
+        cap = card.cardId == 1 ? card.balance : cap;
+    }
+    ASSERT_TRUE(journey->type("10", "Available " + cap));
+    ASSERT_TRUE(journey->tap("Done"));
+    EXPECT_TRUE(journey->shows("1 USD = 1 USD Estimateed recharge 10 USD")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_TRUE(journey->shows("Withdraw has been successful")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_EQ(Common::currentViewController(), opener) << journey->describe();
+
+    // 5: the peer's balances: 20 EUR out at 1.0842 (21.684, 21.68 at the card's places), 10 USD back.
+    EXPECT_EQ(peerAsset("EUR").value("balance", ""), "25.1");
+    EXPECT_EQ(server->sandbox().assetBalance(email, "USD"), "330");
+    EXPECT_EQ(server->sandbox().cardBalance(email, 11), "137.08");
+    EXPECT_EQ(server->sandbox().conservationProblems(), std::vector<std::string>{});
 }
 
 } // namespace

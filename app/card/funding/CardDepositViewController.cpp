@@ -1,32 +1,40 @@
 #include "app/card/funding/CardDepositViewController.hpp"
 
-#include "app/card/funding/DepositAmountView.hpp"
-#include "app/extensions/Chain.hpp"
-#include "app/extensions/ScreenConstants.hpp"
-#include "app/extensions/UIFontExt.hpp"
-#include "app/tools/Color.hpp"
-#include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/layout/ConstraintMaker.hpp"
+#include "app/card/CardsManager.hpp"
+#include "app/extensions/StringOperation.hpp"
+#include "app/network/API.hpp"
+#include "app/resources/R.hpp"
+
+#include <algorithm>
 
 void CardDepositViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
-    setupViews();
+    if (!card()) {
+        const auto& cards = CardsManager::manager().cards;
+        auto active = std::find_if(cards.begin(), cards.end(),
+                                   [](const CardModel& card) { return card.u_status == CardStatus::active; });
+        setCard(active == cards.end() ? std::nullopt : std::optional<CardModel>(*active));
+    }
+    CardFundingViewController::viewDidLoad();
 }
 
-void CardDepositViewController::setupViews()
+std::string CardDepositViewController::navigationTitle() const
 {
-    cardLabel_ = chain<UILabel>().text(card.name + " •••• " + card.last4).textColor(Color::text())
-                     .font(UIFontExt::roboto_medium(16)).asChildOf(*view());
-    amountView_ = make<DepositAmountView>();
-    view()->addSubview(amountView_);
-    cardLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(24);
-        make.right().lessThanOrEqualToSuperview().offset(-24);
-        make.top().equalToSuperview().offset(statusBarHeight() + 44 + 16); // under the navigation bar
-    });
-    amountView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview();
-        make.top().equalTo(cardLabel_->snp().bottom()).offset(24);
-    });
+    return RS::deposit();
+}
+
+bool CardDepositViewController::confirmEnabled(const std::string& amount) const
+{
+    return isGreatThan(amount, "0");
+}
+
+API CardDepositViewController::request(const CardModel& card, const std::string& amount,
+                                       const AssetBalanceModel& asset) const
+{
+    return API::cardDeposit(std::to_string(card.cardAssetId), amount, asset.assetId);
+}
+
+std::string CardDepositViewController::successSubtitle() const
+{
+    return RS::deposit_Successful();
 }

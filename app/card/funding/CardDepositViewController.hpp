@@ -1,24 +1,19 @@
 #pragma once
-// The card deposit page, made without arguments with card (the card to top up) set before the
-// push. For now it shows the card's name and number ending, and under them the amount entry in
-// its default style (wallet asset to card); the card funding feature builds the rest of the page.
-#include "app/base/controller/BaseViewController.hpp"
-#include "app/card/model/CardModel.hpp"
+// The card deposit page: money from a wallet asset (the chip) onto a card. Made without
+// arguments; an opener sets the card (setCard) before the push, or none: the page then takes the
+// first ACTIVE card of the card cache as it stands when the view loads, without refreshing it
+// (none: the row stays empty and Confirm sends nothing). The amount entry is in its default
+// style; Confirm is enabled only while the amount is above zero and no deposit is in flight.
+// The page itself: CardFundingViewController.hpp.
+#include "app/card/funding/CardFundingViewController.hpp"
 
-#include <memory>
-
-class DepositAmountView;
-class UILabel;
-
-class CardDepositViewController : public BaseViewController {
+class CardDepositViewController : public CardFundingViewController {
 public:
-    CardModel card;
-
     void viewDidLoad() override;
 
-private:
-    void setupViews();
-
-    std::shared_ptr<UILabel> cardLabel_;
-    std::shared_ptr<DepositAmountView> amountView_;
+protected:
+    std::string navigationTitle() const override;
+    bool confirmEnabled(const std::string& amount) const override;
+    API request(const CardModel& card, const std::string& amount, const AssetBalanceModel& asset) const override;
+    std::string successSubtitle() const override;
 };

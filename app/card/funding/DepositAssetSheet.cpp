@@ -2,17 +2,10 @@
 
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/card/funding/DepositAssetSheetCell.hpp"
-#include "app/extensions/Chain.hpp"
-#include "app/extensions/CommonUtilities.hpp"
-#include "app/extensions/ScreenConstants.hpp"
-#include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIViewStyling.hpp"
-#include "app/popup/SheetTable.hpp"
+#include "app/popup/PickerSheetFrame.hpp"
 #include "app/resources/R.hpp"
-#include "app/tools/Color.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 
 #include <algorithm>
@@ -36,34 +29,11 @@ void DepositAssetSheet::initialize()
 
 void DepositAssetSheet::setupViews()
 {
-    setBackgroundColor(Color::background());
-    const CGFloat rowHeight = ::rowHeight<DepositAssetSheetCell>();
-    const auto visibleRows = static_cast<CGFloat>(std::min(datas_.size(), maxVisibleRows));
-    setFrame({0, 0, screenWidth(),
-              Common::safeAreaBottomAdapter(66 + bottomSafeAreaHeight() + 16 + rowHeight * visibleRows)});
-    corner(*this, UIRectCorner::topLeft | UIRectCorner::topRight, 24);
-
-    indicatorView_ = chain<UIView>().bgColor(Color::border()).cornerRadius(3).asChildOf(*this);
-    titleL_ = chain<UILabel>().text(RS::your_Assets()).textColor(Color::text()).font(UIFontExt::roboto(16))
-                  .sizeToFit(true).asChildOf(*this);
-    table_ = makeSheetTable(*this, rowHeight, datas_.size() > maxVisibleRows, {AnyClass::of<DepositAssetSheetCell>()});
-    addSubview(table_);
-
-    indicatorView_->snp().makeConstraints([](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.top().equalToSuperview().offset(12);
-        make.size().equalTo(CGSize{48, 6});
-    });
-    titleL_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().equalToSuperview();
-        make.top().equalTo(indicatorView_->snp().bottom()).offset(22);
-        make.height().equalTo(20);
-    });
-    table_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview();
-        make.top().equalTo(titleL_->snp().bottom()).offset(10);
-        make.bottom().equalToSuperview().offset(-(bottomSafeAreaHeight() + 16));
-    });
+    auto frame = buildPickerSheetFrame(*this, RS::your_Assets(), ::rowHeight<DepositAssetSheetCell>(), datas_.size(),
+                                       {AnyClass::of<DepositAssetSheetCell>()});
+    indicatorView_ = frame.indicatorView;
+    titleL_ = frame.titleL;
+    table_ = frame.table;
 }
 
 void DepositAssetSheet::setSelectIndex(std::int64_t index)

@@ -15,3 +15,13 @@ std::string Common::formattedCardNumber(const std::string& cardNumber)
     }
     return grouped;
 }
+
+std::string Common::lastFourCharacters(const std::string& cardNumber)
+{
+    const auto characters = text_services::characters(cardNumber);
+    std::string last;
+    for (std::size_t i = characters.size() > 4 ? characters.size() - 4 : 0; i < characters.size(); ++i) {
+        last += characters[i];
+    }
+    return last;
+}

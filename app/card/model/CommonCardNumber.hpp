@@ -10,3 +10,11 @@ namespace Common {
 std::string formattedCardNumber(const std::string& cardNumber);
 
 } // namespace Common
+
+namespace Common {
+
+// The last four characters of the number as the server sent it (counted as formattedCardNumber
+// counts them); the whole text when it is shorter: "5288001122334321" -> "4321", "123" -> "123".
+std::string lastFourCharacters(const std::string& cardNumber);
+
+} // namespace Common

@@ -117,17 +117,26 @@ std::shared_ptr<Screen> screenFor(CardModel Screen::*field, const CardModel& car
     return screen;
 }
 
+// A funding page for the card. The withdraw page's asset chip reads the asset cache when the
+// page is made, so it is made only once the cache has been loaded.
+template <class Screen>
+void pushFunding(const CardModel& card)
+{
+    auto screen = make<Screen>();
+    screen->setCard(card);
+    Common::push(screen, true);
+}
+
 void pushWithdraw(const CardModel& card)
 {
-    auto screen = screenFor(&CardWithdrawViewController::card, card);
     if (!AssetsManager::manager().assets.empty()) {
-        Common::push(screen, true);
+        pushFunding<CardWithdrawViewController>(card);
         return;
     }
     Common::showLoading();
-    AssetsManager::getAssets([screen] {
+    AssetsManager::getAssets([card] {
         Common::hideLoading();
-        Common::push(screen, true);
+        pushFunding<CardWithdrawViewController>(card);
     });
 }
 
@@ -184,7 +193,7 @@ std::shared_ptr<UIViewController> openSign(const std::string& link, const URLNav
 
 void pushDeposit(const CardModel& card)
 {
-    Common::push(screenFor(&CardDepositViewController::card, card), true);
+    pushFunding<CardDepositViewController>(card);
 }
 
 // The activation hint first, then the deposit page for the card whatever its status.

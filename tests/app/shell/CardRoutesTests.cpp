@@ -6,6 +6,7 @@
 #include "app/card/detail/CardPhoneViewController.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/card/funding/CardWithdrawViewController.hpp"
+#include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
 #include "app/card/security/PINSheet.hpp"
@@ -224,7 +225,7 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         } else if (auto detail = std::dynamic_pointer_cast<CardDetailViewController>(top)) {
             outcome.shown = "detail page " + std::to_string(detail->model.cardId);
         } else if (auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(top)) {
-            outcome.shown = "deposit page " + std::to_string(deposit->card.cardId);
+            outcome.shown = "deposit page " + std::to_string(deposit->card() ? deposit->card()->cardId : 0);
         } else if (auto phone = std::dynamic_pointer_cast<CardPhoneViewController>(top)) {
             outcome.shown = "phone page " + std::to_string(phone->card.cardId);
         } else if (top != list) {
@@ -458,7 +459,14 @@ TEST_F(CardRoutesTest, WithdrawWaitsForTheAssetsWhenNoneAreCachedEvenWhenTheyFai
         drain();
         auto page = std::dynamic_pointer_cast<CardWithdrawViewController>(Common::currentViewController());
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->card.cardId, 1);
+        ASSERT_TRUE(page->card());
+        EXPECT_EQ(page->card()->cardId, 1);
+        if (!fails) {
+            // Made after the load: its chip holds the asset that came.
+            auto chip = find<DepositAmountSelectAssetView>(page->view());
+            ASSERT_TRUE(chip && chip->asset());
+            EXPECT_EQ(chip->asset()->assetId, 1);
+        }
         EXPECT_EQ(indicatorsOn(keyWindow()), std::make_pair(std::size_t{1}, false));
         cardStack()->popToRootViewController(false);
         drain();

@@ -250,7 +250,7 @@ TEST_F(WalletTabTest, ComingBackFromToCardsReloadsBothListsAndShowsAChangedBalan
     drain();
     auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(navigation_->topViewController());
     ASSERT_TRUE(deposit) << "the card deposit page is on top";
-    EXPECT_EQ(deposit->card.cardId, 0) << "no card set";
+    EXPECT_FALSE(deposit->card()) << "no card handed over, and none cached to fall back on";
 
     ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"balance":"99.25","currency":"USD","decimalPlaces":2}])"));
     server.clearReceived();

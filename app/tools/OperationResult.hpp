@@ -1,0 +1,27 @@
+#pragma once
+// What the result page of a money operation (deposit, withdraw, exchange, transfer, crypto
+// withdraw) shows for the status of the server's answer. Only the server's own word counts:
+//
+//     status of the answer             page
+//     exactly "SUCCESS"                icon_success, "Success", then the operation's own subtitle
+//     exactly "FAILURE"                icon_failure, "Failure", "Failure"
+//     anything else ("PENDING", "", a  icon_pending, "Pending", "Pending"
+//     lower-case or a new text)
+//
+// so money the server did not confirm as moved is never shown as moved. (CardResponseModel's
+// u_status counts any unknown text as success for the screens that list records; a screen that
+// tells the outcome of its own operation goes through these two functions.)
+//
+//     auto page = make<ResultViewController>();
+//     updateOperationResult(*page, answer.status, RS::deposit_Successful());
+#include "app/card/model/CommonStatus.hpp"
+
+#include <string>
+
+class ResultViewController;
+
+// The status the page shows for the answer's status text, by the table above.
+CommonStatus operationResultStatus(const std::string& status);
+
+// Fills the page by the table above.
+void updateOperationResult(ResultViewController& page, const std::string& status, const std::string& successSubtitle);

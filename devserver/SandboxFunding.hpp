@@ -1,0 +1,38 @@
+#pragma once
+// The sandbox's money between an account's wallet and its cards:
+//
+//   POST "/cardAsset/deposit"  ("cardAssetId", "fromAmount", "fromAssetId"): asset -> card
+//   POST "/cardAsset/withdraw" ("cardAssetId", "fromAmount", "toAssetId"):   card -> asset
+//
+// Refused with an error envelope and a message, nothing moved: a card that is not the account's
+// or not ACTIVE, an asset the account does not hold (401); an amount that is no decimal above
+// zero, or finer than the paying balance keeps (401); no rate between the two currencies (401);
+// an amount above the paying balance (803, "Insufficient balance").
+//
+// The debit is the amount as sent; the credit is the amount times the rate of the currency
+// rates (none needed within one currency), rounded half away from zero to the receiving
+// balance's places; a credit that rounds to nothing is refused (401). The two balances move in
+// the request's one transaction (Money.hpp: moveMoney within one currency, exchangeMoney across
+// two). A success answers {"amount": the credit, "currency": the receiving currency,
+// "status": "SUCCESS"}. Both rows are `once`: a request repeated byte for byte gets its first
+// answer and moves nothing.
+#include "devserver/BehaviourTable.hpp"
+
+#include <string>
+
+namespace devserver {
+
+struct SandboxState;
+
+class SandboxFunding {
+public:
+    SandboxFunding(SandboxState& state, BehaviourTable& table);
+
+private:
+    Answer deposit(const ReceivedRequest& request, const std::string& email);
+    Answer withdraw(const ReceivedRequest& request, const std::string& email);
+
+    SandboxState& state_;
+};
+
+} // namespace devserver

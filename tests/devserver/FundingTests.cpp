@@ -1,0 +1,130 @@
+// The peer's deposits and withdrawals between an account's wallet and its cards: what moves,
+// at which rate and scale, what is refused with nothing moved, and which repeats count once.
+#include "devserver/Sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using devserver::Sandbox;
+
+namespace {
+
+const char* const kAnn = "ann@example.com";
+const char* const kBob = "bob@example.com";
+
+class CardFunding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"30"},)"
+                                            R"({"assetId":2,"currency":"EUR","decimalPlaces":2,"balance":"12.5"}])"));
+        ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardAssetId":7,"currency":"USD","decimalPlaces":2,"balance":"5","status":"ACTIVE"},)"
+                                           R"({"cardAssetId":8,"currency":"USD","decimalPlaces":2,"balance":"5","status":"LOCKED"}])"));
+        ASSERT_TRUE(sandbox.setCards(kBob, R"([{"cardAssetId":9,"currency":"USD","decimalPlaces":2,"balance":"5","status":"ACTIVE"}])"));
+        ASSERT_TRUE(sandbox.setCurrencyRates(R"([{"currencyFrom":"EUR","currencyTo":"USD","value":"1.0833"},)"
+                                             R"({"currencyFrom":"USD","currencyTo":"EUR","value":"0.92"}])"));
+        token = sandbox.issueToken(kAnn);
+    }
+    void TearDown() override { EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{}); }
+
+    // The envelope of one request; `body` stands for the enciphered body as it came (its stamp).
+    nlohmann::json send(const std::string& path, std::vector<std::pair<std::string, std::string>> fields,
+                        const std::string& body = "")
+    {
+        ReceivedRequest request;
+        request.method = "POST";
+        request.path = path;
+        request.headers = {{"Authorization", "Bearer " + token}};
+        std::string plain;
+        for (const auto& [key, value] : fields) {
+            plain += (plain.empty() ? "" : "&") + key + "=" + value;
+        }
+        request.plainText = plain;
+        request.fields = std::move(fields);
+        request.body = std::make_shared<const std::string>(body.empty() ? plain + "&stamp=" + std::to_string(++stamps) : body);
+        return nlohmann::json::parse(sandbox.answer(request)->body);
+    }
+    nlohmann::json deposit(const std::string& card, const std::string& amount, const std::string& asset,
+                           const std::string& body = "")
+    {
+        return send("/cardAsset/deposit", {{"cardAssetId", card}, {"fromAmount", amount}, {"fromAssetId", asset}}, body);
+    }
+    nlohmann::json withdraw(const std::string& card, const std::string& amount, const std::string& asset)
+    {
+        return send("/cardAsset/withdraw", {{"cardAssetId", card}, {"fromAmount", amount}, {"toAssetId", asset}});
+    }
+    std::vector<std::string> balances()
+    {
+        return {sandbox.assetBalance(kAnn, "USD").value_or("-"), sandbox.assetBalance(kAnn, "EUR").value_or("-"),
+                sandbox.cardBalance(kAnn, 7).value_or("-")};
+    }
+
+    Sandbox sandbox;
+    std::string token;
+    int stamps = 0;
+};
+
+TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheTarget)
+{
+    auto answer = deposit("7", "10", "1");
+    EXPECT_EQ(answer["code"], 200);
+    EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "10"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
+    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "12.5", "15"}));
+
+    // EUR to USD at 1.0833: 3.25 -> 3.520725, rounded to the card's 2 places.
+    answer = deposit("7", "3.25", "2");
+    EXPECT_EQ(answer["data"]["amount"], "3.52");
+    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "9.25", "18.52"}));
+
+    // Back: USD to EUR at 0.92: 10.01 -> 9.2092 -> 9.21.
+    answer = withdraw("7", "10.01", "2");
+    EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "9.21"}, {"currency", "EUR"}, {"status", "SUCCESS"}}));
+    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "18.46", "8.51"}));
+}
+
+TEST_F(CardFunding, RefusalsMoveNothing)
+{
+    struct Case {
+        const char* what;
+        const char* path;
+        const char* card;
+        const char* amount;
+        const char* asset;
+        int code;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"another account's card", "/cardAsset/deposit", "9", "1", "1", 401},
+             {"a LOCKED card", "/cardAsset/deposit", "8", "1", "1", 401},
+             {"an unknown asset", "/cardAsset/deposit", "7", "1", "5", 401},
+             {"zero", "/cardAsset/deposit", "7", "0", "1", 401},
+             {"no number", "/cardAsset/deposit", "7", "1a", "1", 401},
+             {"negative", "/cardAsset/withdraw", "7", "-1", "1", 401},
+             {"finer than the balance keeps", "/cardAsset/deposit", "7", "0.001", "1", 401},
+             {"above the asset's balance", "/cardAsset/deposit", "7", "30.01", "1", 803},
+             {"above the card's balance", "/cardAsset/withdraw", "7", "5.01", "1", 803},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::string assetKey = std::string(c.path) == "/cardAsset/deposit" ? "fromAssetId" : "toAssetId";
+        const auto answer = send(c.path, {{"cardAssetId", c.card}, {"fromAmount", c.amount}, {assetKey, c.asset}});
+        EXPECT_EQ(answer["code"], c.code);
+        EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+        EXPECT_EQ(balances(), (std::vector<std::string>{"30", "12.5", "5"}));
+    }
+    EXPECT_EQ(deposit("7", "30.01", "1")["msg"], "Insufficient balance");
+}
+
+// The app stamps every send anew: the same bytes again are a retry, a new stamp a new deposit.
+TEST_F(CardFunding, OnlyTheSameBytesCountOnce)
+{
+    const auto first = deposit("7", "2", "1", "data=same&stamp=1");
+    EXPECT_EQ(deposit("7", "2", "1", "data=same&stamp=1"), first);
+    EXPECT_EQ(balances(), (std::vector<std::string>{"28", "12.5", "7"}));
+    deposit("7", "2", "1", "data=same&stamp=2");
+    EXPECT_EQ(balances(), (std::vector<std::string>{"26", "12.5", "9"}));
+}
+
+} // namespace
