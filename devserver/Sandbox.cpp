@@ -2,6 +2,7 @@
 
 #include "devserver/Money.hpp"
 #include "devserver/SandboxAccounts.hpp"
+#include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxIdentity.hpp"
@@ -23,6 +24,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
+      cardSecrets_(std::make_unique<SandboxCardSecrets>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_))
@@ -170,6 +172,18 @@ void Sandbox::setIdentityStatus(const std::string& email, const std::string& sta
 {
     std::lock_guard lock(mutex_);
     identity_->setIdentityStatus(email, status, rejectReason);
+}
+
+bool Sandbox::setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->setCardData(email, cardId, recordJson);
+}
+
+std::string Sandbox::cardData(const std::string& email, std::int64_t cardId)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->cardData(email, cardId);
 }
 
 std::string Sandbox::cards(const std::string& email)

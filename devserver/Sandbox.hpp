@@ -6,7 +6,7 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
+// SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
 // table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -34,6 +34,7 @@ struct SandboxState;
 class SandboxAccounts;
 class SandboxIdentity;
 class SandboxCards;
+class SandboxCardSecrets;
 class SandboxWallet;
 class SandboxTransfers;
 class SandboxCommon;
@@ -89,6 +90,13 @@ public:
     // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).
     void setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason);
 
+    // The card-data record of the account's card of `cardId` (SandboxCardSecrets.hpp: keys
+    // "cardHolder", "cardNumber", "cardCvv", "expireMonth", "expireYear", "decimalPlaces",
+    // "channel", "url"), replacing the one it had; false when the account has no such card or the
+    // text is no such object. The reader gives the record as kept, or "" when there is none.
+    bool setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson);
+    std::string cardData(const std::string& email, std::int64_t cardId);
+
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
     std::string cards(const std::string& email);
@@ -135,6 +143,7 @@ private:
     std::unique_ptr<SandboxAccounts> accounts_;
     std::unique_ptr<SandboxIdentity> identity_;
     std::unique_ptr<SandboxCards> cards_;
+    std::unique_ptr<SandboxCardSecrets> cardSecrets_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxCommon> common_;
