@@ -3,12 +3,13 @@
 // stacked because a title is long, three), the amount-input popup in both languages, the
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
 // and ten), the background-image popup with a long message, the asset picker sheet (three assets
-// and six) and the amount entry in its four styles, and a bare sheet at the bottom edge of a
-// notched and of a flat phone, and the e-mail code sheet with its countdown running and the
+// and six), the card-data sheet with sample data and the amount entry in its four styles, and a
+// bare sheet at the bottom edge of a notched and of a flat phone, and the e-mail code sheet with its countdown running and the
 // keyboard up, its code sent by the local server peer, in both languages. Each page is the whole
 // window after the popup has been presented.
 #include "app/account/UserManager.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
+#include "app/card/security/CvvSheet.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/popup/AlertActionBackgroudImagePopupView.hpp"
@@ -177,6 +178,13 @@ std::shared_ptr<BasePopupView> rowSheet()
                                                       .cellId = cellID<BaseTextSwitchCell>()}});
 }
 
+// The card-data sheet of a card with sample data.
+std::shared_ptr<BasePopupView> cardDataSheet()
+{
+    return make<CvvSheet>(CardCvvModel{.balance = "125.4", .cardCvv = "418", .cardHolder = "DEMO USER",
+                                       .cardNumber = "5236480012344081", .expireMonth = "08", .expireYear = "2029"});
+}
+
 std::shared_ptr<BasePopupView> notice()
 {
     return make<AlertPopupView>(AlertPopupConfig{RI::icon_apply_gifts(), AlertPopupView::contentAttr(RS::recommended_Gifts()),
@@ -241,6 +249,7 @@ int main(int argc, char** argv)
         written = writeShown([] { return plainSheet(1); }, sheet, folder / ("plain-sheet-short" + suffix)) && written;
         written = writeShown([] { return plainSheet(40); }, sheet, folder / ("plain-sheet-capped" + suffix)) && written;
         written = writeShown(rowSheet, sheet, folder / ("row-sheet" + suffix)) && written;
+        written = writeShown(cardDataSheet, sheet, folder / ("card-data-sheet" + suffix)) && written;
         written = writeShown(notice, BasePopupView::Style::alert, folder / ("notice" + suffix)) && written;
         for (std::size_t assets : {3, 6}) {
             written = writeShown([assets] { return assetSheet(assets); }, sheet,
