@@ -369,13 +369,8 @@ bool keepsAlive(const HttpRequestMessage& message)
 // A header name or value as one line: control characters (CR and LF above all) dropped.
 std::string withoutControls(std::string_view text)
 {
-    std::string line;
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c != 0x7F) {
-            line += ch;
-        }
-    }
+    std::string line(text);
+    std::erase_if(line, isControl);
     return line;
 }
 

@@ -3,11 +3,10 @@
 #include "app/card/security/CvvSheet.hpp"
 #include "app/tools/copy/TitleValueCopyCell.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/core/UIApplication.hpp"
-#include "platform/ui/core/UIApplicationDelegate.hpp"
 #include "platform/ui/core/CAShapeLayer.hpp"
 #include "platform/ui/core/CGPath.hpp"
 #include "platform/ui/lists/UITableView.hpp"
+#include "tests/app/support/DelegateWindow.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -17,20 +16,16 @@ namespace {
 const CardCvvModel kRecord{.balance = "100", .cardCvv = "123", .cardHolder = "ANN LEE", .cardNumber = "4000123412341234",
                            .expireMonth = "05", .expireYear = "2027"};
 
-class WindowDelegate : public UIApplicationDelegate {};
-
 class CvvSheetTest : public ScreenTest {
 protected:
-    // The bottom safe area is the application delegate's window's: give it the test's.
     void SetUp() override
     {
         ScreenTest::SetUp();
-        delegate_->window = window;
-        UIApplication::shared().setDelegate(delegate_);
+        delegateWindow = std::make_unique<DelegateWindow>(window);
     }
     void TearDown() override
     {
-        UIApplication::shared().setDelegate(nullptr);
+        delegateWindow.reset();
         ScreenTest::TearDown();
     }
     std::shared_ptr<CvvSheet> shown(const CardCvvModel& record)
@@ -52,7 +47,7 @@ protected:
         EXPECT_EQ(mask->path, CGPath::roundedRect(sheet->bounds(), 24, UIRectCorner::topLeft | UIRectCorner::topRight));
     }
 
-    std::shared_ptr<WindowDelegate> delegate_ = std::make_shared<WindowDelegate>();
+    std::unique_ptr<DelegateWindow> delegateWindow;
 };
 
 class FlatPhoneCvvSheetTest : public CvvSheetTest {
