@@ -186,6 +186,12 @@ std::string Sandbox::cardData(const std::string& email, std::int64_t cardId)
     return cardSecrets_->cardData(email, cardId);
 }
 
+bool Sandbox::isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->isCardPIN(email, cardId, pin);
+}
+
 std::string Sandbox::cards(const std::string& email)
 {
     std::lock_guard lock(mutex_);

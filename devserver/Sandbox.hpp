@@ -96,6 +96,8 @@ public:
     // text is no such object. The reader gives the record as kept, or "" when there is none.
     bool setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson);
     std::string cardData(const std::string& email, std::int64_t cardId);
+    // Whether `pin` is the PIN of the account's card (only a digest of it is kept).
+    bool isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin);
 
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).

@@ -5,7 +5,11 @@
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
 
+#include "platform/security/Digest.hpp"
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -49,6 +53,18 @@ std::string secretsColumns()
     return names;
 }
 
+// The digest kept for a card's PIN: salted with the card's owner and id, so that equal PINs of
+// two cards are kept apart.
+std::string pinDigest(std::int64_t account, const std::string& cardId, const std::string& pin)
+{
+    return hexString(CC_MD5("card pin\n" + std::to_string(account) + "\n" + cardId + "\n" + pin));
+}
+
+bool isSixDigits(const std::string& text)
+{
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string text(const nlohmann::json& record, const char* key)
 {
     const auto found = record.find(key);
@@ -64,6 +80,9 @@ SandboxCardSecrets::SandboxCardSecrets(SandboxState& state, BehaviourTable& tabl
               }});
     table.add("POST", "/card/cvv/update", {[this](const ReceivedRequest& request, const std::string& email) {
                   return cardCvvUpdate(request, email);
+              }});
+    table.add("POST", "/card/changePIN", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return cardPIN(request, email);
               }});
 }
 
@@ -151,6 +170,39 @@ Answer SandboxCardSecrets::cardCvvUpdate(const ReceivedRequest& request, const s
               " card_cvv = excluded.card_cvv, expire_month = excluded.expire_month, expire_year = excluded.expire_year",
               {number, cvv, request.field("expireMonth").value_or(""), request.field("expireYear").value_or(""), account,
                cardId})
+        .run();
+    return Answer::envelope(kSuccess);
+}
+
+bool SandboxCardSecrets::isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin)
+{
+    const std::int64_t account = state_.accountId(email);
+    Statement row(state_.store.handle(), "SELECT pin_digest FROM card_secrets WHERE account = ? AND card_id = ?",
+                  {account, cardId});
+    return row.step() == SQLITE_ROW && !row.isNull(0) && row.text(0) == pinDigest(account, std::to_string(cardId), pin);
+}
+
+Answer SandboxCardSecrets::cardPIN(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const std::string cardId = request.field("cardId").value_or("");
+    Statement card(state_.store.handle(),
+                   "SELECT card_id, status FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ? ORDER BY row_id LIMIT 1",
+                   {account, cardId});
+    if (cardId.empty() || card.step() != SQLITE_ROW) {
+        return Answer::envelope(kParamError, "card not found");
+    }
+    if (card.text(1) != "ACTIVE") {
+        return Answer::envelope(kParamError, "card status " + card.text(1) + " does not allow this");
+    }
+    const std::string pin = request.field("pin").value_or("");
+    if (!isSixDigits(pin)) {
+        return Answer::envelope(kParamError, "the PIN must be 6 digits");
+    }
+    Statement(state_.store.handle(),
+              "INSERT INTO card_secrets (account, card_id, pin_digest) VALUES (?, ?, ?)"
+              " ON CONFLICT (account, card_id) DO UPDATE SET pin_digest = excluded.pin_digest",
+              {account, card.integer(0), pinDigest(account, std::to_string(card.integer(0)), pin)})
         .run();
     return Answer::envelope(kSuccess);
 }

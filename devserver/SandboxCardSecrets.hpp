@@ -12,6 +12,9 @@
 // POST "/card/cvv/update" ("cardId", "cardNumber", "cvv", "expireMonth", "expireYear") writes the
 // five keys into that card's record; the same body again changes nothing more. An empty number
 // or CVV is refused, so a failed fetch can never blank what is kept.
+// POST "/card/changePIN" ("cardId", "pin") sets the PIN of an ACTIVE card (another status: 401
+// naming it); the PIN must be six ASCII digits (else 401, nothing written) and only a salted
+// digest of it is kept, never the digits. The same PIN again changes nothing.
 // Another account's card, or none, is refused with code 401 "card not found"; a card without a
 // secret record with 401 "card data not available".
 #include "devserver/BehaviourTable.hpp"
@@ -35,10 +38,13 @@ public:
     // The card-data record of the account's card as kept (a JSON object, the keys above that are
     // set), or "" when it has none.
     std::string cardData(const std::string& email, std::int64_t cardId);
+    // Whether `pin` is the PIN of the account's card (false when it has none).
+    bool isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin);
 
 private:
     Answer cardCvv(const ReceivedRequest& request, const std::string& email);
     Answer cardCvvUpdate(const ReceivedRequest& request, const std::string& email);
+    Answer cardPIN(const ReceivedRequest& request, const std::string& email);
     // Whether the account has a card of that id (its decimal text).
     bool hasCard(std::int64_t account, const std::string& cardId);
 

@@ -1,9 +1,12 @@
 // The peer's card secrets: the card data a signed-in account reads for its own cards, kept
 // apart from the card list, and what the app reports back after fetching them elsewhere.
 #include "devserver/Sandbox.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -125,6 +128,47 @@ TEST_F(CardSecrets, SeedsRefuseUnknownKeysAndOtherAccountsCards)
     EXPECT_FALSE(sandbox.setCardData(kAnn, 12, R"([])"));
     EXPECT_FALSE(sandbox.setCardData(kAnn, 20, R"({"cardCvv":"1"})"));
     EXPECT_EQ(nlohmann::json::parse(sandbox.cardData(kAnn, 12))["cardCvv"], "731") << "as it was";
+}
+
+TEST_F(CardSecrets, APINIsSetOnlyForTheAccountsActiveCardAsSixDigitsAndKeptAsADigest)
+{
+    const auto changePIN = [&](const std::string& cardId, const std::string& pin, const std::string& email = kAnn) {
+        return send("POST", "/card/changePIN", {{"cardId", cardId}, {"pin", pin}}, email);
+    };
+    EXPECT_EQ(changePIN("12", "246810")["code"], 200);
+    EXPECT_TRUE(sandbox.isCardPIN(kAnn, 12, "246810"));
+    EXPECT_FALSE(sandbox.isCardPIN(kAnn, 12, "246811"));
+    EXPECT_EQ(changePIN("12", "246810")["code"], 200) << "the same again";
+    EXPECT_TRUE(sandbox.isCardPIN(kAnn, 12, "246810"));
+    EXPECT_EQ(nlohmann::json::parse(sandbox.cardData(kAnn, 12))["cardCvv"], "731") << "the card data stay";
+
+    struct Case {
+        const char* cardId;
+        const char* pin;
+        const char* email;
+        const char* msg;
+    };
+    for (const auto& c : {Case{"12", "24681", kAnn, "the PIN must be 6 digits"},
+                          Case{"12", "2468100", kAnn, "the PIN must be 6 digits"},
+                          Case{"12", "24681a", kAnn, "the PIN must be 6 digits"},
+                          Case{"12", "", kAnn, "the PIN must be 6 digits"},
+                          Case{"13", "135790", kAnn, "card status LOCKED does not allow this"},
+                          Case{"20", "135790", kAnn, "card not found"},
+                          Case{"12", "135790", kBob, "card not found"}}) {
+        SCOPED_TRACE(std::string(c.cardId) + " " + c.pin + " for " + c.email);
+        const auto answer = changePIN(c.cardId, c.pin, c.email);
+        EXPECT_EQ(answer["code"], 401);
+        EXPECT_EQ(answer["msg"], std::string(c.msg));
+    }
+    EXPECT_TRUE(sandbox.isCardPIN(kAnn, 12, "246810")) << "refusals change nothing";
+    EXPECT_FALSE(sandbox.isCardPIN(kAnn, 13, "135790"));
+    EXPECT_FALSE(sandbox.isCardPIN(kBob, 20, "135790"));
+
+    // Only a digest is kept: the digits appear nowhere in the store.
+    devserver::Statement rows(sandbox.storeForTesting().handle(), "SELECT pin_digest FROM card_secrets");
+    while (rows.step() == SQLITE_ROW) {
+        EXPECT_EQ(rows.text(0).find("246810"), std::string::npos);
+    }
 }
 
 } // namespace
