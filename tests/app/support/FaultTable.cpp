@@ -57,8 +57,13 @@ void expectTheRule(const Fault& fault, const FaultScreen& screen, std::size_t to
     EXPECT_FALSE(anIndicatorShows()) << "the loading indicator is gone";
     if (fault.succeeds || (fault.wholeButUnreadable && screen.showsAnyWholePage)) {
         EXPECT_TRUE(state.succeeded) << "a whole answer ends as the good one";
-        EXPECT_TRUE(toasts.empty() && !state.messageShown) << "no failure message: " << joined(toasts);
+        const auto said = screen.successToast.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{screen.successToast};
+        EXPECT_TRUE(toasts == said && !state.messageShown) << "no failure message: " << joined(toasts);
         return;
+    }
+    if (!screen.successToast.empty()) {
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), screen.successToast), 0) << "no word of a success";
     }
     EXPECT_FALSE(state.succeeded) << "nothing unconfirmed shows as done";
     EXPECT_TRUE(state.usable) << "the form stays usable";
