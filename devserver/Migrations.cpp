@@ -112,11 +112,23 @@ CREATE TABLE card_products (
   network TEXT, recharge_fee_rate TEXT, status TEXT, style_config TEXT, type TEXT, update_time TEXT
 );
 )"},
+        // Each account's region (the user record's "regionCode"), and its latest identity
+        // submission (SandboxIdentity.hpp).
+        {10, R"(
+ALTER TABLE accounts ADD COLUMN region_code TEXT;
+CREATE TABLE identity_submissions (
+  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
+  birthday TEXT NOT NULL, document_no TEXT NOT NULL, document_type TEXT NOT NULL, photos TEXT NOT NULL,
+  region TEXT NOT NULL, mobile TEXT NOT NULL, first_name TEXT NOT NULL, last_name TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX identity_submissions_by_document ON identity_submissions(document_no);
+)"},
         // Each card's secrets, apart from the card's row so that no list carries them: its card
         // data (the card-data record's fields as columns; for a card of an issuing channel that
         // keeps them itself, the channel and the address to fetch them from) and a digest of its
         // PIN (SandboxCardSecrets.hpp).
-        {10, R"(
+        {11, R"(
 CREATE TABLE card_secrets (
   account INTEGER NOT NULL REFERENCES accounts(id),
   card_id INTEGER NOT NULL,

@@ -6,10 +6,10 @@
 namespace {
 
 // The card's data go under either of two keys for the CVV and each half of the expiry.
-constexpr std::array<std::string_view, 16> kSecretKeys = {
+constexpr std::array<std::string_view, 17> kSecretKeys = {
     "password",    "oldPassword", "newPassword", "verificationCode", "newCode",    "oldCode",
-    "pin",         "cvv",         "cardNumber",  "token",            "cardCvv",    "securityCode",
-    "expireMonth", "expiryMonth", "expireYear",  "expiryYear",
+    "pin",         "cvv",         "cardNumber",  "token",            "documentNo", "cardCvv",
+    "securityCode", "expireMonth", "expiryMonth", "expireYear",      "expiryYear",
 };
 
 bool isSecret(std::string_view key)

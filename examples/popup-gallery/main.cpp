@@ -3,11 +3,12 @@
 // stacked because a title is long, three), the amount-input popup in both languages, the
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
 // and ten), the background-image popup with a long message, the asset picker sheet (three assets
-// and six), the card-data sheet with sample data and the amount entry in its four styles, and a
-// bare sheet at the bottom edge of a notched and of a flat phone, the PIN sheet empty and with six
-// digits (dots) on a notched and a 414-point phone, and the e-mail code sheet with its countdown
-// running and the keyboard up, its code sent by the local server peer, in both languages. Each
-// page is the whole window after the popup has been presented.
+// and six), the network picker sheet (withdraw and deposit networks, and seven networks scrolled
+// to the marked one), the card-data sheet with sample data and the amount entry in its four
+// styles, and a bare sheet at the bottom edge of a notched and of a flat phone, the PIN sheet
+// empty and with six digits (dots) on a notched and a 414-point phone, and the e-mail code sheet
+// with its countdown running and the keyboard up, its code sent by the local server peer, in both
+// languages. Each page is the whole window after the popup has been presented.
 #include "app/account/UserManager.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
 #include "app/card/security/CvvSheet.hpp"
@@ -33,6 +34,7 @@
 #include "examples/common/GalleryPages.hpp"
 #include "examples/popup-gallery/FundingPages.hpp"
 #include "examples/popup-gallery/GalleryWindow.hpp"
+#include "examples/popup-gallery/NetworkPages.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -276,6 +278,9 @@ int main(int argc, char** argv)
             written = writeShown([assets] { return assetSheet(assets); }, sheet,
                                  folder / ("asset-sheet-" + std::to_string(assets) + suffix),
                                  [](BasePopupView&) { deliverAssetIcons(); }) && written;
+        }
+        for (const auto& [name, build] : networkSheets()) {
+            written = writeShown(build, sheet, folder / (name + suffix)) && written;
         }
         written = writeAmountEntries(folder, language) && written;
         written = writeShown([] { return make<AlertTextFieldPopupView>(RS::amount_Setting(), RS::fill_Amount(), "0.00", true); },

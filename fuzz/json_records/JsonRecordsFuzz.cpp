@@ -25,6 +25,8 @@
 #include "app/shell/web/BridgeDialogModel.hpp"
 #include "app/tools/runinfo/RunInfo.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
+#include "app/wallet/model/CryptoDepositInfoModel.hpp"
+#include "app/wallet/model/CryptoWithdrawInfoModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
@@ -47,7 +49,7 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            CardStyleInfo, CardModel, CardTypeModel, CardOperation, CardCvvModel,
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
                            RunInfo, AddressDetailModel, InviterModel, ServiceModel,
-                           TransferModel>;
+                           TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel>;
 
 // Every number of the tree converts without fault; a whole number that fits is written back as
 // its own text, and the text of any number makes the same number again.

@@ -1,26 +1,13 @@
 #include "tests/app/support/FundingTest.hpp"
 
-#include "app/popup/BasePopupViewGroup.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
-#include "platform/ui/core/UIApplication.hpp"
-#include "platform/ui/core/UIApplicationDelegate.hpp"
-#include "platform/ui/core/UIWindow.hpp"
-#include "platform/ui/controls/UIImageView.hpp"
-#include "platform/ui/core/UIImage.hpp"
-#include "platform/ui/lists/UITableView.hpp"
-#include "platform/ui/lists/UITableViewCell.hpp"
-#include "platform/ui/testing/ListDrivers.hpp"
-#include "platform/ui/testing/SyntheticTouches.hpp"
 
 #include <gtest/gtest.h>
 
 void FundingTest::SetUp()
 {
-    ScreenTest::SetUp();
-    auto delegate = std::make_shared<UIApplicationDelegate>();
-    delegate->window = window;
-    UIApplication::shared().setDelegate(delegate);
+    BottomSheetTest::SetUp();
     RemoteImageLoader::shared().interceptRequestsForTesting(true); // the icons stay unloaded
     ASSERT_TRUE(server.sandbox().setAssets(
         email, R"([{"assetId":1,"balance":"250.126","currency":"USDT","decimalPlaces":2,"defaultAsset":false,)"
@@ -41,50 +28,6 @@ const char* FundingTest::ratesJson()
            R"({"currencyFrom":"USD","currencyTo":"USDT","value":"0.9998"},)"
            R"({"currencyFrom":"USD","currencyTo":"EUR","value":"0.92"},)"
            R"({"currencyFrom":"EUR","currencyTo":"USDT","value":"1.07"}])";
-}
-
-std::shared_ptr<BasePopupView> FundingTest::popupOnScreen()
-{
-    auto queue = BasePopupViewGroup::shared().views();
-    return queue.empty() || !queue.front()->window() ? nullptr : queue.front();
-}
-
-std::shared_ptr<UITableView> FundingTest::sheetTable()
-{
-    auto popup = popupOnScreen();
-    return popup ? find<UITableView>(popup) : nullptr;
-}
-
-bool FundingTest::isMarked(int row)
-{
-    auto table = sheetTable();
-    auto cell = table ? table->cellForRow({.section = 0, .row = row}) : nullptr;
-    return cell && find<UIImageView>(cell, [](const UIImageView& view) {
-                       return view.image() && view.image()->name() == "icon_checkmark";
-                   }) != nullptr;
-}
-
-std::optional<int> FundingTest::markedRow()
-{
-    auto table = sheetTable();
-    for (int row = 0; table && row < table->numberOfRows(0); ++row) {
-        if (isMarked(row)) {
-            return row;
-        }
-    }
-    return std::nullopt;
-}
-
-void FundingTest::pickRow(int row)
-{
-    list_drivers::tapRow(sheetTable(), {.section = 0, .row = row});
-    drain();
-}
-
-void FundingTest::tapBackdrop()
-{
-    synthetic_touches::tapAt(window, {10, 20});
-    drain();
 }
 
 CardModel FundingTest::card(const std::string& currency, const std::string& balance)

@@ -1,38 +1,19 @@
 #pragma once
-// The fixture of the card funding views: a screen test (the app delegate's window is the test
-// window, so sheets add the home-indicator padding of the device; remote pictures are held by
-// the image loader, never fetched) signed in as an account whose
-// wallet and rates the peer serves:
+// The fixture of the card funding views: a sheet test (remote pictures are held by the image
+// loader, never fetched) signed in as an account whose wallet and rates the peer serves:
 // - assets USDT (id 1, "250.126", 2 places: "250.13" once mapped), EUR (id 2, "12.5", the
 //   default) and USD (id 3, "30");
 // - rates USDT->USD 1.0002, EUR->USD 1.08, USD->USDT 0.9998, USD->EUR 0.92, EUR->USDT 1.07,
 //   and on purpose none from USD to USD.
 #include "app/card/model/CardModel.hpp"
-#include "app/popup/BasePopupView.hpp"
-#include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/BottomSheetTest.hpp"
 
-#include <memory>
-#include <optional>
 #include <string>
 
-class UITableView;
-
-class FundingTest : public ScreenTest {
+class FundingTest : public BottomSheetTest {
 protected:
     void SetUp() override;
 
-    // The popup on screen now, if any.
-    static std::shared_ptr<BasePopupView> popupOnScreen();
-    // The table of the popup on screen.
-    static std::shared_ptr<UITableView> sheetTable();
-    // Whether that row of the sheet on screen shows the check mark.
-    static bool isMarked(int row);
-    // The row of the sheet on screen that shows the check mark, if one does.
-    static std::optional<int> markedRow();
-    // Taps that row of the sheet on screen and lets the sheet go.
-    void pickRow(int row);
-    // Taps outside the popup on screen and lets it go.
-    void tapBackdrop();
     // The rates above, as the peer sends them.
     static const char* ratesJson();
     // A card of the account in that currency with that balance.
