@@ -21,6 +21,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -117,14 +118,6 @@ protected:
         synthetic_touches::tapAt(window, {10, 20});
         drain();
     }
-    std::vector<std::string> toasts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& toast : ToastCenter::shared().toasts()) {
-            texts.push_back(toast.text);
-        }
-        return texts;
-    }
     // How often the window showed its indicator, and whether it still does.
     std::pair<std::size_t, bool> windowIndicator() const
     {
@@ -185,7 +178,7 @@ TEST_F(CardDataTest, AnOrdinaryCardsDataShowAfterOneCheckAndEachRowCopiesItsValu
         copied.insert(UIPasteboard::general().string().value_or(""));
     }
     EXPECT_EQ(copied, (std::set<std::string>{"ANN LEE", kNumber, "2027-05", kCvv}));
-    EXPECT_EQ(toasts(), std::vector<std::string>(4, "Copied to clipboard!"));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>(4, "Copied to clipboard!"));
 
     // Closing the sheet keeps the pasteboard; asking again checks and asks again.
     tapBackdrop();
@@ -222,7 +215,7 @@ TEST_F(CardDataTest, AUtglCardIsFetchedPlainlyShownWithTheServicesBalanceAndHold
     EXPECT_EQ(kept["cardNumber"], kFetchedNumber);
     EXPECT_EQ(kept["cardCvv"], kFetchedCvv);
     EXPECT_EQ(kept["expireYear"], "2030");
-    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(toastTexts().empty());
 }
 
 TEST_F(CardDataTest, OnlyTheExactChannelWithAnAddressIsFetched)
@@ -300,7 +293,7 @@ TEST_F(CardDataTest, AFetchThatBringsNoCardDataShowsNothingAndReportsNothing)
 
         EXPECT_EQ(outsideRequests().size(), c.asked);
         EXPECT_FALSE(sheetOnScreen());
-        EXPECT_EQ(toasts(), c.toasts);
+        EXPECT_EQ(toastTexts(), c.toasts);
         EXPECT_EQ(requestsTo("/card/cvv/update").size(), updates);
         const auto lines = errorLines();
         const std::vector<std::string> added(lines.begin() + static_cast<std::ptrdiff_t>(errors), lines.end());
@@ -352,7 +345,7 @@ TEST_F(CardDataTest, TheServicesRefusalsShowOnlyWhatTheRequestLayerShows)
     server.script("GET", "/card/cvv", Answer::envelope(1001, "not now"));
     openCardData("12");
     EXPECT_FALSE(sheetOnScreen());
-    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(toastTexts().empty());
     EXPECT_EQ(windowIndicator(), std::make_pair(std::size_t{1}, false));
 
     server.script("GET", "/card/cvv", Answer::envelope(200, "ok"));

@@ -23,6 +23,7 @@
 #include "tests/app/support/DelegateWindow.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,6 @@ protected:
     {
         EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
-    }
-    static std::vector<std::string> toasts()
-    {
-        std::vector<std::string> texts;
-        for (const auto& toast : ToastCenter::shared().toasts()) {
-            texts.push_back(toast.text);
-        }
-        return texts;
     }
     bool indicatorShows() const { return ToastCenter::shared().toastActivityView(*window) != nullptr; }
     void TearDown() override
@@ -168,7 +161,7 @@ TEST_F(PINSheetTest, AConfirmedChangeSaysSoThenTheSheetGoes)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"pin", "246810"}}));
     EXPECT_FALSE(indicatorShows());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Successful"});
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Successful"});
     EXPECT_FALSE(sheetOnScreen());
     EXPECT_TRUE(server.sandbox().isCardPIN(email, 12, "246810"));
     EXPECT_TRUE(requestsTo("/card/all/list").empty()) << "nothing reloads";
@@ -184,7 +177,7 @@ TEST_F(PINSheetTest, ARefusedChangeLeavesTheSheetWithItsTextAndContinueEnabled)
     EXPECT_EQ(sheetOnScreen(), sheet);
     EXPECT_EQ(field(sheet)->text(), "246810");
     EXPECT_TRUE(continueButton(sheet)->isEnabled());
-    EXPECT_TRUE(toasts().empty()) << "a code left to the sheet: it says nothing of its own";
+    EXPECT_TRUE(toastTexts().empty()) << "a code left to the sheet: it says nothing of its own";
     EXPECT_FALSE(indicatorShows());
     EXPECT_FALSE(server.sandbox().isCardPIN(email, 12, "246810"));
 }
@@ -226,7 +219,7 @@ TEST_F(PINSheetTest, ASheetClosedBeforeTheAnswerStillHearsOfTheChange)
     sheet.reset();
     server.releaseHeld();
     settle();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Successful"});
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Successful"});
     EXPECT_FALSE(indicatorShows());
     EXPECT_FALSE(root->presentedViewController());
 
@@ -278,13 +271,13 @@ TEST_F(PINSheetTest, ThePINLinkOpensTheSheetOnlyAfterTheCodeAndOnlyForAnActiveCa
 
     Router::router("zimbrook://vip.route/zimbrook/card/update/pin?cardId=7");
     settle();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Card is locked"});
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Card is locked"});
     EXPECT_TRUE(LAContext::evaluatedReasons().empty());
     EXPECT_FALSE(root->presentedViewController());
 
     Router::router("zimbrook://vip.route/zimbrook/card/update/pin?cardId=12");
     settle();
-    EXPECT_EQ(toasts().back(), "设备不支持Face ID");
+    EXPECT_EQ(toastTexts().back(), "设备不支持Face ID");
     auto controller = std::dynamic_pointer_cast<PopupPresentationController>(root->presentedViewController());
     auto codeSheet = controller ? std::dynamic_pointer_cast<CvvCodeSheet>(controller->popupView()) : nullptr;
     ASSERT_TRUE(codeSheet);
@@ -320,12 +313,12 @@ TEST_P(PINSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
             [&] {
                 sheet = show();
                 field(sheet)->typeForTesting("246810");
-                toastsBefore = toasts().size();
+                toastsBefore = toastTexts().size();
             },
         .tap = [&] { tapContinue(sheet); },
         .state =
             [&] {
-                const auto all = toasts();
+                const auto all = toastTexts();
                 const bool said = all.size() > toastsBefore && all.back() == "Successful";
                 return ScreenState{.usable = sheetOnScreen() == sheet && field(sheet)->text() == "246810" &&
                                              continueButton(sheet)->isEnabled(),
