@@ -124,11 +124,23 @@ CREATE TABLE identity_submissions (
 );
 CREATE INDEX identity_submissions_by_document ON identity_submissions(document_no);
 )"},
+        // Each account's delivery addresses, the address form's fields as columns; the row's number
+        // is the address's id (SandboxAddresses.hpp).
+        {11, R"(
+CREATE TABLE addresses (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  city TEXT, country TEXT, create_time TEXT, is_default INTEGER NOT NULL DEFAULT 0, detailed_address TEXT,
+  email TEXT, first_name TEXT, last_name TEXT, mobile TEXT, post_code TEXT, province TEXT, street TEXT,
+  update_time TEXT
+);
+CREATE INDEX addresses_by_account ON addresses(account);
+)"},
         // Each card's secrets, apart from the card's row so that no list carries them: its card
         // data (the card-data record's fields as columns; for a card of an issuing channel that
         // keeps them itself, the channel and the address to fetch them from) and a digest of its
         // PIN (SandboxCardSecrets.hpp).
-        {11, R"(
+        {12, R"(
 CREATE TABLE card_secrets (
   account INTEGER NOT NULL REFERENCES accounts(id),
   card_id INTEGER NOT NULL,

@@ -6,8 +6,8 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
-// table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
+// SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxCommon, SandboxAddresses), each
+// adding its rows to the one behaviour table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
 // answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
@@ -38,6 +38,7 @@ class SandboxCardSecrets;
 class SandboxWallet;
 class SandboxTransfers;
 class SandboxCommon;
+class SandboxAddresses;
 class Store;
 
 class Sandbox {
@@ -105,6 +106,12 @@ public:
     std::string cardData(const std::string& email, std::int64_t cardId);
     // Whether `pin` is the PIN of the account's card (only a digest of it is kept).
     bool isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin);
+    // The account's delivery addresses become those of the JSON array (SandboxAddresses.hpp);
+    // false, and nothing changed, when it is not an array of address records.
+    bool setAddresses(const std::string& email, const std::string& addressesJson);
+    // The account's addresses as stored, oldest first: a JSON array of records with "id",
+    // "default" and "country" as its code.
+    std::string addresses(const std::string& email);
 
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
@@ -156,6 +163,7 @@ private:
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxCommon> common_;
+    std::unique_ptr<SandboxAddresses> addresses_;
 };
 
 } // namespace devserver

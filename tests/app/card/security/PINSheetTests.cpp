@@ -325,7 +325,7 @@ TEST_P(PINSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
                                    .succeeded = said && !sheetOnScreen()};
             },
         .leavesFailuresToTheRequestLayer = true,
-        .successToast = "Successful",
+        .doneToast = "Successful",
     });
 }
 VORLIX_FAULT_TABLE(PINSheetFaultTest);
