@@ -192,6 +192,7 @@ TEST(LocalServerDemo, TheFirstDemoCardHasDataThatLastAcrossStarts)
     ASSERT_TRUE(sandbox.setCardData(email, 1, R"({"cardNumber":"5236480012349999","cardCvv":"001"})"));
     seedDemoState(sandbox);
     EXPECT_EQ(*parsed(sandbox.cardData(email, 1)).find("cardCvv")->asString(), "001");
+}
 
 // The demo account's first address, as the form reads it: the default, in the United Kingdom,
 // with a mobile number whose own dashes stay in the number; the app reads the record whole.
