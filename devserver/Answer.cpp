@@ -36,6 +36,13 @@ Answer Answer::dropped()
     return answer;
 }
 
+Answer Answer::redirect(int status, std::string location)
+{
+    Answer answer = raw(status, "", "");
+    answer.headers.emplace_back("Location", std::move(location));
+    return answer;
+}
+
 Answer Answer::held() const
 {
     Answer answer = *this;

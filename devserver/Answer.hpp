@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct Answer {
     int status = 200;
@@ -16,6 +18,8 @@ struct Answer {
     bool hold = false; // wait until DevServer::releaseHeld() before answering (time-out tests)
     bool drop = false; // close the connection without any answer
     devserver::ResponseDelivery delivery = devserver::ResponseDelivery::whole;
+    // More header lines, in order (control characters are dropped from names and values).
+    std::vector<std::pair<std::string, std::string>> headers = {};
 
     // The server's response envelope {"code":..,"msg":..,"data":..} with HTTP status 200.
     // `dataJson` is JSON text inserted as it is; nullopt writes null.
@@ -23,6 +27,8 @@ struct Answer {
     static Answer raw(int status, std::string body, std::string contentType = "text/html");
     // No answer: the connection closes as soon as the request has arrived.
     static Answer dropped();
+    // A redirect (301, 302, 303, 307, 308) to `location`, with an empty body.
+    static Answer redirect(int status, std::string location);
 
     // This answer, held until DevServer::releaseHeld().
     Answer held() const;

@@ -107,7 +107,7 @@ struct DevServer::Impl {
         if (answer.drop) {
             return std::nullopt;
         }
-        return HttpResponseMessage{answer.status, answer.contentType, answer.body, answer.delivery};
+        return HttpResponseMessage{answer.status, answer.contentType, answer.body, answer.delivery, answer.headers};
     }
 
     Answer unscriptedAnswer(const ReceivedRequest& request, const ApiRoute* route, const Handler& handler)

@@ -366,11 +366,22 @@ bool keepsAlive(const HttpRequestMessage& message)
     return connection.find("close") == std::string::npos;
 }
 
+// A header name or value as one line: control characters (CR and LF above all) dropped.
+std::string withoutControls(std::string_view text)
+{
+    std::string line(text);
+    std::erase_if(line, isControl);
+    return line;
+}
+
 std::string responseBytes(const HttpResponseMessage& response, bool keepAlive)
 {
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.empty()) {
         out += "Content-Type: " + response.contentType + "\r\n";
+    }
+    for (const auto& [name, value] : response.headers) {
+        out += withoutControls(name) + ": " + withoutControls(value) + "\r\n";
     }
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";

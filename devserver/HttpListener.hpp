@@ -49,6 +49,8 @@ struct HttpResponseMessage {
     // Anything but `whole` is a fault on purpose; an answer cut in its body closes the
     // connection after it.
     ResponseDelivery delivery = ResponseDelivery::whole;
+    // More header lines, in order; control characters are dropped, so none splits in two.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 struct HttpListenerLimits {

@@ -148,6 +148,20 @@ CREATE TABLE card_bills (
 );
 CREATE INDEX card_bills_by_card ON card_bills(account, card_asset_id, time);
 )"},
+        // Each card's secrets, apart from the card's row so that no list carries them: its card
+        // data (the card-data record's fields as columns; for a card of an issuing channel that
+        // keeps them itself, the channel and the address to fetch them from) and a digest of its
+        // PIN (SandboxCardSecrets.hpp).
+        {13, R"(
+CREATE TABLE card_secrets (
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  card_id INTEGER NOT NULL,
+  card_holder TEXT, card_number TEXT, card_cvv TEXT, expire_month TEXT, expire_year TEXT,
+  decimal_places INTEGER, channel TEXT, url TEXT,
+  pin_digest TEXT,
+  PRIMARY KEY (account, card_id)
+);
+)"},
     };
     return list;
 }

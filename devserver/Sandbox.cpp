@@ -4,6 +4,7 @@
 #include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxAddresses.hpp"
 #include "devserver/SandboxBills.hpp"
+#include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxFunding.hpp"
@@ -27,6 +28,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
       bills_(std::make_unique<SandboxBills>(*state_, table_)),
+      cardSecrets_(std::make_unique<SandboxCardSecrets>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
       funding_(std::make_unique<SandboxFunding>(*state_, table_)),
@@ -213,6 +215,24 @@ std::optional<IdentitySubmission> Sandbox::identitySubmission(const std::string&
 {
     std::lock_guard lock(mutex_);
     return identity_->submission(email);
+}
+
+bool Sandbox::setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->setCardData(email, cardId, recordJson);
+}
+
+std::string Sandbox::cardData(const std::string& email, std::int64_t cardId)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->cardData(email, cardId);
+}
+
+bool Sandbox::isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->isCardPIN(email, cardId, pin);
 }
 
 std::string Sandbox::cards(const std::string& email)

@@ -6,8 +6,9 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxBills, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon, SandboxAddresses), each adding its rows to the one behaviour
-// table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
+// SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
+// SandboxAddresses), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
 // answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
@@ -37,6 +38,7 @@ struct SandboxState;
 class SandboxAccounts;
 class SandboxCards;
 class SandboxBills;
+class SandboxCardSecrets;
 class SandboxWallet;
 class SandboxTransfers;
 class SandboxFunding;
@@ -104,6 +106,14 @@ public:
     std::string identityStatus(const std::string& email);
     std::optional<IdentitySubmission> identitySubmission(const std::string& email);
 
+    // The card-data record of the account's card of `cardId` (SandboxCardSecrets.hpp: keys
+    // "cardHolder", "cardNumber", "cardCvv", "expireMonth", "expireYear", "decimalPlaces",
+    // "channel", "url"), replacing the one it had; false when the account has no such card or the
+    // text is no such object. The reader gives the record as kept, or "" when there is none.
+    bool setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson);
+    std::string cardData(const std::string& email, std::int64_t cardId);
+    // Whether `pin` is the PIN of the account's card (only a digest of it is kept).
+    bool isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin);
     // The account's delivery addresses become those of the JSON array (SandboxAddresses.hpp);
     // false, and nothing changed, when it is not an array of address records.
     bool setAddresses(const std::string& email, const std::string& addressesJson);
@@ -167,6 +177,7 @@ private:
     std::unique_ptr<SandboxIdentity> identity_;
     std::unique_ptr<SandboxCards> cards_;
     std::unique_ptr<SandboxBills> bills_;
+    std::unique_ptr<SandboxCardSecrets> cardSecrets_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxFunding> funding_;

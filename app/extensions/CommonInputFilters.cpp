@@ -5,6 +5,7 @@
 #include "platform/foundation/TextServices.hpp"
 #include "platform/ui/input/UITextField.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -78,6 +79,12 @@ bool Common::amountInput(UITextField& textField, NSRange range, const std::strin
 {
     const std::string text = textField.text().value_or("");
     return wholly(amountCharacters(), text_services::replacingCharacters(text, range, replacement));
+}
+
+bool Common::digitsInput(UITextField& textField, NSRange range, const std::string& replacement, std::size_t maxLength)
+{
+    const std::string text = text_services::replacingCharacters(textField.text().value_or(""), range, replacement);
+    return text.size() <= maxLength && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void Common::beginLetterInput(UITextField& textField)

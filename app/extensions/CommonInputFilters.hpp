@@ -10,6 +10,7 @@
 #include "app/extensions/StringValidType.hpp"
 #include "platform/foundation/TextRange.hpp"
 
+#include <cstddef>
 #include <string>
 
 class UITextField;
@@ -38,6 +39,10 @@ bool isValid(UITextField& textField, NSRange range, const std::string& replaceme
 // The amount is a whole multiple of the step (decimal division, exact). An empty step or one
 // that reads as 0 allows everything; an empty amount, or one that is not a number, fails.
 bool isValidStepValue(const std::string& amount, const std::string& tickSize);
+
+// The text the edit would give holds only ASCII digits, at most `maxLength` of them (a PIN, a
+// card number). Deleting all passes.
+bool digitsInput(UITextField& textField, NSRange range, const std::string& replacement, std::size_t maxLength);
 
 // Letters-only fields (the names of the identity form). beginLetterInput, once editing has
 // begun: secure entry off again (the caller switches it on when editing is asked for, so that

@@ -5,9 +5,11 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kSecretKeys = {
-    "password", "oldPassword", "newPassword", "verificationCode", "newCode", "oldCode",
-    "pin",      "cvv",         "cardNumber",  "token",            "documentNo",
+// The card's data go under either of two keys for the CVV and each half of the expiry.
+constexpr std::array<std::string_view, 17> kSecretKeys = {
+    "password",    "oldPassword", "newPassword", "verificationCode", "newCode",    "oldCode",
+    "pin",         "cvv",         "cardNumber",  "token",            "documentNo", "cardCvv",
+    "securityCode", "expireMonth", "expiryMonth", "expireYear",      "expiryYear",
 };
 
 bool isSecret(std::string_view key)

@@ -182,6 +182,12 @@ void seedDemoState(devserver::Sandbox& sandbox)
                                  R"("icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])");
         sandbox.addTransfer(email, payee, 1, "25.00");
     }
+    // The first card's data, for its card-data link; kept once written, as the person may change it.
+    if (sandbox.cardData(email, 1).empty()) {
+        sandbox.setCardData(email, 1,
+                            R"({"cardHolder":"DEMO USER","cardNumber":"5236480012344081","cardCvv":"418",)"
+                            R"("expireMonth":"08","expireYear":"2029","decimalPlaces":2})");
+    }
     if (sandbox.cardProducts() == "[]") {
         sandbox.setCardProducts(demoCardProducts());
     }

@@ -134,6 +134,9 @@ bool CommonTitleFieldView::shouldChange(UITextField& field, NSRange range, const
     if (isLetter) {
         return Common::letterInput(field, range, replacement);
     }
+    if (maxDigits > 0) {
+        return Common::digitsInput(field, range, replacement, maxDigits);
+    }
     return true;
 }
 

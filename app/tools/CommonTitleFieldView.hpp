@@ -12,12 +12,16 @@
 // - isAmount: Common::amountInput decides every edit (digits and at most one ".");
 // - isLetter: an edit is taken only when the whole resulting text is letters (any script, marks
 //   included), and the row then writes it in upper case itself (the cursor goes to the end);
+// - maxDigits above 0: Common::digitsInput decides every edit (ASCII digits only, at most that
+//   many; an edit that would break either is refused whole: a PIN, a card number);
 // - textFieldTappedBlock: a tap runs the block; the field never takes the focus or the keyboard.
-// With isAmount and isLetter both set the row is an amount row. Without a mode every edit is
+// With isAmount and isLetter both set the row is an amount row; isAmount and isLetter come
+// before maxDigits. Without a mode every edit is
 // taken. The border is Color::text() while the field is being edited, else Color::border().
 #include "app/base/view/BaseView.hpp"
 #include "platform/ui/input/UITextField.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +40,7 @@ public:
     std::function<void()> textFieldTappedBlock;
     bool isAmount = false;
     bool isLetter = false;
+    std::size_t maxDigits = 0; // 0: off
 
 protected:
     void initialize() override;

@@ -4,13 +4,16 @@
 // folding-text popup closed and open, the popup with an extra view, the list popup (three rows
 // and ten), the background-image popup with a long message, the asset picker sheet (three assets
 // and six), the network picker sheet (withdraw and deposit networks, and seven networks scrolled
-// to the marked one), the amount entry in its four styles, the card picker sheet (three cards),
-// the deposit and withdraw pages filled in and the result page succeeded and pending, and a bare sheet at the bottom edge of a
-// notched and of a flat phone, and the e-mail code sheet with its countdown running and the
-// keyboard up, its code sent by the local server peer, in both languages. Each page is the whole
-// window after the popup has been presented.
+// to the marked one), the card-data sheet with sample data, the amount entry in its four styles,
+// the card picker sheet (three cards), the deposit and withdraw pages filled in and the result
+// page succeeded and pending, a bare sheet at the bottom edge of a notched and of a flat phone,
+// the PIN sheet empty and with six digits (dots) on a notched and a 414-point phone, and the
+// e-mail code sheet with its countdown running and the keyboard up, its code sent by the local
+// server peer, in both languages. Each page is the whole window after the popup has been presented.
 #include "app/account/UserManager.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
+#include "app/card/security/CvvSheet.hpp"
+#include "app/card/security/PINSheet.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/popup/AlertActionBackgroudImagePopupView.hpp"
@@ -165,6 +168,32 @@ std::shared_ptr<BasePopupView> rowSheet()
                                                       .cellId = cellID<BaseTextSwitchCell>()}});
 }
 
+// The card-data sheet of a card with sample data.
+std::shared_ptr<BasePopupView> cardDataSheet()
+{
+    return make<CvvSheet>(CardCvvModel{.balance = "125.4", .cardCvv = "418", .cardHolder = "DEMO USER",
+                                       .cardNumber = "5236480012344081", .expireMonth = "08", .expireYear = "2029"});
+}
+
+// The PIN sheet of a card, empty.
+std::shared_ptr<BasePopupView> pinSheet()
+{
+    CardModel card;
+    card.cardId = 1;
+    return make<PINSheet>(card);
+}
+
+// Six digits typed into the PIN sheet's field, shown as dots, the keyboard down.
+void typePIN(BasePopupView& popup)
+{
+    if (auto field = firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
+        field->becomeFirstResponder();
+        field->typeFromKeyboard("246810");
+        field->resignFirstResponder();
+        RunLoop::main().runUntilIdle();
+    }
+}
+
 std::shared_ptr<BasePopupView> notice()
 {
     return make<AlertPopupView>(AlertPopupConfig{RI::icon_apply_gifts(), AlertPopupView::contentAttr(RS::recommended_Gifts()),
@@ -229,6 +258,7 @@ int main(int argc, char** argv)
         written = writeShown([] { return plainSheet(1); }, sheet, folder / ("plain-sheet-short" + suffix)) && written;
         written = writeShown([] { return plainSheet(40); }, sheet, folder / ("plain-sheet-capped" + suffix)) && written;
         written = writeShown(rowSheet, sheet, folder / ("row-sheet" + suffix)) && written;
+        written = writeShown(cardDataSheet, sheet, folder / ("card-data-sheet" + suffix)) && written;
         written = writeShown(notice, BasePopupView::Style::alert, folder / ("notice" + suffix)) && written;
         for (std::size_t assets : {3, 6}) {
             written = writeShown([assets] { return assetSheet(assets); }, sheet,
@@ -251,6 +281,18 @@ int main(int argc, char** argv)
         DeviceProfile::set(device);
         written = writeShown(bareSheet, BasePopupView::Style::actionSheet, folder / ("sheet-" + std::string(name) + ".png"))
                   && written;
+    }
+    for (const auto& [name, device] : {std::pair{"notched", DeviceProfile::notchedPhone()},
+                                       std::pair{"414", DeviceProfile::largePhone()}}) {
+        resetProcessState();
+        DeviceProfile::set(device);
+        for (const char* language : {"en", "zh-Hans"}) {
+            Localized::manager().setLanguage(language);
+            const std::string suffix = "-" + std::string(name) + "-" + language + ".png";
+            written = writeShown(pinSheet, BasePopupView::Style::actionSheet, folder / ("pin-sheet-empty" + suffix)) && written;
+            written = writeShown(pinSheet, BasePopupView::Style::actionSheet, folder / ("pin-sheet-typed" + suffix), typePIN)
+                      && written;
+        }
     }
 
     // The code sheet asks the local server peer for a code for the signed-in user.

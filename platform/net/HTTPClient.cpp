@@ -197,6 +197,7 @@ long milliseconds(double seconds)
 // One request on the network thread, with everything curl points into while it runs.
 struct Transfer {
     HTTPRequest request;
+    HTTPRedirects redirects = HTTPRedirects::follow;
     std::shared_ptr<Exchange> exchange;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
@@ -317,7 +318,7 @@ bool setUp(Transfer& transfer)
         // an answer; a form must never reach the server twice, so it goes on a new connection.
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     }
-    if (request.method == HTTPMethod::get) {
+    if (request.method == HTTPMethod::get && transfer.redirects == HTTPRedirects::follow) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -489,7 +490,8 @@ HTTPClient& HTTPClient::shared()
     return *client;
 }
 
-std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function<void(HTTPResult)> completion)
+std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function<void(HTTPResult)> completion,
+                                              HTTPRedirects redirects)
 {
     auto exchange = std::make_shared<Exchange>();
     exchange->completion = std::move(completion);
@@ -499,6 +501,7 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
     } else {
         auto transfer = std::make_unique<Transfer>();
         transfer->request = std::move(request);
+        transfer->redirects = redirects;
         transfer->exchange = exchange;
         {
             std::lock_guard lock(impl_.mutex);
@@ -517,4 +520,28 @@ std::size_t HTTPClient::requestsInFlight() const
 void HTTPClient::limitTimeoutForTesting(double seconds)
 {
     timeoutCap = seconds;
+}
+
+std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response)
+{
+    if (response.statusCode < 300 || response.statusCode > 399) {
+        return std::nullopt;
+    }
+    const auto location = std::find_if(response.headers.begin(), response.headers.end(),
+                                       [](const auto& header) { return sameName(header.first, "Location"); });
+    if (location == response.headers.end() || location->second.empty()) {
+        return std::nullopt;
+    }
+    // curl's own resolution, the one it applies when it follows a redirect itself.
+    CURLU* handle = curl_url();
+    std::optional<std::string> target;
+    char* resolved = nullptr;
+    if (handle && curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(handle, CURLUPART_URL, location->second.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_URL, &resolved, 0) == CURLUE_OK) {
+        target = resolved;
+    }
+    curl_free(resolved);
+    curl_url_cleanup(handle);
+    return target;
 }

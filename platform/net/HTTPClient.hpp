@@ -15,6 +15,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+// What a GET does with a redirect: follows it by itself (up to ten, between http and https), or
+// hands it back as it came (its status and headers, the Location among them), so that a caller
+// with a rule for addresses can judge each hop before anything is sent there (redirectTarget).
+enum class HTTPRedirects { follow, handBack };
 
 // A request in flight that can be called off.
 class Cancellable {
@@ -39,7 +46,8 @@ public:
     // cancellation) is an HTTPError. Cancelling before the outcome arrives gives
     // {NSURLErrorCancelled, ...} once, and nothing else. Callable from any thread; outcomes
     // come in the order the answers arrive.
-    std::shared_ptr<Cancellable> send(HTTPRequest request, std::function<void(HTTPResult)> completion);
+    std::shared_ptr<Cancellable> send(HTTPRequest request, std::function<void(HTTPResult)> completion,
+                                      HTTPRedirects redirects = HTTPRedirects::follow);
 
     // Requests sent whose completion has not yet run (a cancelled one counts until its
     // cancellation outcome has been handed over). What an idle check waits on.
@@ -58,3 +66,8 @@ private:
 
     Impl& impl_;
 };
+
+// The absolute address a redirect that was handed back leads to: its Location resolved against
+// `url`, the address that was asked. Nothing for an answer that is no redirect (not 3xx, or
+// without a Location) or a Location that does not resolve.
+std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response);

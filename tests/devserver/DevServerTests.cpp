@@ -81,10 +81,10 @@ TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
     EXPECT_EQ(server_.baseURL(), "http://127.0.0.1:" + std::to_string(port_));
     const Reply reply = send(formRequest("POST", "/card/changePIN", "cardId=12&pin=4321"));
 
-    // Nothing is scripted and the sandbox has no behaviour here: an envelope error, not a hang.
+    // Nothing is scripted and the request has no token: the sandbox's envelope says so.
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(envelope(reply)["code"], 500);
-    EXPECT_EQ(envelope(reply)["msg"], "no answer scripted for POST /card/changePIN");
+    EXPECT_EQ(envelope(reply)["code"], 402);
+    EXPECT_EQ(envelope(reply)["msg"], "token invalid");
 
     const ReceivedRequest request = last();
     EXPECT_EQ(request.method, "POST");
@@ -535,7 +535,7 @@ TEST_F(DevServerTest, KeepAliveAndChunkedBodies)
 
     const auto replies = roundTripAll(port_, bytes + second);
     ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(envelope(replies[1])["code"], 500) << replies[1].body;
+    EXPECT_EQ(envelope(replies[1])["code"], 402) << replies[1].body;
     EXPECT_EQ(last().plainText, "cardId=9&pin=1234");
     EXPECT_TRUE(last().problems.empty());
 }

@@ -33,3 +33,13 @@ void AccountJourney::visitEveryTab()
         ASSERT_TRUE(journey->tap(tab));
     }
 }
+
+void AccountJourney::continueWithCode(const std::string& typed)
+{
+    ASSERT_TRUE(journey->clear("Enter Verification Code"));
+    ASSERT_TRUE(journey->type(typed, "Enter Verification Code"));
+    if (journey->shows("Done")) {
+        ASSERT_TRUE(journey->tap("Done"));
+    }
+    ASSERT_TRUE(journey->tap("Continue"));
+}

@@ -16,4 +16,7 @@ protected:
     // On the sign-in page: the address (anything it offers cleared first) and the password.
     void signIn(const std::string& email, const std::string& password);
     void visitEveryTab();
+    // On the e-mail code sheet of a sensitive action: the code typed (the field emptied first) and
+    // "Continue" tapped, with the keyboard's bar out of the way.
+    void continueWithCode(const std::string& typed);
 };

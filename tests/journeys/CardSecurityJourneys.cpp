@@ -35,16 +35,6 @@ protected:
         }
         return "none";
     }
-    // Taps Continue on the code sheet, with the keyboard's bar out of the way.
-    void continueWithCode(const std::string& typed)
-    {
-        ASSERT_TRUE(journey->clear("Enter Verification Code"));
-        ASSERT_TRUE(journey->type(typed, "Enter Verification Code"));
-        if (journey->shows("Done")) {
-            ASSERT_TRUE(journey->tap("Done"));
-        }
-        ASSERT_TRUE(journey->tap("Continue"));
-    }
 };
 
 TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)

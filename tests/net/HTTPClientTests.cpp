@@ -107,6 +107,33 @@ TEST_F(HTTPClientTest, RedirectsAreFollowedForGetOnly)
     const auto notFollowed = responseOf(sendAndWait(post));
     EXPECT_EQ(notFollowed.statusCode, 302);
     EXPECT_EQ(headerIn(notFollowed.headers, "Location"), "/to");
+    EXPECT_EQ(redirectTarget(post.url, notFollowed), server.url("/to"));
+}
+
+TEST_F(HTTPClientTest, AGetCanHandRedirectsBackForTheCallerToJudge)
+{
+    LoopbackServer server;
+    server.routes().Get("/from", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("../to?x=1", 307);
+    });
+    server.routes().Get("/to", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("arrived", "text/plain");
+    });
+    server.start();
+
+    std::optional<HTTPResult> outcome;
+    HTTPClient::shared().send(get(server.url("/from")), [&](HTTPResult result) { outcome = std::move(result); },
+                              HTTPRedirects::handBack);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.has_value(); }, 10));
+    const auto handedBack = responseOf(*outcome);
+    EXPECT_EQ(handedBack.statusCode, 307) << "not followed";
+    EXPECT_EQ(redirectTarget(server.url("/from"), handedBack), server.url("/to?x=1")) << "resolved as curl follows";
+    EXPECT_EQ(redirectTarget(server.url("/from"), responseOf(sendAndWait(get(server.url("/to"))))), std::nullopt);
+
+    HTTPResponse elsewhere{302, {{"location", "https://cards.example/d"}}, {}};
+    EXPECT_EQ(redirectTarget(server.url("/from"), elsewhere), "https://cards.example/d");
+    HTTPResponse noLocation{302, {}, {}};
+    EXPECT_EQ(redirectTarget(server.url("/from"), noLocation), std::nullopt);
 }
 
 TEST_F(HTTPClientTest, HeadersOnTheWire)

@@ -25,7 +25,7 @@ std::vector<API> everyCase()
     kyc.idNumber = "K1234567";
     kyc.photos = "https://x/a.png,https://x/b.png";
     kyc.region = "HK";
-    CardCvvModel cvv{"4111111111111111", "123", "09", "2030"};
+    CardCvvModel cvv{.cardCvv = "123", .cardNumber = "4111111111111111", .expireMonth = "09", .expireYear = "2030"};
     AddressDetailModel address;
     address.city = "Hong Kong";
     address.id = 9;

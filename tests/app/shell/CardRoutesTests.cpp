@@ -9,6 +9,7 @@
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
+#include "app/card/security/CvvSheet.hpp"
 #include "app/card/security/PINSheet.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
@@ -187,9 +188,9 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         {RouterType::suspend, "7", {"Card is locked"}, false, ""},
         {RouterType::cancel, "1", {}, true, "popup Are you sure you want to cancel this card?"},
         {RouterType::cancel, "7", {"Card is locked"}, false, ""},
-        {RouterType::cvv, "1", {}, true, ""},
-        {RouterType::cvv, "7", {}, true, ""},
-        {RouterType::cvv, "8", {}, true, ""},
+        {RouterType::cvv, "1", {}, true, "card data"},
+        {RouterType::cvv, "7", {}, true, "card data"},
+        {RouterType::cvv, "8", {}, true, "card data"},
         {RouterType::cvv, "3", {"The card is finished, please wait for the delivery"}, false, ""},
         {RouterType::pin, "1", {}, true, "PIN sheet 1 at the bottom"},
         {RouterType::pin, "5", {"The card has been delivered, please sign for it"}, false, ""},
@@ -205,11 +206,19 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         {RouterType::active, "1", {activeHint}, false, "deposit page 1"},
         {RouterType::active, "42", {activeHint}, false, ""},
     };
+    for (const char* cardId : {"1", "7", "8"}) {
+        ASSERT_TRUE(sandbox().setCardData("ann@example.com", std::stoi(cardId), R"({"cardNumber":"4000","cardCvv":"1"})"));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.route)) + " card " + c.cardId);
         const auto prompts = LAContext::evaluatedReasons().size();
         const auto toastsBefore = toastTexts().size();
+        const auto cardData = answered("/card/cvv");
         route(cardLink(c.route, c.cardId));
+        if (c.route == RouterType::cvv && c.verified) {
+            ASSERT_TRUE(waitForAnswers("/card/cvv", cardData + 1));
+            drain();
+        }
 
         Outcome outcome;
         const auto toasts = toastTexts();
@@ -220,6 +229,8 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
             auto controller = PopupPresentationController::presenting(*pin);
             const bool sheet = controller && controller->style() == BasePopupView::Style::actionSheet;
             outcome.shown = "PIN sheet " + std::to_string(pin->card().cardId) + (sheet ? " at the bottom" : "");
+        } else if (std::dynamic_pointer_cast<CvvSheet>(popupOnScreen())) {
+            outcome.shown = "card data";
         } else if (popupOnScreen()) {
             outcome.shown = "popup " + confirmation();
         } else if (auto detail = std::dynamic_pointer_cast<CardDetailViewController>(top)) {
@@ -543,6 +554,32 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
                 },
         });
     }
+}
+// The card-data link after a passed check: the sheet shows the data, or nothing but the request
+// layer's word.
+TEST_P(CardRouteFaultTest, TheCardDataLinkEndsInAStateThePersonUnderstands)
+{
+    checkRule({
+        .method = "GET",
+        .path = "/card/cvv",
+        .good = [] { return Answer::envelope(200, "success", R"({"balance":"5","cardNumber":"4000","cardCvv":"123"})"); },
+        // The transport sends a GET again, on a new connection, when the kept connection it went
+        // out on closes without an answer: the request goes out on a new connection here, so that
+        // the dropped row drops the one request the tap sent.
+        .setUp =
+            [&] {
+                const int port = server.port();
+                server.stop();
+                ASSERT_EQ(server.start(port), port);
+            },
+        .tap = [&] { route(cardLink(RouterType::cvv, "1")); },
+        .state =
+            [&] {
+                const bool sheet = std::dynamic_pointer_cast<CvvSheet>(popupOnScreen()) != nullptr;
+                return ScreenState{.usable = !presented(), .succeeded = sheet};
+            },
+        .leavesFailuresToTheRequestLayer = true,
+    });
 }
 VORLIX_FAULT_TABLE(CardRouteFaultTest);
 

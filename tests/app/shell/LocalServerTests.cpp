@@ -3,6 +3,7 @@
 // and the wallet show (a card number, a style with its pictures, currencies, decimal places);
 // and what a person did with the demo account is still there at the next start.
 #include "app/address/model/AddressDetailModel.hpp"
+#include "app/card/model/CardCvvModel.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
@@ -177,6 +178,36 @@ TEST(LocalServerDemo, TheDemoAccountsRecentPayeeIsBobOnceAcrossStarts)
     EXPECT_GT(payee.userId, 0);
     EXPECT_EQ(sandbox.assetBalance("bob@example.com", "USD"), "80.00");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// The demo card's data answer the card-data request whole, end as its number in the card list
+// does, and stay as the person left them at a second start.
+TEST(LocalServerDemo, TheFirstDemoCardHasDataThatLastAcrossStarts)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/card/cvv";
+    request.query = {{"cardId", "1"}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* sent = answer.find("data");
+    ASSERT_TRUE(sent && sent->isObject()) << sandbox.answer(request).value_or(Answer{}).body;
+    const auto data = fromJSON<CardCvvModel>(*sent);
+    EXPECT_EQ(unreadKeys(*sent, toJSON(data)), std::vector<std::string>{});
+    EXPECT_EQ(data.balance, "125.4");
+    EXPECT_EQ(data.decimalPlaces, 2);
+    const auto card = fromJSON<CardModel>(parsed(sandbox.cards(email)).asArray()->at(0));
+    EXPECT_TRUE(data.cardNumber.ends_with(card.last4)) << data.cardNumber;
+    for (const auto* text : {&data.cardHolder, &data.cardCvv, &data.expireMonth, &data.expireYear}) {
+        EXPECT_FALSE(text->empty());
+    }
+
+    ASSERT_TRUE(sandbox.setCardData(email, 1, R"({"cardNumber":"5236480012349999","cardCvv":"001"})"));
+    seedDemoState(sandbox);
+    EXPECT_EQ(*parsed(sandbox.cardData(email, 1)).find("cardCvv")->asString(), "001");
 }
 
 // The demo account's first address, as the form reads it: the default, in the United Kingdom,
