@@ -159,6 +159,12 @@ bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId,
     return cards_->setCardBalance(email, cardAssetId, balance);
 }
 
+bool Sandbox::setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->setCardStyle(email, cardId, styleConfig);
+}
+
 bool Sandbox::addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
                           const std::string& amount)
 {

@@ -80,6 +80,9 @@ public:
     // The "balance" of the account's card of that cardAssetId (what the balance endpoint answers
     // and the card list carries); false when there is no such card or it is no decimal text.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+    // The style ("styleConfig", a JSON text kept as it is) of the account's card of that cardId;
+    // false when there is no such card.
+    bool setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig);
     // An earlier transfer from the payer's asset to the payee, now (SandboxTransfers.hpp): a record
     // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
     bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,

@@ -8,16 +8,17 @@
 
 namespace {
 
-// A card style: its face pictures, colours, the buttons of the card tab and the face's
-// placeholders.
-std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor)
+// A card style: its face pictures, colours, the buttons of the card tab, the rows of the card
+// detail page (none when null) and the face's placeholders.
+std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor,
+                      const nlohmann::json& detailOperations = nullptr)
 {
     const nlohmann::json operations = nlohmann::json::array({
         {{"icon", "icon_card_deposit"}, {"title", "Deposit"}, {"router", "zimbrook://vip.route/zimbrook/card/deposit"}, {"local", true}},
         {{"icon", "icon_wallet_detail_withdraw"}, {"title", "Withdraw"}, {"router", "zimbrook://vip.route/zimbrook/card/withdraw"}, {"local", true}},
         {{"icon", "icon_operation_cvv"}, {"title", "CVV"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
     });
-    return nlohmann::json{{"background", "#FF0F4CA7"},
+    nlohmann::json style{{"background", "#FF0F4CA7"},
                           {"icon", "/files/cards/" + face + ".png"},
                           {"miniIcon", "/files/cards/" + face + "-mini.png"},
                           {"color", color},
@@ -26,8 +27,38 @@ std::string cardStyle(const std::string& face, const std::string& color, const s
                           {"card_operations", operations},
                           {"default_card_number", "5236000000000000"},
                           {"default_card_holder", "CARD HOLDER"},
-                          {"default_valid_thru", "MM/YY"}}
-        .dump();
+                          {"default_valid_thru", "MM/YY"}};
+    if (!detailOperations.is_null()) {
+        style["operations"] = detailOperations;
+    }
+    return style.dump();
+}
+
+// The detail page's rows of the demo account's first card: its card data, PIN and lock, with
+// icons that ship with the app.
+nlohmann::json firstCardOperations()
+{
+    return nlohmann::json::array({
+        {{"icon", "icon_operation_cvv"}, {"title", "Card Data"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
+        {{"icon", "icon_operation_activate"}, {"title", "Change PIN"}, {"router", "zimbrook://vip.route/zimbrook/card/update/pin"}, {"local", true}},
+        {{"icon", "icon_operation_unlock"}, {"title", "Lock Card"}, {"router", "zimbrook://vip.route/zimbrook/card/update/lock"}, {"local", true}},
+    });
+}
+
+// Card 1 gets its detail rows while its style has none: a data folder from before they were
+// seeded gets them too, and rows the store holds already stay as they are.
+void seedFirstCardOperations(devserver::Sandbox& sandbox, const std::string& email)
+{
+    const auto cards = nlohmann::json::parse(sandbox.cards(email), nullptr, false);
+    for (const auto& card : cards.is_array() ? cards : nlohmann::json::array()) {
+        if (card.value("cardId", std::int64_t{0}) != 1) {
+            continue;
+        }
+        const auto style = nlohmann::json::parse(card.value("styleConfig", std::string()), nullptr, false);
+        if (!style.is_object() || !style.contains("operations")) {
+            sandbox.setCardStyle(email, 1, cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", firstCardOperations()));
+        }
+    }
 }
 
 nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std::string& number, const std::string& name,
@@ -107,6 +138,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
             R"({"assetId":3,"balance":"45.10","currency":"EUR","decimalPlaces":2,"defaultAsset":false,)"
             R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])");
     }
+    seedFirstCardOperations(sandbox, email);
     // Bob, whom the demo account has paid once: its recent payee.
     const std::string payee = "bob@example.com";
     if (!sandbox.hasAccount(payee)) {
