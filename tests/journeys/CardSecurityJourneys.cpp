@@ -1,6 +1,7 @@
 // A sensitive card action behind the e-mail code, as a person meets it in the app: the demo
 // account's first card locked through its link, the device unable to run the biometric check,
-// first with a wrong code on the way, then with the right one at once.
+// first with a wrong code on the way, then with the right one at once; and the same lock from the
+// card detail page's operation row.
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
@@ -104,6 +105,30 @@ TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
 
     EXPECT_EQ(cardStatus(1), "LOCKED");
     EXPECT_EQ(requestsTo("/user/vcode/verify"), 1u);
+    EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
+}
+
+// The detail page lists card 1's operations; its lock row starts the same lock.
+TEST_F(CardSecurityJourney, TheDetailPagesLockRowLocksTheCard)
+{
+    const std::string email = localServerDemoEmail();
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_TRUE(journey->act("open the detail link of card 1", [] {
+        Router::router("zimbrook://vip.route/zimbrook/card/detail?cardId=1");
+        return StepResult::done();
+    }));
+    for (const char* title : {"Card Data", "Change PIN", "Lock Card"}) {
+        EXPECT_TRUE(journey->shows(title)) << title << "\n" << journey->describe();
+    }
+
+    ASSERT_TRUE(journey->tap("Lock Card"));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
+    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
+
+    EXPECT_EQ(cardStatus(1), "LOCKED");
     EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
 }
 
