@@ -7,7 +7,8 @@
 // filled, and prefilled with a refusal's toast; empty in Chinese too), the page
 // title header with a three-line subtitle in both languages, two card links over the card list
 // (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
-// the card carousel (CardPages.hpp), the biometric
+// the card carousel (CardPages.hpp), the card detail page's operation rows and the daily-limit
+// tiles (CardDetailPages.hpp), the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -31,6 +32,7 @@
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
 #include "devserver/DevServer.hpp"
+#include "examples/app-gallery/CardDetailPages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
@@ -443,6 +445,7 @@ int main(int argc, char** argv)
               && written;
     written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
     written = writeCardPages(folder) && written;
+    written = writeCardDetailPages(folder) && written;
     written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     const auto phone = DeviceProfile::notchedPhone();
     written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;
