@@ -46,20 +46,29 @@ protected:
         }
         ASSERT_TRUE(journey->tap("Continue"));
     }
+    void signInAsTheDemoAccount()
+    {
+        ASSERT_TRUE(journey->tap("Get Started"));
+        ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
+    }
+    // One step that opens the link, as a tap on a link would.
+    void openLink(const std::string& what, const std::string& link)
+    {
+        ASSERT_TRUE(journey->act("open the " + what + " link of card 1", [link] {
+            Router::router(link);
+            return StepResult::done();
+        }));
+    }
 };
 
 TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 {
     const std::string email = localServerDemoEmail();
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_EQ(cardStatus(1), "ACTIVE");
 
     // The device cannot run the biometric check: the code sheet asks for the e-mail code.
-    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
-        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
-        return StepResult::done();
-    }));
+    ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     // The countdown runs from 59s; the step's toast (and, under load, its requests) take virtual
     // time before the step ends idle, so it may have counted a few seconds already.
@@ -90,12 +99,8 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
 {
     const std::string email = localServerDemoEmail();
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
-    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
-        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
-        return StepResult::done();
-    }));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
     EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
 
@@ -112,12 +117,8 @@ TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
 TEST_F(CardSecurityJourney, TheDetailPagesLockRowLocksTheCard)
 {
     const std::string email = localServerDemoEmail();
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
-    ASSERT_TRUE(journey->act("open the detail link of card 1", [] {
-        Router::router("zimbrook://vip.route/zimbrook/card/detail?cardId=1");
-        return StepResult::done();
-    }));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(openLink("detail", "zimbrook://vip.route/zimbrook/card/detail?cardId=1"));
     for (const char* title : {"Card Data", "Change PIN", "Lock Card"}) {
         EXPECT_TRUE(journey->shows(title)) << title << "\n" << journey->describe();
     }
