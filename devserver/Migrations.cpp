@@ -112,6 +112,18 @@ CREATE TABLE card_products (
   network TEXT, recharge_fee_rate TEXT, status TEXT, style_config TEXT, type TEXT, update_time TEXT
 );
 )"},
+        // Each account's region (the user record's "regionCode"), and its latest identity
+        // submission (SandboxIdentity.hpp).
+        {10, R"(
+ALTER TABLE accounts ADD COLUMN region_code TEXT;
+CREATE TABLE identity_submissions (
+  account INTEGER PRIMARY KEY NOT NULL REFERENCES accounts(id),
+  birthday TEXT NOT NULL, document_no TEXT NOT NULL, document_type TEXT NOT NULL, photos TEXT NOT NULL,
+  region TEXT NOT NULL, mobile TEXT NOT NULL, first_name TEXT NOT NULL, last_name TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX identity_submissions_by_document ON identity_submissions(document_no);
+)"},
     };
     return list;
 }

@@ -269,4 +269,14 @@ std::string regionListJson()
     return list.dump();
 }
 
+std::string regionDesc(const std::string& code)
+{
+    for (const auto& region : kRegions) {
+        if (code == region.code) {
+            return region.desc;
+        }
+    }
+    return "";
+}
+
 } // namespace devserver

@@ -6,5 +6,7 @@
 namespace devserver {
 
 std::string regionListJson();
+// The display name of the region of that code, or "" for a code not in the list.
+std::string regionDesc(const std::string& code);
 
 } // namespace devserver

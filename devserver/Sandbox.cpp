@@ -123,6 +123,12 @@ void Sandbox::setNickname(const std::string& email, const std::string& nickname)
     accounts_->setNickname(email, nickname);
 }
 
+void Sandbox::setRegion(const std::string& email, const std::string& regionCode)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setRegion(email, regionCode);
+}
+
 bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
 {
     std::lock_guard lock(mutex_);
@@ -176,6 +182,18 @@ void Sandbox::setIdentityStatus(const std::string& email, const std::string& sta
 {
     std::lock_guard lock(mutex_);
     identity_->setIdentityStatus(email, status, rejectReason);
+}
+
+std::string Sandbox::identityStatus(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return identity_->identityStatusOf(email);
+}
+
+std::optional<IdentitySubmission> Sandbox::identitySubmission(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return identity_->submission(email);
 }
 
 std::string Sandbox::cards(const std::string& email)

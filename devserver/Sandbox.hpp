@@ -19,6 +19,7 @@
 #include "devserver/BehaviourTable.hpp"
 #include "devserver/ReceivedRequest.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxIdentity.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,6 @@ namespace devserver {
 
 struct SandboxState;
 class SandboxAccounts;
-class SandboxIdentity;
 class SandboxCards;
 class SandboxWallet;
 class SandboxTransfers;
@@ -63,6 +63,9 @@ public:
     bool hasAccount(const std::string& email);
     // The account of `email` (created if need be) shows this nickname.
     void setNickname(const std::string& email, const std::string& nickname);
+    // The account of `email` (created if need be) is of the region of that code ("GB"), which
+    // GET "/user/info" answers as its "regionCode" with the region's name as "regionDesc".
+    void setRegion(const std::string& email, const std::string& regionCode);
 
     // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
     // nothing changed) when the text is not a JSON array of the records (a key the record has
@@ -91,6 +94,10 @@ public:
     // The identity-verification status of the account of `email` (created if need be), as
     // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).
     void setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason);
+    // Readers for tests: the status as that endpoint answers it, and the account's latest
+    // identity submission (none before one was accepted).
+    std::string identityStatus(const std::string& email);
+    std::optional<IdentitySubmission> identitySubmission(const std::string& email);
 
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).

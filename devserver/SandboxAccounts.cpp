@@ -1,6 +1,7 @@
 #include "devserver/SandboxAccounts.hpp"
 
 #include "devserver/AccountDeletion.hpp"
+#include "devserver/RegionList.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -197,10 +198,17 @@ void SandboxAccounts::setNickname(const std::string& email, const std::string& n
     Statement(state_.store.handle(), "UPDATE accounts SET nickname = ? WHERE email = ?", {nickname, email}).run();
 }
 
+void SandboxAccounts::setRegion(const std::string& email, const std::string& regionCode)
+{
+    state_.accountId(email);
+    Statement(state_.store.handle(), "UPDATE accounts SET region_code = ? WHERE email = ?", {regionCode, email}).run();
+}
+
 Answer SandboxAccounts::userInfo(const std::string& email)
 {
-    Statement account(state_.store.handle(), "SELECT id, nickname FROM accounts WHERE email = ?", {email});
+    Statement account(state_.store.handle(), "SELECT id, nickname, region_code FROM accounts WHERE email = ?", {email});
     const bool found = account.step() == SQLITE_ROW;
+    const std::string region = found && !account.isNull(2) ? account.text(2) : "";
     const nlohmann::json user = {
         {"documentNo", ""},
         {"documentType", ""},
@@ -210,8 +218,8 @@ Answer SandboxAccounts::userInfo(const std::string& email)
         {"name", ""},
         {"nickname", nicknameOf(email, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
         {"profilePhoto", ""},
-        {"regionCode", ""},
-        {"regionDesc", ""},
+        {"regionCode", region},
+        {"regionDesc", regionDesc(region)},
     };
     return Answer::envelope(kSuccess, "", dumped(user));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The sandbox's accounts and codes: sign-up, sign-in, password reset, e-mail codes, tokens
-// (issued, refreshed, ended) and the user's own record (nickname, invitation code).
+// (issued, refreshed, ended) and the user's own record (nickname, invitation code, region: its
+// "regionCode" and the region's name as "regionDesc", both "" until a region is set).
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
 // e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),
@@ -27,6 +28,8 @@ public:
     std::string issueToken(const std::string& email);
     // The account of `email` (made if need be) shows this nickname.
     void setNickname(const std::string& email, const std::string& nickname);
+    // The account of `email` (made if need be) is of the region of that code.
+    void setRegion(const std::string& email, const std::string& regionCode);
 
 private:
     Answer registerAccount(const ReceivedRequest& request);

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kSecretKeys = {
-    "password", "oldPassword", "newPassword", "verificationCode", "newCode",
-    "oldCode",  "pin",         "cvv",         "cardNumber",       "token",
+constexpr std::array<std::string_view, 11> kSecretKeys = {
+    "password", "oldPassword", "newPassword", "verificationCode", "newCode", "oldCode",
+    "pin",      "cvv",         "cardNumber",  "token",            "documentNo",
 };
 
 bool isSecret(std::string_view key)

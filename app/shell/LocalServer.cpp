@@ -128,6 +128,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
     const std::string email = localServerDemoEmail();
     if (!sandbox.hasAccount(email)) {
         sandbox.addAccount(email, localServerDemoPassword());
+        sandbox.setRegion(email, "GB");
         sandbox.setCards(email, demoCards());
         sandbox.setAssets(
             email,

@@ -231,13 +231,18 @@ TEST_F(VorlixJourney, StandardOutputIsTheReportOnly)
 
 // The token of an earlier run is known to the server of the next: the refresh at start is
 // accepted (the old token is replaced, and works on only for its grace period), and the main
-// route selects the profile tab.
+// route selects the profile tab with its identity row.
 TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
 {
     const std::string token = signIn();
-    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/main?tab=Me"});
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/main?tab=Me", "--snapshot", "me.png"});
     EXPECT_EQ(result.status, 0) << result.err;
     expectScreen(result, "ProfileViewController");
+    // The identity row, which opens the form.
+    for (const char* text : {"KYC", "Unsubmitted"}) {
+        EXPECT_TRUE(contains(result.out, std::string("\n") + text + "\n")) << text << "\n" << result.out;
+    }
+    EXPECT_EQ(pngSize(folder_ / "me.png"), kWindowPixels);
     EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << result.err;
     devserver::Store database((home() / "local-server.sqlite").string());
     devserver::Statement replaced(database.handle(), "SELECT successor FROM tokens WHERE token = ?", {token});

@@ -1,5 +1,6 @@
 // What the completion receives, row by row, over real HTTP against scripted answers.
 #include "app/account/UserManager.hpp"
+#include "app/account/kyc/model/KycDataModel.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
@@ -249,6 +250,26 @@ TEST_F(RequestExecutionTest, ALoggedPostShowsWhatWasSentWithSecretsHidden)
                                                     /*enableLog*/ false);
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(quiet.messages().size(), 5u); // no RESULT line, and no ERROR line for 200
+}
+
+// The identity document number is as secret as the SMS code beside it: the log hides both.
+TEST_F(RequestExecutionTest, TheIdentitySubmissionLogsNeitherTheDocumentNumberNorTheCode)
+{
+    ConsoleLogCapture log;
+    bool done = false;
+    API::kycSubmit(KycDataModel{.code = "123456", .idTypeKey = "PASSPORT", .idNumber = "P7654321"})
+        .apiRequest<CommonResponse>([&](const auto&, std::int64_t, const std::string&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const auto lines = log.messages();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(R"("documentNo": "***")"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(R"("verificationCode": "***")"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(R"("documentType": "PASSPORT")"), std::string::npos) << lines[0];
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("P7654321"), std::string::npos) << line;
+    }
+    EXPECT_EQ(requestsTo("/user/info/update/identity/audit").at(0).field("documentNo"), "P7654321")
+        << "the server gets the real number";
 }
 
 // A screen on display: a navigation stack in the key window; its top screen is returned.
