@@ -8,7 +8,7 @@
 // title header with a three-line subtitle in both languages, two card links over the card list
 // (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
 // the card carousel (CardPages.hpp), the card detail page's operation rows and the daily-limit
-// tiles (CardDetailPages.hpp), the biometric
+// tiles (CardDetailPages.hpp), the settings and language screens in both languages, the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -24,6 +24,8 @@
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/login/view/TitleView.hpp"
+#include "app/profile/language/LanguageViewController.hpp"
+#include "app/profile/setting/SettingViewController.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
@@ -446,6 +448,16 @@ int main(int argc, char** argv)
     written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;
     written = writeCardPages(folder) && written;
     written = writeCardDetailPages(folder) && written;
+    for (const char* language : {"en", "zh-Hans"}) {
+        written = writeScreen(DeviceProfile::notchedPhone(),
+                              [] { return make<BaseNavigationViewController>(make<SettingViewController>()); },
+                              folder / (std::string("settings-") + language + ".png"), nullptr, language) &&
+                  written;
+        written = writeScreen(DeviceProfile::notchedPhone(),
+                              [] { return make<BaseNavigationViewController>(make<LanguageViewController>()); },
+                              folder / (std::string("language-") + language + ".png"), nullptr, language) &&
+                  written;
+    }
     written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     const auto phone = DeviceProfile::notchedPhone();
     written = writeScreen(phone, signUpForm, folder / "signup-form.png") && written;
