@@ -1,6 +1,7 @@
 #include "app/profile/setting/SettingViewController.hpp"
 
 #include "app/account/UserManager.hpp"
+#include "app/address/AddressListViewController.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/model/BaseCellModels.hpp"
@@ -94,9 +95,8 @@ void SettingViewController::handleDatas()
         BaseCellModel{.title = RS::about_Us(), .selectBlock = [] { Router::router(WebUrls::about()); }},
         BaseCellModel{.title = "Test", .content = "Test page",
                       .selectBlock = pushing([] { return make<TestViewController>(); })},
-        // The address book in manage mode is pushed from here once it has landed; until then the
-        // profile tab's own "Address" row opens it.
-        BaseCellModel{.title = "Address", .content = "Address page"},
+        BaseCellModel{.title = "Address", .content = "Address page",
+                      .selectBlock = pushing([] { return make<AddressListViewController>(); })},
     });
 }
 

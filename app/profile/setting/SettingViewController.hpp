@@ -7,7 +7,7 @@
 //
 // Rows: Language pushes the language screen; Version runs the version check with its "Already
 // latest version" toast; About Us opens WebUrls::about() through the router; Test pushes the
-// developer screen; Address is the address book in manage mode (see the .cpp). The pushing rows
+// developer screen; Address pushes the address book in manage mode. The pushing rows
 // hold the screen weakly.
 //
 // Log Out asks in a confirm popup whose first action, "Confirm", has the cancel style and signs

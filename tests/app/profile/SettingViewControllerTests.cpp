@@ -2,6 +2,7 @@
 // open, the logout behind its confirmation, and the account deletion behind the e-mail code, both
 // ending on the welcome page with the old screens released.
 #include "app/account/UserManager.hpp"
+#include "app/address/AddressListViewController.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/network/BaseUrl.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
@@ -99,6 +100,10 @@ TEST_F(SettingViewControllerTest, TheFiveRowsAndWhatTheyOpen)
     EXPECT_TRUE(std::dynamic_pointer_cast<TestViewController>(navigation->topViewController()));
     navigation->popViewController(false);
     drain();
+    tapRow("Address");
+    EXPECT_TRUE(std::dynamic_pointer_cast<AddressListViewController>(navigation->topViewController()));
+    navigation->popViewController(false);
+    settle();
 
     tapRow("Version");
     settle();
