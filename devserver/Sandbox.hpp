@@ -93,6 +93,9 @@ public:
     // The bills of the account's card of that cardAssetId (SandboxBills.hpp), a JSON array of
     // bill records ("time" in milliseconds); false when there is no such card.
     bool setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson);
+    // The style ("styleConfig", a JSON text kept as it is) of the account's card of that cardId;
+    // false when there is no such card.
+    bool setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig);
     // An earlier transfer from the payer's asset to the payee, now (SandboxTransfers.hpp): a record
     // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
     bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,

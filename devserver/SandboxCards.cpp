@@ -130,6 +130,14 @@ bool SandboxCards::setCardBalance(const std::string& email, std::int64_t cardAss
     return transaction.commit();
 }
 
+bool SandboxCards::setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig)
+{
+    Statement(state_.store.handle(), "UPDATE cards SET style_config = ? WHERE account = ? AND card_id = ?",
+              {styleConfig, state_.accountId(email), cardId})
+        .run();
+    return sqlite3_changes(state_.store.handle()) > 0;
+}
+
 bool SandboxCards::setCardProducts(const std::string& productsJson)
 {
     const auto products = objectArray(productsJson);

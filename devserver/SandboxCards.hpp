@@ -28,6 +28,9 @@ public:
     // The balance of the account's card of that cardAssetId; false when there is none or the
     // balance is no number.
     bool setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance);
+    // The style (the JSON text of "styleConfig") of the account's card of that cardId; false when
+    // the account has no such card.
+    bool setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig);
     // The account's cards as the card list sends them (a JSON array).
     std::string cards(const std::string& email);
     // The card products (the same for every account) become those of the JSON array, in its

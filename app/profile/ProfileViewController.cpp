@@ -10,7 +10,10 @@
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
+#include "app/profile/setting/SettingViewController.hpp"
 #include "app/tools/ResultViewController.hpp"
+#include "platform/ui/controllers/UIBarButtonItem.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 
 namespace {
@@ -28,6 +31,13 @@ void ProfileViewController::viewDidLoad()
     addObserver(NotificationKeys::userInfo, sharedOf(this), &ProfileViewController::reload);
     setDatas({ProfileRow::kyc, ProfileRow::address});
     table()->reloadData();
+    // The settings button, until the profile header carries it.
+    navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>(
+        RI::icon_profile_setting(), UIBarButtonItemStyle::plain, [weak = weakOf(this)](UIBarButtonItem&) {
+            if (auto self = weak.lock()) {
+                push(*self, make<SettingViewController>(), true);
+            }
+        }));
 }
 
 void ProfileViewController::reload()

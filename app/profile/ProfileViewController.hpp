@@ -3,8 +3,9 @@
 // in its colour ("Unsubmitted" in grey without a status record), redrawn whenever the user
 // information is reloaded: a tap with no status record does nothing; an unsubmitted or rejected
 // user gets a new identity form, a user under review or approved the result page that says so.
-// "Address" pushes the address list in manage mode. (The profile feature builds the screen's
-// other rows.)
+// "Address" pushes the address list in manage mode. The settings button (icon_profile_setting) at
+// the right of the bar pushes the settings screen. (The profile feature builds the screen's other
+// rows.)
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
 

@@ -28,12 +28,13 @@ nlohmann::json everydayOperations()
     });
 }
 
-// A card style: its face pictures, colours, the tiles of the card tab and the face's
-// placeholders.
+// A card style: its face pictures, colours, the tiles of the card tab, the rows of the card
+// detail page (none when null) and the face's placeholders.
 std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor,
-                      const nlohmann::json& operations = everydayOperations())
+                      const nlohmann::json& operations = everydayOperations(),
+                      const nlohmann::json& detailOperations = nullptr)
 {
-    return nlohmann::json{{"background", "#FF0F4CA7"},
+    nlohmann::json style{{"background", "#FF0F4CA7"},
                           {"icon", "/files/cards/" + face + ".png"},
                           {"miniIcon", "/files/cards/" + face + "-mini.png"},
                           {"color", color},
@@ -42,8 +43,38 @@ std::string cardStyle(const std::string& face, const std::string& color, const s
                           {"card_operations", operations},
                           {"default_card_number", "5236000000000000"},
                           {"default_card_holder", "CARD HOLDER"},
-                          {"default_valid_thru", "MM/YY"}}
-        .dump();
+                          {"default_valid_thru", "MM/YY"}};
+    if (!detailOperations.is_null()) {
+        style["operations"] = detailOperations;
+    }
+    return style.dump();
+}
+
+// The detail page's rows of the demo account's first card: its card data, PIN and lock, with
+// icons that ship with the app.
+nlohmann::json firstCardOperations()
+{
+    return nlohmann::json::array({
+        {{"icon", "icon_operation_cvv"}, {"title", "Card Data"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
+        {{"icon", "icon_operation_activate"}, {"title", "Change PIN"}, {"router", "zimbrook://vip.route/zimbrook/card/update/pin"}, {"local", true}},
+        {{"icon", "icon_operation_unlock"}, {"title", "Lock Card"}, {"router", "zimbrook://vip.route/zimbrook/card/update/lock"}, {"local", true}},
+    });
+}
+
+// Card 1 gets its detail rows while its style has none: a data folder from before they were
+// seeded gets them too, and rows the store holds already stay as they are.
+void seedFirstCardOperations(devserver::Sandbox& sandbox, const std::string& email)
+{
+    const auto cards = nlohmann::json::parse(sandbox.cards(email), nullptr, false);
+    for (const auto& card : cards.is_array() ? cards : nlohmann::json::array()) {
+        if (card.value("cardId", std::int64_t{0}) != 1) {
+            continue;
+        }
+        const auto style = nlohmann::json::parse(card.value("styleConfig", std::string()), nullptr, false);
+        if (!style.is_object() || !style.contains("operations")) {
+            sandbox.setCardStyle(email, 1, cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", everydayOperations(), firstCardOperations()));
+        }
+    }
 }
 
 nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std::string& number, const std::string& name,
@@ -173,6 +204,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
             R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])");
         sandbox.setAddresses(email, demoAddresses());
     }
+    seedFirstCardOperations(sandbox, email);
     // Bob, whom the demo account has paid once: its recent payee.
     const std::string payee = "bob@example.com";
     if (!sandbox.hasAccount(payee)) {

@@ -20,11 +20,9 @@
 #include <set>
 #include <string>
 
-namespace {
-
 namespace fs = std::filesystem;
 
-constexpr const char* kFiles = "http://gallery.invalid/files/";
+namespace {
 
 std::string style(const std::string& face, const std::string& color, const std::string& lightColor)
 {
@@ -49,7 +47,8 @@ CardModel card(std::int64_t id, const std::string& number, const std::string& st
         .value_or(CardModel{});
 }
 
-// Answers every picture the loader was asked for with the peer's drawing of that name.
+} // namespace
+
 void answerPictures()
 {
     auto& loader = RemoteImageLoader::shared();
@@ -67,7 +66,6 @@ void answerPictures()
     }
 }
 
-// The view on a 375-point page in a key window, its pictures answered, drawn into the file.
 bool writeCardPage(const std::function<std::shared_ptr<UIView>()>& content, CGFloat x, const fs::path& file)
 {
     resetProcessState();
@@ -97,8 +95,6 @@ bool writeCardPage(const std::function<std::shared_ptr<UIView>()>& content, CGFl
     window->setRootViewController(nullptr);
     return written;
 }
-
-} // namespace
 
 bool writeCardPages(const fs::path& folder)
 {

@@ -8,7 +8,8 @@
 // title header with a three-line subtitle in both languages, two card links over the card list
 // (the lock confirmation, and the reason sheet after the cancel confirmation), the card faces and
 // the card carousel (CardPages.hpp), the card home and the balance panel (CardHomePages.hpp), the
-// daily-limit and adjust-limit pages in both languages, the biometric
+// card detail page's operation rows and the daily-limit tiles (CardDetailPages.hpp), the
+// daily-limit and adjust-limit pages and the settings and language screens in both languages, the biometric
 // check passing, and the sign-up pages: the form fresh, with both error lines, with its agreement
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
@@ -29,6 +30,8 @@
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/login/view/TitleView.hpp"
+#include "app/profile/language/LanguageViewController.hpp"
+#include "app/profile/setting/SettingViewController.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
@@ -38,6 +41,7 @@
 #include "app/tools/Color.hpp"
 #include "devserver/DevServer.hpp"
 #include "examples/app-gallery/CardHomePages.hpp"
+#include "examples/app-gallery/CardDetailPages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/ReceiveCodePages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
@@ -461,6 +465,17 @@ int main(int argc, char** argv)
         written = writeScreen(DeviceProfile::notchedPhone(),
                               [] { return make<BaseNavigationViewController>(make<AdjustLimitViewController>()); },
                               folder / ("adjust-limit" + suffix), nullptr, language) && written;
+    }
+    written = writeCardDetailPages(folder) && written;
+    for (const char* language : {"en", "zh-Hans"}) {
+        written = writeScreen(DeviceProfile::notchedPhone(),
+                              [] { return make<BaseNavigationViewController>(make<SettingViewController>()); },
+                              folder / (std::string("settings-") + language + ".png"), nullptr, language) &&
+                  written;
+        written = writeScreen(DeviceProfile::notchedPhone(),
+                              [] { return make<BaseNavigationViewController>(make<LanguageViewController>()); },
+                              folder / (std::string("language-") + language + ".png"), nullptr, language) &&
+                  written;
     }
     written = writeCardLink(RouterType::cancel, {"Confirm"}, folder / "card-cancel-reasons.png") && written;
     const auto phone = DeviceProfile::notchedPhone();

@@ -1,6 +1,7 @@
 // A sensitive card action behind the e-mail code, as a person meets it in the app: the demo
 // account's first card locked through its link, the device unable to run the biometric check,
-// first with a wrong code on the way, then with the right one at once.
+// first with a wrong code on the way, then with the right one at once; and the same lock from the
+// card detail page's operation row.
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
@@ -35,20 +36,29 @@ protected:
         }
         return "none";
     }
+    void signInAsTheDemoAccount()
+    {
+        ASSERT_TRUE(journey->tap("Get Started"));
+        ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
+    }
+    // One step that opens the link, as a tap on a link would.
+    void openLink(const std::string& what, const std::string& link)
+    {
+        ASSERT_TRUE(journey->act("open the " + what + " link of card 1", [link] {
+            Router::router(link);
+            return StepResult::done();
+        }));
+    }
 };
 
 TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 {
     const std::string email = localServerDemoEmail();
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_EQ(cardStatus(1), "ACTIVE");
 
     // The device cannot run the biometric check: the code sheet asks for the e-mail code.
-    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
-        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
-        return StepResult::done();
-    }));
+    ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     // The countdown runs from 59s; the step's toast (and, under load, its requests) take virtual
     // time before the step ends idle, so it may have counted a few seconds already.
@@ -79,12 +89,8 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
 {
     const std::string email = localServerDemoEmail();
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
-    ASSERT_TRUE(journey->act("open the lock link of card 1", [] {
-        Router::router("zimbrook://vip.route/zimbrook/card/update/lock?cardId=1");
-        return StepResult::done();
-    }));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
     EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
 
@@ -94,6 +100,26 @@ TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
 
     EXPECT_EQ(cardStatus(1), "LOCKED");
     EXPECT_EQ(requestsTo("/user/vcode/verify"), 1u);
+    EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
+}
+
+// The detail page lists card 1's operations; its lock row starts the same lock.
+TEST_F(CardSecurityJourney, TheDetailPagesLockRowLocksTheCard)
+{
+    const std::string email = localServerDemoEmail();
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(openLink("detail", "zimbrook://vip.route/zimbrook/card/detail?cardId=1"));
+    for (const char* title : {"Card Data", "Change PIN", "Lock Card"}) {
+        EXPECT_TRUE(journey->shows(title)) << title << "\n" << journey->describe();
+    }
+
+    ASSERT_TRUE(journey->tap("Lock Card"));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
+    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
+
+    EXPECT_EQ(cardStatus(1), "LOCKED");
     EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
 }
 

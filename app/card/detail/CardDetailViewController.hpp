@@ -1,10 +1,41 @@
 #pragma once
-// The card detail page, made without arguments with model set before the push. (Its card only:
-// the card detail feature builds the page.)
-#include "app/base/controller/BaseViewController.hpp"
+// The card detail page, made without arguments with `model` set before the push (the router's
+// detail route, the card tab's carousel and the card face do so). A list screen without a
+// navigation bar: its header holds a back button, the title "Detail" and the card face; its rows
+// are the operations of the card's style (u_styleConfig->operations: none without a card or a
+// style), every one whatever the card's status, as DetailOperationCell rows 64 high that join
+// into one block (the first row rounds its top corners, the last its bottom corners, a single row
+// all four, the rows between none), with 24 points under the last.
+//
+// A row tap opens the operation's `router` followed by "?cardId=<cardId>" through
+// Router::router (also when the route holds a query already); the page performs no card action
+// and sends no request itself. The header and the rows show `model` as it was handed over: the
+// page never reloads.
+#include "app/base/table/BaseTableViewController.hpp"
 #include "app/card/model/CardModel.hpp"
 
-class CardDetailViewController : public BaseViewController {
+#include <memory>
+#include <optional>
+
+class CardView;
+struct CardOperation;
+
+class CardDetailViewController : public BaseTableViewController {
 public:
     CardModel model;
+
+    void viewDidLoad() override;
+
+    int numberOfRowsInSection(UITableView& tableView, int section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRowAt(UITableView& tableView, const IndexPath& indexPath) override;
+
+protected:
+    void setupTableHeaderViews() override;
+
+private:
+    void setupViews();
+    const std::vector<CardOperation>* operations() const;
+
+    std::shared_ptr<CardView> cardView_;
 };

@@ -1,7 +1,7 @@
 #include "app/card/detail/DailyLimitViewController.hpp"
 
 #include "app/card/detail/AdjustLimitViewController.hpp"
-#include "app/card/detail/DailyLimitItemView.hpp"
+#include "app/card/view/DailyLimitItemView.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIFontExt.hpp"

@@ -7,6 +7,7 @@
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
+#include "app/shell/router/RouterType.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,41 @@ TEST(LocalServerDemo, TheFirstDemoCardHasDataThatLastAcrossStarts)
     ASSERT_TRUE(sandbox.setCardData(email, 1, R"({"cardNumber":"5236480012349999","cardCvv":"001"})"));
     seedDemoState(sandbox);
     EXPECT_EQ(*parsed(sandbox.cardData(email, 1)).find("cardCvv")->asString(), "001");
+}
+
+// Card 1's detail rows: card data, PIN and lock with shipped icons; written into a style that has
+// none (a data folder from before them), and left alone once the style has rows.
+TEST(LocalServerDemo, TheFirstCardsDetailRowsAreSeededOnlyIntoAStyleWithoutThem)
+{
+    devserver::Sandbox sandbox;
+    const std::string email = localServerDemoEmail();
+    const auto firstCard = [&] {
+        const Json cards = parsed(sandbox.cards(email));
+        return cards.isArray() && !cards.asArray()->empty() ? fromJSON<CardModel>(cards.asArray()->front()) : CardModel{};
+    };
+    sandbox.addAccount(email, localServerDemoPassword());
+    ASSERT_TRUE(sandbox.setCards(email, R"([{"cardId":1,"cardAssetId":11,"balance":"1.00","styleConfig":"{\"icon\":\"/files/cards/blue.png\"}"}])"));
+    seedDemoState(sandbox);
+
+    auto card = firstCard();
+    ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
+    std::vector<std::string> routes;
+    for (const auto& operation : card.u_styleConfig->operations) {
+        EXPECT_TRUE(operation.local);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VORLIX_SOURCE_DIR) / "app/Resources/Images" /
+                                            (operation.icon + "@2x.png")))
+            << "shipped: " << operation.icon;
+        routes.push_back(operation.router);
+    }
+    EXPECT_EQ(routes, (std::vector<std::string>{routerLink(RouterType::cvv), routerLink(RouterType::pin),
+                                                routerLink(RouterType::lock)}));
+    EXPECT_EQ(sandbox.cardBalance(email, 11), "1.00") << "only the style changes";
+
+    const std::string own = R"({"operations":[{"icon":"icon_operation_cvv","local":true,"router":"x","title":"Mine"}]})";
+    ASSERT_TRUE(sandbox.setCardStyle(email, 1, own));
+    EXPECT_FALSE(sandbox.setCardStyle(email, 99, own)) << "no such card";
+    seedDemoState(sandbox);
+    EXPECT_EQ(firstCard().styleConfig, own);
 }
 
 // The demo account's first address, as the form reads it: the default, in the United Kingdom,

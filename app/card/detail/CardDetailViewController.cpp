@@ -1,0 +1,128 @@
+#include "app/card/detail/CardDetailViewController.hpp"
+
+#include "app/base/cell/ClassLevel.hpp"
+#include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
+#include "app/card/view/CardView.hpp"
+#include "app/card/view/DetailOperationCell.hpp"
+#include "app/extensions/Chain.hpp"
+#include "app/extensions/IntColor.hpp"
+#include "app/extensions/ListRegistration.hpp"
+#include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/extensions/ViewActions.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/router/Router.hpp"
+#include "app/tools/Color.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/layout/ConstraintMaker.hpp"
+
+#include <string>
+
+namespace {
+
+UIColor pageColor()
+{
+    return asUIColor(0xF4F6F8);
+}
+
+// The corners a row rounds by its place among `count` rows; none for a row between others.
+std::optional<UIRectCorner> cornersOfRow(int row, int count)
+{
+    std::optional<UIRectCorner> corners;
+    if (row == 0) {
+        corners = UIRectCorner::topLeft | UIRectCorner::topRight;
+    }
+    if (row == count - 1) {
+        corners = corners ? UIRectCorner::allCorners : UIRectCorner::bottomLeft | UIRectCorner::bottomRight;
+    }
+    return corners;
+}
+
+} // namespace
+
+void CardDetailViewController::viewDidLoad()
+{
+    BaseTableViewController::viewDidLoad();
+    setupViews();
+}
+
+void CardDetailViewController::setupViews()
+{
+    handlePrefersNavigationBarHidden(*this, true);
+    view()->setBackgroundColor(pageColor());
+    table()->setBackgroundColor(pageColor());
+    table()->setRowHeight(rowHeight<DetailOperationCell>());
+    table()->setContentInset({0, 0, 24, 0});
+    registerAll(*table(), {AnyClass::of<DetailOperationCell>()});
+}
+
+void CardDetailViewController::setupTableHeaderViews()
+{
+    BaseTableViewController::setupTableHeaderViews();
+    tableHeaderView->setBackgroundColor(pageColor());
+
+    std::shared_ptr<UIButton> backButton = chain<UIButton>().normalImage(RI::icon_back_gray()).asChildOf(*tableHeaderView);
+    addAction(*backButton, [weak = weakOf(this)](UIButton&) {
+        if (auto self = weak.lock()) {
+            pop(*self, true);
+        }
+    });
+    std::shared_ptr<UILabel> titleLabel = chain<UILabel>()
+                          .text(RS::detail())
+                          .textColor(Color::text())
+                          .font(UIFontExt::roboto(16))
+                          .asChildOf(*tableHeaderView);
+    cardView_ = make<CardView>();
+    cardView_->setCard(model);
+    tableHeaderView->addSubview(cardView_);
+
+    backButton->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(24);
+        make.top().equalToSuperview().offset(statusBarHeight());
+        make.width().height().equalTo(44);
+    });
+    titleLabel->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.centerX().equalToSuperview();
+        make.centerY().equalTo(backButton->snp().centerY());
+    });
+    const CGSize faceSize = cardView_->frame().size;
+    cardView_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.centerX().equalToSuperview();
+        make.top().equalTo(backButton->snp().bottom()).offset(24);
+        make.width().equalTo(faceSize.width);
+        make.height().equalTo(faceSize.height);
+        make.bottom().equalToSuperview().offset(-16);
+    });
+}
+
+const std::vector<CardOperation>* CardDetailViewController::operations() const
+{
+    return model.u_styleConfig ? &model.u_styleConfig->operations : nullptr;
+}
+
+int CardDetailViewController::numberOfRowsInSection(UITableView&, int)
+{
+    return operations() ? static_cast<int>(operations()->size()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> CardDetailViewController::cellForRowAt(UITableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<DetailOperationCell>(
+        tableView.dequeueReusableCell(cellID<DetailOperationCell>(), indexPath));
+    const auto* list = operations();
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    cell->setModel(list && row < list->size() ? std::optional<CardOperation>((*list)[row]) : std::nullopt);
+    cell->setCorner(cornersOfRow(indexPath.row, numberOfRowsInSection(tableView, indexPath.section)));
+    return cell;
+}
+
+void CardDetailViewController::didSelectRowAt(UITableView&, const IndexPath& indexPath)
+{
+    const auto* list = operations();
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (list && row < list->size()) {
+        Router::router((*list)[row].router + "?cardId=" + std::to_string(model.cardId));
+    }
+}
