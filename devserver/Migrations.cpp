@@ -124,6 +124,11 @@ CREATE TABLE identity_submissions (
 );
 CREATE INDEX identity_submissions_by_document ON identity_submissions(document_no);
 )"},
+        // Each account's own invitation code and the time it signed up (SandboxInvites.hpp).
+        {11, R"(
+ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
+ALTER TABLE accounts ADD COLUMN registered_at INTEGER;
+)"},
     };
     return list;
 }

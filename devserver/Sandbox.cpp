@@ -7,6 +7,7 @@
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/SandboxInvites.hpp"
 #include "devserver/SandboxTransfers.hpp"
 #include "devserver/SandboxWallet.hpp"
 #include "devserver/Statement.hpp"
@@ -25,6 +26,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
+      invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_))
 {
 }
@@ -170,6 +172,24 @@ bool Sandbox::addTransfer(const std::string& payerEmail, const std::string& paye
 {
     std::lock_guard lock(mutex_);
     return transfers_->addTransfer(payerEmail, payeeEmail, assetId, amount);
+}
+
+std::string Sandbox::inviteCode(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->inviteCode(email);
+}
+
+void Sandbox::setInviteCode(const std::string& email, const std::string& code)
+{
+    std::lock_guard lock(mutex_);
+    invites_->setInviteCode(email, code);
+}
+
+void Sandbox::addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail)
+{
+    std::lock_guard lock(mutex_);
+    invites_->addInvitee(inviterEmail, inviteeEmail);
 }
 
 void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)

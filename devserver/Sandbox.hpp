@@ -35,6 +35,7 @@ struct SandboxState;
 class SandboxAccounts;
 class SandboxCards;
 class SandboxWallet;
+class SandboxInvites;
 class SandboxTransfers;
 class SandboxCommon;
 class Store;
@@ -87,6 +88,12 @@ public:
     // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
     bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
                      const std::string& amount);
+
+    // Invitations (SandboxInvites.hpp): the account's own invitation code (made once and kept),
+    // a code of the test's choosing, and an invitee that signed up now with the inviter's code.
+    std::string inviteCode(const std::string& email);
+    void setInviteCode(const std::string& email, const std::string& code);
+    void addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail);
 
     // The identity-verification status of the account of `email` (created if need be), as
     // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).
@@ -144,6 +151,7 @@ private:
     std::unique_ptr<SandboxCards> cards_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
+    std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
 };
 
