@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace {
 
 // A card style: its face pictures, colours, the buttons of the card tab and the face's
@@ -116,6 +118,18 @@ void seedDemoState(devserver::Sandbox& sandbox)
         sandbox.setAssets(payee, R"([{"assetId":1,"balance":"80.00","currency":"USD","decimalPlaces":2,"defaultAsset":true,)"
                                  R"("icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])");
         sandbox.addTransfer(email, payee, 1, "25.00");
+    }
+    // Two invitees of the demo account: Lena holds a card (a successful invitation with its
+    // reward), Tom has only signed up.
+    for (const auto& [invitee, nickname] : {std::pair{"lena@example.com", "Lena"}, std::pair{"tom@example.com", "Tom"}}) {
+        if (!sandbox.hasAccount(invitee)) {
+            sandbox.addAccount(invitee, localServerDemoPassword());
+            sandbox.setNickname(invitee, nickname);
+            sandbox.addInvitee(email, invitee);
+        }
+    }
+    if (sandbox.cards("lena@example.com") == "[]") {
+        sandbox.setCards("lena@example.com", R"([{"cardAssetId":21,"cardId":21,"currency":"USD","status":"ACTIVE"}])");
     }
     if (sandbox.cardProducts() == "[]") {
         sandbox.setCardProducts(demoCardProducts());

@@ -32,6 +32,7 @@
 #include "app/tools/Color.hpp"
 #include "devserver/DevServer.hpp"
 #include "examples/app-gallery/CardPages.hpp"
+#include "examples/app-gallery/InvitePages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -501,6 +502,7 @@ int main(int argc, char** argv)
     written = writeScreen(phone, newPassword, folder / "new-password.png") && written;
     written = writeScreen(phone, newPassword, folder / "new-password-error.png", refused("short", "Confirm")) && written;
     written = writeWalletPages(folder, writeScreen) && written;
+    written = writeInvitePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }
