@@ -124,8 +124,20 @@ CREATE TABLE identity_submissions (
 );
 CREATE INDEX identity_submissions_by_document ON identity_submissions(document_no);
 )"},
-        // Each account's own invitation code and the time it signed up (SandboxInvites.hpp).
+        // Each account's delivery addresses, the address form's fields as columns; the row's number
+        // is the address's id (SandboxAddresses.hpp).
         {11, R"(
+CREATE TABLE addresses (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  city TEXT, country TEXT, create_time TEXT, is_default INTEGER NOT NULL DEFAULT 0, detailed_address TEXT,
+  email TEXT, first_name TEXT, last_name TEXT, mobile TEXT, post_code TEXT, province TEXT, street TEXT,
+  update_time TEXT
+);
+CREATE INDEX addresses_by_account ON addresses(account);
+)"},
+        // Each account's own invitation code and the time it signed up (SandboxInvites.hpp).
+        {12, R"(
 ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
 ALTER TABLE accounts ADD COLUMN registered_at INTEGER;
 )"},

@@ -2,6 +2,7 @@
 
 #include "devserver/Money.hpp"
 #include "devserver/SandboxAccounts.hpp"
+#include "devserver/SandboxAddresses.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxIdentity.hpp"
@@ -27,7 +28,8 @@ Sandbox::Sandbox(const std::string& databasePath)
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
       invites_(std::make_unique<SandboxInvites>(*state_, table_)),
-      common_(std::make_unique<SandboxCommon>(*state_, table_))
+      common_(std::make_unique<SandboxCommon>(*state_, table_)),
+      addresses_(std::make_unique<SandboxAddresses>(*state_, table_))
 {
 }
 
@@ -196,6 +198,18 @@ void Sandbox::setIdentityStatus(const std::string& email, const std::string& sta
 {
     std::lock_guard lock(mutex_);
     identity_->setIdentityStatus(email, status, rejectReason);
+}
+
+bool Sandbox::setAddresses(const std::string& email, const std::string& addressesJson)
+{
+    std::lock_guard lock(mutex_);
+    return addresses_->setAddresses(email, addressesJson);
+}
+
+std::string Sandbox::addresses(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return addresses_->addresses(email);
 }
 
 std::string Sandbox::identityStatus(const std::string& email)

@@ -6,7 +6,7 @@
 // version record) are kept in memory and seeded per run.
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
-// SandboxWallet, SandboxTransfers, SandboxCommon), each adding its rows to the one behaviour
+// SandboxWallet, SandboxTransfers, SandboxCommon, SandboxAddresses), each adding its rows to the one behaviour
 // table (BehaviourTable.hpp) and all sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -38,6 +38,7 @@ class SandboxWallet;
 class SandboxInvites;
 class SandboxTransfers;
 class SandboxCommon;
+class SandboxAddresses;
 class Store;
 
 class Sandbox {
@@ -103,6 +104,13 @@ public:
     std::string identityStatus(const std::string& email);
     std::optional<IdentitySubmission> identitySubmission(const std::string& email);
 
+    // The account's delivery addresses become those of the JSON array (SandboxAddresses.hpp);
+    // false, and nothing changed, when it is not an array of address records.
+    bool setAddresses(const std::string& email, const std::string& addressesJson);
+    // The account's addresses as stored, oldest first: a JSON array of records with "id",
+    // "default" and "country" as its code.
+    std::string addresses(const std::string& email);
+
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
     std::string cards(const std::string& email);
@@ -153,6 +161,7 @@ private:
     std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
+    std::unique_ptr<SandboxAddresses> addresses_;
 };
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/account/kyc/KycViewController.hpp"
+#include "app/address/AddressListViewController.hpp"
 #include "app/base/cell/BaseTextCell.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/extensions/ListRegistration.hpp"
@@ -12,13 +13,20 @@
 #include "app/tools/ResultViewController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 
+namespace {
+
+// The rows, in their order.
+enum class ProfileRow { kyc, address };
+
+} // namespace
+
 void ProfileViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
     registerAll(*table(), {AnyClass::of<BaseTextIndicatorCell>()});
     table()->setRowHeight(56);
     addObserver(NotificationKeys::userInfo, sharedOf(this), &ProfileViewController::reload);
-    setDatas({RS::kyC()});
+    setDatas({ProfileRow::kyc, ProfileRow::address});
     table()->reloadData();
 }
 
@@ -31,6 +39,12 @@ std::shared_ptr<UITableViewCell> ProfileViewController::cellForRowAt(UITableView
 {
     auto cell = std::static_pointer_cast<BaseTextIndicatorCell>(
         tableView.dequeueReusableCell(cellID<BaseTextIndicatorCell>(), indexPath));
+    const auto* row = data<ProfileRow>(static_cast<std::size_t>(indexPath.row));
+    if (row && *row == ProfileRow::address) {
+        cell->titleLabel()->setText(RS::address());
+        cell->contentLabel()->setText("");
+        return cell;
+    }
     const auto& kyc = UserManager::manager().kyc();
     cell->titleLabel()->setText(RS::kyC());
     cell->contentLabel()->setText(kyc ? desc(kyc->kyc_status()) : RS::unsubmitted());
@@ -38,8 +52,13 @@ std::shared_ptr<UITableViewCell> ProfileViewController::cellForRowAt(UITableView
     return cell;
 }
 
-void ProfileViewController::didSelectRowAt(UITableView&, const IndexPath&)
+void ProfileViewController::didSelectRowAt(UITableView&, const IndexPath& indexPath)
 {
+    const auto* row = data<ProfileRow>(static_cast<std::size_t>(indexPath.row));
+    if (row && *row == ProfileRow::address) {
+        push(*this, make<AddressListViewController>());
+        return;
+    }
     openKyc();
 }
 

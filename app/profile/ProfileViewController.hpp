@@ -1,9 +1,10 @@
 #pragma once
-// The profile tab's root screen. For now it holds one row, "KYC" with the identity status's text
+// The profile tab's root screen. For now it holds two rows. "KYC" with the identity status's text
 // in its colour ("Unsubmitted" in grey without a status record), redrawn whenever the user
-// information is reloaded. A tap with no status record does nothing; an unsubmitted or rejected
+// information is reloaded: a tap with no status record does nothing; an unsubmitted or rejected
 // user gets a new identity form, a user under review or approved the result page that says so.
-// (The profile feature builds the screen's other rows.)
+// "Address" pushes the address list in manage mode. (The profile feature builds the screen's
+// other rows.)
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
 

@@ -92,6 +92,18 @@ std::string demoCardProducts()
         .dump();
 }
 
+// The demo account's address book: its default address in London, with a mobile number whose
+// own dashes the form keeps, and a second one in Manchester.
+std::string demoAddresses()
+{
+    return R"([{"firstName":"Demo","lastName":"User","country":"GB","province":"England","city":"London",)"
+           R"("street":"221B Baker Street","detailedAddress":"Flat 2, 221B Baker Street","postCode":"NW1 6XE",)"
+           R"("mobile":"44-20-7946-0000","email":"demo@example.com","default":true},)"
+           R"({"firstName":"Demo","lastName":"User","country":"GB","province":"England","city":"Manchester",)"
+           R"("street":"1 Deansgate","detailedAddress":"Unit 4, 1 Deansgate","postCode":"M3 1AZ",)"
+           R"("mobile":"+44-7700900456","email":"demo@example.com","default":false}])";
+}
+
 } // namespace
 
 void seedDemoState(devserver::Sandbox& sandbox)
@@ -109,6 +121,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
             R"("icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"
             R"({"assetId":3,"balance":"45.10","currency":"EUR","decimalPlaces":2,"defaultAsset":false,)"
             R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])");
+        sandbox.setAddresses(email, demoAddresses());
     }
     // Bob, whom the demo account has paid once: its recent payee.
     const std::string payee = "bob@example.com";

@@ -17,7 +17,9 @@ std::unique_ptr<DevServer> startLocalServer();
 
 // The demo state, as the service sends it: the demo account (of the region "GB", identity not
 // submitted) with its three cards (ACTIVE, LOCKED, ACTIVE; the first is cardId 1, cardAssetId
-// 11) and wallet assets, written only when the store has no demo account yet; the three card products (the last without a style),
+// 11), wallet assets and two delivery addresses (the first the default, mobile
+// "44-20-7946-0000"), written only when the store has no demo account yet; the three card
+// products (the last without a style),
 // written only when the store has none; and the server-wide lists (rates, the version record),
 // written every time. So a later run on the same data folder shows what the last one left. The
 // records carry the fields of the app's own records (CardModel and CardTypeModel with their

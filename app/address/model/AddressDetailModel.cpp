@@ -3,12 +3,16 @@
 void AddressDetailModel::setMobile(std::string text)
 {
     mobile = std::move(text);
-    auto first = mobile.find('-');
-    if (first == std::string::npos) {
+    const auto dash = mobile.find('-');
+    if (dash == std::string::npos) {
+        // A bare number, as some saved addresses have it.
+        u_phoneCode.clear();
+        u_phone = mobile;
         return;
     }
-    u_phoneCode = mobile.substr(0, first);
-    u_phone = mobile.substr(mobile.rfind('-') + 1);
+    // The number keeps any further dashes ("44-20-7946-0000" is "44" and "20-7946-0000").
+    u_phoneCode = mobile.substr(0, dash);
+    u_phone = mobile.substr(dash + 1);
 }
 
 bool AddressDetailModel::canSubmit() const

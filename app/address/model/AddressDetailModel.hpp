@@ -32,12 +32,15 @@ struct AddressDetailModel {
     std::string u_phone;
     std::string u_phoneCode;
 
-    // Sets `mobile` and splits it: the text before the first "-" is the dialling code, the
-    // text after the last "-" the number; a text without "-" leaves both as they were.
+    // Sets `mobile` and splits it at its first "-": the text before it is the dialling code,
+    // everything after it (further dashes included) the number. A text without "-" is a bare
+    // number: no code, the whole text the number. Nothing is trimmed; a leading "+" stays.
     void setMobile(std::string text);
     void didFinishMapping() { setMobile(mobile); }
+    // Every required text non-empty (blanks count, nothing trimmed) and a country present.
     bool canSubmit() const;
-    // The request body of the address add and update calls.
+    // The request body of the address add and update calls: eleven entries, all texts but the
+    // Boolean "default", each present also when empty, and "addressId" only for an id above 0.
     Parameters params() const;
 };
 VORLIX_MAPPABLE(AddressDetailModel, city, country, createTime, default_, detailedAddress, email, firstName, id,

@@ -2,6 +2,7 @@
 // the app's own record type with no key the app would not read, and carries what the card tab
 // and the wallet show (a card number, a style with its pictures, currencies, decimal places);
 // and what a person did with the demo account is still there at the next start.
+#include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
@@ -183,4 +184,31 @@ TEST(LocalServerDemo, TheDemoAccountsRecentPayeeIsBobOnceAcrossStarts)
     EXPECT_GT(payee.userId, 0);
     EXPECT_EQ(sandbox.assetBalance("bob@example.com", "USD"), "80.00");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// The demo account's first address, as the form reads it: the default, in the United Kingdom,
+// with a mobile number whose own dashes stay in the number; the app reads the record whole.
+TEST(LocalServerDemo, TheDemoAddressIsTheDefaultAndReadWholeByTheForm)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const Json book = parsed(sandbox.addresses(localServerDemoEmail()));
+    ASSERT_TRUE(book.isArray() && book.asArray()->size() == 2u) << sandbox.addresses(localServerDemoEmail());
+    ReceivedRequest request;
+    request.method = "POST";
+    request.path = "/user/address/detailInfo";
+    request.fields = {{"addressId", *book.asArray()->front().find("id")->numberLexeme()}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* sent = answer.find("data");
+    ASSERT_TRUE(sent && sent->isObject()) << sandbox.answer(request).value_or(Answer{}).body;
+    const auto address = fromJSON<AddressDetailModel>(*sent);
+    EXPECT_EQ(unreadKeys(*sent, toJSON(address)), std::vector<std::string>{"default"})
+        << "read through its alias, written back as default_";
+    EXPECT_TRUE(address.default_);
+    EXPECT_EQ(address.u_phoneCode, "44");
+    EXPECT_EQ(address.u_phone, "20-7946-0000");
+    ASSERT_TRUE(address.country);
+    EXPECT_EQ(address.country->desc, "United Kingdom");
+    EXPECT_TRUE(address.canSubmit());
 }

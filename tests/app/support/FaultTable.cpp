@@ -53,14 +53,21 @@ std::string joined(const std::vector<std::string>& texts)
 void expectTheRule(const Fault& fault, const FaultScreen& screen, std::size_t toastsBefore)
 {
     const ScreenState state = screen.state();
-    const auto toasts = toastsSince(toastsBefore);
+    auto toasts = toastsSince(toastsBefore);
+    const auto done = std::remove(toasts.begin(), toasts.end(), screen.doneToast);
+    const bool toldDone = !screen.doneToast.empty() && done != toasts.end();
+    if (!screen.doneToast.empty()) {
+        toasts.erase(done, toasts.end());
+    }
     EXPECT_FALSE(anIndicatorShows()) << "the loading indicator is gone";
     if (fault.succeeds || (fault.wholeButUnreadable && screen.showsAnyWholePage)) {
         EXPECT_TRUE(state.succeeded) << "a whole answer ends as the good one";
+        EXPECT_EQ(toldDone, !screen.doneToast.empty()) << "the success is told";
         EXPECT_TRUE(toasts.empty() && !state.messageShown) << "no failure message: " << joined(toasts);
         return;
     }
     EXPECT_FALSE(state.succeeded) << "nothing unconfirmed shows as done";
+    EXPECT_FALSE(toldDone) << "no success told for what was not confirmed";
     EXPECT_TRUE(state.usable) << "the form stays usable";
     const std::size_t messages = toasts.size() + (state.messageShown ? 1 : 0);
     if (screen.leavesFailuresToTheRequestLayer) {

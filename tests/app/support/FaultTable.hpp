@@ -66,6 +66,9 @@ struct FaultScreen {
     // A view that tells no failure of its own (the e-mail code sheet): only the request layer's
     // toasts appear, so a failure shows at most one message.
     bool leavesFailuresToTheRequestLayer = false;
+    // The toast by which the screen tells a success (a form that confirms with a toast): shown
+    // after a whole answer, never after a failure, and no failure message.
+    std::string doneToast = {};
 };
 
 // Runs one fault against a screen and checks the rule (the fixture below calls it).
