@@ -11,6 +11,7 @@
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/SandboxInvites.hpp"
 #include "devserver/SandboxTransfers.hpp"
 #include "devserver/SandboxWallet.hpp"
 #include "devserver/Statement.hpp"
@@ -32,6 +33,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
       funding_(std::make_unique<SandboxFunding>(*state_, table_)),
+      invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_))
 {
@@ -189,6 +191,24 @@ bool Sandbox::addTransfer(const std::string& payerEmail, const std::string& paye
 {
     std::lock_guard lock(mutex_);
     return transfers_->addTransfer(payerEmail, payeeEmail, assetId, amount);
+}
+
+std::string Sandbox::inviteCode(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->inviteCode(email);
+}
+
+void Sandbox::setInviteCode(const std::string& email, const std::string& code)
+{
+    std::lock_guard lock(mutex_);
+    invites_->setInviteCode(email, code);
+}
+
+void Sandbox::addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail)
+{
+    std::lock_guard lock(mutex_);
+    invites_->addInvitee(inviterEmail, inviteeEmail);
 }
 
 void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)

@@ -40,6 +40,7 @@ class SandboxCards;
 class SandboxBills;
 class SandboxCardSecrets;
 class SandboxWallet;
+class SandboxInvites;
 class SandboxTransfers;
 class SandboxFunding;
 class SandboxCommon;
@@ -100,6 +101,12 @@ public:
     // only, no balance moves; false when the payer has no such asset or the amount is no decimal.
     bool addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
                      const std::string& amount);
+
+    // Invitations (SandboxInvites.hpp): the account's own invitation code (made once and kept),
+    // a code of the test's choosing, and an invitee that signed up now with the inviter's code.
+    std::string inviteCode(const std::string& email);
+    void setInviteCode(const std::string& email, const std::string& code);
+    void addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail);
 
     // The identity-verification status of the account of `email` (created if need be), as
     // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).
@@ -184,6 +191,7 @@ private:
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
     std::unique_ptr<SandboxFunding> funding_;
+    std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
 };

@@ -71,6 +71,7 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     if (const auto inviteCode = request.field("inviteCode")) {
         Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE email = ?", {*inviteCode, email}).run();
     }
+    Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE email = ?", {state_.now(), email}).run();
     return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
 }
 

@@ -94,4 +94,13 @@ std::string fieldText(const nlohmann::json& record, const char* key)
     return found->is_string() ? found->get<std::string>() : found->dump();
 }
 
+std::int64_t pageField(const ReceivedRequest& request, const char* key)
+{
+    try {
+        return std::max<std::int64_t>(1, std::stoll(request.queryValue(key).value_or("1")));
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
 } // namespace devserver::sandbox

@@ -43,6 +43,8 @@ std::string nicknameOf(const std::string& email, const std::optional<std::string
 std::string signInData(const std::string& token, std::int64_t userId);
 // The parsed text when it is a JSON array of objects, else nothing.
 std::optional<nlohmann::json> objectArray(const std::string& text);
+// A positive whole number of the query (a page number or size), else 1.
+std::int64_t pageField(const ReceivedRequest& request, const char* key);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.
 std::string fieldText(const nlohmann::json& record, const char* key);
 

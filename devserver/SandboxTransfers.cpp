@@ -9,23 +9,11 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace devserver {
 
 using namespace sandbox;
 
 namespace {
-
-// A positive whole number of the query, else 1.
-std::int64_t pageField(const ReceivedRequest& request, const char* key)
-{
-    try {
-        return std::max<std::int64_t>(1, std::stoll(request.queryValue(key).value_or("1")));
-    } catch (const std::exception&) {
-        return 1;
-    }
-}
 
 bool isDigits(const std::string& text)
 {

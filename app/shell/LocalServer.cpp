@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -219,6 +220,17 @@ void seedDemoState(devserver::Sandbox& sandbox)
         sandbox.setCardData(email, 1,
                             R"({"cardHolder":"DEMO USER","cardNumber":"5236480012344081","cardCvv":"418",)"
                             R"("expireMonth":"08","expireYear":"2029","decimalPlaces":2})");
+    // Two invitees of the demo account: Lena holds a card (a successful invitation with its
+    // reward), Tom has only signed up.
+    for (const auto& [invitee, nickname] : {std::pair{"lena@example.com", "Lena"}, std::pair{"tom@example.com", "Tom"}}) {
+        if (!sandbox.hasAccount(invitee)) {
+            sandbox.addAccount(invitee, localServerDemoPassword());
+            sandbox.setNickname(invitee, nickname);
+            sandbox.addInvitee(email, invitee);
+        }
+    }
+    if (sandbox.cards("lena@example.com") == "[]") {
+        sandbox.setCards("lena@example.com", R"([{"cardAssetId":21,"cardId":21,"currency":"USD","status":"ACTIVE"}])");
     }
     if (sandbox.cardProducts() == "[]") {
         sandbox.setCardProducts(demoCardProducts());

@@ -18,6 +18,7 @@
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/common/model/RegionModel.hpp"
 #include "app/common/model/VersionModel.hpp"
+#include "app/invite/model/InviteRecordsModel.hpp"
 #include "app/invite/model/InviterModel.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/popup/TextActionSheetModel.hpp"
@@ -48,7 +49,7 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            VersionModel, RegionModel, BridgeDialogModel, CardEquity, CardResponseModel,
                            CardStyleInfo, CardModel, CardTypeModel, CardOperation, CardCvvModel,
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
-                           RunInfo, AddressDetailModel, InviterModel, ServiceModel,
+                           RunInfo, AddressDetailModel, InviterModel, InviteRecordsModel, ServiceModel,
                            TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel>;
 
 // Every number of the tree converts without fault; a whole number that fits is written back as

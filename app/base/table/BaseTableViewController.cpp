@@ -9,6 +9,7 @@
 #include "app/extensions/UIScrollViewRefresh.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/network/APIManager.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/PageLoadView.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
@@ -69,11 +70,40 @@ PageRequest BaseTableViewController::pageRequest()
     return {pageNumber, load_};
 }
 
+bool BaseTableViewController::isCurrent(PageRequest request) const
+{
+    // A newer load overtakes an answer: the rows it would replace or extend are gone.
+    return request.load == load_ && (request.page == 1 || request.page == pageNumber);
+}
+
+void BaseTableViewController::handleFailure(PageRequest request, std::int64_t code)
+{
+    if (!isCurrent(request)) {
+        return;
+    }
+    auto& tableView = *table();
+    stopHeader(tableView);
+    stopFooter(tableView);
+    if (request.page > 1) {
+        pageNumber = request.page - 1;
+    }
+    if (!datas_.empty() || !emptySuperView) {
+        return;
+    }
+    auto retry = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            startHeader(*self->table());
+        }
+    };
+    PageLoadConfig config = code < 0 ? PageLoadConfig::netError(retry) : PageLoadConfig::failed(retry);
+    config.buttonTitle = RS::load_Btn_Retry();
+    s_show(*emptySuperView, config, Color::lightBackground1());
+}
+
 void BaseTableViewController::handle(std::vector<std::any> rows, PageRequest request)
 {
     const int page = request.page;
-    if (request.load != load_ || (page != 1 && page != pageNumber)) {
-        // A newer load overtook this answer: the rows it would replace or extend are gone.
+    if (!isCurrent(request)) {
         return;
     }
     auto& tableView = *table();

@@ -22,7 +22,9 @@
 //         {
 //             const PageRequest request = pageRequest();   // the page asked for, and its load
 //             API::cardFundFlow(..., request.page, ...).apiRequest<BillModel>([weak = weakOf(this), request](...) {
-//                 if (auto self = weak.lock()) self->handle(toAnys(models), request);   // [] on failure
+//                 if (auto self = weak.lock()) {
+//                     list ? self->handle(toAnys(*list), request) : self->handleFailure(request, code);
+//                 }
 //             });
 //         }
 //     };
@@ -43,6 +45,12 @@
 // of no-more-data); a later page is appended when it is still the current pageNumber, and
 // dropped otherwise. A page shorter than APIManager::pagesize ends a refreshing footer in
 // no-more-data.
+//
+// A failure is not a page: handleFailure(request, code) drops a stale request as handle does,
+// else ends both refreshes (the footer can load again) and keeps the rows. A failed later page
+// puts pageNumber back to the page before it, so the next load-more asks for it again. Without
+// rows the failure overlay covers emptySuperView in Color::lightBackground1(): "Network error"
+// for a negative code (no answer), else "Load error", its "Retry" starting the pull-down.
 #include "app/base/controller/BaseViewController.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 
@@ -95,8 +103,10 @@ public:
 
     // The request for pageNumber, to be taken once, when it is sent; page 1 starts a new load.
     PageRequest pageRequest();
-    // A page of rows for `request`; an empty list after a failed request.
+    // A page of rows for `request`.
     void handle(std::vector<std::any> rows, PageRequest request);
+    // `request` failed with `code` (negative: no answer).
+    void handleFailure(PageRequest request, std::int64_t code);
     // The rows of pageNumber in the current load.
     void handle(std::vector<std::any> rows) { handle(std::move(rows), {pageNumber, load_}); }
 
@@ -142,6 +152,8 @@ private:
     // The base's own view step; not an override point (derived screens' setupViews() are theirs).
     void setupTableViews();
     void scheduleEmptyCheck();
+    // Whether an answer to `request` still applies: of the current load, page 1 or pageNumber.
+    bool isCurrent(PageRequest request) const;
 
     std::shared_ptr<UITableView> table_;
     std::vector<std::any> datas_;

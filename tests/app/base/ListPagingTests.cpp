@@ -16,6 +16,7 @@
 #include "platform/ui/lists/refresh/RefreshFooter.hpp"
 #include "platform/ui/lists/refresh/RefreshHeader.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <algorithm>
@@ -88,11 +89,11 @@ private:
     {
         const PageRequest request = pageRequest();
         API::exchangeAllRecords(request.page, APIManager::pagesize)
-            .apiRequest<PagingRecord>([weak = weakOf(this), request](const APIModel<PagingRecord>& model, std::int64_t,
-                                                                     const std::string&) {
+            .apiRequest<PagingRecord>([weak = weakOf(this), request](const APIModel<PagingRecord>& model,
+                                                                     std::int64_t code, const std::string&) {
                 if (auto self = weak.lock()) {
                     const auto* list = model.asList();
-                    self->handle(list ? toAnys(*list) : std::vector<std::any>{}, request);
+                    list ? self->handle(toAnys(*list), request) : self->handleFailure(request, code);
                 }
             });
     }
@@ -229,18 +230,67 @@ TEST_F(ListPagingTest, AnEmptyFirstPageShowsTheOverlayUntilRowsArrive)
     EXPECT_TRUE(findLabel(screen->table(), "a3"));
 }
 
-TEST_F(ListPagingTest, AFailedLaterPageEndsLoadingUntilAPullDown)
+TEST_F(ListPagingTest, AFailedLaterPageKeepsTheRowsAndIsAskedForAgain)
 {
     auto screen = showList(records("a", 20));
-    pull(screen, true, records("b", 20));
     pull(screen, true, Answer::envelope(500, "Busy"));
-    EXPECT_EQ(screen->datas().size(), 40U);
-    EXPECT_EQ(footerState(*screen), RefreshState::noMoreData);
-
-    pull(screen, false, records("a", 20));
-    pull(screen, true, records("b", 20));
-    EXPECT_EQ(screen->datas().size(), 40U);
+    EXPECT_EQ(screen->datas().size(), 20U);
     EXPECT_EQ(footerState(*screen), RefreshState::idle);
+    EXPECT_EQ(screen->pageNumber, 1);
+
+    pull(screen, true, records("b", 20));
+    EXPECT_EQ(pageNoOfRequest(2), "2");
+    EXPECT_EQ(screen->datas().size(), 40U);
+    EXPECT_EQ(screen->ids()[20], "b1");
+    EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
+}
+
+TEST_F(ListPagingTest, AFailedFirstPageKeepsTheRowsOrShowsTheFailureWithARetry)
+{
+    // A failed pull-down keeps a full list and ends the spinner.
+    auto screen = showList(records("a", 20));
+    pull(screen, false, Answer::envelope(500, "Busy"));
+    EXPECT_EQ(screen->datas().size(), 20U);
+    EXPECT_FALSE(screen->table()->refreshHeader()->isRefreshing());
+    EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
+
+    // Without rows: "Load error" for an answer, "Network error" for none; Retry pulls down.
+    struct Case {
+        Answer answer;
+        std::string text;
+        bool sentTwice; // the request layer sends a GET again once when the connection drops
+    };
+    for (const Case& failure : {Case{Answer::envelope(500, "Busy"), "Load error", false},
+                                Case{Answer::dropped(), "Network error", true}}) {
+        SCOPED_TRACE(failure.text);
+        pull(screen, false, Answer::envelope(200, "", "[]"));
+        if (failure.sentTwice) {
+            const std::size_t sent = requestsTo(recordsPath).size();
+            server.script("GET", recordsPath, failure.answer);
+            server.script("GET", recordsPath, failure.answer);
+            list_drivers::pullDown(screen->table());
+            ASSERT_TRUE(waitFor([&] { return requestsTo(recordsPath).size() == sent + 2; }));
+            ASSERT_TRUE(waitFor([&] {
+                drain();
+                return !screen->table()->refreshHeader()->isRefreshing();
+            }));
+        } else {
+            pull(screen, false, failure.answer);
+        }
+        auto cover = pageLoadView(*screen->table());
+        ASSERT_TRUE(cover && cover->config());
+        EXPECT_EQ(cover->config()->titleAttr->string(), failure.text);
+        EXPECT_TRUE(findLabel(cover, failure.text));
+        EXPECT_FALSE(screen->table()->refreshHeader()->isRefreshing());
+    }
+    server.script("GET", recordsPath, records("r", 3));
+    auto retry = findButton(pageLoadView(*screen->table()), "Retry");
+    ASSERT_TRUE(retry);
+    synthetic_touches::tap(retry);
+    ASSERT_TRUE(waitForAnswers(recordsPath, ++expected));
+    drain();
+    EXPECT_EQ(screen->ids(), ids("r", 3));
+    EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
 }
 
 TEST_F(ListPagingTest, ALaterPageOvertakenByAPullDownIsDroppedWhenItComesLast)

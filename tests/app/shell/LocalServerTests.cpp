@@ -8,6 +8,7 @@
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/RouterType.hpp"
+#include "app/invite/model/InviteRecordsModel.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
@@ -137,6 +138,28 @@ TEST(LocalServerDemo, RatesAreRecordsTheAppReadsWhole)
     for (const Json& sent : *rates->asArray()) {
         EXPECT_EQ(unreadKeys(sent, toJSON(fromJSON<CurrencyRateModel>(sent))), std::vector<std::string>{});
     }
+}
+
+TEST(LocalServerDemo, TheDemoAccountHasOneSuccessfulAndOneRegisteredInvitee)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    seedDemoState(sandbox); // a second start adds nobody
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/activity/invite/inviteRecord";
+    request.query = {{"searchType", "ALL"}, {"pageNo", "1"}, {"pageSize", "20"}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* list = answer.find("data") ? answer.find("data")->find("list") : nullptr;
+    ASSERT_TRUE(list && list->isArray());
+    std::vector<std::string> invitees;
+    for (const Json& sent : *list->asArray()) {
+        EXPECT_EQ(unreadKeys(sent, toJSON(fromJSON<InviteRecordsModel>(sent))), std::vector<std::string>{});
+        const auto record = fromJSON<InviteRecordsModel>(sent);
+        invitees.push_back(record.name + " " + record.completeStatus + " " + record.profit);
+    }
+    EXPECT_EQ(invitees, (std::vector<std::string>{"Tom REGISTERED ", "Lena SUCCESS 10"}));
 }
 
 TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)

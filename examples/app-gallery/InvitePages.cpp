@@ -1,0 +1,50 @@
+#include "examples/app-gallery/InvitePages.hpp"
+
+#include "app/account/UserManager.hpp"
+#include "app/invite/records/InviteRecordsViewController.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
+#include "examples/app-gallery/GalleryPeer.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
+
+#include <string>
+
+namespace {
+
+const char* const kInviter = "ann@example.com";
+
+void seed(devserver::Sandbox& sandbox)
+{
+    sandbox.setNickname("lena@example.com", "Lena");
+    sandbox.setNickname("tom@example.com", "Tom");
+    sandbox.setNickname("max@example.com", "Maximilian Alexander Richardson-Whitfield");
+    for (const char* invitee : {"lena@example.com", "tom@example.com", "max@example.com"}) {
+        sandbox.addInvitee(kInviter, invitee);
+    }
+    sandbox.setCards("lena@example.com", R"([{"cardAssetId":1,"cardId":1,"currency":"USD"}])");
+    sandbox.setCards("max@example.com", R"([{"cardAssetId":2,"cardId":2,"currency":"USD"}])");
+}
+
+} // namespace
+
+bool writeInvitePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
+{
+    return withGalleryPeer([&](DevServer& server) {
+        seed(server.sandbox());
+        const std::string token = server.issueToken(kInviter);
+        bool written = true;
+        for (const char* language : {"en", "zh-Hans"}) {
+            const auto list = [&token] {
+                UserManager::manager().update(token);
+                auto screen = make<InviteRecordsViewController>();
+                screen->model = InviterModel{.totalProfit = "20"};
+                return screen;
+            };
+            written = writeScreen(DeviceProfile::notchedPhone(), list,
+                                  folder / (std::string("invite-records-") + language + ".png"),
+                                  [](UIViewController&) { settleLoads(1); }, language) &&
+                      written;
+        }
+        return written;
+    });
+}

@@ -1,0 +1,78 @@
+// The peer's invitations: each account's own code, and the paged list of the accounts that
+// signed up with it.
+#include "devserver/Sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using devserver::Sandbox;
+
+namespace {
+
+const char* const kAnn = "ann@example.com";
+
+class Invitees : public ::testing::Test {
+protected:
+    nlohmann::json list(const std::string& searchType, const std::string& pageNo, const std::string& pageSize)
+    {
+        ReceivedRequest request;
+        request.method = "GET";
+        request.path = "/activity/invite/inviteRecord";
+        request.query = {{"searchType", searchType}, {"pageNo", pageNo}, {"pageSize", pageSize}};
+        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(kAnn)}};
+        const auto envelope = nlohmann::json::parse(sandbox.answer(request)->body);
+        EXPECT_EQ(envelope["code"], 200);
+        return envelope["data"]["list"];
+    }
+    std::vector<std::string> names(const std::string& searchType, const std::string& pageNo = "1",
+                                   const std::string& pageSize = "20")
+    {
+        std::vector<std::string> all;
+        for (const auto& record : list(searchType, pageNo, pageSize)) {
+            all.push_back(record["name"]);
+        }
+        return all;
+    }
+
+    Sandbox sandbox;
+};
+
+TEST_F(Invitees, OnlyTheAccountsOfTheCodeNewestFirstAndCardHoldersSucceed)
+{
+    const std::string code = sandbox.inviteCode(kAnn);
+    EXPECT_EQ(code.size(), 6u);
+    EXPECT_EQ(sandbox.inviteCode(kAnn), code) << "made once, then kept";
+    EXPECT_NE(sandbox.inviteCode("zed@example.com"), code);
+
+    sandbox.addInvitee(kAnn, "bob@example.com");
+    sandbox.addInvitee("zed@example.com", "carol@example.com"); // another code
+    sandbox.setNickname("dan@example.com", "Dan");               // no code at all
+    sandbox.addInvitee(kAnn, "erin@example.com");
+    ASSERT_TRUE(sandbox.setCards("bob@example.com", R"([{"cardAssetId":1,"cardId":1,"currency":"USD"}])"));
+
+    EXPECT_EQ(names("ALL"), (std::vector<std::string>{"erin", "bob"}));
+    EXPECT_EQ(names("CARDHOLDER"), std::vector<std::string>{"bob"});
+    EXPECT_EQ(names("ALL", "2", "1"), std::vector<std::string>{"bob"});
+    EXPECT_EQ(names("ALL", "3", "1"), std::vector<std::string>{}) << "past the end";
+
+    const auto records = list("ALL", "1", "20");
+    EXPECT_EQ(records[0]["completeStatus"], "REGISTERED");
+    EXPECT_EQ(records[0]["profit"], "");
+    EXPECT_EQ(records[1]["completeStatus"], "SUCCESS");
+    EXPECT_EQ(records[1]["profit"], "10");
+    EXPECT_TRUE(records[1]["userId"].is_number_integer());
+    EXPECT_GT(std::stoll(records[1]["time"].get<std::string>()), 1'600'000'000'000LL) << "milliseconds";
+}
+
+TEST_F(Invitees, ACodeOfTheTestsChoosingIsWhatSignUpsUse)
+{
+    sandbox.setInviteCode(kAnn, "AB12CD");
+    EXPECT_EQ(sandbox.inviteCode(kAnn), "AB12CD");
+    sandbox.addInvitee(kAnn, "bob@example.com");
+    EXPECT_EQ(names("ALL"), std::vector<std::string>{"bob"});
+}
+
+} // namespace
