@@ -180,6 +180,8 @@ bool Sandbox::setCardBills(const std::string& email, std::int64_t cardAssetId, c
 {
     std::lock_guard lock(mutex_);
     return bills_->setCardBills(email, cardAssetId, billsJson);
+}
+
 bool Sandbox::setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig)
 {
     std::lock_guard lock(mutex_);

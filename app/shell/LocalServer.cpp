@@ -220,6 +220,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
         sandbox.setCardData(email, 1,
                             R"({"cardHolder":"DEMO USER","cardNumber":"5236480012344081","cardCvv":"418",)"
                             R"("expireMonth":"08","expireYear":"2029","decimalPlaces":2})");
+    }
     // Two invitees of the demo account: Lena holds a card (a successful invitation with its
     // reward), Tom has only signed up.
     for (const auto& [invitee, nickname] : {std::pair{"lena@example.com", "Lena"}, std::pair{"tom@example.com", "Tom"}}) {

@@ -18,7 +18,7 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "app/tools/ResultPageStatus.hpp"
+#include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/PayeeInfoView.hpp"
@@ -199,10 +199,8 @@ std::optional<std::string> answerFailureText(std::int64_t code, const std::strin
 
 std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& record, const std::string& nickname)
 {
-    const CommonStatus status = resultPageStatus(record.status);
     auto result = make<ResultViewController>();
-    result->update(statusImageInResultPage(status), statusText(status),
-                   status == CommonStatus::success ? RS::transfer_Successful_Tip(nickname) : statusText(status));
+    updateOperationResult(*result, record.status, RS::transfer_Successful_Tip(nickname));
     auto pill = chain<EdgeLabel>()
                     .text(RS::transfer_Amount(record.amount + " " + record.currency))
                     .textColor(Color::systemBlue())

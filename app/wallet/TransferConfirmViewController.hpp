@@ -15,7 +15,7 @@
 // Confirm and asks Common::userVerification(true, ...); further taps do nothing until the outcome
 // is known. Once the user is proven, POST "/transfers/user" goes out once ("fromAssetId",
 // "account" = the payee's id, "fromAmount" = the field's text) under an indicator on the view. A
-// record in a successful answer ends the transfer: the result page (resultPageStatus of the raw
+// record in a successful answer ends the transfer: the result page (updateOperationResult of the raw
 // status; "Has been transfer to <nickname>" only for success, else the status text again; the
 // pill "Transfer <amount> <currency>" of the answer) is pushed on the current screen and, if this
 // screen still exists, the payee steps and this screen leave the stack. Any other answer shows

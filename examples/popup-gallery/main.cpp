@@ -186,7 +186,7 @@ std::shared_ptr<BasePopupView> pinSheet()
 // Six digits typed into the PIN sheet's field, shown as dots, the keyboard down.
 void typePIN(BasePopupView& popup)
 {
-    if (auto field = firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
+    if (auto field = gallery::firstView<UITextField>(sharedOf(&popup), [](const UITextField&) { return true; })) {
         field->becomeFirstResponder();
         field->typeFromKeyboard("246810");
         field->resignFirstResponder();

@@ -167,7 +167,7 @@ TEST_F(CardHomeFirstRun, TheCardHomeWithItsBalanceTilesBillsAndStatusPanel)
     EXPECT_EQ(Router::lastRoutedUrlForTesting(), "zimbrook://vip.route/zimbrook/card/deposit?cardId=" + std::to_string(c1.cardId));
     auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(cardTab()->topViewController());
     ASSERT_TRUE(deposit) << journey->describe();
-    EXPECT_EQ(deposit->card.cardId, c1.cardId);
+    EXPECT_EQ(deposit->card().value_or(CardModel{}).cardId, c1.cardId);
     ASSERT_TRUE(journey->back());
 
     // "See All": the bill list of that card.
