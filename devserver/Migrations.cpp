@@ -161,6 +161,7 @@ CREATE TABLE card_secrets (
   pin_digest TEXT,
   PRIMARY KEY (account, card_id)
 );
+)"},
         // Each account's own invitation code and the time it signed up (SandboxInvites.hpp).
         {14, R"(
 ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
