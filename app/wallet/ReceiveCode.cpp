@@ -126,7 +126,8 @@ std::optional<ReceiveCodeRequest> ReceiveCode::read(const std::string& text)
     if (!id) {
         return std::nullopt;
     }
-    ReceiveCodeRequest request{.userId = *id};
+    ReceiveCodeRequest request;
+    request.userId = *id;
     if (const auto amount = values.find("amount"); amount != values.end() && isAmount(std::string(amount->second))) {
         request.amount = std::string(amount->second);
     }
