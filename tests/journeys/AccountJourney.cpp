@@ -1,5 +1,6 @@
 #include "tests/journeys/AccountJourney.hpp"
 
+#include "app/shell/LocalServer.hpp"
 #include "devserver/Sandbox.hpp"
 
 void AccountJourney::askForCode(const std::string& email, const std::string& password)
@@ -25,6 +26,12 @@ void AccountJourney::signIn(const std::string& email, const std::string& passwor
     ASSERT_TRUE(journey->type(password, "Password"));
     ASSERT_TRUE(journey->tap("Done"));
     ASSERT_TRUE(journey->tap("Sign In"));
+}
+
+void AccountJourney::signInAsTheDemoAccount()
+{
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
 }
 
 void AccountJourney::visitEveryTab()

@@ -15,6 +15,8 @@ protected:
     std::string code(const std::string& email);
     // On the sign-in page: the address (anything it offers cleared first) and the password.
     void signIn(const std::string& email, const std::string& password);
+    // From the welcome page, signed in as the embedded peer's demo account.
+    void signInAsTheDemoAccount();
     void visitEveryTab();
     // On the e-mail code sheet of a sensitive action: the code typed (the field emptied first) and
     // "Continue" tapped, with the keyboard's bar out of the way.

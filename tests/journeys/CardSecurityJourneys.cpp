@@ -36,11 +36,6 @@ protected:
         }
         return "none";
     }
-    void signInAsTheDemoAccount()
-    {
-        ASSERT_TRUE(journey->tap("Get Started"));
-        ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
-    }
     // One step that opens the link, as a tap on a link would.
     void openLink(const std::string& what, const std::string& link)
     {

@@ -20,11 +20,6 @@ protected:
         ASSERT_TRUE(journey->tapImage("icon_profile_setting")) << journey->describe();
         ASSERT_TRUE(journey->shows("Log Out")) << journey->describe();
     }
-    void signInAsTheDemoAccount()
-    {
-        ASSERT_TRUE(journey->tap("Get Started"));
-        ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
-    }
 };
 
 TEST_F(SettingsJourney, SwitchTheAppToChineseAndKeepItAtTheNextRun)
