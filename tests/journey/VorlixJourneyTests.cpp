@@ -3,6 +3,7 @@
 #include "app/shell/LocalServer.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
 #include "devserver/Statement.hpp"
 #include "devserver/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -77,8 +78,9 @@ protected:
     std::filesystem::path home() const { return folder_ / "home"; }
 
     // Runs vorlix in the scratch folder on its data folder, with no server configured unless
-    // `environment` says otherwise.
-    ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {})
+    // `environment` says otherwise; `input` is all its standard input gets.
+    ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
+                             const std::string& input = {})
     {
         std::vector<std::string> command{builtProgram("vorlix").string()};
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -88,6 +90,7 @@ protected:
         environment.push_back("VORLIX_HOME=" + home().string());
         ChildProcess child(command, environment, ChildProcess::Errors::separate, folder_);
         EXPECT_TRUE(child.started());
+        EXPECT_TRUE(input.empty() || child.writeInput(input));
         auto result = child.wait(kRunSeconds);
         EXPECT_NE(result.status, -1) << "vorlix did not end by itself\n" << result.err;
         return result;
@@ -302,6 +305,23 @@ TEST_F(VorlixJourney, AnUnwritableDataFolderIsToldOnceAndTheRunStillWorks)
     EXPECT_FALSE(contains(result.err, "HTTP 400")) << result.err;
 }
 
+// With --operator the person running the service works on the app's own local server from
+// standard input while the app runs; what a command changes is in the store afterwards.
+TEST_F(VorlixJourney, TheOperatorWorksOnTheLocalServerFromStandardInput)
+{
+    signIn();
+    DevServer::Options store;
+    store.databasePath = (home() / "local-server.sqlite").string();
+    DevServer(store).sandbox().setIdentityStatus(localServerDemoEmail(), "PENDING_REVIEW", "");
+    const std::string demo = localServerDemoEmail();
+    const auto result = run({"--operator"}, {}, "accounts\napprove " + demo + "\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, " " + demo + " (identity PENDING_REVIEW)")) << result.out;
+    EXPECT_TRUE(contains(result.out, "\napproved the identity check of " + demo + "\n")) << result.out;
+
+    EXPECT_EQ(DevServer(store).sandbox().identityStatus(demo), "APPROVED");
+}
+
 TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
 {
     struct Case {
@@ -314,6 +334,7 @@ TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
         {{"--open-url", "zimbrook://vip.route/zimbrook/service", "--server"}, "--server needs an argument"},
         {{"stray"}, "unknown argument stray"},
         {{"--pictures", "pictures"}, "--pictures needs --journey"},
+        {{"--operator", "--server", "http://127.0.0.1:9"}, "--operator needs the local server, not --server"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.message);
