@@ -7,6 +7,7 @@
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxExchange.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
@@ -35,7 +36,8 @@ Sandbox::Sandbox(const std::string& databasePath)
       funding_(std::make_unique<SandboxFunding>(*state_, table_)),
       invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
-      addresses_(std::make_unique<SandboxAddresses>(*state_, table_))
+      addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
+      exchange_(std::make_unique<SandboxExchange>(*state_, table_))
 {
 }
 
@@ -295,6 +297,12 @@ std::string Sandbox::transfers(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return transfers_->transfersOf(email);
+}
+
+std::string Sandbox::exchanges(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return exchange_->exchangesOf(email);
 }
 
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)

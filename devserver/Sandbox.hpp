@@ -7,7 +7,7 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// SandboxAddresses, SandboxExchange), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -45,6 +45,7 @@ class SandboxTransfers;
 class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
+class SandboxExchange;
 class Store;
 
 class Sandbox {
@@ -144,6 +145,8 @@ public:
     // first, as [{"payee": email, "currency", "amount"}] (SandboxTransfers.hpp).
     std::int64_t accountId(const std::string& email);
     std::string transfers(const std::string& email);
+    // The account's exchanges between its assets, newest first (SandboxExchange.hpp).
+    std::string exchanges(const std::string& email);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
+    std::unique_ptr<SandboxExchange> exchange_;
 };
 
 } // namespace devserver

@@ -240,7 +240,9 @@ void seedDemoState(devserver::Sandbox& sandbox)
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"
                              R"({"currencyFrom":"EUR","currencyTo":"USD","value":"1.0842"},)"
                              R"({"currencyFrom":"USD","currencyTo":"EUR","value":"0.9223"},)"
-                             R"({"currencyFrom":"USD","currencyTo":"USD","value":"1"}])");
+                             R"({"currencyFrom":"USD","currencyTo":"USD","value":"1"},)"
+                             R"({"currencyFrom":"EUR","currencyTo":"USDT","value":"1.0838"},)"
+                             R"({"currencyFrom":"USDT","currencyTo":"EUR","value":"0.9224"}])");
     // The bundle's version is 1.0.0: no update is due.
     sandbox.setVersion(R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})");
 }
