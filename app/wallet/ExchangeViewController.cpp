@@ -119,6 +119,7 @@ void ExchangeViewController::setupViews()
     std::shared_ptr<UIView> card = chain<UIView>().bgColor(UIColor::white()).cornerRadius(6);
     exchangeButton_ = colorBackgroundButton(RS::exchange(), {.action = bindWeak(this, &ExchangeViewController::exchange)});
     exchangeButton_->setEnabled(false);
+    exchangeButton_->accessibilityIdentifier = "exchange button"; // the bar's title reads "Exchange" too
     appendSubviews(*view(), {card, exchangeButton_});
     seperator_ = chain<UIView>().bgColor(Color::separator());
     convertButton_ = chain<UIButton>().normalImage(RI::icon_wallet_exchange_convert());

@@ -1,10 +1,15 @@
 #include "examples/app-gallery/GalleryPeer.hpp"
 
 #include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "devserver/DevServer.hpp"
+#include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/input/UITextField.hpp"
 
 #include <cstdlib>
 
@@ -38,4 +43,28 @@ void settleLoads(int rounds)
         RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
         RunLoop::main().runUntilIdle();
     }
+}
+
+std::function<std::shared_ptr<UIViewController>()> signedInWithWallet(std::string token,
+                                                                      std::function<std::shared_ptr<UIViewController>()> screen)
+{
+    return [token, screen] {
+        UserManager::manager().update(token);
+        RunLoop::main().runUntil([] { return UserManager::manager().user().has_value(); }, 10);
+        bool loaded = false;
+        AssetsManager::getAssets([&] { loaded = true; });
+        RunLoop::main().runUntil([&] { return loaded; }, 10);
+        return make<BaseNavigationViewController>(screen());
+    };
+}
+
+std::function<void(UIViewController&)> typing(std::string text)
+{
+    return [text](UIViewController& root) {
+        auto top = dynamic_cast<UINavigationController&>(root).topViewController();
+        if (auto field = gallery::firstView<UITextField>(top->view(), [](const UITextField&) { return true; })) {
+            field->typeForTesting(text);
+            top->view()->endEditing(true);
+        }
+    };
 }

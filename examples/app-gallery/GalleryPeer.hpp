@@ -15,6 +15,14 @@ bool withGalleryPeer(const std::function<bool(DevServer& server)>& draw);
 // A root maker: the tab bar of a user signed in with the token.
 std::function<std::shared_ptr<UIViewController>()> signedInTabBar(std::string token);
 
+// A root maker: the user signed in with the token, their record and wallet loaded, then the
+// screen in a navigation stack.
+std::function<std::shared_ptr<UIViewController>()> signedInWithWallet(std::string token,
+                                                                      std::function<std::shared_ptr<UIViewController>()> screen);
+
+// A preparation: types the text into the first field of the screen on top and closes the keyboard.
+std::function<void(UIViewController&)> typing(std::string text);
+
 // Waits, `rounds` times, until no request is in flight and the main queue is idle: the lists,
 // then the pictures they name.
 void settleLoads(int rounds);
