@@ -5,7 +5,6 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
-#include "platform/foundation/DeviceProfile.hpp"
 
 #include <functional>
 #include <string>
@@ -40,19 +39,8 @@ bool writeExchangePages(const std::filesystem::path& folder, const WriteScreen& 
             typing("10")(root);
             settleLoads(1);
         };
-        const auto phone = DeviceProfile::notchedPhone();
-        bool written = true;
-        for (const char* language : {"en", "zh-Hans"}) {
-            const std::string suffix = std::string("-") + language + ".png";
-            const auto page = [&](const std::string& name, std::function<std::shared_ptr<UIViewController>()> screen,
-                                  const std::function<void(UIViewController&)>& prepare) {
-                written = writeScreen(phone, signedInWithWallet(server.issueToken(kAlice), std::move(screen)),
-                                      folder / (name + suffix), prepare, language) &&
-                          written;
-            };
-            page("exchange", exchange, amount);
-            page("exchange-records", records, [](UIViewController&) { settleLoads(1); });
-        }
-        return written;
+        return writeSignedInPages(server, kAlice, folder, writeScreen,
+                                  {{"exchange", exchange, amount},
+                                   {"exchange-records", records, [](UIViewController&) { settleLoads(1); }}});
     });
 }

@@ -5,6 +5,7 @@
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "devserver/DevServer.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -67,4 +68,19 @@ std::function<void(UIViewController&)> typing(std::string text)
             top->view()->endEditing(true);
         }
     };
+}
+
+bool writeSignedInPages(DevServer& server, const std::string& email, const std::filesystem::path& folder,
+                        const WriteScreen& writeScreen, const std::vector<SignedInPage>& pages)
+{
+    const auto phone = DeviceProfile::notchedPhone();
+    bool written = true;
+    for (const char* language : {"en", "zh-Hans"}) {
+        for (const auto& page : pages) {
+            written = writeScreen(phone, signedInWithWallet(server.issueToken(email), page.screen),
+                                  folder / (page.name + "-" + language + ".png"), page.prepare, language) &&
+                      written;
+        }
+    }
+    return written;
 }

@@ -7,7 +7,6 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
-#include "platform/foundation/DeviceProfile.hpp"
 
 #include <functional>
 #include <string>
@@ -40,21 +39,10 @@ bool writeTransferPages(const std::filesystem::path& folder, const WriteScreen& 
         const auto result = [] {
             return transferResult(CardResponseModel{.amount = "12.5", .currency = "USD", .status = "SUCCESS"}, "Bob");
         };
-        const auto phone = DeviceProfile::notchedPhone();
-        bool written = true;
-        for (const char* language : {"en", "zh-Hans"}) {
-            const std::string suffix = std::string("-") + language + ".png";
-            const auto page = [&](const std::string& name, std::function<std::shared_ptr<UIViewController>()> screen,
-                                  const std::function<void(UIViewController&)>& prepare) {
-                written = writeScreen(phone, signedInWithWallet(server.issueToken(kAlice), std::move(screen)),
-                                      folder / (name + suffix), prepare, language) &&
-                          written;
-            };
-            page("transfer-payee-step-empty", payeeStep, nullptr);
-            page("transfer-payee-step-filled", payeeStep, typing(kBob));
-            page("transfer-confirmation", confirmation, typing("12.5"));
-            page("transfer-result", result, nullptr);
-        }
-        return written;
+        return writeSignedInPages(server, kAlice, folder, writeScreen,
+                                  {{"transfer-payee-step-empty", payeeStep},
+                                   {"transfer-payee-step-filled", payeeStep, typing(kBob)},
+                                   {"transfer-confirmation", confirmation, typing("12.5")},
+                                   {"transfer-result", result}});
     });
 }
