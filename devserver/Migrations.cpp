@@ -188,6 +188,11 @@ CREATE TABLE asset_fund_flows (
 );
 CREATE INDEX asset_fund_flows_by_asset ON asset_fund_flows(account, asset_id, time);
 )"},
+        // The phone number registered for each card (SandboxCardPhone.hpp).
+        {16, R"(
+ALTER TABLE cards ADD COLUMN country_code TEXT;
+ALTER TABLE cards ADD COLUMN mobile_phone TEXT;
+)"},
     };
     return list;
 }

@@ -4,6 +4,7 @@
 #include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxAddresses.hpp"
 #include "devserver/SandboxBills.hpp"
+#include "devserver/SandboxCardPhone.hpp"
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
@@ -41,7 +42,8 @@ Sandbox::Sandbox(const std::string& databasePath)
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
       operator_(std::make_unique<SandboxOperator>(*state_, *identity_)),
-      exchange_(std::make_unique<SandboxExchange>(*state_, table_))
+      exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
+      cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
 {
 }
 
@@ -315,6 +317,12 @@ std::string Sandbox::transfers(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return transfers_->transfersOf(email);
+}
+
+std::optional<std::pair<std::string, std::string>> Sandbox::cardPhone(const std::string& email, std::int64_t cardId)
+{
+    std::lock_guard lock(mutex_);
+    return cardPhone_->cardPhone(email, cardId);
 }
 
 std::string Sandbox::exchanges(const std::string& email)

@@ -51,14 +51,15 @@ std::string cardStyle(const std::string& face, const std::string& color, const s
     return style.dump();
 }
 
-// The detail page's rows of the demo account's first card: its card data, PIN and lock, with
-// icons that ship with the app.
+// The detail page's rows of the demo account's first card: its card data, PIN, lock and phone
+// number, with icons that ship with the app.
 nlohmann::json firstCardOperations()
 {
     return nlohmann::json::array({
         {{"icon", "icon_operation_cvv"}, {"title", "Card Data"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
         {{"icon", "icon_operation_activate"}, {"title", "Change PIN"}, {"router", "zimbrook://vip.route/zimbrook/card/update/pin"}, {"local", true}},
         {{"icon", "icon_operation_unlock"}, {"title", "Lock Card"}, {"router", "zimbrook://vip.route/zimbrook/card/update/lock"}, {"local", true}},
+        {{"icon", "icon_profile_phone"}, {"title", "Change Phone"}, {"router", "zimbrook://vip.route/zimbrook/card/update/phone"}, {"local", true}},
     });
 }
 

@@ -15,8 +15,8 @@
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
 // lines. The sign-up form and its agreement popup are drawn in Chinese as well, and so are the
 // wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp),
-// the transfer screens (TransferPages.hpp) and the exchange with its records
-// (ExchangePages.hpp). It keeps its language choice in a data folder of its own inside the
+// the transfer screens (TransferPages.hpp), the exchange with its records (ExchangePages.hpp)
+// and the card phone page (CardPhonePages.hpp). It keeps its language choice in a data folder of its own inside the
 // output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
@@ -45,6 +45,7 @@
 #include "examples/app-gallery/CardDetailPages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/ReceiveCodePages.hpp"
+#include "examples/app-gallery/CardPhonePages.hpp"
 #include "examples/app-gallery/ExchangePages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
@@ -542,6 +543,7 @@ int main(int argc, char** argv)
     written = writeReceiveCodePages(folder, writeScreen) && written;
     written = writeTransferPages(folder, writeScreen) && written;
     written = writeExchangePages(folder, writeScreen) && written;
+    written = writeCardPhonePages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
