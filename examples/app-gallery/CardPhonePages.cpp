@@ -35,7 +35,7 @@ std::function<void(UIViewController&)> filledIn(DevServer& server)
         }
         settleLoads(1);
         code->field()->typeForTesting(server.sandbox().lastCode("+86-13800000000", "PHONE"));
-        page->view()->endEditing(true);
+        code->field()->resignFirstResponder();
         RunLoop::main().advance(3); // the countdown has run a little
     };
 }
