@@ -14,19 +14,7 @@
 
 namespace {
 
-class CardPhoneJourney : public AccountJourney {
-protected:
-    std::vector<ReceivedRequest> requestsTo(const std::string& path) const
-    {
-        std::vector<ReceivedRequest> found;
-        for (const auto& request : server->received()) {
-            if (request.path == path) {
-                found.push_back(request);
-            }
-        }
-        return found;
-    }
-};
+class CardPhoneJourney : public AccountJourney {};
 
 TEST_F(CardPhoneJourney, ChangeTheFirstCardsPhoneNumberWithAnSMSCode)
 {

@@ -99,6 +99,16 @@ protected:
         }));
         drain();
     }
+    // The page open and filled, Continue tapped, and the good answer of the verification held.
+    void continueWhileTheVerificationIsHeld()
+    {
+        open();
+        ASSERT_NO_FATAL_FAILURE(fill());
+        server.script("PUT", kVerify, Answer::envelope(200, "").held());
+        synthetic_touches::tap(continueButton());
+        ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
+        drain();
+    }
     // Continue, then every request it started answered.
     void tapContinue()
     {
@@ -220,12 +230,7 @@ TEST_F(CardPhoneTest, ARefusedChangeKeepsTheValuesAndTheNextContinueRepeatsBothS
 
 TEST_F(CardPhoneTest, TheChangeCarriesTheVerifiedNumberEvenWhenItIsEditedMeanwhile)
 {
-    open();
-    ASSERT_NO_FATAL_FAILURE(fill());
-    server.script("PUT", kVerify, Answer::envelope(200, "").held());
-    synthetic_touches::tap(continueButton());
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(continueWhileTheVerificationIsHeld());
     enter(phoneRow(), "13900000000");
     server.releaseHeld();
     ASSERT_TRUE(waitFor([&] { return requestsTo(kChange).size() == 1 && HTTPClient::shared().requestsInFlight() == 0; }));
@@ -268,12 +273,7 @@ TEST_F(CardPhoneTest, TextThatIsNoNumberOrCodeAndAMissingCardSendNothing)
 
 TEST_F(CardPhoneTest, ThePageGoneWhileTheVerificationRunsSendsNothingFurtherAndLeavesNoIndicator)
 {
-    open();
-    ASSERT_NO_FATAL_FAILURE(fill());
-    server.script("PUT", kVerify, Answer::envelope(200, "").held());
-    synthetic_touches::tap(continueButton());
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(continueWhileTheVerificationIsHeld());
     EXPECT_TRUE(anIndicatorShows());
     navigation->popViewController(false);
     page.reset();
