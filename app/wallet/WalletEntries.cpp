@@ -2,8 +2,10 @@
 
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
+#include "app/wallet/WalletDetailViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
 
 #include <algorithm>
@@ -19,6 +21,12 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto confirm = make<TransferConfirmViewController>();
         confirm->transfer = payee;
         Common::push(confirm);
+    };
+    openers->receiveCode = [] { Common::push(make<CodeViewController>()); };
+    openers->assetDetail = [](const AssetBalanceModel& asset) {
+        auto detail = make<WalletDetailViewController>();
+        detail->setAsset(asset);
+        Common::push(detail);
     };
     return openers;
 }
