@@ -167,6 +167,16 @@ CREATE TABLE card_secrets (
 ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
 ALTER TABLE accounts ADD COLUMN registered_at INTEGER;
 )"},
+        // The fund flows of wallet assets, one row per movement (SandboxFundFlow.hpp).
+        {15, R"(
+CREATE TABLE fund_flows (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  asset_id INTEGER NOT NULL, at INTEGER NOT NULL, kind TEXT NOT NULL, title TEXT NOT NULL,
+  amount TEXT NOT NULL, status TEXT NOT NULL, remain TEXT NOT NULL
+);
+CREATE INDEX fund_flows_by_month ON fund_flows (account, asset_id, at);
+)"},
     };
     return list;
 }

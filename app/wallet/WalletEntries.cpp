@@ -2,6 +2,7 @@
 
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/wallet/AssetsRecordsViewController.hpp"
 #include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
@@ -27,6 +28,11 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto detail = make<WalletDetailViewController>();
         detail->setAsset(asset);
         Common::push(detail);
+    };
+    openers->records = [](const std::optional<AssetBalanceModel>& asset) {
+        auto records = make<AssetsRecordsViewController>();
+        records->asset = asset;
+        Common::push(records);
     };
     return openers;
 }
