@@ -96,7 +96,8 @@ nlohmann::json pageData(SandboxState& state, std::int64_t account, const Query& 
 nlohmann::json totalsData(SandboxState& state, std::int64_t account, const Query& query)
 {
     Statement rows(state.store.handle(),
-                   "SELECT amount FROM fund_flows WHERE account = ? AND asset_id = ? AND at >= ? AND at < ?",
+                   "SELECT amount FROM fund_flows WHERE account = ? AND asset_id = ? AND at >= ? AND at < ? "
+                   "AND status <> 'FAILURE'",
                    {account, query.asset.assetId, query.from, query.to});
     Decimal income;
     Decimal spend;

@@ -13,7 +13,8 @@
 // 1. An asset the account does not have, or a month that does not read: a refusal. Reads only.
 //
 // GET "/asset/incomeAndSpend" ("assetId", "yearMonth"): {"amountIncome": the sum of the month's
-// positive amounts, "amountSpend": the sum of its negative ones without sign, "symbol",
+// positive amounts, "amountSpend": the sum of its negative ones without sign (failed rows moved
+// no money and count in neither), "symbol",
 // "currency", "assetId", "icon"} as exact decimals ("0" for none). Refusals as above. Reads only.
 #include "devserver/BehaviourTable.hpp"
 #include "platform/foundation/Decimal.hpp"
