@@ -7,6 +7,7 @@
 #include "devserver/SandboxCardPhone.hpp"
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
+#include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxCredentials.hpp"
 #include "devserver/SandboxExchange.hpp"
@@ -36,6 +37,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       cardSecrets_(std::make_unique<SandboxCardSecrets>(*state_, table_)),
       wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
       transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
+      fundFlows_(std::make_unique<SandboxFundFlow>(*state_, table_)),
       funding_(std::make_unique<SandboxFunding>(*state_, table_)),
       invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),

@@ -45,6 +45,7 @@ class SandboxCardSecrets;
 class SandboxWallet;
 class SandboxInvites;
 class SandboxTransfers;
+class SandboxFundFlow;
 class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
@@ -181,6 +182,9 @@ public:
     // command runs in one transaction, and an answer beginning with "error: " changed nothing.
     std::string operatorCommand(const std::string& line);
 
+    // The fund flows of wallet assets: seeds and readers for tests (SandboxFundFlow.hpp).
+    SandboxFundFlow& fundFlows() { return *fundFlows_; }
+
     // The peer's clock now, in milliseconds since 1970 (what it stamps records with).
     std::int64_t now();
 
@@ -206,6 +210,7 @@ private:
     std::unique_ptr<SandboxCardSecrets> cardSecrets_;
     std::unique_ptr<SandboxWallet> wallet_;
     std::unique_ptr<SandboxTransfers> transfers_;
+    std::unique_ptr<SandboxFundFlow> fundFlows_;
     std::unique_ptr<SandboxFunding> funding_;
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;

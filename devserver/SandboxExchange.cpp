@@ -1,6 +1,7 @@
 #include "devserver/SandboxExchange.hpp"
 
 #include "devserver/Money.hpp"
+#include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -42,19 +43,6 @@ std::optional<AssetSide> accountAsset(SandboxState& state, std::int64_t account,
 Answer refused(const std::string& reason)
 {
     return Answer::envelope(kParamError, reason);
-}
-
-// The fund-flow row of one side of an exchange: the signed amount and the balance after it.
-void writeFundFlow(SandboxState& state, std::int64_t account, const AssetSide& side, const std::string& amount,
-                   std::int64_t time)
-{
-    const std::string remain = balanceOf(state.store, side.ref).value_or(Decimal()).stringValue();
-    Statement(state.store.handle(),
-              "INSERT INTO asset_fund_flows (account, asset_id, amount, amount_remain, currency, decimal_places, icon, "
-              "status, symbol, time, title, user_id) VALUES (?, ?, ?, ?, ?, ?, ?, 'SUCCESS', ?, ?, 'Exchange', ?)",
-              {account, side.assetId, amount, remain, side.currency, side.decimalPlaces, side.icon, side.symbol, time,
-               account})
-        .run();
 }
 
 } // namespace
@@ -121,8 +109,8 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
               {account, now, debit->stringValue(), from->assetId, from->currency, credit.stringValue(), to->assetId,
                to->currency})
         .run();
-    writeFundFlow(state_, account, *from, (-*debit).stringValue(), now);
-    writeFundFlow(state_, account, *to, "+" + credit.stringValue(), now);
+    writeFundFlow(state_.store, from->ref.row, now, "EXCHANGE", "Exchange", -*debit);
+    writeFundFlow(state_.store, to->ref.row, now, "EXCHANGE", "Exchange", credit);
     return Answer::envelope(kSuccess, "",
                             dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
 }

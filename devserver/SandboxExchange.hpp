@@ -1,7 +1,7 @@
 #pragma once
 // The sandbox's exchange between two wallet assets of one account: table exchanges (one row per
 // exchange: the time, what was paid and what was received, as exact decimal texts) and the
-// fund-flow rows of both assets (table asset_fund_flows, the fund-flow record's fields).
+// fund-flow rows of both assets (writeFundFlow, kind "EXCHANGE", SandboxFundFlow.hpp).
 //
 // GET "/currency/rate" ("toCurrency", "fromCurrency"): the seeded rate record of exactly that
 // pair (SandboxState::currencyRates, the same for every account); a pair it does not know is a

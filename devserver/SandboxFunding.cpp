@@ -1,6 +1,7 @@
 #include "devserver/SandboxFunding.hpp"
 
 #include "devserver/Money.hpp"
+#include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -107,6 +108,14 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
                                   : exchangeMoney(state.store, from->ref, debit, to->ref, credit, note);
     switch (result) {
     case MoveResult::moved:
+        // The wallet's side of the movement in its fund flows: a top-up of a card pays out of
+        // the asset, a withdraw from a card tops the asset up.
+        for (const auto& [side, amount, kind, title] :
+             {std::tuple{*from, -debit, "PAYOUT", "Card top-up"}, std::tuple{*to, credit, "TOPUP", "Card withdrawal"}}) {
+            if (side.ref.holder == BalanceRef::Holder::asset) {
+                writeFundFlow(state.store, side.ref.row, state.now(), kind, title, amount);
+            }
+        }
         return Answer::envelope(kSuccess, "",
                                 dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
     case MoveResult::beyondBalance:

@@ -2,6 +2,7 @@
 
 #include "devserver/Money.hpp"
 #include "devserver/SandboxAccounts.hpp"
+#include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -142,6 +143,14 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
         return refused("The transfer could not be made"); // not reached after the checks above
     }
     const std::string amountText = request.field("fromAmount").value_or("");
+    Statement names(store.handle(), "SELECT a.email, a.nickname, b.email, b.nickname FROM accounts a, accounts b "
+                                    "WHERE a.id = ? AND b.id = ?", {payer, payee});
+    names.step();
+    const auto name = [&](int column) {
+        return nicknameOf(names.text(column), names.isNull(column + 1) ? std::nullopt : std::optional(names.text(column + 1)));
+    };
+    writeFundFlow(store, from.row, state_.now(), "TRANSFER", "Transfer to " + name(2), -*amount);
+    writeFundFlow(store, to->row, state_.now(), "TRANSFER", "Transfer from " + name(0), *amount);
     Statement(store.handle(),
               "INSERT INTO transfers (payer, payee, asset_id, currency, amount, at) VALUES (?, ?, ?, ?, ?, ?)",
               {payer, payee, assetId, currency, amount->stringValue(), state_.now()})

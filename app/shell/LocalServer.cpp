@@ -1,5 +1,6 @@
 #include "app/shell/LocalServer.hpp"
 
+#include "app/shell/DemoFundFlows.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/FileStore.hpp"
@@ -205,6 +206,7 @@ void seedDemoState(devserver::Sandbox& sandbox)
             R"({"assetId":3,"balance":"45.10","currency":"EUR","decimalPlaces":2,"defaultAsset":false,)"
             R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])");
         sandbox.setAddresses(email, demoAddresses());
+        seedDemoFundFlows(sandbox, email, sandbox.now());
     }
     seedFirstCardOperations(sandbox, email);
     // Bob, whom the demo account has paid once: its recent payee.

@@ -24,6 +24,7 @@
 #include "app/wallet/PayeeInfoView.hpp"
 #include "app/wallet/ReceiveCode.hpp"
 #include "app/wallet/TransferViewController.hpp"
+#include "app/wallet/WalletEntries.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -42,9 +43,11 @@ void TransferConfirmViewController::viewDidLoad()
 void TransferConfirmViewController::setupViews()
 {
     setTitle(RS::transfer());
-    // The records screen lands with its own feature; until then Record opens nothing.
-    navigationItem()->setRightBarButtonItem(
-        make<UIBarButtonItem>(textButton(RS::record(), {.textColor = Color::text(), .font = UIFontExt::roboto(14)})));
+    // Record: the fund-flow records without an asset.
+    navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>(
+        textButton(RS::record(), {.textColor = Color::text(),
+                                  .font = UIFontExt::roboto(14),
+                                  .action = [] { openEntry(walletOpeners().records, std::nullopt); }})));
 
     titleLabel_ = chain<UILabel>().text(RS::payee_Email_UID()).textColor(Color::text()).font(UIFontExt::roboto_medium(16));
     payee_ = make<PayeeInfoView>();

@@ -30,9 +30,11 @@ void TransferViewController::viewDidLoad()
 void TransferViewController::setupViews()
 {
     setTitle(RS::transfer());
-    // The records screen lands with its own feature; until then Record opens nothing.
-    navigationItem()->setRightBarButtonItem(
-        make<UIBarButtonItem>(textButton(RS::record(), {.textColor = Color::text(), .font = UIFontExt::roboto(14)})));
+    // Record: the fund-flow records without an asset.
+    navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>(
+        textButton(RS::record(), {.textColor = Color::text(),
+                                  .font = UIFontExt::roboto(14),
+                                  .action = [] { openEntry(walletOpeners().records, std::nullopt); }})));
 
     auto scan = make<UIButton>(UIButtonType::custom);
     scan->setFrame({0, 0, 52, 56});

@@ -12,8 +12,8 @@
 //
 // The scan button asks walletOpeners().scanWithResult for a scanner (nothing until it exists)
 // and hands it `scanned`: a receive code (ReceiveCode::read) writes its payee's id into the
-// field, any other text is written as read. The block holds the screen weakly. The Record
-// entry opens nothing until the records screen lands.
+// field, any other text is written as read. The block holds the screen weakly. Record opens
+// the fund-flow records without an asset (walletOpeners().records).
 #include "app/base/controller/BaseViewController.hpp"
 
 #include <memory>

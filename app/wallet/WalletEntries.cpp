@@ -3,8 +3,11 @@
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/wallet/ExchangeViewController.hpp"
+#include "app/wallet/AssetsRecordsViewController.hpp"
+#include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
+#include "app/wallet/WalletDetailViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
 
 #include <algorithm>
@@ -21,6 +24,17 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto confirm = make<TransferConfirmViewController>();
         confirm->transfer = payee;
         Common::push(confirm);
+    };
+    openers->receiveCode = [] { Common::push(make<CodeViewController>()); };
+    openers->assetDetail = [](const AssetBalanceModel& asset) {
+        auto detail = make<WalletDetailViewController>();
+        detail->setAsset(asset);
+        Common::push(detail);
+    };
+    openers->records = [](const std::optional<AssetBalanceModel>& asset) {
+        auto records = make<AssetsRecordsViewController>();
+        records->asset = asset;
+        Common::push(records);
     };
     return openers;
 }

@@ -1,12 +1,10 @@
 #include "app/wallet/WalletViewController.hpp"
 
 #include "app/extensions/CommonOperationButtons.hpp"
-#include "app/extensions/IntColor.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonPlacement.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
-#include "app/extensions/UIViewStyling.hpp"
 #include "app/network/API.hpp"
 #include "app/network/APIManager.hpp"
 #include "app/network/CommonNetwork.hpp"
@@ -16,6 +14,7 @@
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletEntries.hpp"
 #include "app/wallet/WalletSendAgainView.hpp"
+#include "app/wallet/WalletShadow.hpp"
 #include "platform/foundation/DispatchGroup.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -25,16 +24,6 @@
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 #include <cstddef>
-
-namespace {
-
-// The shadow of the button card and of the tiles.
-MakeShadowOptions cardShadow()
-{
-    return {.color = asUIColor(0x06162F).withAlphaComponent(0.04), .radius = 6, .offset = {0, 6}, .opacity = 1};
-}
-
-} // namespace
 
 const std::shared_ptr<WalletSendAgainView>& WalletViewController::sendAgainView()
 {
@@ -202,13 +191,13 @@ void WalletViewController::viewDidLayoutSubviews()
         tableHeaderView->layoutIfNeeded(); // the header's views first: the shadows take their bounds
     }
     if (buttonContainer_) {
-        makeShadow(*buttonContainer_, cardShadow());
+        makeShadow(*buttonContainer_, walletPanelShadow());
     }
     for (const auto& button : buttons_) {
         adjust(*button, UIButtonPosition::bottom, 8);
     }
     for (const auto& tile : assetsViews_) {
-        makeShadow(*tile, cardShadow());
+        makeShadow(*tile, walletPanelShadow());
     }
     if (qrcodeButton_) {
         adjust(*qrcodeButton_, UIButtonPosition::right, 10);

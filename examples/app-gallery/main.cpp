@@ -49,6 +49,7 @@
 #include "examples/app-gallery/ExchangePages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
+#include "examples/app-gallery/WalletDetailPages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -545,6 +546,7 @@ int main(int argc, char** argv)
     written = writeExchangePages(folder, writeScreen) && written;
     written = writeCardPhonePages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
+    written = writeWalletDetailPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -30,6 +30,7 @@
 #include "app/wallet/model/CryptoWithdrawInfoModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/ExchangeRecordsModel.hpp"
+#include "app/wallet/model/IncomeAndSpendModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
@@ -51,7 +52,8 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            CardStyleInfo, CardModel, CardTypeModel, CardOperation, CardCvvModel,
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
                            RunInfo, AddressDetailModel, InviterModel, InviteRecordsModel, ServiceModel,
-                           TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel, ExchangeRecordsModel>;
+                           TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel, ExchangeRecordsModel,
+                           IncomeAndSpendModel>;
 
 // Every number of the tree converts without fault; a whole number that fits is written back as
 // its own text, and the text of any number makes the same number again.

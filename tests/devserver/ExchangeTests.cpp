@@ -70,7 +70,7 @@ protected:
     std::vector<std::string> fundFlows()
     {
         devserver::Statement rows(sandbox.storeForTesting().handle(),
-                                  "SELECT asset_id, amount, amount_remain FROM asset_fund_flows ORDER BY row_id");
+                                  "SELECT asset_id, amount, remain FROM fund_flows ORDER BY id");
         std::vector<std::string> flows;
         while (rows.step() == SQLITE_ROW) {
             flows.push_back(std::to_string(rows.integer(0)) + " " + rows.text(1) + " " + rows.text(2));
@@ -105,7 +105,7 @@ TEST_F(Exchange, AConvertMovesTheAmountAndItsProductRoundedDownAndRecordsIt)
     answer = convert("1", "1.99", "3");
     EXPECT_EQ(answer["data"]["amount"], "1.83");
     EXPECT_EQ(balances(), (std::vector<std::string>{"18.01", "22.498", "6.83"}));
-    EXPECT_EQ(fundFlows(), (std::vector<std::string>{"1 -10 20", "2 +9.998 22.498", "1 -1.99 18.01", "3 +1.83 6.83"}));
+    EXPECT_EQ(fundFlows(), (std::vector<std::string>{"1 -10 20", "2 9.998 22.498", "1 -1.99 18.01", "3 1.83 6.83"}));
 
     const auto records = nlohmann::json::parse(sandbox.exchanges(kAnn));
     ASSERT_EQ(records.size(), 2u);
