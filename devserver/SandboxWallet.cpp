@@ -46,6 +46,9 @@ SandboxWallet::SandboxWallet(SandboxState& state, BehaviourTable& table) : state
               }});
     table.add("GET", "/currency/allRates",
               {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", state_.currencyRates); }});
+    table.add("GET", "/currency/rate", {[this](const ReceivedRequest& request, const std::string&) {
+                  return currencyRate(request);
+              }});
 }
 
 bool SandboxWallet::setAssets(const std::string& email, const std::string& assetsJson)
@@ -81,6 +84,20 @@ std::optional<std::string> SandboxWallet::assetBalanceText(const std::string& em
         return std::nullopt;
     }
     return row.text(0);
+}
+
+// The seeded rate of the pair as {currencyFrom, currencyTo, value}.
+Answer SandboxWallet::currencyRate(const ReceivedRequest& request)
+{
+    const auto rate = seededRateRecord(state_.currencyRates, request.queryValue("fromCurrency").value_or(""),
+                                       request.queryValue("toCurrency").value_or(""));
+    if (!rate) {
+        return Answer::envelope(kParamError, "rate not found");
+    }
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"currencyFrom", fieldText(*rate, "currencyFrom")},
+                                    {"currencyTo", fieldText(*rate, "currencyTo")},
+                                    {"value", fieldText(*rate, "value")}}));
 }
 
 // The asset becomes the one default asset of the account.

@@ -2,7 +2,8 @@
 // The sandbox's wallet: one row per account and currency (table assets: the asset record's
 // fields as columns, the balance as exact decimal text), the asset list, the default asset,
 // and the currency rates (a server-wide list no request changes, kept in memory in the shared
-// state and seeded per run).
+// state and seeded per run). GET "/currency/rate" answers one pair of them as {currencyFrom,
+// currencyTo, value}: "1" within one currency, 401 "rate not found" for a pair without a rate.
 #include "devserver/BehaviourTable.hpp"
 
 #include <optional>
@@ -28,6 +29,7 @@ public:
     std::optional<std::string> assetBalanceText(const std::string& email, const std::string& currency);
 
 private:
+    Answer currencyRate(const ReceivedRequest& request);
     Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
 
     SandboxState& state_;

@@ -166,7 +166,7 @@ nlohmann::json demoProduct(std::int64_t id, const std::string& name, const std::
 std::string demoCardProducts()
 {
     return nlohmann::json::array({
-                                     demoProduct(1, "Vorlix Blue", "VIRTUAL", "0.00", cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
+                                     demoProduct(1, "Vorlix Blue", "VIRTUAL", "5.00", cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
                                      demoProduct(2, "Vorlix Black", "PHYSICAL", "9.90", cardStyle("black", "#FFD9B25F", "#B3D9B25F")),
                                      demoProduct(3, "Vorlix Basic", "VIRTUAL", "0.00", ""),
                                  })
