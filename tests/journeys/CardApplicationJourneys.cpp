@@ -11,7 +11,7 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "platform/foundation/Json.hpp"
-#include "platform/ui/controllers/UIApplication.hpp"
+#include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/journeys/AccountJourney.hpp"
@@ -44,7 +44,7 @@ TEST_F(CardApplicationJourney, ApplyForACardFromTheAddButtonAndFindItInTheCardLi
 
     // 1: the card tab shows the demo card.
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    EXPECT_TRUE(journey->shows("4081")) << journey->describe();
+    EXPECT_TRUE(journey->shows("DEMO USER")) << journey->describe();
 
     // 2-3: the add button, then "Apply immediately": the form with the fee in USD.
     ASSERT_TRUE(journey->tapImage("icon_add_round_circle"));
@@ -60,7 +60,10 @@ TEST_F(CardApplicationJourney, ApplyForACardFromTheAddButtonAndFindItInTheCardLi
     // 4: the embossed name and the suffix, then Apply.
     ASSERT_TRUE(journey->type("john", "Only English letters are supported."));
     EXPECT_TRUE(journey->shows("JOHN")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->scrollTo("Upload card picture (Optional)"));
     ASSERT_TRUE(journey->type("1234", "Enter the last 4 digits or the full 16 digits"));
+    ASSERT_TRUE(journey->tap("Done"));
     ASSERT_TRUE(journey->tap("Apply"));
 
     // 5: back at the card tab's root, the list holding the new card.
