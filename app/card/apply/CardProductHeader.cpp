@@ -13,6 +13,8 @@
 #include "app/extensions/UIImageViewRemoteImage.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/URL.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -105,8 +107,11 @@ CardProductSheet addProductSheet(UIView& header, UIView& topRow, CardProductShee
 
 void showProductBackground(const std::shared_ptr<UIImageView>& background, const std::optional<CardTypeModel>& product)
 {
-    const bool styled = product && product->u_styleConfig;
-    setImageUrl(background, styled ? std::optional(product->u_styleConfig->background) : std::nullopt);
+    if (product && product->u_styleConfig) {
+        setImageUrl(background, product->u_styleConfig->background);
+    } else {
+        RemoteImageLoader::shared().setImage(background, std::nullopt); // no address: the view is cleared
+    }
 }
 
 UIColor productButtonColor(const std::optional<CardStyleInfo>& style)

@@ -12,6 +12,8 @@
 #include "app/card/view/CardsSelectView.hpp"
 #include "app/card/view/EquityView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/UIColorImage.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
@@ -20,6 +22,7 @@
 #include "devserver/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/JsonMapping.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -114,7 +117,7 @@ protected:
     // Delivers a picture for every load of that address.
     static void deliverPicture(const std::string& url)
     {
-        RemoteImageLoader::shared().deliver(URL::string(url).value(), asImage(UIColor::red()));
+        RemoteImageLoader::shared().deliver(URL::fromString(url).value(), asImage(UIColor::red()));
     }
 
     std::shared_ptr<UIViewController> opener;
@@ -204,7 +207,7 @@ TEST_F(CardProductPagesTest, WithoutProductsTheHeaderStaysBlackAndBothButtonsDoN
         }
         EXPECT_FALSE(background(page)->image());
         EXPECT_EQ(background(page)->backgroundColor(), UIColor::black());
-        EXPECT_EQ(picker(page)->collection()->numberOfItemsInSection(0), 0);
+        EXPECT_EQ(picker(page)->collection()->numberOfItems(0), 0);
         const auto routed = Router::lastRoutedUrlForTesting();
         synthetic_touches::tap(findButton(page->view(), landing ? "Apply immediately" : "Apply"));
         synthetic_touches::tap(findButton(page->view(), "Check progress"));
@@ -289,9 +292,8 @@ TEST_F(CardProductPagesTest, TheLandingPageShowsThePickedProductAndItsMenuOnlyTh
     }
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_TRUE(findLabel(landing->view(), "Apply"));
-    auto more = find<UIButton>(landing->view(), [](const UIButton& b) { return b.currentImage() == RI::icon_more(); });
-    ASSERT_TRUE(more);
-    EXPECT_TRUE(more->isHidden());
+    EXPECT_FALSE(find<UIButton>(landing->view(), [](const UIButton& b) { return b.currentImage() == RI::icon_more(); }))
+        << "the more button is never seen";
 
     deliverPicture(kBackground1);
     EXPECT_TRUE(background(landing)->image());
@@ -320,7 +322,7 @@ TEST_F(CardProductPagesTest, TheLandingPageShowsThePickedProductAndItsMenuOnlyTh
     for (const char* title : {"Progress query", "Recommended gifts", "Q&A"}) {
         auto label = findLabel(menu, title);
         ASSERT_TRUE(label) << title;
-        rows.push_back(label->convert(CGPoint{}, menu).y);
+        rows.push_back(label->convertPoint(CGPoint{}, menu.get()).y);
     }
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
     landing->moreAction();
