@@ -193,6 +193,17 @@ CREATE TABLE fund_flows (
 );
 CREATE INDEX fund_flows_by_month ON fund_flows (account, asset_id, at);
 )"},
+        // Each card application as sent, beside the card it made (SandboxCardApplications.hpp).
+        {18, R"(
+CREATE TABLE card_applications (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  card_id INTEGER NOT NULL,
+  category_id INTEGER, pay_asset_id INTEGER, issuing_fee TEXT, card_suffix TEXT, embossed_name TEXT,
+  need_delivery INTEGER, address_id INTEGER, client_card_photo TEXT
+);
+CREATE INDEX card_applications_by_account ON card_applications(account);
+)"},
     };
     return list;
 }

@@ -3,6 +3,7 @@
 #include "devserver/Money.hpp"
 #include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxAddresses.hpp"
+#include "devserver/SandboxCardApplications.hpp"
 #include "devserver/SandboxBills.hpp"
 #include "devserver/SandboxCardPhone.hpp"
 #include "devserver/SandboxCardSecrets.hpp"
@@ -42,6 +43,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
+      cardApplications_(std::make_unique<SandboxCardApplications>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
       operator_(std::make_unique<SandboxOperator>(*state_, *identity_)),
       exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
@@ -253,6 +255,12 @@ std::string Sandbox::addresses(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return addresses_->addresses(email);
+}
+
+std::string Sandbox::cardApplications(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return cardApplications_->cardApplications(email);
 }
 
 std::string Sandbox::identityStatus(const std::string& email)

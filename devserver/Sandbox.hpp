@@ -7,7 +7,8 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone, SandboxCardApplications),
+// each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -49,6 +50,7 @@ class SandboxFundFlow;
 class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
+class SandboxCardApplications;
 class SandboxOperator;
 class SandboxCredentials;
 class SandboxExchange;
@@ -138,6 +140,8 @@ public:
     // The account's addresses as stored, oldest first: a JSON array of records with "id",
     // "default" and "country" as its code.
     std::string addresses(const std::string& email);
+    // The account's card applications as sent, oldest first (SandboxCardApplications.hpp).
+    std::string cardApplications(const std::string& email);
 
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
@@ -215,6 +219,7 @@ private:
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
+    std::unique_ptr<SandboxCardApplications> cardApplications_;
     std::unique_ptr<SandboxCredentials> credentials_;
     std::unique_ptr<SandboxOperator> operator_;
     std::unique_ptr<SandboxExchange> exchange_;

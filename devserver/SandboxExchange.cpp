@@ -61,11 +61,14 @@ Answer SandboxExchange::rate(const ReceivedRequest& request)
 {
     const std::string from = request.queryValue("fromCurrency").value_or("");
     const std::string to = request.queryValue("toCurrency").value_or("");
-    const auto record = state_.rateRecord(from, to);
+    const auto record = seededRateRecord(state_.currencyRates, from, to);
     if (!record) {
-        return refused("No rate from " + from + " to " + to);
+        return refused("rate not found");
     }
-    return Answer::envelope(kSuccess, "", dumped(*record));
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"currencyFrom", fieldText(*record, "currencyFrom")},
+                                    {"currencyTo", fieldText(*record, "currencyTo")},
+                                    {"value", fieldText(*record, "value")}}));
 }
 
 Answer SandboxExchange::convert(const ReceivedRequest& request, const std::string& email)
@@ -79,9 +82,8 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
     if (from->assetId == to->assetId) {
         return refused("Choose two different assets");
     }
-    const auto record = state_.rateRecord(from->currency, to->currency);
-    const Decimal rate = record ? Decimal::fromString(fieldText(*record, "value")) : Decimal();
-    if (rate.isNaN() || rate <= Decimal()) {
+    const auto rate = seededRate(state_.currencyRates, from->currency, to->currency);
+    if (!rate) {
         return refused("No rate from " + from->currency + " to " + to->currency);
     }
     const std::string amountText = request.field("fromAmount").value_or("");
@@ -89,7 +91,7 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
     if (!debit) {
         return refused("Enter an amount above zero");
     }
-    const Decimal credit = (*debit * rate).rounded(static_cast<int>(to->decimalPlaces), RoundingMode::down);
+    const Decimal credit = (*debit * *rate).rounded(static_cast<int>(to->decimalPlaces), RoundingMode::down);
     switch (exchangeMoney(state_.store, from->ref, *debit, to->ref, credit, "exchange")) {
     case MoveResult::moved:
         break;

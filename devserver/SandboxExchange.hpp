@@ -3,9 +3,10 @@
 // exchange: the time, what was paid and what was received, as exact decimal texts) and the
 // fund-flow rows of both assets (writeFundFlow, kind "EXCHANGE", SandboxFundFlow.hpp).
 //
-// GET "/currency/rate" ("toCurrency", "fromCurrency"): the seeded rate record of exactly that
-// pair (SandboxState::currencyRates, the same for every account); a pair it does not know is a
-// refusal (401) with a message. It writes nothing.
+// GET "/currency/rate" ("toCurrency", "fromCurrency"): {currencyFrom, currencyTo, value} of the
+// seeded rate of exactly that pair (SandboxState::currencyRates, the same for every account;
+// "1" within one currency); a pair it does not know is a refusal, 401 "rate not found". It
+// writes nothing.
 //
 // POST "/exchange/convert" ("fromAssetId", "fromAmount", "toAssetId"), a money row (`once`):
 // both assets must be the account's and different, the pair of their currencies must have a

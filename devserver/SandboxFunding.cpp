@@ -24,15 +24,6 @@ struct Side {
     std::int64_t decimalPlaces = 0;
 };
 
-std::optional<std::int64_t> integerField(const ReceivedRequest& request, const char* key)
-{
-    const auto text = request.field(key);
-    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos || text->size() > 18) {
-        return std::nullopt;
-    }
-    return std::stoll(*text);
-}
-
 // The account's ACTIVE card of that cardAssetId.
 std::optional<Side> activeCard(SandboxState& state, std::int64_t account, std::optional<std::int64_t> cardAssetId)
 {
@@ -63,29 +54,6 @@ std::optional<Side> walletAsset(SandboxState& state, std::int64_t account, std::
     return Side{{BalanceRef::Holder::asset, asset.integer(0)}, asset.text(1), asset.integer(2)};
 }
 
-// Digits with at most one "." among or around them ("12", "12.", ".5", "0.25"): the amount
-// texts the app's filter lets through. Signs, exponents and trailing text are no amount.
-bool isAmountText(const std::string& text)
-{
-    const auto dot = text.find('.');
-    return text.find_first_not_of("0123456789.") == std::string::npos && text.find('.', dot + 1) == std::string::npos &&
-           text != "." && !text.empty();
-}
-
-// Units of `to` per unit of `from`: 1 within one currency, else the seeded rate.
-std::optional<Decimal> rate(const SandboxState& state, const std::string& from, const std::string& to)
-{
-    if (from == to) {
-        return Decimal(1);
-    }
-    const auto record = state.rateRecord(from, to);
-    if (!record) {
-        return std::nullopt;
-    }
-    const Decimal value = Decimal::fromString(fieldText(*record, "value"));
-    return value.isNaN() || value <= Decimal() ? std::nullopt : std::optional(value);
-}
-
 // Moves the amount of the request's "fromAmount" from one side to the other.
 Answer fund(SandboxState& state, const ReceivedRequest& request, const std::optional<Side>& from,
             const std::optional<Side>& to, const char* note)
@@ -98,7 +66,7 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
     if (debit.isNaN() || debit <= Decimal()) {
         return Answer::envelope(kParamError, "Enter an amount above zero");
     }
-    const auto units = rate(state, from->currency, to->currency);
+    const auto units = seededRate(state.currencyRates, from->currency, to->currency);
     if (!units) {
         return Answer::envelope(kParamError, "No rate from " + from->currency + " to " + to->currency);
     }

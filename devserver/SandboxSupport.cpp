@@ -113,4 +113,45 @@ std::int64_t pageField(const ReceivedRequest& request, const char* key)
     }
 }
 
+std::optional<std::int64_t> integerField(const ReceivedRequest& request, const char* key)
+{
+    const auto text = request.field(key);
+    if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos || text->size() > 18) {
+        return std::nullopt;
+    }
+    return std::stoll(*text);
+}
+
+bool isAmountText(const std::string& text)
+{
+    const auto dot = text.find('.');
+    return text.find_first_not_of("0123456789.") == std::string::npos && text.find('.', dot + 1) == std::string::npos &&
+           text != "." && !text.empty();
+}
+
+std::optional<nlohmann::json> seededRateRecord(const std::string& ratesJson, const std::string& from,
+                                               const std::string& to)
+{
+    if (from == to) {
+        return nlohmann::json{{"currencyFrom", from}, {"currencyTo", to}, {"value", "1"}};
+    }
+    const auto rates = objectArray(ratesJson);
+    for (const auto& rate : rates ? *rates : nlohmann::json::array()) {
+        if (fieldText(rate, "currencyFrom") == from && fieldText(rate, "currencyTo") == to) {
+            return rate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Decimal> seededRate(const std::string& ratesJson, const std::string& from, const std::string& to)
+{
+    const auto record = seededRateRecord(ratesJson, from, to);
+    if (!record) {
+        return std::nullopt;
+    }
+    const Decimal value = Decimal::fromString(fieldText(*record, "value"));
+    return value.isNaN() || value <= Decimal() ? std::nullopt : std::optional(value);
+}
+
 } // namespace devserver::sandbox

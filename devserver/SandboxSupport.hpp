@@ -4,6 +4,8 @@
 #include "devserver/ReceivedRequest.hpp"
 #include "platform/foundation/Decimal.hpp"
 
+#include "platform/foundation/Decimal.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -51,5 +53,17 @@ std::int64_t pageField(const ReceivedRequest& request, const char* key);
 std::optional<Decimal> amountAboveZero(const std::string& text);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.
 std::string fieldText(const nlohmann::json& record, const char* key);
+// A whole number of the body ("cardId"), digits only and at most 18 of them, else nothing.
+std::optional<std::int64_t> integerField(const ReceivedRequest& request, const char* key);
+// Digits with at most one "." among or around them ("12", "12.", ".5", "0.25"): the amount
+// texts the app's filter lets through. Signs, exponents and trailing text are no amount.
+bool isAmountText(const std::string& text);
+// The rate record {currencyFrom, currencyTo, value} of the pair among the seeded rates (a JSON
+// array): {from, to, "1"} within one currency, nothing for a pair without a rate.
+std::optional<nlohmann::json> seededRateRecord(const std::string& ratesJson, const std::string& from,
+                                               const std::string& to);
+// Units of `to` per unit of `from` by seededRateRecord; nothing when its value is no number
+// above zero.
+std::optional<Decimal> seededRate(const std::string& ratesJson, const std::string& from, const std::string& to);
 
 } // namespace devserver::sandbox

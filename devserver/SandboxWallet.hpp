@@ -3,7 +3,7 @@
 // fields as columns, the balance as exact decimal text), the asset list, some of the assets by
 // their ids (GET "/asset/balances", "assetIds" comma-separated), the default asset,
 // and the currency rates (a server-wide list no request changes, kept in memory in the shared
-// state and seeded per run).
+// state and seeded per run; GET "/currency/rate" is the exchange's, SandboxExchange.hpp).
 #include "devserver/BehaviourTable.hpp"
 
 #include <optional>

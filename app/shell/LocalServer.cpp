@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -164,13 +165,35 @@ nlohmann::json demoProduct(std::int64_t id, const std::string& name, const std::
     return product;
 }
 
-// Three products; the last has no style, as a product the server has not dressed yet.
+// The benefits of the premium product, with icons this peer draws.
+nlohmann::json premiumEquities()
+{
+    nlohmann::json equities = nlohmann::json::array();
+    for (const auto& [icon, title, subtitle] :
+         {std::tuple{"USD", "Cashback", "1% on every purchase"}, std::tuple{"EUR", "Travel", "No foreign fees"},
+          std::tuple{"GBP", "Lounge", "Airport lounges"}, std::tuple{"USDT", "Top-up", "Free from USDT"},
+          std::tuple{"HKD", "Support", "Around the clock"}}) {
+        equities.push_back({{"icon", std::string("/files/assets/") + icon + ".png"},
+                            {"title", title},
+                            {"subtitle", subtitle},
+                            {"desc", std::string(title) + ": " + subtitle + "."}});
+    }
+    return equities;
+}
+
+// Three products, each with an issuing fee the demo's balances cover: a delivered premium card
+// with its whole style (header picture, button colour, five benefits), a virtual one, and one
+// without a style, as a product the server has not dressed yet.
 std::string demoCardProducts()
 {
+    nlohmann::json premium = nlohmann::json::parse(cardStyle("black", "#FFD9B25F", "#B3D9B25F"));
+    premium["background"] = "/files/products/premium.png";
+    premium["button_color"] = "#FF8A6A1F";
+    premium["equitys"] = premiumEquities();
     return nlohmann::json::array({
-                                     demoProduct(1, "Vorlix Blue", "VIRTUAL", "0.00", cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
-                                     demoProduct(2, "Vorlix Black", "PHYSICAL", "9.90", cardStyle("black", "#FFD9B25F", "#B3D9B25F")),
-                                     demoProduct(3, "Vorlix Basic", "VIRTUAL", "0.00", ""),
+                                     demoProduct(1, "Vorlix Black", "PHYSICAL", "9.90", premium.dump()),
+                                     demoProduct(2, "Vorlix Blue", "VIRTUAL", "5.00", cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
+                                     demoProduct(3, "Vorlix Basic", "VIRTUAL", "1.00", ""),
                                  })
         .dump();
 }

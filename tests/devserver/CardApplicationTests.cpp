@@ -1,0 +1,197 @@
+// The peer's card applications and its rate of one pair: what an application takes and adds,
+// what is refused with nothing changed, which repeat counts once, and that a second peer on the
+// same file sees the outcome.
+#include "devserver/Sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using devserver::Sandbox;
+
+namespace {
+
+const char* const kAnn = "ann@example.com";
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+class CardApplication : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = std::filesystem::temp_directory_path() /
+                ("vorlix-apply-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
+        removeFiles();
+        sandbox = std::make_unique<Sandbox>(path_.string());
+        ASSERT_TRUE(sandbox->setAssets(kAnn, R"([{"assetId":1,"currency":"USDT","decimalPlaces":2,"balance":"50"},)"
+                                             R"({"assetId":2,"currency":"EUR","decimalPlaces":2,"balance":"12.5"}])"));
+        ASSERT_TRUE(sandbox->setCardProducts(
+            R"([{"id":4,"name":"Blue","type":"PHYSICAL","currency":"USD","decimalPlaces":2,"feeIssuing":"25"},)"
+            R"({"id":5,"name":"Web","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"0"}])"));
+        ASSERT_TRUE(sandbox->setCurrencyRates(R"([{"currencyFrom":"USDT","currencyTo":"USD","value":"1.0002"}])"));
+        token = sandbox->issueToken(kAnn);
+    }
+    void TearDown() override
+    {
+        if (sandbox) {
+            EXPECT_EQ(sandbox->conservationProblems(), std::vector<std::string>{});
+        }
+        sandbox.reset();
+        removeFiles();
+    }
+    void removeFiles()
+    {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::filesystem::remove(path_.string() + suffix);
+        }
+    }
+
+    // The envelope of one application; each is stamped anew, as the app sends them.
+    nlohmann::json apply(Fields fields)
+    {
+        ReceivedRequest request;
+        request.method = "POST";
+        request.path = "/card/apply";
+        request.headers = {{"Authorization", "Bearer " + token}};
+        std::string plain;
+        for (const auto& [key, value] : fields) {
+            plain += (plain.empty() ? "" : "&") + key + "=" + value;
+        }
+        request.plainText = plain;
+        request.fields = std::move(fields);
+        request.body = std::make_shared<const std::string>(plain + "&stamp=" + std::to_string(++stamps));
+        return nlohmann::json::parse(sandbox->answer(request)->body);
+    }
+    nlohmann::json rate(const std::string& from, const std::string& to)
+    {
+        ReceivedRequest request;
+        request.method = "GET";
+        request.path = "/currency/rate";
+        request.headers = {{"Authorization", "Bearer " + token}};
+        request.query = {{"toCurrency", to}, {"fromCurrency", from}};
+        return nlohmann::json::parse(sandbox->answer(request)->body);
+    }
+    nlohmann::json cards() { return nlohmann::json::parse(sandbox->cards(kAnn)); }
+    std::string usdt() { return sandbox->assetBalance(kAnn, "USDT").value_or("-"); }
+
+    std::unique_ptr<Sandbox> sandbox;
+    std::string token;
+    int stamps = 0;
+    std::filesystem::path path_;
+};
+
+const Fields kBlue = {{"categoryId", "4"},      {"payAssetId", "1"},       {"issuingFee", "25.01"},
+                      {"cardSuffix", "1234"},   {"embossedName", "JOHN"}, {"needDelivery", "true"},
+                      {"addressId", "7"}};
+
+TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCardOfTheProduct)
+{
+    const auto answer = apply(kBlue);
+    EXPECT_EQ(answer["code"], 200) << answer.dump();
+    EXPECT_EQ(usdt(), "24.99");
+    const auto list = cards();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["status"], "PENDING_ISSUE");
+    EXPECT_EQ(list[0]["name"], "Blue");
+    EXPECT_EQ(list[0]["type"], "PHYSICAL");
+    EXPECT_TRUE(list[0]["cardId"].is_number_integer());
+    EXPECT_TRUE(list[0]["cardAssetId"].is_number_integer());
+    EXPECT_EQ(nlohmann::json::parse(sandbox->cardApplications(kAnn)),
+              nlohmann::json::parse(R"([{"cardId":)" + list[0]["cardId"].dump() +
+                                    R"(,"categoryId":4,"payAssetId":1,"issuingFee":"25.01","cardSuffix":"1234",)"
+                                    R"("embossedName":"JOHN","needDelivery":true,"addressId":7}])"));
+
+    // A free card of another product, paid with another asset.
+    Fields second = {{"categoryId", "5"}, {"payAssetId", "2"}, {"issuingFee", "0"}, {"needDelivery", "false"}};
+    EXPECT_EQ(apply(second)["code"], 200);
+    EXPECT_EQ(cards().size(), 2u);
+    EXPECT_NE(cards()[0]["cardId"], cards()[1]["cardId"]);
+    EXPECT_NE(cards()[0]["cardAssetId"], cards()[1]["cardAssetId"]);
+    EXPECT_EQ(sandbox->assetBalance(kAnn, "EUR"), "12.5") << "a free card takes nothing";
+}
+
+TEST_F(CardApplication, TheSameApplicationAgainWhileItsCardIsPendingChangesNothing)
+{
+    ASSERT_EQ(apply(kBlue)["code"], 200);
+    const auto answer = apply(kBlue); // stamped anew: not the same bytes
+    EXPECT_EQ(answer["code"], 200);
+    EXPECT_EQ(cards().size(), 1u);
+    EXPECT_EQ(usdt(), "24.99");
+
+    // A changed value is a new application.
+    Fields other = kBlue;
+    other[3].second = "5678";
+    other[2].second = "20";
+    EXPECT_EQ(apply(other)["code"], 200);
+    EXPECT_EQ(cards().size(), 2u);
+    EXPECT_EQ(usdt(), "4.99");
+}
+
+TEST_F(CardApplication, RefusalsChangeNothing)
+{
+    struct Case {
+        const char* what;
+        Fields fields;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"an unknown product", {{"categoryId", "9"}, {"payAssetId", "1"}, {"issuingFee", "1"}}},
+             {"an unknown asset", {{"categoryId", "4"}, {"payAssetId", "3"}, {"issuingFee", "1"}}},
+             {"a fee that is no decimal", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "-1"}}},
+             {"a fee finer than the asset keeps", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "0.001"}}},
+             {"a fee above the balance", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}}},
+             {"an address that is no number", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "1"}, {"addressId", "7a"}}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto answer = apply(c.fields);
+        EXPECT_EQ(answer["code"], 401);
+        EXPECT_EQ(cards().size(), 0u);
+        EXPECT_EQ(usdt(), "50");
+    }
+    EXPECT_EQ(apply({{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}})["msg"], "insufficient balance");
+    EXPECT_EQ(apply({{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "50"}})["code"], 200)
+        << "a balance equal to the fee pays it";
+    EXPECT_EQ(usdt(), "0");
+}
+
+TEST_F(CardApplication, ASecondPeerOnTheSameFileSeesTheCardAndTheBalance)
+{
+    ASSERT_EQ(apply(kBlue)["code"], 200);
+    sandbox.reset();
+    Sandbox second(path_.string());
+    EXPECT_EQ(second.assetBalance(kAnn, "USDT"), "24.99");
+    EXPECT_EQ(nlohmann::json::parse(second.cards(kAnn)).size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(second.cardApplications(kAnn)).size(), 1u);
+}
+
+TEST_F(CardApplication, TheRateOfOnePairIsItsSeededRecord)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        int code;
+        const char* value;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"USDT", "USD", 200, "1.0002"},
+             {"EUR", "EUR", 200, "1"},
+             {"EUR", "USD", 401, nullptr},
+         }) {
+        SCOPED_TRACE(std::string(c.from) + "->" + c.to);
+        const auto answer = rate(c.from, c.to);
+        EXPECT_EQ(answer["code"], c.code);
+        if (c.value) {
+            EXPECT_EQ(answer["data"], nlohmann::json({{"currencyFrom", c.from}, {"currencyTo", c.to}, {"value", c.value}}));
+        } else {
+            EXPECT_EQ(answer["msg"], "rate not found");
+        }
+    }
+}
+
+} // namespace
