@@ -1,9 +1,11 @@
 #include "devserver/SandboxFunding.hpp"
 
 #include "devserver/Money.hpp"
+#include "devserver/SandboxBills.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 #include "platform/foundation/Decimal.hpp"
 
 #include <sqlite3.h>
@@ -87,9 +89,16 @@ std::optional<Decimal> rate(const SandboxState& state, const std::string& from, 
     return std::nullopt;
 }
 
-// Moves the amount of the request's "fromAmount" from one side to the other.
+// Which side is the card, and the title of the card's bill.
+struct CardBill {
+    bool intoCard = true;
+    const char* title = "";
+};
+
+// Moves the amount of the request's "fromAmount" from one side to the other, with the card's
+// bill: both or neither (a bill that cannot be written rolls the whole request back).
 Answer fund(SandboxState& state, const ReceivedRequest& request, const std::optional<Side>& from,
-            const std::optional<Side>& to, const char* note)
+            const std::optional<Side>& to, const char* note, CardBill bill)
 {
     if (!from || !to) {
         return Answer::envelope(kParamError, "No such card or asset");
@@ -104,11 +113,17 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
         return Answer::envelope(kParamError, "No rate from " + from->currency + " to " + to->currency);
     }
     const Decimal credit = (debit * *units).rounded(static_cast<int>(to->decimalPlaces));
+    Store::Transaction both(state.store);
     const MoveResult result = from->currency == to->currency && credit == debit
                                   ? moveMoney(state.store, from->ref, to->ref, debit, note)
                                   : exchangeMoney(state.store, from->ref, debit, to->ref, credit, note);
     switch (result) {
     case MoveResult::moved:
+        if (!recordCardBill(state, bill.intoCard ? to->ref.row : from->ref.row, bill.intoCard ? credit : -debit,
+                            bill.title) ||
+            !both.commit()) {
+            return Answer::envelope(500, "The money could not be moved");
+        }
         return Answer::envelope(kSuccess, "",
                                 dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
     case MoveResult::beyondBalance:
@@ -138,14 +153,14 @@ Answer SandboxFunding::deposit(const ReceivedRequest& request, const std::string
 {
     const std::int64_t account = state_.accountId(email);
     return fund(state_, request, walletAsset(state_, account, integerField(request, "fromAssetId")),
-                activeCard(state_, account, integerField(request, "cardAssetId")), "card deposit");
+                activeCard(state_, account, integerField(request, "cardAssetId")), "card deposit", {true, "Deposit"});
 }
 
 Answer SandboxFunding::withdraw(const ReceivedRequest& request, const std::string& email)
 {
     const std::int64_t account = state_.accountId(email);
     return fund(state_, request, activeCard(state_, account, integerField(request, "cardAssetId")),
-                walletAsset(state_, account, integerField(request, "toAssetId")), "card withdraw");
+                walletAsset(state_, account, integerField(request, "toAssetId")), "card withdraw", {false, "Withdraw"});
 }
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 #include "devserver/SandboxSupport.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace devserver::sandbox {
 
@@ -101,6 +102,14 @@ std::int64_t pageField(const ReceivedRequest& request, const char* key)
     } catch (const std::exception&) {
         return 1;
     }
+}
+
+PageWindow pageWindow(const ReceivedRequest& request)
+{
+    const std::int64_t size = pageField(request, "pageSize");
+    const std::int64_t before = pageField(request, "pageNo") - 1;
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    return {size, before > most / size ? most : before * size};
 }
 
 } // namespace devserver::sandbox

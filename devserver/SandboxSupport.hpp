@@ -45,6 +45,13 @@ std::string signInData(const std::string& token, std::int64_t userId);
 std::optional<nlohmann::json> objectArray(const std::string& text);
 // A positive whole number of the query (a page number or size), else 1.
 std::int64_t pageField(const ReceivedRequest& request, const char* key);
+// The rows of the query's page ("pageNo", "pageSize", each read by pageField) as a LIMIT and an
+// OFFSET; a page far past any table gives an offset past every row, never an overflow.
+struct PageWindow {
+    std::int64_t limit = 1;
+    std::int64_t offset = 0;
+};
+PageWindow pageWindow(const ReceivedRequest& request);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.
 std::string fieldText(const nlohmann::json& record, const char* key);
 

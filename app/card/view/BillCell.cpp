@@ -1,5 +1,6 @@
 #include "app/card/view/BillCell.hpp"
 
+#include "app/base/cell/ClassLevel.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/ConcurrentFormatterCache.hpp"
 #include "app/extensions/StringOperation.hpp"
@@ -12,6 +13,7 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 
 void BillCell::setupViews()
 {
@@ -48,6 +50,16 @@ void BillCell::setupViews()
         make.right().equalTo(amountLabel_->snp().right());
         make.centerY().equalTo(timeLabel_->snp().centerY());
     });
+}
+
+std::shared_ptr<UITableViewCell> BillCell::dequeue(UITableView& tableView, const IndexPath& indexPath,
+                                                   const WalletFundFlowModel* bill)
+{
+    auto cell = tableView.dequeueReusableCell(::cellID<BillCell>(), indexPath);
+    if (auto row = std::dynamic_pointer_cast<BillCell>(cell)) {
+        row->setModel(bill ? std::optional(*bill) : std::nullopt);
+    }
+    return cell;
 }
 
 std::string BillCell::timeOfDay(const std::string& time)
