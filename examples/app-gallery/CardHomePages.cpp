@@ -1,6 +1,9 @@
 #include "examples/app-gallery/CardHomePages.hpp"
 
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/home/BillViewController.hpp"
 #include "app/card/view/BalanceView.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
@@ -56,10 +59,13 @@ void seed(devserver::Sandbox& sandbox)
                                    {"Top-up from wallet", "50.00", "SUCCESS"},
                                    {"Metro Card", "-2.90", "FAILURE"},
                                    {"Card check", "0.00", "PROCESSING"}};
-    for (int i = 0; i < 5; ++i) {
-        bills.push_back({{"title", rows[i][0]}, {"amount", rows[i][1]}, {"status", rows[i][2]}, {"symbol", "$"},
-                         {"currency", "USD"},  {"decimalPlaces", 2},   {"icon", "/files/assets/USD.png"},
-                         {"time", now - (i * 47 + 5) * 60'000}});
+    // Five of the day, then older ones for the bill list's first page.
+    for (int i = 0; i < 20; ++i) {
+        const auto& row = rows[i % 5];
+        const std::int64_t minutes = i < 5 ? i * 47 + 5 : 26 * 60 + i * 9 * 60;
+        bills.push_back({{"title", row[0]}, {"amount", row[1]}, {"status", row[2]}, {"symbol", "$"},
+                         {"currency", "USD"}, {"decimalPlaces", 2}, {"icon", "/files/assets/USD.png"},
+                         {"time", now - minutes * 60'000}});
     }
     sandbox.setCardBills(kActive, 10, bills.dump());
 }
@@ -70,6 +76,20 @@ std::function<std::shared_ptr<UIViewController>()> signedIn(std::string token)
     return [root = signedInTabBar(std::move(token))] {
         CardsManager::manager().setIsSecurity(false); // the hidden panel's choice is not kept
         return root();
+    };
+}
+
+// The bill list of the active card, pushed as "See All" pushes it, for a user signed in with
+// the token.
+std::function<std::shared_ptr<UIViewController>()> billList(std::string token)
+{
+    return [token] {
+        UserManager::manager().update(token);
+        auto bills = make<BillViewController>();
+        bills->card = fromJSONText<CardModel>(card(1, "ACTIVE", "blue", 4).dump());
+        auto navigation = make<BaseNavigationViewController>(make<UIViewController>());
+        navigation->pushViewController(bills, false);
+        return navigation;
     };
 }
 
@@ -112,6 +132,7 @@ bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& 
             };
             page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
             page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
+            page(billList(server.issueToken(kActive)), "bill-list-every-status", settle);
             page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
             page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
             page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);

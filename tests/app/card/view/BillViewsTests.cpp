@@ -41,10 +41,6 @@ protected:
         window->layoutIfNeeded();
         return cell;
     }
-    static std::vector<std::shared_ptr<UILabel>> labels(const std::shared_ptr<BillCell>& cell)
-    {
-        return findAll<UILabel>(cell->contentView());
-    }
     // The labels in building order: title, time, amount, status (hidden ones too).
     static std::shared_ptr<UILabel> label(const std::shared_ptr<BillCell>& cell, std::size_t index)
     {
