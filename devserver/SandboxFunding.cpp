@@ -117,13 +117,13 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
     const MoveResult result = from->currency == to->currency && credit == debit
                                   ? moveMoney(state.store, from->ref, to->ref, debit, note)
                                   : exchangeMoney(state.store, from->ref, debit, to->ref, credit, note);
+    if (result == MoveResult::moved &&
+        !recordCardBill(state, bill.intoCard ? to->ref.row : from->ref.row, bill.intoCard ? credit : -debit, bill.title)) {
+        return Answer::envelope(500, "The money could not be moved"); // uncommitted: the request rolls back
+    }
+    both.commit();
     switch (result) {
     case MoveResult::moved:
-        if (!recordCardBill(state, bill.intoCard ? to->ref.row : from->ref.row, bill.intoCard ? credit : -debit,
-                            bill.title) ||
-            !both.commit()) {
-            return Answer::envelope(500, "The money could not be moved");
-        }
         return Answer::envelope(kSuccess, "",
                                 dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
     case MoveResult::beyondBalance:

@@ -82,6 +82,8 @@ protected:
 
 TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheTarget)
 {
+    constexpr std::int64_t now = 1'750'000'000'000;
+    sandbox.setClockForTesting([] { return now; });
     auto answer = deposit("7", "10", "1");
     EXPECT_EQ(answer["code"], 200);
     EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "10"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
@@ -101,7 +103,7 @@ TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheT
     const auto bill = nlohmann::json::parse(sandbox.cardBills(kAnn, 7)).at(0);
     EXPECT_EQ(bill["currency"], "USD");
     EXPECT_EQ(bill["decimalPlaces"], 2);
-    EXPECT_EQ(bill["time"], sandbox.now());
+    EXPECT_EQ(bill["time"], now);
 }
 
 TEST_F(CardFunding, RefusalsMoveNothing)

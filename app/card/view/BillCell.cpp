@@ -20,8 +20,9 @@ void BillCell::setupViews()
     BaseTableViewCell::setupViews();
     contentView()->setBackgroundColor(Color::lightBackground1());
     iconImageView_ = chain<UIImageView>().cornerRadius(6).bgColor(Color::background());
-    titleLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto(14)).huggingLess();
-    timeLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12)).huggingLess();
+    // The title and the time give way to the amount.
+    titleLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto(14)).huggingLess().compressionLess();
+    timeLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12)).huggingLess().compressionLess();
     amountLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto_medium(14)).huggingMore();
     statusLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12));
     statusLabel_->setHidden(true);

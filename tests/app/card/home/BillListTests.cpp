@@ -4,6 +4,7 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/home/BillViewController.hpp"
 #include "app/card/view/BillCell.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/PageLoadView.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "devserver/Answer.hpp"
@@ -99,7 +100,8 @@ protected:
     std::map<std::string, std::string> query(std::size_t index) const
     {
         std::map<std::string, std::string> values;
-        for (const auto& [key, value] : requestsTo(kPath).at(index).query) {
+        const auto requests = requestsTo(kPath);
+        for (const auto& [key, value] : requests.at(index).query) {
             values[key] = value;
         }
         return values;
@@ -180,24 +182,34 @@ TEST_F(BillListTest, OpensOnTheFirstPageLoadsMoreToTheEndAndReloadsOnAPull)
 
 TEST_F(BillListTest, AFailureIsNoPageTheRowsStayAndItIsAskedForAgain)
 {
-    // A failed first load says so, and its Retry loads.
-    server.script("GET", kPath, Answer::envelope(500, "Busy"));
+    // An empty page is a page: the empty overlay on the list's colour.
+    server.script("GET", kPath, Answer::envelope(200, "", R"({"list":[]})"));
     auto screen = open();
     answered(1);
+    auto cover = pageLoadView(*screen->table());
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(findLabel(cover, "There is no data"));
+    EXPECT_EQ(cover->backgroundColor(), Color::lightBackground1());
+
+    // A failed load says so instead, and its Retry loads.
+    server.script("GET", kPath, Answer::envelope(500, "Busy"));
+    list_drivers::pullDown(screen->table());
+    answered(2);
     EXPECT_TRUE(screen->datas().empty());
     EXPECT_EQ(coverText(*screen), "Load error");
+    EXPECT_FALSE(findLabel(pageLoadView(*screen->table()), "There is no data"));
     EXPECT_FALSE(spinning(*screen));
     auto retry = findButton(pageLoadView(*screen->table()), "Retry");
     ASSERT_TRUE(retry);
     synthetic_touches::tap(retry);
-    answered(2);
+    answered(3);
     EXPECT_EQ(titles(*screen), peerTitles(20));
     EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
 
     // A failed pull-down keeps the rows.
     server.script("GET", kPath, Answer::envelope(200, "", R"({"unexpected":true})"));
     list_drivers::pullDown(screen->table());
-    answered(3);
+    answered(4);
     EXPECT_EQ(titles(*screen), peerTitles(20));
     EXPECT_FALSE(spinning(*screen));
     EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
@@ -205,12 +217,12 @@ TEST_F(BillListTest, AFailureIsNoPageTheRowsStayAndItIsAskedForAgain)
     // A failed page 2 keeps the rows, leaves the footer able to load, and is asked for again.
     server.script("GET", kPath, Answer::envelope(500, "Busy"));
     list_drivers::pullUp(screen->table());
-    answered(4);
+    answered(5);
     EXPECT_EQ(titles(*screen), peerTitles(20));
     EXPECT_EQ(footer(*screen), RefreshState::idle);
     list_drivers::pullUp(screen->table());
-    answered(5);
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1", "1", "2", "2"}));
+    answered(6);
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1", "1", "1", "2", "2"}));
     EXPECT_EQ(titles(*screen), peerTitles(40));
 }
 
@@ -231,9 +243,8 @@ TEST_F(BillListTest, AFirstLoadWithoutAnAnswerSaysNetworkError)
     EXPECT_TRUE(screen->datas().empty()) << "and not the empty list's text";
 
     dropping = false;
-    const std::size_t sent = requestsTo(kPath).size();
-    synthetic_touches::tap(findButton(pageLoadView(*screen->table()), "Retry"));
-    answered(sent + 1);
+    ASSERT_TRUE(synthetic_touches::tap(findButton(pageLoadView(*screen->table()), "Retry")));
+    answered(1); // the first answer the app read: a failure without one logs no path
     EXPECT_EQ(titles(*screen), peerTitles(20));
 }
 

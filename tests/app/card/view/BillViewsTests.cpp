@@ -6,6 +6,7 @@
 #include "app/extensions/IntColor.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
