@@ -3,13 +3,19 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/detail/CardDetailViewController.hpp"
 #include "app/card/home/BillViewController.hpp"
+#include "app/card/view/DetailEquityView.hpp"
 #include "app/card/view/BalanceView.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
+#include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +99,40 @@ std::function<std::shared_ptr<UIViewController>()> billList(std::string token)
     };
 }
 
+// The detail page of a card with five benefits (one described) and six operation rows.
+std::shared_ptr<UIViewController> detailPage()
+{
+    auto record = card(1, "ACTIVE", "blue", 4);
+    auto style = nlohmann::json::parse(record["styleConfig"].get<std::string>());
+    style["equitys"] = nlohmann::json::array({
+        {{"title", "1%"}, {"subtitle", "Cashback"}},
+        {{"title", "$0"}, {"subtitle", "Monthly fee"}},
+        {{"title", "3"}, {"subtitle", "Free ATM"}},
+        {{"title", "24/7"}, {"subtitle", "Support"}},
+        {{"title", "$500"}, {"subtitle", "Travel cover"}, {"desc", "On trips paid with the card"}},
+    });
+    style["operations"] = style["card_operations"];
+    record["name"] = "Vorlix Blue";
+    record["styleConfig"] = style.dump();
+    auto page = make<CardDetailViewController>();
+    page->model = fromJSONText<CardModel>(record.dump()).value_or(CardModel{});
+    return make<BaseNavigationViewController>(page);
+}
+
+// The page, then its "More" sheet.
+void moreSheet(UIViewController& root)
+{
+    settleLoads(2);
+    auto block = gallery::firstView<DetailEquityView>(root.view(), [](const DetailEquityView&) { return true; });
+    auto more = block ? gallery::firstView<UIButton>(block, [](const UIButton& b) { return b.currentTitle().has_value(); })
+                      : nullptr;
+    if (more) {
+        synthetic_touches::tap(more);
+    }
+    RunLoop::main().runUntilIdle();
+    RunLoop::main().advance(1);
+}
+
 // The card tab's loads, then the pictures they name.
 void settle(UIViewController&)
 {
@@ -133,6 +173,8 @@ bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& 
             page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
             page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
             page(billList(server.issueToken(kActive)), "bill-list-every-status", settle);
+            page(detailPage, "card-detail-page", settle);
+            page(detailPage, "card-detail-more-benefits", moreSheet);
             page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
             page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
             page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);
