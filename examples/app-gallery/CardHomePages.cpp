@@ -3,6 +3,8 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/apply/CardsSelectView.hpp"
+#include "app/card/apply/EquityView.hpp"
 #include "app/card/detail/CardDetailViewController.hpp"
 #include "app/card/home/BillViewController.hpp"
 #include "app/card/view/DetailEquityView.hpp"
@@ -119,11 +121,12 @@ std::shared_ptr<UIViewController> detailPage()
     return make<BaseNavigationViewController>(page);
 }
 
-// The page, then its "More" sheet.
-void moreSheet(UIViewController& root)
+// The screen, then the "More" sheet of its benefit block of that class.
+template <class Block>
+void openMore(UIViewController& root)
 {
     settleLoads(2);
-    auto block = gallery::firstView<DetailEquityView>(root.view(), [](const DetailEquityView&) { return true; });
+    auto block = gallery::firstView<Block>(root.view(), [](const Block&) { return true; });
     auto more = block ? gallery::firstView<UIButton>(block, [](const UIButton& b) { return b.currentTitle().has_value(); })
                       : nullptr;
     if (more) {
@@ -131,6 +134,47 @@ void moreSheet(UIViewController& root)
     }
     RunLoop::main().runUntilIdle();
     RunLoop::main().advance(1);
+}
+
+// A product of the card-product pages, its pictures at the peer: `benefits` benefits, no style
+// for a negative count.
+CardTypeModel productOf(const std::string& base, const std::string& name, const std::string& face, int benefits)
+{
+    nlohmann::json record = {{"name", name}};
+    if (benefits >= 0) {
+        auto list = nlohmann::json::array();
+        static const char* const values[][2] = {{"1%", "Cashback"}, {"$0", "Monthly fee"}, {"3", "Free ATM"}, {"24/7", "Support"},
+                                                {"$500", "Travel cover"}, {"2", "Lounges"}, {"0%", "FX fee"}};
+        for (int i = 0; i < benefits; ++i) {
+            list.push_back({{"icon", base + "/files/assets/USD.png"}, {"title", values[i % 7][0]}, {"subtitle", values[i % 7][1]}});
+        }
+        record["styleConfig"] = nlohmann::json{{"miniIcon", base + "/files/cards/" + face + "-mini.png"}, {"equitys", list}}.dump();
+    }
+    return fromJSONText<CardTypeModel>(record.dump()).value_or(CardTypeModel{});
+}
+
+// The card-type picker with five products (four fit, the fifth peeks in) over the benefit block
+// of the first, with seven benefits.
+std::function<std::shared_ptr<UIViewController>()> productParts(std::string base)
+{
+    return [base] {
+        auto screen = make<UIViewController>();
+        screen->view()->setBackgroundColor(UIColor::fromRGB(0xF8FAFC));
+        std::vector<CardTypeModel> products;
+        for (int i = 0; i < 5; ++i) {
+            products.push_back(productOf(base, i == 4 ? "Vorlix Travel Plus" : "Vorlix " + std::to_string(i + 1),
+                                         i % 2 ? "black" : "blue", i == 0 ? 7 : 2));
+        }
+        auto block = make<EquityView>();
+        block->setFrame({24, 80, block->frame().width(), block->frame().height()});
+        block->setCardType(products.front());
+        screen->view()->addSubview(block);
+        auto picker = make<CardsSelectView>();
+        picker->setFrame({16, 260, picker->frame().width(), picker->frame().height()});
+        picker->setCards(products);
+        screen->view()->addSubview(picker);
+        return screen;
+    };
 }
 
 // The card tab's loads, then the pictures they name.
@@ -174,7 +218,9 @@ bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& 
             page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
             page(billList(server.issueToken(kActive)), "bill-list-every-status", settle);
             page(detailPage, "card-detail-page", settle);
-            page(detailPage, "card-detail-more-benefits", moreSheet);
+            page(detailPage, "card-detail-more-benefits", openMore<DetailEquityView>);
+            page(productParts(server.baseURL()), "card-product-picker-and-benefits", settle);
+            page(productParts(server.baseURL()), "card-product-more-benefits", openMore<EquityView>);
             page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
             page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
             page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);

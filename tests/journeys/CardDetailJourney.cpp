@@ -55,8 +55,8 @@ TEST_F(CardDetailJourney, TheDemoCardsDetailPageItsBenefitsAndADepositRow)
     ASSERT_TRUE(journey->scrollTo("More"));
     ASSERT_TRUE(journey->tap("More"));
     EXPECT_TRUE(journey->shows("More Equities")) << journey->describe();
-    for (const auto& benefit : benefits) {
-        EXPECT_TRUE(journey->shows(benefit.subtitle)) << benefit.subtitle;
+    for (const auto& benefit : benefits) { // the fifth row lies below the sheet's table: scrolled to
+        EXPECT_TRUE(journey->scrollTo(benefit.subtitle)) << benefit.subtitle << "\n" << journey->describe();
         EXPECT_TRUE(journey->shows(benefit.title)) << benefit.title;
     }
     EXPECT_TRUE(journey->shows(benefits[4].desc));
