@@ -4,6 +4,7 @@
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
+#include "platform/foundation/Decimal.hpp"
 
 #include <sqlite3.h>
 
@@ -38,16 +39,18 @@ const RecordColumns& billColumns()
     return columns;
 }
 
-// The bills of one card asset of an account that pass `condition`, newest first (bills of one
-// moment: the later row first), as the bill lists send them.
+// The bills of one card asset of an account that pass `condition` (its parameters after the
+// account's and the card asset's), newest first (bills of one moment: the later row first), as
+// the bill lists send them; `tail` (a LIMIT) follows the order.
 nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::string& cardAssetId,
-                       const std::string& condition, std::vector<SqlValue> parameters)
+                       const std::string& condition = "", std::vector<SqlValue> parameters = {},
+                       const std::string& tail = "")
 {
     parameters.insert(parameters.begin(), {SqlValue(account), SqlValue(cardAssetId)});
     Statement rows(state.store.handle(),
                    "SELECT " + columnNames(billColumns()) +
                        " FROM card_bills WHERE account = ? AND CAST(card_asset_id AS TEXT) = ?" + condition +
-                       " ORDER BY time DESC, row_id DESC",
+                       " ORDER BY time DESC, row_id DESC" + tail,
                    parameters);
     auto list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
@@ -59,10 +62,23 @@ nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::str
 
 } // namespace
 
+bool recordCardBill(SandboxState& state, std::int64_t cardRow, const Decimal& amount, const std::string& title)
+{
+    return Statement(state.store.handle(),
+                     "INSERT INTO card_bills (account, card_asset_id, amount, currency, decimal_places, icon, status, "
+                     "symbol, time, title) SELECT account, card_asset_id, ?, currency, decimal_places, currency_icon, "
+                     "'SUCCESS', currency_symbol, ?, ? FROM cards WHERE row_id = ?",
+                     {amount.stringValue(), state.now(), title, cardRow})
+               .run() &&
+           sqlite3_changes(state.store.handle()) == 1;
+}
+
 SandboxBills::SandboxBills(SandboxState& state, BehaviourTable& table) : state_(state)
 {
     table.add("GET", "/cardAsset/fund/flow/recent",
               {[this](const ReceivedRequest& request, const std::string& email) { return recentBills(request, email); }});
+    table.add("GET", "/cardAsset/fund/flow/all",
+              {[this](const ReceivedRequest& request, const std::string& email) { return billPage(request, email); }});
 }
 
 bool SandboxBills::setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson)
@@ -92,7 +108,7 @@ bool SandboxBills::setCardBills(const std::string& email, std::int64_t cardAsset
 
 std::string SandboxBills::cardBills(const std::string& email, std::int64_t cardAssetId)
 {
-    return dumped(billsOf(state_, state_.accountId(email), std::to_string(cardAssetId), "", {}));
+    return dumped(billsOf(state_, state_.accountId(email), std::to_string(cardAssetId)));
 }
 
 bool SandboxBills::ownsCardAsset(std::int64_t account, const std::string& cardAssetId)
@@ -111,6 +127,18 @@ Answer SandboxBills::recentBills(const ReceivedRequest& request, const std::stri
     }
     const auto list = billsOf(state_, account, cardAssetId, " AND time >= ?", {state_.now() - kDayMilliseconds});
     return Answer::envelope(kSuccess, "", dumped(list));
+}
+
+Answer SandboxBills::billPage(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
+    if (!ownsCardAsset(account, cardAssetId)) {
+        return Answer::envelope(kParamError, "card not found");
+    }
+    const PageWindow page = pageWindow(request);
+    const auto list = billsOf(state_, account, cardAssetId, "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 
 } // namespace devserver

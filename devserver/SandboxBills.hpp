@@ -7,14 +7,27 @@
 // signed-in account stamped within the last 24 hours of the peer's clock, newest first (by time,
 // then the later row), as a JSON array of bill records. A card asset that is not one of the
 // account's cards gets code 401 and no data. It writes nothing.
+//
+// GET "/cardAsset/fund/flow/all" ("cardAssetId", "pageNo", "pageSize"): every bill of that card
+// asset of the signed-in account, in the same order, one page of them as {"list": [...]} (a page
+// past the end is an empty list; a page number or size that is no whole number of 1 or more
+// counts as 1). Another account's card asset gets code 401. It writes nothing.
 #include "devserver/BehaviourTable.hpp"
 
 #include <cstdint>
 #include <string>
 
+class Decimal;
+
 namespace devserver {
 
 struct SandboxState;
+
+// Records a successful bill of a money operation of the peer's now on the card of that row of
+// table cards: the signed amount (into the card above zero) in the card's currency, symbol,
+// places and icon, under `title`. The caller's transaction holds it with the movement; whether
+// it was written.
+bool recordCardBill(SandboxState& state, std::int64_t cardRow, const Decimal& amount, const std::string& title);
 
 class SandboxBills {
 public:
@@ -29,6 +42,7 @@ public:
 
 private:
     Answer recentBills(const ReceivedRequest& request, const std::string& email);
+    Answer billPage(const ReceivedRequest& request, const std::string& email);
     // Whether the account has a card of the card asset given as decimal text.
     bool ownsCardAsset(std::int64_t account, const std::string& cardAssetId);
 

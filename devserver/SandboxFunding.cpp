@@ -2,9 +2,11 @@
 
 #include "devserver/Money.hpp"
 #include "devserver/SandboxFundFlow.hpp"
+#include "devserver/SandboxBills.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 #include "platform/foundation/Decimal.hpp"
 
 #include <sqlite3.h>
@@ -54,9 +56,16 @@ std::optional<Side> walletAsset(SandboxState& state, std::int64_t account, std::
     return Side{{BalanceRef::Holder::asset, asset.integer(0)}, asset.text(1), asset.integer(2)};
 }
 
-// Moves the amount of the request's "fromAmount" from one side to the other.
+// Which side is the card, and the title of the card's bill.
+struct CardBill {
+    bool intoCard = true;
+    const char* title = "";
+};
+
+// Moves the amount of the request's "fromAmount" from one side to the other, with the card's
+// bill: both or neither (a bill that cannot be written rolls the whole request back).
 Answer fund(SandboxState& state, const ReceivedRequest& request, const std::optional<Side>& from,
-            const std::optional<Side>& to, const char* note)
+            const std::optional<Side>& to, const char* note, CardBill bill)
 {
     if (!from || !to) {
         return Answer::envelope(kParamError, "No such card or asset");
@@ -71,9 +80,15 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
         return Answer::envelope(kParamError, "No rate from " + from->currency + " to " + to->currency);
     }
     const Decimal credit = (debit * *units).rounded(static_cast<int>(to->decimalPlaces));
+    Store::Transaction both(state.store);
     const MoveResult result = from->currency == to->currency && credit == debit
                                   ? moveMoney(state.store, from->ref, to->ref, debit, note)
                                   : exchangeMoney(state.store, from->ref, debit, to->ref, credit, note);
+    if (result == MoveResult::moved &&
+        !recordCardBill(state, bill.intoCard ? to->ref.row : from->ref.row, bill.intoCard ? credit : -debit, bill.title)) {
+        return Answer::envelope(500, "The money could not be moved"); // uncommitted: the request rolls back
+    }
+    both.commit();
     switch (result) {
     case MoveResult::moved:
         // The wallet's side of the movement in its fund flows: a top-up of a card pays out of
@@ -113,14 +128,14 @@ Answer SandboxFunding::deposit(const ReceivedRequest& request, const std::string
 {
     const std::int64_t account = state_.accountId(email);
     return fund(state_, request, walletAsset(state_, account, integerField(request, "fromAssetId")),
-                activeCard(state_, account, integerField(request, "cardAssetId")), "card deposit");
+                activeCard(state_, account, integerField(request, "cardAssetId")), "card deposit", {true, "Deposit"});
 }
 
 Answer SandboxFunding::withdraw(const ReceivedRequest& request, const std::string& email)
 {
     const std::int64_t account = state_.accountId(email);
     return fund(state_, request, activeCard(state_, account, integerField(request, "cardAssetId")),
-                walletAsset(state_, account, integerField(request, "toAssetId")), "card withdraw");
+                walletAsset(state_, account, integerField(request, "toAssetId")), "card withdraw", {false, "Withdraw"});
 }
 
 } // namespace devserver

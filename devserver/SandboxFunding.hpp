@@ -14,8 +14,10 @@
 // balance's places; a credit that rounds to nothing is refused (401). The two balances move in
 // the request's one transaction (Money.hpp: moveMoney within one currency, exchangeMoney across
 // two). A success answers {"amount": the credit, "currency": the receiving currency,
-// "status": "SUCCESS"}. Both rows are `once`: a request repeated byte for byte gets its first
-// answer and moves nothing.
+// "status": "SUCCESS"}. With the movement the card gets its bill in card_bills
+// (recordCardBill): "Deposit" of the credit, or "Withdraw" of the debit as a negative amount;
+// when the bill cannot be written the whole request rolls back (500) and nothing moves. Both
+// rows are `once`: a request repeated byte for byte gets its first answer and moves nothing.
 #include "devserver/BehaviourTable.hpp"
 
 #include <string>

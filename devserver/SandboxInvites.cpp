@@ -62,15 +62,14 @@ void SandboxInvites::addInvitee(const std::string& inviterEmail, const std::stri
 
 Answer SandboxInvites::inviteRecord(const ReceivedRequest& request, const std::string& email)
 {
-    const std::int64_t size = pageField(request, "pageSize");
-    const std::int64_t offset = (pageField(request, "pageNo") - 1) * size;
+    const PageWindow page = pageWindow(request);
     const bool cardholdersOnly = request.queryValue("searchType").value_or("") == "CARDHOLDER";
     Statement invitees(state_.store.handle(),
                        "SELECT id, email, nickname, registered_at, "
                        "EXISTS (SELECT 1 FROM cards WHERE cards.account = accounts.id) AS holder FROM accounts "
                        "WHERE invite_code = ? AND (? = 0 OR holder) "
                        "ORDER BY registered_at DESC, id DESC LIMIT ? OFFSET ?",
-                       {inviteCode(email), std::int64_t{cardholdersOnly}, size, offset});
+                       {inviteCode(email), std::int64_t{cardholdersOnly}, page.limit, page.offset});
     auto list = nlohmann::json::array();
     while (invitees.step() == SQLITE_ROW) {
         const bool holder = invitees.integer(4) != 0;

@@ -1,6 +1,7 @@
 #include "devserver/SandboxSupport.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace devserver::sandbox {
 
@@ -152,6 +153,14 @@ std::optional<Decimal> seededRate(const std::string& ratesJson, const std::strin
     }
     const Decimal value = Decimal::fromString(fieldText(*record, "value"));
     return value.isNaN() || value <= Decimal() ? std::nullopt : std::optional(value);
+}
+
+PageWindow pageWindow(const ReceivedRequest& request)
+{
+    const std::int64_t size = pageField(request, "pageSize");
+    const std::int64_t before = pageField(request, "pageNo") - 1;
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    return {size, before > most / size ? most : before * size};
 }
 
 } // namespace devserver::sandbox

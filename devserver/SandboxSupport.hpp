@@ -51,6 +51,14 @@ std::int64_t pageField(const ReceivedRequest& request, const char* key);
 // The amount of an amount text the app's filter lets through (digits with at most one ".", at
 // least one digit) when it is above zero; nothing for any other text.
 std::optional<Decimal> amountAboveZero(const std::string& text);
+
+// The rows of the query's page ("pageNo", "pageSize", each read by pageField) as a LIMIT and an
+// OFFSET; a page far past any table gives an offset past every row, never an overflow.
+struct PageWindow {
+    std::int64_t limit = 1;
+    std::int64_t offset = 0;
+};
+PageWindow pageWindow(const ReceivedRequest& request);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.
 std::string fieldText(const nlohmann::json& record, const char* key);
 // A whole number of the body ("cardId"), digits only and at most 18 of them, else nothing.

@@ -58,14 +58,13 @@ bool SandboxTransfers::addTransfer(const std::string& payerEmail, const std::str
 
 Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const std::string& email)
 {
-    const std::int64_t size = pageField(request, "pageSize");
-    const std::int64_t offset = (pageField(request, "pageNo") - 1) * size;
+    const PageWindow page = pageWindow(request);
     Statement payees(state_.store.handle(),
                      "SELECT accounts.id, accounts.email, accounts.nickname FROM transfers "
                      "JOIN accounts ON accounts.id = transfers.payee WHERE transfers.payer = ? "
                      "GROUP BY transfers.payee ORDER BY MAX(transfers.at) DESC, MAX(transfers.id) DESC "
                      "LIMIT ? OFFSET ?",
-                     {state_.accountId(email), size, offset});
+                     {state_.accountId(email), page.limit, page.offset});
     auto list = nlohmann::json::array();
     while (payees.step() == SQLITE_ROW) {
         const std::string payeeEmail = payees.text(1);

@@ -32,10 +32,10 @@ nlohmann::json everydayOperations()
 }
 
 // A card style: its face pictures, colours, the tiles of the card tab, the rows of the card
-// detail page (none when null) and the face's placeholders.
+// detail page and its benefits (none when null) and the face's placeholders.
 std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor,
                       const nlohmann::json& operations = everydayOperations(),
-                      const nlohmann::json& detailOperations = nullptr)
+                      const nlohmann::json& detailOperations = nullptr, const nlohmann::json& equitys = nullptr)
 {
     nlohmann::json style{{"background", "#FF0F4CA7"},
                           {"icon", "/files/cards/" + face + ".png"},
@@ -50,23 +50,44 @@ std::string cardStyle(const std::string& face, const std::string& color, const s
     if (!detailOperations.is_null()) {
         style["operations"] = detailOperations;
     }
+    if (!equitys.is_null()) {
+        style["equitys"] = equitys;
+    }
     return style.dump();
 }
 
-// The detail page's rows of the demo account's first card: its card data, PIN, lock and phone
-// number, with icons that ship with the app.
+// The detail page's rows of the demo account's first card: its card data, PIN, lock, deposit,
+// withdraw and phone, with icons that ship with the app.
 nlohmann::json firstCardOperations()
 {
     return nlohmann::json::array({
-        {{"icon", "icon_operation_cvv"}, {"title", "Card Data"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
-        {{"icon", "icon_operation_activate"}, {"title", "Change PIN"}, {"router", "zimbrook://vip.route/zimbrook/card/update/pin"}, {"local", true}},
-        {{"icon", "icon_operation_unlock"}, {"title", "Lock Card"}, {"router", "zimbrook://vip.route/zimbrook/card/update/lock"}, {"local", true}},
-        {{"icon", "icon_profile_phone"}, {"title", "Change Phone"}, {"router", "zimbrook://vip.route/zimbrook/card/update/phone"}, {"local", true}},
+        styleOperation("icon_operation_cvv", "Card Data", "cvv"),
+        styleOperation("icon_operation_activate", "Change PIN", "update/pin"),
+        styleOperation("icon_operation_unlock", "Lock Card", "update/lock"),
+        styleOperation("icon_card_deposit", "Deposit", "deposit"),
+        styleOperation("icon_wallet_detail_withdraw", "Withdraw", "withdraw"),
+        styleOperation("icon_profile_phone", "Change Phone", "update/phone"),
     });
 }
 
-// Card 1 gets its detail rows while its style has none: a data folder from before they were
-// seeded gets them too, and rows the store holds already stay as they are.
+// The first card's five benefits (the block's tiles show four; "More" lists them all), one with
+// a description.
+nlohmann::json firstCardEquitys()
+{
+    const auto equity = [](const char* title, const char* subtitle, const char* desc = "") {
+        return nlohmann::json{{"icon", ""}, {"title", title}, {"subtitle", subtitle}, {"desc", desc}};
+    };
+    return nlohmann::json::array({
+        equity("1%", "Cashback"),
+        equity("$0", "Monthly fee"),
+        equity("3", "Free ATM"),
+        equity("24/7", "Support"),
+        equity("$500", "Travel cover", "On trips paid with the card"),
+    });
+}
+
+// Card 1 gets its detail rows and benefits while its style has no rows: a data folder from
+// before they were seeded gets them too, and a style with rows stays as it is.
 void seedFirstCardOperations(devserver::Sandbox& sandbox, const std::string& email)
 {
     const auto cards = nlohmann::json::parse(sandbox.cards(email), nullptr, false);
@@ -76,7 +97,8 @@ void seedFirstCardOperations(devserver::Sandbox& sandbox, const std::string& ema
         }
         const auto style = nlohmann::json::parse(card.value("styleConfig", std::string()), nullptr, false);
         if (!style.is_object() || !style.contains("operations")) {
-            sandbox.setCardStyle(email, 1, cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", everydayOperations(), firstCardOperations()));
+            sandbox.setCardStyle(email, 1, cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", everydayOperations(),
+                                                     firstCardOperations(), firstCardEquitys()));
         }
     }
 }

@@ -1,12 +1,23 @@
 #include "examples/app-gallery/CardHomePages.hpp"
 
+#include "app/account/UserManager.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/apply/CardsSelectView.hpp"
+#include "app/card/apply/EquityView.hpp"
+#include "app/card/detail/CardDetailViewController.hpp"
+#include "app/card/home/BillViewController.hpp"
+#include "app/card/view/DetailEquityView.hpp"
 #include "app/card/view/BalanceView.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
+#include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -56,10 +67,13 @@ void seed(devserver::Sandbox& sandbox)
                                    {"Top-up from wallet", "50.00", "SUCCESS"},
                                    {"Metro Card", "-2.90", "FAILURE"},
                                    {"Card check", "0.00", "PROCESSING"}};
-    for (int i = 0; i < 5; ++i) {
-        bills.push_back({{"title", rows[i][0]}, {"amount", rows[i][1]}, {"status", rows[i][2]}, {"symbol", "$"},
-                         {"currency", "USD"},  {"decimalPlaces", 2},   {"icon", "/files/assets/USD.png"},
-                         {"time", now - (i * 47 + 5) * 60'000}});
+    // Five of the day, then older ones for the bill list's first page.
+    for (int i = 0; i < 20; ++i) {
+        const auto& row = rows[i % 5];
+        const std::int64_t minutes = i < 5 ? i * 47 + 5 : 26 * 60 + i * 9 * 60;
+        bills.push_back({{"title", row[0]}, {"amount", row[1]}, {"status", row[2]}, {"symbol", "$"},
+                         {"currency", "USD"}, {"decimalPlaces", 2}, {"icon", "/files/assets/USD.png"},
+                         {"time", now - minutes * 60'000}});
     }
     sandbox.setCardBills(kActive, 10, bills.dump());
 }
@@ -70,6 +84,96 @@ std::function<std::shared_ptr<UIViewController>()> signedIn(std::string token)
     return [root = signedInTabBar(std::move(token))] {
         CardsManager::manager().setIsSecurity(false); // the hidden panel's choice is not kept
         return root();
+    };
+}
+
+// The bill list of the active card, pushed as "See All" pushes it, for a user signed in with
+// the token.
+std::function<std::shared_ptr<UIViewController>()> billList(std::string token)
+{
+    return [token] {
+        UserManager::manager().update(token);
+        auto bills = make<BillViewController>();
+        bills->card = fromJSONText<CardModel>(card(1, "ACTIVE", "blue", 4).dump());
+        auto navigation = make<BaseNavigationViewController>(make<UIViewController>());
+        navigation->pushViewController(bills, false);
+        return navigation;
+    };
+}
+
+// The detail page of a card with five benefits (one described) and six operation rows.
+std::shared_ptr<UIViewController> detailPage()
+{
+    auto record = card(1, "ACTIVE", "blue", 4);
+    auto style = nlohmann::json::parse(record["styleConfig"].get<std::string>());
+    style["equitys"] = nlohmann::json::array({
+        {{"title", "1%"}, {"subtitle", "Cashback"}},
+        {{"title", "$0"}, {"subtitle", "Monthly fee"}},
+        {{"title", "3"}, {"subtitle", "Free ATM"}},
+        {{"title", "24/7"}, {"subtitle", "Support"}},
+        {{"title", "$500"}, {"subtitle", "Travel cover"}, {"desc", "On trips paid with the card"}},
+    });
+    style["operations"] = style["card_operations"];
+    record["name"] = "Vorlix Blue";
+    record["styleConfig"] = style.dump();
+    auto page = make<CardDetailViewController>();
+    page->model = fromJSONText<CardModel>(record.dump()).value_or(CardModel{});
+    return make<BaseNavigationViewController>(page);
+}
+
+// The screen, then the "More" sheet of its benefit block of that class.
+template <class Block>
+void openMore(UIViewController& root)
+{
+    settleLoads(2);
+    auto block = gallery::firstView<Block>(root.view(), [](const Block&) { return true; });
+    auto more = block ? gallery::firstView<UIButton>(block, [](const UIButton& b) { return b.currentTitle().has_value(); })
+                      : nullptr;
+    if (more) {
+        synthetic_touches::tap(more);
+    }
+    RunLoop::main().runUntilIdle();
+    RunLoop::main().advance(1);
+}
+
+// A product of the card-product pages, its pictures at the peer: `benefits` benefits, no style
+// for a negative count.
+CardTypeModel productOf(const std::string& base, const std::string& name, const std::string& face, int benefits)
+{
+    nlohmann::json record = {{"name", name}};
+    if (benefits >= 0) {
+        auto list = nlohmann::json::array();
+        static const char* const values[][2] = {{"1%", "Cashback"}, {"$0", "Monthly fee"}, {"3", "Free ATM"}, {"24/7", "Support"},
+                                                {"$500", "Travel cover"}, {"2", "Lounges"}, {"0%", "FX fee"}};
+        for (int i = 0; i < benefits; ++i) {
+            list.push_back({{"icon", base + "/files/assets/USD.png"}, {"title", values[i % 7][0]}, {"subtitle", values[i % 7][1]}});
+        }
+        record["styleConfig"] = nlohmann::json{{"miniIcon", base + "/files/cards/" + face + "-mini.png"}, {"equitys", list}}.dump();
+    }
+    return fromJSONText<CardTypeModel>(record.dump()).value_or(CardTypeModel{});
+}
+
+// The card-type picker with five products (four fit, the fifth peeks in) over the benefit block
+// of the first, with seven benefits.
+std::function<std::shared_ptr<UIViewController>()> productParts(std::string base)
+{
+    return [base] {
+        auto screen = make<UIViewController>();
+        screen->view()->setBackgroundColor(UIColor::fromRGB(0xF8FAFC));
+        std::vector<CardTypeModel> products;
+        for (int i = 0; i < 5; ++i) {
+            products.push_back(productOf(base, i == 4 ? "Vorlix Travel Plus" : "Vorlix " + std::to_string(i + 1),
+                                         i % 2 ? "black" : "blue", i == 0 ? 7 : 2));
+        }
+        auto block = make<EquityView>();
+        block->setFrame({24, 80, block->frame().width(), block->frame().height()});
+        block->setCardType(products.front());
+        screen->view()->addSubview(block);
+        auto picker = make<CardsSelectView>();
+        picker->setFrame({16, 260, picker->frame().width(), picker->frame().height()});
+        picker->setCards(products);
+        screen->view()->addSubview(picker);
+        return screen;
     };
 }
 
@@ -112,6 +216,11 @@ bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& 
             };
             page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
             page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
+            page(billList(server.issueToken(kActive)), "bill-list-every-status", settle);
+            page(detailPage, "card-detail-page", settle);
+            page(detailPage, "card-detail-more-benefits", openMore<DetailEquityView>);
+            page(productParts(server.baseURL()), "card-product-picker-and-benefits", settle);
+            page(productParts(server.baseURL()), "card-product-more-benefits", openMore<EquityView>);
             page(panelOf(card(1, "ACTIVE", "blue", 4), false), "balance-header-active", nullptr);
             page(panelOf(card(2, "LOCKED", "black", 0), false), "balance-header-locked", nullptr);
             page(panelOf(card(4, "PENDING_ISSUE", "blue", 2), false), "balance-header-pending-issue", nullptr);

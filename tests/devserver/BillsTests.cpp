@@ -36,10 +36,21 @@ protected:
 
     nlohmann::json recent(const std::string& email, const std::string& cardAssetId)
     {
+        return get("/cardAsset/fund/flow/recent", email, {{"cardAssetId", cardAssetId}});
+    }
+    nlohmann::json page(const std::string& email, const std::string& cardAssetId, const std::string& pageNo,
+                        const std::string& pageSize = "20")
+    {
+        return get("/cardAsset/fund/flow/all", email,
+                   {{"cardAssetId", cardAssetId}, {"pageNo", pageNo}, {"pageSize", pageSize}});
+    }
+    nlohmann::json get(const std::string& path, const std::string& email,
+                       std::vector<std::pair<std::string, std::string>> query)
+    {
         ReceivedRequest request;
         request.method = "GET";
-        request.path = "/cardAsset/fund/flow/recent";
-        request.query = {{"cardAssetId", cardAssetId}};
+        request.path = path;
+        request.query = std::move(query);
         request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
@@ -89,6 +100,54 @@ TEST_F(CardBills, AnotherAccountsCardAssetIsRefusedAndSeedsCheckTheCard)
     EXPECT_FALSE(sandbox.setCardBills(kAnn, 11, R"([{"title":"x","colour":"red"}])")) << "a key with no column";
     EXPECT_EQ(titles(nlohmann::json::parse(sandbox.cardBills(kAnn, 11))), std::vector<std::string>{"ann's"})
         << "a refused seed changes nothing";
+}
+
+TEST_F(CardBills, EveryBillOfThatCardPageByPageNewestFirst)
+{
+    // 45 bills a minute apart, the newest first in the seed's reverse order, and two of one moment.
+    auto seeded = nlohmann::json::array();
+    for (int i = 0; i < 45; ++i) {
+        seeded.push_back(nlohmann::json::parse(bill("bill " + std::to_string(i), kNow - (45 - i) * 60'000)));
+    }
+    seeded.push_back(nlohmann::json::parse(bill("same moment", kNow - 60'000)));
+    ASSERT_TRUE(sandbox.setCardBills(kAnn, 11, seeded.dump()));
+    ASSERT_TRUE(sandbox.setCardBills(kAnn, 12, "[" + bill("other card", kNow) + "]"));
+    const auto all = titles(nlohmann::json::parse(sandbox.cardBills(kAnn, 11)));
+    ASSERT_EQ(all.size(), 46u);
+    EXPECT_EQ(all.front(), "same moment") << "of one moment, the later row first";
+    EXPECT_EQ(all[1], "bill 44");
+
+    std::vector<std::string> paged;
+    for (const char* number : {"1", "2", "3"}) {
+        const auto envelope = page(kAnn, "11", number);
+        ASSERT_EQ(envelope["code"], 200) << envelope;
+        const auto list = titles(envelope["data"]["list"]);
+        EXPECT_EQ(list.size(), std::string(number) == "3" ? 6u : 20u) << number;
+        paged.insert(paged.end(), list.begin(), list.end());
+    }
+    EXPECT_EQ(paged, all);
+
+    const struct {
+        const char* pageNo;
+        const char* pageSize;
+        std::size_t count;
+    } edges[] = {
+        {"4", "20", 0},                     // past the end
+        {"0", "2", 2},                      // a page below 1 is the first
+        {"x", "-5", 1},                     // neither a number nor a size: page 1 of one
+        {"999999999999999999", "50", 0},    // far past any table, not an overflow
+        {"2", "999999999999999999", 0},
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(std::string(edge.pageNo) + " x " + edge.pageSize);
+        const auto envelope = page(kAnn, "11", edge.pageNo, edge.pageSize);
+        ASSERT_EQ(envelope["code"], 200) << envelope;
+        EXPECT_EQ(envelope["data"]["list"].size(), edge.count);
+    }
+    for (const std::string cardAssetId : {"12", "99"}) {
+        EXPECT_EQ(page("bob@example.com", cardAssetId == "12" ? "11" : cardAssetId, "1")["code"], 401);
+    }
+    EXPECT_EQ(titles(page(kAnn, "12", "1")["data"]["list"]), std::vector<std::string>{"other card"});
 }
 
 } // namespace

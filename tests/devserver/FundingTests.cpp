@@ -1,6 +1,8 @@
 // The peer's deposits and withdrawals between an account's wallet and its cards: what moves,
-// at which rate and scale, what is refused with nothing moved, and which repeats count once.
+// at which rate and scale, the card's bill of each, what is refused with nothing moved, which
+// repeats count once, and that money never moves without its bill.
 #include "devserver/Sandbox.hpp"
+#include "devserver/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -57,6 +59,16 @@ protected:
     {
         return send("/cardAsset/withdraw", {{"cardAssetId", card}, {"fromAmount", amount}, {"toAssetId", asset}});
     }
+    // Card 7's bills, newest first, as "title amount status".
+    std::vector<std::string> bills()
+    {
+        std::vector<std::string> lines;
+        for (const auto& bill : nlohmann::json::parse(sandbox.cardBills(kAnn, 7))) {
+            lines.push_back(bill["title"].get<std::string>() + " " + bill["amount"].get<std::string>() + " " +
+                            bill["status"].get<std::string>());
+        }
+        return lines;
+    }
     std::vector<std::string> balances()
     {
         return {sandbox.assetBalance(kAnn, "USD").value_or("-"), sandbox.assetBalance(kAnn, "EUR").value_or("-"),
@@ -70,6 +82,8 @@ protected:
 
 TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheTarget)
 {
+    constexpr std::int64_t now = 1'750'000'000'000;
+    sandbox.setClockForTesting([] { return now; });
     auto answer = deposit("7", "10", "1");
     EXPECT_EQ(answer["code"], 200);
     EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "10"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
@@ -84,6 +98,12 @@ TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheT
     answer = withdraw("7", "10.01", "2");
     EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "9.21"}, {"currency", "EUR"}, {"status", "SUCCESS"}}));
     EXPECT_EQ(balances(), (std::vector<std::string>{"20", "18.46", "8.51"}));
+    EXPECT_EQ(bills(), (std::vector<std::string>{"Withdraw -10.01 SUCCESS", "Deposit 3.52 SUCCESS", "Deposit 10 SUCCESS"}))
+        << "the card's side of each, in the card's currency, newest first";
+    const auto bill = nlohmann::json::parse(sandbox.cardBills(kAnn, 7)).at(0);
+    EXPECT_EQ(bill["currency"], "USD");
+    EXPECT_EQ(bill["decimalPlaces"], 2);
+    EXPECT_EQ(bill["time"], now);
 }
 
 TEST_F(CardFunding, RefusalsMoveNothing)
@@ -115,6 +135,7 @@ TEST_F(CardFunding, RefusalsMoveNothing)
         EXPECT_EQ(balances(), (std::vector<std::string>{"30", "12.5", "5"}));
     }
     EXPECT_EQ(deposit("7", "30.01", "1")["msg"], "Insufficient balance");
+    EXPECT_EQ(bills(), std::vector<std::string>{}) << "a refusal leaves no bill";
 }
 
 // The app stamps every send anew: the same bytes again are a retry, a new stamp a new deposit.
@@ -125,6 +146,26 @@ TEST_F(CardFunding, OnlyTheSameBytesCountOnce)
     EXPECT_EQ(balances(), (std::vector<std::string>{"28", "12.5", "7"}));
     deposit("7", "2", "1", "data=same&stamp=2");
     EXPECT_EQ(balances(), (std::vector<std::string>{"26", "12.5", "9"}));
+    EXPECT_EQ(bills().size(), 2u) << "one bill per deposit, none for the retry";
+}
+
+// The movement and its bill are one change: when the bill cannot be written (a full disk, a
+// store that refuses), the request moves nothing, and a retry of the same bytes later moves once.
+TEST_F(CardFunding, MoneyNeverMovesWithoutItsBill)
+{
+    auto& store = sandbox.storeForTesting();
+    ASSERT_TRUE(store.execute("CREATE TRIGGER refuse_bills BEFORE INSERT ON card_bills BEGIN "
+                              "SELECT RAISE(ABORT, 'disk full'); END"));
+    for (const auto& answer : {deposit("7", "4", "1", "data=a&stamp=1"), withdraw("7", "1", "1")}) {
+        EXPECT_NE(answer["code"], 200) << answer;
+    }
+    EXPECT_EQ(balances(), (std::vector<std::string>{"30", "12.5", "5"}));
+    EXPECT_EQ(bills(), std::vector<std::string>{});
+
+    ASSERT_TRUE(store.execute("DROP TRIGGER refuse_bills"));
+    EXPECT_EQ(deposit("7", "4", "1", "data=a&stamp=1")["code"], 200) << "the failed try left no answer to repeat";
+    EXPECT_EQ(balances(), (std::vector<std::string>{"26", "12.5", "9"}));
+    EXPECT_EQ(bills(), std::vector<std::string>{"Deposit 4 SUCCESS"});
 }
 
 } // namespace

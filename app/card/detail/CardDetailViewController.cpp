@@ -3,6 +3,7 @@
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
 #include "app/card/view/CardView.hpp"
+#include "app/card/view/DetailEquityView.hpp"
 #include "app/card/view/DetailOperationCell.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/IntColor.hpp"
@@ -13,6 +14,7 @@
 #include "app/extensions/ViewActions.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
+#include "app/shell/router/RouterType.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -74,9 +76,14 @@ void CardDetailViewController::setupTableHeaderViews()
                           .textColor(Color::text())
                           .font(UIFontExt::roboto(16))
                           .asChildOf(*tableHeaderView);
+    std::shared_ptr<UIView> container = chain<UIView>().bgColor(pageColor()).cornerRadius(16).asChildOf(*tableHeaderView);
+    container->setClipsToBounds(true);
     cardView_ = make<CardView>();
     cardView_->setCard(model);
     tableHeaderView->addSubview(cardView_);
+    equity_ = make<DetailEquityView>();
+    equity_->setModel(model);
+    container->addSubview(equity_);
 
     backButton->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
@@ -93,7 +100,20 @@ void CardDetailViewController::setupTableHeaderViews()
         make.top().equalTo(backButton->snp().bottom()).offset(24);
         make.width().equalTo(faceSize.width);
         make.height().equalTo(faceSize.height);
+    });
+    // The container starts at the face's middle, so the face stands above its top.
+    container->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().equalToSuperview();
+        make.top().equalTo(backButton->snp().bottom()).offset(24 + faceSize.height / 2);
         make.bottom().equalToSuperview().offset(-16);
+    });
+    const CGSize blockSize = equity_->frame().size;
+    equity_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalToSuperview().offset(24);
+        make.top().equalTo(cardView_->snp().bottom()).offset(-12);
+        make.width().equalTo(blockSize.width);
+        make.height().equalTo(blockSize.height);
+        make.bottom().equalToSuperview().offset(-24);
     });
 }
 
@@ -123,6 +143,6 @@ void CardDetailViewController::didSelectRowAt(UITableView&, const IndexPath& ind
     const auto* list = operations();
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (list && row < list->size()) {
-        Router::router((*list)[row].router + "?cardId=" + std::to_string(model.cardId));
+        Router::router(cardRouteLink((*list)[row].router, model.cardId));
     }
 }

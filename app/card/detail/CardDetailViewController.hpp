@@ -1,14 +1,16 @@
 #pragma once
 // The card detail page, made without arguments with `model` set before the push (the router's
 // detail route, the card tab's carousel and the card face do so). A list screen without a
-// navigation bar: its header holds a back button, the title "Detail" and the card face; its rows
+// navigation bar: its header holds a back button, the title "Detail", the card face and under it
+// the card-benefit block (DetailEquityView, its top 12 under the face's bottom, in a container
+// that starts at the face's middle): statusBarHeight() + 411 high on a 375-point screen; its rows
 // are the operations of the card's style (u_styleConfig->operations: none without a card or a
 // style), every one whatever the card's status, as DetailOperationCell rows 64 high that join
 // into one block (the first row rounds its top corners, the last its bottom corners, a single row
 // all four, the rows between none), with 24 points under the last.
 //
-// A row tap opens the operation's `router` followed by "?cardId=<cardId>" through
-// Router::router (also when the route holds a query already); the page performs no card action
+// A row tap opens cardRouteLink(the operation's `router`, cardId) through Router::router
+// ("?cardId=" or, when the route holds a query already, "&cardId="); the page performs no card action
 // and sends no request itself. The header and the rows show `model` as it was handed over: the
 // page never reloads.
 #include "app/base/table/BaseTableViewController.hpp"
@@ -18,6 +20,7 @@
 #include <optional>
 
 class CardView;
+class DetailEquityView;
 struct CardOperation;
 
 class CardDetailViewController : public BaseTableViewController {
@@ -38,4 +41,5 @@ private:
     const std::vector<CardOperation>* operations() const;
 
     std::shared_ptr<CardView> cardView_;
+    std::shared_ptr<DetailEquityView> equity_;
 };

@@ -238,12 +238,7 @@ int CardViewController::numberOfSections(UITableView&)
 
 std::shared_ptr<UITableViewCell> CardViewController::cellForRowAt(UITableView& tableView, const IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCell(cellID<BillCell>(), indexPath);
-    if (auto bill = std::dynamic_pointer_cast<BillCell>(cell)) {
-        const auto* model = data<WalletFundFlowModel>(static_cast<std::size_t>(indexPath.row));
-        bill->setModel(model ? std::optional(*model) : std::nullopt);
-    }
-    return cell;
+    return BillCell::dequeue(tableView, indexPath, data<WalletFundFlowModel>(static_cast<std::size_t>(indexPath.row)));
 }
 
 CGFloat CardViewController::heightForHeaderInSection(UITableView&, int)

@@ -1,5 +1,6 @@
 #include "app/card/view/BillCell.hpp"
 
+#include "app/base/cell/ClassLevel.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/ConcurrentFormatterCache.hpp"
 #include "app/extensions/StringOperation.hpp"
@@ -12,14 +13,16 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/layout/LayoutConstraint.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 
 void BillCell::setupViews()
 {
     BaseTableViewCell::setupViews();
     contentView()->setBackgroundColor(Color::lightBackground1());
     iconImageView_ = chain<UIImageView>().cornerRadius(6).bgColor(Color::background());
-    titleLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto(14)).huggingLess();
-    timeLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12)).huggingLess();
+    // The title and the time give way to the amount.
+    titleLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto(14)).huggingLess().compressionLess();
+    timeLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12)).huggingLess().compressionLess();
     amountLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto_medium(14)).huggingMore();
     statusLabel_ = chain<UILabel>().textColor(Color::subText()).font(UIFontExt::roboto(12));
     statusLabel_->setHidden(true);
@@ -48,6 +51,16 @@ void BillCell::setupViews()
         make.right().equalTo(amountLabel_->snp().right());
         make.centerY().equalTo(timeLabel_->snp().centerY());
     });
+}
+
+std::shared_ptr<UITableViewCell> BillCell::dequeue(UITableView& tableView, const IndexPath& indexPath,
+                                                   const WalletFundFlowModel* bill)
+{
+    auto cell = tableView.dequeueReusableCell(::cellID<BillCell>(), indexPath);
+    if (auto row = std::dynamic_pointer_cast<BillCell>(cell)) {
+        row->setModel(bill ? std::optional(*bill) : std::nullopt);
+    }
+    return cell;
 }
 
 std::string BillCell::timeOfDay(const std::string& time)

@@ -21,6 +21,8 @@
 class LayoutConstraint;
 class UIImageView;
 class UILabel;
+class UITableView;
+struct IndexPath;
 
 class BillCell : public BaseTableViewCell {
 public:
@@ -31,6 +33,9 @@ public:
     const std::optional<WalletFundFlowModel>& model() const { return model_; }
     void setModel(const std::optional<WalletFundFlowModel>& model);
 
+    // A row of the table's registered BillCells showing the bill (nullptr keeps what it showed).
+    static std::shared_ptr<UITableViewCell> dequeue(UITableView& tableView, const IndexPath& indexPath,
+                                                    const WalletFundFlowModel* bill);
     // The time of day a bill's `time` (milliseconds since 1970 as text) reads as on this device.
     static std::string timeOfDay(const std::string& time);
 

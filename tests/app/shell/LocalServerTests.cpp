@@ -4,6 +4,7 @@
 // and what a person did with the demo account is still there at the next start.
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
+#include "app/card/model/CardEquity.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <filesystem>
 #include <string>
@@ -235,8 +237,9 @@ TEST(LocalServerDemo, TheFirstDemoCardHasDataThatLastAcrossStarts)
     EXPECT_EQ(*parsed(sandbox.cardData(email, 1)).find("cardCvv")->asString(), "001");
 }
 
-// Card 1's detail rows: card data, PIN and lock with shipped icons; written into a style that has
-// none (a data folder from before them), and left alone once the style has rows.
+// Card 1's detail rows (card data, PIN, lock, deposit, withdraw, phone) with shipped icons, and
+// its five benefits; written into a style that has no rows (a data folder from before them), and
+// left alone once the style has rows.
 TEST(LocalServerDemo, TheFirstCardsDetailRowsAreSeededOnlyIntoAStyleWithoutThem)
 {
     devserver::Sandbox sandbox;
@@ -260,7 +263,11 @@ TEST(LocalServerDemo, TheFirstCardsDetailRowsAreSeededOnlyIntoAStyleWithoutThem)
         routes.push_back(operation.router);
     }
     EXPECT_EQ(routes, (std::vector<std::string>{routerLink(RouterType::cvv), routerLink(RouterType::pin),
-                                                routerLink(RouterType::lock)}));
+                                                routerLink(RouterType::lock), routerLink(RouterType::deposit),
+                                                routerLink(RouterType::withdraw), routerLink(RouterType::phone)}));
+    const auto& equitys = card.u_styleConfig->equitys;
+    ASSERT_EQ(equitys.size(), 5u) << "four tiles and one more in the sheet";
+    EXPECT_EQ(std::count_if(equitys.begin(), equitys.end(), [](const CardEquity& e) { return !e.desc.empty(); }), 1);
     EXPECT_EQ(sandbox.cardBalance(email, 11), "1.00") << "only the style changes";
 
     const std::string own = R"({"operations":[{"icon":"icon_operation_cvv","local":true,"router":"x","title":"Mine"}]})";

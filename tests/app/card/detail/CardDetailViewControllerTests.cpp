@@ -1,9 +1,18 @@
-// The card detail page's operation list: one row per operation of the card's style, joined into
-// one block rounded at its outer corners, every row 64 high, and a row tap that opens the
-// operation's route for the card.
+// The card detail page: its header with the card face and the benefit block, one row per
+// operation of the card's style, joined into one block rounded at its outer corners, every row
+// 64 high, and a row tap that opens the operation's route for the card; against the peer, the
+// page of a card of the signed-in user's list, opened as the card tab and the router open it.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/card/CardsManager.hpp"
 #include "app/card/detail/CardDetailViewController.hpp"
+#include "app/card/view/CardView.hpp"
+#include "app/card/view/DetailEquityView.hpp"
+#include "app/card/view/MoreEquitiesSheet.hpp"
+#include "app/extensions/ScreenConstants.hpp"
+#include "app/popup/BasePopupViewGroup.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "app/card/view/DetailOperationCell.hpp"
 #include "app/shell/router/Router.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -99,7 +108,30 @@ TEST_F(CardDetailViewControllerTest, TheRowsJoinIntoOneBlockRoundedAtItsOuterCor
 
 TEST_F(CardDetailViewControllerTest, ARowTapOpensItsRouteForTheCard)
 {
-    shownPage(cardWithOperations(12, 3));
+    const struct {
+        const char* route;
+        const char* opened;
+    } cases[] = {
+        {"zimbrook://vip.route/zimbrook/card/update/lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=12"},
+        {"zimbrook://vip.route/zimbrook/card/update/lock?x=1", "zimbrook://vip.route/zimbrook/card/update/lock?x=1&cardId=12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        auto card = cardWithOperations(12, 1);
+        card.u_styleConfig->operations[0].router = c.route;
+        shownPage(card);
+        synthetic_touches::tap(findLabel(window, "Operation 1"));
+        drain();
+        EXPECT_EQ(Router::lastRoutedUrlForTesting(), c.opened);
+    }
+}
+
+TEST_F(CardDetailViewControllerTest, ALockedCardListsEveryOperation)
+{
+    auto card = cardWithOperations(12, 3);
+    card.status = "LOCKED";
+    shownPage(card);
+    EXPECT_EQ(rows().size(), 3u);
     synthetic_touches::tap(findLabel(window, "Operation 2"));
     drain();
     EXPECT_EQ(Router::lastRoutedUrlForTesting(), std::string(kPinRoute) + "?cardId=12");
@@ -123,6 +155,103 @@ TEST_F(CardDetailViewControllerTest, ACardWithoutAStyleListsNoRowsAndTheBackButt
     }));
     drain();
     EXPECT_EQ(screen->navigationController()->viewControllers().size(), 1u);
+}
+
+// The header: back button, title, the card face and under it the benefit block, whose top lies
+// 12 under the face's bottom; statusBarHeight + 411 high at 375 points on both phones.
+class CardDetailHeaderTest : public CardDetailViewControllerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    DeviceProfile device() const override { return GetParam() ? DeviceProfile::flatPhone() : DeviceProfile::notchedPhone(); }
+};
+
+TEST_P(CardDetailHeaderTest, TheFaceAndTheBenefitBlockSetTheHeadersHeight)
+{
+    auto card = cardWithOperations(12, 2);
+    card.name = "Vorlix Blue";
+    auto page = shownPage(card);
+    const auto header = page->table()->tableHeaderView();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().height(), statusBarHeight() + 411);
+    auto face = find<CardView>(header);
+    auto block = find<DetailEquityView>(header);
+    ASSERT_TRUE(face && block);
+    const CGRect blockFrame = block->convertRect(block->bounds(), header.get());
+    EXPECT_EQ(blockFrame, (CGRect{24, face->frame().maxY() - 12, screenWidth() - 48, 140}));
+    EXPECT_TRUE(findLabel(block, "Vorlix Blue"));
+    EXPECT_EQ(rows().front()->convertRect(rows().front()->bounds(), page->table().get()).minY(), header->frame().maxY())
+        << "the rows start under the header";
+}
+
+INSTANTIATE_TEST_SUITE_P(NotchedAndFlat, CardDetailHeaderTest, ::testing::Bool());
+
+// The page of a card of the user's list at the peer, opened as the card tab opens it (model set,
+// pushed) and by the router's detail route: the tab, four of five benefits, "More" with all five,
+// one row per operation, a row's link, and back.
+TEST_F(CardDetailViewControllerTest, ACardFromThePeerOpenedByTheCardTabAndByItsLink)
+{
+    auto benefits = nlohmann::json::array();
+    for (int i = 1; i <= 5; ++i) {
+        benefits.push_back({{"title", "V" + std::to_string(i)}, {"subtitle", "Benefit " + std::to_string(i)},
+                            {"desc", i == 5 ? "With a note" : ""}});
+    }
+    auto operations = nlohmann::json::array();
+    for (const char* route : {"dailylimit", "update/lock", "flow?x=1"}) {
+        operations.push_back({{"icon", "icon_operation_cvv"}, {"title", std::string("Row ") + route},
+                              {"router", std::string("zimbrook://vip.route/zimbrook/card/") + route}, {"local", true}});
+    }
+    const nlohmann::json cards = nlohmann::json::array(
+        {{{"cardId", 31}, {"cardAssetId", 310}, {"name", "Peer Card"}, {"status", "ACTIVE"}, {"balance", "1.00"},
+          {"styleConfig", nlohmann::json{{"equitys", benefits}, {"operations", operations}}.dump()}}});
+    signInAs("ann@example.com");
+    ASSERT_TRUE(server.sandbox().setCards("ann@example.com", cards.dump()));
+    CardsManager::updateCards();
+    ASSERT_TRUE(waitFor([] { return !CardsManager::manager().cards.empty(); }));
+    auto screen = make<BaseViewController>();
+    window->setRootViewController(make<BaseNavigationViewController>(screen));
+    drain();
+    auto navigation = screen->navigationController();
+    const std::size_t requestsBefore = server.received().size();
+
+    for (bool byLink : {false, true}) {
+        SCOPED_TRACE(byLink ? "link" : "card tab");
+        if (byLink) {
+            Router::router("zimbrook://vip.route/zimbrook/card/detail?cardId=31");
+        } else {
+            auto page = make<CardDetailViewController>();
+            page->model = CardsManager::manager().cards.front();
+            navigation->pushViewController(page, true);
+        }
+        drain();
+        window->layoutIfNeeded();
+        auto page = std::dynamic_pointer_cast<CardDetailViewController>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        auto block = find<DetailEquityView>(page->view());
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(findLabel(block, "Peer Card"));
+        EXPECT_EQ(findAll<DetailEquityItemView>(block).size(), 4u);
+        EXPECT_FALSE(findLabel(block, "Benefit 5"));
+        EXPECT_EQ(rows().size(), 3u);
+
+        synthetic_touches::tap(findButton(block, "More"));
+        drain();
+        auto sheet = std::dynamic_pointer_cast<MoreEquitiesSheet>(BasePopupViewGroup::shared().views().front());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(findAll<MoreEquitiesItemView>(sheet).size(), 5u);
+        EXPECT_TRUE(findLabel(sheet, "With a note"));
+        synthetic_touches::tap(findButton(sheet, "Got it！"));
+        drain();
+        EXPECT_TRUE(BasePopupViewGroup::shared().views().empty());
+
+        synthetic_touches::tap(findLabel(window, "Row flow?x=1")); // a route without a handler
+        drain();
+        EXPECT_EQ(Router::lastRoutedUrlForTesting(), "zimbrook://vip.route/zimbrook/card/flow?x=1&cardId=31");
+        synthetic_touches::tap(find<UIButton>(page->view(), [](const UIButton& button) {
+            return button.image(UIControlState::normal) == UIImage::named("icon_back_gray");
+        }));
+        drain();
+        EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the back button pops the page";
+    }
+    EXPECT_EQ(server.received().size(), requestsBefore) << "the page sends no request";
 }
 
 } // namespace
