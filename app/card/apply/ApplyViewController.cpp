@@ -2,7 +2,7 @@
 
 #include "app/card/apply/CommonCheckProgress.hpp"
 #include "app/card/view/CardView.hpp"
-#include "app/card/view/EquityView.hpp"
+#include "app/card/apply/EquityView.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"

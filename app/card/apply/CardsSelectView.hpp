@@ -30,6 +30,8 @@ public:
     void setCards(std::vector<CardTypeModel> cards);
     std::function<void(const CardTypeModel&)> cardSelectBlock;
     int selectIndex = 0;
+    // The strip, for tests.
+    const std::shared_ptr<UICollectionView>& collection() const { return collection_; }
 
     int numberOfItemsInSection(UICollectionView& collectionView, int section) override;
     std::shared_ptr<UICollectionViewCell> cellForItemAt(UICollectionView& collectionView, const IndexPath& indexPath) override;

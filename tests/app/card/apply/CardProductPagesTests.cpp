@@ -7,10 +7,10 @@
 #include "app/card/apply/ApplyViewController.hpp"
 #include "app/card/apply/CardProductHeader.hpp"
 #include "app/card/apply/CommonCheckProgress.hpp"
-#include "app/card/view/CardSelectCell.hpp"
+#include "app/card/apply/CardSelectCell.hpp"
 #include "app/card/view/CardView.hpp"
-#include "app/card/view/CardsSelectView.hpp"
-#include "app/card/view/EquityView.hpp"
+#include "app/card/apply/CardsSelectView.hpp"
+#include "app/card/apply/EquityView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIColorImage.hpp"
 #include "app/resources/Localized.hpp"
@@ -169,7 +169,7 @@ TEST_F(CardProductPagesTest, TheOfferStartsOnTheFirstProductUnderItsPictureAndCo
     ASSERT_TRUE(offer->currentCardType());
     EXPECT_EQ(offer->currentCardType()->id, 1);
     EXPECT_EQ(find<EquityView>(offer->view())->cardType()->id, 1);
-    EXPECT_EQ(picker(offer)->selectIndex(), 0);
+    EXPECT_EQ(picker(offer)->selectIndex, 0);
     auto apply = findButton(offer->view(), "Apply");
     ASSERT_TRUE(apply);
     EXPECT_EQ(normalColor(*apply), 0x123456u);
