@@ -22,6 +22,7 @@
 // Common::refusalText (or a success envelope's own message) as a toast on the view, keeps the
 // amount and the asset, and Confirm returns to the rule; so does giving up the verification.
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/network/APIModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 
 #include <cstdint>
@@ -70,3 +71,6 @@ std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& re
 // What a transfer screen shows when its request brought no record: Common::refusalText for a
 // failed request, else the successful envelope's own message (nothing when it has none).
 std::optional<std::string> answerFailureText(std::int64_t code, const std::string& msg);
+// The payee of a look-up's answer (GET "/user/info/profile"): the record of a successful answer
+// when its id is above 0; nothing otherwise.
+std::optional<TransferModel> answeredPayee(const APIModel<TransferModel>& model, std::int64_t code);

@@ -2,6 +2,7 @@
 
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/wallet/ScanViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -19,6 +20,12 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto confirm = make<TransferConfirmViewController>();
         confirm->transfer = payee;
         Common::push(confirm);
+    };
+    openers->scan = [] { Common::push(make<ScanViewController>()); };
+    openers->scanWithResult = [](const std::function<void(const std::string&)>& block) {
+        auto scanner = make<ScanViewController>();
+        scanner->scanResultBlock = block;
+        Common::push(scanner);
     };
     return openers;
 }
