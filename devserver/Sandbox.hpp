@@ -16,6 +16,8 @@
 // app stamps every send anew, so a retry of the same bytes is a repeat, while a second
 // operation of the same amount is a new request.
 //
+// The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
+//
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
 // their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).
 #include "devserver/Answer.hpp"
@@ -45,6 +47,7 @@ class SandboxTransfers;
 class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
+class SandboxOperator;
 class Store;
 
 class Sandbox {
@@ -165,6 +168,10 @@ public:
     // it starts listening.
     void setPictureBase(const std::string& baseUrl);
 
+    // One command of the operator's side (SandboxOperator.hpp) and its one-line answer; the
+    // command runs in one transaction, and an answer beginning with "error: " changed nothing.
+    std::string operatorCommand(const std::string& line);
+
     // The peer's clock now, in milliseconds since 1970 (what it stamps records with).
     std::int64_t now();
 
@@ -194,6 +201,7 @@ private:
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
+    std::unique_ptr<SandboxOperator> operator_;
 };
 
 } // namespace devserver
