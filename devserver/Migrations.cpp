@@ -167,6 +167,16 @@ CREATE TABLE card_secrets (
 ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
 ALTER TABLE accounts ADD COLUMN registered_at INTEGER;
 )"},
+        // Each account's USDT withdraws to outside addresses (SandboxCryptoWithdraws.hpp).
+        {15, R"(
+CREATE TABLE crypto_withdraws (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  address TEXT NOT NULL, network TEXT NOT NULL, withdraw_amount TEXT NOT NULL, receive_amount TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX crypto_withdraws_by_account ON crypto_withdraws(account);
+)"},
     };
     return list;
 }

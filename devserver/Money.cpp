@@ -128,6 +128,27 @@ MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, Ba
     return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
 }
 
+MoveResult sendOut(Store& store, BalanceRef from, const Decimal& amount, const std::string& note)
+{
+    if (amount.isNaN() || amount <= Decimal()) {
+        return MoveResult::notPositive;
+    }
+    const auto payer = held(store, from);
+    if (!payer) {
+        return MoveResult::noSuchBalance;
+    }
+    if (amount.rounded(static_cast<int>(payer->decimalPlaces), RoundingMode::down) != amount) {
+        return MoveResult::tooPrecise;
+    }
+    if (payer->amount - amount < Decimal()) {
+        return MoveResult::beyondBalance;
+    }
+    Store::Transaction transaction(store);
+    const bool written = transaction.began() && writeBalance(store, from, payer->amount - amount) &&
+                         record(store, tableOf(from.holder), from.row, kOutside, 0, amount, note);
+    return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
+}
+
 std::optional<Decimal> balanceOf(Store& store, BalanceRef balance)
 {
     const auto found = held(store, balance);

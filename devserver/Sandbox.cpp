@@ -7,6 +7,7 @@
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxCryptoWithdraws.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
@@ -37,6 +38,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
+      cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
       operator_(std::make_unique<SandboxOperator>(*state_, *identity_))
 {
 }
@@ -311,6 +313,12 @@ std::string Sandbox::transfers(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return transfers_->transfersOf(email);
+}
+
+std::string Sandbox::cryptoWithdraws(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return cryptoWithdraws_->withdrawsOf(email);
 }
 
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)

@@ -47,6 +47,7 @@ class SandboxTransfers;
 class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
+class SandboxCryptoWithdraws;
 class SandboxOperator;
 class Store;
 
@@ -147,6 +148,8 @@ public:
     // first, as [{"payee": email, "currency", "amount"}] (SandboxTransfers.hpp).
     std::int64_t accountId(const std::string& email);
     std::string transfers(const std::string& email);
+    // The account's USDT withdraws, oldest first (SandboxCryptoWithdraws.hpp).
+    std::string cryptoWithdraws(const std::string& email);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
+    std::unique_ptr<SandboxCryptoWithdraws> cryptoWithdraws_;
     std::unique_ptr<SandboxOperator> operator_;
 };
 

@@ -48,6 +48,18 @@ bool isPhoneDestination(std::string_view text)
     return digits(text.substr(1, dash - 1)) && digits(text.substr(dash + 1));
 }
 
+std::optional<Decimal> positiveAmount(const std::string& text)
+{
+    const auto dots = std::count(text.begin(), text.end(), '.');
+    const bool wellFormed = dots <= 1 && std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    if (!wellFormed) {
+        return std::nullopt;
+    }
+    const Decimal amount = Decimal::fromString(text);
+    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
+}
+
 std::string dumped(const nlohmann::json& json)
 {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -3,6 +3,8 @@
 // JSON texts its answers are made of.
 #include "devserver/ReceivedRequest.hpp"
 
+#include "platform/foundation/Decimal.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -30,6 +32,10 @@ bool isEmailAddress(std::string_view text);
 // A phone number as the app sends it for an SMS code: "+", the dialling code's digits, "-" and
 // the number's digits ("+44-7700900123"); at most 32 bytes.
 bool isPhoneDestination(std::string_view text);
+
+// An amount a request sends: ASCII digits with at most one "." (at least one digit), above
+// zero; nothing for any other text ("-5", "1e3", " 5", ".").
+std::optional<Decimal> positiveAmount(const std::string& text);
 
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);
