@@ -2,6 +2,7 @@
 
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/wallet/CryptoWithdrawViewController.hpp"
 #include "app/wallet/ScanViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
@@ -20,6 +21,11 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto confirm = make<TransferConfirmViewController>();
         confirm->transfer = payee;
         Common::push(confirm);
+    };
+    openers->cryptoWithdraw = [](const AssetBalanceModel& asset) {
+        auto page = make<CryptoWithdrawViewController>();
+        page->asset = asset;
+        Common::push(page);
     };
     openers->scan = [] { Common::push(make<ScanViewController>()); };
     openers->scanWithResult = [](const std::function<void(const std::string&)>& block) {

@@ -44,6 +44,7 @@
 #include "examples/app-gallery/CardDetailPages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/ReceiveCodePages.hpp"
+#include "examples/app-gallery/CryptoWithdrawPages.hpp"
 #include "examples/app-gallery/ScannerPages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
@@ -541,6 +542,7 @@ int main(int argc, char** argv)
     written = writeReceiveCodePages(folder, writeScreen) && written;
     written = writeTransferPages(folder, writeScreen) && written;
     written = writeScannerPages(folder, writeScreen) && written;
+    written = writeCryptoWithdrawPages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
