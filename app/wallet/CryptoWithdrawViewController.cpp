@@ -303,6 +303,7 @@ void CryptoWithdrawViewController::showNetworkSheet()
     if (networks_.empty()) {
         return;
     }
+    view()->endEditing(true); // the keyboard would cover the sheet
     const auto shown = std::find_if(networks_.begin(), networks_.end(), [&](const CryptoWithdrawInfoModel& network) {
         return selectNetwork_ && network.network == selectNetwork_->network;
     });
