@@ -8,6 +8,7 @@
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxCryptoWithdraws.hpp"
+#include "devserver/SandboxCredentials.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
@@ -39,6 +40,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
       cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
+      credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
       operator_(std::make_unique<SandboxOperator>(*state_, *identity_))
 {
 }

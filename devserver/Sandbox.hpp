@@ -7,7 +7,7 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// SandboxAddresses, SandboxCredentials), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -49,6 +49,7 @@ class SandboxCommon;
 class SandboxAddresses;
 class SandboxCryptoWithdraws;
 class SandboxOperator;
+class SandboxCredentials;
 class Store;
 
 class Sandbox {
@@ -205,6 +206,7 @@ private:
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
     std::unique_ptr<SandboxCryptoWithdraws> cryptoWithdraws_;
+    std::unique_ptr<SandboxCredentials> credentials_;
     std::unique_ptr<SandboxOperator> operator_;
 };
 
