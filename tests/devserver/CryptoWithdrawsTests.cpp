@@ -1,6 +1,7 @@
 // The peer's USDT withdraws: the networks it offers, and a withdraw that takes the money out of
 // the wallet for good, once, after every check.
 #include "devserver/Sandbox.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,17 +28,7 @@ protected:
     nlohmann::json send(const std::string& method, const std::string& path, ReceivedRequest::Pairs fields = {},
                         const std::string& email = kAnn)
     {
-        ReceivedRequest request;
-        request.method = method;
-        request.path = path;
-        std::string plain;
-        for (const auto& [key, value] : fields) {
-            plain += (plain.empty() ? "" : "&") + key + "=" + value;
-        }
-        request.plainText = plain;
-        request.fields = fields;
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
-        return nlohmann::json::parse(sandbox.answer(request)->body);
+        return devserver::callSandbox(sandbox, method, path, sandbox.issueToken(email), std::move(fields));
     }
     nlohmann::json withdraw(const std::string& address, const std::string& network, const std::string& receive,
                             const std::string& amount, const std::string& email = kAnn)
