@@ -204,6 +204,16 @@ CREATE TABLE card_applications (
 );
 CREATE INDEX card_applications_by_account ON card_applications(account);
 )"},
+        // Each account's USDT withdraws to outside addresses (SandboxCryptoWithdraws.hpp).
+        {19, R"(
+CREATE TABLE crypto_withdraws (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  address TEXT NOT NULL, network TEXT NOT NULL, withdraw_amount TEXT NOT NULL, receive_amount TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX crypto_withdraws_by_account ON crypto_withdraws(account);
+)"},
     };
     return list;
 }

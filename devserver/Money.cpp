@@ -128,7 +128,7 @@ MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, Ba
     return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
 }
 
-MoveResult chargeFee(Store& store, BalanceRef from, const Decimal& amount, const std::string& note)
+MoveResult sendOut(Store& store, BalanceRef from, const Decimal& amount, const std::string& note)
 {
     if (amount.isNaN() || amount <= Decimal()) {
         return MoveResult::notPositive;

@@ -50,10 +50,11 @@ MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal
 MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, BalanceRef to, const Decimal& credit,
                          const std::string& note);
 
-// Takes `amount` out of the balance as a fee the service keeps, recorded as money gone out, in
-// one transaction. The checks of moveMoney hold (positive, within the balance's places and
-// within the balance); any result but `moved` changes nothing.
-MoveResult chargeFee(Store& store, BalanceRef from, const Decimal& amount, const std::string& note);
+// Takes `amount` out of the service from one balance (a withdraw to a chain, a fee the service
+// keeps): the balance falls by it and the ledger records it as gone outside, in one transaction.
+// The checks of moveMoney hold (positive, within the balance's places and within the balance);
+// any result but `moved` changes nothing.
+MoveResult sendOut(Store& store, BalanceRef from, const Decimal& amount, const std::string& note);
 
 // What a balance holds now (zero when its row holds none), or nothing without such a row.
 std::optional<Decimal> balanceOf(Store& store, BalanceRef balance);

@@ -10,6 +10,7 @@
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxCryptoWithdraws.hpp"
 #include "devserver/SandboxCredentials.hpp"
 #include "devserver/SandboxExchange.hpp"
 #include "devserver/SandboxFunding.hpp"
@@ -44,6 +45,7 @@ Sandbox::Sandbox(const std::string& databasePath)
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
       cardApplications_(std::make_unique<SandboxCardApplications>(*state_, table_)),
+      cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
       operator_(std::make_unique<SandboxOperator>(*state_, *identity_)),
       exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
@@ -339,6 +341,12 @@ std::string Sandbox::exchanges(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return exchange_->exchangesOf(email);
+}
+
+std::string Sandbox::cryptoWithdraws(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return cryptoWithdraws_->withdrawsOf(email);
 }
 
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)

@@ -51,6 +51,7 @@ class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
 class SandboxCardApplications;
+class SandboxCryptoWithdraws;
 class SandboxOperator;
 class SandboxCredentials;
 class SandboxExchange;
@@ -161,6 +162,8 @@ public:
     std::optional<std::pair<std::string, std::string>> cardPhone(const std::string& email, std::int64_t cardId);
     // The account's exchanges between its assets, newest first (SandboxExchange.hpp).
     std::string exchanges(const std::string& email);
+    // The account's USDT withdraws, oldest first (SandboxCryptoWithdraws.hpp).
+    std::string cryptoWithdraws(const std::string& email);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -220,6 +223,7 @@ private:
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
     std::unique_ptr<SandboxCardApplications> cardApplications_;
+    std::unique_ptr<SandboxCryptoWithdraws> cryptoWithdraws_;
     std::unique_ptr<SandboxCredentials> credentials_;
     std::unique_ptr<SandboxOperator> operator_;
     std::unique_ptr<SandboxExchange> exchange_;

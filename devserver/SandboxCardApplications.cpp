@@ -120,7 +120,7 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
 
     const Decimal fee = Decimal::fromString(feeText);
     if (!fee.isZero()) {
-        switch (chargeFee(state_.store, {BalanceRef::Holder::asset, asset.integer(0)}, fee, "card issuing fee")) {
+        switch (sendOut(state_.store, {BalanceRef::Holder::asset, asset.integer(0)}, fee, "card issuing fee")) {
         case MoveResult::moved:
             break;
         case MoveResult::beyondBalance:

@@ -5,7 +5,7 @@
 // The body names a card product of GET "/card/all/credit" ("categoryId"), one of the account's
 // wallet assets that pays ("payAssetId") and the issuing fee in that asset ("issuingFee", a
 // decimal text of zero or more, taken as sent). In the request's one transaction the fee leaves
-// the asset's balance (Money.hpp: chargeFee; nothing moves for a zero fee) and the account gets
+// the asset's balance (Money.hpp: sendOut; nothing moves for a zero fee) and the account gets
 // a new card of the product in "PENDING_ISSUE", with a new cardId and cardAssetId and a balance
 // of "0", which the card list shows from then on. The keys "cardSuffix", "embossedName",
 // "needDelivery", "addressId" and "clientCardPhoto" are recorded with the application as sent.

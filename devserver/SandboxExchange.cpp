@@ -87,7 +87,7 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
         return refused("No rate from " + from->currency + " to " + to->currency);
     }
     const std::string amountText = request.field("fromAmount").value_or("");
-    const auto debit = amountAboveZero(amountText);
+    const auto debit = positiveAmount(amountText);
     if (!debit) {
         return refused("Enter an amount above zero");
     }

@@ -49,6 +49,18 @@ bool isPhoneDestination(std::string_view text)
     return digits(text.substr(1, dash - 1)) && digits(text.substr(dash + 1));
 }
 
+std::optional<Decimal> positiveAmount(const std::string& text)
+{
+    const auto dots = std::count(text.begin(), text.end(), '.');
+    const bool wellFormed = dots <= 1 && std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    if (!wellFormed) {
+        return std::nullopt;
+    }
+    const Decimal amount = Decimal::fromString(text);
+    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
+}
+
 std::string dumped(const nlohmann::json& json)
 {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -84,16 +96,6 @@ std::optional<nlohmann::json> objectArray(const std::string& text)
         return std::nullopt;
     }
     return json;
-}
-
-std::optional<Decimal> amountAboveZero(const std::string& text)
-{
-    const auto dot = text.find('.');
-    const bool digits = text.find_first_not_of("0123456789.") == std::string::npos &&
-                        text.find('.', dot == std::string::npos ? text.size() : dot + 1) == std::string::npos &&
-                        text.find_first_of("0123456789") != std::string::npos;
-    const Decimal amount = digits ? Decimal::fromString(text) : Decimal();
-    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
 }
 
 std::string fieldText(const nlohmann::json& record, const char* key)

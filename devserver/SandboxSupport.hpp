@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Decimal.hpp"
 
+#include "platform/foundation/Decimal.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -34,6 +36,10 @@ bool isEmailAddress(std::string_view text);
 // the number's digits ("+44-7700900123"); at most 32 bytes.
 bool isPhoneDestination(std::string_view text);
 
+// An amount a request sends: ASCII digits with at most one "." (at least one digit), above
+// zero; nothing for any other text ("-5", "1e3", " 5", ".").
+std::optional<Decimal> positiveAmount(const std::string& text);
+
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);
 // A JSON string literal of `text`.
@@ -48,9 +54,6 @@ std::string signInData(const std::string& token, std::int64_t userId);
 std::optional<nlohmann::json> objectArray(const std::string& text);
 // A positive whole number of the query (a page number or size), else 1.
 std::int64_t pageField(const ReceivedRequest& request, const char* key);
-// The amount of an amount text the app's filter lets through (digits with at most one ".", at
-// least one digit) when it is above zero; nothing for any other text.
-std::optional<Decimal> amountAboveZero(const std::string& text);
 
 // The rows of the query's page ("pageNo", "pageSize", each read by pageField) as a LIMIT and an
 // OFFSET; a page far past any table gives an offset past every row, never an overflow.

@@ -118,7 +118,7 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
     if (payee == payer) {
         return refused("You cannot transfer to yourself");
     }
-    const auto amount = amountAboveZero(request.field("fromAmount").value_or(""));
+    const auto amount = positiveAmount(request.field("fromAmount").value_or(""));
     if (!amount) {
         return refused("Invalid amount");
     }

@@ -192,6 +192,15 @@ void TransferConfirmViewController::answered(bool succeeded, std::int64_t code, 
     updateConfirm();
 }
 
+std::optional<TransferModel> answeredPayee(const APIModel<TransferModel>& model, std::int64_t code)
+{
+    const TransferModel* payee = Common::isSuccess(code) ? model.asRecord() : nullptr;
+    if (!payee || payee->userId <= 0) {
+        return std::nullopt;
+    }
+    return *payee;
+}
+
 std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& record, const std::string& nickname)
 {
     auto result = make<ResultViewController>();

@@ -22,6 +22,7 @@
 // Common::refusalText (or a success envelope's own message) as a toast on the view, keeps the
 // amount and the asset, and Confirm returns to the rule; so does giving up the verification.
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/network/APIModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 
 #include <cstdint>
@@ -67,3 +68,6 @@ private:
 
 // The result page of a transfer's answer, for the payee of that nickname.
 std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& record, const std::string& nickname);
+// The payee of a look-up's answer (GET "/user/info/profile"): the record of a successful answer
+// when its id is above 0; nothing otherwise.
+std::optional<TransferModel> answeredPayee(const APIModel<TransferModel>& model, std::int64_t code);

@@ -99,8 +99,8 @@ void TransferViewController::nextAction()
                 return;
             }
             hideLoading(self->view());
-            const TransferModel* payee = Common::isSuccess(code) ? model.asRecord() : nullptr;
-            if (!payee || payee->userId <= 0) {
+            const auto payee = answeredPayee(model, code);
+            if (!payee) {
                 showToast(self->view(), answerFailureText(code, msg));
                 return;
             }

@@ -5,6 +5,8 @@
 #include "app/wallet/ExchangeViewController.hpp"
 #include "app/wallet/AssetsRecordsViewController.hpp"
 #include "app/wallet/CodeViewController.hpp"
+#include "app/wallet/CryptoWithdrawViewController.hpp"
+#include "app/wallet/ScanViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
 #include "app/wallet/WalletDetailViewController.hpp"
@@ -35,6 +37,17 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto records = make<AssetsRecordsViewController>();
         records->asset = asset;
         Common::push(records);
+    };
+    openers->cryptoWithdraw = [](const AssetBalanceModel& asset) {
+        auto page = make<CryptoWithdrawViewController>();
+        page->asset = asset;
+        Common::push(page);
+    };
+    openers->scan = [] { Common::push(make<ScanViewController>()); };
+    openers->scanWithResult = [](const std::function<void(const std::string&)>& block) {
+        auto scanner = make<ScanViewController>();
+        scanner->scanResultBlock = block;
+        Common::push(scanner);
     };
     return openers;
 }

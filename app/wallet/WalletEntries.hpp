@@ -17,6 +17,7 @@
 
 struct WalletOpeners {
     std::function<void(const AssetBalanceModel&)> cryptoDeposit; // the USDT deposit page, its asset set
+    std::function<void(const AssetBalanceModel&)> cryptoWithdraw; // the USDT withdraw page, its asset set
     std::function<void()> transfer;                              // the payee step of a transfer
     std::function<void()> exchange;
     std::function<void()> cardDeposit; // the card deposit page, no card set (it picks its own)

@@ -47,6 +47,8 @@
 #include "examples/app-gallery/ReceiveCodePages.hpp"
 #include "examples/app-gallery/CardPhonePages.hpp"
 #include "examples/app-gallery/ExchangePages.hpp"
+#include "examples/app-gallery/CryptoWithdrawPages.hpp"
+#include "examples/app-gallery/ScannerPages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
 #include "examples/app-gallery/WalletDetailPages.hpp"
@@ -545,6 +547,8 @@ int main(int argc, char** argv)
     written = writeTransferPages(folder, writeScreen) && written;
     written = writeExchangePages(folder, writeScreen) && written;
     written = writeCardPhonePages(folder, writeScreen) && written;
+    written = writeScannerPages(folder, writeScreen) && written;
+    written = writeCryptoWithdrawPages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     written = writeWalletDetailPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);

@@ -6,10 +6,12 @@
 // deciphers is exactly what enciphering its plain text gives again (upper case, an odd length
 // read with its implied leading zero), so no two codes read as one; any UTF-8 text enciphers to
 // a code that deciphers back to it; a text the reader accepts writes back to a code that reads
-// to the same payee, amount and currency; and a code the writer makes is never refused and
-// reads back to what the writer's rules let in.
+// to the same payee, amount and currency; a code the writer makes is never refused and reads
+// back to what the writer's rules let in; and the scanner's outcome for the text is the
+// reader's request when there is one, and a text page holds the text only escaped.
 #include "app/encrypt/AESEncryptor.hpp"
 #include "app/wallet/ReceiveCode.hpp"
+#include "app/wallet/ScanOutcome.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
 #include "platform/foundation/TextServices.hpp"
 
@@ -68,6 +70,55 @@ void checkWriter(const std::string& text, std::string_view input)
     fuzz::check(written && ReceiveCode::read(*written) == expected, "a written code reads back as written", input);
 }
 
+// The page's text between the wrapper's tags, read back from its character references.
+std::optional<std::string> pageText(const std::string& html)
+{
+    const std::string open = "<font size=\"13\" color=\"black\">";
+    const std::string close = "</font>";
+    if (!html.starts_with(open) || !html.ends_with(close) || html.size() < open.size() + close.size()) {
+        return std::nullopt;
+    }
+    const std::string inner = html.substr(open.size(), html.size() - open.size() - close.size());
+    if (inner.find_first_of("<>\"'") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::string text;
+    for (std::size_t at = 0; at < inner.size();) {
+        if (inner[at] != '&') {
+            text += inner[at++];
+            continue;
+        }
+        bool known = false;
+        for (const auto& [reference, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'},
+                                           {"&#39;", '\''}}) {
+            if (inner.compare(at, std::string_view(reference).size(), reference) == 0) {
+                text += c;
+                at += std::string_view(reference).size();
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+void checkOutcome(const std::string& text, std::string_view input)
+{
+    const auto outcome = scanOutcome(text);
+    const auto request = ReceiveCode::read(text);
+    fuzz::check(std::holds_alternative<ReceiveCodeRequest>(outcome) == request.has_value(),
+                "a receive code is paid, and nothing else", input);
+    if (const auto* page = std::get_if<ScannedTextPage>(&outcome)) {
+        fuzz::check(pageText(page->html) == text, "a text page shows the text, escaped", input);
+    }
+    if (const auto* url = std::get_if<URL>(&outcome)) {
+        fuzz::check(text.starts_with("http") && url->absoluteString() == text, "a web address is the text", input);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -77,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCipher(text, input);
     checkReader(text, input);
     checkWriter(text, input);
+    checkOutcome(text, input);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/Decimal.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/journeys/WalletTiles.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,17 +34,7 @@ protected:
     std::filesystem::path dataFolder() const override { return transferDataFolder(); }
 
     // The wallet tab's USD tile, as shown.
-    static std::string usdTile()
-    {
-        if (auto wallet = std::dynamic_pointer_cast<WalletViewController>(Common::currentViewController())) {
-            for (const auto& tile : wallet->assetsViews()) {
-                if (tile->titleView()->textL()->text() == "USD") {
-                    return tile->amountView()->textL()->text().value_or("");
-                }
-            }
-        }
-        return "none";
-    }
+    static std::string usdTile() { return walletTile("USD"); }
 };
 
 class FirstTransferJourney : public TransferJourney {

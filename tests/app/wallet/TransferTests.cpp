@@ -25,7 +25,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
-#include "tests/app/shell/ShellTest.hpp"
+#include "tests/app/wallet/WalletStackTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
@@ -37,50 +37,18 @@
 
 namespace {
 
-const char* const kAnn = "ann@example.com"; // the account ShellTest signs in
-const char* const kBob = "bob@x.test";
 const char* const kProfile = "/user/info/profile";
 const char* const kTransfer = "/transfers/user";
 
-class TransferTest : public ShellTest {
+class TransferTest : public WalletStackTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        ASSERT_TRUE(sandbox().setAssets(
-            kAnn, R"([{"assetId":1,"balance":"100.5","currency":"USD","decimalPlaces":2,"defaultAsset":true},)"
-                  R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":2}])"));
-        sandbox().setNickname(kBob, "Bob");
+        WalletStackTest::SetUp();
         ASSERT_TRUE(sandbox().setAssets(kBob, R"([{"assetId":9,"balance":"1","currency":"USD","decimalPlaces":2}])"));
-        bobId = sandbox().accountId(kBob);
-        ASSERT_TRUE(sandbox().setCardProducts(R"([{"id":9}])")); // the card tab hands over quietly
-        DispatchQueue::setManualGlobalExecutionForTesting(true); // the biometric prompt answers when told
-        LAContext::setBiometryStateForTesting(LABiometryState::available);
-        signIn();
-        launch();
-        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
-        drain();
-        tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
-        synthetic_touches::tap(tabBar->tabBar()->itemViews().at(1));
-        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
-        drain();
-        navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(1));
-        ToastCenter::shared().clearRecords();
+        LAContext::setBiometryStateForTesting(LABiometryState::available); // the prompt answers when told
     }
 
-    std::shared_ptr<UIViewController> top() const { return navigation->topViewController(); }
-    std::vector<std::string> stack() const
-    {
-        std::vector<std::string> kinds;
-        for (const auto& screen : navigation->viewControllers()) {
-            kinds.push_back(std::dynamic_pointer_cast<WalletViewController>(screen)       ? "wallet"
-                            : std::dynamic_pointer_cast<TransferViewController>(screen)   ? "payee"
-                            : std::dynamic_pointer_cast<TransferConfirmViewController>(screen) ? "confirm"
-                            : std::dynamic_pointer_cast<ResultViewController>(screen)     ? "result"
-                                                                                          : "other");
-        }
-        return kinds;
-    }
     std::shared_ptr<UITextField> field() const { return find<UITextField>(top()->view()); }
     std::shared_ptr<UIButton> button(const std::string& title) const { return findButton(top()->view(), title); }
     // A tap on the button, the keyboard closed first as a person would.
@@ -111,11 +79,7 @@ protected:
         ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
     }
     // The person answers the biometric prompt (a pass unless scripted).
-    void answerPrompt()
-    {
-        DispatchQueue::runPendingGlobalWorkForTesting();
-        drain();
-    }
+    void answerPrompt() { runGlobalWork(); }
     // The toasts shown on the view of the screen on top, or on the key window (the card tab's
     // first screen tells its own empty loads on its own view).
     std::vector<std::string> toasts() const
@@ -129,10 +93,6 @@ protected:
         }
         return texts;
     }
-
-    std::shared_ptr<BaseTabBarController> tabBar;
-    std::shared_ptr<UINavigationController> navigation;
-    std::int64_t bobId = 0;
 };
 
 TEST_F(TransferTest, TheWholeRoadFromTheWalletTabMovesTheMoneyAtThePeer)

@@ -1,0 +1,82 @@
+// Withdrawing USDT to an outside address as the demo account: the address, the network sheet,
+// the amount with its fee, the e-mail code (the device cannot run the biometric check), the
+// result page and the wallet after it; the withdraw read back from the peer.
+#include "app/shell/LocalServer.hpp"
+#include "app/wallet/AssetsManager.hpp"
+#include "app/wallet/WalletEntries.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/Decimal.hpp"
+#include "tests/journeys/AccountJourney.hpp"
+#include "tests/journeys/WalletTiles.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class CryptoWithdrawJourney : public AccountJourney {};
+
+TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
+{
+    const std::string email = localServerDemoEmail();
+    auto& sandbox = server->sandbox();
+    const auto usdtBefore = Decimal::fromString(*sandbox.assetBalance(email, "USDT"));
+
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_TRUE(journey->tap("Wallet"));
+    const std::string tileBefore = walletTile("USDT");
+    ASSERT_TRUE(journey->tap("USDT"));
+    if (journey->shows("Withdraw")) {
+        ASSERT_TRUE(journey->tap("Withdraw"));
+    } else { // the asset's detail page is not in this build: its Withdraw opens the same opener
+        const auto& assets = AssetsManager::manager().assets;
+        const auto usdt = std::find_if(assets.begin(), assets.end(), [](const auto& a) { return a.currency == "USDT"; });
+        ASSERT_NE(usdt, assets.end());
+        ASSERT_TRUE(journey->act("open the withdraw page", [&] {
+            openEntry(walletOpeners().cryptoWithdraw, *usdt);
+            return StepResult::done();
+        }));
+    }
+    EXPECT_TRUE(journey->shows("Withdraw USDT")) << journey->describe();
+
+    ASSERT_TRUE(journey->type("ADDR-1", "Select your address"));
+    EXPECT_TRUE(journey->shows("TRC20")) << "the first network; " << journey->describe();
+    ASSERT_TRUE(journey->tap("TRC20"));
+    EXPECT_TRUE(journey->shows("ERC20")) << journey->describe();
+    ASSERT_TRUE(journey->tap("ERC20"));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_TRUE(journey->shows("ERC20")) << journey->describe();
+
+    ASSERT_TRUE(journey->type("20", "Amount"));
+    if (journey->shows("Done")) {
+        ASSERT_TRUE(journey->tap("Done"));
+    }
+    EXPECT_TRUE(journey->shows("0.06 USDT")) << journey->describe();
+    EXPECT_TRUE(journey->shows("19.94 USDT")) << journey->describe();
+
+    ASSERT_TRUE(journey->tap("Withdraw"));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
+    EXPECT_TRUE(journey->shows("Withdraw has been successful")) << journey->describe();
+
+    ASSERT_TRUE(journey->tap("Confirm"));
+    if (!journey->shows("Wallet")) {
+        ASSERT_TRUE(journey->back());
+    }
+    EXPECT_EQ(Decimal::fromString(walletTile("USDT")), Decimal::fromString(tileBefore) - Decimal::fromString("20"))
+        << journey->describe();
+
+    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(email, "USDT")), usdtBefore - Decimal::fromString("20"));
+    const auto withdraws = nlohmann::json::parse(sandbox.cryptoWithdraws(email));
+    ASSERT_EQ(withdraws.size(), 1u);
+    EXPECT_EQ(withdraws[0]["address"], "ADDR-1");
+    EXPECT_EQ(withdraws[0]["network"], "ERC20");
+    EXPECT_EQ(withdraws[0]["receiveAmount"], "19.94");
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+} // namespace

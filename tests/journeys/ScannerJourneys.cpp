@@ -1,0 +1,81 @@
+// Paying a receive code with the camera as the demo account: Bob's code for 5 USD in front of
+// the camera, the wallet tab's scan button, the confirmation behind the e-mail code, the wallet
+// after it, then a code of plain text shown as written; the money read back from the peer.
+#include "app/base/ImageTextView.hpp"
+#include "app/extensions/CommonImage.hpp"
+#include "app/extensions/CommonNavigation.hpp"
+#include "app/shell/LocalServer.hpp"
+#include "app/shell/web/WebViewController.hpp"
+#include "app/wallet/ReceiveCode.hpp"
+#include "app/wallet/WalletAssetView.hpp"
+#include "app/wallet/WalletViewController.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/device/AVCaptureDevice.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/foundation/Decimal.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "tests/journeys/AccountJourney.hpp"
+#include "tests/journeys/WalletTiles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kBob = "bob@example.com";
+
+class ScannerJourney : public AccountJourney {
+protected:
+    // The wallet tab's USD tile, as shown.
+    static std::string usdTile() { return walletTile("USD"); }
+};
+
+TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
+{
+    const std::string email = localServerDemoEmail();
+    auto& sandbox = server->sandbox();
+    const auto bobId = sandbox.accountId(kBob);
+    const auto usdBefore = Decimal::fromString(*sandbox.assetBalance(email, "USD"));
+    const auto bobBefore = Decimal::fromString(*sandbox.assetBalance(kBob, "USD"));
+
+    AVCaptureDevice::setAuthorizationStatusForTesting(AVAuthorizationStatus::authorized);
+    AVCaptureDevice::setPictureForTesting(Common::qrcode(*ReceiveCode::write(bobId, "5", "USD")));
+    ASSERT_TRUE(journey->snapshot("Bob's receive code in front of the camera"));
+
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_TRUE(journey->tap("Wallet"));
+    const std::string usdShown = usdTile();
+
+    ASSERT_TRUE(journey->tapImage("icon_wallet_scan"));
+    EXPECT_TRUE(journey->shows("Bob(" + std::to_string(bobId) + ")")) << journey->describe();
+    EXPECT_TRUE(journey->shows("5")) << journey->describe();
+    EXPECT_TRUE(journey->shows("USD")) << journey->describe();
+
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
+    EXPECT_TRUE(journey->shows("Success")) << journey->describe();
+
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_EQ(Decimal::fromString(usdTile()), Decimal::fromString(usdShown) - Decimal::fromString("5"))
+        << journey->describe();
+
+    AVCaptureDevice::setPictureForTesting(Common::qrcode("hello <b>x</b>"));
+    ASSERT_TRUE(journey->tapImage("icon_wallet_scan"));
+    auto page = std::dynamic_pointer_cast<WebViewController>(Common::currentViewController());
+    ASSERT_TRUE(page) << journey->describe();
+    const auto engine = ScriptedWebEngine::of(*page->webview());
+    ASSERT_TRUE(engine);
+    const auto& loads = engine->loads();
+    ASSERT_FALSE(loads.empty());
+    EXPECT_NE(loads.back().html.find("hello &lt;b&gt;x&lt;/b&gt;"), std::string::npos) << "shown as written";
+    AVCaptureDevice::setPictureForTesting(nullptr);
+
+    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(email, "USD")), usdBefore - Decimal::fromString("5"));
+    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(kBob, "USD")), bobBefore + Decimal::fromString("5"));
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+} // namespace
