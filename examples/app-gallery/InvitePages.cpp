@@ -2,6 +2,7 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/invite/records/InviteRecordsViewController.hpp"
+#include "app/invite/share/InviteShareViewController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
@@ -43,6 +44,16 @@ bool writeInvitePages(const std::filesystem::path& folder, const WriteScreen& wr
             written = writeScreen(DeviceProfile::notchedPhone(), list,
                                   folder / (std::string("invite-records-") + language + ".png"),
                                   [](UIViewController&) { settleLoads(1); }, language) &&
+                      written;
+            const std::string code = server.sandbox().inviteCode(kInviter);
+            const auto poster = [code] {
+                auto screen = make<InviteShareViewController>();
+                screen->model = InviterModel{.inviteAddress = "https://h5.vorlix.app/register?inviteCode=" + code,
+                                             .inviteCode = code};
+                return screen;
+            };
+            written = writeScreen(DeviceProfile::notchedPhone(), poster,
+                                  folder / (std::string("invite-poster-") + language + ".png"), nullptr, language) &&
                       written;
         }
         return written;
