@@ -213,6 +213,18 @@ void Sandbox::addInvitee(const std::string& inviterEmail, const std::string& inv
     invites_->addInvitee(inviterEmail, inviteeEmail);
 }
 
+std::string Sandbox::inviterData(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->inviterData(email).dump();
+}
+
+std::string Sandbox::invitees(const std::string& email, bool cardholdersOnly)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->invitees(email, cardholdersOnly, 1, 20).dump();
+}
+
 void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)
 {
     std::lock_guard lock(mutex_);

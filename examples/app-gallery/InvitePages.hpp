@@ -1,7 +1,7 @@
 #pragma once
 // The invitations' pictures for app-gallery: against a local server peer, an account with a
-// successful and a registered invitee (its invitee list) and its invite poster, on the 375-point
-// phone, in English and Chinese.
+// successful and a registered invitee (its invitee list), its invite poster and its invite tab with
+// the peer's statistics, on the 375-point phone, in English and Chinese.
 #include "examples/app-gallery/WalletPages.hpp"
 
 // Starts its own peer and points the app at it; false when a picture could not be written.
