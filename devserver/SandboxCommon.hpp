@@ -1,6 +1,6 @@
 #pragma once
-// The sandbox's common endpoints: the app-version record (seeded per run), the region list,
-// the start call and the push token (recorded like every request, answered with success), and
+// The sandbox's common endpoints: the app-version record (seeded per run), the region list (the
+// same regions with their codes and dialling codes at both of its paths), the start call and the push token (recorded like every request, answered with success), and
 // the picture upload.
 //
 // POST "/common/upload" (signed in): a multipart body of exactly one non-empty file part, a JPEG

@@ -1,6 +1,7 @@
 // The peer's changes of a signed-in account's password and e-mail address: what each refuses
 // (changing nothing), and what the account keeps when its address changes.
 #include "devserver/Sandbox.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,23 +24,10 @@ protected:
         token = sandbox.issueToken(kAnn);
     }
 
-    // The envelope of the request, sent with `bearer` ("" signed out).
     nlohmann::json call(const std::string& method, const std::string& path, const std::string& bearer,
                         ReceivedRequest::Pairs fields = {})
     {
-        ReceivedRequest request;
-        request.method = method;
-        request.path = path;
-        request.headers = {{"Authorization", bearer.empty() ? "" : "Bearer " + bearer}};
-        std::string plain;
-        for (const auto& [key, value] : fields) {
-            plain += (plain.empty() ? "" : "&") + key + "=" + value;
-        }
-        request.plainText = plain;
-        request.fields = std::move(fields);
-        const auto answer = sandbox.answer(request);
-        EXPECT_TRUE(answer) << path;
-        return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
+        return callSandbox(sandbox, method, path, bearer, std::move(fields));
     }
     int signIn(const std::string& email, const std::string& password)
     {
