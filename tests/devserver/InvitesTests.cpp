@@ -1,6 +1,7 @@
 // The peer's invitations: each account's own code, the paged list of the accounts that signed
 // up with it, and the statistics that follow them.
 #include "devserver/Sandbox.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,22 +19,14 @@ class Invitees : public ::testing::Test {
 protected:
     nlohmann::json list(const std::string& searchType, const std::string& pageNo, const std::string& pageSize)
     {
-        ReceivedRequest request;
-        request.method = "GET";
-        request.path = "/activity/invite/inviteRecord";
-        request.query = {{"searchType", searchType}, {"pageNo", pageNo}, {"pageSize", pageSize}};
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(kAnn)}};
-        const auto envelope = nlohmann::json::parse(sandbox.answer(request)->body);
+        const auto envelope = devserver::callSandbox(sandbox, "GET", "/activity/invite/inviteRecord", sandbox.issueToken(kAnn),
+                                                     {}, {{"searchType", searchType}, {"pageNo", pageNo}, {"pageSize", pageSize}});
         EXPECT_EQ(envelope["code"], 200);
         return envelope["data"]["list"];
     }
     nlohmann::json statistics()
     {
-        ReceivedRequest request;
-        request.method = "GET";
-        request.path = "/activity/invite/inviterData";
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(kAnn)}};
-        const auto envelope = nlohmann::json::parse(sandbox.answer(request)->body);
+        const auto envelope = devserver::callSandbox(sandbox, "GET", "/activity/invite/inviterData", sandbox.issueToken(kAnn));
         EXPECT_EQ(envelope["code"], 200);
         return envelope["data"];
     }
