@@ -167,6 +167,32 @@ CREATE TABLE card_secrets (
 ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
 ALTER TABLE accounts ADD COLUMN registered_at INTEGER;
 )"},
+        // Each account's exchanges between its wallet assets, and the fund-flow rows of its assets
+        // (the fund-flow record's fields as columns) that money movements write
+        // (SandboxExchange.hpp).
+        {15, R"(
+CREATE TABLE exchanges (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  create_time INTEGER NOT NULL,
+  from_amount TEXT NOT NULL, from_asset_id INTEGER NOT NULL, from_currency TEXT NOT NULL,
+  to_amount TEXT NOT NULL, to_asset_id INTEGER NOT NULL, to_currency TEXT NOT NULL
+);
+CREATE INDEX exchanges_by_account ON exchanges(account, row_id);
+CREATE TABLE asset_fund_flows (
+  row_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  asset_id INTEGER NOT NULL,
+  amount TEXT, amount_remain TEXT, currency TEXT, decimal_places INTEGER, icon TEXT, status TEXT, symbol TEXT,
+  time INTEGER, title TEXT, user_id INTEGER
+);
+CREATE INDEX asset_fund_flows_by_asset ON asset_fund_flows(account, asset_id, time);
+)"},
+        // The phone number registered for each card (SandboxCardPhone.hpp).
+        {16, R"(
+ALTER TABLE cards ADD COLUMN country_code TEXT;
+ALTER TABLE cards ADD COLUMN mobile_phone TEXT;
+)"},
     };
     return list;
 }

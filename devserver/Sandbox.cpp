@@ -4,10 +4,12 @@
 #include "devserver/SandboxAccounts.hpp"
 #include "devserver/SandboxAddresses.hpp"
 #include "devserver/SandboxBills.hpp"
+#include "devserver/SandboxCardPhone.hpp"
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxCredentials.hpp"
+#include "devserver/SandboxExchange.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
@@ -39,7 +41,9 @@ Sandbox::Sandbox(const std::string& databasePath)
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
       addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
-      operator_(std::make_unique<SandboxOperator>(*state_, *identity_))
+      operator_(std::make_unique<SandboxOperator>(*state_, *identity_)),
+      exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
+      cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
 {
 }
 
@@ -325,6 +329,18 @@ std::string Sandbox::transfers(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return transfers_->transfersOf(email);
+}
+
+std::optional<std::pair<std::string, std::string>> Sandbox::cardPhone(const std::string& email, std::int64_t cardId)
+{
+    std::lock_guard lock(mutex_);
+    return cardPhone_->cardPhone(email, cardId);
+}
+
+std::string Sandbox::exchanges(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return exchange_->exchangesOf(email);
 }
 
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)

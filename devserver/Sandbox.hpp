@@ -7,7 +7,7 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses, SandboxCredentials), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -32,6 +32,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -49,6 +50,8 @@ class SandboxCommon;
 class SandboxAddresses;
 class SandboxOperator;
 class SandboxCredentials;
+class SandboxExchange;
+class SandboxCardPhone;
 class Store;
 
 class Sandbox {
@@ -152,6 +155,11 @@ public:
     // first, as [{"payee": email, "currency", "amount"}] (SandboxTransfers.hpp).
     std::int64_t accountId(const std::string& email);
     std::string transfers(const std::string& email);
+    // The (countryCode, mobilePhone) registered for the account's card (SandboxCardPhone.hpp);
+    // nothing without such a card.
+    std::optional<std::pair<std::string, std::string>> cardPhone(const std::string& email, std::int64_t cardId);
+    // The account's exchanges between its assets, newest first (SandboxExchange.hpp).
+    std::string exchanges(const std::string& email);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -208,6 +216,8 @@ private:
     std::unique_ptr<SandboxAddresses> addresses_;
     std::unique_ptr<SandboxCredentials> credentials_;
     std::unique_ptr<SandboxOperator> operator_;
+    std::unique_ptr<SandboxExchange> exchange_;
+    std::unique_ptr<SandboxCardPhone> cardPhone_;
 };
 
 } // namespace devserver

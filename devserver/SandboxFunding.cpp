@@ -77,14 +77,12 @@ std::optional<Decimal> rate(const SandboxState& state, const std::string& from, 
     if (from == to) {
         return Decimal(1);
     }
-    const auto rates = objectArray(state.currencyRates);
-    for (const auto& rate : rates ? *rates : nlohmann::json::array()) {
-        if (fieldText(rate, "currencyFrom") == from && fieldText(rate, "currencyTo") == to) {
-            const Decimal value = Decimal::fromString(fieldText(rate, "value"));
-            return value.isNaN() || value <= Decimal() ? std::nullopt : std::optional(value);
-        }
+    const auto record = state.rateRecord(from, to);
+    if (!record) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const Decimal value = Decimal::fromString(fieldText(*record, "value"));
+    return value.isNaN() || value <= Decimal() ? std::nullopt : std::optional(value);
 }
 
 // Moves the amount of the request's "fromAmount" from one side to the other.

@@ -17,6 +17,17 @@ std::int64_t SandboxState::now() const
         .count();
 }
 
+std::optional<nlohmann::json> SandboxState::rateRecord(const std::string& from, const std::string& to) const
+{
+    const auto rates = sandbox::objectArray(currencyRates);
+    for (const auto& rate : rates ? *rates : nlohmann::json::array()) {
+        if (sandbox::fieldText(rate, "currencyFrom") == from && sandbox::fieldText(rate, "currencyTo") == to) {
+            return rate;
+        }
+    }
+    return std::nullopt;
+}
+
 std::int64_t SandboxState::accountId(const std::string& email)
 {
     return accounts.findOrAdd(email).id;

@@ -33,6 +33,8 @@ struct SandboxState {
     std::string pictureBase;
 
     std::int64_t now() const;
+    // The seeded rate record from one currency to another (exactly that pair), if any.
+    std::optional<nlohmann::json> rateRecord(const std::string& from, const std::string& to) const;
     // The number of the account of `email`, created (with an empty password) if need be.
     std::int64_t accountId(const std::string& email);
     // The record with every picture path ("/files/...") made an address of this peer, also

@@ -85,6 +85,16 @@ std::optional<nlohmann::json> objectArray(const std::string& text)
     return json;
 }
 
+std::optional<Decimal> amountAboveZero(const std::string& text)
+{
+    const auto dot = text.find('.');
+    const bool digits = text.find_first_not_of("0123456789.") == std::string::npos &&
+                        text.find('.', dot == std::string::npos ? text.size() : dot + 1) == std::string::npos &&
+                        text.find_first_of("0123456789") != std::string::npos;
+    const Decimal amount = digits ? Decimal::fromString(text) : Decimal();
+    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
+}
+
 std::string fieldText(const nlohmann::json& record, const char* key)
 {
     const auto found = record.find(key);

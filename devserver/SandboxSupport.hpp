@@ -2,6 +2,7 @@
 // What the sandbox's behaviours share: the result codes of the server's envelope and the small
 // JSON texts its answers are made of.
 #include "devserver/ReceivedRequest.hpp"
+#include "platform/foundation/Decimal.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,9 @@ std::string signInData(const std::string& token, std::int64_t userId);
 std::optional<nlohmann::json> objectArray(const std::string& text);
 // A positive whole number of the query (a page number or size), else 1.
 std::int64_t pageField(const ReceivedRequest& request, const char* key);
+// The amount of an amount text the app's filter lets through (digits with at most one ".", at
+// least one digit) when it is above zero; nothing for any other text.
+std::optional<Decimal> amountAboveZero(const std::string& text);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.
 std::string fieldText(const nlohmann::json& record, const char* key);
 

@@ -20,21 +20,6 @@ bool isDigits(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Digits with at most one "." (at least one digit), above zero; nothing otherwise.
-std::optional<Decimal> transferAmount(const std::string& text)
-{
-    std::string digits = text;
-    const auto dot = digits.find('.');
-    if (dot != std::string::npos) {
-        digits.erase(dot, 1);
-    }
-    if (!isDigits(digits)) {
-        return std::nullopt;
-    }
-    const Decimal amount = Decimal::fromString(text);
-    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
-}
-
 Answer refused(const std::string& reason)
 {
     return Answer::envelope(SandboxTransfers::kTransferRefused, reason);
@@ -133,7 +118,7 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
     if (payee == payer) {
         return refused("You cannot transfer to yourself");
     }
-    const auto amount = transferAmount(request.field("fromAmount").value_or(""));
+    const auto amount = amountAboveZero(request.field("fromAmount").value_or(""));
     if (!amount) {
         return refused("Invalid amount");
     }

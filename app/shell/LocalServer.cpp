@@ -51,14 +51,15 @@ std::string cardStyle(const std::string& face, const std::string& color, const s
     return style.dump();
 }
 
-// The detail page's rows of the demo account's first card: its card data, PIN and lock, with
-// icons that ship with the app.
+// The detail page's rows of the demo account's first card: its card data, PIN, lock and phone
+// number, with icons that ship with the app.
 nlohmann::json firstCardOperations()
 {
     return nlohmann::json::array({
         {{"icon", "icon_operation_cvv"}, {"title", "Card Data"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"}, {"local", true}},
         {{"icon", "icon_operation_activate"}, {"title", "Change PIN"}, {"router", "zimbrook://vip.route/zimbrook/card/update/pin"}, {"local", true}},
         {{"icon", "icon_operation_unlock"}, {"title", "Lock Card"}, {"router", "zimbrook://vip.route/zimbrook/card/update/lock"}, {"local", true}},
+        {{"icon", "icon_profile_phone"}, {"title", "Change Phone"}, {"router", "zimbrook://vip.route/zimbrook/card/update/phone"}, {"local", true}},
     });
 }
 
@@ -240,7 +241,9 @@ void seedDemoState(devserver::Sandbox& sandbox)
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"
                              R"({"currencyFrom":"EUR","currencyTo":"USD","value":"1.0842"},)"
                              R"({"currencyFrom":"USD","currencyTo":"EUR","value":"0.9223"},)"
-                             R"({"currencyFrom":"USD","currencyTo":"USD","value":"1"}])");
+                             R"({"currencyFrom":"USD","currencyTo":"USD","value":"1"},)"
+                             R"({"currencyFrom":"EUR","currencyTo":"USDT","value":"1.0838"},)"
+                             R"({"currencyFrom":"USDT","currencyTo":"EUR","value":"0.9224"}])");
     // The bundle's version is 1.0.0: no update is due.
     sandbox.setVersion(R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})");
 }

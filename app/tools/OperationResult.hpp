@@ -16,6 +16,8 @@
 //     updateOperationResult(*page, answer.status, RS::deposit_Successful());
 #include "app/card/model/CommonStatus.hpp"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class ResultViewController;
@@ -25,3 +27,11 @@ CommonStatus operationResultStatus(const std::string& status);
 
 // Fills the page by the table above.
 void updateOperationResult(ResultViewController& page, const std::string& status, const std::string& successSubtitle);
+
+// The amount pill between the page's title and subtitle ("Received 10 USD"): Roboto 16 in
+// systemBlue on lightBackground1, 56 high, 24 points of inset at each side, 24 above and below.
+void insertAmountPill(ResultViewController& page, const std::string& text);
+
+// What a money screen shows when its request brought no record: Common::refusalText for a
+// failed request, else the successful envelope's own message (nothing when it has none).
+std::optional<std::string> answerFailureText(std::int64_t code, const std::string& msg);

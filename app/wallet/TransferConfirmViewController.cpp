@@ -189,30 +189,10 @@ void TransferConfirmViewController::answered(bool succeeded, std::int64_t code, 
     updateConfirm();
 }
 
-std::optional<std::string> answerFailureText(std::int64_t code, const std::string& msg)
-{
-    if (!Common::isSuccess(code)) {
-        return Common::refusalText(code, msg);
-    }
-    return msg.empty() ? std::nullopt : std::optional(msg);
-}
-
 std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& record, const std::string& nickname)
 {
     auto result = make<ResultViewController>();
     updateOperationResult(*result, record.status, RS::transfer_Successful_Tip(nickname));
-    auto pill = chain<EdgeLabel>()
-                    .text(RS::transfer_Amount(record.amount + " " + record.currency))
-                    .textColor(Color::systemBlue())
-                    .font(UIFontExt::roboto(16))
-                    .bgColor(Color::lightBackground1())
-                    .cornerRadius(28)
-                    .edge({0, 24, 0, 24});
-    const CGFloat width = pill->frame().width();
-    pill->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.height().equalTo(56);
-        make.width().equalTo(width);
-    });
-    result->insertViewBetweenTitleAndSubtitle(pill, 24, 24);
+    insertAmountPill(*result, RS::transfer_Amount(record.amount + " " + record.currency));
     return result;
 }

@@ -67,6 +67,3 @@ private:
 
 // The result page of a transfer's answer, for the payee of that nickname.
 std::shared_ptr<ResultViewController> transferResult(const CardResponseModel& record, const std::string& nickname);
-// What a transfer screen shows when its request brought no record: Common::refusalText for a
-// failed request, else the successful envelope's own message (nothing when it has none).
-std::optional<std::string> answerFailureText(std::int64_t code, const std::string& msg);

@@ -12,6 +12,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
 #include "app/wallet/ReceiveCode.hpp"
+#include "app/tools/OperationResult.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/WalletEntries.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"

@@ -2,6 +2,7 @@
 
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/wallet/ExchangeViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -15,6 +16,7 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
     auto openers = std::make_shared<WalletOpeners>();
     openers->cardDeposit = [] { Common::push(make<CardDepositViewController>()); };
     openers->transfer = [] { Common::push(make<TransferViewController>()); };
+    openers->exchange = [] { Common::push(make<ExchangeViewController>()); };
     openers->transferConfirm = [](const TransferModel& payee) {
         auto confirm = make<TransferConfirmViewController>();
         confirm->transfer = payee;

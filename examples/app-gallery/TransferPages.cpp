@@ -1,20 +1,12 @@
 #include "examples/app-gallery/TransferPages.hpp"
 
-#include "app/account/UserManager.hpp"
-#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/model/CardResponseModel.hpp"
 #include "app/tools/ResultViewController.hpp"
-#include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
-#include "examples/common/GalleryPages.hpp"
-#include "platform/foundation/DeviceProfile.hpp"
-#include "platform/foundation/RunLoop.hpp"
-#include "platform/ui/controllers/UINavigationController.hpp"
-#include "platform/ui/input/UITextField.hpp"
 
 #include <functional>
 #include <string>
@@ -23,32 +15,6 @@ namespace {
 
 const char* const kAlice = "alice@example.com";
 const char* const kBob = "bob@example.com";
-
-// Alice signed in with the token, her record and wallet loaded, then the screen in a navigation stack.
-std::function<std::shared_ptr<UIViewController>()> signedIn(std::string token,
-                                                            std::function<std::shared_ptr<UIViewController>()> screen)
-{
-    return [token, screen] {
-        UserManager::manager().update(token);
-        RunLoop::main().runUntil([] { return UserManager::manager().user().has_value(); }, 10);
-        bool loaded = false;
-        AssetsManager::getAssets([&] { loaded = true; });
-        RunLoop::main().runUntil([&] { return loaded; }, 10);
-        return make<BaseNavigationViewController>(screen());
-    };
-}
-
-// Types the text into the first field of the screen on top and closes the keyboard.
-std::function<void(UIViewController&)> typing(std::string text)
-{
-    return [text](UIViewController& root) {
-        auto top = dynamic_cast<UINavigationController&>(root).topViewController();
-        if (auto field = gallery::firstView<UITextField>(top->view(), [](const UITextField&) { return true; })) {
-            field->typeForTesting(text);
-            top->view()->endEditing(true);
-        }
-    };
-}
 
 } // namespace
 
@@ -73,21 +39,10 @@ bool writeTransferPages(const std::filesystem::path& folder, const WriteScreen& 
         const auto result = [] {
             return transferResult(CardResponseModel{.amount = "12.5", .currency = "USD", .status = "SUCCESS"}, "Bob");
         };
-        const auto phone = DeviceProfile::notchedPhone();
-        bool written = true;
-        for (const char* language : {"en", "zh-Hans"}) {
-            const std::string suffix = std::string("-") + language + ".png";
-            const auto page = [&](const std::string& name, std::function<std::shared_ptr<UIViewController>()> screen,
-                                  const std::function<void(UIViewController&)>& prepare) {
-                written = writeScreen(phone, signedIn(server.issueToken(kAlice), std::move(screen)),
-                                      folder / (name + suffix), prepare, language) &&
-                          written;
-            };
-            page("transfer-payee-step-empty", payeeStep, nullptr);
-            page("transfer-payee-step-filled", payeeStep, typing(kBob));
-            page("transfer-confirmation", confirmation, typing("12.5"));
-            page("transfer-result", result, nullptr);
-        }
-        return written;
+        return writeSignedInPages(server, kAlice, folder, writeScreen,
+                                  {{"transfer-payee-step-empty", payeeStep},
+                                   {"transfer-payee-step-filled", payeeStep, typing(kBob)},
+                                   {"transfer-confirmation", confirmation, typing("12.5")},
+                                   {"transfer-result", result}});
     });
 }

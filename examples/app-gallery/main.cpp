@@ -14,9 +14,10 @@
 // popup and with the invitation sheet over a 300-point keyboard, the e-mail code page counting
 // down and offering "Resend", and the two password-recovery screens fresh and with their error
 // lines. The sign-up form and its agreement popup are drawn in Chinese as well, and so are the
-// wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp) and
-// the transfer screens (TransferPages.hpp). It keeps its language choice in a data folder of
-// its own inside the output folder.
+// wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp),
+// the transfer screens (TransferPages.hpp), the exchange with its records (ExchangePages.hpp)
+// and the card phone page (CardPhonePages.hpp). It keeps its language choice in a data folder of its own inside the
+// output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
 #include "app/card/CardsManager.hpp"
@@ -44,6 +45,8 @@
 #include "examples/app-gallery/CardDetailPages.hpp"
 #include "examples/app-gallery/CardPages.hpp"
 #include "examples/app-gallery/ReceiveCodePages.hpp"
+#include "examples/app-gallery/CardPhonePages.hpp"
+#include "examples/app-gallery/ExchangePages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
@@ -539,6 +542,8 @@ int main(int argc, char** argv)
     written = writeCardHomePages(folder, writeScreen) && written;
     written = writeReceiveCodePages(folder, writeScreen) && written;
     written = writeTransferPages(folder, writeScreen) && written;
+    written = writeExchangePages(folder, writeScreen) && written;
+    written = writeCardPhonePages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;

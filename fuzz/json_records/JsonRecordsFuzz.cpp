@@ -29,6 +29,7 @@
 #include "app/wallet/model/CryptoDepositInfoModel.hpp"
 #include "app/wallet/model/CryptoWithdrawInfoModel.hpp"
 #include "app/wallet/model/CurrencyRateModel.hpp"
+#include "app/wallet/model/ExchangeRecordsModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
@@ -50,7 +51,7 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            CardStyleInfo, CardModel, CardTypeModel, CardOperation, CardCvvModel,
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
                            RunInfo, AddressDetailModel, InviterModel, InviteRecordsModel, ServiceModel,
-                           TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel>;
+                           TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel, ExchangeRecordsModel>;
 
 // Every number of the tree converts without fault; a whole number that fits is written back as
 // its own text, and the text of any number makes the same number again.

@@ -50,3 +50,14 @@ void AccountJourney::continueWithCode(const std::string& typed)
     }
     ASSERT_TRUE(journey->tap("Continue"));
 }
+
+std::vector<ReceivedRequest> AccountJourney::requestsTo(const std::string& path) const
+{
+    std::vector<ReceivedRequest> found;
+    for (const auto& request : server->received()) {
+        if (request.path == path) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}

@@ -5,6 +5,7 @@
 #include "tests/journeys/AppJourney.hpp"
 
 #include <string>
+#include <vector>
 
 class AccountJourney : public AppJourney {
 protected:
@@ -21,4 +22,6 @@ protected:
     // On the e-mail code sheet of a sensitive action: the code typed (the field emptied first) and
     // "Continue" tapped, with the keyboard's bar out of the way.
     void continueWithCode(const std::string& typed);
+    // The requests the peer received at that path, oldest first.
+    std::vector<ReceivedRequest> requestsTo(const std::string& path) const;
 };

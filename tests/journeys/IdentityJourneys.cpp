@@ -27,16 +27,6 @@ constexpr char kNumber[] = "7700900123";
 
 class IdentityJourney : public AccountJourney {
 protected:
-    std::vector<ReceivedRequest> requestsTo(const std::string& path) const
-    {
-        std::vector<ReceivedRequest> found;
-        for (const auto& request : server->received()) {
-            if (request.path == path) {
-                found.push_back(request);
-            }
-        }
-        return found;
-    }
     // As a person does: the field brought into sight, the text typed, the keyboard put away.
     void fill(const std::string& placeholderOrLabel, const std::string& text)
     {

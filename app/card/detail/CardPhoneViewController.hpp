@@ -1,10 +1,52 @@
 #pragma once
-// The page that changes a card's phone number, made without arguments with card set before the
-// push. (Its card only: the phone change feature builds the page.)
-#include "app/base/controller/BaseViewController.hpp"
+// The page that changes the phone number registered for a card: the phone row (KycPhoneCell:
+// the region picker, the number, "Get Code") and the code row (KycCell), with Continue at the
+// bottom. Made without arguments, `card` set before the push (the card routes' phone route).
+//
+// The page keeps what the rows report: (region, number) from the phone row's mobileBlock, the
+// code from the code row's block (each also becomes its row's content, so a reloaded row shows
+// it). Continue is enabled exactly while the region, the number and the code are all non-empty
+// and no change is running; it is disabled when the page opens.
+//
+// Continue: editing ends; nothing more while a change is running or without a card. The
+// region, the number and the code are read once, at the tap: unless the region is "+" and
+// ASCII digits and the number and the code are ASCII digits, nothing is sent and the page stays
+// as it is (the request bodies are "key=value" texts joined by "&", which such text would
+// break). Otherwise Continue is disabled, the window's indicator shows, and the verification of
+// "<region>-<number>" ("PHONE", the code) is sent; after its success the change (the card's
+// cardId, the region as countryCode, the number) with the same values. The indicator is hidden
+// on every answer path, also when the page has gone (then nothing further is sent). A success
+// of the change toasts "Successful" on the window, even when the page has gone, and pops the
+// page if it is still there. Any failure ends with the values kept and Continue back on its rule
+// (a Continue repeats both steps); only the request layer's own messages appear.
+#include "app/base/table/BaseTableViewController.hpp"
 #include "app/card/model/CardModel.hpp"
 
-class CardPhoneViewController : public BaseViewController {
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class UIButton;
+
+class CardPhoneViewController : public BaseTableViewController {
 public:
-    CardModel card;
+    std::optional<CardModel> card;
+
+    void viewDidLoad() override;
+
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override;
+
+private:
+    void setupViews();
+    void handleContinueButtonEnabled();
+    void continueAction();
+    // The operation ended without a confirmed change: Continue follows its rule again.
+    void ended();
+
+    std::shared_ptr<UIButton> continueButton_;
+    std::string region_;
+    std::string phone_;
+    std::string code_;
+    bool changing_ = false;
 };

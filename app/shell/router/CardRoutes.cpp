@@ -236,7 +236,9 @@ Handler cardRouteHandler(RouterType type)
                          }));
     case RouterType::phone:
         return cardRoute({active}, verified([](const CardModel& card) {
-                             Common::push(screenFor(&CardPhoneViewController::card, card), true);
+                             auto page = make<CardPhoneViewController>();
+                             page->card = card;
+                             Common::push(page, true);
                          }));
     case RouterType::sign:
         return openSign;

@@ -21,6 +21,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
@@ -149,21 +150,11 @@ protected:
         const std::size_t before = answered(kRegionPath);
         synthetic_touches::tap(countryButton());
         drain();
-        auto picker = std::dynamic_pointer_cast<CountryViewController>(navigation->topViewController());
-        ASSERT_TRUE(picker);
+        ASSERT_TRUE(std::dynamic_pointer_cast<CountryViewController>(navigation->topViewController()));
         ASSERT_TRUE(waitForAnswers(kRegionPath, before + 1));
         drain();
-        auto& table = *picker->table();
-        for (int section = 0; section < picker->numberOfSections(table); ++section) {
-            for (int row = 0; row < picker->numberOfRowsInSection(table, section); ++row) {
-                if (picker->cellForRowAt(table, {section, row})->detailTextLabel()->text() == code) {
-                    picker->didSelectRowAt(table, {section, row});
-                    drain();
-                    return;
-                }
-            }
-        }
-        FAIL() << "no region with " << code;
+        ASSERT_TRUE(pickRegionInPicker(*navigation, code)) << "no region with " << code;
+        drain();
     }
 
     std::shared_ptr<PhoneFormScreen> form;

@@ -238,7 +238,7 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         } else if (auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(top)) {
             outcome.shown = "deposit page " + std::to_string(deposit->card() ? deposit->card()->cardId : 0);
         } else if (auto phone = std::dynamic_pointer_cast<CardPhoneViewController>(top)) {
-            outcome.shown = "phone page " + std::to_string(phone->card.cardId);
+            outcome.shown = "phone page " + std::to_string(phone->card ? phone->card->cardId : -1);
         } else if (top != list) {
             outcome.shown = "another screen";
         }

@@ -1,0 +1,48 @@
+#include "devserver/SandboxCardPhone.hpp"
+
+#include "devserver/SandboxState.hpp"
+#include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
+
+#include <sqlite3.h>
+
+namespace devserver {
+
+using namespace sandbox;
+
+SandboxCardPhone::SandboxCardPhone(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    table.add("POST", "/card/changePhone",
+              {[this](const ReceivedRequest& request, const std::string& email) { return changePhone(request, email); }});
+}
+
+Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string cardId = request.field("cardId").value_or("");
+    const std::string countryCode = request.field("countryCode").value_or("");
+    const std::string mobile = request.field("mobilePhone").value_or("");
+    if (countryCode.empty() || mobile.empty()) {
+        return Answer::envelope(kParamError, "countryCode and mobilePhone are required");
+    }
+    Statement card(state_.store.handle(), "SELECT row_id FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ?",
+                   {state_.accountId(email), cardId});
+    if (cardId.empty() || card.step() != SQLITE_ROW) {
+        return Answer::envelope(kParamError, "No such card");
+    }
+    Statement(state_.store.handle(), "UPDATE cards SET country_code = ?, mobile_phone = ? WHERE row_id = ?",
+              {countryCode, mobile, card.integer(0)})
+        .run();
+    return Answer::envelope(kSuccess);
+}
+
+std::optional<std::pair<std::string, std::string>> SandboxCardPhone::cardPhone(const std::string& email, std::int64_t cardId)
+{
+    Statement card(state_.store.handle(), "SELECT country_code, mobile_phone FROM cards WHERE account = ? AND card_id = ?",
+                   {state_.accountId(email), cardId});
+    if (card.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return std::pair{card.isNull(0) ? "" : card.text(0), card.isNull(1) ? "" : card.text(1)};
+}
+
+} // namespace devserver

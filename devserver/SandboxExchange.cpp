@@ -1,0 +1,167 @@
+#include "devserver/SandboxExchange.hpp"
+
+#include "devserver/Money.hpp"
+#include "devserver/SandboxState.hpp"
+#include "devserver/SandboxSupport.hpp"
+#include "devserver/Statement.hpp"
+#include "platform/foundation/Decimal.hpp"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace devserver {
+
+using namespace sandbox;
+
+namespace {
+
+// One wallet asset of the account, as an exchange reads and records it.
+struct AssetSide {
+    BalanceRef ref;
+    std::int64_t assetId = 0;
+    std::string currency;
+    std::int64_t decimalPlaces = 0;
+    std::string icon;
+    std::string symbol;
+};
+
+std::optional<AssetSide> accountAsset(SandboxState& state, std::int64_t account, const std::string& assetId)
+{
+    Statement row(state.store.handle(),
+                  "SELECT row_id, asset_id, currency, decimal_places, icon, symbol FROM assets "
+                  "WHERE account = ? AND CAST(asset_id AS TEXT) = ?",
+                  {account, assetId});
+    if (assetId.empty() || row.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return AssetSide{{BalanceRef::Holder::asset, row.integer(0)}, row.integer(1), row.text(2), row.integer(3),
+                     row.isNull(4) ? "" : row.text(4), row.isNull(5) ? "" : row.text(5)};
+}
+
+Answer refused(const std::string& reason)
+{
+    return Answer::envelope(kParamError, reason);
+}
+
+// The fund-flow row of one side of an exchange: the signed amount and the balance after it.
+void writeFundFlow(SandboxState& state, std::int64_t account, const AssetSide& side, const std::string& amount,
+                   std::int64_t time)
+{
+    const std::string remain = balanceOf(state.store, side.ref).value_or(Decimal()).stringValue();
+    Statement(state.store.handle(),
+              "INSERT INTO asset_fund_flows (account, asset_id, amount, amount_remain, currency, decimal_places, icon, "
+              "status, symbol, time, title, user_id) VALUES (?, ?, ?, ?, ?, ?, ?, 'SUCCESS', ?, ?, 'Exchange', ?)",
+              {account, side.assetId, amount, remain, side.currency, side.decimalPlaces, side.icon, side.symbol, time,
+               account})
+        .run();
+}
+
+} // namespace
+
+SandboxExchange::SandboxExchange(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    table.add("GET", "/currency/rate", {[this](const ReceivedRequest& request, const std::string&) { return rate(request); }});
+    table.add("POST", "/exchange/convert",
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return convert(request, email); },
+               .once = true});
+    table.add("GET", "/exchange/records/all",
+              {[this](const ReceivedRequest& request, const std::string& email) { return records(request, email); }});
+}
+
+Answer SandboxExchange::rate(const ReceivedRequest& request)
+{
+    const std::string from = request.queryValue("fromCurrency").value_or("");
+    const std::string to = request.queryValue("toCurrency").value_or("");
+    const auto record = state_.rateRecord(from, to);
+    if (!record) {
+        return refused("No rate from " + from + " to " + to);
+    }
+    return Answer::envelope(kSuccess, "", dumped(*record));
+}
+
+Answer SandboxExchange::convert(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const auto from = accountAsset(state_, account, request.field("fromAssetId").value_or(""));
+    const auto to = accountAsset(state_, account, request.field("toAssetId").value_or(""));
+    if (!from || !to) {
+        return refused("No such asset");
+    }
+    if (from->assetId == to->assetId) {
+        return refused("Choose two different assets");
+    }
+    const auto record = state_.rateRecord(from->currency, to->currency);
+    const Decimal rate = record ? Decimal::fromString(fieldText(*record, "value")) : Decimal();
+    if (rate.isNaN() || rate <= Decimal()) {
+        return refused("No rate from " + from->currency + " to " + to->currency);
+    }
+    const std::string amountText = request.field("fromAmount").value_or("");
+    const auto debit = amountAboveZero(amountText);
+    if (!debit) {
+        return refused("Enter an amount above zero");
+    }
+    const Decimal credit = (*debit * rate).rounded(static_cast<int>(to->decimalPlaces), RoundingMode::down);
+    switch (exchangeMoney(state_.store, from->ref, *debit, to->ref, credit, "exchange")) {
+    case MoveResult::moved:
+        break;
+    case MoveResult::beyondBalance:
+        return Answer::envelope(kInsufficient, "Insufficient balance");
+    case MoveResult::tooPrecise:
+        return refused("The amount has too many decimal places");
+    case MoveResult::notPositive:
+        return refused("The amount is too small");
+    default:
+        return refused("The exchange could not be made");
+    }
+    const std::int64_t now = state_.now();
+    Statement(state_.store.handle(),
+              "INSERT INTO exchanges (account, create_time, from_amount, from_asset_id, from_currency, to_amount, "
+              "to_asset_id, to_currency) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {account, now, debit->stringValue(), from->assetId, from->currency, credit.stringValue(), to->assetId,
+               to->currency})
+        .run();
+    writeFundFlow(state_, account, *from, (-*debit).stringValue(), now);
+    writeFundFlow(state_, account, *to, "+" + credit.stringValue(), now);
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
+}
+
+Answer SandboxExchange::records(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t size = pageField(request, "pageSize");
+    const std::int64_t offset = (pageField(request, "pageNo") - 1) * size;
+    return Answer::envelope(kSuccess, "", dumped({{"list", page(state_.accountId(email), size, offset)}}));
+}
+
+std::string SandboxExchange::exchangesOf(const std::string& email)
+{
+    return dumped(page(state_.accountId(email), -1, 0));
+}
+
+nlohmann::json SandboxExchange::page(std::int64_t account, std::int64_t size, std::int64_t offset)
+{
+    Statement rows(state_.store.handle(),
+                   "SELECT row_id, create_time, from_amount, from_asset_id, from_currency, to_amount, to_asset_id, "
+                   "to_currency FROM exchanges WHERE account = ? ORDER BY row_id DESC LIMIT ? OFFSET ?",
+                   {account, size, offset});
+    auto list = nlohmann::json::array();
+    while (rows.step() == SQLITE_ROW) {
+        const std::string time = std::to_string(rows.integer(1));
+        list.push_back({
+            {"createTime", time},
+            {"fromAmount", rows.text(2)},
+            {"fromAssetId", rows.integer(3)},
+            {"fromCurrency", rows.text(4)},
+            {"id", rows.integer(0)},
+            {"toAmount", rows.text(5)},
+            {"toAssetId", rows.integer(6)},
+            {"toCurrency", rows.text(7)},
+            {"updateTime", time},
+            {"userId", account},
+        });
+    }
+    return list;
+}
+
+} // namespace devserver

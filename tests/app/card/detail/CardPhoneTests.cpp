@@ -1,0 +1,321 @@
+// The card's phone page against the peer: the Continue rule, the two requests in order with the
+// values read at the tap, failures that keep the page, one verification per tap, the page gone
+// while the verification runs, and the fault table.
+#include "app/account/kyc/view/KycCell.hpp"
+#include "app/account/kyc/view/KycPhoneCell.hpp"
+#include "app/card/detail/CardPhoneViewController.hpp"
+#include "app/tools/CountryViewController.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/RegionPicking.hpp"
+#include "tests/app/support/StoreTest.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kVerify = "/user/vcode/verify";
+const char* const kChange = "/card/changePhone";
+const char* const kRegions = "/user/info/identity/region/list";
+const char* const kDest = "+86-13800000000";
+
+class CardPhoneTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(sandbox().setCards(email, R"([{"cardId":7,"cardAssetId":17,"currency":"USD","status":"ACTIVE"}])"));
+        signIn(email);
+    }
+    static void drain() { RunLoop::main().runUntilIdle(); }
+
+    std::shared_ptr<CardPhoneViewController> open(bool withCard = true)
+    {
+        page = make<CardPhoneViewController>();
+        if (withCard) {
+            CardModel card;
+            card.cardId = 7;
+            page->card = card;
+        }
+        navigation->pushViewController(page, false);
+        drain();
+        page->view()->layoutIfNeeded();
+        return page;
+    }
+    std::shared_ptr<KycPhoneCell> phoneRow() const { return std::dynamic_pointer_cast<KycPhoneCell>(page->table()->cellForRow({0, 0})); }
+    std::shared_ptr<KycCell> codeRow() const { return std::dynamic_pointer_cast<KycCell>(page->table()->cellForRow({0, 1})); }
+    std::shared_ptr<UIButton> continueButton() const { return findButton(page->view(), "Continue"); }
+
+    void pickRegion(const std::string& code)
+    {
+        const std::size_t before = answered(kRegions);
+        synthetic_touches::tap(find<UIButton>(phoneRow()->field()->leftView()));
+        drain();
+        ASSERT_TRUE(waitForAnswers(kRegions, before + 1));
+        drain();
+        ASSERT_TRUE(pickRegionInPicker(*navigation, code)) << code;
+        drain();
+    }
+    // The user empties the row's field, types (or pastes) the text and closes the keyboard.
+    static void enter(const std::shared_ptr<KycCell>& row, const std::string& text, bool paste = false)
+    {
+        auto field = row->field();
+        field->becomeFirstResponder();
+        const std::size_t length = field->text().value_or("").size();
+        field->selectForTesting({0, length});
+        if (length > 0) {
+            field->deleteBackwardForTesting();
+        }
+        if (!text.empty()) {
+            paste ? field->pasteForTesting(text) : field->typeForTesting(text);
+        }
+        field->resignFirstResponder();
+        drain();
+    }
+    // The form filled: +86, the number and the code the peer issued for it.
+    void fill()
+    {
+        ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
+        enter(phoneRow(), "13800000000");
+        ASSERT_NO_FATAL_FAILURE(askForCode());
+        enter(codeRow(), sandbox().lastCode(kDest, "PHONE"));
+    }
+    void askForCode()
+    {
+        const auto before = requestsTo("/user/vcode/send").size();
+        synthetic_touches::tap(find<UIButton>(phoneRow()->field()->rightView()));
+        ASSERT_TRUE(waitFor([&] {
+            return requestsTo("/user/vcode/send").size() > before && HTTPClient::shared().requestsInFlight() == 0;
+        }));
+        drain();
+    }
+    // The page open and filled, Continue tapped, and the good answer of the verification held.
+    void continueWhileTheVerificationIsHeld()
+    {
+        open();
+        ASSERT_NO_FATAL_FAILURE(fill());
+        server.script("PUT", kVerify, Answer::envelope(200, "").held());
+        synthetic_touches::tap(continueButton());
+        ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
+        drain();
+    }
+    // Continue, then every request it started answered.
+    void tapContinue()
+    {
+        synthetic_touches::tap(continueButton());
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+    }
+    std::vector<std::string> values() const
+    {
+        return {phoneRow()->region(), phoneRow()->field()->text().value_or(""), codeRow()->field()->text().value_or("")};
+    }
+    bool sawToast(const std::string& text) const
+    {
+        for (const auto& toast : ToastCenter::shared().toasts()) {
+            if (toast.text == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::shared_ptr<CardPhoneViewController> page;
+};
+
+TEST_F(CardPhoneTest, VerifiesTheNewNumberThenChangesItAndCloses)
+{
+    open();
+    EXPECT_EQ(page->title(), "Modify mobile number");
+    EXPECT_FALSE(continueButton()->isEnabled()) << "nothing reported yet";
+    ASSERT_NO_FATAL_FAILURE(fill());
+    const auto sent = requestsTo("/user/vcode/send");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("dest"), kDest);
+    EXPECT_EQ(sent[0].field("type"), "PHONE");
+    EXPECT_TRUE(continueButton()->isEnabled());
+
+    tapContinue();
+    const auto verified = requestsTo(kVerify);
+    ASSERT_EQ(verified.size(), 1u);
+    EXPECT_EQ(verified[0].field("dest"), kDest);
+    EXPECT_EQ(verified[0].field("type"), "PHONE");
+    EXPECT_EQ(verified[0].field("verificationCode"), sandbox().lastCode(kDest, "PHONE"));
+    const auto changed = requestsTo(kChange);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].field("cardId"), "7");
+    EXPECT_EQ(changed[0].field("countryCode"), "+86");
+    EXPECT_EQ(changed[0].field("mobilePhone"), "13800000000");
+    EXPECT_TRUE(sawToast("Successful"));
+    EXPECT_EQ(navigation->topViewController(), screen) << "the page is popped";
+    EXPECT_FALSE(anIndicatorShows());
+    EXPECT_EQ(sandbox().cardPhone(email, 7), (std::pair<std::string, std::string>{"+86", "13800000000"}));
+}
+
+TEST_F(CardPhoneTest, ContinueIsEnabledOnlyWithRegionNumberAndCodeAndNoChangeRunning)
+{
+    open();
+    struct Case {
+        bool region;
+        const char* number;
+        const char* code;
+        bool enabled;
+    };
+    for (const Case& c : std::vector<Case>{{false, "138", "1234", false},
+                                           {true, "", "1234", false},
+                                           {true, "138", "", false},
+                                           {true, "138", "1234", true}}) {
+        SCOPED_TRACE(std::string(c.region ? "region, " : "no region, ") + c.number + ", " + c.code);
+        if (c.region && phoneRow()->region().empty()) {
+            ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
+        }
+        enter(phoneRow(), c.number);
+        enter(codeRow(), c.code);
+        EXPECT_EQ(continueButton()->isEnabled(), c.enabled);
+        if (!c.enabled) {
+            continueButton()->sendActions(UIControlEvents::touchUpInside); // the action checks for itself
+            drain();
+        }
+    }
+    EXPECT_TRUE(requestsTo(kVerify).empty()) << "no region: nothing sent";
+
+    // While the change runs, nothing a row reports gives Continue back.
+    server.script("PUT", kVerify, Answer::envelope(630, "verification code error").held());
+    synthetic_touches::tap(continueButton());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
+    drain();
+    EXPECT_FALSE(continueButton()->isEnabled());
+    enter(codeRow(), "12345");
+    EXPECT_FALSE(continueButton()->isEnabled());
+    continueButton()->sendActions(UIControlEvents::touchUpInside);
+    drain();
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
+    EXPECT_EQ(requestsTo(kVerify).size(), 1u) << "one verification for the taps";
+    EXPECT_TRUE(requestsTo(kChange).empty()) << "no change after a refused code";
+    EXPECT_EQ(values(), (std::vector<std::string>{"+86", "138", "12345"}));
+    EXPECT_TRUE(continueButton()->isEnabled());
+    EXPECT_FALSE(anIndicatorShows());
+}
+
+TEST_F(CardPhoneTest, ARefusedChangeKeepsTheValuesAndTheNextContinueRepeatsBothSteps)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(fill());
+    const auto filled = values();
+    server.script("POST", kChange, Answer::envelope(401, "No such card"));
+    tapContinue();
+    EXPECT_EQ(requestsTo(kChange).size(), 1u);
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_EQ(values(), filled);
+    EXPECT_FALSE(sawToast("Successful"));
+    EXPECT_TRUE(continueButton()->isEnabled());
+
+    tapContinue();
+    EXPECT_EQ(requestsTo(kVerify).size(), 2u);
+    EXPECT_EQ(requestsTo(kChange).size(), 2u);
+    EXPECT_TRUE(sawToast("Successful"));
+}
+
+TEST_F(CardPhoneTest, TheChangeCarriesTheVerifiedNumberEvenWhenItIsEditedMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(continueWhileTheVerificationIsHeld());
+    enter(phoneRow(), "13900000000");
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kChange).size() == 1 && HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
+    EXPECT_EQ(requestsTo(kChange)[0].field("mobilePhone"), "13800000000");
+    EXPECT_EQ(requestsTo(kChange)[0].field("countryCode"), "+86");
+}
+
+TEST_F(CardPhoneTest, TextThatIsNoNumberOrCodeAndAMissingCardSendNothing)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
+    for (const auto& [number, code] : std::vector<std::pair<std::string, std::string>>{
+             {"138&type=EMAIL", "1234"}, {"138", "12=34"}, {"１３８", "1234"}}) {
+        SCOPED_TRACE(number + " " + code);
+        enter(phoneRow(), number, true);
+        enter(codeRow(), code, true);
+        EXPECT_TRUE(continueButton()->isEnabled()) << "the rule looks at emptiness only";
+        synthetic_touches::tap(continueButton());
+        drain();
+        EXPECT_TRUE(requestsTo(kVerify).empty());
+        EXPECT_FALSE(anIndicatorShows());
+        EXPECT_EQ(values()[1], number) << "the page stays as it is";
+    }
+
+    navigation->popViewController(false);
+    open(false);
+    ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
+    enter(phoneRow(), "138");
+    enter(codeRow(), "1234");
+    phoneRow()->field()->becomeFirstResponder();
+    drain();
+    ASSERT_TRUE(phoneRow()->field()->isFirstResponder());
+    continueButton()->sendActions(UIControlEvents::touchUpInside); // the keyboard may cover the button
+    drain();
+    EXPECT_FALSE(phoneRow()->field()->isFirstResponder()) << "the keyboard closes";
+    EXPECT_TRUE(requestsTo(kVerify).empty());
+    EXPECT_FALSE(anIndicatorShows());
+}
+
+TEST_F(CardPhoneTest, ThePageGoneWhileTheVerificationRunsSendsNothingFurtherAndLeavesNoIndicator)
+{
+    ASSERT_NO_FATAL_FAILURE(continueWhileTheVerificationIsHeld());
+    EXPECT_TRUE(anIndicatorShows());
+    navigation->popViewController(false);
+    page.reset();
+    drain();
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
+    EXPECT_TRUE(requestsTo(kChange).empty());
+    EXPECT_FALSE(anIndicatorShows());
+}
+
+class CardPhoneFaultTest : public FaultTest<CardPhoneTest> {};
+
+TEST_P(CardPhoneFaultTest, EndsInAStateThePersonUnderstands)
+{
+    checkRule({
+        .method = "PUT",
+        .path = kVerify,
+        .good = [] { return Answer::envelope(200, ""); },
+        .setUp =
+            [&] {
+                navigation->popToRootViewController(false);
+                drain();
+                open();
+                ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
+                enter(phoneRow(), "13800000000");
+                enter(codeRow(), "123456");
+            },
+        .tap = [&] { synthetic_touches::tap(continueButton()); },
+        .state =
+            [&] {
+                const bool onPage = navigation->topViewController() == page;
+                return ScreenState{
+                    .usable = onPage && continueButton()->isEnabled() &&
+                              values() == std::vector<std::string>{"+86", "13800000000", "123456"},
+                    .succeeded = !onPage,
+                };
+            },
+        .leavesFailuresToTheRequestLayer = true,
+        .doneToast = "Successful",
+    });
+}
+VORLIX_FAULT_TABLE(CardPhoneFaultTest);
+
+} // namespace

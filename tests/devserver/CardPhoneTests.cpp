@@ -1,0 +1,89 @@
+// The peer's phone numbers of cards: a change is written on the account's card, refusals write
+// nothing, and the number lasts when the store is opened again.
+#include "devserver/Sandbox.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+using devserver::Sandbox;
+
+namespace {
+
+const char* const kAnn = "ann@example.com";
+const char* const kBob = "bob@example.com";
+
+using Phone = std::optional<std::pair<std::string, std::string>>;
+
+nlohmann::json changePhone(Sandbox& sandbox, const std::string& token, const std::string& cardId,
+                           const std::string& countryCode, const std::string& mobile)
+{
+    ReceivedRequest request;
+    request.method = "POST";
+    request.path = "/card/changePhone";
+    request.headers = {{"Authorization", "Bearer " + token}};
+    request.fields = {{"cardId", cardId}, {"countryCode", countryCode}, {"mobilePhone", mobile}};
+    request.plainText = "cardId=" + cardId + "&countryCode=" + countryCode + "&mobilePhone=" + mobile;
+    request.body = std::make_shared<const std::string>(*request.plainText);
+    return nlohmann::json::parse(sandbox.answer(request)->body);
+}
+
+TEST(CardPhone, AChangeIsWrittenOnTheAccountsCardAndRefusalsWriteNothing)
+{
+    Sandbox sandbox;
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
+    ASSERT_TRUE(sandbox.setCards(kBob, R"([{"cardId":9,"cardAssetId":19,"status":"ACTIVE"}])"));
+    const std::string token = sandbox.issueToken(kAnn);
+    struct Case {
+        const char* what;
+        const char* cardId;
+        const char* countryCode;
+        const char* mobile;
+    };
+    for (const Case& c : std::vector<Case>{{"another account's card", "9", "+86", "138"},
+                                           {"no such card", "8", "+86", "138"},
+                                           {"no card", "", "+86", "138"},
+                                           {"no dialling code", "7", "", "138"},
+                                           {"no number", "7", "+86", ""}}) {
+        SCOPED_TRACE(c.what);
+        const auto answer = changePhone(sandbox, token, c.cardId, c.countryCode, c.mobile);
+        EXPECT_EQ(answer["code"], 401);
+        EXPECT_FALSE(answer["msg"].get<std::string>().empty());
+        EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"", ""}}));
+    }
+    EXPECT_EQ(sandbox.cardPhone(kBob, 9), (Phone{{"", ""}}));
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(changePhone(sandbox, token, "7", "+86", "13800000000")["code"], 200);
+        EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"+86", "13800000000"}})) << "the same request again changes nothing more";
+    }
+    EXPECT_EQ(sandbox.cardPhone(kAnn, 8), std::nullopt);
+}
+
+TEST(CardPhone, TheNumberLastsWhenTheStoreIsOpenedAgain)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("card-phone-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(path);
+    {
+        Sandbox sandbox(path.string());
+        ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
+        EXPECT_EQ(changePhone(sandbox, sandbox.issueToken(kAnn), "7", "+44", "7700900123")["code"], 200);
+    }
+    {
+        Sandbox sandbox(path.string());
+        EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"+44", "7700900123"}}));
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+}
+
+} // namespace
