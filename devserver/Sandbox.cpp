@@ -227,6 +227,18 @@ void Sandbox::addInvitee(const std::string& inviterEmail, const std::string& inv
     invites_->addInvitee(inviterEmail, inviteeEmail);
 }
 
+std::string Sandbox::inviterData(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->inviterData(email).dump();
+}
+
+std::string Sandbox::invitees(const std::string& email, bool cardholdersOnly)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->invitees(email, cardholdersOnly, {.limit = 20, .offset = 0}).dump();
+}
+
 std::string Sandbox::operatorCommand(const std::string& line)
 {
     std::lock_guard lock(mutex_);

@@ -118,6 +118,10 @@ public:
     std::string inviteCode(const std::string& email);
     void setInviteCode(const std::string& email, const std::string& code);
     void addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail);
+    // Readers: the account's statistics and its first page of 20 invitees (all, or only the card
+    // holders), as JSON texts in the shape the two invitation endpoints answer.
+    std::string inviterData(const std::string& email);
+    std::string invitees(const std::string& email, bool cardholdersOnly);
 
     // The identity-verification status of the account of `email` (created if need be), as
     // GET "/user/info/identity/status" answers it from now on (SandboxIdentity.hpp).

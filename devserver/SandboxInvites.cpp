@@ -3,6 +3,7 @@
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
+#include "platform/foundation/Decimal.hpp"
 #include "platform/security/RandomBytes.hpp"
 
 #include <sqlite3.h>
@@ -15,6 +16,8 @@ namespace {
 
 // The reward of a successful invitation.
 constexpr const char* kInviteReward = "10";
+// The invitation link: the service's web address with the code.
+constexpr const char* kInviteLink = "https://h5.vorlix.app/register?inviteCode=";
 
 std::string newInviteCode()
 {
@@ -32,6 +35,36 @@ SandboxInvites::SandboxInvites(SandboxState& state, BehaviourTable& table) : sta
 {
     table.add("GET", "/activity/invite/inviteRecord",
               {[this](const ReceivedRequest& request, const std::string& email) { return inviteRecord(request, email); }});
+    table.add("GET", "/activity/invite/inviterData",
+              {[this](const ReceivedRequest&, const std::string& email) {
+                  return Answer::envelope(kSuccess, "", inviterData(email).dump());
+              }});
+}
+
+nlohmann::json SandboxInvites::inviterData(const std::string& email)
+{
+    const std::string code = inviteCode(email);
+    Statement counts(state_.store.handle(),
+                     "SELECT COUNT(*), COALESCE(SUM(EXISTS (SELECT 1 FROM cards WHERE cards.account = accounts.id)), 0) "
+                     "FROM accounts WHERE invite_code = ?",
+                     {code});
+    counts.step();
+    const std::int64_t success = counts.integer(1);
+    Statement own(state_.store.handle(),
+                  "SELECT invite_code IS NOT NULL AND invite_code != '', "
+                  "EXISTS (SELECT 1 FROM identity_status s WHERE s.account = accounts.id AND s.status = 'APPROVED') "
+                  "FROM accounts WHERE id = ?",
+                  {state_.accountId(email)});
+    own.step();
+    return {
+        {"bind", own.integer(0) != 0},
+        {"inviteAddress", kInviteLink + code},
+        {"inviteCode", code},
+        {"inviteCount", counts.integer(0)},
+        {"inviteSuccess", success},
+        {"kyc", own.integer(1) != 0},
+        {"totalProfit", (Decimal::fromString(kInviteReward) * Decimal(success)).stringValue()},
+    };
 }
 
 std::string SandboxInvites::inviteCode(const std::string& email)
@@ -62,8 +95,14 @@ void SandboxInvites::addInvitee(const std::string& inviterEmail, const std::stri
 
 Answer SandboxInvites::inviteRecord(const ReceivedRequest& request, const std::string& email)
 {
-    const PageWindow page = pageWindow(request);
     const bool cardholdersOnly = request.queryValue("searchType").value_or("") == "CARDHOLDER";
+    return Answer::envelope(
+        kSuccess, "",
+        dumped({{"list", invitees(email, cardholdersOnly, pageWindow(request))}}));
+}
+
+nlohmann::json SandboxInvites::invitees(const std::string& email, bool cardholdersOnly, PageWindow page)
+{
     Statement invitees(state_.store.handle(),
                        "SELECT id, email, nickname, registered_at, "
                        "EXISTS (SELECT 1 FROM cards WHERE cards.account = accounts.id) AS holder FROM accounts "
@@ -82,7 +121,7 @@ Answer SandboxInvites::inviteRecord(const ReceivedRequest& request, const std::s
             {"userId", invitees.integer(0)},
         });
     }
-    return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
+    return list;
 }
 
 } // namespace devserver

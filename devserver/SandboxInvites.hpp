@@ -10,7 +10,17 @@
 // ("10" for a successful invitation, "" before) and "userId". "CARDHOLDER" lists only the
 // invitees holding a card. A page past the end is empty; a page number or size below 1 counts
 // as 1. It writes nothing.
+//
+// GET "/activity/invite/inviterData": the signed-in account's statistics, inviterData(email):
+// "inviteCode" (its own code), "inviteAddress" (the service's web address
+// "https://h5.vorlix.app/register?inviteCode=" and the code), "inviteCount" (the accounts that
+// signed up with the code), "inviteSuccess" (those of them holding a card), "totalProfit" (the
+// sum of their rewards, exact decimal text), "bind" (the account signed up with a code) and
+// "kyc" (its identity is approved). It writes nothing but the code made at first need.
 #include "devserver/BehaviourTable.hpp"
+#include "devserver/SandboxSupport.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
@@ -30,6 +40,10 @@ public:
     // The account of `inviteeEmail` (made if need be) signed up now with the code of the account
     // of `inviterEmail`.
     void addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail);
+    // The statistics GET "/activity/invite/inviterData" answers for the account of `email`.
+    nlohmann::json inviterData(const std::string& email);
+    // The rows of invitees GET "/activity/invite/inviteRecord" lists in that window.
+    nlohmann::json invitees(const std::string& email, bool cardholdersOnly, sandbox::PageWindow page);
 
 private:
     Answer inviteRecord(const ReceivedRequest& request, const std::string& email);

@@ -1,6 +1,7 @@
 #include "journey/JourneyRunner.hpp"
 
 #include "platform/desktop/DesktopCommands.hpp"
+#include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -138,6 +139,9 @@ BusyProbe journey_probes::app()
         // A downloaded picture is still decoded on a global queue before it shows.
         if (const std::size_t pictures = RemoteImageLoader::shared().loadsInFlight()) {
             return std::to_string(pictures) + " picture(s) loading";
+        }
+        if (const std::size_t saves = PHPhotoLibrary::changesInFlight()) {
+            return std::to_string(saves) + " photo-library change(s) under way";
         }
         if (auto window = UIApplication::shared().keyWindow(); window && isTransitionUnderWay(*window)) {
             return std::string("a push, pop, presentation or dismissal under way");

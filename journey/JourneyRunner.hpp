@@ -46,7 +46,7 @@ namespace journey_probes {
 BusyProbe mainQueue();
 // What keeps a whole app busy: tasks and one-shot timers on the main run loop (repeating ones
 // never end), HTTP requests whose completion has not run, pictures of the remote-image loader on
-// their way to a view, a screen transition in the key window.
+// their way to a view, photo-library changes under way, a screen transition in the key window.
 BusyProbe app();
 } // namespace journey_probes
 

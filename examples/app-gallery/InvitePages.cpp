@@ -2,10 +2,15 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/invite/records/InviteRecordsViewController.hpp"
+#include "app/invite/share/InviteShareViewController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/JsonMapping.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 
 #include <string>
 
@@ -23,6 +28,12 @@ void seed(devserver::Sandbox& sandbox)
     }
     sandbox.setCards("lena@example.com", R"([{"cardAssetId":1,"cardId":1,"currency":"USD"}])");
     sandbox.setCards("max@example.com", R"([{"cardAssetId":2,"cardId":2,"currency":"USD"}])");
+}
+
+void showInvite(UIViewController& root)
+{
+    synthetic_touches::tap(dynamic_cast<UITabBarController&>(root).tabBar()->itemViews().at(2));
+    settleLoads(2);
 }
 
 } // namespace
@@ -43,6 +54,18 @@ bool writeInvitePages(const std::filesystem::path& folder, const WriteScreen& wr
             written = writeScreen(DeviceProfile::notchedPhone(), list,
                                   folder / (std::string("invite-records-") + language + ".png"),
                                   [](UIViewController&) { settleLoads(1); }, language) &&
+                      written;
+            const auto statistics = fromJSONText<InviterModel>(server.sandbox().inviterData(kInviter));
+            const auto poster = [statistics] {
+                auto screen = make<InviteShareViewController>();
+                screen->model = statistics;
+                return screen;
+            };
+            written = writeScreen(DeviceProfile::notchedPhone(), poster,
+                                  folder / (std::string("invite-poster-") + language + ".png"), nullptr, language) &&
+                      written;
+            written = writeScreen(DeviceProfile::notchedPhone(), signedInTabBar(token),
+                                  folder / (std::string("invite-tab-") + language + ".png"), showInvite, language) &&
                       written;
         }
         return written;

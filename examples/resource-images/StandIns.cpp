@@ -680,11 +680,8 @@ std::map<std::string, StandIn> catalogue()
                   panel(cg, s, UIColor::fromRGB(0x0F4CA7), UIColor::fromRGB(0x4A90E2), 16);
                   bankCard(cg, 60, 70, 207, -0.08, UIColor::fromRGB(0x0B2E6B), UIColor::fromRGB(0x2C6BD6));
                   label(cg, "One card for the world", {20, 250, 287, 36}, bold(22), white);
+                  // The bottom quarter stays clear: the invitation card with the real code goes there.
                   label(cg, "Join with my invitation", {20, 290, 287, 22}, medium(14), white.withAlphaComponent(0.85));
-                  cg.fill(CGPath::roundedRect({113.5, 336, 100, 100}, 10), white);
-                  cg.translateBy(123.5, 346);
-                  cg.scaleBy(80.0 / 24, 80.0 / 24);
-                  qrCode(cg, ink);
               }));
     m.emplace("icon_invite_poster_bg", pictureWith({375, 667}, [](CGContext& cg, CGSize s) {
                   cg.drawLinearGradient({UIColor::fromRGB(0x0B2E6B), UIColor::fromRGB(0x4A90E2)}, {}, {0, 0}, {0, s.height});
@@ -692,8 +689,8 @@ std::map<std::string, StandIn> catalogue()
                       disc(cg, {40.0 + i * 70, 120.0 + (i % 3) * 160}, 30 + (i % 2) * 25, white.withAlphaComponent(0.06));
                   }
               }));
-    m.emplace("icon_invite_save", icon(24, download, theme));
-    m.emplace("icon_invite_share", icon(24, shareBox, theme));
+    m.emplace("icon_invite_save", icon(24, download, white));
+    m.emplace("icon_invite_share", icon(24, shareBox, white));
     m.emplace("icon_invite_title", wordmark({155, 24}, "Invite"));
     m.emplace("icon_kyc_address", tile(48, house, teal));
     auto identity = [](bool front) {

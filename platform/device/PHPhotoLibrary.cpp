@@ -7,6 +7,7 @@
 #include "platform/ui/core/UIImage.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <system_error>
@@ -14,6 +15,9 @@
 #include <variant>
 
 namespace {
+
+// Changes handed to the global queue whose completion has not yet returned.
+std::atomic<std::size_t> changesUnderWay{0};
 
 struct ScriptedFailure {
     std::optional<NSError> error;
@@ -153,6 +157,7 @@ PHAuthorizationStatus PHPhotoLibrary::authorizationStatus()
 
 void PHPhotoLibrary::performChanges(std::function<void()> changes, Completion completion)
 {
+    ++changesUnderWay;
     DispatchQueue::global().async([changes = std::move(changes), completion = std::move(completion)] {
         std::vector<std::shared_ptr<UIImage>> images;
         currentChange = &images;
@@ -192,7 +197,13 @@ void PHPhotoLibrary::performChanges(std::function<void()> changes, Completion co
         if (completion) {
             completion(success, error);
         }
+        --changesUnderWay;
     });
+}
+
+std::size_t PHPhotoLibrary::changesInFlight()
+{
+    return changesUnderWay;
 }
 
 std::filesystem::path PHPhotoLibrary::libraryFolder()

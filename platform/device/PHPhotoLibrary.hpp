@@ -14,6 +14,7 @@
 // prompt would. Test settings and the log are forgotten by resetProcessState().
 #include "platform/foundation/NSError.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,9 @@ public:
     // (true, none) when saved; (false, error) when access is denied or the files cannot be
     // written; a scripted failure as scripted.
     void performChanges(std::function<void()> changes, Completion completion);
+    // Changes asked for whose completion has not yet returned (what a completion hands to the
+    // main queue is queued by then): the app is not idle while one is under way.
+    static std::size_t changesInFlight();
 
     // Where the pictures go; setLibraryFolder replaces the default until the next reset.
     static std::filesystem::path libraryFolder();

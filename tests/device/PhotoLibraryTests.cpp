@@ -46,7 +46,9 @@ protected:
                 result.error = error;
             });
         EXPECT_EQ(result.calls, 0); // never inside the call
+        EXPECT_EQ(PHPhotoLibrary::changesInFlight(), 1u) << "under way until its completion has returned";
         DispatchQueue::runPendingGlobalWorkForTesting();
+        EXPECT_EQ(PHPhotoLibrary::changesInFlight(), 0u);
         return result;
     }
 

@@ -1,6 +1,7 @@
-// The peer's invitations: each account's own code, and the paged list of the accounts that
-// signed up with it.
+// The peer's invitations: each account's own code, the paged list of the accounts that signed
+// up with it, and the statistics that follow them.
 #include "devserver/Sandbox.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,14 +19,22 @@ class Invitees : public ::testing::Test {
 protected:
     nlohmann::json list(const std::string& searchType, const std::string& pageNo, const std::string& pageSize)
     {
-        ReceivedRequest request;
-        request.method = "GET";
-        request.path = "/activity/invite/inviteRecord";
-        request.query = {{"searchType", searchType}, {"pageNo", pageNo}, {"pageSize", pageSize}};
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(kAnn)}};
-        const auto envelope = nlohmann::json::parse(sandbox.answer(request)->body);
+        const auto envelope = devserver::callSandbox(sandbox, "GET", "/activity/invite/inviteRecord", sandbox.issueToken(kAnn),
+                                                     {}, {{"searchType", searchType}, {"pageNo", pageNo}, {"pageSize", pageSize}});
         EXPECT_EQ(envelope["code"], 200);
         return envelope["data"]["list"];
+    }
+    nlohmann::json statistics()
+    {
+        const auto envelope = devserver::callSandbox(sandbox, "GET", "/activity/invite/inviterData", sandbox.issueToken(kAnn));
+        EXPECT_EQ(envelope["code"], 200);
+        return envelope["data"];
+    }
+    // "<inviteCount> <inviteSuccess> <totalProfit>"
+    std::string figures()
+    {
+        const auto data = statistics();
+        return data["inviteCount"].dump() + " " + data["inviteSuccess"].dump() + " " + data["totalProfit"].get<std::string>();
     }
     std::vector<std::string> names(const std::string& searchType, const std::string& pageNo = "1",
                                    const std::string& pageSize = "20")
@@ -73,6 +82,33 @@ TEST_F(Invitees, ACodeOfTheTestsChoosingIsWhatSignUpsUse)
     EXPECT_EQ(sandbox.inviteCode(kAnn), "AB12CD");
     sandbox.addInvitee(kAnn, "bob@example.com");
     EXPECT_EQ(names("ALL"), std::vector<std::string>{"bob"});
+}
+
+TEST_F(Invitees, TheStatisticsFollowTheInviteesOfTheAccountAlone)
+{
+    sandbox.setInviteCode(kAnn, "AB12CD");
+    const auto first = statistics();
+    EXPECT_EQ(first["inviteCode"], "AB12CD");
+    EXPECT_EQ(first["inviteAddress"], "https://h5.vorlix.app/register?inviteCode=AB12CD");
+    EXPECT_EQ(first["bind"], false);
+    EXPECT_EQ(first["kyc"], false);
+    EXPECT_EQ(figures(), "0 0 0");
+
+    sandbox.addInvitee(kAnn, "bob@example.com");
+    sandbox.addInvitee(kAnn, "carol@example.com");
+    sandbox.addInvitee("zed@example.com", "erin@example.com"); // another account's invitee
+    ASSERT_TRUE(sandbox.setCards("erin@example.com", R"([{"cardAssetId":3,"cardId":3,"currency":"USD"}])"));
+    EXPECT_EQ(figures(), "2 0 0");
+    ASSERT_TRUE(sandbox.setCards("bob@example.com", R"([{"cardAssetId":1,"cardId":1,"currency":"USD"}])"));
+    EXPECT_EQ(figures(), "2 1 10");
+    ASSERT_TRUE(sandbox.setCards("carol@example.com", R"([{"cardAssetId":2,"cardId":2,"currency":"USD"}])"));
+    EXPECT_EQ(figures(), "2 2 20");
+    EXPECT_EQ(nlohmann::json::parse(sandbox.inviterData(kAnn)), statistics());
+
+    sandbox.addInvitee("zed@example.com", kAnn);
+    sandbox.setIdentityStatus(kAnn, "APPROVED", "");
+    EXPECT_EQ(statistics()["bind"], true) << "signed up with a code";
+    EXPECT_EQ(statistics()["kyc"], true);
 }
 
 } // namespace

@@ -260,6 +260,26 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     EXPECT_FALSE(replaced.isNull(0)) << "the refresh was not accepted";
 }
 
+// The invite route shows the demo account's statistics at the peer: two invitees, one of them a
+// card holder, and its own code and link.
+TEST_F(VorlixJourney, ASignedInFolderOpensTheInviteTab)
+{
+    signIn();
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/main?tab=Invite", "--snapshot", "invite.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "InviteViewController");
+    devserver::Store database((home() / "local-server.sqlite").string());
+    devserver::Statement code(database.handle(), "SELECT own_invite_code FROM accounts WHERE email = ?",
+                              {localServerDemoEmail()});
+    ASSERT_EQ(code.step(), SQLITE_ROW);
+    const std::string own = code.text(0);
+    for (const std::string& text : {std::string("$10.00"), std::string("1/2"), own,
+                                    "https://h5.vorlix.app/register?inviteCode=" + own}) {
+        EXPECT_TRUE(contains(result.out, "\n" + text + "\n")) << text << "\n" << result.out;
+    }
+    EXPECT_EQ(pngSize(folder_ / "invite.png"), kWindowPixels);
+}
+
 // The wallet route shows the demo account's tiles and its recent payee.
 TEST_F(VorlixJourney, ASignedInFolderOpensTheWalletTab)
 {

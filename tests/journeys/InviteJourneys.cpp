@@ -1,0 +1,119 @@
+// Invitations as people take them: a new account signs up with the demo account's invitation
+// code; the demo account then finds it in its figures and its invitee list, saves its poster
+// (whose code reads back as its invitation link) and filters the list to its card holders. What
+// the screens showed is read back from the peer.
+#include "app/extensions/StringOperation.hpp"
+#include "app/shell/LocalServer.hpp"
+#include "app/shell/router/Router.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/device/PHPhotoLibrary.hpp"
+#include "platform/graphics/QRCodeDetector.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "tests/journeys/AccountJourney.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFriend = "friend.of.demo@example.com";
+
+class InviteJourney : public AccountJourney {
+protected:
+    nlohmann::json statistics() const { return nlohmann::json::parse(server->sandbox().inviterData(localServerDemoEmail())); }
+    std::vector<std::string> invitees(bool cardholdersOnly) const
+    {
+        std::vector<std::string> names;
+        for (const auto& record : nlohmann::json::parse(server->sandbox().invitees(localServerDemoEmail(), cardholdersOnly))) {
+            names.push_back(record["name"]);
+        }
+        return names;
+    }
+    // Whether the texts show on screen, each below the one before.
+    bool showsInOrder(const std::vector<std::string>& texts) const
+    {
+        CGFloat above = -1;
+        for (const auto& text : texts) {
+            const auto frame = journey->frameOf(text);
+            if (!frame || frame->minY() <= above) {
+                return false;
+            }
+            above = frame->minY();
+        }
+        return true;
+    }
+};
+
+TEST_F(InviteJourney, ANewAccountSignsUpWithTheDemoCodeAndTheDemoAccountSeesIt)
+{
+    const std::string code = server->sandbox().inviteCode(localServerDemoEmail());
+    const std::int64_t before = statistics()["inviteCount"];
+
+    // 1. A new account signs up with the demo account's code.
+    ASSERT_TRUE(journey->tap("Create an account"));
+    ASSERT_TRUE(journey->type(kFriend, "Email address"));
+    ASSERT_TRUE(journey->type("Friend#2024", "Password"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Have a invitation code"));
+    ASSERT_TRUE(journey->type(code, "Invitation Code"));
+    ASSERT_TRUE(journey->tap("Continue")) << "the sheet's";
+    ASSERT_TRUE(journey->tap("Continue")) << "the form's";
+    ASSERT_TRUE(journey->tap("Accept"));
+    ASSERT_TRUE(journey->typeIntoFocus(AccountJourney::code(kFriend)));
+    ASSERT_TRUE(journey->tap("Verfiy"));
+    ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
+
+    // 2. Out through the app's sign-in link, and in as the demo account.
+    Router::router(routerLink(RouterType::login));
+    ASSERT_TRUE(journey->waitUntilIdle());
+    ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
+
+    // 3. The figures: one invitation more than before the sign-up.
+    ASSERT_TRUE(journey->tap("Invite"));
+    const auto figures = statistics();
+    EXPECT_EQ(figures["inviteCount"], before + 1);
+    const std::string address = figures["inviteAddress"];
+    for (const std::string& text : {currency(figures["totalProfit"].get<std::string>()),
+                                    figures["inviteSuccess"].dump() + "/" + figures["inviteCount"].dump(), code, address}) {
+        EXPECT_TRUE(journey->shows(text)) << text << "; " << journey->describe();
+    }
+
+    // 4. The poster, saved: its code reads back as the invitation link.
+    ASSERT_TRUE(journey->tap("Invite Friends"));
+    ASSERT_TRUE(journey->tap("Save to album"));
+    EXPECT_TRUE(journey->saw("Successful")) << journey->describe();
+    const auto photos = PHPhotoLibrary::savedPhotos();
+    ASSERT_EQ(photos.size(), 1u);
+    const auto picture = UIImage::fromFile(photos.front());
+    ASSERT_TRUE(picture);
+    const auto found = graphics::detectQRCodes(*picture);
+    ASSERT_TRUE(found && found->size() == 1u);
+    EXPECT_EQ(found->front().messageString, address);
+
+    // 5. The invitee list: the new account first, registered.
+    ASSERT_TRUE(journey->back());
+    ASSERT_TRUE(journey->tap("Your invite history"));
+    const auto all = invitees(false);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(figures["inviteCount"].get<std::int64_t>()));
+    EXPECT_EQ(all.front(), "friend.of.demo");
+    EXPECT_TRUE(showsInOrder(all)) << journey->describe();
+    EXPECT_TRUE(journey->shows("Registered")) << journey->describe();
+
+    // 6. Only the card holders, with their reward.
+    ASSERT_TRUE(journey->tap("Card holder"));
+    const auto holders = invitees(true);
+    ASSERT_EQ(holders.size(), static_cast<std::size_t>(figures["inviteSuccess"].get<std::int64_t>()));
+    EXPECT_TRUE(showsInOrder(holders)) << journey->describe();
+    EXPECT_TRUE(journey->shows("+$10.00")) << journey->describe();
+    EXPECT_FALSE(journey->shows("friend.of.demo")) << journey->describe();
+
+    // 7. The peer keeps it: the same figures and lists after the screens.
+    EXPECT_EQ(statistics(), figures);
+    EXPECT_EQ(invitees(false), all);
+    EXPECT_EQ(invitees(true), holders);
+}
+
+} // namespace
