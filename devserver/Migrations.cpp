@@ -167,6 +167,13 @@ CREATE TABLE card_secrets (
 ALTER TABLE accounts ADD COLUMN own_invite_code TEXT;
 ALTER TABLE accounts ADD COLUMN registered_at INTEGER;
 )"},
+        // The user record's own fields beside the nickname: its mobile number, profile photo (a
+        // picture path of this peer, or an outside address) and language (SandboxAccounts.hpp).
+        {15, R"(
+ALTER TABLE accounts ADD COLUMN mobile TEXT;
+ALTER TABLE accounts ADD COLUMN profile_photo TEXT;
+ALTER TABLE accounts ADD COLUMN locale TEXT;
+)"},
     };
     return list;
 }
