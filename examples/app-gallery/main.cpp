@@ -46,6 +46,7 @@
 #include "examples/app-gallery/ReceiveCodePages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
+#include "examples/app-gallery/ProfilePages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -540,6 +541,7 @@ int main(int argc, char** argv)
     written = writeReceiveCodePages(folder, writeScreen) && written;
     written = writeTransferPages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
+    written = writeProfilePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }
