@@ -47,11 +47,9 @@ TEST_F(ProfileJourney, TheDemoAccountChangesItsCurrencyAndNicknameFromTheProfile
     ASSERT_TRUE(journey->type("Dana", "Nickname"));
     ASSERT_TRUE(journey->tap("Done")); // the keyboard's bar covers the button until the keyboard goes
     ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
-    if (!journey->shows("Customer Service")) {
-        ASSERT_TRUE(journey->back());
-    }
-    EXPECT_TRUE(journey->shows("Dana")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Dana")) << "back on the tab with the new nickname; " << journey->describe();
 
+    ASSERT_TRUE(journey->scrollTo("Customer Service")) << journey->describe();
     ASSERT_TRUE(journey->tap("Customer Service"));
     EXPECT_TRUE(journey->shows("Email us")) << journey->describe();
     ASSERT_TRUE(journey->tap("Email us"));
