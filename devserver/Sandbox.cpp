@@ -7,11 +7,13 @@
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
 #include "devserver/SandboxCommon.hpp"
+#include "devserver/SandboxCredentials.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/SandboxInvites.hpp"
+#include "devserver/SandboxOperator.hpp"
 #include "devserver/SandboxTransfers.hpp"
 #include "devserver/SandboxWallet.hpp"
 #include "devserver/Statement.hpp"
@@ -35,7 +37,9 @@ Sandbox::Sandbox(const std::string& databasePath)
       funding_(std::make_unique<SandboxFunding>(*state_, table_)),
       invites_(std::make_unique<SandboxInvites>(*state_, table_)),
       common_(std::make_unique<SandboxCommon>(*state_, table_)),
-      addresses_(std::make_unique<SandboxAddresses>(*state_, table_))
+      addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
+      credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
+      operator_(std::make_unique<SandboxOperator>(*state_, *identity_))
 {
 }
 
@@ -229,6 +233,20 @@ void Sandbox::addInvitee(const std::string& inviterEmail, const std::string& inv
 {
     std::lock_guard lock(mutex_);
     invites_->addInvitee(inviterEmail, inviteeEmail);
+}
+
+std::string Sandbox::operatorCommand(const std::string& line)
+{
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store);
+    if (!transaction.began()) {
+        return "error: the store is busy; nothing changed";
+    }
+    std::string answer = operator_->run(line);
+    if (!answer.starts_with("error: ") && !transaction.commit()) {
+        return "error: the store refused the change; nothing changed";
+    }
+    return answer;
 }
 
 void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)

@@ -7,7 +7,7 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
+// SandboxAddresses, SandboxCredentials), each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money)
@@ -15,6 +15,8 @@
 // answer and changes nothing. The body is compared as it came, enciphered with its stamp: the
 // app stamps every send anew, so a retry of the same bytes is a repeat, while a second
 // operation of the same amount is a new request.
+//
+// The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
 // their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).
@@ -45,6 +47,8 @@ class SandboxTransfers;
 class SandboxFunding;
 class SandboxCommon;
 class SandboxAddresses;
+class SandboxOperator;
+class SandboxCredentials;
 class Store;
 
 class Sandbox {
@@ -170,6 +174,10 @@ public:
     // it starts listening.
     void setPictureBase(const std::string& baseUrl);
 
+    // One command of the operator's side (SandboxOperator.hpp) and its one-line answer; the
+    // command runs in one transaction, and an answer beginning with "error: " changed nothing.
+    std::string operatorCommand(const std::string& line);
+
     // The peer's clock now, in milliseconds since 1970 (what it stamps records with).
     std::int64_t now();
 
@@ -199,6 +207,8 @@ private:
     std::unique_ptr<SandboxInvites> invites_;
     std::unique_ptr<SandboxCommon> common_;
     std::unique_ptr<SandboxAddresses> addresses_;
+    std::unique_ptr<SandboxCredentials> credentials_;
+    std::unique_ptr<SandboxOperator> operator_;
 };
 
 } // namespace devserver

@@ -21,10 +21,12 @@ SandboxCommon::SandboxCommon(SandboxState& state, BehaviourTable& table) : state
                false});
     table.add("GET", "/front/common/support",
               {[this](const ReceivedRequest&, const std::string&) { return supportContacts(); }});
-    table.add("GET", "/user/info/identity/region/list", {[](const ReceivedRequest&, const std::string&) {
-                  static const std::string regions = regionListJson();
-                  return Answer::envelope(kSuccess, "", regions);
-              }});
+    const BehaviourRow regions{[](const ReceivedRequest&, const std::string&) {
+        static const std::string list = regionListJson();
+        return Answer::envelope(kSuccess, "", list);
+    }};
+    table.add("GET", "/user/info/identity/region/list", regions);
+    table.add("GET", "/common/region/code", regions);
     const BehaviourRow recorded{[](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess); },
                                 false};
     table.add("PUT", "/front/common/start", recorded);

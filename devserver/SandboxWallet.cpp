@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <set>
+#include <sstream>
+
 namespace devserver {
 
 using namespace sandbox;
@@ -43,6 +46,9 @@ SandboxWallet::SandboxWallet(SandboxState& state, BehaviourTable& table) : state
               }});
     table.add("PUT", "/asset/setDefaultAsset", {[this](const ReceivedRequest& request, const std::string& email) {
                   return setDefaultAsset(request, email);
+              }});
+    table.add("GET", "/asset/balances", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return assetBalances(request, email);
               }});
     table.add("GET", "/currency/allRates",
               {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", state_.currencyRates); }});
@@ -81,6 +87,27 @@ std::optional<std::string> SandboxWallet::assetBalanceText(const std::string& em
         return std::nullopt;
     }
     return row.text(0);
+}
+
+// The account's assets whose "assetId" is one of the comma-separated "assetIds", as the asset
+// list sends them and in its order; an id of no asset of the account is left out.
+Answer SandboxWallet::assetBalances(const ReceivedRequest& request, const std::string& email)
+{
+    std::set<std::string> wanted;
+    std::istringstream ids(request.queryValue("assetIds").value_or(""));
+    for (std::string id; std::getline(ids, id, ',');) {
+        wanted.insert(id);
+    }
+    const auto list = accountRecords(state_.store, "assets", state_.accountId(email), assetColumns());
+    auto kept = nlohmann::json::array();
+    for (const auto& asset : list) {
+        const auto id = asset.value("assetId", nlohmann::json());
+        if (wanted.count(id.is_string() ? id.get<std::string>() : id.dump())) {
+            kept.push_back(asset);
+        }
+    }
+    state_.addPictureAddresses(kept);
+    return Answer::envelope(kSuccess, "", dumped(kept));
 }
 
 // The asset becomes the one default asset of the account.

@@ -1,6 +1,7 @@
 #pragma once
 // The sandbox's wallet: one row per account and currency (table assets: the asset record's
-// fields as columns, the balance as exact decimal text), the asset list, the default asset,
+// fields as columns, the balance as exact decimal text), the asset list, some of the assets by
+// their ids (GET "/asset/balances", "assetIds" comma-separated), the default asset,
 // and the currency rates (a server-wide list no request changes, kept in memory in the shared
 // state and seeded per run).
 #include "devserver/BehaviourTable.hpp"
@@ -28,6 +29,7 @@ public:
     std::optional<std::string> assetBalanceText(const std::string& email, const std::string& currency);
 
 private:
+    Answer assetBalances(const ReceivedRequest& request, const std::string& email);
     Answer setDefaultAsset(const ReceivedRequest& request, const std::string& email);
 
     SandboxState& state_;

@@ -10,6 +10,7 @@
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/OperatorInput.hpp"
 #include "devserver/RequestLog.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
@@ -28,6 +29,8 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -126,10 +129,16 @@ int launchApp(int argc, char** argv)
 
     // The addresses are read once, at their first use: set them before the app starts.
     std::unique_ptr<DevServer> localServer;
+    std::unique_ptr<devserver::OperatorInput> operatorInput;
     if (options.server) {
         ::setenv("VORLIX_API_URL", options.server->c_str(), 1);
         ::setenv("VORLIX_WEB_URL", options.server->c_str(), 1);
-    } else if (!configured("VORLIX_API_URL") && !configured("VORLIX_WEB_URL")) {
+    } else if (configured("VORLIX_API_URL") || configured("VORLIX_WEB_URL")) {
+        if (options.operatorCommands) {
+            std::fprintf(stderr, "vorlix: --operator needs the local server, and VORLIX_API_URL or VORLIX_WEB_URL is set\n");
+            return 2;
+        }
+    } else {
         localServer = startLocalServer();
         if (!localServer) {
             std::fprintf(stderr, "vorlix: the local server cannot start (no free port on 127.0.0.1)\n");
@@ -147,6 +156,14 @@ int launchApp(int argc, char** argv)
         });
         // The peer on this machine is the network: the start tasks run without one.
         NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
+        if (options.operatorCommands) {
+            operatorInput = std::make_unique<devserver::OperatorInput>(
+                STDIN_FILENO, [&server = *localServer](const std::string& line) { return server.sandbox().operatorCommand(line); },
+                [](const std::string& answer) {
+                    std::printf("%s\n", answer.c_str());
+                    std::fflush(stdout);
+                });
+        }
     }
 
     // Web pages load for real here: the engine fetches them itself.
@@ -172,6 +189,11 @@ int launchApp(int argc, char** argv)
     const int shown = options.window && !options.journey ? screenHost()->run(UIApplication::shared().keyWindow(),
                                                                              R::string::infoPlist::cfBundleDisplayName())
                                                          : 0;
+    // Headless, the operator has the app until the end of the input; in a window, until it closes.
+    if (operatorInput && !options.window) {
+        operatorInput->waitForEnd();
+    }
+    operatorInput.reset();
     if (shown == 0) {
         settle("the window");
     }

@@ -15,6 +15,10 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
             options.window = true;
             continue;
         }
+        if (flag == "--operator") {
+            options.operatorCommands = true;
+            continue;
+        }
         if (flag != "--server" && flag != "--open-url" && flag != "--snapshot" && flag != "--journey" &&
             flag != "--pictures") {
             return "unknown argument " + std::string(flag);
@@ -38,13 +42,16 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
     if (options.pictures && !options.journey) {
         return std::string("--pictures needs --journey");
     }
+    if (options.operatorCommands && options.server) {
+        return std::string("--operator needs the local server, not --server");
+    }
     return options;
 }
 
 const char* launchUsage()
 {
     return "usage: vorlix [--server URL] [--open-url LINK]... [--journey FILE [--pictures DIR]] [--snapshot FILE]\n"
-           "              [--window]\n"
+           "              [--window] [--operator]\n"
            "\n"
            "Runs the app headless and prints what its top screen shows: the screen's class, its\n"
            "navigation title, then its texts from top to bottom.\n"
@@ -61,6 +68,10 @@ const char* launchUsage()
            "  --window           shows the app in a desktop window, for the mouse and the keyboard,\n"
            "                     until the window is closed (then prints and writes as above); needs\n"
            "                     a display (DISPLAY or WAYLAND_DISPLAY)\n"
+           "  --operator         reads the local server's operator commands on standard input, one a\n"
+           "                     line, each answered with one line on standard output (\"help\" lists\n"
+           "                     them); headless, the app waits for the end of the input before it\n"
+           "                     prints its screen\n"
            "  --help             prints this text\n"
            "\n"
            "A link that changes nothing on screen (a typo, an unknown route, a card route without\n"

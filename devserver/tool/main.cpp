@@ -1,12 +1,15 @@
 // vorlix-devserver: the local peer of the app's server API as a program, for running the app
 // against it by hand. Prints "listening on 127.0.0.1:PORT" first, then one line per request;
-// runs until SIGINT or SIGTERM. Every text of a request it prints (the request lines, the
+// runs until SIGINT or SIGTERM. Its standard input takes the operator's commands, one per line
+// ("help" lists them; SandboxOperator.hpp), each answered with one line on standard output; the
+// end of the input ends only the commands. Every text of a request it prints (the request lines, the
 // address of a code it sends) has its control characters escaped. Its state is kept in the
 // SQLite file of --database (created if need be), else in memory for the run. "--help" prints
 // the usage on standard output and exits 0; a wrong argument prints it on standard error and
 // exits 2.
 #include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/OperatorInput.hpp"
 #include "devserver/RequestLog.hpp"
 #include "devserver/Sandbox.hpp"
 
@@ -16,6 +19,8 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -92,8 +97,15 @@ int main(int argc, char** argv)
         std::lock_guard lock(outputMutex);
         std::cout << "listening on 127.0.0.1:" << bound << std::endl;
     }
+    devserver::OperatorInput commands(
+        STDIN_FILENO, [&server](const std::string& line) { return server.sandbox().operatorCommand(line); },
+        [&outputMutex](const std::string& answer) {
+            std::lock_guard lock(outputMutex);
+            std::cout << answer << std::endl;
+        });
     int received = 0;
     sigwait(&stopSignals, &received);
+    commands.stop();
     server.stop();
     return 0;
 }

@@ -1,4 +1,5 @@
 // The vorlix-devserver program, started as a child process from the build's bin folder.
+#include "devserver/Sandbox.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/ChildProcess.hpp"
 
@@ -131,6 +132,56 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(database.string() + suffix);
+    }
+}
+
+// The operator's commands come on standard input, one per line, each answered with one line;
+// what they change is in the store for the app to see.
+TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
+{
+    const auto database = std::filesystem::temp_directory_path() / ("vorlix-operator-" + std::to_string(::getpid()) + ".sqlite");
+    {
+        devserver::Sandbox seed(database.string());
+        seed.setIdentityStatus("ann@example.com", "PENDING_REVIEW", "");
+        seed.setIdentityStatus("bob@example.com", "PENDING_REVIEW", "");
+        seed.addAccount("cy@example.com", "pw");
+    }
+    Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.readLine().rfind("listening on 127.0.0.1:", 0), 0u);
+    struct Case {
+        std::string line, answer;
+    };
+    const Case cases[] = {
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON"},
+        {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
+                     "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
+        {"approve ann@example.com", "approved the identity check of ann@example.com"},
+        {"approve ann@example.com",
+         "error: the identity check of ann@example.com is not waiting for review (APPROVED)"},
+        {"approve cy@example.com", "error: the identity check of cy@example.com is not waiting for review (UNSUBMITTED)"},
+        {"approve nobody@example.com", "error: no account nobody@example.com"},
+        {"reject bob@example.com", "error: usage: reject EMAIL REASON"},
+        {"reject  bob@example.com   The photo is blurred ", "rejected the identity check of bob@example.com: The photo is blurred"},
+        {"refund everyone", "error: no command \"refund\"; \"help\" lists them"},
+        {std::string(5000, 'x'), "error: the line is longer than 4096 bytes; nothing changed"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(child.writeInput(c.line + "\n"));
+        EXPECT_EQ(child.readLine(), c.answer) << c.line.substr(0, 40);
+    }
+    // A blank line is no command; the end of the input ends only the commands.
+    ASSERT_TRUE(child.writeInput("\n   \naccounts\n"));
+    EXPECT_EQ(child.readLine().rfind("3 accounts: ", 0), 0u);
+    child.closeInput();
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+
+    devserver::Sandbox after(database.string());
+    EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
+    EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
+    EXPECT_FALSE(after.hasAccount("nobody@example.com"));
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }

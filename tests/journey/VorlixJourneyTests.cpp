@@ -3,6 +3,7 @@
 #include "app/shell/LocalServer.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
 #include "devserver/Statement.hpp"
 #include "devserver/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -76,9 +78,9 @@ protected:
 
     std::filesystem::path home() const { return folder_ / "home"; }
 
-    // Runs vorlix in the scratch folder on its data folder, with no server configured unless
+    // Starts vorlix in the scratch folder on its data folder, with no server configured unless
     // `environment` says otherwise.
-    ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {})
+    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments, std::vector<std::string> environment = {})
     {
         std::vector<std::string> command{builtProgram("vorlix").string()};
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -86,9 +88,17 @@ protected:
             environment.emplace_back(entry);
         }
         environment.push_back("VORLIX_HOME=" + home().string());
-        ChildProcess child(command, environment, ChildProcess::Errors::separate, folder_);
-        EXPECT_TRUE(child.started());
-        auto result = child.wait(kRunSeconds);
+        auto child = std::make_unique<ChildProcess>(command, environment, ChildProcess::Errors::separate, folder_);
+        EXPECT_TRUE(child->started());
+        return child;
+    }
+    // Runs it to its end; `input` is all its standard input gets.
+    ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
+                             const std::string& input = {})
+    {
+        auto child = start(arguments, std::move(environment));
+        EXPECT_TRUE(input.empty() || child->writeInput(input));
+        auto result = child->wait(kRunSeconds);
         EXPECT_NE(result.status, -1) << "vorlix did not end by itself\n" << result.err;
         return result;
     }
@@ -315,6 +325,52 @@ TEST_F(VorlixJourney, AnUnwritableDataFolderIsToldOnceAndTheRunStillWorks)
     EXPECT_FALSE(contains(result.err, "HTTP 400")) << result.err;
 }
 
+// With --operator the person running the service works on the app's own local server from
+// standard input while the app runs; what a command changes is in the store afterwards.
+TEST_F(VorlixJourney, TheOperatorWorksOnTheLocalServerFromStandardInput)
+{
+    signIn();
+    DevServer::Options store;
+    store.databasePath = (home() / "local-server.sqlite").string();
+    DevServer(store).sandbox().setIdentityStatus(localServerDemoEmail(), "PENDING_REVIEW", "");
+    const std::string demo = localServerDemoEmail();
+    const auto result = run({"--operator"}, {}, "accounts\napprove " + demo + "\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, " " + demo + " (identity PENDING_REVIEW)")) << result.out;
+    EXPECT_TRUE(contains(result.out, "\napproved the identity check of " + demo + "\n")) << result.out;
+
+    EXPECT_EQ(DevServer(store).sandbox().identityStatus(demo), "APPROVED");
+}
+
+// A second copy of the app on the same data folder while the first runs: both work on the one
+// store, each sees what the other wrote, and the store stays whole.
+TEST_F(VorlixJourney, TwoCopiesOnOneDataFolderShareTheStore)
+{
+    signIn();
+    DevServer::Options store;
+    store.databasePath = (home() / "local-server.sqlite").string();
+    DevServer(store).sandbox().setIdentityStatus(localServerDemoEmail(), "PENDING_REVIEW", "");
+    const std::string demo = localServerDemoEmail();
+
+    auto first = start({"--operator"}); // it runs until its input ends
+    ASSERT_TRUE(first->writeInput("accounts\n"));
+    EXPECT_EQ(first->readLine().rfind("install identifier: ", 0), 0u);
+    EXPECT_TRUE(contains(first->readLine(), demo + " (identity PENDING_REVIEW)"));
+
+    const auto second = run({"--operator"}, {}, "approve " + demo + "\n");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(contains(second.out, "approved the identity check of " + demo)) << second.out;
+
+    ASSERT_TRUE(first->writeInput("accounts\n"));
+    EXPECT_TRUE(contains(first->readLine(), demo + " (identity APPROVED)"));
+    EXPECT_EQ(first->wait(kRunSeconds).status, 0);
+
+    devserver::Store opened(store.databasePath);
+    devserver::Statement check(opened.handle(), "PRAGMA integrity_check");
+    ASSERT_EQ(check.step(), SQLITE_ROW);
+    EXPECT_EQ(check.text(0), "ok");
+}
+
 TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
 {
     struct Case {
@@ -327,6 +383,7 @@ TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
         {{"--open-url", "zimbrook://vip.route/zimbrook/service", "--server"}, "--server needs an argument"},
         {{"stray"}, "unknown argument stray"},
         {{"--pictures", "pictures"}, "--pictures needs --journey"},
+        {{"--operator", "--server", "http://127.0.0.1:9"}, "--operator needs the local server, not --server"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.message);

@@ -1,5 +1,6 @@
 #include "tests/support/ChildProcess.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,18 +29,28 @@ std::filesystem::path builtProgram(const std::string& name)
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                            Errors errors, const std::filesystem::path& workingFolder)
 {
+    int in[2];
     int out[2];
     int err[2] = {-1, -1};
+    // Close-on-exec, so that another child started meanwhile holds no end of it (the dup
+    // onto standard input is not).
+    if (::pipe2(in, O_CLOEXEC) != 0) {
+        return;
+    }
     if (::pipe(out) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
         return;
     }
     if (errors == Errors::separate && ::pipe(err) != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
+        for (const int end : {in[0], in[1], out[0], out[1]}) {
+            ::close(end);
+        }
         return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errors == Errors::separate ? err[1] : out[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
@@ -74,6 +85,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
         pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    in_ = in[1];
     ::close(out[1]);
     out_ = out[0];
     if (err[1] >= 0) {
@@ -84,6 +97,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
 
 ChildProcess::~ChildProcess()
 {
+    closeInput();
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
@@ -117,8 +131,31 @@ std::string ChildProcess::readLine()
     }
 }
 
+bool ChildProcess::writeInput(const std::string& text)
+{
+    // A child that has gone must fail the write, not end the test with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = in_ < 0 ? -1 : ::write(in_, text.data() + done, text.size() - done);
+        if (wrote <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+void ChildProcess::closeInput()
+{
+    if (in_ >= 0) {
+        ::close(in_);
+        in_ = -1;
+    }
+}
+
 int ChildProcess::finish(int signal)
 {
+    closeInput();
     if (signal) {
         ::kill(pid_, signal);
     }
@@ -130,6 +167,7 @@ int ChildProcess::finish(int signal)
 
 ChildProcess::Result ChildProcess::wait(int seconds)
 {
+    closeInput();
     Result result;
     result.out = std::exchange(buffer_, "");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -29,6 +29,11 @@ public:
     // The child's process id while it runs (until finish() or wait() has reaped it).
     int pid() const { return pid_; }
 
+    // Writes to the child's standard input (a pipe of its own); false when the child no longer
+    // reads it. closeInput() ends that input; finish() and wait() end it first.
+    bool writeInput(const std::string& text);
+    void closeInput();
+
     // The next line of standard output, waiting at most 10 s; "" at its end or on time-out.
     std::string readLine();
 
@@ -46,6 +51,7 @@ public:
 
 private:
     int pid_ = -1;
+    int in_ = -1;
     int out_ = -1;
     int err_ = -1;
     std::string buffer_;

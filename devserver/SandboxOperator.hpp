@@ -1,0 +1,46 @@
+#pragma once
+// The operator's side of the sandbox: what whoever runs the service does by hand, one command
+// per line, answered with one line. The sandbox runs each command under its lock in one
+// transaction (Sandbox::operatorCommand); an answer that begins with "error: " changed nothing.
+//
+//   help                   the commands, on one line
+//   accounts               every account by number: its e-mail and its identity status
+//   approve EMAIL          the account's identity check, waiting for review, is approved
+//   reject EMAIL REASON    it is rejected, with the reason (the rest of the line) the app shows
+//
+// Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
+// answered with their control characters escaped, so an answer stays one line.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct SandboxState;
+class SandboxIdentity;
+
+class SandboxOperator {
+public:
+    SandboxOperator(SandboxState& state, SandboxIdentity& identity);
+
+    // The answer to one command line; "" for a blank line.
+    std::string run(const std::string& line);
+
+private:
+    struct Command {
+        std::string name;
+        std::string arguments; // as the help shows them
+        std::size_t leastWords = 0; // after the name
+        std::function<std::string(const std::vector<std::string>& words, const std::string& rest)> run;
+    };
+
+    std::string help() const;
+    std::string accounts();
+    std::string review(const std::string& email, bool approve, const std::string& reason);
+
+    SandboxState& state_;
+    SandboxIdentity& identity_;
+    std::vector<Command> commands_;
+};
+
+} // namespace devserver
