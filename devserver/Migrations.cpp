@@ -214,6 +214,13 @@ CREATE TABLE crypto_withdraws (
 );
 CREATE INDEX crypto_withdraws_by_account ON crypto_withdraws(account);
 )"},
+        // The user record's own fields beside the nickname: its mobile number, profile photo (a
+        // picture path of this peer, or an outside address) and language (SandboxAccounts.hpp).
+        {20, R"(
+ALTER TABLE accounts ADD COLUMN mobile TEXT;
+ALTER TABLE accounts ADD COLUMN profile_photo TEXT;
+ALTER TABLE accounts ADD COLUMN locale TEXT;
+)"},
     };
     return list;
 }

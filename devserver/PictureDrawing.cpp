@@ -269,6 +269,14 @@ const AssetBadge kAssetBadges[] = {
     {"HKD", "HK$", rgb(0xD6453D)}, {"GBP", "\u00A3", rgb(0x6A4BC4)},  {"CNY", "\u00A5", rgb(0xE5702A)},
 };
 
+// Round badges of other pictures: the demo account's photo and the support contacts' icons.
+const std::pair<const char*, AssetBadge> kOtherBadges[] = {
+    {"avatars/demo.png", {"", "D", rgb(0xEBAC01)}},
+    {"support/email.png", {"", "@", rgb(0x2D5BD7)}},
+    {"support/phone.png", {"", "Tel", rgb(0x2E9E62)}},
+    {"support/chat.png", {"", "Hi", rgb(0x6A4BC4)}},
+};
+
 void drawAssetBadge(cairo_t* cr, const AssetBadge& badge)
 {
     const double centre = 48;
@@ -309,6 +317,9 @@ const std::vector<DrawnPicture>& drawnPictures()
         for (const AssetBadge& badge : kAssetBadges) {
             pictures.push_back({std::string("assets/") + badge.currency + ".png", 96, 96,
                                 [&badge](cairo_t* cr) { drawAssetBadge(cr, badge); }});
+        }
+        for (const auto& [name, badge] : kOtherBadges) {
+            pictures.push_back({name, 96, 96, [&badge = badge](cairo_t* cr) { drawAssetBadge(cr, badge); }});
         }
         return pictures;
     }();

@@ -154,6 +154,24 @@ void Sandbox::setRegion(const std::string& email, const std::string& regionCode)
     accounts_->setRegion(email, regionCode);
 }
 
+void Sandbox::setMobile(const std::string& email, const std::string& mobile)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setMobile(email, mobile);
+}
+
+void Sandbox::setProfilePhoto(const std::string& email, const std::string& photo)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setProfilePhoto(email, photo);
+}
+
+std::string Sandbox::userInfo(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return userRecord(*state_, email);
+}
+
 bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
 {
     std::lock_guard lock(mutex_);

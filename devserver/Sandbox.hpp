@@ -85,6 +85,11 @@ public:
     // The account of `email` (created if need be) is of the region of that code ("GB"), which
     // GET "/user/info" answers as its "regionCode" with the region's name as "regionDesc".
     void setRegion(const std::string& email, const std::string& regionCode);
+    // The account's mobile number and profile photo (a "/files/..." path or an address), as
+    // GET "/user/info" answers them; and that answer's record, for tests.
+    void setMobile(const std::string& email, const std::string& mobile);
+    void setProfilePhoto(const std::string& email, const std::string& photo);
+    std::string userInfo(const std::string& email);
 
     // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
     // nothing changed) when the text is not a JSON array of the records (a key the record has

@@ -195,8 +195,25 @@ Answer SandboxAccounts::logout(const ReceivedRequest& request)
 
 void SandboxAccounts::setNickname(const std::string& email, const std::string& nickname)
 {
+    setUserField(email, "nickname", nickname);
+}
+
+void SandboxAccounts::setMobile(const std::string& email, const std::string& mobile)
+{
+    setUserField(email, "mobile", mobile);
+}
+
+// A picture of this peer is kept as its path, so that it outlives a change of port.
+void SandboxAccounts::setProfilePhoto(const std::string& email, const std::string& photo)
+{
+    const bool ours = !state_.pictureBase.empty() && photo.starts_with(state_.pictureBase + "/files/");
+    setUserField(email, "profile_photo", ours ? photo.substr(state_.pictureBase.size()) : photo);
+}
+
+void SandboxAccounts::setUserField(const std::string& email, const std::string& column, const std::string& value)
+{
     state_.accountId(email);
-    Statement(state_.store.handle(), "UPDATE accounts SET nickname = ? WHERE email = ?", {nickname, email}).run();
+    Statement(state_.store.handle(), "UPDATE accounts SET " + column + " = ? WHERE email = ?", {value, email}).run();
 }
 
 void SandboxAccounts::setRegion(const std::string& email, const std::string& regionCode)
@@ -212,29 +229,38 @@ Answer SandboxAccounts::userInfo(const std::string& email)
 
 std::string userRecord(SandboxState& state, const std::string& email)
 {
-    Statement account(state.store.handle(), "SELECT id, nickname, region_code FROM accounts WHERE email = ?", {email});
+    Statement account(state.store.handle(),
+                      "SELECT id, nickname, region_code, mobile, profile_photo FROM accounts WHERE email = ?", {email});
     const bool found = account.step() == SQLITE_ROW;
-    const std::string region = found && !account.isNull(2) ? account.text(2) : "";
-    const nlohmann::json user = {
+    const auto text = [&](int column) { return found && !account.isNull(column) ? account.text(column) : ""; };
+    const std::string region = text(2);
+    nlohmann::json user = {
         {"documentNo", ""},
         {"documentType", ""},
         {"email", email},
         {"id", found ? account.integer(0) : 0},
-        {"mobile", ""},
+        {"mobile", text(3)},
         {"name", ""},
         {"nickname", nicknameOf(email, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
-        {"profilePhoto", ""},
+        {"profilePhoto", text(4)},
         {"regionCode", region},
         {"regionDesc", regionDesc(region)},
     };
+    state.addPictureAddresses(user["profilePhoto"]);
     return dumped(user);
 }
 
-// The deciphered form's nickname, when it carries one, becomes the account's.
+// Only the keys the form carries change; a form without any is valid and changes nothing.
 Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::string& email)
 {
     if (auto nickname = request.field("nickname")) {
         setNickname(email, *nickname);
+    }
+    if (auto photo = request.field("profilePhoto")) {
+        setProfilePhoto(email, *photo);
+    }
+    if (auto locale = request.field("locale")) {
+        setUserField(email, "locale", *locale);
     }
     return Answer::envelope(kSuccess);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The sandbox's accounts and codes: sign-up, sign-in, password reset, e-mail codes, tokens
-// (issued, refreshed, ended) and the user's own record (nickname, invitation code, region: its
-// "regionCode" and the region's name as "regionDesc", both "" until a region is set).
+// (issued, refreshed, ended) and the user's own record (nickname, mobile, profile photo, locale,
+// invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
+// a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
+// those the form carries.
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
 // e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),
@@ -21,7 +23,7 @@ namespace devserver {
 struct SandboxState;
 
 // The user record GET "/user/info" answers for the account of `email` (JSON text): its id,
-// nickname, e-mail and region, the other keys empty.
+// nickname, e-mail, mobile, profile photo and region, the other keys empty.
 std::string userRecord(SandboxState& state, const std::string& email);
 
 class SandboxAccounts {
@@ -32,6 +34,10 @@ public:
     std::string issueToken(const std::string& email);
     // The account of `email` (made if need be) shows this nickname.
     void setNickname(const std::string& email, const std::string& nickname);
+    // The account's mobile number and profile photo (an address; one of this peer is kept as its
+    // path and answered at the current address), as GET "/user/info" answers them.
+    void setMobile(const std::string& email, const std::string& mobile);
+    void setProfilePhoto(const std::string& email, const std::string& photo);
     // The account of `email` (made if need be) is of the region of that code.
     void setRegion(const std::string& email, const std::string& regionCode);
 
@@ -48,6 +54,8 @@ private:
     Answer userInfo(const std::string& email);
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);
 
+    // One column of the account's row (made if need be).
+    void setUserField(const std::string& email, const std::string& column, const std::string& value);
     // Makes a new code for the destination and channel and tells the code observer.
     void issueCode(const std::string& dest, const std::string& type);
     // The code is the last e-mail code sent to the address.

@@ -19,6 +19,8 @@ SandboxCommon::SandboxCommon(SandboxState& state, BehaviourTable& table) : state
     table.add("GET", "/front/common/update",
               {[this](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", version_); },
                false});
+    table.add("GET", "/front/common/support",
+              {[this](const ReceivedRequest&, const std::string&) { return supportContacts(); }});
     const BehaviourRow regions{[](const ReceivedRequest&, const std::string&) {
         static const std::string list = regionListJson();
         return Answer::envelope(kSuccess, "", list);
@@ -59,6 +61,23 @@ Answer SandboxCommon::upload(const ReceivedRequest& request, const std::string& 
                static_cast<std::int64_t>(bytes.size()), state_.now()})
         .run();
     return Answer::envelope(kSuccess, "", dumped(nlohmann::json::array({state_.pictureBase + *path})));
+}
+
+// The same contacts for every account: mail, a telephone line, and a chat with an app link and
+// a web link.
+Answer SandboxCommon::supportContacts()
+{
+    nlohmann::json contacts = nlohmann::json::array({
+        {{"contactType", "EMAIL"}, {"contactTypeDesc", "Email us"}, {"info", "support@vorlix.app"},
+         {"icon", "/files/support/email.png"}, {"appLink", ""}, {"webLink", ""}},
+        {{"contactType", "PHONE"}, {"contactTypeDesc", "Call us, 9:00 to 18:00"}, {"info", "+442079460000"},
+         {"icon", "/files/support/phone.png"}, {"appLink", "tel://+442079460000"}, {"webLink", ""}},
+        {{"contactType", "CHAT"}, {"contactTypeDesc", "Chat with us"}, {"info", ""},
+         {"icon", "/files/support/chat.png"}, {"appLink", "vorlixchat://open"},
+         {"webLink", "https://vorlix.app/support/chat"}},
+    });
+    state_.addPictureAddresses(contacts);
+    return Answer::envelope(kSuccess, "", dumped(contacts));
 }
 
 std::vector<StoredUpload> SandboxCommon::uploads(const std::string& email)

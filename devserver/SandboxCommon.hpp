@@ -1,7 +1,8 @@
 #pragma once
 // The sandbox's common endpoints: the app-version record (seeded per run), the region list (the
-// same regions with their codes and dialling codes at both of its paths), the start call and the push token (recorded like every request, answered with success), and
-// the picture upload.
+// same regions with their codes and dialling codes at both of its paths), the start call and the
+// push token (recorded like every request, answered with success), the picture upload, and the
+// customer-service contacts (GET "/front/common/support", the same fixed list for everyone).
 //
 // POST "/common/upload" (signed in): a multipart body of exactly one non-empty file part, a JPEG
 // or PNG picture, and an "uploadType" that is one of the app's purposes; anything else is the
@@ -37,6 +38,7 @@ public:
 
 private:
     Answer upload(const ReceivedRequest& request, const std::string& email);
+    Answer supportContacts();
 
     SandboxState& state_;
     std::string version_ = R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})";

@@ -56,13 +56,14 @@ std::string Common::handleUA(const std::string& userAgent)
     return userAgent + " zimbrook_iOS/" + releaseVersionNumber(*Bundle::main()).value_or("1.0.0");
 }
 
-void Common::open(const std::string& address)
+bool Common::open(const std::string& address)
 {
     auto url = URL::fromString(address);
     if (!url || !SystemOpener::shared().canOpenURL(*url)) {
-        return;
+        return false;
     }
     SystemOpener::shared().open(*url);
+    return true;
 }
 
 void Common::call(const std::string& number)

@@ -35,8 +35,8 @@ void openWeb(const URL& url);
 std::string handleUA(const std::string& userAgent);
 
 // Makes a URL of the text and asks the system to open it. A text that is no URL, or a URL no
-// handler takes, does nothing; the outcome is not awaited.
-void open(const std::string& address);
+// handler takes, does nothing; the outcome is not awaited. True when it was handed over.
+bool open(const std::string& address);
 
 // open("tel://" + number), the number as given.
 void call(const std::string& number);

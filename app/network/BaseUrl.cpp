@@ -62,3 +62,8 @@ std::string WebUrls::progress(const std::optional<std::string>& cardId, const st
     }
     return address + "type=" + percentEncodeQueryComponent(type);
 }
+
+std::string WebUrls::testIndex()
+{
+    return "http://" + std::string(BaseUrl::testWebHost) + "/mobile_web/testindex/";
+}

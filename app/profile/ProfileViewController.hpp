@@ -1,24 +1,55 @@
 #pragma once
-// The profile tab's root screen. For now it holds two rows. "KYC" with the identity status's text
-// in its colour ("Unsubmitted" in grey without a status record), redrawn whenever the user
-// information is reloaded: a tap with no status record does nothing; an unsubmitted or rejected
-// user gets a new identity form, a user under review or approved the result page that says so.
-// "Address" pushes the address list in manage mode. The settings button (icon_profile_setting) at
-// the right of the bar pushes the settings screen. (The profile feature builds the screen's other
-// rows.)
+// The profile tab's root screen (made once by the tab bar): the profile header (ProfileHeader)
+// over two titled sections of rows, built from the user record, the identity status and the
+// asset cache as they are when the rows are built.
+//
+// General: "Phone Number" and "Email" (the user's, "" without a record; a tap does nothing) and
+// "KYC" with the status's text in its colour ("Unsubmitted" in grey without a status record).
+// The KYC tap does nothing without a status record; an unsubmitted or rejected user gets a new
+// identity form, a user under review or approved the result page that says so.
+// Service, each with an arrow: "Receive Code" (the receive-code screen), "Currency" (the first
+// default asset's currency, "USD" when none is), "Invite Friends" with "Earn $10" in 0xEBAC01
+// (the invite poster), "Customer Service" (the customer-service list) and the developers' "H5
+// test page" (WebUrls::testIndex() through the router).
+//
+// The currency tap opens the asset sheet with the default asset marked; the asset picked is the
+// row the user saw, found again by its assetId in the current cache (a pick no longer there does
+// nothing), and becomes the default through AssetsManager::setDefaultAsset, after which the rows
+// are rebuilt. The rows are rebuilt and the table reloaded at every appearance, at every
+// NotificationKeys::userInfo post and after a default-asset change. The navigation bar is
+// hidden while the screen is on top; the status bar text is light over the dark header.
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
+
+class ProfileHeader;
 
 class ProfileViewController : public BaseTableViewController, public RootViewControllerDelegate {
 public:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void root_viewWillDidAppear() override {}
     void root_viewWillDisappear() override {}
+    UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::lightContent; }
 
+    const std::shared_ptr<ProfileHeader>& header() const { return header_; }
+
+    int numberOfSections(UITableView& tableView) override;
+    int numberOfRowsInSection(UITableView& tableView, int section) override;
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView& tableView, int section) override;
+    CGFloat heightForHeaderInSection(UITableView& tableView, int section) override;
     void didSelectRowAt(UITableView& tableView, const IndexPath& indexPath) override;
 
+protected:
+    void setupTableHeaderViews() override;
+
 private:
-    void reload();
+    void setupViews();
+    void handleDatas();
+    // handleDatas() and a reload of the table.
+    void reloadRows();
     void openKyc();
+    void chooseDefaultAsset();
+
+    std::shared_ptr<ProfileHeader> header_;
 };

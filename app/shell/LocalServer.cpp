@@ -252,6 +252,10 @@ void seedDemoState(devserver::Sandbox& sandbox)
             R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])");
         sandbox.setAddresses(email, demoAddresses());
         seedDemoFundFlows(sandbox, email, sandbox.now());
+        sandbox.setNickname(email, "Demo");
+        sandbox.setMobile(email, "+44-7700900123");
+        sandbox.setProfilePhoto(email, "/files/avatars/demo.png");
+        sandbox.setIdentityStatus(email, "UNSUBMITTED", "");
     }
     seedFirstCardOperations(sandbox, email);
     // Bob, whom the demo account has paid once: its recent payee.

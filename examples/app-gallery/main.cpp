@@ -52,6 +52,7 @@
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
 #include "examples/app-gallery/WalletDetailPages.hpp"
+#include "examples/app-gallery/ProfilePages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/device/LAContext.hpp"
@@ -551,6 +552,7 @@ int main(int argc, char** argv)
     written = writeCryptoWithdrawPages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     written = writeWalletDetailPages(folder, writeScreen) && written;
+    written = writeProfilePages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

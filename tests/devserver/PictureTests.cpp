@@ -149,6 +149,8 @@ TEST_F(PictureTest, EveryDrawnPictureIsAPngOfItsSize)
         {"cards/black-mini.png", 343, 215}, {"products/standard.png", 750, 520}, {"products/premium.png", 750, 520},
         {"assets/USD.png", 96, 96},         {"assets/USDT.png", 96, 96},         {"assets/EUR.png", 96, 96},
         {"assets/HKD.png", 96, 96},         {"assets/GBP.png", 96, 96},          {"assets/CNY.png", 96, 96},
+        {"avatars/demo.png", 96, 96},       {"support/email.png", 96, 96},       {"support/phone.png", 96, 96},
+        {"support/chat.png", 96, 96},
     };
     std::vector<std::string> names;
     for (const auto& c : cases) {

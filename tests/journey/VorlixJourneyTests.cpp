@@ -248,8 +248,9 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/main?tab=Me", "--snapshot", "me.png"});
     EXPECT_EQ(result.status, 0) << result.err;
     expectScreen(result, "ProfileViewController");
-    // The identity row, which opens the form.
-    for (const char* text : {"KYC", "Unsubmitted"}) {
+    // The header and the rows of the demo account in sight.
+    for (const char* text : {"Demo", "Phone Number", "+44-7700900123", "Email", "demo@example.com", "KYC",
+                             "Unsubmitted", "Receive Code", "Currency", "USD", "Invite Friends", "Earn $10"}) {
         EXPECT_TRUE(contains(result.out, std::string("\n") + text + "\n")) << text << "\n" << result.out;
     }
     EXPECT_EQ(pngSize(folder_ / "me.png"), kWindowPixels);
@@ -278,6 +279,18 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheInviteTab)
         EXPECT_TRUE(contains(result.out, "\n" + text + "\n")) << text << "\n" << result.out;
     }
     EXPECT_EQ(pngSize(folder_ / "invite.png"), kWindowPixels);
+}
+
+// The service route shows the peer's support contacts.
+TEST_F(VorlixJourney, TheServiceRouteListsTheSupportContacts)
+{
+    signIn();
+    const auto result = run({"--open-url", "zimbrook://vip.route/zimbrook/service"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "ServiceViewController");
+    for (const char* text : {"Customer Service", "Email us", "Chat with us"}) {
+        EXPECT_TRUE(contains(result.out, std::string("\n") + text + "\n")) << text << "\n" << result.out;
+    }
 }
 
 // The wallet route shows the demo account's tiles and its recent payee.

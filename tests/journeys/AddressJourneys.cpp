@@ -90,6 +90,7 @@ TEST_F(AddressJourney, AddADefaultAddressFromTheProfileTab)
     ASSERT_EQ(book().size(), 2u) << "the demo account's saved addresses";
 
     ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
     ASSERT_TRUE(journey->tap("Address"));
     ASSERT_TRUE(journey->tap("Add a new address"));
     // The demo account's region is "GB".
@@ -130,6 +131,7 @@ TEST_F(AddressJourney, ManageTheAddressBookAndMoveTheDefault)
 
     // 1. The list of the demo account's two addresses, the badge on the first.
     ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
     ASSERT_TRUE(journey->tap("Address"));
     EXPECT_EQ(requestsTo("/user/address/all/list"), 1u);
     EXPECT_TRUE(journey->shows("Delivery Address")) << journey->describe();
