@@ -26,7 +26,6 @@ struct WalletOpeners {
     // The scanner with a result block: it hands the block the text it read, as read.
     std::function<void(const std::function<void(const std::string&)>&)> scanWithResult;
     std::function<void(const AssetBalanceModel&)> assetDetail;
-    std::function<void(const AssetBalanceModel&)> cryptoWithdraw; // the USDT withdraw page, its asset set
     // The fund-flow records of the asset; none: the records screen without an asset.
     std::function<void(const std::optional<AssetBalanceModel>&)> records;
     std::function<void(const TransferModel&)> transferConfirm; // the payee only: no amount, no currency
