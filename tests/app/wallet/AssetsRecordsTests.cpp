@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -98,6 +100,8 @@ protected:
         return waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }) && (drain(), true);
     }
     // Each request since the last clear as "path key=value..." of the keys that tell it apart.
+    // What the peer received since the last call, sorted: two requests sent side by side on two
+    // connections may arrive in either order.
     std::vector<std::string> sent()
     {
         std::vector<std::string> shown;
@@ -111,6 +115,7 @@ protected:
             shown.push_back(line);
         }
         server.clearReceived();
+        std::sort(shown.begin(), shown.end());
         return shown;
     }
     static std::vector<std::string> titles(AssetsRecordsViewController& screen)
@@ -148,12 +153,12 @@ protected:
     }
 };
 
-TEST_F(AssetsRecordsTest, EachTriggerSendsItsRequestsInOrderAndTheHeaderFollows)
+TEST_F(AssetsRecordsTest, EachTriggerSendsItsRequestsAndTheHeaderFollows)
 {
     auto screen = open();
     EXPECT_EQ(placeholder, "Income:$0.00    Spend:$0.00") << "the placeholder until the totals arrive";
     ASSERT_TRUE(settled());
-    EXPECT_EQ(sent(), (std::vector<std::string>{"totals 2026-03", "page 1 ALL 2026-03"}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"page 1 ALL 2026-03", "totals 2026-03"}));
     EXPECT_EQ(totalsLine(*screen), "Income: $120.5  Spend: $30");
     EXPECT_EQ(screen->datas().size(), 20u);
     EXPECT_EQ(screen->title(), "USDT");
