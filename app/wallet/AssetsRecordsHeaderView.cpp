@@ -2,6 +2,7 @@
 
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonAlert.hpp"
+#include "app/extensions/CommonLog.hpp"
 #include "app/extensions/CommonUtilities.hpp"
 #include "app/extensions/UIButtonPlacement.hpp"
 #include "app/extensions/UIFontExt.hpp"
@@ -21,7 +22,6 @@
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -88,8 +88,8 @@ void AssetsRecordsHeaderView::setupViews()
                                                         {RS::payout(), "PAYOUT", false},
                                                         {RS::transfer(), "TRANSFER", false}});
     filter_->selectBlock = [weak = weakOf(this)](const FilterModel& chip) {
-        std::cout << "FilterModel(text: \"" << chip.text << "\", id: \"" << chip.id
-                  << "\", selectFlag: " << (chip.selectFlag ? "true" : "false") << ")" << std::endl;
+        Common::LOG(LogLevel::debug, std::string("FilterModel(text: \"") + chip.text + "\", id: \"" + chip.id +
+                                         "\", selectFlag: " + (chip.selectFlag ? "true" : "false") + ")");
         if (auto self = weak.lock()) {
             self->searchType_ = chip.id;
             if (self->block) {
