@@ -1,5 +1,6 @@
 #include "app/profile/ServiceViewController.hpp"
 
+#include "app/base/table/PageAnswer.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/UIScrollViewRefresh.hpp"
@@ -26,18 +27,7 @@ void ServiceViewController::setupViews()
 void ServiceViewController::request()
 {
     const PageRequest page = pageRequest();
-    API::service().apiRequest<ServiceModel>(
-        [weak = weakOf(this), page](const APIModel<ServiceModel>& answer, std::int64_t code, const std::string&) {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            if (const auto* list = answer.asList(); list && Common::isSuccess(code)) {
-                self->handle(toAnys(*list), page);
-            } else {
-                self->handleFailure(page, code);
-            }
-        });
+    API::service().apiRequest<ServiceModel>(pageAnswer<ServiceModel>(*this, page));
 }
 
 std::shared_ptr<UITableViewCell> ServiceViewController::cellForRowAt(UITableView& tableView, const IndexPath& indexPath)

@@ -1,5 +1,6 @@
 #include "app/wallet/AssetsRecordsViewController.hpp"
 
+#include "app/base/table/PageAnswer.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/UIScrollViewRefresh.hpp"
@@ -97,19 +98,7 @@ void AssetsRecordsViewController::requestFundFlow()
     }
     const PageRequest page = pageRequest();
     API::assetFundFlow(asset->assetId, page.page, APIManager::pagesize, header_->searchType(), header_->yearMonth())
-        .apiRequest<WalletFundFlowModel>(
-            [weak = weakOf(this), page](const APIModel<WalletFundFlowModel>& answer, std::int64_t code, const std::string&) {
-                auto self = weak.lock();
-                if (!self) {
-                    return;
-                }
-                const auto* list = answer.asList();
-                if (Common::isSuccess(code) && list) {
-                    self->handle(toAnys(*list), page);
-                } else {
-                    self->handleFailure(page, code);
-                }
-            });
+        .apiRequest<WalletFundFlowModel>(pageAnswer<WalletFundFlowModel>(*this, page));
 }
 
 int AssetsRecordsViewController::numberOfRowsInSection(UITableView&, int)

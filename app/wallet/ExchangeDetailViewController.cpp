@@ -1,5 +1,6 @@
 #include "app/wallet/ExchangeDetailViewController.hpp"
 
+#include "app/base/table/PageAnswer.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/table/CommonSeparatorStyle.hpp"
 #include "app/extensions/ListRegistration.hpp"
@@ -44,20 +45,7 @@ void ExchangeDetailViewController::request()
 {
     const PageRequest page = pageRequest();
     API::exchangeAllRecords(page.page, APIManager::pagesize)
-        .apiRequest<ExchangeRecordsModel>(
-            [weak = weakOf(this), page](const APIModel<ExchangeRecordsModel>& answer, std::int64_t code, const std::string&) {
-                auto self = weak.lock();
-                if (!self) {
-                    return;
-                }
-                const auto* list = answer.asList();
-                if (Common::isSuccess(code) && list) {
-                    self->handle(toAnys(*list), page);
-                } else {
-                    self->handleFailure(page, code);
-                }
-            },
-            true);
+        .apiRequest<ExchangeRecordsModel>(pageAnswer<ExchangeRecordsModel>(*this, page), true);
 }
 
 int ExchangeDetailViewController::numberOfRowsInSection(UITableView&, int)

@@ -2,12 +2,15 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/shell/DemoFundFlows.hpp"
+#include "app/wallet/AssetsRecordsViewController.hpp"
 #include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/WalletDetailViewController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "examples/common/GalleryPages.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/JsonMapping.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -68,6 +71,11 @@ bool writeWalletDetailPages(const std::filesystem::path& folder, const WriteScre
                 return std::shared_ptr<UIViewController>(page);
             };
         };
+        // Alice's assets at the peer with a month of fund flows, this month and the one before
+        // by the gallery's clock, for the records page.
+        server.sandbox().setAssets(kAlice, R"([{"assetId":1,"balance":"1234.50","currency":"USD","decimalPlaces":2},)"
+                                           R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":2}])");
+        seedDemoFundFlows(server.sandbox(), kAlice, static_cast<std::int64_t>(Clock::current().now() * 1000));
         const auto phone = DeviceProfile::notchedPhone();
         bool written = true;
         for (const char* language : {"en", "zh-Hans"}) {
@@ -80,6 +88,11 @@ bool writeWalletDetailPages(const std::filesystem::path& folder, const WriteScre
             page("wallet-detail-crypto", detail(usdt));
             page("wallet-detail-fiat", detail(usd));
             page("receive-code-screen", [] { return std::shared_ptr<UIViewController>(make<CodeViewController>()); });
+            page("asset-records", [usdt] {
+                auto records = make<AssetsRecordsViewController>();
+                records->asset = usdt;
+                return std::shared_ptr<UIViewController>(records);
+            });
         }
         return written;
     });

@@ -1,7 +1,7 @@
 #pragma once
-// The asset detail page (a crypto and a fiat asset) and the receive-code screen with its code
-// drawn, for app-gallery, against a local server peer, on the 375-point phone, in English and
-// Chinese.
+// The asset detail page (a crypto and a fiat asset), the receive-code screen with its code
+// drawn and an asset's fund-flow records, for app-gallery, against a local server peer, on the
+// 375-point phone, in English and Chinese.
 #include "examples/app-gallery/WalletPages.hpp"
 
 #include <filesystem>

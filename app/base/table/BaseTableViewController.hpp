@@ -21,11 +21,8 @@
 //         void load()
 //         {
 //             const PageRequest request = pageRequest();   // the page asked for, and its load
-//             API::cardFundFlow(..., request.page, ...).apiRequest<BillModel>([weak = weakOf(this), request](...) {
-//                 if (auto self = weak.lock()) {
-//                     list ? self->handle(toAnys(*list), request) : self->handleFailure(request, code);
-//                 }
-//             });
+//             API::cardFundFlow(..., request.page, ...)       // rows to handle, else handleFailure
+//                 .apiRequest<BillModel>(pageAnswer<BillModel>(*this, request));   // PageAnswer.hpp
 //         }
 //     };
 //

@@ -1,5 +1,6 @@
 #include "app/card/home/BillViewController.hpp"
 
+#include "app/base/table/PageAnswer.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/card/view/BillCell.hpp"
 #include "app/extensions/ListRegistration.hpp"
@@ -57,18 +58,7 @@ void BillViewController::request()
     }
     const PageRequest page = pageRequest();
     API::cardFundFlow(std::to_string(card->cardAssetId), page.page, APIManager::pagesize)
-        .apiRequest<WalletFundFlowModel>(
-            [weak = weakOf(this), page](const APIModel<WalletFundFlowModel>& model, std::int64_t code, const std::string&) {
-                auto self = weak.lock();
-                if (!self) {
-                    return;
-                }
-                if (Common::isSuccess(code) && model.asList()) {
-                    self->handle(toAnys(*model.asList()), page);
-                } else {
-                    self->handleFailure(page, code);
-                }
-            });
+        .apiRequest<WalletFundFlowModel>(pageAnswer<WalletFundFlowModel>(*this, page));
 }
 
 std::shared_ptr<UITableViewCell> BillViewController::cellForRowAt(UITableView& tableView, const IndexPath& indexPath)

@@ -1,5 +1,6 @@
 #include "app/invite/records/InviteRecordsViewController.hpp"
 
+#include "app/base/table/PageAnswer.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/view/TitleValueLabelView.hpp"
 #include "app/extensions/Chain.hpp"
@@ -123,19 +124,7 @@ void InviteRecordsViewController::request()
 {
     const PageRequest page = pageRequest();
     API::inviteRecord(searchType_, page.page, APIManager::pagesize)
-        .apiRequest<InviteRecordsModel>(
-            [weak = weakOf(this), page](const APIModel<InviteRecordsModel>& answer, std::int64_t code, const std::string&) {
-                auto self = weak.lock();
-                if (!self) {
-                    return;
-                }
-                const auto* list = answer.asList();
-                if (Common::isSuccess(code) && list) {
-                    self->handle(toAnys(*list), page);
-                } else {
-                    self->handleFailure(page, code);
-                }
-            });
+        .apiRequest<InviteRecordsModel>(pageAnswer<InviteRecordsModel>(*this, page));
 }
 
 std::shared_ptr<UITableViewCell> InviteRecordsViewController::cellForRowAt(UITableView& tableView,

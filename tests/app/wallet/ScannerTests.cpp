@@ -368,12 +368,18 @@ TEST_F(ScannerTest, TheCameraFollowsTheScreenAndAHitIsHandledOncePerStart)
 
 TEST_F(ScannerTest, AScannerLeftDuringTheLookUpShowsNothingAndStopsItsCamera)
 {
+    // The look-up's answer is held until the scanner has gone.
+    auto held = Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) + R"(,"nickname":"Bob","email":"bob@x.test"})");
+    held.hold = true;
+    server.script("GET", kProfile, held);
     std::weak_ptr<ScanViewController> scanner = openScanner();
     const auto answers = answered(kProfile);
     show(link("5", {}));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kProfile).size() == 1; }));
     navigation->popViewController(false);
     drain();
     EXPECT_TRUE(scanner.expired());
+    server.releaseHeld();
     ASSERT_TRUE(waitForAnswers(kProfile, answers + 1));
     drain();
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet"}));

@@ -1,0 +1,31 @@
+#pragma once
+// The completion of a paged list's request: a successful answer's rows go to handle(rows, page),
+// anything else to handleFailure(page, code); nothing happens once the screen has gone.
+//
+//     const PageRequest page = pageRequest();
+//     API::exchangeAllRecords(page.page, APIManager::pagesize)
+//         .apiRequest<ExchangeRecordsModel>(pageAnswer<ExchangeRecordsModel>(*this, page));
+#include "app/base/table/BaseTableViewController.hpp"
+#include "app/network/APIModel.hpp"
+#include "app/network/CommonNetwork.hpp"
+#include "platform/foundation/Object.hpp"
+
+#include <cstdint>
+#include <string>
+
+template <class Model>
+APICompletion<Model> pageAnswer(BaseTableViewController& screen, PageRequest page)
+{
+    return [weak = weakOf(&screen), page](const APIModel<Model>& answer, std::int64_t code, const std::string&) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        const auto* list = answer.asList();
+        if (Common::isSuccess(code) && list) {
+            self->handle(toAnys(*list), page);
+        } else {
+            self->handleFailure(page, code);
+        }
+    };
+}
