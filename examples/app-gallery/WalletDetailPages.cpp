@@ -71,10 +71,12 @@ bool writeWalletDetailPages(const std::filesystem::path& folder, const WriteScre
                 return std::shared_ptr<UIViewController>(page);
             };
         };
-        // Alice's assets at the peer with a month of fund flows, this month and the one before
+        // Alice's assets at the peer, her dollars with fund flows this month and the one before
         // by the gallery's clock, for the records page.
-        server.sandbox().setAssets(kAlice, R"([{"assetId":1,"balance":"1234.50","currency":"USD","decimalPlaces":2},)"
-                                           R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":2}])");
+        server.sandbox().setAssets(kAlice, R"([{"assetId":1,"balance":"1234.50","currency":"USD","decimalPlaces":2,)"
+                                           R"("icon":"/files/assets/USD.png","symbol":"$"},)"
+                                           R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":2,)"
+                                           R"("icon":"/files/assets/USDT.png"}])");
         seedDemoFundFlows(server.sandbox(), kAlice, static_cast<std::int64_t>(Clock::current().now() * 1000));
         const auto phone = DeviceProfile::notchedPhone();
         bool written = true;
@@ -88,9 +90,9 @@ bool writeWalletDetailPages(const std::filesystem::path& folder, const WriteScre
             page("wallet-detail-crypto", detail(usdt));
             page("wallet-detail-fiat", detail(usd));
             page("receive-code-screen", [] { return std::shared_ptr<UIViewController>(make<CodeViewController>()); });
-            page("asset-records", [usdt] {
+            page("asset-records", [usd] {
                 auto records = make<AssetsRecordsViewController>();
-                records->asset = usdt;
+                records->asset = usd;
                 return std::shared_ptr<UIViewController>(records);
             });
         }
