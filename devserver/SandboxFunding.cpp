@@ -71,10 +71,11 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
         return Answer::envelope(kParamError, "No such card or asset");
     }
     const std::string amount = request.field("fromAmount").value_or("");
-    const Decimal debit = isAmountText(amount) ? Decimal::fromString(amount) : Decimal();
-    if (debit.isNaN() || debit <= Decimal()) {
+    const auto positive = positiveAmount(amount);
+    if (!positive) {
         return Answer::envelope(kParamError, "Enter an amount above zero");
     }
+    const Decimal debit = *positive;
     const auto units = seededRate(state.currencyRates, from->currency, to->currency);
     if (!units) {
         return Answer::envelope(kParamError, "No rate from " + from->currency + " to " + to->currency);

@@ -51,10 +51,7 @@ bool isPhoneDestination(std::string_view text)
 
 std::optional<Decimal> positiveAmount(const std::string& text)
 {
-    const auto dots = std::count(text.begin(), text.end(), '.');
-    const bool wellFormed = dots <= 1 && std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-                            std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
-    if (!wellFormed) {
+    if (!isAmountText(text)) {
         return std::nullopt;
     }
     const Decimal amount = Decimal::fromString(text);
