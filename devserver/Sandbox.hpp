@@ -94,8 +94,9 @@ public:
     // Seeds for tests and demos, each a JSON text that replaces what was there; false (and
     // nothing changed) when the text is not a JSON array of the records (a key the record has
     // no column for, a value of another kind, a balance that is no decimal text, two assets of
-    // one currency), or not an object for the version. A new account has no cards and no
-    // assets; the rates start empty; the version record starts as
+    // one currency), or not an object for the version. A new account has no cards, and no
+    // assets unless it signed up (openWallet, SandboxWallet.hpp); the rates start empty; the
+    // version record starts as
     // {"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""}. Picture paths
     // ("/files/...") are kept as paths and sent as addresses of this peer.
     bool setCards(const std::string& email, const std::string& cardsJson);

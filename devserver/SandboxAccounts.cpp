@@ -4,6 +4,7 @@
 #include "devserver/RegionList.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
+#include "devserver/SandboxWallet.hpp"
 #include "devserver/Statement.hpp"
 #include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
@@ -72,6 +73,7 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
         Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE email = ?", {*inviteCode, email}).run();
     }
     Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE email = ?", {state_.now(), email}).run();
+    openWallet(state_, email);
     return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The sandbox's accounts and codes: sign-up, sign-in, password reset, e-mail codes, tokens
-// (issued, refreshed, ended) and the user's own record (nickname, mobile, profile photo, locale,
+// The sandbox's accounts and codes: sign-up (which opens the new account's wallet,
+// SandboxWallet.hpp), sign-in, password reset, e-mail codes, tokens (issued, refreshed, ended)
+// and the user's own record (nickname, mobile, profile photo, locale,
 // invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
 // a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
 // those the form carries.

@@ -6,6 +6,7 @@
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <set>
@@ -60,6 +61,16 @@ bool SandboxWallet::setAssets(const std::string& email, const std::string& asset
     Store::Transaction transaction(state_.store); // the account too, or nothing
     return assets && replaceBalanceRows(state_.store, BalanceRef::Holder::asset, state_.accountId(email), *assets, assetColumns()) &&
            transaction.commit();
+}
+
+void openWallet(SandboxState& state, const std::string& email)
+{
+    static const auto opening = nlohmann::json::parse(
+        R"([{"assetId":1,"balance":"0","currency":"USDT","decimalPlaces":6,"defaultAsset":true,)"
+        R"("icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"
+        R"({"assetId":2,"balance":"0","currency":"USD","decimalPlaces":2,"defaultAsset":false,)"
+        R"("icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])");
+    replaceBalanceRows(state.store, BalanceRef::Holder::asset, state.accountId(email), opening, assetColumns());
 }
 
 bool SandboxWallet::setCurrencyRates(const std::string& ratesJson)

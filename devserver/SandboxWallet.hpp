@@ -13,6 +13,11 @@ namespace devserver {
 
 struct SandboxState;
 
+// The wallet an account opens with when it signs up: USDT, its default asset, and USD, both at
+// zero, so that money can come in (a USDT deposit) and be exchanged. Within the caller's
+// transaction.
+void openWallet(SandboxState& state, const std::string& email);
+
 class SandboxWallet {
 public:
     SandboxWallet(SandboxState& state, BehaviourTable& table);

@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -380,6 +383,14 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     }
     EXPECT_EQ(envelope(send(get("/user/info/identity/status", token)))["data"],
               nlohmann::json::parse(R"({"status":"UNSUBMITTED","rejectReason":""})"));
+    // The new account's wallet: USDT, the default, and USD, both empty; money can come in.
+    std::vector<std::tuple<std::string, std::string, bool>> wallet;
+    const auto assets = envelope(send(get("/asset/list", token)));
+    for (const auto& asset : assets["data"]) {
+        wallet.emplace_back(asset.value("currency", ""), asset.value("balance", ""), asset.value("defaultAsset", false));
+    }
+    EXPECT_EQ(wallet, (std::vector<std::tuple<std::string, std::string, bool>>{{"USDT", "0", true}, {"USD", "0", false}}));
+    EXPECT_EQ(server_.sandbox().conservationProblems(), std::vector<std::string>{});
 
     // Refreshing rotates: the new token works (the old one's grace has its own test).
     const std::string refreshed = tokenOf(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
