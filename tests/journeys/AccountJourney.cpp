@@ -2,6 +2,9 @@
 
 #include "app/shell/LocalServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/ui/components/PhotoPreviewSheet.hpp"
+#include "platform/ui/core/UIColor.hpp"
+#include "platform/ui/core/UIImage.hpp"
 
 void AccountJourney::askForCode(const std::string& email, const std::string& password)
 {
@@ -49,6 +52,47 @@ void AccountJourney::continueWithCode(const std::string& typed)
         ASSERT_TRUE(journey->tap("Done"));
     }
     ASSERT_TRUE(journey->tap("Continue"));
+}
+
+void AccountJourney::fillRow(const std::string& placeholderOrLabel, const std::string& text)
+{
+    ASSERT_TRUE(journey->scrollTo(placeholderOrLabel));
+    ASSERT_TRUE(journey->type(text, placeholderOrLabel));
+    ASSERT_TRUE(journey->tap("Done"));
+}
+
+void AccountJourney::uploadPhoto(const std::string& caption, const std::string& templateImage)
+{
+    ASSERT_TRUE(journey->scrollTo(caption));
+    // The slot's picture out from under the button.
+    ASSERT_TRUE(journey->swipe(SwipeDirection::up, caption));
+    PhotoPreviewSheet::setNextResultForTesting({UIImage::filled(UIColor::fromRGB(0x0F4CA7), {60, 40}, 1)});
+    ASSERT_TRUE(journey->tapImage(templateImage));
+}
+
+void AccountJourney::fillAddressForm(const std::string& firstName)
+{
+    for (const auto& [title, text] : std::vector<std::pair<std::string, std::string>>{
+             {"First Name", firstName},
+             {"Last Name", "Lee"},
+             {"State/Province/Region", "England"},
+             {"City", "London"},
+             {"Street address", "1 Upper Street"},
+             {"Detailed address", "Flat 3"},
+             {"Post code", "N1 9GU"},
+             {"Phone Number", "7700900123"},
+             {"Email", "ann@example.com"}}) {
+        ASSERT_NO_FATAL_FAILURE(doneTyping());
+        ASSERT_TRUE(journey->scrollTo(title)) << journey->describe();
+        ASSERT_TRUE(journey->type(text, title)) << journey->describe();
+    }
+}
+
+void AccountJourney::doneTyping()
+{
+    if (journey->shows("Done")) {
+        ASSERT_TRUE(journey->tap("Done"));
+    }
 }
 
 std::vector<ReceivedRequest> AccountJourney::requestsTo(const std::string& path) const

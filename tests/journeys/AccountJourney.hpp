@@ -22,6 +22,17 @@ protected:
     // On the e-mail code sheet of a sensitive action: the code typed (the field emptied first) and
     // "Continue" tapped, with the keyboard's bar out of the way.
     void continueWithCode(const std::string& typed);
+    // On a form, as a person does: the row brought into sight, the text typed, the keyboard put
+    // away.
+    void fillRow(const std::string& placeholderOrLabel, const std::string& text);
+    // On the identity form: the photo picker will confirm a picture, and the slot showing that
+    // template image is tapped (scrolled into sight first, out from under the bottom button).
+    void uploadPhoto(const std::string& caption, const std::string& templateImage);
+    // On the address form: every text row and the number, as a person types them (a London
+    // address, the number of the test phone).
+    void fillAddressForm(const std::string& firstName);
+    // The keyboard put away, when its bar shows.
+    void doneTyping();
     // The requests the peer received at that path, oldest first.
     std::vector<ReceivedRequest> requestsTo(const std::string& path) const;
 };

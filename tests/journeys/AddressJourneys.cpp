@@ -19,15 +19,6 @@ namespace {
 class AddressJourney : public AccountJourney {
 protected:
     nlohmann::json book() { return nlohmann::json::parse(server->sandbox().addresses(localServerDemoEmail())); }
-    // Types into the form's row of that title, scrolled into sight first.
-    void fill(const std::string& title, const std::string& text)
-    {
-        if (journey->shows("Done")) {
-            ASSERT_TRUE(journey->tap("Done")); // the keyboard out of the way
-        }
-        ASSERT_TRUE(journey->scrollTo(title)) << journey->describe();
-        ASSERT_TRUE(journey->type(text, title)) << journey->describe();
-    }
     std::size_t requestsTo(const std::string& path) const
     {
         std::size_t count = 0;
@@ -45,28 +36,6 @@ protected:
             }
         }
         return ids;
-    }
-    // Every text row and the number, as a person types them.
-    void fillForm(const std::string& firstName)
-    {
-        for (const auto& [title, text] : std::vector<std::pair<std::string, std::string>>{
-                 {"First Name", firstName},
-                 {"Last Name", "Lee"},
-                 {"State/Province/Region", "England"},
-                 {"City", "London"},
-                 {"Street address", "1 Upper Street"},
-                 {"Detailed address", "Flat 3"},
-                 {"Post code", "N1 9GU"},
-                 {"Phone Number", "7700900123"},
-                 {"Email", "ann@example.com"}}) {
-            ASSERT_NO_FATAL_FAILURE(fill(title, text));
-        }
-    }
-    void doneTyping()
-    {
-        if (journey->shows("Done")) {
-            ASSERT_TRUE(journey->tap("Done"));
-        }
     }
     // The address lines of the rows that show the "Default" badge.
     static std::vector<std::string> badgedNames();
@@ -99,7 +68,7 @@ TEST_F(AddressJourney, AddADefaultAddressFromTheProfileTab)
     ASSERT_TRUE(journey->scrollTo("Phone Number"));
     EXPECT_TRUE(journey->shows("+44 ⌵")) << journey->describe();
 
-    ASSERT_NO_FATAL_FAILURE(fillForm("Ann"));
+    ASSERT_NO_FATAL_FAILURE(fillAddressForm("Ann"));
     ASSERT_TRUE(journey->scrollTo("Make this my default address"));
     ASSERT_TRUE(journey->act("switch the default on", [] {
         auto toggle = find<UISwitch>(UIApplication::shared().keyWindow());
@@ -141,7 +110,7 @@ TEST_F(AddressJourney, ManageTheAddressBookAndMoveTheDefault)
 
     // 2. A new address: the list comes back, loads again and shows three rows.
     ASSERT_TRUE(journey->tap("Add a new address"));
-    ASSERT_NO_FATAL_FAILURE(fillForm("Ann"));
+    ASSERT_NO_FATAL_FAILURE(fillAddressForm("Ann"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     ASSERT_TRUE(journey->tap("Submit")) << journey->describe();
     EXPECT_TRUE(journey->saw("This address has been added"));

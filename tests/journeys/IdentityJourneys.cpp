@@ -7,11 +7,8 @@
 #include "app/resources/R.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "devserver/Sandbox.hpp"
-#include "platform/ui/components/PhotoPreviewSheet.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIApplication.hpp"
-#include "platform/ui/core/UIColor.hpp"
-#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
@@ -27,26 +24,10 @@ constexpr char kNumber[] = "7700900123";
 
 class IdentityJourney : public AccountJourney {
 protected:
-    // As a person does: the field brought into sight, the text typed, the keyboard put away.
-    void fill(const std::string& placeholderOrLabel, const std::string& text)
-    {
-        ASSERT_TRUE(journey->scrollTo(placeholderOrLabel));
-        ASSERT_TRUE(journey->type(text, placeholderOrLabel));
-        ASSERT_TRUE(journey->tap("Done"));
-    }
     bool submitEnabled() const
     {
         auto button = findButton(UIApplication::shared().keyWindow(), "Submit");
         return button && button->isEnabled();
-    }
-    // The photo picker confirms a picture, then the slot showing that template is tapped.
-    void upload(const std::string& caption, const std::string& templateImage)
-    {
-        ASSERT_TRUE(journey->scrollTo(caption));
-        // The slot's picture out from under the button.
-        ASSERT_TRUE(journey->swipe(SwipeDirection::up, caption));
-        PhotoPreviewSheet::setNextResultForTesting({UIImage::filled(UIColor::fromRGB(0x0F4CA7), {60, 40}, 1)});
-        ASSERT_TRUE(journey->tapImage(templateImage));
     }
 };
 
@@ -70,10 +51,10 @@ TEST_F(IdentityJourney, TheDemoAccountVerifiesItsIdentity)
     EXPECT_FALSE(submitEnabled());
 
     // 2. The rows.
-    ASSERT_NO_FATAL_FAILURE(fill("First Name", "ann"));
-    ASSERT_NO_FATAL_FAILURE(fill("Last Name", "lee"));
+    ASSERT_NO_FATAL_FAILURE(fillRow("First Name", "ann"));
+    ASSERT_NO_FATAL_FAILURE(fillRow("Last Name", "lee"));
     EXPECT_TRUE(journey->shows("ANN")) << journey->describe();
-    ASSERT_NO_FATAL_FAILURE(fill("Phone Number", kNumber));
+    ASSERT_NO_FATAL_FAILURE(fillRow("Phone Number", kNumber));
     ASSERT_TRUE(journey->tap("Get Code"));
     const auto sent = requestsTo("/user/vcode/send");
     ASSERT_EQ(sent.size(), 1u);
@@ -82,7 +63,7 @@ TEST_F(IdentityJourney, TheDemoAccountVerifiesItsIdentity)
     EXPECT_EQ(sent[0].field("type"), "PHONE");
     const std::string code = server->sandbox().lastCode(mobile, "PHONE");
     ASSERT_EQ(code.size(), 6u);
-    ASSERT_NO_FATAL_FAILURE(fill("Verification Code", code));
+    ASSERT_NO_FATAL_FAILURE(fillRow("Verification Code", code));
     ASSERT_TRUE(journey->swipe(SwipeDirection::up)); // the lower rows out from under the button
     ASSERT_TRUE(journey->tap("Date of birth"));
     ASSERT_TRUE(journey->tap("Confirm"));
@@ -93,14 +74,14 @@ TEST_F(IdentityJourney, TheDemoAccountVerifiesItsIdentity)
     ASSERT_TRUE(journey->scrollTo("ID Type"));
     ASSERT_TRUE(journey->tap("ID Type"));
     ASSERT_TRUE(journey->tap("ID Card"));
-    ASSERT_NO_FATAL_FAILURE(fill("ID Number", "D1234567"));
+    ASSERT_NO_FATAL_FAILURE(fillRow("ID Number", "D1234567"));
     EXPECT_FALSE(submitEnabled()) << "no photos yet";
 
     // 3. The photos GB asks for; "Submit" only after the third.
-    ASSERT_NO_FATAL_FAILURE(upload("Upload front side", "icon_kyc_identity_front"));
-    ASSERT_NO_FATAL_FAILURE(upload("Upload back side", "icon_kyc_identity_back"));
+    ASSERT_NO_FATAL_FAILURE(uploadPhoto("Upload front side", "icon_kyc_identity_front"));
+    ASSERT_NO_FATAL_FAILURE(uploadPhoto("Upload back side", "icon_kyc_identity_back"));
     EXPECT_FALSE(submitEnabled());
-    ASSERT_NO_FATAL_FAILURE(upload(RS::kyc_Address(), "icon_kyc_address"));
+    ASSERT_NO_FATAL_FAILURE(uploadPhoto(RS::kyc_Address(), "icon_kyc_address"));
     EXPECT_TRUE(submitEnabled()) << journey->describe();
     const auto uploads = server->sandbox().uploads(email);
     ASSERT_EQ(uploads.size(), 3u);

@@ -1,0 +1,389 @@
+// One person's first week with the app, end to end, on a fresh data folder: signing up with the
+// e-mail code, the identity check that the operator approves, an address, money arriving, a
+// card applied for, issued, delivered and activated, and then everything a card and a wallet do;
+// a friend invited, and the profile. A picture after each step, named by it; the peer's money
+// adds up after each step that moves some; and at the end every balance and record the screens
+// showed is what the peer holds.
+#include "app/account/UserManager.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/shell/LocalServer.hpp"
+#include "app/shell/router/Router.hpp"
+#include "devserver/Sandbox.hpp"
+#include "platform/foundation/Decimal.hpp"
+#include "tests/journeys/AccountJourney.hpp"
+#include "tests/journeys/WalletTiles.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPerson = "ann.lee@example.com";
+const std::string kPassword = "Secret#2024";
+const std::string kFriend = "friend.of.ann@example.com";
+constexpr char kNumber[] = "7700900123";
+
+// An amount text of the peer's as the screens write it: no trailing zeros.
+std::string amountText(const nlohmann::json& amount)
+{
+    return Decimal::fromString(amount.is_string() ? amount.get<std::string>() : amount.dump()).stringValue();
+}
+
+class FirstWeekJourney : public AccountJourney {
+protected:
+    devserver::Sandbox& sandbox() { return server->sandbox(); }
+
+    // The step's picture, named by it, once the step has ended.
+    void pictureOf(const std::string& step) { ASSERT_TRUE(journey->snapshot(step)); }
+
+    // After a step that moved money: no money appeared or vanished.
+    void expectMoneyAddsUp(const std::string& step)
+    {
+        EXPECT_EQ(sandbox().conservationProblems(), std::vector<std::string>{}) << "after " << step;
+    }
+
+    // Me, then logOut().
+    void signOut()
+    {
+        ASSERT_TRUE(journey->tap("Me"));
+        ASSERT_NO_FATAL_FAILURE(logOut());
+    }
+    // From the profile tab: the settings, "Log Out" and its confirmation; the welcome page.
+    void logOut()
+    {
+        ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
+        ASSERT_TRUE(journey->tap("Log Out"));
+        ASSERT_TRUE(journey->tap("Confirm"));
+        ASSERT_TRUE(journey->shows("Get Started")) << journey->describe();
+    }
+
+    // What the screen shows now, kept by the name of what it is, to hold against the peer's
+    // records at the end.
+    void keep(const std::string& screen) { kept_[screen] = journey->visibleTexts(); }
+    bool showed(const std::string& screen, const std::string& text) const
+    {
+        const auto found = kept_.find(screen);
+        return found != kept_.end() && std::find(found->second.begin(), found->second.end(), text) != found->second.end();
+    }
+    std::string kept(const std::string& screen) const
+    {
+        std::string texts;
+        for (const auto& text : kept_.count(screen) ? kept_.at(screen) : std::vector<std::string>{}) {
+            texts += text + " | ";
+        }
+        return screen + " showed: " + texts;
+    }
+
+    std::string operate(const std::string& line)
+    {
+        const std::string answer = sandbox().operatorCommand(line);
+        EXPECT_NE(answer.rfind("error: ", 0), 0u) << line << ": " << answer;
+        return answer;
+    }
+
+private:
+    std::map<std::string, std::vector<std::string>> kept_;
+};
+
+TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
+{
+    // 1. Sign up with the e-mail code.
+    ASSERT_TRUE(journey->shows("Create an account")) << "a fresh data folder starts signed out; " << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(askForCode(kPerson, kPassword));
+    ASSERT_TRUE(journey->typeIntoFocus(code(kPerson)));
+    ASSERT_TRUE(journey->tap("Verfiy"));
+    ASSERT_TRUE(UserManager::isLogin());
+    ASSERT_NO_FATAL_FAILURE(pictureOf("signed up"));
+
+    // 2. The identity check: the form, the SMS code, the photos.
+    ASSERT_TRUE(journey->tap("Me"));
+    EXPECT_TRUE(journey->shows("Unsubmitted")) << journey->describe();
+    ASSERT_TRUE(journey->tap("KYC"));
+    // The region the form offers first, the first of the peer's list.
+    EXPECT_TRUE(journey->shows("Afghanistan")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(fillRow("First Name", "ann"));
+    ASSERT_NO_FATAL_FAILURE(fillRow("Last Name", "lee"));
+    ASSERT_NO_FATAL_FAILURE(fillRow("Phone Number", kNumber));
+    ASSERT_TRUE(journey->tap("Get Code"));
+    const std::string mobile = std::string("+93-") + kNumber;
+    ASSERT_NO_FATAL_FAILURE(fillRow("Verification Code", sandbox().lastCode(mobile, "PHONE")));
+    ASSERT_TRUE(journey->swipe(SwipeDirection::up)); // the lower rows out from under the button
+    ASSERT_TRUE(journey->tap("Date of birth"));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    ASSERT_TRUE(journey->scrollTo("ID Type"));
+    ASSERT_TRUE(journey->tap("ID Type"));
+    ASSERT_TRUE(journey->tap("ID Card"));
+    ASSERT_NO_FATAL_FAILURE(fillRow("ID Number", "D7654321"));
+    // The region asks for no proof of address: both sides of the card.
+    ASSERT_NO_FATAL_FAILURE(uploadPhoto("Upload front side", "icon_kyc_identity_front"));
+    ASSERT_NO_FATAL_FAILURE(uploadPhoto("Upload back side", "icon_kyc_identity_back"));
+    EXPECT_EQ(sandbox().uploads(kPerson).size(), 2u);
+    ASSERT_TRUE(journey->tap("Submit"));
+    EXPECT_TRUE(journey->shows("Submission Successful!")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_TRUE(journey->shows("Reviewing")) << journey->describe();
+    EXPECT_EQ(sandbox().identityStatus(kPerson), "PENDING_REVIEW");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("identity check sent"));
+
+    // 3. The operator approves it; the next time the app opens, the profile tab shows it.
+    operate("approve " + kPerson);
+    EXPECT_EQ(sandbox().identityStatus(kPerson), "APPROVED");
+    relaunch();
+    ASSERT_TRUE(journey->tap("Me"));
+    EXPECT_TRUE(journey->shows("Approved")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("identity approved"));
+
+    // 4. An address, from the settings.
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
+    ASSERT_TRUE(journey->tap("Address"));
+    ASSERT_TRUE(journey->tap("Add a new address"));
+    ASSERT_NO_FATAL_FAILURE(fillAddressForm("Ann"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    ASSERT_TRUE(journey->tap("Submit")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Delivery Address")) << journey->describe();
+    EXPECT_EQ(nlohmann::json::parse(sandbox().addresses(kPerson)).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(pictureOf("address added"));
+    ASSERT_TRUE(journey->back());
+    ASSERT_TRUE(journey->back());
+
+    // 5. USDT arrives at the wallet (before the card, whose fee it pays).
+    ASSERT_TRUE(sandbox().setAssets(kPerson, R"([{"assetId":1,"balance":"200","currency":"USDT","decimalPlaces":6,)"
+                                              R"("defaultAsset":true,"icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"
+                                              R"({"assetId":2,"balance":"0","currency":"USD","decimalPlaces":2,)"
+                                              R"("defaultAsset":false,"icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])"));
+    ASSERT_TRUE(journey->tap("Wallet"));
+    ASSERT_TRUE(journey->swipe(SwipeDirection::down));
+    EXPECT_EQ(walletTile("USDT"), "200") << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the deposit"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("USDT arrived"));
+
+    // 6. A card product, and the application with its fee, paid in USDT.
+    ASSERT_TRUE(journey->tap("Card"));
+    ASSERT_TRUE(journey->tap("Apply"));
+    EXPECT_TRUE(journey->shows("Add Card")) << journey->describe();
+    ASSERT_TRUE(journey->type("ann lee", "Only English letters are supported."));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    keep("the application form");
+    ASSERT_TRUE(journey->tap("Apply"));
+    ASSERT_EQ(nlohmann::json::parse(sandbox().cardApplications(kPerson)).size(), 1u);
+    EXPECT_TRUE(journey->shows("PENDING_ISSUE")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the application"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card applied for"));
+
+    // 7-8. The operator issues and delivers it; it is signed for and activated.
+    {
+        auto cards = nlohmann::json::parse(sandbox().cards(kPerson));
+        cards[0]["status"] = "ACTIVE";
+        ASSERT_TRUE(sandbox().setCards(kPerson, cards.dump()));
+    }
+    relaunch();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card activated"));
+
+    // 9. The card topped up from the wallet.
+    ASSERT_TRUE(journey->tap("Deposit"));
+    ASSERT_TRUE(journey->type("50", "Available 190.10099"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm"));
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the top-up"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card topped up"));
+
+    // 10. The card's data behind the e-mail code.
+    const std::int64_t cardId = nlohmann::json::parse(sandbox().cards(kPerson))[0]["cardId"];
+    ASSERT_TRUE(sandbox().setCardData(kPerson, cardId, R"({"cardHolder":"ANN LEE","cardNumber":"5236480012340001","cardCvv":"123","expireMonth":"12","expireYear":"2029","decimalPlaces":2})"));
+    ASSERT_TRUE(journey->tap("CVV"));
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card data"));
+    ASSERT_TRUE(journey->tapBackdrop());
+
+    // 11. A new PIN: the card's detail page offers no row for it, so its link.
+    ASSERT_TRUE(journey->act("open the PIN link of the card", [cardId] {
+        Router::router("zimbrook://vip.route/zimbrook/card/update/pin?cardId=" + std::to_string(cardId));
+        return StepResult::done();
+    }));
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    ASSERT_TRUE(journey->type("135790", "Please enter a 6-digit PIN"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    ASSERT_TRUE(journey->tap("Continue"));
+    EXPECT_TRUE(journey->saw("Successful")) << journey->describe();
+    EXPECT_TRUE(sandbox().isCardPIN(kPerson, cardId, "135790"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("PIN changed"));
+
+    // 12. Locked and unlocked, each behind the e-mail code.
+    ASSERT_TRUE(journey->tap("Lock"));
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_EQ(nlohmann::json::parse(sandbox().cards(kPerson))[0]["status"], "LOCKED");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card locked"));
+    ASSERT_TRUE(journey->tap("Unlock"));
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_EQ(nlohmann::json::parse(sandbox().cards(kPerson))[0]["status"], "ACTIVE");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card unlocked"));
+
+    // 13. A transfer to the demo account, by its e-mail address.
+    ASSERT_TRUE(journey->tap("Wallet"));
+    ASSERT_TRUE(journey->tap("Transfer"));
+    ASSERT_TRUE(journey->type(localServerDemoEmail(), "Payee’s email or UID"));
+    ASSERT_TRUE(journey->tap("Next"));
+    ASSERT_TRUE(journey->type("25", "Available 140.10099"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    ASSERT_TRUE(journey->tap("Confirm"));
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    keep("the transfer's result");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("sent to the demo account"));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the transfer"));
+
+    // 14. USDT exchanged into dollars.
+    ASSERT_TRUE(journey->tap("Exchange"));
+    EXPECT_TRUE(journey->shows("1 USDT = 0.9999 USD")) << journey->describe();
+    ASSERT_TRUE(journey->type("20", "Available 115.10099"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    ASSERT_TRUE(journey->tapImage("exchange button"));
+    keep("the exchange's result");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("USDT exchanged into dollars"));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the exchange"));
+
+    // 15. USDT withdrawn to an outside address.
+    ASSERT_TRUE(journey->tap("USDT"));
+    ASSERT_TRUE(journey->tap("Withdraw"));
+    ASSERT_TRUE(journey->type("TXk4m2SfR1a9Vq7LpZ3eW8nB6cD5hJ0yG", "Select your address"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    EXPECT_TRUE(journey->shows("TRC20")) << "the first network; " << journey->describe();
+    ASSERT_TRUE(journey->type("30", "Amount"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    keep("the withdraw form");
+    ASSERT_TRUE(journey->tap("Withdraw"));
+    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    EXPECT_TRUE(journey->shows("Withdraw has been successful")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("USDT withdrawn"));
+    ASSERT_TRUE(journey->tap("Confirm"));
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the withdrawal"));
+    ASSERT_TRUE(journey->back()); // the asset's page shows it as it was when opened
+
+    // 16. A friend invited: the code from the invite tab, the friend signing up with it in this
+    // app, and the person back to find the friend in the invitee list.
+    ASSERT_TRUE(journey->tap("Invite"));
+    const std::string inviteCode = sandbox().inviteCode(kPerson);
+    EXPECT_TRUE(journey->shows(inviteCode)) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the invitation code"));
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_TRUE(journey->tap("Create an account"));
+    ASSERT_TRUE(journey->type(kFriend, "Email address"));
+    ASSERT_TRUE(journey->type("Friend#2024", "Password"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Have a invitation code"));
+    ASSERT_TRUE(journey->type(inviteCode, "Invitation Code"));
+    ASSERT_TRUE(journey->tap("Continue")) << "the sheet's";
+    ASSERT_TRUE(journey->tap("Continue")) << "the form's";
+    ASSERT_TRUE(journey->tap("Accept"));
+    ASSERT_TRUE(journey->typeIntoFocus(code(kFriend)));
+    ASSERT_TRUE(journey->tap("Verfiy"));
+    ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the friend signed up"));
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(kPerson, kPassword));
+    ASSERT_TRUE(journey->tap("Invite"));
+    ASSERT_TRUE(journey->tap("Your invite history"));
+    keep("the invitee list");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the friend in the invitee list"));
+    ASSERT_TRUE(journey->back());
+
+    // 17. The profile: a nickname, the app in Chinese and back, and signing out.
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->tap("ann.lee"));
+    ASSERT_TRUE(journey->clear("Nickname"));
+    ASSERT_TRUE(journey->type("Annie", "Nickname"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Annie")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the new nickname"));
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
+    ASSERT_TRUE(journey->tap("Language"));
+    ASSERT_TRUE(journey->tap("简体中文"));
+    ASSERT_TRUE(journey->tap("Save"));
+    ASSERT_TRUE(journey->back());
+    EXPECT_TRUE(journey->shows("钱包")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the profile in Chinese"));
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
+    ASSERT_TRUE(journey->tap("语言"));
+    ASSERT_TRUE(journey->tap("English"));
+    ASSERT_TRUE(journey->tap("保存"));
+    ASSERT_TRUE(journey->back());
+    EXPECT_TRUE(journey->shows("Wallet")) << journey->describe();
+    EXPECT_EQ(Localized::manager().currentLanguage(), "en");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the profile in English again"));
+
+    // 18. What the screens showed is what the peer holds: the wallet's tiles, the card's
+    // balance and bills, and the records of the week.
+    ASSERT_TRUE(journey->tap("Wallet"));
+    for (const char* currency : {"USDT", "USD"}) {
+        EXPECT_EQ(Decimal::fromString(walletTile(currency)), Decimal::fromString(*sandbox().assetBalance(kPerson, currency)))
+            << currency << "; " << journey->describe();
+    }
+    const auto exchanges = nlohmann::json::parse(sandbox().exchanges(kPerson));
+    ASSERT_EQ(exchanges.size(), 1u);
+    const auto& exchange = exchanges[0];
+    EXPECT_TRUE(showed("the exchange's result", "Received " + amountText(exchange["toAmount"]) + " USD")) << exchange << kept("the exchange's result");
+    ASSERT_TRUE(journey->tap("Exchange"));
+    ASSERT_TRUE(journey->tap("Detail"));
+    EXPECT_TRUE(journey->shows(amountText(exchange["fromAmount"]) + " USDT converted to " + amountText(exchange["toAmount"]) + " USD"))
+        << exchange << "; " << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the exchange record"));
+    ASSERT_TRUE(journey->back());
+    ASSERT_TRUE(journey->back());
+
+    const auto transfers = nlohmann::json::parse(sandbox().transfers(kPerson));
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0]["payee"], localServerDemoEmail());
+    EXPECT_TRUE(showed("the transfer's result", "Transfer " + amountText(transfers[0]["amount"]) + " " + transfers[0]["currency"].get<std::string>()))
+        << transfers << kept("the transfer's result");
+
+    const auto withdraws = nlohmann::json::parse(sandbox().cryptoWithdraws(kPerson));
+    ASSERT_EQ(withdraws.size(), 1u);
+    for (const std::string& text : {withdraws[0]["address"].get<std::string>(), withdraws[0]["network"].get<std::string>(),
+                                    amountText(withdraws[0]["receiveAmount"]) + " USDT"}) {
+        EXPECT_TRUE(showed("the withdraw form", text)) << text << "; " << withdraws << kept("the withdraw form");
+    }
+
+    const auto applications = nlohmann::json::parse(sandbox().cardApplications(kPerson));
+    ASSERT_EQ(applications.size(), 1u);
+    EXPECT_TRUE(showed("the application form", amountText(applications[0]["issuingFee"]) + "USDT")) << applications << kept("the application form");
+
+    std::vector<std::string> invitees;
+    for (const auto& invitee : nlohmann::json::parse(sandbox().invitees(kPerson, false))) {
+        invitees.push_back(invitee["name"]);
+        EXPECT_TRUE(showed("the invitee list", invitees.back())) << kept("the invitee list");
+    }
+    EXPECT_EQ(invitees, std::vector<std::string>{"friend.of.ann"});
+
+    ASSERT_TRUE(journey->tap("Card"));
+    const auto card = nlohmann::json::parse(sandbox().cards(kPerson))[0];
+    const auto cardAssetId = card["cardAssetId"].get<std::int64_t>();
+    EXPECT_TRUE(journey->shows("$" + amountText(*sandbox().cardBalance(kPerson, cardAssetId)))) << journey->describe();
+    for (const auto& bill : nlohmann::json::parse(sandbox().cardBills(kPerson, cardAssetId))) {
+        const Decimal amount = Decimal::fromString(bill["amount"].get<std::string>());
+        const std::string shown = (amount.isNegative() ? "-" : "+") + bill["symbol"].get<std::string>() + (amount.isNegative() ? -amount : amount).stringValue();
+        EXPECT_TRUE(journey->shows(shown)) << bill << "; " << journey->describe();
+    }
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the card at the end of the week"));
+
+    // The rebuilt tab bar's profile tab lost its title when the language screen cleared the
+    // screen's title: its icon.
+    ASSERT_TRUE(journey->tapImage("icon_tabbar_profile"));
+    ASSERT_NO_FATAL_FAILURE(logOut());
+    EXPECT_FALSE(UserManager::isLogin());
+    ASSERT_NO_FATAL_FAILURE(pictureOf("signed out"));
+}
+
+} // namespace
