@@ -26,6 +26,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UITableView.hpp"
+#include "platform/ui/lists/UITableViewCell.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
@@ -91,10 +92,10 @@ protected:
     {
         return std::dynamic_pointer_cast<CryptoDepositViewController>(top());
     }
-    // Waits for the page's one request to be answered.
-    void answered()
+    // Waits until the app has handled one more answer of the networks than `before`.
+    void awaitAnswer(std::size_t before)
     {
-        ASSERT_TRUE(waitForAnswers(kInfo, 1));
+        ASSERT_TRUE(waitForAnswers(kInfo, before + 1));
         drain();
     }
     static std::string text(const std::shared_ptr<UILabel>& label) { return label->text().value_or(""); }
@@ -129,7 +130,7 @@ protected:
         std::vector<std::string> rows;
         auto table = find<UITableView>(sheet());
         for (int row = 0; table && row < table->numberOfRows(0); ++row) {
-            auto cell = table->cellForRow({.section = 0, .row = row});
+            std::shared_ptr<UIView> cell = table->cellForRow({.section = 0, .row = row});
             std::vector<std::string> lines;
             for (const auto& label : findAll<UILabel>(cell)) {
                 lines.push_back(text(label));
@@ -160,15 +161,16 @@ protected:
 // there; the sheet opens on the network on display, and the copy buttons copy what is shown.
 TEST_F(CryptoDepositTest, BothEntriesShowTheFirstNetworkAndTheSheetKeepsTheOneOnDisplay)
 {
-    const std::pair<const char*, std::function<void(CryptoDepositTest&)>> entries[] = {
-        {"wallet tab", [](CryptoDepositTest& test) { test.openFromWallet(); }},
-        {"detail page", [](CryptoDepositTest& test) { test.openFromDetail(); }},
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"wallet tab", [this] { openFromWallet(); }},
+        {"detail page", [this] { openFromDetail(); }},
     };
     for (const auto& [entry, open] : entries) {
         SCOPED_TRACE(entry);
         server.clearReceived();
+        const auto before = answered(kInfo);
         server.script("GET", kInfo, Answer::envelope(200, "", kNetworks).held());
-        ASSERT_NO_FATAL_FAILURE(open(*this));
+        ASSERT_NO_FATAL_FAILURE(open());
         auto shown = page();
         ASSERT_TRUE(shown);
         ASSERT_TRUE(shown->asset);
@@ -181,10 +183,13 @@ TEST_F(CryptoDepositTest, BothEntriesShowTheFirstNetworkAndTheSheetKeepsTheOneOn
 
         ASSERT_TRUE(waitFor([&] { return requestsTo(kInfo).size() == 1; }));
         server.releaseHeld();
-        answered();
+        awaitAnswer(before);
         EXPECT_FALSE(loading(shown->view()));
         EXPECT_EQ(card(), (std::vector<std::string>{"USDT(TRC20)", "ADDR-TRC-0001", "ADDR-TRC-0001", "TRC20"}));
-        EXPECT_TRUE(waitFor([&] { return shown->titleView()->imageView()->image() != nullptr; })) << "the asset's icon";
+        EXPECT_TRUE(waitFor([&] {
+            runGlobalWork();
+            return shown->titleView()->imageView()->image() != nullptr;
+        })) << "the asset's icon";
 
         tapNetworkRow();
         EXPECT_EQ(sheetRows(), (std::vector<std::string>{"* TRC20 / ADDR-TRC-0001", "ERC20 / ADDR-ERC-0002",
@@ -200,7 +205,7 @@ TEST_F(CryptoDepositTest, BothEntriesShowTheFirstNetworkAndTheSheetKeepsTheOneOn
         EXPECT_EQ(card(), (std::vector<std::string>{"USDT(BEP20)", "ADDR-BEP-0003", "ADDR-BEP-0003", "BEP20"}))
             << "Confirm without a tap keeps the network on display";
 
-        ToastCenter::shared().clearRecords();
+        const auto toastsBefore = ToastCenter::shared().toasts().size();
         for (const auto& [row, copied] : {std::pair{shown->rechargeAddressView(), "ADDR-BEP-0003"},
                                           std::pair{shown->mainNetworkView(), "BEP20"}}) {
             ASSERT_TRUE(synthetic_touches::tap(row->copyButton()));
@@ -212,6 +217,7 @@ TEST_F(CryptoDepositTest, BothEntriesShowTheFirstNetworkAndTheSheetKeepsTheOneOn
         for (const auto& toast : ToastCenter::shared().toasts()) {
             toasts.push_back(toast.text);
         }
+        toasts.erase(toasts.begin(), toasts.begin() + static_cast<std::ptrdiff_t>(toastsBefore));
         EXPECT_EQ(toasts, (std::vector<std::string>{"Copied to clipboard!", "Copied to clipboard!"}));
         EXPECT_EQ(requestsTo(kInfo).size(), 1u) << "one request per page";
 
@@ -228,16 +234,16 @@ TEST_F(CryptoDepositTest, WithoutANetworkTheCardStaysEmptyAndTheRowOpensNothing)
         {"refused", Answer::envelope(1001, "No deposit for you")},
         {"empty list", Answer::envelope(200, "", "[]")},
         {"not a list", Answer::envelope(200, "", R"({"address":"ADDR-TRC-0001","network":"TRC20"})")},
-        {"dropped", Answer::dropped()},
+        {"no envelope", Answer::raw(502, "Bad gateway")},
     };
     for (const auto& [name, answer] : answers) {
         SCOPED_TRACE(name);
-        server.clearReceived();
+        const auto before = answered(kInfo);
         server.script("GET", kInfo, answer);
         ASSERT_NO_FATAL_FAILURE(openFromWallet());
         auto shown = page();
         ASSERT_TRUE(shown);
-        answered();
+        awaitAnswer(before);
         EXPECT_FALSE(loading(shown->view()));
         EXPECT_EQ(card(), (std::vector<std::string>{"", "", "", ""}));
         EXPECT_EQ(text(shown->timeLabel()), "Average arrival time: 1 minute");
@@ -271,9 +277,10 @@ TEST_F(CryptoDepositTest, WithoutAnAssetNothingIsShownAndTheTitleFollowsTheCurre
         navigation->popToRootViewController(false);
         drain();
     }
-    server.clearReceived();
+    ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    const auto before = answered(kInfo);
     Common::push(make<CryptoDepositViewController>(), false);
-    answered();
+    awaitAnswer(before);
     EXPECT_EQ(page()->infos().size(), 3u);
     EXPECT_EQ(card(), (std::vector<std::string>{"", "", "", ""}));
     tapNetworkRow();
@@ -293,7 +300,7 @@ TEST_F(CryptoDepositTest, APagePoppedBeforeItsAnswerIsGoneAndTheAnswerChangesNot
     drain();
     EXPECT_TRUE(gone.expired());
     server.releaseHeld();
-    answered();
+    awaitAnswer(0);
     EXPECT_EQ(stack(), std::vector<std::string>{"wallet"});
     EXPECT_FALSE(sheet());
 }
@@ -304,7 +311,7 @@ TEST_F(CryptoDepositTest, TheCardsCodeAddressRowAndTips)
 {
     server.script("GET", kInfo, Answer::envelope(200, "", kNetworks));
     ASSERT_NO_FATAL_FAILURE(openFromWallet());
-    answered();
+    awaitAnswer(0);
     auto shown = page();
     keyWindow()->layoutIfNeeded();
     EXPECT_EQ(shown->codeImageView()->frame(), (CGRect{5, 5, 110, 110}));
