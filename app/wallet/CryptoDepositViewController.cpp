@@ -21,8 +21,6 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
-#include <algorithm>
-
 void CryptoDepositViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
@@ -133,21 +131,14 @@ void CryptoDepositViewController::setInfo(std::optional<CryptoDepositInfoModel> 
 
 void CryptoDepositViewController::showNetworkSheet()
 {
-    if (infos_.empty()) {
-        return;
-    }
-    const auto shown = std::find_if(infos_.begin(), infos_.end(), [&](const CryptoDepositInfoModel& network) {
-        return info_ && network.network == info_->network && network.address == info_->address;
-    });
-    const auto initial = shown == infos_.end() ? 0 : std::distance(infos_.begin(), shown);
-    auto sheet = make<USDTWithdrawSelectNetworkSheet>(
-        toAnys(infos_),
-        [weak = weakOf(this), list = infos_](std::int64_t index) {
-            auto self = weak.lock();
-            if (self && index >= 0 && static_cast<std::size_t>(index) < list.size()) {
-                self->setInfo(list[static_cast<std::size_t>(index)]);
-            }
+    USDTWithdrawSelectNetworkSheet::present<CryptoDepositInfoModel>(
+        infos_,
+        [this](const CryptoDepositInfoModel& network) {
+            return info_ && network.network == info_->network && network.address == info_->address;
         },
-        initial);
-    sheet->showPopup(BasePopupView::Style::actionSheet);
+        [weak = weakOf(this)](const CryptoDepositInfoModel& network) {
+            if (auto self = weak.lock()) {
+                self->setInfo(network);
+            }
+        });
 }
