@@ -59,8 +59,7 @@ TEST_F(CryptoDepositJourney, DepositUSDTOverERC20AndSeeItArriveInTheWallet)
     const auto usdtBefore = Decimal::fromString(*sandbox.assetBalance(email, "USDT"));
 
     // 1. The wallet tab's Deposit: the first network with the account's own address.
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(email, localServerDemoPassword()));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tap("Wallet"));
     const std::string tileBefore = walletTile("USDT");
     ASSERT_TRUE(journey->tap("Deposit"));
