@@ -12,6 +12,7 @@
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxCryptoWithdraws.hpp"
 #include "devserver/SandboxCredentials.hpp"
+#include "devserver/SandboxDeposits.hpp"
 #include "devserver/SandboxExchange.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
@@ -47,7 +48,8 @@ Sandbox::Sandbox(const std::string& databasePath)
       cardApplications_(std::make_unique<SandboxCardApplications>(*state_, table_)),
       cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
-      operator_(std::make_unique<SandboxOperator>(*state_, *identity_)),
+      deposits_(std::make_unique<SandboxDeposits>(*state_, table_)),
+      operator_(std::make_unique<SandboxOperator>(*state_, *identity_, *deposits_)),
       exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
       cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
 {
@@ -379,6 +381,18 @@ std::string Sandbox::cryptoWithdraws(const std::string& email)
     return cryptoWithdraws_->withdrawsOf(email);
 }
 
+std::string Sandbox::depositAddresses(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return deposits_->depositInfo(email);
+}
+
+bool Sandbox::depositArrived(const std::string& address, const std::string& amount)
+{
+    std::lock_guard lock(mutex_);
+    return deposits_->depositArrived(address, amount).arrived;
+}
+
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)
 {
     std::lock_guard lock(mutex_);
@@ -420,10 +434,12 @@ std::vector<StoredUpload> Sandbox::uploads(const std::string& email)
     return common_->uploads(email);
 }
 
-void Sandbox::setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store)
+void Sandbox::setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store,
+                              std::function<void(const std::string& path)> remove)
 {
     std::lock_guard lock(mutex_);
     state_->storePicture = std::move(store);
+    state_->removePicture = std::move(remove);
 }
 
 void Sandbox::setPictureBase(const std::string& baseUrl)

@@ -7,7 +7,8 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone, SandboxCardApplications),
+// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone, SandboxCardApplications,
+// SandboxDeposits),
 // each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
@@ -52,6 +53,7 @@ class SandboxCommon;
 class SandboxAddresses;
 class SandboxCardApplications;
 class SandboxCryptoWithdraws;
+class SandboxDeposits;
 class SandboxOperator;
 class SandboxCredentials;
 class SandboxExchange;
@@ -174,6 +176,13 @@ public:
     std::string exchanges(const std::string& email);
     // The account's USDT withdraws, oldest first (SandboxCryptoWithdraws.hpp).
     std::string cryptoWithdraws(const std::string& email);
+    // The account's USDT deposit addresses, [{"address", "network"}] as GET
+    // "/crypto/usdt/depositInfo" answers them, made first if need be (SandboxDeposits.hpp).
+    std::string depositAddresses(const std::string& email);
+    // A USDT deposit of `amount` arrives at the address from outside: the owner's USDT asset is
+    // credited and its fund-flow row written, in one transaction; false, and nothing changed,
+    // for an unknown address or an amount that is not above zero (SandboxDeposits.hpp).
+    bool depositArrived(const std::string& address, const std::string& amount);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -188,8 +197,10 @@ public:
     // The account's uploaded pictures, oldest first (SandboxCommon.hpp).
     std::vector<StoredUpload> uploads(const std::string& email);
     // Where uploaded pictures' bytes go (the DevServer's Pictures::storeUpload): it keeps them
-    // and gives their path; without it every upload is refused.
-    void setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store);
+    // and gives their path; without it every upload is refused. `remove` forgets one by its path
+    // (Pictures::removeUpload), when its account is deleted.
+    void setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store,
+                         std::function<void(const std::string& path)> remove);
 
     // The address pictures are served at ("http://127.0.0.1:PORT"); the DevServer sets it when
     // it starts listening.
@@ -235,6 +246,7 @@ private:
     std::unique_ptr<SandboxCardApplications> cardApplications_;
     std::unique_ptr<SandboxCryptoWithdraws> cryptoWithdraws_;
     std::unique_ptr<SandboxCredentials> credentials_;
+    std::unique_ptr<SandboxDeposits> deposits_;
     std::unique_ptr<SandboxOperator> operator_;
     std::unique_ptr<SandboxExchange> exchange_;
     std::unique_ptr<SandboxCardPhone> cardPhone_;
