@@ -6,6 +6,7 @@
 #include "devserver/SandboxState.hpp"
 #include "devserver/Statement.hpp"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <sstream>
@@ -55,6 +56,8 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity,
         {"reject", "EMAIL REASON", 2,
          [this](const auto& words, const auto& rest) { return review(words[1], false, rest); }},
         {"deposit", "ADDRESS AMOUNT", 2, [this](const auto& words, const auto&) { return deposit(words[1], words[2]); }},
+        {"deposit-to", "EMAIL NETWORK AMOUNT", 3,
+         [this](const auto& words, const auto&) { return depositTo(words[1], words[2], words[3]); }},
     };
 }
 
@@ -121,6 +124,20 @@ std::string SandboxOperator::deposit(const std::string& address, const std::stri
     }
     return escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " + escapedForLog(arrival.email) +
            "; its USDT balance is " + arrival.balance;
+}
+
+std::string SandboxOperator::depositTo(const std::string& email, const std::string& network, const std::string& amount)
+{
+    if (!state_.accounts.find(email)) {
+        return kError + std::string("no account ") + escapedForLog(email);
+    }
+    // The account's addresses, made now if it never asked for them (an error answer rolls back).
+    for (const auto& info : nlohmann::json::parse(deposits_.depositInfo(email))) {
+        if (info.value("network", "") == network) {
+            return deposit(info.value("address", ""), amount);
+        }
+    }
+    return kError + std::string("no network ") + escapedForLog(network) + " for deposits";
 }
 
 } // namespace devserver

@@ -10,6 +10,9 @@
 //   deposit ADDRESS AMOUNT a USDT deposit of AMOUNT arrives at the deposit address
 //                          (SandboxDeposits::depositArrived), answered with the account, the
 //                          network and the USDT balance after
+//   deposit-to EMAIL NETWORK AMOUNT
+//                          the same at the account's own address on the network (TRC20, ERC20,
+//                          BEP20), for an operator who knows the person, not the address
 //
 // Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
 // answered with their control characters escaped, so an answer stays one line.
@@ -42,6 +45,7 @@ private:
     std::string accounts();
     std::string review(const std::string& email, bool approve, const std::string& reason);
     std::string deposit(const std::string& address, const std::string& amount);
+    std::string depositTo(const std::string& email, const std::string& network, const std::string& amount);
 
     SandboxState& state_;
     SandboxIdentity& identity_;

@@ -160,7 +160,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         std::string line, answer;
     };
     const Case cases[] = {
-        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | deposit ADDRESS AMOUNT"},
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | deposit ADDRESS AMOUNT | deposit-to "
+                 "EMAIL NETWORK AMOUNT"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -175,6 +176,10 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         {"deposit " + cyAddress + " 0.0000001", "error: the amount has more decimal places than the USDT asset keeps"},
         {"deposit TNoSuchAddress 15", "error: no deposit address TNoSuchAddress"},
         {"deposit " + cyAddress, "error: usage: deposit ADDRESS AMOUNT"},
+        {"deposit-to cy@example.com ERC20 0.5", "0.5 USDT arrived over ERC20 for cy@example.com; its USDT balance is 18"},
+        {"deposit-to cy@example.com SWIFT 1", "error: no network SWIFT for deposits"},
+        {"deposit-to nobody@example.com TRC20 1", "error: no account nobody@example.com"},
+        {"deposit-to cy@example.com TRC20", "error: usage: deposit-to EMAIL NETWORK AMOUNT"},
         {"refund everyone", "error: no command \"refund\"; \"help\" lists them"},
         {std::string(5000, 'x'), "error: the line is longer than 4096 bytes; nothing changed"},
     };
@@ -192,7 +197,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
-    EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "17.5") << "one deposit, the refused ones changed nothing";
+    EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "18") << "two deposits, the refused ones changed nothing";
     EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
