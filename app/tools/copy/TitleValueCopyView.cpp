@@ -26,6 +26,7 @@ void TitleValueCopyView::setupViews()
                       .normalImage(RI::icon_copy())
                       .action(bindWeak(this, &TitleValueCopyView::copyAction))
                       .asChildOf(*box);
+    copyButton_->accessibilityIdentifier = "copy " + title_;
 
     titleLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalToSuperview();
@@ -69,6 +70,7 @@ void TitleValueCopyView::update(const std::string& title, const std::string& val
 {
     title_ = title;
     titleLabel_->setText(title);
+    copyButton_->accessibilityIdentifier = "copy " + title_;
     update(value);
 }
 

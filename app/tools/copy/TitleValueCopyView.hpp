@@ -2,7 +2,8 @@
 // A title over a bordered box holding a value and a copy button (deposit addresses, invite
 // codes and links). The button copies the stored value (Common::copyText) and toasts; while the
 // value is empty it does nothing, so a view still waiting for its value never wipes the
-// clipboard. The view's height comes from its content: 60, or 70 after inviteStyle().
+// clipboard. The view's height comes from its content: 60, or 70 after inviteStyle(). The
+// button, an image only, is found by its accessibility identifier "copy " and the title.
 //
 //     address_ = make<TitleValueCopyView>(RS::recharge_Address(), "");
 //     address_->update(model.address);                       // later, when the server answers

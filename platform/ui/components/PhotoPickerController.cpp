@@ -29,8 +29,11 @@ class PhotoPickerCell : public UICollectionViewCell {
 public:
     using UICollectionViewCell::UICollectionViewCell;
 
-    void show(const std::shared_ptr<UIImage>& image, int place)
+    // The album's photo at `index`, chosen `place`-th (0: not chosen); the cell is found as
+    // "album photo N" (from 1), as a person points at the N-th photo.
+    void show(const std::shared_ptr<UIImage>& image, int place, int index)
     {
+        accessibilityIdentifier = "album photo " + std::to_string(index + 1);
         photo_->setImage(image);
         badge_->setHidden(place == 0);
         badge_->setText(place == 0 ? "" : std::to_string(place));
@@ -95,7 +98,7 @@ public:
             const auto& chosen = picker->selection_;
             auto at = std::find(chosen.begin(), chosen.end(), path.item());
             int place = at == chosen.end() ? 0 : static_cast<int>(at - chosen.begin()) + 1;
-            cell->show(picker->album_[static_cast<std::size_t>(path.item())], place);
+            cell->show(picker->album_[static_cast<std::size_t>(path.item())], place, path.item());
         }
         return cell;
     }

@@ -4,7 +4,8 @@
 // the view loads. A tap on a photo chooses it, or unchooses it when it was chosen (the others
 // keep their order); a photo past the configuration's maxSelectCount is not taken. Done closes
 // the screen and then hands the chosen photos, in the order they were chosen, to the sheet;
-// Cancel closes it and hands nothing.
+// Cancel closes it and hands nothing. Each photo's cell has the accessibility identifier
+// "album photo N", N counting from 1 in the album's order.
 #include "platform/ui/controllers/UIViewController.hpp"
 
 #include <memory>

@@ -9,6 +9,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
+#include "platform/ui/lists/UICollectionViewCell.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -125,6 +127,22 @@ TEST_F(PhotoPickerTest, PhotosAreChosenInOrderUpToTheKeptMaximum)
 
     // The maximum stays for the next picker.
     EXPECT_EQ(open()->maxSelectCount(), 2);
+}
+
+// A person points at the N-th photo: each cell is found by "album photo N", counting from 1.
+TEST_F(PhotoPickerTest, EachPhotosCellIsNamedByItsPlaceInTheAlbum)
+{
+    album({10, 20, 30});
+    auto picker = open();
+    ASSERT_TRUE(picker);
+    picker->view()->layoutIfNeeded();
+    const auto collection = picker->collectionView();
+    std::vector<std::string> names;
+    for (int item = 0; item < 3; ++item) {
+        auto cell = collection->cellForItem({.section = 0, .row = item});
+        names.push_back(cell ? cell->accessibilityIdentifier : "no cell");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"album photo 1", "album photo 2", "album photo 3"}));
 }
 
 TEST_F(PhotoPickerTest, DoneWithNothingChosenAnswersAnEmptyList)

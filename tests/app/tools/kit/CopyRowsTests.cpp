@@ -105,8 +105,10 @@ TEST_F(CopyRowsTest, TheViewCopiesItsStoredValueOnlyOnceItHasOne)
     screen->invite->update("VX7K2Q");
     EXPECT_EQ(tapCopy(screen->invite->copyButton()), std::pair(std::optional<std::string>("VX7K2Q"), copied));
     // The stored value is copied, whatever the label shows; every tap copies again.
+    EXPECT_EQ(screen->network->copyButton()->accessibilityIdentifier, "copy Main network");
     screen->network->update("Network", "ERC20");
     EXPECT_EQ(screen->network->titleLabel()->text(), "Network");
+    EXPECT_EQ(screen->network->copyButton()->accessibilityIdentifier, "copy Network") << "the button named by its title";
     EXPECT_EQ(tapCopy(screen->network->copyButton()).first, "ERC20");
     EXPECT_EQ(tapCopy(screen->network->copyButton()).first, "ERC20");
 }
