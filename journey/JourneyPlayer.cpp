@@ -15,7 +15,30 @@ SwipeDirection directionNamed(const std::string& word)
     return word == "up" ? SwipeDirection::up : SwipeDirection::down;
 }
 
-StepResult play(const JourneyLine& line, JourneyRunner& runner, const std::function<void(const std::string&)>& open)
+StepResult typeCode(const JourneyLine& line, JourneyRunner& runner, const JourneyHooks& hooks)
+{
+    const std::string code = hooks.code ? hooks.code(line.text) : std::string();
+    if (code.empty()) {
+        return StepResult::failed() << (hooks.code ? "no code was sent to " + line.text : std::string("no codes to read here"));
+    }
+    return line.target.empty() ? runner.typeIntoFocus(code) : runner.type(code, line.target);
+}
+
+StepResult operate(const JourneyLine& line, JourneyRunner& runner, const JourneyHooks& hooks)
+{
+    return runner.act("operator " + line.text, [&] {
+        if (!hooks.operate) {
+            return StepResult::failed() << "no operator here: the app runs against another server";
+        }
+        const std::string answer = hooks.operate(line.text);
+        if (answer.rfind("error: ", 0) == 0) {
+            return StepResult::failed() << "the operator's answer: " << answer;
+        }
+        return StepResult::done();
+    });
+}
+
+StepResult play(const JourneyLine& line, JourneyRunner& runner, const JourneyHooks& hooks)
 {
     switch (line.command) {
     case JourneyCommand::tap:
@@ -28,7 +51,10 @@ StepResult play(const JourneyLine& line, JourneyRunner& runner, const std::funct
         return runner.typeIntoFocus(line.text);
     case JourneyCommand::open:
         return runner.act("open " + line.text, [&] {
-            open(line.text);
+            if (!hooks.open) {
+                return StepResult::failed() << "no way to open links here";
+            }
+            hooks.open(line.text);
             return StepResult::done();
         });
     case JourneyCommand::swipe:
@@ -44,17 +70,26 @@ StepResult play(const JourneyLine& line, JourneyRunner& runner, const std::funct
         return StepResult::failed() << "expected \"" << line.text << "\", which did not show; " << runner.describe();
     case JourneyCommand::snapshot:
         return runner.snapshot(line.text);
+    case JourneyCommand::clear:
+        return runner.clear(line.text);
+    case JourneyCommand::pasteInto:
+        return runner.paste(line.text);
+    case JourneyCommand::scrollTo:
+        return runner.scrollTo(line.text);
+    case JourneyCommand::typeCode:
+        return typeCode(line, runner, hooks);
+    case JourneyCommand::operate:
+        return operate(line, runner, hooks);
     }
     return StepResult::failed() << "a command this player does not know";
 }
 
 } // namespace
 
-JourneyOutcome playJourney(const std::vector<JourneyLine>& lines, JourneyRunner& runner,
-                           const std::function<void(const std::string& link)>& open)
+JourneyOutcome playJourney(const std::vector<JourneyLine>& lines, JourneyRunner& runner, const JourneyHooks& hooks)
 {
     for (const auto& line : lines) {
-        if (auto result = play(line, runner, open); !result) {
+        if (auto result = play(line, runner, hooks); !result) {
             return {.passed = false, .line = line.number, .message = line.source + ": " + result.message()};
         }
     }

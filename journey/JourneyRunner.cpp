@@ -331,6 +331,23 @@ StepResult JourneyRunner::type(const std::string& text, const std::string& place
     });
 }
 
+StepResult JourneyRunner::paste(const std::string& placeholderOrLabel)
+{
+    return act("paste into " + placeholderOrLabel, [&] {
+        auto field = this->field(placeholderOrLabel);
+        if (!field) {
+            return missing("field with placeholder or label", placeholderOrLabel);
+        }
+        if (auto focused = focus(field, placeholderOrLabel); !focused) {
+            return focused;
+        }
+        if (!desktop_commands::paste(window())) {
+            return StepResult::failed() << "nothing to paste: the pasteboard holds no text";
+        }
+        return StepResult::done();
+    });
+}
+
 StepResult JourneyRunner::focus(const std::shared_ptr<UITextField>& field, const std::string& placeholderOrLabel)
 {
     synthetic_touches::tap(field); // the cursor goes to the end

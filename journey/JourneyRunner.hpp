@@ -74,6 +74,9 @@ public:
     // Types into whatever has the focus now (a field that took it by itself, a code box that is
     // editing), as the desktop's keyboard does.
     StepResult typeIntoFocus(const std::string& text);
+    // Pastes the pasteboard's text into the field with that placeholder (or after that label), as
+    // the desktop's Ctrl+V does; fails when the pasteboard holds no text.
+    StepResult paste(const std::string& placeholderOrLabel);
     // The delete key, `times` over, on whatever has the focus.
     StepResult pressDelete(int times = 1);
     // Empties the field as a person does, with the delete key.

@@ -28,7 +28,7 @@ struct Command {
     bool takesArgument;
 };
 
-constexpr std::array<Command, 9> kCommands{{
+constexpr std::array<Command, 14> kCommands{{
     {"tap", JourneyCommand::tap, true},
     {"tap-image", JourneyCommand::tapImage, true},
     {"type", JourneyCommand::type, true},
@@ -38,6 +38,11 @@ constexpr std::array<Command, 9> kCommands{{
     {"wait", JourneyCommand::wait, false},
     {"expect", JourneyCommand::expect, true},
     {"snapshot", JourneyCommand::snapshot, true},
+    {"type-code", JourneyCommand::typeCode, true},
+    {"operator", JourneyCommand::operate, true},
+    {"scroll-to", JourneyCommand::scrollTo, true},
+    {"paste-into", JourneyCommand::pasteInto, true},
+    {"clear", JourneyCommand::clear, true},
 }};
 
 bool isDirection(std::string_view word)
@@ -48,20 +53,23 @@ bool isDirection(std::string_view word)
 // Fills the step's text and target from its argument; the reason it cannot, or nothing.
 std::optional<std::string> readArgument(JourneyLine& step, std::string_view argument)
 {
-    if (step.command == JourneyCommand::type) {
+    if (step.command == JourneyCommand::type || step.command == JourneyCommand::typeCode) {
         // Padded, so that "into" at either end still splits: "type into X" has no TEXT.
         const std::string padded = " " + std::string(argument) + " ";
         constexpr std::string_view kInto = " into ";
         const auto at = padded.rfind(kInto);
         if (at == std::string::npos) {
-            step.command = JourneyCommand::typeIntoFocus;
+            if (step.command == JourneyCommand::type) {
+                step.command = JourneyCommand::typeIntoFocus;
+            }
             step.text = argument;
             return std::nullopt;
         }
         step.text = trimmed(std::string_view(padded).substr(0, at));
         step.target = trimmed(std::string_view(padded).substr(at + kInto.size()));
         if (step.text.empty() || step.target.empty()) {
-            return std::string("type needs TEXT into PLACEHOLDER, both not empty");
+            return step.command == JourneyCommand::type ? std::string("type needs TEXT into PLACEHOLDER, both not empty")
+                                                        : std::string("type-code needs ADDRESS into PLACEHOLDER, both not empty");
         }
         return std::nullopt;
     }

@@ -19,13 +19,23 @@
 //                                the last " into " of the line splits the two
 //                                (a line that starts or ends with "into" lacks one)
 //     type TEXT                  types into whatever has the focus
+//     paste-into PLACEHOLDER     pastes what was copied into the field with that placeholder
+//     clear PLACEHOLDER          empties the field with that placeholder, with the delete key
 //     open LINK                  opens an in-app link or a web address, as --open-url does
 //     swipe DIRECTION            a quick swipe from the window's centre: left, right, up, down
 //     swipe DIRECTION on TEXT    the same from the centre of what shows TEXT
+//     scroll-to TEXT             drags the list a page at a time until TEXT shows
 //     back                       goes back, as the desktop's Escape key does
 //     wait                       waits until the app is idle
 //     expect TEXT                TEXT is on screen, or showed during the step before
 //     snapshot NAME              a picture of the window named NAME
+//     type-code ADDRESS          types the last code the local server sent to ADDRESS (an
+//                                e-mail address, or a phone number such as +44-7700900123)
+//                                into whatever has the focus; with " into PLACEHOLDER" after
+//                                it, into that field
+//     operator LINE              one line of the local server's operator commands (as
+//                                `vorlix --operator` reads them); an answer that begins with
+//                                "error: " fails the step
 //
 // Parsing is strict: an unknown command, a missing argument, an argument after `back` or `wait`,
 // an unknown direction or an empty part of `type … into …` is an error that names the line.
@@ -34,13 +44,15 @@
 #include <variant>
 #include <vector>
 
-enum class JourneyCommand { tap, tapImage, type, typeIntoFocus, open, swipe, back, wait, expect, snapshot };
+enum class JourneyCommand { tap, tapImage, type, typeIntoFocus, open, swipe, back, wait, expect, snapshot, typeCode, operate, scrollTo, pasteInto, clear };
 
 struct JourneyLine {
     int number = 0;         // from 1, in the file
     JourneyCommand command = JourneyCommand::wait;
-    std::string text;       // what to tap, type, open, expect or name; a swipe's direction
-    std::string target;     // type's placeholder or label; the TEXT a swipe starts on ("" none)
+    std::string text;       // what to tap, type, paste into, clear, open, expect or name; a swipe's direction; the
+                            // address of a code; the operator's line
+    std::string target;     // type's (and type-code's) placeholder or label ("" the focus);
+                            // the TEXT a swipe starts on ("" none)
     std::string source;     // the line as written, for messages
 };
 

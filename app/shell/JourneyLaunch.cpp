@@ -3,6 +3,8 @@
 #include "app/resources/R.hpp"
 #include "app/shell/LaunchOptions.hpp"
 #include "app/shell/router/Router.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
 #include "journey/JourneyPlayer.hpp"
 #include "journey/JourneyRunner.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -31,7 +33,24 @@ std::variant<std::vector<JourneyLine>, std::string> readJourneyFile(const Launch
     return std::get<std::vector<JourneyLine>>(std::move(parsed));
 }
 
-int runJourney(const std::vector<JourneyLine>& lines, const LaunchOptions& options)
+namespace {
+
+JourneyHooks hooksFor(DevServer* localServer)
+{
+    JourneyHooks hooks{.open = [](const std::string& link) { Router::router(link); }};
+    if (localServer) {
+        // The peer sends codes to e-mail addresses and to phone numbers, which have no "@".
+        hooks.code = [localServer](const std::string& address) {
+            return localServer->sandbox().lastCode(address, address.find('@') == std::string::npos ? "PHONE" : "EMAIL");
+        };
+        hooks.operate = [localServer](const std::string& line) { return localServer->sandbox().operatorCommand(line); };
+    }
+    return hooks;
+}
+
+} // namespace
+
+int runJourney(const std::vector<JourneyLine>& lines, const LaunchOptions& options, DevServer* localServer)
 {
     clock_control::useVirtual(Clock::current().now());
     JourneyRunner runner(options.pictures.value_or(""), journey_probes::app());
@@ -40,7 +59,7 @@ int runJourney(const std::vector<JourneyLine>& lines, const LaunchOptions& optio
         if (show) {
             runner.setAfterEachStep(show);
         }
-        const auto outcome = playJourney(lines, runner, [](const std::string& link) { Router::router(link); });
+        const auto outcome = playJourney(lines, runner, hooksFor(localServer));
         if (!outcome.passed) {
             std::fprintf(stderr, "vorlix: %s line %d: %s\n", options.journey->c_str(), outcome.line,
                          outcome.message.c_str());

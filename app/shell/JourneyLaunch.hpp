@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+class DevServer;
 struct LaunchOptions;
 
 // The lines of the --journey file (none without the option), or why it cannot run: the file
@@ -16,6 +17,8 @@ std::variant<std::vector<JourneyLine>, std::string> readJourneyFile(const Launch
 
 // Plays the lines on the launched app, from then on on the virtual clock (delays, toasts and
 // animations end when the journey moves time on, not in real time), opening links as
-// --open-url does: 0 when every line passed; 1 when one failed, with the file, the line's
-// number, the line and what the screen showed on standard error, or when no window opened.
-int runJourney(const std::vector<JourneyLine>& lines, const LaunchOptions& options);
+// --open-url does, and reading codes and running operator lines on the app's own local server
+// (`localServer`; without one, against another server, those lines fail): 0 when every line
+// passed; 1 when one failed, with the file, the line's number, the line and what the screen
+// showed on standard error, or when no window opened.
+int runJourney(const std::vector<JourneyLine>& lines, const LaunchOptions& options, DevServer* localServer);

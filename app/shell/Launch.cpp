@@ -185,7 +185,8 @@ int launchApp(int argc, char** argv)
 
     // A journey plays its steps (in the window with --window); else in a window the person
     // takes over until they close it. What either leaves is printed.
-    const int journeyStatus = options.journey ? runJourney(std::get<std::vector<JourneyLine>>(journey), options) : 0;
+    const int journeyStatus =
+        options.journey ? runJourney(std::get<std::vector<JourneyLine>>(journey), options, localServer.get()) : 0;
     const int shown = options.window && !options.journey ? screenHost()->run(UIApplication::shared().keyWindow(),
                                                                              R::string::infoPlist::cfBundleDisplayName())
                                                          : 0;

@@ -5,7 +5,9 @@
 #include "journey/JourneyScript.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/device/UIPasteboard.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/support/PlatformTest.hpp"
 
@@ -37,7 +39,13 @@ TEST(JourneyScript, ReadsEveryCommandWithItsArguments)
                               "\tback\n"
                               "wait\n"
                               "expect Wallet balance\n"
-                              "snapshot the end");
+                              "snapshot the end\n"
+                              "type-code ann@example.com\n"
+                              "type-code +44-7700900123 into Verification Code\n"
+                              "operator reject ann@example.com the photo is blurred\n"
+                              "scroll-to Upload back side\n"
+                              "paste-into Invitation Code\n"
+                              "clear Email address");
     struct Expected {
         int number;
         JourneyCommand command;
@@ -56,6 +64,12 @@ TEST(JourneyScript, ReadsEveryCommandWithItsArguments)
         {11, JourneyCommand::wait, "", ""},
         {12, JourneyCommand::expect, "Wallet balance", ""},
         {13, JourneyCommand::snapshot, "the end", ""},
+        {14, JourneyCommand::typeCode, "ann@example.com", ""},
+        {15, JourneyCommand::typeCode, "+44-7700900123", "Verification Code"},
+        {16, JourneyCommand::operate, "reject ann@example.com the photo is blurred", ""},
+        {17, JourneyCommand::scrollTo, "Upload back side", ""},
+        {18, JourneyCommand::pasteInto, "Invitation Code", ""},
+        {19, JourneyCommand::clear, "Email address", ""},
     };
     ASSERT_EQ(lines.size(), std::size(expected));
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -85,6 +99,9 @@ TEST(JourneyScript, RefusesWhatItDoesNotUnderstandNamingTheLine)
         {"swipe left on", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
         {"# fine\ntype  into Email", 2, "type needs TEXT into PLACEHOLDER"},
         {"type secret into", 1, "type needs TEXT into PLACEHOLDER"},
+        {"type-code", 1, "type-code needs an argument"},
+        {"type-code into Code", 1, "type-code needs ADDRESS into PLACEHOLDER"},
+        {"operator ", 1, "operator needs an argument"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -134,7 +151,7 @@ TEST_F(JourneyPlayerTest, PlaysLineByLineAndStopsAtTheFirstThatFails)
                                             "# a page there is not\n"
                                             "expect Third page\n"
                                             "tap Next\n"),
-                                     runner, [&](const std::string& link) { opened.push_back(link); });
+                                     runner, {.open = [&](const std::string& link) { opened.push_back(link); }});
     EXPECT_FALSE(outcome.passed);
     EXPECT_EQ(outcome.line, 6);
     EXPECT_NE(outcome.message.find("expect Third page: expected \"Third page\", which did not show; shows: Next"),
@@ -143,6 +160,52 @@ TEST_F(JourneyPlayerTest, PlaysLineByLineAndStopsAtTheFirstThatFails)
     EXPECT_EQ(opened, std::vector<std::string>{"zimbrook://somewhere"});
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the line after the failing one did not run";
     EXPECT_EQ(runner.pictures().size(), 3u) << "a picture for each step that ran: tap, open, back";
+}
+
+// The lines that reach beyond the window go through the hooks: a code typed into a field, an
+// operator line whose "error: " answer fails the step; without the hooks, those lines fail.
+TEST_F(JourneyPlayerTest, CodesAndOperatorLinesGoThroughTheHooks)
+{
+    auto field = make<UITextField>(CGRect{20, 200, 200, 44});
+    field->setPlaceholder("Code");
+    navigation->topViewController()->view()->addSubview(field);
+    JourneyRunner runner(home() / "journey", journey_probes::app());
+    std::vector<std::string> asked;
+    std::vector<std::string> operated;
+    const JourneyHooks hooks{
+        .code = [&](const std::string& address) {
+            asked.push_back(address);
+            return address == "ann@example.com" ? std::string("482913") : std::string();
+        },
+        .operate = [&](const std::string& line) {
+            operated.push_back(line);
+            return line == "approve ann@example.com" ? std::string("approved") : "error: no command \"" + line + "\"";
+        },
+    };
+    UIPasteboard::general().setString("-copied");
+    field->setText("earlier");
+    const auto outcome = playJourney(parsed("clear Code\n"
+                                            "type-code ann@example.com into Code\n"
+                                            "paste-into Code\n"
+                                            "operator approve ann@example.com\n"
+                                            "operator frobnicate\n"
+                                            "tap Next\n"),
+                                     runner, hooks);
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.line, 5);
+    EXPECT_NE(outcome.message.find("the operator's answer: error: no command \"frobnicate\""), std::string::npos)
+        << outcome.message;
+    EXPECT_EQ(field->text(), "482913-copied");
+    EXPECT_EQ(asked, std::vector<std::string>{"ann@example.com"});
+    EXPECT_EQ(operated, (std::vector<std::string>{"approve ann@example.com", "frobnicate"}));
+
+    const auto noCode = playJourney(parsed("type-code bob@example.com into Code"), runner, hooks);
+    EXPECT_FALSE(noCode.passed);
+    EXPECT_NE(noCode.message.find("no code was sent to bob@example.com"), std::string::npos) << noCode.message;
+    for (const char* line : {"type-code ann@example.com", "operator accounts", "open zimbrook://x"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(playJourney(parsed(line), runner, {}).passed) << "no hooks: nothing to do it with";
+    }
 }
 
 } // namespace
