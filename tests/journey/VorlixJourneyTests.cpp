@@ -10,6 +10,7 @@
 #include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -442,6 +443,30 @@ TEST_F(VorlixJourney, TheExampleJourneySignsInAndVisitsEveryTab)
     EXPECT_EQ(pictures.front(), "01-tap-Get-Started.png");
     EXPECT_EQ(pictures.back(), "10-the-card-tab.png") << "a picture for every step but the expect";
     EXPECT_EQ(pngSize(folder_ / "pictures" / pictures.back()), kWindowPixels);
+}
+
+// The first-week example runs a new person's week on the app's own server, codes and operator
+// lines included; what it did is in the server's store afterwards.
+TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)
+{
+    const auto example = std::filesystem::path(VORLIX_SOURCE_DIR) / "examples" / "journeys" / "first-week.journey";
+    const auto result = run({"--journey", example.string(), "--pictures", "pictures"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "pictures")) {
+        pictures.push_back(entry.path().filename().string());
+    }
+    for (const char* step : {"signed-up", "identity-approved", "USDT-arrived", "card-applied-for", "signed-out"}) {
+        EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [&](const std::string& name) { return contains(name, step); }))
+            << step;
+    }
+    DevServer::Options store;
+    store.databasePath = (home() / "local-server.sqlite").string();
+    DevServer server(store);
+    auto& sandbox = server.sandbox();
+    EXPECT_EQ(sandbox.identityStatus("ann@example.com"), "APPROVED");
+    EXPECT_EQ(nlohmann::json::parse(sandbox.cardApplications("ann@example.com")).size(), 1u);
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 
 TEST_F(VorlixJourney, AJourneyLineThatFailsEndsTheRunWithOneNamingTheLine)
