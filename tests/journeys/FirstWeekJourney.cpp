@@ -80,11 +80,14 @@ protected:
         return screen + " showed: " + texts;
     }
 
-    std::string operate(const std::string& line)
+    // One command of the operator's, done as the peer's operator does it.
+    StepResult operate(const std::string& line)
     {
         const std::string answer = sandbox().operatorCommand(line);
-        EXPECT_NE(answer.rfind("error: ", 0), 0u) << line << ": " << answer;
-        return answer;
+        if (answer.rfind("error: ", 0) == 0) {
+            return StepResult::failed() << line << ": " << answer;
+        }
+        return StepResult::done();
     }
 
 private:
@@ -132,7 +135,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(pictureOf("identity check sent"));
 
     // 3. The operator approves it; the next time the app opens, the profile tab shows it.
-    operate("approve " + kPerson);
+    ASSERT_TRUE(operate("approve " + kPerson));
     EXPECT_EQ(sandbox().identityStatus(kPerson), "APPROVED");
     relaunch();
     ASSERT_TRUE(journey->tap("Me"));
@@ -152,13 +155,19 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_TRUE(journey->back());
     ASSERT_TRUE(journey->back());
 
-    // 5. USDT arrives at the wallet (before the card, whose fee it pays).
-    ASSERT_TRUE(sandbox().setAssets(kPerson, R"([{"assetId":1,"balance":"200","currency":"USDT","decimalPlaces":6,)"
-                                              R"("defaultAsset":true,"icon":"/files/assets/USDT.png","symbol":"USDT","type":"CRYPTO_CURRENCY"},)"
-                                              R"({"assetId":2,"balance":"0","currency":"USD","decimalPlaces":2,)"
-                                              R"("defaultAsset":false,"icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])"));
+    // 5. USDT arrives at the wallet (before the card, whose fee it pays): the deposit page shows
+    // the account's address on the first network, and the operator has 200 USDT arrive there.
     ASSERT_TRUE(journey->tap("Wallet"));
-    ASSERT_TRUE(journey->swipe(SwipeDirection::down));
+    ASSERT_TRUE(journey->tap("Deposit"));
+    EXPECT_TRUE(journey->shows("USDT(TRC20)")) << journey->describe();
+    std::string address;
+    for (const auto& info : nlohmann::json::parse(sandbox().depositAddresses(kPerson))) {
+        address = info["network"] == "TRC20" ? info["address"].get<std::string>() : address;
+    }
+    EXPECT_TRUE(journey->shows(address)) << address << "; " << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the deposit address"));
+    ASSERT_TRUE(journey->act("200 USDT arrive at the TRC20 address", [&] { return operate("deposit " + address + " 200"); }));
+    ASSERT_TRUE(journey->back());
     EXPECT_EQ(walletTile("USDT"), "200") << journey->describe();
     ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the deposit"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("USDT arrived"));
