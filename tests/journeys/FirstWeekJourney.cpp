@@ -324,6 +324,13 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_TRUE(journey->back());
     EXPECT_TRUE(journey->shows("钱包")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(pictureOf("the profile in Chinese"));
+    ASSERT_TRUE(journey->tap("钱包"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the wallet in Chinese"));
+    ASSERT_TRUE(journey->tap("卡片"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the card in Chinese"));
+    // The rebuilt tab bar's profile tab lost its title when the language screen cleared the
+    // screen's title: its icon.
+    ASSERT_TRUE(journey->tapImage("icon_tabbar_profile"));
     ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
     ASSERT_TRUE(journey->tap("语言"));
     ASSERT_TRUE(journey->tap("English"));
@@ -387,8 +394,6 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     }
     ASSERT_NO_FATAL_FAILURE(pictureOf("the card at the end of the week"));
 
-    // The rebuilt tab bar's profile tab lost its title when the language screen cleared the
-    // screen's title: its icon.
     ASSERT_TRUE(journey->tapImage("icon_tabbar_profile"));
     ASSERT_NO_FATAL_FAILURE(logOut());
     EXPECT_FALSE(UserManager::isLogin());
