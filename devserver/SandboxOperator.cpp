@@ -1,6 +1,7 @@
 #include "devserver/SandboxOperator.hpp"
 
 #include "devserver/RequestLog.hpp"
+#include "devserver/SandboxFreeCards.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/Statement.hpp"
@@ -44,7 +45,8 @@ std::string restAfter(const std::string& line, std::size_t skip)
 
 } // namespace
 
-SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity) : state_(state), identity_(identity)
+SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxFreeCards& freeCards)
+    : state_(state), identity_(identity), freeCards_(freeCards)
 {
     commands_ = {
         {"help", "", 0, [this](const auto&, const auto&) { return help(); }},
@@ -52,6 +54,8 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity)
         {"approve", "EMAIL", 1, [this](const auto& words, const auto&) { return review(words[1], true, {}); }},
         {"reject", "EMAIL REASON", 2,
          [this](const auto& words, const auto& rest) { return review(words[1], false, rest); }},
+        {"expire", "EMAIL CATEGORY", 2,
+         [this](const auto& words, const auto&) { return freeCards_.expire(words[1], words[2]); }},
     };
 }
 

@@ -7,6 +7,7 @@
 //   accounts               every account by number: its e-mail and its identity status
 //   approve EMAIL          the account's identity check, waiting for review, is approved
 //   reject EMAIL REASON    it is rejected, with the reason (the rest of the line) the app shows
+//   expire EMAIL CATEGORY  the account's running free-card participation of that category ends
 //
 // Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
 // answered with their control characters escaped, so an answer stays one line.
@@ -18,10 +19,11 @@ namespace devserver {
 
 struct SandboxState;
 class SandboxIdentity;
+class SandboxFreeCards;
 
 class SandboxOperator {
 public:
-    SandboxOperator(SandboxState& state, SandboxIdentity& identity);
+    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxFreeCards& freeCards);
 
     // The answer to one command line; "" for a blank line.
     std::string run(const std::string& line);
@@ -40,6 +42,7 @@ private:
 
     SandboxState& state_;
     SandboxIdentity& identity_;
+    SandboxFreeCards& freeCards_;
     std::vector<Command> commands_;
 };
 

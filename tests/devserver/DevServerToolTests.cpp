@@ -147,6 +147,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         seed.setIdentityStatus("ann@example.com", "PENDING_REVIEW", "");
         seed.setIdentityStatus("bob@example.com", "PENDING_REVIEW", "");
         seed.addAccount("cy@example.com", "pw");
+        ASSERT_TRUE(seed.setFreeCardParticipations(
+            "ann@example.com", R"([{"categoryId":2,"status":"ONGOING","createTime":"1767225600000","timeLimit":86400}])"));
     }
     Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
     ASSERT_TRUE(child.started());
@@ -155,7 +157,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         std::string line, answer;
     };
     const Case cases[] = {
-        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON"},
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | expire EMAIL CATEGORY"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -165,6 +167,11 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         {"approve nobody@example.com", "error: no account nobody@example.com"},
         {"reject bob@example.com", "error: usage: reject EMAIL REASON"},
         {"reject  bob@example.com   The photo is blurred ", "rejected the identity check of bob@example.com: The photo is blurred"},
+        {"expire ann@example.com 2", "expired participation 1 of ann@example.com (category 2)"},
+        {"expire ann@example.com 2", "error: ann@example.com has no running participation of category 2"},
+        {"expire ann@example.com two", "error: the category is a whole number, not two"},
+        {"expire ann@example.com", "error: usage: expire EMAIL CATEGORY"},
+        {"expire nobody@example.com 2", "error: no account nobody@example.com"},
         {"refund everyone", "error: no command \"refund\"; \"help\" lists them"},
         {std::string(5000, 'x'), "error: the line is longer than 4096 bytes; nothing changed"},
     };
@@ -182,6 +189,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
+    EXPECT_NE(after.freeCardParticipations("ann@example.com").find(R"("status":"EXPIRED")"), std::string::npos);
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }
