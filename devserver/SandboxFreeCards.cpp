@@ -211,15 +211,24 @@ Answer SandboxFreeCards::records(const std::string& email, bool runningOnly)
 {
     const std::int64_t account = state_.accountId(email);
     expireEnded(account);
+    return Answer::envelope(kSuccess, "", dumped(listOf(account, runningOnly, false)));
+}
+
+nlohmann::json SandboxFreeCards::listOf(std::int64_t account, bool runningOnly, bool withCategory)
+{
     Statement rows(state_.store.handle(),
                    std::string("SELECT ") + kColumns + " FROM free_card_participations WHERE account = ? " +
                        (runningOnly ? "AND status = 'ONGOING' " : "") + "ORDER BY create_time DESC, id DESC",
                    {account});
     auto list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
-        list.push_back(recordOf(rows));
+        auto record = recordOf(rows);
+        if (withCategory) {
+            record["categoryId"] = rows.integer(2);
+        }
+        list.push_back(std::move(record));
     }
-    return Answer::envelope(kSuccess, "", dumped(list));
+    return list;
 }
 
 Answer SandboxFreeCards::detail(const ReceivedRequest& request, const std::string& email)
@@ -297,17 +306,7 @@ bool SandboxFreeCards::setParticipations(const std::string& email, const std::st
 
 std::string SandboxFreeCards::participations(const std::string& email)
 {
-    Statement rows(state_.store.handle(),
-                   std::string("SELECT ") + kColumns +
-                       " FROM free_card_participations WHERE account = ? ORDER BY create_time DESC, id DESC",
-                   {state_.accountId(email)});
-    auto list = nlohmann::json::array();
-    while (rows.step() == SQLITE_ROW) {
-        auto record = recordOf(rows);
-        record["categoryId"] = rows.integer(2);
-        list.push_back(std::move(record));
-    }
-    return dumped(list);
+    return dumped(listOf(state_.accountId(email), false, true));
 }
 
 std::string SandboxFreeCards::expire(const std::string& email, const std::string& category)

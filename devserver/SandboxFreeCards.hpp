@@ -27,6 +27,8 @@
 // "categoryId".
 #include "devserver/BehaviourTable.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -52,6 +54,9 @@ public:
 
 private:
     Answer records(const std::string& email, bool runningOnly);
+    // The account's participations as stored, newest first, as records: `runningOnly` keeps the
+    // running ones, `withCategory` adds each one's "categoryId".
+    nlohmann::json listOf(std::int64_t account, bool runningOnly, bool withCategory);
     Answer detail(const ReceivedRequest& request, const std::string& email);
     Answer join(const ReceivedRequest& request, const std::string& email);
     // Writes the account's running participations that have ended as "EXPIRED".

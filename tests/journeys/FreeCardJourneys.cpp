@@ -24,11 +24,6 @@ namespace {
 
 class FreeCardJourney : public AccountJourney {
 protected:
-    static std::shared_ptr<UINavigationController> cardTab()
-    {
-        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(UIApplication::shared().keyWindow()->rootViewController());
-        return tabBar ? std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(0)) : nullptr;
-    }
     // "<id> <status>" of each participation, in the order given.
     static std::vector<std::string> rows(const std::vector<CardFreeActivityOngoingModel>& participations)
     {
