@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
+#include <optional>
 #include <variant>
 #include <vector>
-#include <cmath>
-#include <optional>
 
 namespace devserver {
 
@@ -93,6 +93,11 @@ nlohmann::json termsOf(const Activity& activity)
             {"requiredAmount", activity.requiredAmount},
             {"timeLimit", activity.timeLimit}};
 }
+
+// A participation's row: the account, then the values of kSeedKeys' order.
+constexpr const char* kInsert = "INSERT INTO free_card_participations (account, category_id, card_id, card_number, "
+                                "create_time, time_limit, recharged_amount, required_amount, status, update_time) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // The columns a participation is read with, in the order recordOf takes them.
 constexpr const char* kColumns = "id, account, category_id, card_id, card_number, create_time, time_limit, "
@@ -270,11 +275,9 @@ Answer SandboxFreeCards::join(const ReceivedRequest& request, const std::string&
         return Answer::envelope(kSuccess);
     }
     const std::int64_t at = now();
-    Statement(state_.store.handle(),
-              "INSERT INTO free_card_participations (account, category_id, card_id, card_number, create_time, "
-              "time_limit, recharged_amount, required_amount, status, update_time) "
-              "VALUES (?, ?, 0, '', ?, ?, '0', ?, 'ONGOING', ?)",
-              {account, *categoryId, at, activity->timeLimit, std::string(activity->requiredAmount), at})
+    Statement(state_.store.handle(), kInsert,
+              {account, *categoryId, std::int64_t{0}, std::string(), at, activity->timeLimit, std::string("0"),
+               std::string(activity->requiredAmount), std::string("ONGOING"), at})
         .run();
     return Answer::envelope(kSuccess);
 }
@@ -294,12 +297,7 @@ bool SandboxFreeCards::setParticipations(const std::string& email, const std::st
             return false;
         }
         values->insert(values->begin(), account);
-        Statement(state_.store.handle(),
-                  "INSERT INTO free_card_participations (account, category_id, card_id, card_number, create_time, "
-                  "time_limit, recharged_amount, required_amount, status, update_time) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  *values)
-            .run();
+        Statement(state_.store.handle(), kInsert, *values).run();
     }
     return transaction.commit();
 }
