@@ -2,6 +2,7 @@
 
 #include "devserver/RequestLog.hpp"
 #include "devserver/SandboxDeposits.hpp"
+#include "devserver/SandboxFreeCards.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/Statement.hpp"
@@ -46,8 +47,9 @@ std::string restAfter(const std::string& line, std::size_t skip)
 
 } // namespace
 
-SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits)
-    : state_(state), identity_(identity), deposits_(deposits)
+SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits,
+                                 SandboxFreeCards& freeCards)
+    : state_(state), identity_(identity), deposits_(deposits), freeCards_(freeCards)
 {
     commands_ = {
         {"help", "", 0, [this](const auto&, const auto&) { return help(); }},
@@ -58,6 +60,8 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity,
         {"deposit", "ADDRESS AMOUNT", 2, [this](const auto& words, const auto&) { return deposit(words[1], words[2]); }},
         {"deposit-to", "EMAIL NETWORK AMOUNT", 3,
          [this](const auto& words, const auto&) { return depositTo(words[1], words[2], words[3]); }},
+        {"expire", "EMAIL CATEGORY", 2,
+         [this](const auto& words, const auto&) { return freeCards_.expire(words[1], words[2]); }},
     };
 }
 

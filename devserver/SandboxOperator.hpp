@@ -13,6 +13,7 @@
 //   deposit-to EMAIL NETWORK AMOUNT
 //                          the same at the account's own address on the network (TRC20, ERC20,
 //                          BEP20), for an operator who knows the person, not the address
+//   expire EMAIL CATEGORY  the account's running free-card participation of that category ends
 //
 // Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
 // answered with their control characters escaped, so an answer stays one line.
@@ -25,10 +26,12 @@ namespace devserver {
 struct SandboxState;
 class SandboxIdentity;
 class SandboxDeposits;
+class SandboxFreeCards;
 
 class SandboxOperator {
 public:
-    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits);
+    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits,
+                    SandboxFreeCards& freeCards);
 
     // The answer to one command line; "" for a blank line.
     std::string run(const std::string& line);
@@ -50,6 +53,7 @@ private:
     SandboxState& state_;
     SandboxIdentity& identity_;
     SandboxDeposits& deposits_;
+    SandboxFreeCards& freeCards_;
     std::vector<Command> commands_;
 };
 

@@ -4,8 +4,11 @@
 // signing in, and a visit to every tab.
 #include "tests/journeys/AppJourney.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class UINavigationController;
 
 class AccountJourney : public AppJourney {
 protected:
@@ -33,6 +36,8 @@ protected:
     void fillAddressForm(const std::string& firstName);
     // The keyboard put away, when its bar shows.
     void doneTyping();
+    // The card tab's navigation stack in the signed-in tab bar; nullptr before sign-in.
+    static std::shared_ptr<UINavigationController> cardTab();
     // The requests the peer received at that path, oldest first.
     std::vector<ReceivedRequest> requestsTo(const std::string& path) const;
 };
