@@ -318,7 +318,16 @@ StepResult JourneyRunner::tapImage(const std::string& nameOrIdentifier)
 
 StepResult JourneyRunner::type(const std::string& text, const std::string& placeholderOrLabel)
 {
-    return act("type into " + placeholderOrLabel, [&] {
+    return inField("type into ", placeholderOrLabel, [&](UITextField& field) {
+        field.typeFromKeyboard(text); // the keyboard's road: the field's filter applies
+        return StepResult::done();
+    });
+}
+
+StepResult JourneyRunner::inField(const std::string& step, const std::string& placeholderOrLabel,
+                                  const std::function<StepResult(UITextField&)>& edit)
+{
+    return act(step + placeholderOrLabel, [&] {
         auto field = this->field(placeholderOrLabel);
         if (!field) {
             return missing("field with placeholder or label", placeholderOrLabel);
@@ -326,21 +335,13 @@ StepResult JourneyRunner::type(const std::string& text, const std::string& place
         if (auto focused = focus(field, placeholderOrLabel); !focused) {
             return focused;
         }
-        field->typeFromKeyboard(text); // the keyboard's road: the field's filter applies
-        return StepResult::done();
+        return edit(*field);
     });
 }
 
 StepResult JourneyRunner::paste(const std::string& placeholderOrLabel)
 {
-    return act("paste into " + placeholderOrLabel, [&] {
-        auto field = this->field(placeholderOrLabel);
-        if (!field) {
-            return missing("field with placeholder or label", placeholderOrLabel);
-        }
-        if (auto focused = focus(field, placeholderOrLabel); !focused) {
-            return focused;
-        }
+    return inField("paste into ", placeholderOrLabel, [&](UITextField&) {
         if (!desktop_commands::paste(window())) {
             return StepResult::failed() << "nothing to paste: the pasteboard holds no text";
         }
@@ -413,18 +414,11 @@ StepResult JourneyRunner::pressDelete(int times)
 
 StepResult JourneyRunner::clear(const std::string& placeholderOrLabel)
 {
-    return act("clear " + placeholderOrLabel, [&] {
-        auto found = field(placeholderOrLabel);
-        if (!found) {
-            return missing("field with placeholder or label", placeholderOrLabel);
-        }
-        if (auto focused = focus(found, placeholderOrLabel); !focused) {
-            return focused;
-        }
-        while (found->hasText() && found->isFirstResponder()) {
-            const auto before = found->text();
-            found->deleteBackwardFromKeyboard();
-            if (found->text() == before) {
+    return inField("clear ", placeholderOrLabel, [](UITextField& found) {
+        while (found.hasText() && found.isFirstResponder()) {
+            const auto before = found.text();
+            found.deleteBackwardFromKeyboard();
+            if (found.text() == before) {
                 break; // the field refuses the deletion
             }
         }

@@ -142,6 +142,10 @@ private:
     // A tap at the centre of the view, unless something else covers that point.
     StepResult tapOn(const std::shared_ptr<UIView>& target, const std::string& what);
     StepResult focus(const std::shared_ptr<class UITextField>& field, const std::string& placeholderOrLabel);
+    // A step on the field found as type() finds it, focused first as a tap would: `step` and
+    // the placeholder name it; `edit` does the rest.
+    StepResult inField(const std::string& step, const std::string& placeholderOrLabel,
+                       const std::function<StepResult(class UITextField&)>& edit);
     std::shared_ptr<class UITextField> field(const std::string& placeholderOrLabel) const;
     std::shared_ptr<UIView> viewShowing(const std::string& text) const;
     std::shared_ptr<class UIScrollView> listFor(const std::string& text) const;

@@ -21,6 +21,23 @@ void AccountJourney::askForCode(const std::string& email, const std::string& pas
     ASSERT_TRUE(journey->shows("Verfiy")) << journey->describe();
 }
 
+void AccountJourney::signUpWithInvitation(const std::string& email, const std::string& password,
+                                          const std::string& inviteCode)
+{
+    ASSERT_TRUE(journey->tap("Create an account"));
+    ASSERT_TRUE(journey->type(email, "Email address"));
+    ASSERT_TRUE(journey->type(password, "Password"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("Have a invitation code"));
+    ASSERT_TRUE(journey->type(inviteCode, "Invitation Code"));
+    ASSERT_TRUE(journey->tap("Continue")) << "the sheet's";
+    ASSERT_TRUE(journey->tap("Continue")) << "the form's";
+    ASSERT_TRUE(journey->tap("Accept"));
+    ASSERT_TRUE(journey->typeIntoFocus(code(email)));
+    ASSERT_TRUE(journey->tap("Verfiy"));
+    ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
+}
+
 std::string AccountJourney::code(const std::string& email)
 {
     return server->sandbox().lastCode(email);

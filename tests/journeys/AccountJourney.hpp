@@ -15,6 +15,9 @@ protected:
     // From the welcome page, the sign-up form filled in and sent: the code page, with the code
     // on its way.
     void askForCode(const std::string& email, const std::string& password);
+    // From the welcome page, signed up with an inviter's invitation code and the e-mail code: the
+    // tab bar.
+    void signUpWithInvitation(const std::string& email, const std::string& password, const std::string& inviteCode);
     // The last e-mail code the peer made for `email`.
     std::string code(const std::string& email);
     // On the sign-in page: the address (anything it offers cleared first) and the password.

@@ -48,6 +48,16 @@ protected:
         EXPECT_EQ(sandbox().conservationProblems(), std::vector<std::string>{}) << "after " << step;
     }
 
+    // From the profile tab: the settings, the language row, the language and its save button
+    // (each titled in the language of the moment), and back to the rebuilt profile tab.
+    void chooseLanguage(const std::string& row, const std::string& language, const std::string& save)
+    {
+        ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
+        ASSERT_TRUE(journey->tap(row));
+        ASSERT_TRUE(journey->tap(language));
+        ASSERT_TRUE(journey->tap(save));
+        ASSERT_TRUE(journey->back());
+    }
     // Me, then logOut().
     void signOut()
     {
@@ -286,18 +296,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     EXPECT_TRUE(journey->shows(inviteCode)) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(pictureOf("the invitation code"));
     ASSERT_NO_FATAL_FAILURE(signOut());
-    ASSERT_TRUE(journey->tap("Create an account"));
-    ASSERT_TRUE(journey->type(kFriend, "Email address"));
-    ASSERT_TRUE(journey->type("Friend#2024", "Password"));
-    ASSERT_TRUE(journey->tap("Done"));
-    ASSERT_TRUE(journey->tap("Have a invitation code"));
-    ASSERT_TRUE(journey->type(inviteCode, "Invitation Code"));
-    ASSERT_TRUE(journey->tap("Continue")) << "the sheet's";
-    ASSERT_TRUE(journey->tap("Continue")) << "the form's";
-    ASSERT_TRUE(journey->tap("Accept"));
-    ASSERT_TRUE(journey->typeIntoFocus(code(kFriend)));
-    ASSERT_TRUE(journey->tap("Verfiy"));
-    ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(signUpWithInvitation(kFriend, "Friend#2024", inviteCode));
     ASSERT_NO_FATAL_FAILURE(pictureOf("the friend signed up"));
     ASSERT_NO_FATAL_FAILURE(signOut());
     ASSERT_TRUE(journey->tap("Get Started"));
@@ -317,11 +316,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
     EXPECT_TRUE(journey->shows("Annie")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(pictureOf("the new nickname"));
-    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
-    ASSERT_TRUE(journey->tap("Language"));
-    ASSERT_TRUE(journey->tap("简体中文"));
-    ASSERT_TRUE(journey->tap("Save"));
-    ASSERT_TRUE(journey->back());
+    ASSERT_NO_FATAL_FAILURE(chooseLanguage("Language", "简体中文", "Save"));
     EXPECT_TRUE(journey->shows("钱包")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(pictureOf("the profile in Chinese"));
     ASSERT_TRUE(journey->tap("钱包"));
@@ -331,11 +326,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     // The rebuilt tab bar's profile tab lost its title when the language screen cleared the
     // screen's title: its icon.
     ASSERT_TRUE(journey->tapImage("icon_tabbar_profile"));
-    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
-    ASSERT_TRUE(journey->tap("语言"));
-    ASSERT_TRUE(journey->tap("English"));
-    ASSERT_TRUE(journey->tap("保存"));
-    ASSERT_TRUE(journey->back());
+    ASSERT_NO_FATAL_FAILURE(chooseLanguage("语言", "English", "保存"));
     EXPECT_TRUE(journey->shows("Wallet")) << journey->describe();
     EXPECT_EQ(Localized::manager().currentLanguage(), "en");
     ASSERT_NO_FATAL_FAILURE(pictureOf("the profile in English again"));

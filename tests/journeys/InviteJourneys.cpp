@@ -53,18 +53,7 @@ TEST_F(InviteJourney, ANewAccountSignsUpWithTheDemoCodeAndTheDemoAccountSeesIt)
     const std::int64_t before = statistics()["inviteCount"];
 
     // 1. A new account signs up with the demo account's code.
-    ASSERT_TRUE(journey->tap("Create an account"));
-    ASSERT_TRUE(journey->type(kFriend, "Email address"));
-    ASSERT_TRUE(journey->type("Friend#2024", "Password"));
-    ASSERT_TRUE(journey->tap("Done"));
-    ASSERT_TRUE(journey->tap("Have a invitation code"));
-    ASSERT_TRUE(journey->type(code, "Invitation Code"));
-    ASSERT_TRUE(journey->tap("Continue")) << "the sheet's";
-    ASSERT_TRUE(journey->tap("Continue")) << "the form's";
-    ASSERT_TRUE(journey->tap("Accept"));
-    ASSERT_TRUE(journey->typeIntoFocus(AccountJourney::code(kFriend)));
-    ASSERT_TRUE(journey->tap("Verfiy"));
-    ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(signUpWithInvitation(kFriend, "Friend#2024", code));
 
     // 2. Out through the app's sign-in link, and in as the demo account.
     Router::router(routerLink(RouterType::login));
