@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <map>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -195,7 +194,8 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the application"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("card applied for"));
 
-    // 7-8. The operator issues and delivers it; it is signed for and activated.
+    // 7-8. Issued, delivered and activated: seeded on the peer (the card's status, and below its
+    // data), then the app opened again.
     {
         auto cards = nlohmann::json::parse(sandbox().cards(kPerson));
         cards[0]["status"] = "ACTIVE";
@@ -214,7 +214,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the top-up"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("card topped up"));
 
-    // 10. The card's data behind the e-mail code.
+    // 10. The card's data behind the e-mail code (the data seeded as its issue would make it).
     const std::int64_t cardId = nlohmann::json::parse(sandbox().cards(kPerson))[0]["cardId"];
     ASSERT_TRUE(sandbox().setCardData(kPerson, cardId, R"({"cardHolder":"ANN LEE","cardNumber":"5236480012340001","cardCvv":"123","expireMonth":"12","expireYear":"2029","decimalPlaces":2})"));
     ASSERT_TRUE(journey->tap("CVV"));
