@@ -90,12 +90,15 @@ TEST_F(CardApplicationJourney, ANewAccountAppliesForItsFirstCardFromTheProductPa
     const auto offered = products();
     ASSERT_EQ(offered.size(), 3u);
 
-    // 1: signed up; the peer gives the account a default USDT asset.
+    // 1: signed up (the account's wallet opens empty); 40 USDT put in its default asset, which the
+    // wallet tab then shows.
     askForCode(email, "Secret#2024");
     ASSERT_TRUE(journey->typeIntoFocus(code(email)));
     ASSERT_TRUE(journey->tap("Verfiy"));
     ASSERT_TRUE(server->sandbox().setAssets(email, R"([{"assetId":1,"balance":"40","currency":"USDT","decimalPlaces":2,)"
                                                    R"("defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+    ASSERT_TRUE(journey->tap("Wallet"));
+    ASSERT_TRUE(journey->tap("Card"));
 
     // 2: the card tab is the product page.
     auto offer = std::dynamic_pointer_cast<ApplyCardViewController>(cardTab()->viewControllers().front());
