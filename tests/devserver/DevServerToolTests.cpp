@@ -4,6 +4,7 @@
 #include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 
@@ -155,7 +156,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         std::string line, answer;
     };
     const Case cases[] = {
-        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON"},
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | issue EMAIL | deliver EMAIL"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -182,6 +183,37 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(database.string() + suffix);
+    }
+}
+
+// The operator moves a card along its life through standard input: made, then arrived.
+TEST_F(DevServerTool, TheOperatorIssuesAndDeliversTheNewestCard)
+{
+    const auto database = std::filesystem::temp_directory_path() / ("vorlix-card-life-" + std::to_string(::getpid()) + ".sqlite");
+    {
+        devserver::Sandbox seed(database.string());
+        ASSERT_TRUE(seed.setCards("ann@example.com", R"([{"cardId":3,"cardAssetId":3,"status":"PENDING_ISSUE"}])"));
+    }
+    Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.readLine().rfind("listening on 127.0.0.1:", 0), 0u);
+    for (const auto& [line, answer] : {std::pair{"deliver ann@example.com", "error: no card of ann@example.com is on its way"},
+                                       std::pair{"issue ann@example.com",
+                                                 "issued card 3 of ann@example.com (ending 0033): PENDING_DELIVERY"},
+                                       std::pair{"deliver ann@example.com", "delivered card 3 of ann@example.com: ARRIVED"}}) {
+        ASSERT_TRUE(child.writeInput(std::string(line) + "\n"));
+        EXPECT_EQ(child.readLine(), answer) << line;
+    }
+    child.closeInput();
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+
+    devserver::Sandbox after(database.string());
+    const auto card = nlohmann::json::parse(after.cards("ann@example.com")).at(0);
+    EXPECT_EQ(card["status"], "ARRIVED");
+    EXPECT_EQ(card["cardNumber"].get<std::string>().size(), 16u);
+    EXPECT_FALSE(after.cardData("ann@example.com", 3).empty()) << "its card data, for the card-data page";
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }
