@@ -9,9 +9,11 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace devserver {
 

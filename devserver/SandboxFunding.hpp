@@ -11,9 +11,9 @@
 // transaction. Deposits take ACTIVE and PENDING_ACTIVATION cards, withdrawals ACTIVE ones.
 //
 // Refused with an error envelope and a message, nothing moved: a card that is not the account's
-// or in a status above that does not allow it, an asset the account does not hold (401); an amount that is no decimal above
-// zero, or finer than the paying balance keeps (401); no rate between the two currencies (401);
-// an amount above the paying balance (803, "Insufficient balance").
+// or in a status the call does not take, an asset the account does not hold (401); an amount
+// that is no decimal above zero, or finer than the paying balance keeps (401); no rate between
+// the two currencies (401); an amount above the paying balance (803, "Insufficient balance").
 //
 // The debit is the amount as sent; the credit is the amount times the rate of the currency
 // rates (none needed within one currency), rounded half away from zero to the receiving
