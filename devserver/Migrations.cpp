@@ -221,6 +221,16 @@ ALTER TABLE accounts ADD COLUMN mobile TEXT;
 ALTER TABLE accounts ADD COLUMN profile_photo TEXT;
 ALTER TABLE accounts ADD COLUMN locale TEXT;
 )"},
+        // Each account's own USDT deposit address on each network, made when it first asks
+        // (SandboxDeposits.hpp).
+        {21, R"(
+CREATE TABLE deposit_addresses (
+  address TEXT PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  network TEXT NOT NULL,
+  UNIQUE (account, network)
+);
+)"},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "devserver/CardLife.hpp"
 #include "devserver/RequestLog.hpp"
+#include "devserver/SandboxDeposits.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/Statement.hpp"
@@ -45,7 +46,8 @@ std::string restAfter(const std::string& line, std::size_t skip)
 
 } // namespace
 
-SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity) : state_(state), identity_(identity)
+SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits)
+    : state_(state), identity_(identity), deposits_(deposits)
 {
     commands_ = {
         {"help", "", 0, [this](const auto&, const auto&) { return help(); }},
@@ -55,6 +57,7 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity)
          [this](const auto& words, const auto& rest) { return review(words[1], false, rest); }},
         {"issue", "EMAIL", 1, [this](const auto& words, const auto&) { return issueCard(state_, words[1]); }},
         {"deliver", "EMAIL", 1, [this](const auto& words, const auto&) { return deliverCard(state_, words[1]); }},
+        {"deposit", "ADDRESS AMOUNT", 2, [this](const auto& words, const auto&) { return deposit(words[1], words[2]); }},
     };
 }
 
@@ -111,6 +114,16 @@ std::string SandboxOperator::review(const std::string& email, bool approve, cons
     identity_.setIdentityStatus(email, approve ? "APPROVED" : "REJECTED", reason);
     return approve ? "approved the identity check of " + shown
                    : "rejected the identity check of " + shown + ": " + escapedForLog(reason);
+}
+
+std::string SandboxOperator::deposit(const std::string& address, const std::string& amount)
+{
+    const DepositArrival arrival = deposits_.depositArrived(address, amount);
+    if (!arrival.arrived) {
+        return kError + escapedForLog(arrival.reason);
+    }
+    return escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " + escapedForLog(arrival.email) +
+           "; its USDT balance is " + arrival.balance;
 }
 
 } // namespace devserver

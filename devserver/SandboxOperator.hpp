@@ -9,6 +9,9 @@
 //   reject EMAIL REASON    it is rejected, with the reason (the rest of the line) the app shows
 //   issue EMAIL            the account's newest card waiting to be made is made (CardLife.hpp)
 //   deliver EMAIL          the account's newest card on its way has arrived (CardLife.hpp)
+//   deposit ADDRESS AMOUNT a USDT deposit of AMOUNT arrives at the deposit address
+//                          (SandboxDeposits::depositArrived), answered with the account, the
+//                          network and the USDT balance after
 //
 // Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
 // answered with their control characters escaped, so an answer stays one line.
@@ -20,10 +23,11 @@ namespace devserver {
 
 struct SandboxState;
 class SandboxIdentity;
+class SandboxDeposits;
 
 class SandboxOperator {
 public:
-    SandboxOperator(SandboxState& state, SandboxIdentity& identity);
+    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits);
 
     // The answer to one command line; "" for a blank line.
     std::string run(const std::string& line);
@@ -39,9 +43,11 @@ private:
     std::string help() const;
     std::string accounts();
     std::string review(const std::string& email, bool approve, const std::string& reason);
+    std::string deposit(const std::string& address, const std::string& amount);
 
     SandboxState& state_;
     SandboxIdentity& identity_;
+    SandboxDeposits& deposits_;
     std::vector<Command> commands_;
 };
 

@@ -47,6 +47,7 @@
 #include "examples/app-gallery/ReceiveCodePages.hpp"
 #include "examples/app-gallery/CardPhonePages.hpp"
 #include "examples/app-gallery/ExchangePages.hpp"
+#include "examples/app-gallery/CryptoDepositPages.hpp"
 #include "examples/app-gallery/CryptoWithdrawPages.hpp"
 #include "examples/app-gallery/ScannerPages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
@@ -550,6 +551,7 @@ int main(int argc, char** argv)
     written = writeCardPhonePages(folder, writeScreen) && written;
     written = writeScannerPages(folder, writeScreen) && written;
     written = writeCryptoWithdrawPages(folder, writeScreen) && written;
+    written = writeCryptoDepositPages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     written = writeWalletDetailPages(folder, writeScreen) && written;
     written = writeProfilePages(folder, writeScreen) && written;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -143,11 +144,14 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
 {
     const auto database = std::filesystem::temp_directory_path() / ("vorlix-operator-" + std::to_string(::getpid()) + ".sqlite");
+    std::string cyAddress; // Cy's ERC20 deposit address
     {
         devserver::Sandbox seed(database.string());
         seed.setIdentityStatus("ann@example.com", "PENDING_REVIEW", "");
         seed.setIdentityStatus("bob@example.com", "PENDING_REVIEW", "");
         seed.addAccount("cy@example.com", "pw");
+        ASSERT_TRUE(seed.setAssets("cy@example.com", R"([{"assetId":1,"currency":"USDT","decimalPlaces":6,"balance":"2.5"}])"));
+        cyAddress = nlohmann::json::parse(seed.depositAddresses("cy@example.com"))[1]["address"];
     }
     Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
     ASSERT_TRUE(child.started());
@@ -156,7 +160,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         std::string line, answer;
     };
     const Case cases[] = {
-        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | issue EMAIL | deliver EMAIL"},
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | issue EMAIL | deliver EMAIL | "
+                 "deposit ADDRESS AMOUNT"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -166,6 +171,11 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         {"approve nobody@example.com", "error: no account nobody@example.com"},
         {"reject bob@example.com", "error: usage: reject EMAIL REASON"},
         {"reject  bob@example.com   The photo is blurred ", "rejected the identity check of bob@example.com: The photo is blurred"},
+        {"deposit " + cyAddress + " 15", "15 USDT arrived over ERC20 for cy@example.com; its USDT balance is 17.5"},
+        {"deposit " + cyAddress + " 0", "error: the amount must be a number above zero"},
+        {"deposit " + cyAddress + " 0.0000001", "error: the amount has more decimal places than the USDT asset keeps"},
+        {"deposit TNoSuchAddress 15", "error: no deposit address TNoSuchAddress"},
+        {"deposit " + cyAddress, "error: usage: deposit ADDRESS AMOUNT"},
         {"refund everyone", "error: no command \"refund\"; \"help\" lists them"},
         {std::string(5000, 'x'), "error: the line is longer than 4096 bytes; nothing changed"},
     };
@@ -183,6 +193,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
+    EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "17.5") << "one deposit, the refused ones changed nothing";
+    EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }

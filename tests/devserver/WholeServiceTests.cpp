@@ -16,8 +16,7 @@ TEST(WholeService, EveryEndpointOfTheApiHasABehaviour)
 {
     // Built side by side at the moment; this list goes once they have landed.
     const std::set<std::string> underWay = {"/activity/cardFree/detail", "/activity/cardFree/join",
-                                            "/activity/cardFree/ongoing", "/activity/cardFree/records",
-                                            "/crypto/usdt/depositInfo"};
+                                            "/activity/cardFree/ongoing", "/activity/cardFree/records"};
     Sandbox sandbox;
     const std::string token = sandbox.issueToken("ann@example.com");
     for (const ApiRoute& route : apiRoutes()) {
