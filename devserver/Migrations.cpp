@@ -231,6 +231,20 @@ CREATE TABLE deposit_addresses (
   UNIQUE (account, network)
 );
 )"},
+        // Each account's free-card participations: the category, the start and the time allowed,
+        // the amounts and the status (SandboxFreeCards.hpp).
+        {22, R"(
+CREATE TABLE free_card_participations (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  category_id INTEGER NOT NULL,
+  card_id INTEGER NOT NULL DEFAULT 0, card_number TEXT NOT NULL DEFAULT '',
+  create_time INTEGER NOT NULL, time_limit INTEGER NOT NULL,
+  recharged_amount TEXT NOT NULL, required_amount TEXT NOT NULL,
+  status TEXT NOT NULL, update_time INTEGER NOT NULL
+);
+CREATE INDEX free_card_participations_by_account ON free_card_participations(account, category_id);
+)"},
     };
     return list;
 }

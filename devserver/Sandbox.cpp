@@ -8,6 +8,7 @@
 #include "devserver/SandboxCardPhone.hpp"
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
+#include "devserver/SandboxFreeCards.hpp"
 #include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxCryptoWithdraws.hpp"
@@ -48,8 +49,9 @@ Sandbox::Sandbox(const std::string& databasePath)
       cardApplications_(std::make_unique<SandboxCardApplications>(*state_, table_)),
       cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
+      freeCards_(std::make_unique<SandboxFreeCards>(*state_, table_)),
       deposits_(std::make_unique<SandboxDeposits>(*state_, table_)),
-      operator_(std::make_unique<SandboxOperator>(*state_, *identity_, *deposits_)),
+      operator_(std::make_unique<SandboxOperator>(*state_, *identity_, *deposits_, *freeCards_)),
       exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
       cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
 {
@@ -295,6 +297,18 @@ std::string Sandbox::cardApplications(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return cardApplications_->cardApplications(email);
+}
+
+bool Sandbox::setFreeCardParticipations(const std::string& email, const std::string& participationsJson)
+{
+    std::lock_guard lock(mutex_);
+    return freeCards_->setParticipations(email, participationsJson);
+}
+
+std::string Sandbox::freeCardParticipations(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return freeCards_->participations(email);
 }
 
 std::string Sandbox::identityStatus(const std::string& email)

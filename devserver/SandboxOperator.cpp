@@ -3,6 +3,7 @@
 #include "devserver/CardLife.hpp"
 #include "devserver/RequestLog.hpp"
 #include "devserver/SandboxDeposits.hpp"
+#include "devserver/SandboxFreeCards.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/Statement.hpp"
@@ -46,8 +47,9 @@ std::string restAfter(const std::string& line, std::size_t skip)
 
 } // namespace
 
-SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits)
-    : state_(state), identity_(identity), deposits_(deposits)
+SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits,
+                                 SandboxFreeCards& freeCards)
+    : state_(state), identity_(identity), deposits_(deposits), freeCards_(freeCards)
 {
     commands_ = {
         {"help", "", 0, [this](const auto&, const auto&) { return help(); }},
@@ -58,6 +60,8 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity,
         {"issue", "EMAIL", 1, [this](const auto& words, const auto&) { return issueCard(state_, words[1]); }},
         {"deliver", "EMAIL", 1, [this](const auto& words, const auto&) { return deliverCard(state_, words[1]); }},
         {"deposit", "ADDRESS AMOUNT", 2, [this](const auto& words, const auto&) { return deposit(words[1], words[2]); }},
+        {"expire", "EMAIL CATEGORY", 2,
+         [this](const auto& words, const auto&) { return freeCards_.expire(words[1], words[2]); }},
     };
 }
 

@@ -12,6 +12,7 @@
 //   deposit ADDRESS AMOUNT a USDT deposit of AMOUNT arrives at the deposit address
 //                          (SandboxDeposits::depositArrived), answered with the account, the
 //                          network and the USDT balance after
+//   expire EMAIL CATEGORY  the account's running free-card participation of that category ends
 //
 // Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
 // answered with their control characters escaped, so an answer stays one line.
@@ -24,10 +25,12 @@ namespace devserver {
 struct SandboxState;
 class SandboxIdentity;
 class SandboxDeposits;
+class SandboxFreeCards;
 
 class SandboxOperator {
 public:
-    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits);
+    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits,
+                    SandboxFreeCards& freeCards);
 
     // The answer to one command line; "" for a blank line.
     std::string run(const std::string& line);
@@ -48,6 +51,7 @@ private:
     SandboxState& state_;
     SandboxIdentity& identity_;
     SandboxDeposits& deposits_;
+    SandboxFreeCards& freeCards_;
     std::vector<Command> commands_;
 };
 

@@ -152,6 +152,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         seed.addAccount("cy@example.com", "pw");
         ASSERT_TRUE(seed.setAssets("cy@example.com", R"([{"assetId":1,"currency":"USDT","decimalPlaces":6,"balance":"2.5"}])"));
         cyAddress = nlohmann::json::parse(seed.depositAddresses("cy@example.com"))[1]["address"];
+        ASSERT_TRUE(seed.setFreeCardParticipations(
+            "ann@example.com", R"([{"categoryId":2,"status":"ONGOING","createTime":"1767225600000","timeLimit":86400}])"));
     }
     Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
     ASSERT_TRUE(child.started());
@@ -161,7 +163,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     };
     const Case cases[] = {
         {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | issue EMAIL | deliver EMAIL | "
-                 "deposit ADDRESS AMOUNT"},
+                 "deposit ADDRESS AMOUNT | expire EMAIL CATEGORY"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -176,6 +178,11 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         {"deposit " + cyAddress + " 0.0000001", "error: the amount has more decimal places than the USDT asset keeps"},
         {"deposit TNoSuchAddress 15", "error: no deposit address TNoSuchAddress"},
         {"deposit " + cyAddress, "error: usage: deposit ADDRESS AMOUNT"},
+        {"expire ann@example.com 2", "expired participation 1 of ann@example.com (category 2)"},
+        {"expire ann@example.com 2", "error: ann@example.com has no running participation of category 2"},
+        {"expire ann@example.com two", "error: the category is a whole number, not two"},
+        {"expire ann@example.com", "error: usage: expire EMAIL CATEGORY"},
+        {"expire nobody@example.com 2", "error: no account nobody@example.com"},
         {"refund everyone", "error: no command \"refund\"; \"help\" lists them"},
         {std::string(5000, 'x'), "error: the line is longer than 4096 bytes; nothing changed"},
     };
@@ -195,6 +202,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
     EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "17.5") << "one deposit, the refused ones changed nothing";
     EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
+    EXPECT_NE(after.freeCardParticipations("ann@example.com").find(R"("status":"EXPIRED")"), std::string::npos);
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }

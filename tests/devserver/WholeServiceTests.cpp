@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace devserver {
@@ -14,14 +13,10 @@ namespace {
 
 TEST(WholeService, EveryEndpointOfTheApiHasABehaviour)
 {
-    // Built side by side at the moment; this list goes once they have landed.
-    const std::set<std::string> underWay = {"/activity/cardFree/detail", "/activity/cardFree/join",
-                                            "/activity/cardFree/ongoing", "/activity/cardFree/records"};
     Sandbox sandbox;
     const std::string token = sandbox.issueToken("ann@example.com");
     for (const ApiRoute& route : apiRoutes()) {
         const std::string path(route.path);
-        if (underWay.count(path)) continue;
         const auto envelope = callSandbox(sandbox, std::string(route.method), path, token);
         EXPECT_TRUE(envelope.is_object() && envelope.contains("code")) << route.method << " " << path;
     }
