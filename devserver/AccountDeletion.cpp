@@ -43,4 +43,14 @@ bool deleteAccount(Store& store, std::int64_t account, const std::string& email)
     return done && transaction.commit();
 }
 
+std::vector<std::string> uploadedPictures(Store& store, std::int64_t account)
+{
+    std::vector<std::string> paths;
+    Statement rows(store.handle(), "SELECT path FROM uploads WHERE account = ?", {account});
+    while (rows.step() == SQLITE_ROW) {
+        paths.push_back(rows.text(0));
+    }
+    return paths;
+}
+
 } // namespace devserver

@@ -7,6 +7,7 @@
 // "account" (the account's number), as cards and assets do.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -14,5 +15,9 @@ class Store;
 
 // Whether everything went; nothing changed when not.
 bool deleteAccount(Store& store, std::int64_t account, const std::string& email);
+
+// The paths of the pictures the account uploaded ("/files/uploads/..."): read before the
+// deletion, so that their files can go with the account once it has gone.
+std::vector<std::string> uploadedPictures(Store& store, std::int64_t account);
 
 } // namespace devserver

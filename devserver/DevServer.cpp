@@ -47,7 +47,8 @@ struct DevServer::Impl {
           pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
                                      {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
     {
-        sandbox.setPictureStore([this](const std::string& bytes) { return pictures.storeUpload(bytes); });
+        sandbox.setPictureStore([this](const std::string& bytes) { return pictures.storeUpload(bytes); },
+                                [this](const std::string& path) { pictures.removeUpload(path); });
     }
 
     Options options;

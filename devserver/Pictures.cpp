@@ -169,6 +169,21 @@ std::optional<std::string> Pictures::storeUpload(const std::string& bytes)
     return std::string(kPrefix) + std::string(kUploads) + name;
 }
 
+void Pictures::removeUpload(const std::string& path)
+{
+    const std::string uploads = std::string(kPrefix) + std::string(kUploads);
+    if (!startsWith(path, uploads)) return;
+    const std::string name = path.substr(uploads.size());
+    if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') return;
+    std::lock_guard lock(mutex_);
+    if (folder_.empty()) {
+        uploads_.erase(name);
+    } else {
+        std::error_code ignored;
+        fs::remove(folder_ / kUploads / name, ignored);
+    }
+}
+
 fs::path picturesFolderBeside(const std::string& databasePath)
 {
     if (databasePath.empty()) return {};

@@ -39,6 +39,8 @@ public:
     // ("/files/uploads/<name>"), or nullopt when the bytes are neither JPEG nor PNG or cannot be
     // written.
     std::optional<std::string> storeUpload(const std::string& bytes);
+    // Forgets an upload by the path storeUpload gave; any other path changes nothing.
+    void removeUpload(const std::string& path);
 
     const std::filesystem::path& folder() const { return folder_; }
 

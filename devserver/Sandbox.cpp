@@ -420,10 +420,12 @@ std::vector<StoredUpload> Sandbox::uploads(const std::string& email)
     return common_->uploads(email);
 }
 
-void Sandbox::setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store)
+void Sandbox::setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store,
+                              std::function<void(const std::string& path)> remove)
 {
     std::lock_guard lock(mutex_);
     state_->storePicture = std::move(store);
+    state_->removePicture = std::move(remove);
 }
 
 void Sandbox::setPictureBase(const std::string& baseUrl)

@@ -187,8 +187,10 @@ public:
     // The account's uploaded pictures, oldest first (SandboxCommon.hpp).
     std::vector<StoredUpload> uploads(const std::string& email);
     // Where uploaded pictures' bytes go (the DevServer's Pictures::storeUpload): it keeps them
-    // and gives their path; without it every upload is refused.
-    void setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store);
+    // and gives their path; without it every upload is refused. `remove` forgets one by its path
+    // (Pictures::removeUpload), when its account is deleted.
+    void setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store,
+                         std::function<void(const std::string& path)> remove);
 
     // The address pictures are served at ("http://127.0.0.1:PORT"); the DevServer sets it when
     // it starts listening.

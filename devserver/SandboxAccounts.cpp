@@ -181,8 +181,12 @@ Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::s
         return Answer::envelope(kVerifyCodeError, "verification code error");
     }
     const auto account = state_.accounts.find(email);
+    const auto pictures = account ? uploadedPictures(state_.store, account->id) : std::vector<std::string>{};
     if (!account || !deleteAccount(state_.store, account->id, email)) {
         return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    for (const auto& path : pictures) {
+        if (state_.removePicture) state_.removePicture(path);
     }
     return Answer::envelope(kSuccess);
 }

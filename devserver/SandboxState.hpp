@@ -25,6 +25,9 @@ struct SandboxState {
     // Keeps an uploaded picture's bytes and gives the path it is served at (Pictures::storeUpload);
     // unset until a DevServer serves the pictures.
     std::function<std::optional<std::string>(const std::string& bytes)> storePicture;
+    // Forgets an uploaded picture by the path storePicture gave (Pictures::removeUpload); unset
+    // with it.
+    std::function<void(const std::string& path)> removePicture;
     // Milliseconds since 1970; the system clock unless a test replaces it.
     std::function<std::int64_t()> clock;
     // The currency rates as GET "/currency/allRates" sends them (a JSON array); seeded per run.

@@ -463,11 +463,11 @@ TEST(DevServerUploads, TheSandboxKeepsEachUploadAndServesItBack)
     ASSERT_GT(port, 0);
     const std::string token = server.issueToken("ann@example.com");
     const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF\0bytes";
-    const auto upload = [&](const std::string& query, const std::vector<std::string>& parts) {
+    const auto upload = [&](const std::string& query, const std::vector<std::string>& parts, const std::string& who = {}) {
         Request request;
         request.method = "POST";
         request.target = "/common/upload" + query;
-        request.headers = appHeaders(token);
+        request.headers = appHeaders(who.empty() ? token : who);
         request.contentType = "multipart/form-data; boundary=XyZ";
         for (const auto& content : parts) {
             request.body += "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"upload.png\"\r\n"
@@ -518,6 +518,25 @@ TEST(DevServerUploads, TheSandboxKeepsEachUploadAndServesItBack)
     EXPECT_NE(again["data"][0], address);
     EXPECT_EQ(server.sandbox().uploads("ann@example.com").size(), 2u);
     EXPECT_TRUE(server.sandbox().uploads("bob@example.com").empty());
+
+    // Deleting Ann's account takes her pictures with it; Bob's stays served.
+    const std::string bob = server.issueToken("bob@example.com");
+    ASSERT_EQ(nlohmann::json::parse(upload("?uploadType=AVATAR", {jpeg}, bob).body, nullptr, false)["code"], 200);
+    const auto statusOf = [&](const std::string& path) {
+        Request picture;
+        picture.target = path;
+        return roundTrip(port, picture).value_or(Reply{}).status;
+    };
+    const std::string bobsPath = server.sandbox().uploads("bob@example.com").at(0).path;
+    const auto annsPaths = server.sandbox().uploads("ann@example.com");
+    ASSERT_TRUE(roundTrip(port, formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", token)));
+    const Request destruction = formRequest("PUT", "/user/auth/destruction",
+                                            "verificationCode=" + server.sandbox().lastCode("ann@example.com"), token);
+    ASSERT_EQ(nlohmann::json::parse(roundTrip(port, destruction).value_or(Reply{}).body, nullptr, false)["code"], 200);
+    for (const auto& picture : annsPaths) {
+        EXPECT_EQ(statusOf(picture.path), 404) << picture.path;
+    }
+    EXPECT_EQ(statusOf(bobsPath), 200);
 }
 
 // The app's HTTP client keeps connections open and may send chunked bodies.

@@ -300,4 +300,27 @@ TEST_F(LabelRenderTest, RendersTextInItsColourInsideTheLabel)
     EXPECT_EQ(outside, 0);
 }
 
+// A pictograph in a text is drawn in its own colours, at the text's size: not a missing-glyph box
+// in the text colour, nor the colour face's large strike unscaled.
+TEST_F(LabelRenderTest, APictographIsDrawnInColourAtTheTextsSize)
+{
+    auto root = make<UIView>(CGRect{0, 0, 60, 40});
+    auto label = make<UILabel>(CGRect{0, 0, 60, 40});
+    label->setFont(UIFont::font("Roboto-Medium", 20).value());
+    label->setTextColor(UIColor::black());
+    label->setText("\U0001F4B0");
+    root->addSubview(label);
+    EXPECT_LT(label->intrinsicContentSize().width, 40);
+    auto image = graphics::renderView(*root, 1);
+    ASSERT_TRUE(image);
+    int coloured = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            UIColor c = image->colorAt(x, y);
+            coloured += c.alphaComponent() > 0.5 && c.redComponent() > 0.8 && c.greenComponent() > 0.6 && c.blueComponent() < 0.4;
+        }
+    }
+    EXPECT_GT(coloured, 40) << "the money bag's yellow";
+}
+
 } // namespace

@@ -16,8 +16,8 @@
 namespace {
 
 // Symbols neither Roboto nor Noto Sans CJK has ("⌵", the marker of pick rows) come from
-// DejaVu Sans Mono, last.
-constexpr const char* kFallbackFamilies = ",Noto Sans CJK SC,DejaVu Sans Mono";
+// DejaVu Sans Mono, and pictographs from Noto Color Emoji, last.
+constexpr const char* kFallbackFamilies = ",Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji";
 
 struct FixedName {
     const char* postScriptName;
@@ -29,12 +29,12 @@ struct FixedName {
 const std::array<FixedName, 6>& fixedNames()
 {
     static const std::array<FixedName, 6> names{{
-        {"Roboto-Regular", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 400, false}},
-        {"Roboto-Medium", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 500, false}},
-        {"Roboto-Bold", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 700, false}},
-        {"Roboto-BoldItalic", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono", 700, true}},
-        {"PingFangSC-Regular", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono", 400, false}},
-        {"PingFangSC-Medium", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono", 500, false}},
+        {"Roboto-Regular", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 400, false}},
+        {"Roboto-Medium", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 500, false}},
+        {"Roboto-Bold", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 700, false}},
+        {"Roboto-BoldItalic", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 700, true}},
+        {"PingFangSC-Regular", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono,Noto Color Emoji", 400, false}},
+        {"PingFangSC-Medium", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono,Noto Color Emoji", 500, false}},
     }};
     return names;
 }
@@ -57,6 +57,8 @@ constexpr DefaultFile kDefaultFiles[] = {
     {"NotoSansCJKsc-Medium", "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc"},
     {"NotoSansCJKsc-Bold", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},
     {"DejaVuSansMono", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
+    // Pictographs of the app's own texts (the daily limit's "💰").
+    {"NotoColorEmoji", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
 };
 
 // Asks a configuration of the system's own (made for the question and destroyed after, so that
@@ -126,7 +128,18 @@ std::string configurationText(const std::vector<std::filesystem::path>& files)
     for (const auto& file : files) {
         xml += "<glob>" + xmlEscaped(file.string()) + "</glob>";
     }
-    xml += "</acceptfont></selectfont></fontconfig>";
+    xml += "</acceptfont></selectfont>";
+    // A colour bitmap face (the pictographs) holds one large strike: its glyphs are scaled to the
+    // size asked for, as the system's own configuration would.
+    xml += "<match target=\"font\"><test name=\"outline\"><bool>false</bool></test>"
+           "<edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide><name target=\"pattern\">pixelsize</name>"
+           "<name target=\"font\">pixelsize</name></divide></edit></match>"
+           "<match target=\"font\"><test name=\"outline\"><bool>false</bool></test>"
+           "<test name=\"pixelsizefixupfactor\" compare=\"not_eq\"><double>1.0</double></test>"
+           "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix><name>pixelsizefixupfactor</name>"
+           "<double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times></edit>"
+           "<edit name=\"size\" mode=\"assign\"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>"
+           "</match></fontconfig>";
     return xml;
 }
 

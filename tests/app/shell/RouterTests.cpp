@@ -143,6 +143,7 @@ TEST_F(RouterTest, LinksOpenTheBrowserTheServicePageOrNothing)
         {"zimbrook://vip.route/zimbrook/card/apply", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/apply/confirm", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/apply/free", std::nullopt},
+        {"zimbrook://vip.route/zimbrook/card/apply/free?categoryId=3", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/dailylimit", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/dailylimit/action", std::nullopt},
         {"zimbrook://vip.route/zimbrook/card/flow", std::nullopt},
