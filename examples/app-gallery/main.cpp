@@ -17,7 +17,7 @@
 // wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp),
 // the transfer screens (TransferPages.hpp), the exchange with its records (ExchangePages.hpp)
 // and the card phone page (CardPhonePages.hpp), and the free-card activity's pages
-// (FreeCardPages.hpp). It keeps its language choice in a data folder of its own inside the
+// (FreeCardActivityPages.hpp). It keeps its language choice in a data folder of its own inside the
 // output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
@@ -52,7 +52,7 @@
 #include "examples/app-gallery/ScannerPages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
-#include "examples/app-gallery/FreeCardPages.hpp"
+#include "examples/app-gallery/FreeCardActivityPages.hpp"
 #include "examples/app-gallery/WalletDetailPages.hpp"
 #include "examples/app-gallery/ProfilePages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
@@ -555,7 +555,7 @@ int main(int argc, char** argv)
     written = writeInvitePages(folder, writeScreen) && written;
     written = writeWalletDetailPages(folder, writeScreen) && written;
     written = writeProfilePages(folder, writeScreen) && written;
-    written = writeFreeCardPages(folder, writeScreen) && written;
+    written = writeFreeCardActivityPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

@@ -4,4 +4,4 @@
 #include "examples/app-gallery/WalletPages.hpp"
 
 // False when a picture could not be written.
-bool writeFreeCardPages(const std::filesystem::path& folder, const WriteScreen& writeScreen);
+bool writeFreeCardActivityPages(const std::filesystem::path& folder, const WriteScreen& writeScreen);

@@ -1,4 +1,4 @@
-#include "examples/app-gallery/FreeCardPages.hpp"
+#include "examples/app-gallery/FreeCardActivityPages.hpp"
 
 #include "app/card/free/FreeGetProgressItemView.hpp"
 #include "app/card/free/FreeGetShareViewController.hpp"
@@ -44,7 +44,7 @@ std::shared_ptr<UIViewController> poster()
 
 } // namespace
 
-bool writeFreeCardPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
+bool writeFreeCardActivityPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
     bool written = true;
     for (const char* language : {"en", "zh-Hans"}) {
