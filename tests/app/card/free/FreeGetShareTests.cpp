@@ -7,7 +7,6 @@
 #include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/device/UIActivityViewController.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "platform/graphics/QRCodeDetector.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -15,7 +14,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
-#include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/PosterPageTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +23,11 @@
 
 namespace {
 
-const InviterModel kModel{.inviteAddress = "https://pay.example.test/r/AB12CD", .inviteCode = "AB12CD"};
-
-class FreeGetShareTest : public ScreenTest {
+class FreeGetShareTest : public PosterPageTest {
 protected:
-    std::shared_ptr<FreeGetShareViewController> open(std::optional<InviterModel> model = kModel)
+    std::shared_ptr<FreeGetShareViewController> open(std::optional<InviterModel> model = invitation())
     {
-        auto poster = make<FreeGetShareViewController>();
-        poster->model = std::move(model);
-        navigation = make<UINavigationController>(root);
-        window->setRootViewController(navigation);
-        navigation->pushViewController(poster, false);
-        drain();
-        window->layoutIfNeeded();
-        return poster;
+        return PosterPageTest::open<FreeGetShareViewController>(std::move(model));
     }
     static std::shared_ptr<UIImageView> posterView(UIViewController& page)
     {
@@ -52,14 +42,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return ToastCenter::shared().toasts().size() == before + 1; }));
         const ToastRecord toast = ToastCenter::shared().toasts().back();
         return {toast.text, toast.view.lock() == page.view()};
-    }
-    static std::vector<std::string> decoded(const UIImage& picture)
-    {
-        std::vector<std::string> texts;
-        for (const auto& feature : graphics::detectQRCodes(picture).value_or(std::vector<QRCodeFeature>{})) {
-            texts.push_back(feature.messageString.value_or(""));
-        }
-        return texts;
     }
     // Taps "Share poster" and returns the sheet's items, then closes the sheet.
     std::vector<UIActivityItem> share(UIViewController& page)
@@ -76,8 +58,6 @@ protected:
         drain();
         return items;
     }
-
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(FreeGetShareTest, ThePosterItsCardAndTheButtonsSitWhereTheyShould)
@@ -109,7 +89,7 @@ TEST_F(FreeGetShareTest, SavingAndSharingHandOnThePosterWithItsScannableCard)
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->pixelWidth(), 327 * 3) << "the poster alone, at the screen's scale";
     EXPECT_EQ(saved->pixelHeight(), 470 * 3);
-    EXPECT_EQ(decoded(*saved), std::vector<std::string>{kModel.inviteAddress});
+    EXPECT_EQ(decoded(*saved), std::vector<std::string>{invitation().inviteAddress});
 
     PHPhotoLibrary::failNextChangeForTesting(
         NSError{PHPhotosErrorDomain, PHPhotosErrorAccessUserDenied, "Access to the library was denied."});
@@ -121,7 +101,7 @@ TEST_F(FreeGetShareTest, SavingAndSharingHandOnThePosterWithItsScannableCard)
     EXPECT_EQ(std::get<std::string>(items[0]), "Vorlix");
     const auto& picture = std::get<std::shared_ptr<UIImage>>(items[1]);
     EXPECT_EQ(picture->size(), (CGSize{327, 470}));
-    EXPECT_EQ(decoded(*picture), std::vector<std::string>{kModel.inviteAddress});
+    EXPECT_EQ(decoded(*picture), std::vector<std::string>{invitation().inviteAddress});
 }
 
 TEST_F(FreeGetShareTest, TheBarePosterIsStillSavedAndSharedAndTheBackButtonPops)
