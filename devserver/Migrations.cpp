@@ -221,6 +221,30 @@ ALTER TABLE accounts ADD COLUMN mobile TEXT;
 ALTER TABLE accounts ADD COLUMN profile_photo TEXT;
 ALTER TABLE accounts ADD COLUMN locale TEXT;
 )"},
+        // Each account's own USDT deposit address on each network, made when it first asks
+        // (SandboxDeposits.hpp).
+        {21, R"(
+CREATE TABLE deposit_addresses (
+  address TEXT PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  network TEXT NOT NULL,
+  UNIQUE (account, network)
+);
+)"},
+        // Each account's free-card participations: the category, the start and the time allowed,
+        // the amounts and the status (SandboxFreeCards.hpp).
+        {22, R"(
+CREATE TABLE free_card_participations (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  category_id INTEGER NOT NULL,
+  card_id INTEGER NOT NULL DEFAULT 0, card_number TEXT NOT NULL DEFAULT '',
+  create_time INTEGER NOT NULL, time_limit INTEGER NOT NULL,
+  recharged_amount TEXT NOT NULL, required_amount TEXT NOT NULL,
+  status TEXT NOT NULL, update_time INTEGER NOT NULL
+);
+CREATE INDEX free_card_participations_by_account ON free_card_participations(account, category_id);
+)"},
     };
     return list;
 }

@@ -73,6 +73,31 @@ std::optional<BalanceRef> findBalance(Store& store, BalanceRef::Holder holder, c
     return BalanceRef{holder, row.integer(0)};
 }
 
+// Money that crosses the service's border: into the balance from outside (`in`), or out of it.
+MoveResult crossTheBorder(Store& store, BalanceRef balance, const Decimal& amount, bool in, const std::string& note)
+{
+    if (amount.isNaN() || amount <= Decimal()) {
+        return MoveResult::notPositive;
+    }
+    const auto holds = held(store, balance);
+    if (!holds) {
+        return MoveResult::noSuchBalance;
+    }
+    if (amount.rounded(static_cast<int>(holds->decimalPlaces), RoundingMode::down) != amount) {
+        return MoveResult::tooPrecise;
+    }
+    const Decimal after = in ? holds->amount + amount : holds->amount - amount;
+    if (after < Decimal()) {
+        return MoveResult::beyondBalance;
+    }
+    const char* const table = tableOf(balance.holder);
+    Store::Transaction transaction(store);
+    const bool written = transaction.began() && writeBalance(store, balance, after) &&
+                         (in ? record(store, kOutside, 0, table, balance.row, amount, note)
+                             : record(store, table, balance.row, kOutside, 0, amount, note));
+    return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
+}
+
 } // namespace
 
 MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal& amount, const std::string& note)
@@ -130,23 +155,12 @@ MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, Ba
 
 MoveResult sendOut(Store& store, BalanceRef from, const Decimal& amount, const std::string& note)
 {
-    if (amount.isNaN() || amount <= Decimal()) {
-        return MoveResult::notPositive;
-    }
-    const auto payer = held(store, from);
-    if (!payer) {
-        return MoveResult::noSuchBalance;
-    }
-    if (amount.rounded(static_cast<int>(payer->decimalPlaces), RoundingMode::down) != amount) {
-        return MoveResult::tooPrecise;
-    }
-    if (payer->amount - amount < Decimal()) {
-        return MoveResult::beyondBalance;
-    }
-    Store::Transaction transaction(store);
-    const bool written = transaction.began() && writeBalance(store, from, payer->amount - amount) &&
-                         record(store, tableOf(from.holder), from.row, kOutside, 0, amount, note);
-    return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
+    return crossTheBorder(store, from, amount, false, note);
+}
+
+MoveResult bringIn(Store& store, BalanceRef to, const Decimal& amount, const std::string& note)
+{
+    return crossTheBorder(store, to, amount, true, note);
 }
 
 std::optional<Decimal> balanceOf(Store& store, BalanceRef balance)

@@ -56,6 +56,11 @@ MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, Ba
 // any result but `moved` changes nothing.
 MoveResult sendOut(Store& store, BalanceRef from, const Decimal& amount, const std::string& note);
 
+// Brings `amount` into one balance from outside the service (a deposit that arrived from a
+// chain): the balance grows by it and the ledger records it as come in, in one transaction. It
+// must be positive and within the balance's places; any result but `moved` changes nothing.
+MoveResult bringIn(Store& store, BalanceRef to, const Decimal& amount, const std::string& note);
+
 // What a balance holds now (zero when its row holds none), or nothing without such a row.
 std::optional<Decimal> balanceOf(Store& store, BalanceRef balance);
 

@@ -8,10 +8,12 @@
 #include "devserver/SandboxCardPhone.hpp"
 #include "devserver/SandboxCardSecrets.hpp"
 #include "devserver/SandboxCards.hpp"
+#include "devserver/SandboxFreeCards.hpp"
 #include "devserver/SandboxFundFlow.hpp"
 #include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxCryptoWithdraws.hpp"
 #include "devserver/SandboxCredentials.hpp"
+#include "devserver/SandboxDeposits.hpp"
 #include "devserver/SandboxExchange.hpp"
 #include "devserver/SandboxFunding.hpp"
 #include "devserver/SandboxIdentity.hpp"
@@ -47,7 +49,9 @@ Sandbox::Sandbox(const std::string& databasePath)
       cardApplications_(std::make_unique<SandboxCardApplications>(*state_, table_)),
       cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
       credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
-      operator_(std::make_unique<SandboxOperator>(*state_, *identity_)),
+      freeCards_(std::make_unique<SandboxFreeCards>(*state_, table_)),
+      deposits_(std::make_unique<SandboxDeposits>(*state_, table_)),
+      operator_(std::make_unique<SandboxOperator>(*state_, *identity_, *deposits_, *freeCards_)),
       exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
       cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
 {
@@ -295,6 +299,18 @@ std::string Sandbox::cardApplications(const std::string& email)
     return cardApplications_->cardApplications(email);
 }
 
+bool Sandbox::setFreeCardParticipations(const std::string& email, const std::string& participationsJson)
+{
+    std::lock_guard lock(mutex_);
+    return freeCards_->setParticipations(email, participationsJson);
+}
+
+std::string Sandbox::freeCardParticipations(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return freeCards_->participations(email);
+}
+
 std::string Sandbox::identityStatus(const std::string& email)
 {
     std::lock_guard lock(mutex_);
@@ -377,6 +393,18 @@ std::string Sandbox::cryptoWithdraws(const std::string& email)
 {
     std::lock_guard lock(mutex_);
     return cryptoWithdraws_->withdrawsOf(email);
+}
+
+std::string Sandbox::depositAddresses(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return deposits_->depositInfo(email);
+}
+
+bool Sandbox::depositArrived(const std::string& address, const std::string& amount)
+{
+    std::lock_guard lock(mutex_);
+    return deposits_->depositArrived(address, amount).arrived;
 }
 
 std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)

@@ -7,7 +7,8 @@
 //
 // The behaviours live in one class per topic (SandboxAccounts, SandboxIdentity, SandboxCards,
 // SandboxBills, SandboxCardSecrets, SandboxWallet, SandboxTransfers, SandboxFunding, SandboxCommon,
-// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone, SandboxCardApplications),
+// SandboxAddresses, SandboxCredentials, SandboxExchange, SandboxCardPhone, SandboxCardApplications,
+// SandboxDeposits, SandboxFreeCards),
 // each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
@@ -52,6 +53,8 @@ class SandboxCommon;
 class SandboxAddresses;
 class SandboxCardApplications;
 class SandboxCryptoWithdraws;
+class SandboxDeposits;
+class SandboxFreeCards;
 class SandboxOperator;
 class SandboxCredentials;
 class SandboxExchange;
@@ -152,6 +155,12 @@ public:
     std::string addresses(const std::string& email);
     // The account's card applications as sent, oldest first (SandboxCardApplications.hpp).
     std::string cardApplications(const std::string& email);
+    // The account's free-card participations (SandboxFreeCards.hpp) become those of the JSON
+    // array, records as GET "/activity/cardFree/records" sends them plus "categoryId"; false,
+    // and nothing changed, when it does not fit. The reader gives them in that shape, newest
+    // first, as stored.
+    bool setFreeCardParticipations(const std::string& email, const std::string& participationsJson);
+    std::string freeCardParticipations(const std::string& email);
 
     // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
@@ -173,6 +182,13 @@ public:
     std::string exchanges(const std::string& email);
     // The account's USDT withdraws, oldest first (SandboxCryptoWithdraws.hpp).
     std::string cryptoWithdraws(const std::string& email);
+    // The account's USDT deposit addresses, [{"address", "network"}] as GET
+    // "/crypto/usdt/depositInfo" answers them, made first if need be (SandboxDeposits.hpp).
+    std::string depositAddresses(const std::string& email);
+    // A USDT deposit of `amount` arrives at the address from outside: the owner's USDT asset is
+    // credited and its fund-flow row written, in one transaction; false, and nothing changed,
+    // for an unknown address or an amount that is not above zero (SandboxDeposits.hpp).
+    bool depositArrived(const std::string& address, const std::string& amount);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
     std::vector<std::string> conservationProblems();
@@ -236,6 +252,8 @@ private:
     std::unique_ptr<SandboxCardApplications> cardApplications_;
     std::unique_ptr<SandboxCryptoWithdraws> cryptoWithdraws_;
     std::unique_ptr<SandboxCredentials> credentials_;
+    std::unique_ptr<SandboxFreeCards> freeCards_;
+    std::unique_ptr<SandboxDeposits> deposits_;
     std::unique_ptr<SandboxOperator> operator_;
     std::unique_ptr<SandboxExchange> exchange_;
     std::unique_ptr<SandboxCardPhone> cardPhone_;

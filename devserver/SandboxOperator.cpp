@@ -1,6 +1,8 @@
 #include "devserver/SandboxOperator.hpp"
 
 #include "devserver/RequestLog.hpp"
+#include "devserver/SandboxDeposits.hpp"
+#include "devserver/SandboxFreeCards.hpp"
 #include "devserver/SandboxIdentity.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/Statement.hpp"
@@ -44,7 +46,9 @@ std::string restAfter(const std::string& line, std::size_t skip)
 
 } // namespace
 
-SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity) : state_(state), identity_(identity)
+SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits,
+                                 SandboxFreeCards& freeCards)
+    : state_(state), identity_(identity), deposits_(deposits), freeCards_(freeCards)
 {
     commands_ = {
         {"help", "", 0, [this](const auto&, const auto&) { return help(); }},
@@ -52,6 +56,9 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity)
         {"approve", "EMAIL", 1, [this](const auto& words, const auto&) { return review(words[1], true, {}); }},
         {"reject", "EMAIL REASON", 2,
          [this](const auto& words, const auto& rest) { return review(words[1], false, rest); }},
+        {"deposit", "ADDRESS AMOUNT", 2, [this](const auto& words, const auto&) { return deposit(words[1], words[2]); }},
+        {"expire", "EMAIL CATEGORY", 2,
+         [this](const auto& words, const auto&) { return freeCards_.expire(words[1], words[2]); }},
     };
 }
 
@@ -108,6 +115,16 @@ std::string SandboxOperator::review(const std::string& email, bool approve, cons
     identity_.setIdentityStatus(email, approve ? "APPROVED" : "REJECTED", reason);
     return approve ? "approved the identity check of " + shown
                    : "rejected the identity check of " + shown + ": " + escapedForLog(reason);
+}
+
+std::string SandboxOperator::deposit(const std::string& address, const std::string& amount)
+{
+    const DepositArrival arrival = deposits_.depositArrived(address, amount);
+    if (!arrival.arrived) {
+        return kError + escapedForLog(arrival.reason);
+    }
+    return escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " + escapedForLog(arrival.email) +
+           "; its USDT balance is " + arrival.balance;
 }
 
 } // namespace devserver

@@ -7,6 +7,10 @@
 //   accounts               every account by number: its e-mail and its identity status
 //   approve EMAIL          the account's identity check, waiting for review, is approved
 //   reject EMAIL REASON    it is rejected, with the reason (the rest of the line) the app shows
+//   deposit ADDRESS AMOUNT a USDT deposit of AMOUNT arrives at the deposit address
+//                          (SandboxDeposits::depositArrived), answered with the account, the
+//                          network and the USDT balance after
+//   expire EMAIL CATEGORY  the account's running free-card participation of that category ends
 //
 // Words are separated by spaces. Texts that came in requests (e-mail addresses, reasons) are
 // answered with their control characters escaped, so an answer stays one line.
@@ -18,10 +22,13 @@ namespace devserver {
 
 struct SandboxState;
 class SandboxIdentity;
+class SandboxDeposits;
+class SandboxFreeCards;
 
 class SandboxOperator {
 public:
-    SandboxOperator(SandboxState& state, SandboxIdentity& identity);
+    SandboxOperator(SandboxState& state, SandboxIdentity& identity, SandboxDeposits& deposits,
+                    SandboxFreeCards& freeCards);
 
     // The answer to one command line; "" for a blank line.
     std::string run(const std::string& line);
@@ -37,9 +44,12 @@ private:
     std::string help() const;
     std::string accounts();
     std::string review(const std::string& email, bool approve, const std::string& reason);
+    std::string deposit(const std::string& address, const std::string& amount);
 
     SandboxState& state_;
     SandboxIdentity& identity_;
+    SandboxDeposits& deposits_;
+    SandboxFreeCards& freeCards_;
     std::vector<Command> commands_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/shell/DemoFundFlows.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/foundation/Date.hpp"
 #include "platform/foundation/FileStore.hpp"
 
 #include <nlohmann/json.hpp>
@@ -232,6 +233,26 @@ std::string demoAddresses()
            R"("mobile":"+44-7700900456","email":"demo@example.com","default":false}])";
 }
 
+// The demo account's free-card participations, of activities other than the one a person may
+// join (category 3): a success ten days ago, one running since an hour ago with a day allowed,
+// and one that expired five days ago. Times are milliseconds, from the app's clock.
+std::string demoFreeCardParticipations()
+{
+    const auto startedAgo = [now = static_cast<std::int64_t>(Date::now().timeIntervalSince1970)](std::int64_t seconds) {
+        return std::to_string((now - seconds) * 1000);
+    };
+    return nlohmann::json::array(
+               {
+                   {{"categoryId", 1}, {"status", "SUCCESS"}, {"createTime", startedAgo(10 * 86400)},
+                    {"timeLimit", 172800}, {"rechargedAmount", "100"}, {"requiredAmount", "100"}},
+                   {{"categoryId", 2}, {"status", "ONGOING"}, {"createTime", startedAgo(3600)},
+                    {"timeLimit", 86400}, {"rechargedAmount", "12.5"}, {"requiredAmount", "30"}},
+                   {{"categoryId", 4}, {"status", "EXPIRED"}, {"createTime", startedAgo(5 * 86400)},
+                    {"timeLimit", 43200}, {"rechargedAmount", "8"}, {"requiredAmount", "20"}},
+               })
+        .dump();
+}
+
 } // namespace
 
 void seedDemoState(devserver::Sandbox& sandbox)
@@ -287,6 +308,9 @@ void seedDemoState(devserver::Sandbox& sandbox)
     }
     if (sandbox.cardProducts() == "[]") {
         sandbox.setCardProducts(demoCardProducts());
+    }
+    if (sandbox.freeCardParticipations(email) == "[]") {
+        sandbox.setFreeCardParticipations(email, demoFreeCardParticipations());
     }
     sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"

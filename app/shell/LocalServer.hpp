@@ -20,7 +20,9 @@ std::unique_ptr<DevServer> startLocalServer();
 // 11), wallet assets and two delivery addresses (the first the default, mobile
 // "44-20-7946-0000"), written only when the store has no demo account yet; the three card
 // products (the last without a style),
-// written only when the store has none; and the server-wide lists (rates, the version record),
+// written only when the store has none; the demo account's three free-card participations
+// (SUCCESS, ONGOING since an hour before the first run with a day allowed, EXPIRED), written
+// only when it has none; and the server-wide lists (rates, the version record),
 // written every time. So a later run on the same data folder shows what the last one left. The
 // records carry the fields of the app's own records (CardModel and CardTypeModel with their
 // CardStyleInfo, AssetBalanceModel) and point at pictures this peer serves.

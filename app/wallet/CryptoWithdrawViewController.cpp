@@ -36,8 +36,6 @@
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 
-#include <algorithm>
-
 namespace {
 
 const char* const kNoAmount = "0.00";
@@ -304,20 +302,16 @@ void CryptoWithdrawViewController::showNetworkSheet()
         return;
     }
     view()->endEditing(true); // the keyboard would cover the sheet
-    const auto shown = std::find_if(networks_.begin(), networks_.end(), [&](const CryptoWithdrawInfoModel& network) {
-        return selectNetwork_ && network.network == selectNetwork_->network;
-    });
-    const auto initial = shown == networks_.end() ? 0 : std::distance(networks_.begin(), shown);
-    auto sheet = make<USDTWithdrawSelectNetworkSheet>(
-        toAnys(networks_),
-        [weak = weakOf(this), list = networks_](std::int64_t index) {
-            auto self = weak.lock();
-            if (self && index >= 0 && static_cast<std::size_t>(index) < list.size()) {
-                self->setSelectNetwork(list[static_cast<std::size_t>(index)]);
-            }
+    USDTWithdrawSelectNetworkSheet::present<CryptoWithdrawInfoModel>(
+        networks_,
+        [this](const CryptoWithdrawInfoModel& network) {
+            return selectNetwork_ && network.network == selectNetwork_->network;
         },
-        initial);
-    sheet->showPopup(BasePopupView::Style::actionSheet);
+        [weak = weakOf(this)](const CryptoWithdrawInfoModel& network) {
+            if (auto self = weak.lock()) {
+                self->setSelectNetwork(network);
+            }
+        });
 }
 
 void CryptoWithdrawViewController::allAction()

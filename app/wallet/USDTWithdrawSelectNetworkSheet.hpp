@@ -8,6 +8,13 @@
 //         indexOfTheNetworkOnDisplay);
 //     sheet->showPopup(BasePopupView::Style::actionSheet);
 //
+// A page that shows one of its networks opens the sheet with present(): the network on display
+// marked, and the confirmed element handed back from the list as it was at the opening.
+//
+//     USDTWithdrawSelectNetworkSheet::present<CryptoDepositInfoModel>(
+//         infos_, [&](const auto& info) { return isOnDisplay(info); },
+//         [weak = weakOf(this)](const CryptoDepositInfoModel& info) { ... });
+//
 // `datas` holds CryptoDepositInfoModel or CryptoWithdrawInfoModel values, one kind per sheet;
 // the sheet keeps its own copy. The row of `initialIndex` is marked when the sheet opens (and
 // scrolled into sight); an index that names no row counts as 0. A row tap moves the mark there
@@ -25,6 +32,7 @@
 #include "app/popup/BasePopupView.hpp"
 #include "platform/ui/lists/UITableViewDelegate.hpp"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -47,6 +55,29 @@ public:
     void didSelectRowAt(UITableView& tableView, const IndexPath& indexPath) override;
 
     void layoutSubviews() override;
+
+    // Shows a sheet over `infos` as an action sheet, the first row for which `isShown` holds
+    // marked (else the first row); Confirm hands `picked` that row's element. Nothing happens
+    // for an empty list.
+    template <class Info>
+    static void present(const std::vector<Info>& infos, const std::function<bool(const Info&)>& isShown,
+                        std::function<void(const Info&)> picked)
+    {
+        if (infos.empty()) {
+            return;
+        }
+        const auto shown = std::find_if(infos.begin(), infos.end(), isShown);
+        const auto initial = shown == infos.end() ? 0 : std::distance(infos.begin(), shown);
+        auto sheet = make<USDTWithdrawSelectNetworkSheet>(
+            std::vector<std::any>(infos.begin(), infos.end()),
+            [infos, picked = std::move(picked)](std::int64_t index) {
+                if (index >= 0 && static_cast<std::size_t>(index) < infos.size()) {
+                    picked(infos[static_cast<std::size_t>(index)]);
+                }
+            },
+            initial);
+        sheet->showPopup(BasePopupView::Style::actionSheet);
+    }
 
 protected:
     void initialize() override;

@@ -5,6 +5,7 @@
 #include "app/wallet/ExchangeViewController.hpp"
 #include "app/wallet/AssetsRecordsViewController.hpp"
 #include "app/wallet/CodeViewController.hpp"
+#include "app/wallet/CryptoDepositViewController.hpp"
 #include "app/wallet/CryptoWithdrawViewController.hpp"
 #include "app/wallet/ScanViewController.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
@@ -37,6 +38,11 @@ std::shared_ptr<WalletOpeners> defaultOpeners()
         auto records = make<AssetsRecordsViewController>();
         records->asset = asset;
         Common::push(records);
+    };
+    openers->cryptoDeposit = [](const AssetBalanceModel& asset) {
+        auto page = make<CryptoDepositViewController>();
+        page->asset = asset;
+        Common::push(page);
     };
     openers->cryptoWithdraw = [](const AssetBalanceModel& asset) {
         auto page = make<CryptoWithdrawViewController>();

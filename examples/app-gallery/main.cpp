@@ -16,8 +16,8 @@
 // lines. The sign-up form and its agreement popup are drawn in Chinese as well, and so are the
 // wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp),
 // the transfer screens (TransferPages.hpp), the exchange with its records (ExchangePages.hpp)
-// and the card phone page (CardPhonePages.hpp), and the free-card activity's pages
-// (FreeCardActivityPages.hpp). It keeps its language choice in a data folder of its own inside the
+// the card phone page (CardPhonePages.hpp), the free-card records (FreeCardPages.hpp) and the
+// free-card activity's pages (FreeCardActivityPages.hpp). It keeps its language choice in a data folder of its own inside the
 // output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
@@ -48,6 +48,8 @@
 #include "examples/app-gallery/ReceiveCodePages.hpp"
 #include "examples/app-gallery/CardPhonePages.hpp"
 #include "examples/app-gallery/ExchangePages.hpp"
+#include "examples/app-gallery/CryptoDepositPages.hpp"
+#include "examples/app-gallery/FreeCardPages.hpp"
 #include "examples/app-gallery/CryptoWithdrawPages.hpp"
 #include "examples/app-gallery/ScannerPages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
@@ -552,9 +554,11 @@ int main(int argc, char** argv)
     written = writeCardPhonePages(folder, writeScreen) && written;
     written = writeScannerPages(folder, writeScreen) && written;
     written = writeCryptoWithdrawPages(folder, writeScreen) && written;
+    written = writeCryptoDepositPages(folder, writeScreen) && written;
     written = writeInvitePages(folder, writeScreen) && written;
     written = writeWalletDetailPages(folder, writeScreen) && written;
     written = writeProfilePages(folder, writeScreen) && written;
+    written = writeFreeCardPages(folder, writeScreen) && written;
     written = writeFreeCardActivityPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;

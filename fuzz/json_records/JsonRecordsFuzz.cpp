@@ -11,6 +11,7 @@
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
 #include "app/card/model/CardEquity.hpp"
+#include "app/card/model/CardFreeActivityDetailModel.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardOperation.hpp"
 #include "app/card/model/CardResponseModel.hpp"
@@ -53,7 +54,8 @@ using Records = std::tuple<CommonResponse, UserModel, LoginRegisterResponse, Kyc
                            WalletFundFlowModel, AssetBalanceModel, CurrencyRateModel, TextActionSheetModel,
                            RunInfo, AddressDetailModel, InviterModel, InviteRecordsModel, ServiceModel,
                            TransferModel, CryptoDepositInfoModel, CryptoWithdrawInfoModel, ExchangeRecordsModel,
-                           IncomeAndSpendModel>;
+                           IncomeAndSpendModel, CardFreeActivityInfoModel, CardFreeActivityOngoingModel,
+                           CardFreeActivityDetailModel>;
 
 // Every number of the tree converts without fault; a whole number that fits is written back as
 // its own text, and the text of any number makes the same number again.

@@ -4,12 +4,14 @@
 #include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -142,11 +144,16 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
 {
     const auto database = std::filesystem::temp_directory_path() / ("vorlix-operator-" + std::to_string(::getpid()) + ".sqlite");
+    std::string cyAddress; // Cy's ERC20 deposit address
     {
         devserver::Sandbox seed(database.string());
         seed.setIdentityStatus("ann@example.com", "PENDING_REVIEW", "");
         seed.setIdentityStatus("bob@example.com", "PENDING_REVIEW", "");
         seed.addAccount("cy@example.com", "pw");
+        ASSERT_TRUE(seed.setAssets("cy@example.com", R"([{"assetId":1,"currency":"USDT","decimalPlaces":6,"balance":"2.5"}])"));
+        cyAddress = nlohmann::json::parse(seed.depositAddresses("cy@example.com"))[1]["address"];
+        ASSERT_TRUE(seed.setFreeCardParticipations(
+            "ann@example.com", R"([{"categoryId":2,"status":"ONGOING","createTime":"1767225600000","timeLimit":86400}])"));
     }
     Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
     ASSERT_TRUE(child.started());
@@ -155,7 +162,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         std::string line, answer;
     };
     const Case cases[] = {
-        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON"},
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | deposit ADDRESS AMOUNT | expire "
+                 "EMAIL CATEGORY"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -165,6 +173,16 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         {"approve nobody@example.com", "error: no account nobody@example.com"},
         {"reject bob@example.com", "error: usage: reject EMAIL REASON"},
         {"reject  bob@example.com   The photo is blurred ", "rejected the identity check of bob@example.com: The photo is blurred"},
+        {"deposit " + cyAddress + " 15", "15 USDT arrived over ERC20 for cy@example.com; its USDT balance is 17.5"},
+        {"deposit " + cyAddress + " 0", "error: the amount must be a number above zero"},
+        {"deposit " + cyAddress + " 0.0000001", "error: the amount has more decimal places than the USDT asset keeps"},
+        {"deposit TNoSuchAddress 15", "error: no deposit address TNoSuchAddress"},
+        {"deposit " + cyAddress, "error: usage: deposit ADDRESS AMOUNT"},
+        {"expire ann@example.com 2", "expired participation 1 of ann@example.com (category 2)"},
+        {"expire ann@example.com 2", "error: ann@example.com has no running participation of category 2"},
+        {"expire ann@example.com two", "error: the category is a whole number, not two"},
+        {"expire ann@example.com", "error: usage: expire EMAIL CATEGORY"},
+        {"expire nobody@example.com 2", "error: no account nobody@example.com"},
         {"refund everyone", "error: no command \"refund\"; \"help\" lists them"},
         {std::string(5000, 'x'), "error: the line is longer than 4096 bytes; nothing changed"},
     };
@@ -182,6 +200,9 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
+    EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "17.5") << "one deposit, the refused ones changed nothing";
+    EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
+    EXPECT_NE(after.freeCardParticipations("ann@example.com").find(R"("status":"EXPIRED")"), std::string::npos);
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }

@@ -1,7 +1,11 @@
 #include "tests/journeys/AccountJourney.hpp"
 
+#include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 
 void AccountJourney::askForCode(const std::string& email, const std::string& password)
 {
@@ -60,4 +64,10 @@ std::vector<ReceivedRequest> AccountJourney::requestsTo(const std::string& path)
         }
     }
     return found;
+}
+
+std::shared_ptr<UINavigationController> AccountJourney::cardTab()
+{
+    auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(UIApplication::shared().keyWindow()->rootViewController());
+    return tabBar ? std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(0)) : nullptr;
 }

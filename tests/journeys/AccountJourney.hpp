@@ -4,8 +4,11 @@
 // signing in, and a visit to every tab.
 #include "tests/journeys/AppJourney.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class UINavigationController;
 
 class AccountJourney : public AppJourney {
 protected:
@@ -22,6 +25,8 @@ protected:
     // On the e-mail code sheet of a sensitive action: the code typed (the field emptied first) and
     // "Continue" tapped, with the keyboard's bar out of the way.
     void continueWithCode(const std::string& typed);
+    // The card tab's navigation stack in the signed-in tab bar; nullptr before sign-in.
+    static std::shared_ptr<UINavigationController> cardTab();
     // The requests the peer received at that path, oldest first.
     std::vector<ReceivedRequest> requestsTo(const std::string& path) const;
 };

@@ -27,11 +27,6 @@ namespace {
 
 class CardApplicationJourney : public AccountJourney {
 protected:
-    static std::shared_ptr<UINavigationController> cardTab()
-    {
-        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(UIApplication::shared().keyWindow()->rootViewController());
-        return tabBar ? std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(0)) : nullptr;
-    }
     std::vector<CardModel> peerCards(const std::string& email = localServerDemoEmail())
     {
         return listFromJSON<CardModel>(Json::parse(server->sandbox().cards(email)).value_or(Json()));

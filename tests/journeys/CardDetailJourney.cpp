@@ -19,12 +19,6 @@
 namespace {
 
 class CardDetailJourney : public AccountJourney {
-protected:
-    static std::shared_ptr<UINavigationController> cardTab()
-    {
-        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(UIApplication::shared().keyWindow()->rootViewController());
-        return tabBar ? std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(0)) : nullptr;
-    }
 };
 
 TEST_F(CardDetailJourney, TheDemoCardsDetailPageItsBenefitsAndADepositRow)

@@ -23,11 +23,6 @@ namespace {
 
 class CardJourney : public AccountJourney {
 protected:
-    static std::shared_ptr<UINavigationController> cardTab()
-    {
-        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(UIApplication::shared().keyWindow()->rootViewController());
-        return tabBar ? std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(0)) : nullptr;
-    }
     static std::shared_ptr<UIViewController> cardTabRoot()
     {
         auto tab = cardTab();

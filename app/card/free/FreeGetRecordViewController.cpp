@@ -1,13 +1,13 @@
 #include "app/card/free/FreeGetRecordViewController.hpp"
 
 #include "app/base/cell/ClassLevel.hpp"
+#include "app/base/table/PageAnswer.hpp"
 #include "app/card/free/FreeGetRecordsOngoingCell.hpp"
 #include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIScrollViewRefresh.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/network/API.hpp"
-#include "app/network/CommonNetwork.hpp"
 #include "app/tools/Color.hpp"
 
 void FreeGetRecordViewController::viewDidLoad()
@@ -38,21 +38,9 @@ void FreeGetRecordViewController::setupViews()
 
 void FreeGetRecordViewController::request()
 {
-    const PageRequest page = pageRequest();
-    API::cardFreeRecords().apiRequest<CardFreeActivityOngoingModel>(
-        [weak = weakOf(this), page](const APIModel<CardFreeActivityOngoingModel>& answer, std::int64_t code,
-                                    const std::string&) {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            const auto* list = answer.asList();
-            if (Common::isSuccess(code) && list) {
-                self->handle(toAnys(*list), page);
-            } else {
-                stopHeader(*self->table());
-            }
-        });
+    // Anything but a list ends the refresh and keeps the rows: the request layer has spoken.
+    API::cardFreeRecords().apiRequest<CardFreeActivityOngoingModel>(pageAnswer<CardFreeActivityOngoingModel>(
+        *this, pageRequest(), [](BaseTableViewController& screen, std::int64_t) { stopHeader(*screen.table()); }));
 }
 
 std::shared_ptr<UITableViewCell> FreeGetRecordViewController::cellForRowAt(UITableView& tableView,

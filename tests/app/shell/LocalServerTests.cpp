@@ -5,6 +5,7 @@
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
 #include "app/card/model/CardEquity.hpp"
+#include "app/card/model/CardFreeActivityOngoingModel.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 #include "app/shell/LocalServer.hpp"
@@ -15,6 +16,7 @@
 #include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/foundation/Date.hpp"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,36 @@ TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
     EXPECT_EQ(sandbox.assets(email), "[]");
     EXPECT_EQ(sandbox.cardProducts(), R"([{"id":9}])");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// The demo account's free-card participations are records the app reads whole (the category is
+// the peer's own key), newest first, and a second start adds none: the running one ends in its
+// time and stays ended.
+TEST(LocalServerDemo, TheDemoAccountsParticipationsAreWrittenOnceAndReadWhole)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    const Json sent = parsed(sandbox.freeCardParticipations(email));
+    ASSERT_TRUE(sent.isArray());
+    std::vector<std::string> statuses;
+    for (const Json& record : *sent.asArray()) {
+        const auto participation = fromJSON<CardFreeActivityOngoingModel>(record);
+        statuses.push_back(participation.status);
+        EXPECT_EQ(unreadKeys(record, toJSON(participation)), std::vector<std::string>{"categoryId"});
+        EXPECT_NE(participation.u_status, CardFreeActivityStatus::notapply);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"ONGOING", "EXPIRED", "SUCCESS"}));
+    const auto running = fromJSON<CardFreeActivityOngoingModel>(sent.asArray()->at(0));
+    const double startedAgo = Date::now().timeIntervalSince1970 - std::stod(running.createTime) / 1000;
+    EXPECT_NEAR(startedAgo, 3600, 2) << "an hour before the first run";
+    EXPECT_EQ(running.timeLimit, 86400);
+
+    EXPECT_EQ(sandbox.operatorCommand(std::string("expire ") + email + " 2").rfind("expired participation", 0), 0u);
+    seedDemoState(sandbox);
+    const Json again = parsed(sandbox.freeCardParticipations(email));
+    ASSERT_EQ(again.asArray()->size(), 3u);
+    EXPECT_EQ(fromJSON<CardFreeActivityOngoingModel>(again.asArray()->at(0)).status, "EXPIRED");
 }
 
 // Bob, paid once by the demo account, is its one recent payee, read whole by the payee record

@@ -133,8 +133,12 @@ TEST_F(FreeGetRecordsTest, ThreeParticipationsShowAsTheirStatusesSayInAnswerOrde
 {
     auto screen = open(list(R"({"status":"SUCCESS","createTime":"1714521600000","rechargedAmount":"50","requiredAmount":"50"},)" +
                             ongoingJson(startedAgo(3600), 7200) + "," +
-                            R"({"status":"EXPIRED","createTime":"1714521600000","rechargedAmount":"20","requiredAmount":"50"})"));
+                            R"({"status":"EXPIRED","createTime":"1714521600000","rechargedAmount":"20","requiredAmount":"50"})")
+                           .held());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 1; }));
+    drain();
     EXPECT_TRUE(screen->table()->refreshHeader()->isRefreshing()) << "the header sends the first load";
+    server.releaseHeld();
     answered(1);
     EXPECT_FALSE(screen->table()->refreshHeader()->isRefreshing());
     const auto shown = cards(*screen);
