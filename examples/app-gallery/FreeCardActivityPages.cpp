@@ -2,14 +2,25 @@
 
 #include "app/card/free/FreeGetProgressItemView.hpp"
 #include "app/card/free/FreeGetShareViewController.hpp"
+#include "app/card/free/FreeGetViewController.hpp"
 #include "app/tools/Color.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/Sandbox.hpp"
+#include "examples/app-gallery/GalleryPeer.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/Date.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace {
+
+const char* const kNewcomer = "lena@example.com";
+const char* const kRecharging = "tom@example.com";
 
 // The identity-check step over the recharge step (as the page formats them), on a white panel.
 std::shared_ptr<UIViewController> steps()
@@ -42,6 +53,13 @@ std::shared_ptr<UIViewController> poster()
     return screen;
 }
 
+std::shared_ptr<UIViewController> activity()
+{
+    auto page = make<FreeGetViewController>();
+    page->categoryId = 3;
+    return page;
+}
+
 } // namespace
 
 bool writeFreeCardActivityPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
@@ -55,5 +73,24 @@ bool writeFreeCardActivityPages(const std::filesystem::path& folder, const Write
                               folder / (std::string("free-card-poster-") + language + ".png"), nullptr, language) &&
                   written;
     }
-    return written;
+    return withGalleryPeer([&](DevServer& server) {
+               // Started an hour and a quarter ago, a third of the way to its amount: seeded when the
+               // page is made, on the clock the page reads.
+               const auto recharging = [&server] {
+                   const auto now = static_cast<std::int64_t>(Date::now().timeIntervalSince1970 * 1000);
+                   server.sandbox().setFreeCardParticipations(
+                       kRecharging, R"([{"categoryId":3,"createTime":")" + std::to_string(now - 4500 * 1000) +
+                                        R"(","timeLimit":86400,"requiredAmount":"50","rechargedAmount":"16.5","status":"ONGOING"}])");
+                   return activity();
+               };
+               // The detail, then the card face's picture, which the peer draws the first time.
+               const auto settle = [](UIViewController&) {
+                   settleLoads(1);
+                   RunLoop::main().runUntil([] { return RemoteImageLoader::shared().loadsInFlight() == 0; }, 10);
+                   RunLoop::main().runUntilIdle();
+               };
+               return writeSignedInPages(server, kNewcomer, folder, writeScreen, {{"free-card-join", activity, settle}}) &&
+                      writeSignedInPages(server, kRecharging, folder, writeScreen, {{"free-card-ongoing", recharging, settle}});
+           }) &&
+           written;
 }
