@@ -7,13 +7,11 @@
 #include "app/shell/LocalServer.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
 #include "devserver/Sandbox.hpp"
-#include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/foundation/Date.hpp"
-#include "platform/graphics/QRCodeDetector.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
-#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/journeys/SavedPhotoCodes.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -62,13 +60,7 @@ TEST_F(FreeCardActivityJourney, TheDemoAccountSharesTheFreeCardPosterThenJoins)
     EXPECT_TRUE(journey->shows(invitation["inviteCode"].get<std::string>())) << journey->describe();
     ASSERT_TRUE(journey->tap("Save to album"));
     EXPECT_TRUE(journey->saw("Successful")) << journey->describe();
-    const auto photos = PHPhotoLibrary::savedPhotos();
-    ASSERT_EQ(photos.size(), 1u);
-    const auto picture = UIImage::fromFile(photos.front());
-    ASSERT_TRUE(picture);
-    const auto found = graphics::detectQRCodes(*picture);
-    ASSERT_TRUE(found && found->size() == 1u);
-    EXPECT_EQ(found->front().messageString, invitation["inviteAddress"].get<std::string>());
+    EXPECT_EQ(savedPhotoCodes(), std::vector<std::vector<std::string>>{{invitation["inviteAddress"].get<std::string>()}}) << "one picture, one code";
 
     // 4: back on the offer, joining: the USDT deposit page takes the activity page's place.
     ASSERT_TRUE(journey->back());

@@ -7,6 +7,7 @@
 #include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/device/UIActivityViewController.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/graphics/testing/QRCodeFixtures.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -89,7 +90,7 @@ TEST_F(InviteShareTest, TheCardNamesTheCodeAndTheAppOrItsStandIn)
         EXPECT_EQ(std::get<std::string>(items[0]), c.shown);
         const auto& picture = std::get<std::shared_ptr<UIImage>>(items[1]);
         EXPECT_EQ(picture->size(), (CGSize{327, 470})) << "the poster alone";
-        EXPECT_EQ(decoded(*picture), std::vector<std::string>{invitation().inviteAddress});
+        EXPECT_EQ(qr_fixtures::decodedTexts(*picture), std::vector<std::string>{invitation().inviteAddress});
         sheet->cancelForTesting();
         drain();
     }
@@ -105,7 +106,7 @@ TEST_F(InviteShareTest, SaveWritesThePosterAtTheScreensScaleEachTime)
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->pixelWidth(), 327 * 3);
     EXPECT_EQ(saved->pixelHeight(), 470 * 3);
-    EXPECT_EQ(decoded(*saved), std::vector<std::string>{invitation().inviteAddress});
+    EXPECT_EQ(qr_fixtures::decodedTexts(*saved), std::vector<std::string>{invitation().inviteAddress});
 
     save(*poster);
     EXPECT_EQ(PHPhotoLibrary::savedPhotos().size(), 2u) << "saving twice saves two pictures";
@@ -122,7 +123,7 @@ TEST_F(InviteShareTest, TheBarePosterIsStillSavedAndTheBackButtonPops)
     auto poster = open(std::nullopt);
     save(*poster);
     ASSERT_EQ(PHPhotoLibrary::savedPhotos().size(), 1u);
-    EXPECT_TRUE(decoded(*UIImage::fromFile(PHPhotoLibrary::savedPhotos().front())).empty());
+    EXPECT_TRUE(qr_fixtures::decodedTexts(*UIImage::fromFile(PHPhotoLibrary::savedPhotos().front())).empty());
 
     synthetic_touches::tap(poster->backButton());
     drain();

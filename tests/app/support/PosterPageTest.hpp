@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the share-poster pages (the invite poster, the free-card poster): a screen test
-// that pushes a page with its invitation record over the root screen, and reads the QR codes of
-// the pictures the page hands on.
+// that pushes a page with its invitation record over the root screen. The QR codes of the
+// pictures a page hands on are read with qr_fixtures::decodedTexts.
 #include "app/invite/model/InviterModel.hpp"
 #include "platform/foundation/Object.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -10,15 +10,15 @@
 
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
-
-class UIImage;
 
 class PosterPageTest : public ScreenTest {
 protected:
     // A record whose invitation link the QR codes must read back.
-    static const InviterModel& invitation();
+    static const InviterModel& invitation()
+    {
+        static const InviterModel model{.inviteAddress = "https://pay.example.test/r/AB12CD", .inviteCode = "AB12CD"};
+        return model;
+    }
 
     // A new page of that class with the record, pushed without animation over the root screen
     // in a new navigation stack, and laid out.
@@ -34,9 +34,6 @@ protected:
         window->layoutIfNeeded();
         return page;
     }
-
-    // The texts of the QR codes in the picture, as zbar reads them.
-    static std::vector<std::string> decoded(const UIImage& picture);
 
     std::shared_ptr<UINavigationController> navigation;
 };

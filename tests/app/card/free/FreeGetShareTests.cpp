@@ -7,6 +7,7 @@
 #include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/device/UIActivityViewController.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/graphics/testing/QRCodeFixtures.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -89,7 +90,7 @@ TEST_F(FreeGetShareTest, SavingAndSharingHandOnThePosterWithItsScannableCard)
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->pixelWidth(), 327 * 3) << "the poster alone, at the screen's scale";
     EXPECT_EQ(saved->pixelHeight(), 470 * 3);
-    EXPECT_EQ(decoded(*saved), std::vector<std::string>{invitation().inviteAddress});
+    EXPECT_EQ(qr_fixtures::decodedTexts(*saved), std::vector<std::string>{invitation().inviteAddress});
 
     PHPhotoLibrary::failNextChangeForTesting(
         NSError{PHPhotosErrorDomain, PHPhotosErrorAccessUserDenied, "Access to the library was denied."});
@@ -101,7 +102,7 @@ TEST_F(FreeGetShareTest, SavingAndSharingHandOnThePosterWithItsScannableCard)
     EXPECT_EQ(std::get<std::string>(items[0]), "Vorlix");
     const auto& picture = std::get<std::shared_ptr<UIImage>>(items[1]);
     EXPECT_EQ(picture->size(), (CGSize{327, 470}));
-    EXPECT_EQ(decoded(*picture), std::vector<std::string>{invitation().inviteAddress});
+    EXPECT_EQ(qr_fixtures::decodedTexts(*picture), std::vector<std::string>{invitation().inviteAddress});
 }
 
 TEST_F(FreeGetShareTest, TheBarePosterIsStillSavedAndSharedAndTheBackButtonPops)
@@ -111,7 +112,7 @@ TEST_F(FreeGetShareTest, TheBarePosterIsStillSavedAndSharedAndTheBackButtonPops)
     EXPECT_EQ(find<InviteShareCodeView>(page->view()), nullptr);
     EXPECT_EQ(save(*page).first, "Successful");
     ASSERT_EQ(PHPhotoLibrary::savedPhotos().size(), 1u);
-    EXPECT_TRUE(decoded(*UIImage::fromFile(PHPhotoLibrary::savedPhotos().front())).empty());
+    EXPECT_TRUE(qr_fixtures::decodedTexts(*UIImage::fromFile(PHPhotoLibrary::savedPhotos().front())).empty());
     const auto items = share(*page);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(std::get<std::string>(items[0]), "ZIMBROOK");

@@ -99,6 +99,12 @@ protected:
         drain();
         window->layoutIfNeeded();
     }
+    // Back to the screen before the page.
+    void leave()
+    {
+        navigation->popToRootViewController(false);
+        drain();
+    }
     // The user's participations at the peer become these.
     void participate(const std::vector<nlohmann::json>& participations)
     {
@@ -241,8 +247,7 @@ TEST_F(FreeGetTest, TheMainButtonFollowsTheUsersState)
         EXPECT_EQ(sent(kJoin), joins + (c.status == nullptr ? 1 : 0)) << "only joining sends";
         EXPECT_EQ(depositOnTop() != nullptr, c.enabled) << "joining and continuing lead to the deposit page";
         EXPECT_EQ(pageInStack(), !c.enabled);
-        navigation->popToRootViewController(false);
-        drain();
+        leave();
     }
 }
 
@@ -260,7 +265,7 @@ TEST_F(FreeGetTest, ARunningParticipationShowsWhatIsLeftAndCountsDownToAParkedZe
     EXPECT_EQ(badgeText(), "Time Left 00:59:58");
 
     // The last seconds of another participation: down to 0, then hidden and still.
-    navigation->popToRootViewController(false);
+    leave();
     participate({running(startedAgo(7197), 7200)});
     open();
     EXPECT_EQ(badgeText(), "Time Left 00:00:02");
@@ -306,8 +311,7 @@ TEST_F(FreeGetTest, TheBadgeStartsFromTheTimeLeftAndEndsAtOnceWhenNoneIsLeft)
         } else {
             EXPECT_NE(badgeText(), shown) << "still counting";
         }
-        navigation->popToRootViewController(false);
-        drain();
+        leave();
     }
 }
 
@@ -351,8 +355,7 @@ TEST_F(FreeGetTest, TheStepAndRulesNameTheTermsAsTheyCome)
         ASSERT_NE(popupOnScreen(), nullptr);
         EXPECT_NE(labelContaining(popupOnScreen(), c.rule), nullptr);
         tapBackdrop();
-        navigation->popToRootViewController(false);
-        drain();
+        leave();
     }
 }
 
@@ -376,8 +379,7 @@ TEST_F(FreeGetTest, WithoutACategoryATermsOrAGoodAnswerThePageStaysEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        navigation->popToRootViewController(false);
-        drain();
+        leave();
         server.script("GET", kDetail, c.answer);
         open();
         EXPECT_FALSE(indicatorOnPage());
