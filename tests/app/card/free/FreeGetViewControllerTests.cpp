@@ -137,6 +137,19 @@ protected:
         ASSERT_TRUE(waitForAnswers(path, before + 1));
         drain();
     }
+    // Taps the button twice while the server holds its answer, then refuses with "Service busy".
+    void tapTwiceAndRefuse(const std::string& title, const char* method, const char* path)
+    {
+        const std::size_t before = answered(path);
+        server.script(method, path, Answer::envelope(500, "Service busy").held());
+        synthetic_touches::tap(button(title));
+        synthetic_touches::tap(button(title));
+        ASSERT_TRUE(waitFor([&] { return sent(path) > 0; }));
+        drain();
+        server.releaseHeld();
+        ASSERT_TRUE(waitForAnswers(path, before + 1));
+        drain();
+    }
     std::shared_ptr<CryptoDepositViewController> depositOnTop() const
     {
         return std::dynamic_pointer_cast<CryptoDepositViewController>(navigation->topViewController());
@@ -392,27 +405,13 @@ TEST_F(FreeGetTest, WithoutACategoryATermsOrAGoodAnswerThePageStaysEmpty)
 TEST_F(FreeGetTest, JoinAndShareSendOneRequestAtATimeAndWorkAgainAfterARefusal)
 {
     open();
-    server.script("POST", kJoin, Answer::envelope(500, "Service busy").held());
-    synthetic_touches::tap(button("Get it for free now"));
-    synthetic_touches::tap(button("Get it for free now"));
-    ASSERT_TRUE(waitFor([&] { return sent(kJoin) >= 1; }));
-    drain();
-    server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kJoin, 1));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(tapTwiceAndRefuse("Get it for free now", "POST", kJoin));
     EXPECT_EQ(sent(kJoin), 1u) << "one join for two taps";
     EXPECT_EQ(navigation->topViewController(), page) << "a refused join opens nothing";
     EXPECT_FALSE(indicatorOnPage());
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"Service busy"});
 
-    server.script("GET", kInviter, Answer::envelope(500, "Service busy").held());
-    synthetic_touches::tap(button("Share this"));
-    synthetic_touches::tap(button("Share this"));
-    ASSERT_TRUE(waitFor([&] { return sent(kInviter) >= 1; }));
-    drain();
-    server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kInviter, 1));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(tapTwiceAndRefuse("Share this", "GET", kInviter));
     EXPECT_EQ(sent(kInviter), 1u) << "one load for two taps";
     EXPECT_EQ(navigation->topViewController(), page) << "a refused share opens nothing";
 
