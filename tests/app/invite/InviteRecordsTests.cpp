@@ -193,8 +193,11 @@ TEST_F(InviteRecordsTest, HeaderReadsTheTotalOrZeroOrDashes)
 
 TEST_F(InviteRecordsTest, PagesOfAFilterThenAnotherFilterAndAFailedLoadMore)
 {
-    auto screen = open(page("a", 20));
+    auto screen = open(page("a", 20).held());
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 1; }));
+    drain();
     EXPECT_TRUE(screen->table()->refreshHeader()->isRefreshing());
+    server.releaseHeld();
     answered(1);
     EXPECT_EQ(asked(0), "ALL 1");
     EXPECT_EQ(screen->allButton()->layer()->borderColor, Color::border());
