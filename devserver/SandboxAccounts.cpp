@@ -41,6 +41,9 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
               {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
+    // No account of this service is an agent: the agent's record has no keys.
+    table.add("GET", "/user/info/agentDetail",
+              {[](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", "{}"); }});
     table.add("PUT", "/user/info/update",
               {[this](const ReceivedRequest& request, const std::string& email) { return updateInfo(request, email); }});
 }

@@ -4,7 +4,8 @@
 // and the user's own record (nickname, mobile, profile photo, locale,
 // invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
 // a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
-// those the form carries.
+// those the form carries. GET "/user/info/agentDetail" answers an empty record: no account of
+// this service is an agent.
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
 // e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),

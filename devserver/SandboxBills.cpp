@@ -39,17 +39,18 @@ const RecordColumns& billColumns()
     return columns;
 }
 
-// The bills of one card asset of an account that pass `condition` (its parameters after the
-// account's and the card asset's), newest first (bills of one moment: the later row first), as
-// the bill lists send them; `tail` (a LIMIT) follows the order.
-nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::string& cardAssetId,
-                       const std::string& condition = "", std::vector<SqlValue> parameters = {},
-                       const std::string& tail = "")
+// The condition of the bills of one card asset (its decimal text the parameter).
+constexpr const char* kOfCardAsset = " AND CAST(card_asset_id AS TEXT) = ?";
+
+// The bills of an account's cards that pass `condition` (its parameters after the account's),
+// newest first (bills of one moment: the later row first), as the bill lists send them; `tail`
+// (a LIMIT) follows the order.
+nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::string& condition,
+                       std::vector<SqlValue> parameters, const std::string& tail = "")
 {
-    parameters.insert(parameters.begin(), {SqlValue(account), SqlValue(cardAssetId)});
+    parameters.insert(parameters.begin(), SqlValue(account));
     Statement rows(state.store.handle(),
-                   "SELECT " + columnNames(billColumns()) +
-                       " FROM card_bills WHERE account = ? AND CAST(card_asset_id AS TEXT) = ?" + condition +
+                   "SELECT " + columnNames(billColumns()) + " FROM card_bills WHERE account = ?" + condition +
                        " ORDER BY time DESC, row_id DESC" + tail,
                    parameters);
     auto list = nlohmann::json::array();
@@ -79,6 +80,10 @@ SandboxBills::SandboxBills(SandboxState& state, BehaviourTable& table) : state_(
               {[this](const ReceivedRequest& request, const std::string& email) { return recentBills(request, email); }});
     table.add("GET", "/cardAsset/fund/flow/all",
               {[this](const ReceivedRequest& request, const std::string& email) { return billPage(request, email); }});
+    table.add("GET", "/cardAsset/billing",
+              {[this](const ReceivedRequest& request, const std::string& email) { return allBills(request, email); }});
+    table.add("GET", "/cardAsset/fund/flow/allCards",
+              {[this](const ReceivedRequest& request, const std::string& email) { return allCardsPage(request, email); }});
 }
 
 bool SandboxBills::setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson)
@@ -108,7 +113,7 @@ bool SandboxBills::setCardBills(const std::string& email, std::int64_t cardAsset
 
 std::string SandboxBills::cardBills(const std::string& email, std::int64_t cardAssetId)
 {
-    return dumped(billsOf(state_, state_.accountId(email), std::to_string(cardAssetId)));
+    return dumped(billsOf(state_, state_.accountId(email), kOfCardAsset, {std::to_string(cardAssetId)}));
 }
 
 bool SandboxBills::ownsCardAsset(std::int64_t account, const std::string& cardAssetId)
@@ -125,7 +130,8 @@ Answer SandboxBills::recentBills(const ReceivedRequest& request, const std::stri
     if (!ownsCardAsset(account, cardAssetId)) {
         return Answer::envelope(kParamError, "card not found");
     }
-    const auto list = billsOf(state_, account, cardAssetId, " AND time >= ?", {state_.now() - kDayMilliseconds});
+    const auto list = billsOf(state_, account, kOfCardAsset + std::string(" AND time >= ?"),
+                              {cardAssetId, state_.now() - kDayMilliseconds});
     return Answer::envelope(kSuccess, "", dumped(list));
 }
 
@@ -137,7 +143,24 @@ Answer SandboxBills::billPage(const ReceivedRequest& request, const std::string&
         return Answer::envelope(kParamError, "card not found");
     }
     const PageWindow page = pageWindow(request);
-    const auto list = billsOf(state_, account, cardAssetId, "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    const auto list = billsOf(state_, account, kOfCardAsset, {cardAssetId, page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
+}
+
+Answer SandboxBills::allBills(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
+    if (!ownsCardAsset(account, cardAssetId)) {
+        return Answer::envelope(kParamError, "card not found");
+    }
+    return Answer::envelope(kSuccess, "", dumped(billsOf(state_, account, kOfCardAsset, {cardAssetId})));
+}
+
+Answer SandboxBills::allCardsPage(const ReceivedRequest& request, const std::string& email)
+{
+    const PageWindow page = pageWindow(request);
+    const auto list = billsOf(state_, state_.accountId(email), "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 

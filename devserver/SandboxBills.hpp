@@ -12,6 +12,11 @@
 // asset of the signed-in account, in the same order, one page of them as {"list": [...]} (a page
 // past the end is an empty list; a page number or size that is no whole number of 1 or more
 // counts as 1). Another account's card asset gets code 401. It writes nothing.
+//
+// GET "/cardAsset/billing" ("cardAssetId"): every bill of that card asset, in the same order, as
+// a JSON array; another account's card asset gets code 401. GET "/cardAsset/fund/flow/allCards"
+// ("pageNo", "pageSize"): the bills of all the account's cards together, in the same order, one
+// page of them as {"list": [...]}. Neither writes anything.
 #include "devserver/BehaviourTable.hpp"
 
 #include <cstdint>
@@ -43,6 +48,8 @@ public:
 private:
     Answer recentBills(const ReceivedRequest& request, const std::string& email);
     Answer billPage(const ReceivedRequest& request, const std::string& email);
+    Answer allBills(const ReceivedRequest& request, const std::string& email);
+    Answer allCardsPage(const ReceivedRequest& request, const std::string& email);
     // Whether the account has a card of the card asset given as decimal text.
     bool ownsCardAsset(std::int64_t account, const std::string& cardAssetId);
 

@@ -93,22 +93,27 @@ bool SandboxCardSecrets::hasCard(std::int64_t account, const std::string& cardId
     return !cardId.empty() && card.step() == SQLITE_ROW;
 }
 
-bool SandboxCardSecrets::setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson)
+bool keepCardData(Store& store, std::int64_t account, std::int64_t cardId, const nlohmann::json& record)
 {
-    const auto record = nlohmann::json::parse(recordJson, nullptr, false);
     const auto values = record.is_object() ? rowValues(record, dataColumns()) : std::nullopt;
-    const std::int64_t account = state_.accountId(email);
-    if (!values || !hasCard(account, std::to_string(cardId))) {
+    if (!values) {
         return false;
     }
     std::vector<SqlValue> parameters{account, cardId};
     parameters.insert(parameters.end(), values->begin(), values->end());
-    return Statement(state_.store.handle(),
+    return Statement(store.handle(),
                      "INSERT INTO card_secrets (account, card_id, " + columnNames(dataColumns()) + ") VALUES (?, ?, " +
                          placeholders(dataColumns().size()) + ") ON CONFLICT (account, card_id) DO UPDATE SET " +
                          updatedFromInsert(dataColumns()),
                      parameters)
         .run();
+}
+
+bool SandboxCardSecrets::setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson)
+{
+    const std::int64_t account = state_.accountId(email);
+    return hasCard(account, std::to_string(cardId)) &&
+           keepCardData(state_.store, account, cardId, nlohmann::json::parse(recordJson, nullptr, false));
 }
 
 std::string SandboxCardSecrets::cardData(const std::string& email, std::int64_t cardId)

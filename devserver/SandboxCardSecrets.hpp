@@ -19,12 +19,20 @@
 // secret record with 401 "card data not available".
 #include "devserver/BehaviourTable.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <string>
 
 namespace devserver {
 
+class Store;
 struct SandboxState;
+
+// The card-data record of the account's card of `cardId` becomes the JSON object (the keys of
+// SandboxCardSecrets::setCardData), replacing the one it had; false, and nothing written, when
+// it is no such object. The caller has checked that the card is the account's.
+bool keepCardData(Store& store, std::int64_t account, std::int64_t cardId, const nlohmann::json& record);
 
 class SandboxCardSecrets {
 public:

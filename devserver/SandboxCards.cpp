@@ -100,6 +100,8 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
     table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
     table.add("POST", "/card/updaSuspendStatus", row(&SandboxCards::cardSuspend));
     table.add("POST", "/card/cancelCard", row(&SandboxCards::cardCancel));
+    table.add("GET", "/card/detail", row(&SandboxCards::cardDetail));
+    table.add("POST", "/card/cardProgress", row(&SandboxCards::cardProgress));
     table.add("POST", "/card/deliverySign", {[this](const ReceivedRequest& request, const std::string& email) {
                   return moveCard(request, email, {"ARRIVED"}, "PENDING_ACTIVATION");
               }});
@@ -156,6 +158,34 @@ std::string SandboxCards::cards(const std::string& email)
     auto list = accountRecords(state_.store, "cards", state_.accountId(email), cardColumns());
     state_.addPictureAddresses(list);
     return dumped(list);
+}
+
+std::optional<nlohmann::json> SandboxCards::accountCard(const std::string& email, const std::string& cardId)
+{
+    auto list = accountRecords(state_.store, "cards", state_.accountId(email), cardColumns());
+    for (auto& card : list) {
+        if (!cardId.empty() && fieldText(card, "cardId") == cardId) {
+            state_.addPictureAddresses(card);
+            return std::move(card);
+        }
+    }
+    return std::nullopt;
+}
+
+Answer SandboxCards::cardDetail(const ReceivedRequest& request, const std::string& email)
+{
+    const auto card = accountCard(email, request.queryValue("cardId").value_or(""));
+    return card ? Answer::envelope(kSuccess, "", dumped(*card)) : Answer::envelope(kParamError, "card not found");
+}
+
+Answer SandboxCards::cardProgress(const ReceivedRequest& request, const std::string& email)
+{
+    const auto card = accountCard(email, request.field("cardId").value_or(""));
+    if (!card) {
+        return Answer::envelope(kParamError, "card not found");
+    }
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"cardId", card->at("cardId")}, {"status", card->value("status", "")}}));
 }
 
 // The balance as a text, as the card list carries it.

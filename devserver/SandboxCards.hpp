@@ -6,7 +6,15 @@
 // ACTIVE <-> SUSPENDED, any live status -> CANCELED with its reason, ARRIVED ->
 // PENDING_ACTIVATION); a move the status does not allow, or another account's card, is refused
 // with code 401.
+//
+// GET "/card/detail" ("cardId") answers the account's card of that id as the card list carries
+// it; POST "/card/cardProgress" ("cardId") answers where the card is in its life,
+// {"cardId", "status"} (PENDING_ISSUE, PENDING_DELIVERY, DELIVERING, ARRIVED,
+// PENDING_ACTIVATION, then ACTIVE...). Another account's card, or none: 401 "card not found".
+// Neither writes anything.
 #include "devserver/BehaviourTable.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <initializer_list>
@@ -40,6 +48,10 @@ public:
     std::string cardProducts();
 
 private:
+    // The account's card of that cardId (decimal text) as the card list sends it.
+    std::optional<nlohmann::json> accountCard(const std::string& email, const std::string& cardId);
+    Answer cardDetail(const ReceivedRequest& request, const std::string& email);
+    Answer cardProgress(const ReceivedRequest& request, const std::string& email);
     Answer cardBalance(const ReceivedRequest& request, const std::string& email);
     Answer cardLock(const ReceivedRequest& request, const std::string& email);
     Answer cardSuspend(const ReceivedRequest& request, const std::string& email);

@@ -51,10 +51,18 @@ SandboxExchange::SandboxExchange(SandboxState& state, BehaviourTable& table) : s
 {
     table.add("GET", "/currency/rate", {[this](const ReceivedRequest& request, const std::string&) { return rate(request); }});
     table.add("POST", "/exchange/convert",
-              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return convert(request, email); },
+              {.behaviour = [this](const ReceivedRequest& request,
+                                   const std::string& email) { return convert(request, email, Movement::exchange); },
+               .once = true});
+    table.add("POST", "/transfers/asset",
+              {.behaviour = [this](const ReceivedRequest& request,
+                                   const std::string& email) { return convert(request, email, Movement::ownTransfer); },
                .once = true});
     table.add("GET", "/exchange/records/all",
               {[this](const ReceivedRequest& request, const std::string& email) { return records(request, email); }});
+    table.add("GET", "/exchange/records", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return assetRecords(request, email);
+              }});
 }
 
 Answer SandboxExchange::rate(const ReceivedRequest& request)
@@ -71,7 +79,7 @@ Answer SandboxExchange::rate(const ReceivedRequest& request)
                                     {"value", fieldText(*record, "value")}}));
 }
 
-Answer SandboxExchange::convert(const ReceivedRequest& request, const std::string& email)
+Answer SandboxExchange::convert(const ReceivedRequest& request, const std::string& email, Movement movement)
 {
     const std::int64_t account = state_.accountId(email);
     const auto from = accountAsset(state_, account, request.field("fromAssetId").value_or(""));
@@ -105,23 +113,39 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
         return refused("The exchange could not be made");
     }
     const std::int64_t now = state_.now();
-    Statement(state_.store.handle(),
-              "INSERT INTO exchanges (account, create_time, from_amount, from_asset_id, from_currency, to_amount, "
-              "to_asset_id, to_currency) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {account, now, debit->stringValue(), from->assetId, from->currency, credit.stringValue(), to->assetId,
-               to->currency})
-        .run();
-    writeFundFlow(state_.store, from->ref.row, now, "EXCHANGE", "Exchange", -*debit);
-    writeFundFlow(state_.store, to->ref.row, now, "EXCHANGE", "Exchange", credit);
+    if (movement == Movement::ownTransfer) {
+        writeFundFlow(state_.store, from->ref.row, now, "TRANSFER", "Transfer to " + to->currency, -*debit);
+        writeFundFlow(state_.store, to->ref.row, now, "TRANSFER", "Transfer from " + from->currency, credit);
+    } else {
+        Statement(state_.store.handle(),
+                  "INSERT INTO exchanges (account, create_time, from_amount, from_asset_id, from_currency, to_amount, "
+                  "to_asset_id, to_currency) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                  {account, now, debit->stringValue(), from->assetId, from->currency, credit.stringValue(), to->assetId,
+                   to->currency})
+            .run();
+        writeFundFlow(state_.store, from->ref.row, now, "EXCHANGE", "Exchange", -*debit);
+        writeFundFlow(state_.store, to->ref.row, now, "EXCHANGE", "Exchange", credit);
+    }
     return Answer::envelope(kSuccess, "",
                             dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
 }
 
 Answer SandboxExchange::records(const ReceivedRequest& request, const std::string& email)
 {
-    const std::int64_t size = pageField(request, "pageSize");
-    const std::int64_t offset = (pageField(request, "pageNo") - 1) * size;
-    return Answer::envelope(kSuccess, "", dumped({{"list", page(state_.accountId(email), size, offset)}}));
+    const PageWindow window = pageWindow(request);
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"list", page(state_.accountId(email), window.limit, window.offset)}}));
+}
+
+Answer SandboxExchange::assetRecords(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const auto asset = accountAsset(state_, account, request.queryValue("fromAssetId").value_or(""));
+    if (!asset) {
+        return refused("No such asset");
+    }
+    const PageWindow window = pageWindow(request);
+    return Answer::envelope(kSuccess, "", dumped({{"list", page(account, window.limit, window.offset, asset->assetId)}}));
 }
 
 std::string SandboxExchange::exchangesOf(const std::string& email)
@@ -129,12 +153,15 @@ std::string SandboxExchange::exchangesOf(const std::string& email)
     return dumped(page(state_.accountId(email), -1, 0));
 }
 
-nlohmann::json SandboxExchange::page(std::int64_t account, std::int64_t size, std::int64_t offset)
+nlohmann::json SandboxExchange::page(std::int64_t account, std::int64_t size, std::int64_t offset,
+                                     std::optional<std::int64_t> fromAssetId)
 {
     Statement rows(state_.store.handle(),
                    "SELECT row_id, create_time, from_amount, from_asset_id, from_currency, to_amount, to_asset_id, "
-                   "to_currency FROM exchanges WHERE account = ? ORDER BY row_id DESC LIMIT ? OFFSET ?",
-                   {account, size, offset});
+                   "to_currency FROM exchanges WHERE account = ? AND (? IS NULL OR from_asset_id = ?) "
+                   "ORDER BY row_id DESC LIMIT ? OFFSET ?",
+                   {account, fromAssetId ? SqlValue(*fromAssetId) : SqlValue(nullptr),
+                    fromAssetId ? SqlValue(*fromAssetId) : SqlValue(nullptr), size, offset});
     auto list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
         const std::string time = std::to_string(rows.integer(1));

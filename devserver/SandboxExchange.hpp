@@ -19,14 +19,23 @@
 // "currency": the receiving currency, "status": "SUCCESS"}. Refusals change nothing: 401 with
 // the reason, 803 "Insufficient balance".
 //
+// POST "/transfers/asset" ("fromAssetId", "toAssetId", "fromAmount"), a money row (`once`): a
+// transfer between two of the account's own assets, which always differ in currency (an account
+// holds one asset per currency). It is the movement of "/exchange/convert", checks, rate and
+// answer alike, recorded as a transfer: no exchange row, and fund-flow rows of kind "TRANSFER"
+// ("Transfer to <CURRENCY>", "Transfer from <CURRENCY>").
+//
 // GET "/exchange/records/all" ("pageNo", "pageSize"): the account's exchanges, newest first, a
 // page of them as {"list": [...]} of exchange records (createTime in milliseconds, as text); a
-// page past the end is an empty list. It writes nothing.
+// page past the end is an empty list. GET "/exchange/records" ("fromAssetId", "pageNo",
+// "pageSize"): the same for the exchanges paid out of that asset of the account (another
+// account's asset, or none: 401 "No such asset"). Neither writes anything.
 #include "devserver/BehaviourTable.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -41,11 +50,16 @@ public:
     std::string exchangesOf(const std::string& email);
 
 private:
+    // What a movement between two of the account's assets is recorded as.
+    enum class Movement { exchange, ownTransfer };
+
     Answer rate(const ReceivedRequest& request);
-    Answer convert(const ReceivedRequest& request, const std::string& email);
+    Answer convert(const ReceivedRequest& request, const std::string& email, Movement movement);
     Answer records(const ReceivedRequest& request, const std::string& email);
-    // One page of the account's exchanges, newest first.
-    nlohmann::json page(std::int64_t account, std::int64_t size, std::int64_t offset);
+    Answer assetRecords(const ReceivedRequest& request, const std::string& email);
+    // One page of the account's exchanges (those out of one asset, when given), newest first.
+    nlohmann::json page(std::int64_t account, std::int64_t size, std::int64_t offset,
+                        std::optional<std::int64_t> fromAssetId = std::nullopt);
 
     SandboxState& state_;
 };

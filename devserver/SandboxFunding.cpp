@@ -11,7 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace devserver {
 
@@ -19,27 +21,40 @@ using namespace sandbox;
 
 namespace {
 
-// One balance of the account, as a funding operation reads it.
+constexpr std::string_view kAwaitingActivation = "PENDING_ACTIVATION";
+
+// One balance of the account, as a funding operation reads it; a card's status beside it.
 struct Side {
     BalanceRef ref;
     std::string currency;
     std::int64_t decimalPlaces = 0;
+    std::string status;
 };
 
-// The account's ACTIVE card of that cardAssetId.
-std::optional<Side> activeCard(SandboxState& state, std::int64_t account, std::optional<std::int64_t> cardAssetId)
+// The account's card whose `column` ("card_asset_id" or "card_id") is `id`, whatever its status.
+std::optional<Side> accountCard(SandboxState& state, std::int64_t account, const std::string& column,
+                                std::optional<std::int64_t> id)
 {
-    if (!cardAssetId) {
+    if (!id) {
         return std::nullopt;
     }
     Statement card(state.store.handle(),
-                   "SELECT row_id, currency, decimal_places FROM cards WHERE account = ? AND card_asset_id = ? "
-                   "AND status = 'ACTIVE' ORDER BY row_id LIMIT 1",
-                   {account, *cardAssetId});
+                   "SELECT row_id, currency, decimal_places, status FROM cards WHERE account = ? AND " + column +
+                       " = ? ORDER BY row_id LIMIT 1",
+                   {account, *id});
     if (card.step() != SQLITE_ROW) {
         return std::nullopt;
     }
-    return Side{{BalanceRef::Holder::card, card.integer(0)}, card.text(1), card.integer(2)};
+    return Side{{BalanceRef::Holder::card, card.integer(0)}, card.text(1), card.integer(2), card.isNull(3) ? "" : card.text(3)};
+}
+
+// The card when its status is one of `statuses`, else nothing.
+std::optional<Side> inStatus(std::optional<Side> card, std::initializer_list<std::string_view> statuses)
+{
+    if (card && std::find(statuses.begin(), statuses.end(), card->status) == statuses.end()) {
+        return std::nullopt;
+    }
+    return card;
 }
 
 std::optional<Side> walletAsset(SandboxState& state, std::int64_t account, std::optional<std::int64_t> assetId)
@@ -53,7 +68,7 @@ std::optional<Side> walletAsset(SandboxState& state, std::int64_t account, std::
     if (asset.step() != SQLITE_ROW) {
         return std::nullopt;
     }
-    return Side{{BalanceRef::Holder::asset, asset.integer(0)}, asset.text(1), asset.integer(2)};
+    return Side{{BalanceRef::Holder::asset, asset.integer(0)}, asset.text(1), asset.integer(2), ""};
 }
 
 // Which side is the card, and the title of the card's bill.
@@ -85,9 +100,12 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
     const MoveResult result = from->currency == to->currency && credit == debit
                                   ? moveMoney(state.store, from->ref, to->ref, debit, note)
                                   : exchangeMoney(state.store, from->ref, debit, to->ref, credit, note);
-    if (result == MoveResult::moved &&
-        !recordCardBill(state, bill.intoCard ? to->ref.row : from->ref.row, bill.intoCard ? credit : -debit, bill.title)) {
+    const Side& card = bill.intoCard ? *to : *from;
+    if (result == MoveResult::moved && !recordCardBill(state, card.ref.row, bill.intoCard ? credit : -debit, bill.title)) {
         return Answer::envelope(500, "The money could not be moved"); // uncommitted: the request rolls back
+    }
+    if (result == MoveResult::moved && card.status == kAwaitingActivation) {
+        Statement(state.store.handle(), "UPDATE cards SET status = 'ACTIVE' WHERE row_id = ?", {card.ref.row}).run();
     }
     both.commit();
     switch (result) {
@@ -120,6 +138,9 @@ SandboxFunding::SandboxFunding(SandboxState& state, BehaviourTable& table) : sta
     table.add("POST", "/cardAsset/deposit",
               {[this](const ReceivedRequest& request, const std::string& email) { return deposit(request, email); }, true,
                true});
+    table.add("POST", "/card/active",
+              {[this](const ReceivedRequest& request, const std::string& email) { return activate(request, email); }, true,
+               true});
     table.add("POST", "/cardAsset/withdraw",
               {[this](const ReceivedRequest& request, const std::string& email) { return withdraw(request, email); }, true,
                true});
@@ -128,14 +149,27 @@ SandboxFunding::SandboxFunding(SandboxState& state, BehaviourTable& table) : sta
 Answer SandboxFunding::deposit(const ReceivedRequest& request, const std::string& email)
 {
     const std::int64_t account = state_.accountId(email);
+    const auto card = accountCard(state_, account, "card_asset_id", integerField(request, "cardAssetId"));
     return fund(state_, request, walletAsset(state_, account, integerField(request, "fromAssetId")),
-                activeCard(state_, account, integerField(request, "cardAssetId")), "card deposit", {true, "Deposit"});
+                inStatus(card, {"ACTIVE", kAwaitingActivation}), "card deposit", {true, "Deposit"});
+}
+
+Answer SandboxFunding::activate(const ReceivedRequest& request, const std::string& email)
+{
+    const std::int64_t account = state_.accountId(email);
+    const auto card = accountCard(state_, account, "card_id", integerField(request, "cardId"));
+    if (card && card->status != kAwaitingActivation) {
+        return Answer::envelope(kParamError, "card status " + card->status + " does not allow this");
+    }
+    return fund(state_, request, walletAsset(state_, account, integerField(request, "fromAssetId")), card,
+                "card activation", {true, "Activation"});
 }
 
 Answer SandboxFunding::withdraw(const ReceivedRequest& request, const std::string& email)
 {
     const std::int64_t account = state_.accountId(email);
-    return fund(state_, request, activeCard(state_, account, integerField(request, "cardAssetId")),
+    const auto card = accountCard(state_, account, "card_asset_id", integerField(request, "cardAssetId"));
+    return fund(state_, request, inStatus(card, {"ACTIVE"}),
                 walletAsset(state_, account, integerField(request, "toAssetId")), "card withdraw", {false, "Withdraw"});
 }
 

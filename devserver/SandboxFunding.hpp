@@ -3,11 +3,17 @@
 //
 //   POST "/cardAsset/deposit"  ("cardAssetId", "fromAmount", "fromAssetId"): asset -> card
 //   POST "/cardAsset/withdraw" ("cardAssetId", "fromAmount", "toAssetId"):   card -> asset
+//   POST "/card/active"        ("cardId", "fromAmount", "fromAssetId"):      asset -> card
+//
+// A card is activated by its first top-up: a deposit onto a PENDING_ACTIVATION card (the app's
+// way: its activate link opens the deposit page) or "/card/active" (for a PENDING_ACTIVATION
+// card only; its bill is "Activation") moves the money and makes the card ACTIVE in the same
+// transaction. Deposits take ACTIVE and PENDING_ACTIVATION cards, withdrawals ACTIVE ones.
 //
 // Refused with an error envelope and a message, nothing moved: a card that is not the account's
-// or not ACTIVE, an asset the account does not hold (401); an amount that is no decimal above
-// zero, or finer than the paying balance keeps (401); no rate between the two currencies (401);
-// an amount above the paying balance (803, "Insufficient balance").
+// or in a status the call does not take, an asset the account does not hold (401); an amount
+// that is no decimal above zero, or finer than the paying balance keeps (401); no rate between
+// the two currencies (401); an amount above the paying balance (803, "Insufficient balance").
 //
 // The debit is the amount as sent; the credit is the amount times the rate of the currency
 // rates (none needed within one currency), rounded half away from zero to the receiving
@@ -16,7 +22,7 @@
 // two). A success answers {"amount": the credit, "currency": the receiving currency,
 // "status": "SUCCESS"}. With the movement the card gets its bill in card_bills
 // (recordCardBill): "Deposit" of the credit, or "Withdraw" of the debit as a negative amount;
-// when the bill cannot be written the whole request rolls back (500) and nothing moves. Both
+// when the bill cannot be written the whole request rolls back (500) and nothing moves. The three
 // rows are `once`: a request repeated byte for byte gets its first answer and moves nothing.
 #include "devserver/BehaviourTable.hpp"
 
@@ -33,6 +39,7 @@ public:
 private:
     Answer deposit(const ReceivedRequest& request, const std::string& email);
     Answer withdraw(const ReceivedRequest& request, const std::string& email);
+    Answer activate(const ReceivedRequest& request, const std::string& email);
 
     SandboxState& state_;
 };

@@ -1,5 +1,6 @@
 #include "devserver/SandboxOperator.hpp"
 
+#include "devserver/CardLife.hpp"
 #include "devserver/RequestLog.hpp"
 #include "devserver/SandboxDeposits.hpp"
 #include "devserver/SandboxFreeCards.hpp"
@@ -57,6 +58,8 @@ SandboxOperator::SandboxOperator(SandboxState& state, SandboxIdentity& identity,
         {"approve", "EMAIL", 1, [this](const auto& words, const auto&) { return review(words[1], true, {}); }},
         {"reject", "EMAIL REASON", 2,
          [this](const auto& words, const auto& rest) { return review(words[1], false, rest); }},
+        {"issue", "EMAIL", 1, [this](const auto& words, const auto&) { return issueCard(state_, words[1]); }},
+        {"deliver", "EMAIL", 1, [this](const auto& words, const auto&) { return deliverCard(state_, words[1]); }},
         {"deposit", "ADDRESS AMOUNT", 2, [this](const auto& words, const auto&) { return deposit(words[1], words[2]); }},
         {"deposit-to", "EMAIL NETWORK AMOUNT", 3,
          [this](const auto& words, const auto&) { return depositTo(words[1], words[2], words[3]); }},

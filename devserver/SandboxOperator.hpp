@@ -7,6 +7,8 @@
 //   accounts               every account by number: its e-mail and its identity status
 //   approve EMAIL          the account's identity check, waiting for review, is approved
 //   reject EMAIL REASON    it is rejected, with the reason (the rest of the line) the app shows
+//   issue EMAIL            the account's newest card waiting to be made is made (CardLife.hpp)
+//   deliver EMAIL          the account's newest card on its way has arrived (CardLife.hpp)
 //   deposit ADDRESS AMOUNT a USDT deposit of AMOUNT arrives at the deposit address
 //                          (SandboxDeposits::depositArrived), answered with the account, the
 //                          network and the USDT balance after

@@ -16,7 +16,8 @@
 // lines. The sign-up form and its agreement popup are drawn in Chinese as well, and so are the
 // wallet tab (WalletPages.hpp), the receive-code card and payee card (ReceiveCodePages.hpp),
 // the transfer screens (TransferPages.hpp), the exchange with its records (ExchangePages.hpp)
-// the card phone page (CardPhonePages.hpp) and the free-card records (FreeCardPages.hpp). It keeps its language choice in a data folder of its own inside the
+// the card phone page (CardPhonePages.hpp), the free-card records (FreeCardPages.hpp) and the
+// free-card activity's pages (FreeCardActivityPages.hpp). It keeps its language choice in a data folder of its own inside the
 // output folder.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/account/UserManager.hpp"
@@ -53,6 +54,7 @@
 #include "examples/app-gallery/ScannerPages.hpp"
 #include "examples/app-gallery/TransferPages.hpp"
 #include "examples/app-gallery/InvitePages.hpp"
+#include "examples/app-gallery/FreeCardActivityPages.hpp"
 #include "examples/app-gallery/WalletDetailPages.hpp"
 #include "examples/app-gallery/ProfilePages.hpp"
 #include "examples/app-gallery/WalletPages.hpp"
@@ -557,6 +559,7 @@ int main(int argc, char** argv)
     written = writeWalletDetailPages(folder, writeScreen) && written;
     written = writeProfilePages(folder, writeScreen) && written;
     written = writeFreeCardPages(folder, writeScreen) && written;
+    written = writeFreeCardActivityPages(folder, writeScreen) && written;
     fs::remove_all(start.home, ec);
     return written ? 0 : 1;
 }

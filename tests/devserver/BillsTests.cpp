@@ -150,4 +150,28 @@ TEST_F(CardBills, EveryBillOfThatCardPageByPageNewestFirst)
     EXPECT_EQ(titles(page(kAnn, "12", "1")["data"]["list"]), std::vector<std::string>{"other card"});
 }
 
+// The whole bill list of one card, and the bills of all the account's cards together, a page at
+// a time; another account's card asset is refused.
+TEST_F(CardBills, EveryBillOfOneCardAndOfAllCardsTogether)
+{
+    ASSERT_TRUE(sandbox.setCardBills(kAnn, 11, "[" + bill("old", kNow - 30 * kHour) + "," + bill("new", kNow - kHour) + "]"));
+    ASSERT_TRUE(sandbox.setCardBills(kAnn, 12, "[" + bill("other card", kNow - 2 * kHour) + "]"));
+    ASSERT_TRUE(sandbox.setCards("bob@example.com", R"([{"cardId":9,"cardAssetId":19,"status":"ACTIVE"}])"));
+    ASSERT_TRUE(sandbox.setCardBills("bob@example.com", 19, "[" + bill("bob's", kNow) + "]"));
+
+    const auto billing = get("/cardAsset/billing", kAnn, {{"cardAssetId", "11"}});
+    ASSERT_EQ(billing["code"], 200) << billing;
+    EXPECT_EQ(titles(billing["data"]), (std::vector<std::string>{"new", "old"})) << "older than a day too";
+    for (const std::string cardAssetId : {"19", "99", ""}) {
+        EXPECT_EQ(get("/cardAsset/billing", kAnn, {{"cardAssetId", cardAssetId}})["code"], 401) << cardAssetId;
+    }
+
+    const auto allCards = [&](const char* pageNo, const char* pageSize) {
+        return titles(get("/cardAsset/fund/flow/allCards", kAnn, {{"pageNo", pageNo}, {"pageSize", pageSize}})["data"]["list"]);
+    };
+    EXPECT_EQ(allCards("1", "2"), (std::vector<std::string>{"new", "other card"}));
+    EXPECT_EQ(allCards("2", "2"), std::vector<std::string>{"old"});
+    EXPECT_EQ(allCards("3", "2"), std::vector<std::string>{});
+}
+
 } // namespace

@@ -162,8 +162,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         std::string line, answer;
     };
     const Case cases[] = {
-        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | deposit ADDRESS AMOUNT | deposit-to "
-                 "EMAIL NETWORK AMOUNT | expire EMAIL CATEGORY"},
+        {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | issue EMAIL | deliver EMAIL | "
+                 "deposit ADDRESS AMOUNT | deposit-to EMAIL NETWORK AMOUNT | expire EMAIL CATEGORY"},
         {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
                      "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
@@ -207,6 +207,37 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "18") << "two deposits, the refused ones changed nothing";
     EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
     EXPECT_NE(after.freeCardParticipations("ann@example.com").find(R"("status":"EXPIRED")"), std::string::npos);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(database.string() + suffix);
+    }
+}
+
+// The operator moves a card along its life through standard input: made, then arrived.
+TEST_F(DevServerTool, TheOperatorIssuesAndDeliversTheNewestCard)
+{
+    const auto database = std::filesystem::temp_directory_path() / ("vorlix-card-life-" + std::to_string(::getpid()) + ".sqlite");
+    {
+        devserver::Sandbox seed(database.string());
+        ASSERT_TRUE(seed.setCards("ann@example.com", R"([{"cardId":3,"cardAssetId":3,"status":"PENDING_ISSUE"}])"));
+    }
+    Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.readLine().rfind("listening on 127.0.0.1:", 0), 0u);
+    for (const auto& [line, answer] : {std::pair{"deliver ann@example.com", "error: no card of ann@example.com is on its way"},
+                                       std::pair{"issue ann@example.com",
+                                                 "issued card 3 of ann@example.com (ending 0033): PENDING_DELIVERY"},
+                                       std::pair{"deliver ann@example.com", "delivered card 3 of ann@example.com: ARRIVED"}}) {
+        ASSERT_TRUE(child.writeInput(std::string(line) + "\n"));
+        EXPECT_EQ(child.readLine(), answer) << line;
+    }
+    child.closeInput();
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+
+    devserver::Sandbox after(database.string());
+    const auto card = nlohmann::json::parse(after.cards("ann@example.com")).at(0);
+    EXPECT_EQ(card["status"], "ARRIVED");
+    EXPECT_EQ(card["cardNumber"].get<std::string>().size(), 16u);
+    EXPECT_FALSE(after.cardData("ann@example.com", 3).empty()) << "its card data, for the card-data page";
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }

@@ -44,9 +44,20 @@ protected:
     nlohmann::json convert(const std::string& from, const std::string& amount, const std::string& to,
                            const std::string& body = "")
     {
+        return move("/exchange/convert", from, amount, to, body);
+    }
+    // One transfer between two of the account's own assets.
+    nlohmann::json transfer(const std::string& from, const std::string& amount, const std::string& to,
+                            const std::string& body = "")
+    {
+        return move("/transfers/asset", from, amount, to, body);
+    }
+    nlohmann::json move(const std::string& path, const std::string& from, const std::string& amount,
+                        const std::string& to, const std::string& body)
+    {
         ReceivedRequest request;
         request.method = "POST";
-        request.path = "/exchange/convert";
+        request.path = path;
         request.fields = {{"fromAssetId", from}, {"fromAmount", amount}, {"toAssetId", to}};
         request.plainText = "fromAssetId=" + from + "&fromAmount=" + amount + "&toAssetId=" + to;
         request.body = std::make_shared<const std::string>(
@@ -175,6 +186,50 @@ TEST_F(Exchange, RecordsComePageByPageNewestFirst)
     EXPECT_EQ(get("/exchange/records/all", {{"pageNo", "3"}, {"pageSize", "2"}})["data"]["list"], nlohmann::json::array());
     token = sandbox.issueToken(kBob);
     EXPECT_EQ(get("/exchange/records/all", {{"pageNo", "1"}, {"pageSize", "2"}})["data"]["list"], nlohmann::json::array());
+}
+
+// A transfer between the account's own assets moves as a convert does, but is recorded as a
+// transfer: fund flows of kind TRANSFER and no exchange record.
+TEST_F(Exchange, ATransferBetweenOwnAssetsMovesAtTheRateAndIsNoExchange)
+{
+    const auto answer = transfer("1", "10", "2", "data=own&stamp=1");
+    EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "9.998"}, {"currency", "USDT"}, {"status", "SUCCESS"}}));
+    EXPECT_EQ(transfer("1", "10", "2", "data=own&stamp=1"), answer) << "the same bytes count once";
+    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "22.498", "5"}));
+    EXPECT_EQ(fundFlows(), (std::vector<std::string>{"1 -10 20", "2 9.998 22.498"}));
+    devserver::Statement titles(sandbox.storeForTesting().handle(), "SELECT kind, title FROM fund_flows ORDER BY id");
+    ASSERT_EQ(titles.step(), SQLITE_ROW);
+    EXPECT_EQ(titles.text(0) + " " + titles.text(1), "TRANSFER Transfer to USDT");
+    EXPECT_EQ(sandbox.exchanges(kAnn), "[]");
+
+    for (const auto& [what, refusal] : {std::pair{"the same asset twice", transfer("1", "1", "1")},
+                                        std::pair{"another account's asset", transfer("1", "1", "9")},
+                                        std::pair{"above the balance", transfer("3", "5.01", "1")}}) {
+        EXPECT_NE(refusal["code"], 200) << what;
+    }
+    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "22.498", "5"}));
+}
+
+TEST_F(Exchange, TheRecordsOfOneAssetAreThoseItPaidFor)
+{
+    convert("1", "1", "2");
+    convert("2", "2", "1");
+    convert("1", "3", "3");
+    const auto amounts = [&](const std::string& asset, const std::string& pageNo) {
+        std::vector<std::string> list;
+        const auto page = get("/exchange/records", {{"fromAssetId", asset}, {"pageNo", pageNo}, {"pageSize", "20"}});
+        for (const auto& record : page["data"]["list"]) {
+            list.push_back(record["fromAmount"]);
+        }
+        return list;
+    };
+    EXPECT_EQ(amounts("1", "1"), (std::vector<std::string>{"3", "1"}));
+    EXPECT_EQ(amounts("2", "1"), std::vector<std::string>{"2"});
+    EXPECT_EQ(amounts("1", "2"), std::vector<std::string>{});
+    EXPECT_EQ(amounts("1", "999999999999999999"), std::vector<std::string>{}) << "far past any table";
+    EXPECT_EQ(get("/exchange/records/all", {{"pageNo", "999999999999999999"}, {"pageSize", "20"}})["data"]["list"],
+              nlohmann::json::array());
+    EXPECT_EQ(get("/exchange/records", {{"fromAssetId", "9"}, {"pageNo", "1"}, {"pageSize", "20"}})["code"], 401);
 }
 
 } // namespace

@@ -138,6 +138,55 @@ TEST_F(CardFunding, RefusalsMoveNothing)
     EXPECT_EQ(bills(), std::vector<std::string>{}) << "a refusal leaves no bill";
 }
 
+// A card is activated by its first top-up: the app's deposit onto a PENDING_ACTIVATION card, or
+// the activation call by card id. Both move the money with its bill and make the card ACTIVE;
+// a card in any other status is refused with nothing moved.
+TEST_F(CardFunding, TheFirstTopUpActivatesACardAwaitingActivation)
+{
+    ASSERT_TRUE(sandbox.setCards(
+        kAnn, R"([{"cardId":1,"cardAssetId":7,"currency":"USD","decimalPlaces":2,"balance":"5","status":"ACTIVE"},)"
+              R"({"cardId":3,"cardAssetId":10,"currency":"USD","decimalPlaces":2,"balance":"0","status":"PENDING_ACTIVATION"},)"
+              R"({"cardId":4,"cardAssetId":11,"currency":"USD","decimalPlaces":2,"balance":"0","status":"PENDING_DELIVERY"},)"
+              R"({"cardId":5,"cardAssetId":12,"currency":"USD","decimalPlaces":2,"balance":"0","status":"PENDING_ACTIVATION"},)"
+              R"({"cardId":6,"cardAssetId":13,"currency":"USD","decimalPlaces":2,"balance":"0","status":"PENDING_ACTIVATION"}])"));
+    const auto activate = [&](const std::string& cardId, const std::string& amount, const std::string& asset) {
+        return send("/card/active", {{"cardId", cardId}, {"fromAmount", amount}, {"fromAssetId", asset}});
+    };
+    const auto statuses = [&] {
+        std::vector<std::string> list;
+        for (const auto& card : nlohmann::json::parse(sandbox.cards(kAnn))) {
+            list.push_back(card["status"].get<std::string>() + " " + card["balance"].get<std::string>());
+        }
+        return list;
+    };
+
+    EXPECT_EQ(deposit("10", "5", "1")["code"], 200);
+    // EUR to USD at 1.0833: 2 -> 2.1666 -> 2.17.
+    EXPECT_EQ(activate("5", "2", "2")["data"], nlohmann::json({{"amount", "2.17"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"ACTIVE 5", "ACTIVE 5", "PENDING_DELIVERY 0", "ACTIVE 2.17",
+                                               "PENDING_ACTIVATION 0"}));
+    EXPECT_EQ(nlohmann::json::parse(sandbox.cardBills(kAnn, 12)).at(0)["title"], "Activation");
+
+    struct Case {
+        const char* what;
+        nlohmann::json answer;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"activation of a card already active", activate("3", "1", "1")},
+             {"activation of a card not yet delivered", activate("4", "1", "1")},
+             {"activation of a card that is none of the account's", activate("9", "1", "1")},
+             {"a deposit onto a card not yet delivered", deposit("11", "1", "1")},
+             {"activation beyond the asset's balance", activate("6", "100", "1")},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(c.answer["code"], 200);
+        EXPECT_FALSE(c.answer["msg"].get<std::string>().empty());
+    }
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"ACTIVE 5", "ACTIVE 5", "PENDING_DELIVERY 0", "ACTIVE 2.17",
+                                               "PENDING_ACTIVATION 0"}));
+    EXPECT_EQ(balances(), (std::vector<std::string>{"25", "10.5", "5"}));
+}
+
 // The app stamps every send anew: the same bytes again are a retry, a new stamp a new deposit.
 TEST_F(CardFunding, OnlyTheSameBytesCountOnce)
 {

@@ -6,10 +6,8 @@
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
-#include "platform/device/PHPhotoLibrary.hpp"
-#include "platform/graphics/QRCodeDetector.hpp"
-#include "platform/ui/core/UIImage.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/journeys/SavedPhotoCodes.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -74,13 +72,7 @@ TEST_F(InviteJourney, ANewAccountSignsUpWithTheDemoCodeAndTheDemoAccountSeesIt)
     ASSERT_TRUE(journey->tap("Invite Friends"));
     ASSERT_TRUE(journey->tap("Save to album"));
     EXPECT_TRUE(journey->saw("Successful")) << journey->describe();
-    const auto photos = PHPhotoLibrary::savedPhotos();
-    ASSERT_EQ(photos.size(), 1u);
-    const auto picture = UIImage::fromFile(photos.front());
-    ASSERT_TRUE(picture);
-    const auto found = graphics::detectQRCodes(*picture);
-    ASSERT_TRUE(found && found->size() == 1u);
-    EXPECT_EQ(found->front().messageString, address);
+    EXPECT_EQ(savedPhotoCodes(), std::vector<std::vector<std::string>>{{address}}) << "one picture, one code";
 
     // 5. The invitee list: the new account first, registered.
     ASSERT_TRUE(journey->back());

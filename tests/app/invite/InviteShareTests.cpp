@@ -7,8 +7,7 @@
 #include "platform/device/PHPhotoLibrary.hpp"
 #include "platform/device/UIActivityViewController.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "platform/graphics/QRCodeDetector.hpp"
-#include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/graphics/testing/QRCodeFixtures.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -16,54 +15,27 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
-#include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/PosterPageTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-const InviterModel kModel{.inviteAddress = "https://pay.example.test/r/AB12CD", .inviteCode = "AB12CD"};
-
-class InviteShareTest : public ScreenTest {
+class InviteShareTest : public PosterPageTest {
 protected:
-    std::shared_ptr<InviteShareViewController> open(std::optional<InviterModel> model = kModel)
+    std::shared_ptr<InviteShareViewController> open(std::optional<InviterModel> model = invitation())
     {
-        auto poster = make<InviteShareViewController>();
-        poster->model = std::move(model);
-        navigation = make<UINavigationController>(root);
-        window->setRootViewController(navigation);
-        navigation->pushViewController(poster, false);
-        drain();
-        window->layoutIfNeeded();
-        return poster;
-    }
-    // The texts of the toasts shown so far, oldest first.
-    static std::vector<std::string> toasts()
-    {
-        std::vector<std::string> texts;
-        for (const ToastRecord& toast : ToastCenter::shared().toasts()) {
-            texts.push_back(toast.text);
-        }
-        return texts;
+        return PosterPageTest::open<InviteShareViewController>(std::move(model));
     }
     // Taps Save and waits until the result's toast is out.
     void save(const InviteShareViewController& poster)
     {
-        const std::size_t before = toasts().size();
+        const std::size_t before = toastTexts().size();
         synthetic_touches::tap(poster.saveButton());
-        ASSERT_TRUE(waitFor([&] { return toasts().size() == before + 1; }));
+        ASSERT_TRUE(waitFor([&] { return toastTexts().size() == before + 1; }));
     }
-    static std::vector<std::string> decoded(const UIImage& picture)
-    {
-        std::vector<std::string> texts;
-        for (const auto& feature : graphics::detectQRCodes(picture).value_or(std::vector<QRCodeFeature>{})) {
-            texts.push_back(feature.messageString.value_or(""));
-        }
-        return texts;
-    }
-
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(InviteShareTest, TheCardSpansThePostersBottomEdgeOnEveryWidth)
@@ -90,7 +62,7 @@ protected:
 
 TEST_F(InviteShareOnASmallPhoneTest, TheCardKeepsItsProportions)
 {
-    auto card = make<InviteShareCodeView>(kModel);
+    auto card = make<InviteShareCodeView>(invitation());
     EXPECT_EQ(card->frame().origin, (CGPoint{0, 0}));
     EXPECT_EQ(card->frame().width(), 272);
     EXPECT_NEAR(card->frame().height(), 103.98, 0.005);
@@ -118,7 +90,7 @@ TEST_F(InviteShareTest, TheCardNamesTheCodeAndTheAppOrItsStandIn)
         EXPECT_EQ(std::get<std::string>(items[0]), c.shown);
         const auto& picture = std::get<std::shared_ptr<UIImage>>(items[1]);
         EXPECT_EQ(picture->size(), (CGSize{327, 470})) << "the poster alone";
-        EXPECT_EQ(decoded(*picture), std::vector<std::string>{kModel.inviteAddress});
+        EXPECT_EQ(qr_fixtures::decodedTexts(*picture), std::vector<std::string>{invitation().inviteAddress});
         sheet->cancelForTesting();
         drain();
     }
@@ -129,12 +101,12 @@ TEST_F(InviteShareTest, SaveWritesThePosterAtTheScreensScaleEachTime)
     auto poster = open();
     save(*poster);
     ASSERT_EQ(PHPhotoLibrary::savedPhotos().size(), 1u);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Successful"});
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Successful"});
     auto saved = UIImage::fromFile(PHPhotoLibrary::savedPhotos().front());
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->pixelWidth(), 327 * 3);
     EXPECT_EQ(saved->pixelHeight(), 470 * 3);
-    EXPECT_EQ(decoded(*saved), std::vector<std::string>{kModel.inviteAddress});
+    EXPECT_EQ(qr_fixtures::decodedTexts(*saved), std::vector<std::string>{invitation().inviteAddress});
 
     save(*poster);
     EXPECT_EQ(PHPhotoLibrary::savedPhotos().size(), 2u) << "saving twice saves two pictures";
@@ -142,7 +114,7 @@ TEST_F(InviteShareTest, SaveWritesThePosterAtTheScreensScaleEachTime)
     PHPhotoLibrary::failNextChangeForTesting(
         NSError{PHPhotosErrorDomain, PHPhotosErrorAccessUserDenied, "Access to the library was denied."});
     save(*poster);
-    EXPECT_EQ(toasts().back(), "Access to the library was denied.");
+    EXPECT_EQ(toastTexts().back(), "Access to the library was denied.");
     EXPECT_EQ(PHPhotoLibrary::savedPhotos().size(), 2u);
 }
 
@@ -151,7 +123,7 @@ TEST_F(InviteShareTest, TheBarePosterIsStillSavedAndTheBackButtonPops)
     auto poster = open(std::nullopt);
     save(*poster);
     ASSERT_EQ(PHPhotoLibrary::savedPhotos().size(), 1u);
-    EXPECT_TRUE(decoded(*UIImage::fromFile(PHPhotoLibrary::savedPhotos().front())).empty());
+    EXPECT_TRUE(qr_fixtures::decodedTexts(*UIImage::fromFile(PHPhotoLibrary::savedPhotos().front())).empty());
 
     synthetic_touches::tap(poster->backButton());
     drain();

@@ -6,6 +6,7 @@
 #include "app/card/detail/CardPhoneViewController.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/card/funding/CardWithdrawViewController.hpp"
+#include "app/card/funding/DepositAmountView.hpp"
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
@@ -256,6 +257,46 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
     for (const char* path : {"/card/updateLockStatus", "/card/updaSuspendStatus", "/card/cancelCard", "/card/deliverySign"}) {
         EXPECT_TRUE(requestsTo(path).empty()) << path << ": nothing confirmed, nothing sent";
     }
+}
+
+// A card the operator has delivered: the person signs for it, then its activation hint opens the
+// deposit page, whose first top-up makes it ACTIVE on the peer and in the reloaded list.
+TEST_F(CardRoutesTest, ADeliveredCardIsSignedForThenActivatedByItsFirstTopUp)
+{
+    ASSERT_TRUE(sandbox().setAssets("ann@example.com", R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"50","defaultAsset":true}])"));
+    ASSERT_TRUE(sandbox().setCards(
+        "ann@example.com", R"([{"cardId":5,"cardAssetId":105,"currency":"USD","decimalPlaces":2,"balance":"0","status":"PENDING_ISSUE"}])"));
+    ASSERT_EQ(sandbox().operatorCommand("issue ann@example.com").rfind("issued card 5", 0), 0u);
+    ASSERT_EQ(sandbox().operatorCommand("deliver ann@example.com"), "delivered card 5 of ann@example.com: ARRIVED");
+    AssetsManager::getAssets();
+    ASSERT_TRUE(waitFor([] { return !AssetsManager::manager().assets.empty(); }));
+    EXPECT_EQ(peerStatus(5), "ARRIVED");
+
+    route(cardLink(RouterType::sign, "5"));
+    const auto lists = answered("/card/all/list");
+    tapInPopup("Sign For");
+    ASSERT_TRUE(waitForAnswers("/card/all/list", lists + 1));
+    drain();
+    EXPECT_EQ(list->cards().at(0).u_status, CardStatus::pending_avtivation) << "the list shows the signed card";
+
+    route(cardLink(RouterType::active, "5"));
+    auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(Common::currentViewController());
+    ASSERT_TRUE(deposit);
+    deposit->view()->layoutIfNeeded();
+    auto entry = find<DepositAmountView>(deposit->view());
+    ASSERT_TRUE(entry);
+    entry->field->typeForTesting("20");
+    entry->field->resignFirstResponder();
+    drain();
+    const auto deposits = answered("/cardAsset/deposit");
+    synthetic_touches::tap(findButton(keyWindow(), "Confirm"));
+    ASSERT_TRUE(waitForAnswers("/cardAsset/deposit", deposits + 1));
+    drain();
+
+    EXPECT_EQ(requestsTo("/cardAsset/deposit").at(0).field("cardAssetId"), "105");
+    EXPECT_EQ(peerStatus(5), "ACTIVE");
+    EXPECT_EQ(sandbox().cardBalance("ann@example.com", 105), "20");
+    EXPECT_EQ(sandbox().assetBalance("ann@example.com", "USD"), "30");
 }
 
 TEST_F(CardRoutesTest, LockFromTheCardListLocksThePeersCardAndReloadsTheListWithItsOverlay)
