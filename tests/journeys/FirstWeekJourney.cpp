@@ -194,19 +194,34 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the application"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("card applied for"));
 
-    // 7-8. Issued, delivered and activated: seeded on the peer (the card's status, and below its
-    // data), then the app opened again.
-    {
-        auto cards = nlohmann::json::parse(sandbox().cards(kPerson));
-        cards[0]["status"] = "ACTIVE";
-        ASSERT_TRUE(sandbox().setCards(kPerson, cards.dump()));
-    }
+    // 7. The operator issues the card and delivers it; the next time the app opens, it is there to
+    // sign for.
+    ASSERT_TRUE(journey->act("the operator issues the card", [&] { return operate("issue " + kPerson); }));
+    ASSERT_TRUE(journey->act("the operator delivers the card", [&] { return operate("deliver " + kPerson); }));
     relaunch();
-    ASSERT_NO_FATAL_FAILURE(pictureOf("card activated"));
+    EXPECT_TRUE(journey->shows("The card has been delivered, please sign for it")) << journey->describe();
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card delivered"));
+    ASSERT_TRUE(journey->tap("Sign For")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Sign For")) << "the confirmation's; " << journey->describe();
+    EXPECT_EQ(nlohmann::json::parse(sandbox().cards(kPerson))[0]["status"], "PENDING_ACTIVATION");
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card signed for"));
 
-    // 9. The card topped up from the wallet.
+    // 8-9. Activated by its first top-up from the wallet, then topped up again.
+    ASSERT_TRUE(journey->tap("Activate")) << journey->describe();
+    ASSERT_TRUE(journey->type("20", "Available 190.10099"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping());
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Confirm"));
+    EXPECT_EQ(nlohmann::json::parse(sandbox().cards(kPerson))[0]["status"], "ACTIVE");
+    ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the activation"));
+    ASSERT_NO_FATAL_FAILURE(pictureOf("card activated"));
+    // The wallet tab loads the balances again; the card tab's deposit page offers what it loaded.
+    ASSERT_TRUE(journey->tap("Wallet"));
+    EXPECT_EQ(walletTile("USDT"), "170.10099") << journey->describe();
+    ASSERT_TRUE(journey->tap("Card"));
     ASSERT_TRUE(journey->tap("Deposit"));
-    ASSERT_TRUE(journey->type("50", "Available 190.10099"));
+    ASSERT_TRUE(journey->type("30", "Available 170.10099"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     ASSERT_TRUE(journey->tap("Confirm"));
     EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
@@ -214,11 +229,14 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the top-up"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("card topped up"));
 
-    // 10. The card's data behind the e-mail code (the data seeded as its issue would make it).
+    // 10. The card's data behind the e-mail code, as its issue made it.
     const std::int64_t cardId = nlohmann::json::parse(sandbox().cards(kPerson))[0]["cardId"];
-    ASSERT_TRUE(sandbox().setCardData(kPerson, cardId, R"({"cardHolder":"ANN LEE","cardNumber":"5236480012340001","cardCvv":"123","expireMonth":"12","expireYear":"2029","decimalPlaces":2})"));
     ASSERT_TRUE(journey->tap("CVV"));
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
+    const auto cardData = nlohmann::json::parse(sandbox().cardData(kPerson, cardId));
+    for (const char* key : {"cardNumber", "cardCvv", "cardHolder"}) {
+        EXPECT_TRUE(journey->shows(cardData.value(key, std::string("no ") + key))) << cardData << "; " << journey->describe();
+    }
     ASSERT_NO_FATAL_FAILURE(pictureOf("card data"));
     ASSERT_TRUE(journey->tapBackdrop());
 
