@@ -456,7 +456,8 @@ TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)
     for (const auto& entry : std::filesystem::directory_iterator(folder_ / "pictures")) {
         pictures.push_back(entry.path().filename().string());
     }
-    for (const char* step : {"signed-up", "identity-approved", "USDT-arrived", "card-applied-for", "signed-out"}) {
+    for (const char* step : {"signed-up", "identity-approved", "USDT-arrived", "card-applied-for", "card-activated",
+                             "PIN-changed", "card-unlocked", "signed-out"}) {
         EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [&](const std::string& name) { return contains(name, step); }))
             << step;
     }
@@ -466,6 +467,10 @@ TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)
     auto& sandbox = server.sandbox();
     EXPECT_EQ(sandbox.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(nlohmann::json::parse(sandbox.cardApplications("ann@example.com")).size(), 1u);
+    const auto cards = nlohmann::json::parse(sandbox.cards("ann@example.com"));
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]["status"], "ACTIVE");
+    EXPECT_TRUE(sandbox.isCardPIN("ann@example.com", cards[0]["cardId"], "135790"));
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 
