@@ -29,6 +29,8 @@ namespace {
 
 // Generous: vorlix itself gives up waiting for idle after 10 s per step.
 constexpr int kRunSeconds = 120;
+// The first week is some forty steps, each waiting for the app's own server.
+constexpr int kWeekSeconds = 600;
 // The window of the default device profile, 375 x 812 points at scale 3, in pixels.
 const std::pair<std::uint32_t, std::uint32_t> kWindowPixels{1125, 2436};
 
@@ -95,11 +97,11 @@ protected:
     }
     // Runs it to its end; `input` is all its standard input gets.
     ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
-                             const std::string& input = {})
+                             const std::string& input = {}, int seconds = kRunSeconds)
     {
         auto child = start(arguments, std::move(environment));
         EXPECT_TRUE(input.empty() || child->writeInput(input));
-        auto result = child->wait(kRunSeconds);
+        auto result = child->wait(seconds);
         EXPECT_NE(result.status, -1) << "vorlix did not end by itself\n" << result.err;
         return result;
     }
@@ -450,7 +452,7 @@ TEST_F(VorlixJourney, TheExampleJourneySignsInAndVisitsEveryTab)
 TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)
 {
     const auto example = std::filesystem::path(VORLIX_SOURCE_DIR) / "examples" / "journeys" / "first-week.journey";
-    const auto result = run({"--journey", example.string(), "--pictures", "pictures"});
+    const auto result = run({"--journey", example.string(), "--pictures", "pictures"}, {}, {}, kWeekSeconds);
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> pictures;
     for (const auto& entry : std::filesystem::directory_iterator(folder_ / "pictures")) {

@@ -8,6 +8,7 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/text/UIFont.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/lists/UIScrollView.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -46,9 +47,10 @@ std::shared_ptr<UIView> makeSeparator()
     return line;
 }
 
-std::shared_ptr<UIView> makeGroup()
+template <typename View = UIView>
+std::shared_ptr<View> makeGroup()
 {
-    auto group = make<UIView>();
+    auto group = make<View>();
     group->setBackgroundColor(UIColor::white());
     group->layer()->cornerRadius = kCornerRadius;
     group->setClipsToBounds(true);
@@ -79,8 +81,9 @@ public:
         cancel_ = {};
         sheet_ = alert.preferredStyle_ == UIAlertControllerStyle::actionSheet;
 
-        main_ = sheet_ ? makeGroup() : nullptr;
-        UIView& host = sheet_ ? *main_ : *this;
+        // A sheet's actions scroll when they are more than the screen holds.
+        main_ = sheet_ ? makeGroup<UIScrollView>() : nullptr;
+        UIView& host = sheet_ ? static_cast<UIView&>(*main_) : *this;
         if (sheet_) {
             addSubview(main_);
             setBackgroundColor(std::nullopt);
@@ -243,9 +246,16 @@ private:
         }
         CGFloat total = 0;
         if (main_) {
+            const auto& profile = DeviceProfile::current();
+            const CGFloat room = profile.screenHeight - profile.safeAreaInsets.top - profile.safeAreaInsets.bottom -
+                                 2 * kSheetMargin - (cancelGroup_ ? buttonHeight + kSheetMargin : 0);
+            const CGFloat shown = std::min(y, std::max<CGFloat>(room, buttonHeight));
             main_->setHidden(y == 0);
-            place(main_.get(), {kSheetMargin, 0, inner, y});
-            total = y > 0 ? y + kSheetMargin : 0;
+            place(main_.get(), {kSheetMargin, 0, inner, shown});
+            if (apply) {
+                main_->setContentSize({inner, y});
+            }
+            total = shown > 0 ? shown + kSheetMargin : 0;
         }
         if (cancelGroup_) {
             place(cancelGroup_.get(), {kSheetMargin, total, inner, buttonHeight});
@@ -256,7 +266,7 @@ private:
     }
 
     bool sheet_ = false;
-    std::shared_ptr<UIView> main_;
+    std::shared_ptr<UIScrollView> main_;
     std::shared_ptr<UIView> cancelGroup_;
     std::shared_ptr<UILabel> title_;
     std::shared_ptr<UILabel> message_;

@@ -310,4 +310,39 @@ TEST_F(AlertTest, ActionSheetTakesTheBackdropAsCancelOnlyWhenItHasOne)
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
 }
 
+// A sheet of more actions than the screen holds (the regions of a form) stays on the screen
+// below its safe area, and its actions scroll under the finger so the last one can be tapped.
+TEST_F(AlertTest, ASheetTallerThanTheScreenScrollsItsActions)
+{
+    auto sheet = alert(UIAlertControllerStyle::actionSheet);
+    for (int i = 1; i <= 60; ++i) {
+        sheet->addAction(make<UIAlertAction>("Region " + std::to_string(i), UIAlertActionStyle::default_,
+                                             record("region " + std::to_string(i))));
+    }
+    sheet->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel, record("cancel")));
+    presenter->present(sheet, true);
+    drain();
+    const CGRect frame = sheet->popupView()->frame();
+    EXPECT_EQ(frame.maxY(), 812);
+    EXPECT_GE(frame.minY(), 44);
+    const auto last = sheet->buttonForActionForTesting("Region 60");
+    ASSERT_NE(last, nullptr);
+    const auto cancel = sheet->buttonForActionForTesting("Cancel");
+    EXPECT_LE(cancel->convertRect(cancel->bounds(), nullptr).maxY(), 812 - 34 + 1e-9) << "the cancel button stays in sight";
+    const auto lastOnScreen = [&] {
+        const CGRect shown = last->convertRect(last->bounds(), nullptr);
+        return shown.maxY() <= cancel->convertRect(cancel->bounds(), nullptr).minY();
+    };
+    EXPECT_FALSE(lastOnScreen());
+
+    const CGPoint start{187, 400};
+    for (int i = 0; i < 10 && !lastOnScreen(); ++i) {
+        synthetic_touches::panAt(window, start, {0, -300});
+        drain();
+    }
+    ASSERT_TRUE(lastOnScreen());
+    synthetic_touches::tap(last);
+    EXPECT_EQ(events, Lines{"region 60"});
+}
+
 } // namespace
