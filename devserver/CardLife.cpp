@@ -87,8 +87,8 @@ std::string issueCard(SandboxState& state, const std::string& email)
     const std::time_t seconds = static_cast<std::time_t>(state.now() / 1000);
     std::tm date{};
     gmtime_r(&seconds, &date);
-    char month[3];
-    std::snprintf(month, sizeof month, "%02d", date.tm_mon + 1);
+    const int monthNumber = date.tm_mon + 1; // 1 to 12
+    const std::string month = (monthNumber < 10 ? "0" : "") + std::to_string(monthNumber);
     const std::string year = std::to_string(date.tm_year + 1900 + 3);
     const std::string number = cardNumber(card->network, card->cardId);
     const std::string holder = holderName(state, account, card->cardId, email);

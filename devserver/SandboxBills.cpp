@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <vector>
 
 namespace devserver {
@@ -48,11 +49,12 @@ constexpr const char* kOfCardAsset = " AND CAST(card_asset_id AS TEXT) = ?";
 nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::string& condition,
                        std::vector<SqlValue> parameters, const std::string& tail = "")
 {
-    parameters.insert(parameters.begin(), SqlValue(account));
+    std::vector<SqlValue> values{SqlValue(account)};
+    std::move(parameters.begin(), parameters.end(), std::back_inserter(values));
     Statement rows(state.store.handle(),
                    "SELECT " + columnNames(billColumns()) + " FROM card_bills WHERE account = ?" + condition +
                        " ORDER BY time DESC, row_id DESC" + tail,
-                   parameters);
+                   values);
     auto list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
         list.push_back(recordOfRow(rows, billColumns()));

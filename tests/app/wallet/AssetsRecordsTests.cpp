@@ -101,11 +101,12 @@ protected:
     }
     // Each request since the last clear as "path key=value..." of the keys that tell it apart.
     // What the peer received since the last call, sorted: two requests sent side by side on two
-    // connections may arrive in either order.
+    // connections may arrive in either order. Pictures (the asset's icon) come when they come.
     std::vector<std::string> sent()
     {
         std::vector<std::string> shown;
         for (const auto& request : server.received()) {
+            if (request.path != kFundFlow && request.path != kTotals) continue;
             std::string line = request.path == kTotals ? "totals" : "page";
             for (const char* key : {"pageNo", "searchType", "yearMonth"}) {
                 if (auto value = request.queryValue(key)) {

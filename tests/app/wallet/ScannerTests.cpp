@@ -363,6 +363,7 @@ TEST_F(ScannerTest, TheCameraFollowsTheScreenAndAHitIsHandledOncePerStart)
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "scanner", "other"}));
     navigation->popViewController(false);
     startCameras();
+    EXPECT_TRUE(waitFor([&] { return requestsTo(kProfile).size() >= 2u; }));
     EXPECT_EQ(requestsTo(kProfile).size(), 2u) << "started again on appearing, the picture in view is handled";
 }
 
