@@ -68,12 +68,13 @@ SandboxDeposits::SandboxDeposits(SandboxState& state, BehaviourTable& table) : s
 
 std::string SandboxDeposits::depositInfo(const std::string& email)
 {
-    return dumped(addressesOf(state_.accountId(email)));
+    return dumped(addressesOf(email));
 }
 
-nlohmann::json SandboxDeposits::addressesOf(std::int64_t account)
+nlohmann::json SandboxDeposits::addressesOf(const std::string& email)
 {
     Store& store = state_.store;
+    const std::int64_t account = state_.accountId(email);
     Store::Transaction transaction(store); // all of an account's addresses, or none
     auto list = nlohmann::json::array();
     for (const auto& network : kNetworks) {

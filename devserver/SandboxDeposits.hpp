@@ -41,12 +41,13 @@ class SandboxDeposits {
 public:
     SandboxDeposits(SandboxState& state, BehaviourTable& table);
 
-    // The account's addresses as the endpoint answers them (JSON), made first if need be.
+    // The account's addresses as the endpoint answers them, made first if need be: as a record
+    // ([{"address", "network"}...]) and as its JSON text.
+    nlohmann::json addressesOf(const std::string& email);
     std::string depositInfo(const std::string& email);
     DepositArrival depositArrived(const std::string& address, const std::string& amount);
 
 private:
-    nlohmann::json addressesOf(std::int64_t account);
 
     SandboxState& state_;
 };

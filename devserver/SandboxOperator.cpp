@@ -139,7 +139,7 @@ std::string SandboxOperator::depositTo(const std::string& email, const std::stri
         return kError + std::string("no account ") + escapedForLog(email);
     }
     // The account's addresses, made now if it never asked for them (an error answer rolls back).
-    for (const auto& info : nlohmann::json::parse(deposits_.depositInfo(email))) {
+    for (const auto& info : deposits_.addressesOf(email)) {
         if (info.value("network", "") == network) {
             return deposit(info.value("address", ""), amount);
         }
