@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <optional>
