@@ -1,5 +1,6 @@
 #include "devserver/Money.hpp"
 
+#include "devserver/Conversion.hpp"
 #include "devserver/Statement.hpp"
 #include "devserver/Store.hpp"
 
@@ -8,14 +9,22 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace devserver {
 
 namespace {
 
-// How the ledger names a balance's table, and the world outside.
+// How the ledger names a balance's table, the world outside and the service's exchange, and
+// what an exchange's legs add to their note before the rate.
 constexpr const char* kOutside = "outside";
+constexpr const char* kExchange = "exchange";
+constexpr const char* kAtRate = " at ";
+
+// The notes that begin every movement allowed to cross the border (Money.hpp).
+constexpr std::string_view kBorderNotes[] = {"seed", "crypto deposit", "crypto withdraw", "card issuing fee",
+                                             "account deleted"};
 
 const char* tableOf(BalanceRef::Holder holder)
 {
@@ -73,6 +82,29 @@ std::optional<BalanceRef> findBalance(Store& store, BalanceRef::Holder holder, c
     return BalanceRef{holder, row.integer(0)};
 }
 
+// The balance after `amount` came in (`in`) or went out: `after` receives it unless the amount
+// is finer than the balance's places, the result is not exact or leaves the balance's range.
+MoveResult settle(const Held& held, const Decimal& amount, bool in, Decimal& after)
+{
+    if (amount.rounded(static_cast<int>(held.decimalPlaces), RoundingMode::down) != amount) {
+        return MoveResult::tooPrecise;
+    }
+    after = in ? held.amount + amount : held.amount - amount;
+    if (!in && after < Decimal()) {
+        return MoveResult::beyondBalance;
+    }
+    // The result was rounded unless it keeps every place of both operands or needs no more
+    // than the 38 digits from the highest place of the two (and a carry) to the lowest.
+    const int lowest = std::min(held.amount.exponent(), amount.exponent());
+    const int highest = std::max(held.amount.exponent() + held.amount.significantDigitCount(),
+                                 amount.exponent() + amount.significantDigitCount()) + 1;
+    if (after.isNaN() ||
+        (!held.amount.isZero() && highest - lowest > Decimal::maxDigits && after.exponent() > lowest)) {
+        return MoveResult::inexact;
+    }
+    return in && after > largestBalance() ? MoveResult::beyondLargest : MoveResult::moved;
+}
+
 // Money that crosses the service's border: into the balance from outside (`in`), or out of it.
 MoveResult crossTheBorder(Store& store, BalanceRef balance, const Decimal& amount, bool in, const std::string& note)
 {
@@ -83,12 +115,9 @@ MoveResult crossTheBorder(Store& store, BalanceRef balance, const Decimal& amoun
     if (!holds) {
         return MoveResult::noSuchBalance;
     }
-    if (amount.rounded(static_cast<int>(holds->decimalPlaces), RoundingMode::down) != amount) {
-        return MoveResult::tooPrecise;
-    }
-    const Decimal after = in ? holds->amount + amount : holds->amount - amount;
-    if (after < Decimal()) {
-        return MoveResult::beyondBalance;
+    Decimal after;
+    if (const MoveResult settled = settle(*holds, amount, in, after); settled != MoveResult::moved) {
+        return settled;
     }
     const char* const table = tableOf(balance.holder);
     Store::Transaction transaction(store);
@@ -99,6 +128,11 @@ MoveResult crossTheBorder(Store& store, BalanceRef balance, const Decimal& amoun
 }
 
 } // namespace
+
+Decimal largestBalance()
+{
+    return Decimal(1'000'000'000'000'000);
+}
 
 MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal& amount, const std::string& note)
 {
@@ -113,44 +147,57 @@ MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal
     if (payer->currency != payee->currency) {
         return MoveResult::currenciesDiffer;
     }
-    const auto places = static_cast<int>(std::min(payer->decimalPlaces, payee->decimalPlaces));
-    if (amount.rounded(places, RoundingMode::down) != amount) {
-        return MoveResult::tooPrecise;
+    Decimal payerAfter;
+    Decimal payeeAfter;
+    MoveResult result = settle(*payer, amount, false, payerAfter);
+    const MoveResult received = settle(*payee, amount, true, payeeAfter);
+    if (result == MoveResult::moved || received == MoveResult::tooPrecise) {
+        result = received; // finer than either balance keeps is told before a shortfall
     }
-    if (payer->amount - amount < Decimal()) {
-        return MoveResult::beyondBalance;
+    if (result != MoveResult::moved) {
+        return result;
     }
     Store::Transaction transaction(store);
-    const bool written = transaction.began() && writeBalance(store, from, payer->amount - amount) &&
-                         writeBalance(store, to, payee->amount + amount) &&
+    const bool written = transaction.began() && writeBalance(store, from, payerAfter) &&
+                         writeBalance(store, to, payeeAfter) &&
                          record(store, tableOf(from.holder), from.row, tableOf(to.holder), to.row, amount, note);
     return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
 }
 
-MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, BalanceRef to, const Decimal& credit,
-                         const std::string& note)
+MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, BalanceRef to, const Decimal& rate,
+                         const std::string& note, Decimal& credit)
 {
-    if (debit.isNaN() || debit <= Decimal() || credit.isNaN() || credit <= Decimal()) {
+    if (debit.isNaN() || debit <= Decimal()) {
         return MoveResult::notPositive;
     }
     const auto payer = held(store, from);
     const auto payee = held(store, to);
-    if (!payer || !payee || from == to) {
+    if (!payer || !payee || from == to || rate.isNaN() || rate <= Decimal()) {
         return MoveResult::noSuchBalance;
     }
-    if (debit.rounded(static_cast<int>(payer->decimalPlaces), RoundingMode::down) != debit ||
-        credit.rounded(static_cast<int>(payee->decimalPlaces), RoundingMode::down) != credit) {
-        return MoveResult::tooPrecise;
+    Decimal payerAfter;
+    if (const MoveResult paid = settle(*payer, debit, false, payerAfter); paid != MoveResult::moved) {
+        return paid;
     }
-    if (payer->amount - debit < Decimal()) {
-        return MoveResult::beyondBalance;
+    const Decimal converted = creditAtRate(debit, rate, static_cast<int>(payee->decimalPlaces));
+    if (converted.isNaN() || converted <= Decimal()) {
+        return MoveResult::convertsToNothing;
     }
+    Decimal payeeAfter;
+    if (const MoveResult received = settle(*payee, converted, true, payeeAfter); received != MoveResult::moved) {
+        return received;
+    }
+    const std::string legs = note + kAtRate + rate.stringValue();
     Store::Transaction transaction(store);
-    const bool written = transaction.began() && writeBalance(store, from, payer->amount - debit) &&
-                         writeBalance(store, to, payee->amount + credit) &&
-                         record(store, tableOf(from.holder), from.row, kOutside, 0, debit, note) &&
-                         record(store, kOutside, 0, tableOf(to.holder), to.row, credit, note);
-    return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
+    const bool written = transaction.began() && writeBalance(store, from, payerAfter) &&
+                         writeBalance(store, to, payeeAfter) &&
+                         record(store, tableOf(from.holder), from.row, kExchange, 0, debit, legs) &&
+                         record(store, kExchange, 0, tableOf(to.holder), to.row, converted, legs);
+    if (!written || !transaction.commit()) {
+        return MoveResult::noSuchBalance;
+    }
+    credit = converted;
+    return MoveResult::moved;
 }
 
 MoveResult sendOut(Store& store, BalanceRef from, const Decimal& amount, const std::string& note)
@@ -194,19 +241,74 @@ std::optional<BalanceRef> cardBalance(Store& store, std::int64_t account, std::i
                        {account, cardAssetId});
 }
 
+namespace {
+
+bool mayCrossTheBorder(const std::string& note)
+{
+    return std::any_of(std::begin(kBorderNotes), std::end(kBorderNotes),
+                       [&](std::string_view allowed) { return note.starts_with(allowed); });
+}
+
+// The problem of an exchange's two legs, "" when the credit is at most the debit times the rate
+// of their note.
+std::string exchangeProblem(const Decimal& debit, const std::string& debitNote, const Decimal& credit,
+                            const std::string& creditNote)
+{
+    const auto at = debitNote.rfind(kAtRate);
+    const Decimal rate =
+        at == std::string::npos ? Decimal::notANumber() : Decimal::fromString(debitNote.substr(at + std::string_view(kAtRate).size()));
+    if (debitNote != creditNote || rate.isNaN() || rate <= Decimal()) {
+        return "an exchange's legs \"" + debitNote + "\" and \"" + creditNote + "\" do not name one rate";
+    }
+    if (credit > debit * rate) {
+        return "an exchange of " + debit.stringValue() + " at " + rate.stringValue() + " paid out " +
+               credit.stringValue();
+    }
+    return "";
+}
+
+} // namespace
+
 std::vector<std::string> conservationProblems(Store& store)
 {
-    // What the ledger says each balance holds, by table and row.
+    std::vector<std::string> problems;
+    // What the ledger says each balance holds, by table and row; every crossing of the border
+    // and every exchange checked on the way.
     std::map<std::pair<std::string, std::int64_t>, Decimal> net;
-    Statement movements(store.handle(), "SELECT from_holder, from_row, to_holder, to_row, amount FROM movements");
+    std::optional<std::pair<Decimal, std::string>> intoExchange; // a debit waiting for its credit
+    Statement movements(store.handle(),
+                        "SELECT from_holder, from_row, to_holder, to_row, amount, note FROM movements ORDER BY id");
     while (movements.step() == SQLITE_ROW) {
+        const std::string from = movements.text(0);
+        const std::string to = movements.text(2);
         const Decimal amount = Decimal::fromString(movements.text(4));
-        net[{movements.text(0), movements.integer(1)}] = net[{movements.text(0), movements.integer(1)}] - amount;
-        net[{movements.text(2), movements.integer(3)}] = net[{movements.text(2), movements.integer(3)}] + amount;
+        const std::string note = movements.isNull(5) ? "" : movements.text(5);
+        net[{from, movements.integer(1)}] = net[{from, movements.integer(1)}] - amount;
+        net[{to, movements.integer(3)}] = net[{to, movements.integer(3)}] + amount;
+        if ((from == kOutside || to == kOutside) && !mayCrossTheBorder(note)) {
+            problems.push_back(amount.stringValue() + " crossed the border for \"" + note + "\"");
+        }
+        if (intoExchange && from != kExchange) {
+            problems.push_back("an exchange took " + intoExchange->first.stringValue() + " and paid nothing out");
+            intoExchange.reset();
+        }
+        if (to == kExchange) {
+            intoExchange.emplace(amount, note);
+        } else if (from == kExchange && !intoExchange) {
+            problems.push_back("an exchange paid out " + amount.stringValue() + " for nothing taken in");
+        } else if (from == kExchange) {
+            if (auto problem = exchangeProblem(intoExchange->first, intoExchange->second, amount, note); !problem.empty()) {
+                problems.push_back(std::move(problem));
+            }
+            intoExchange.reset();
+        }
+    }
+    if (intoExchange) {
+        problems.push_back("an exchange took " + intoExchange->first.stringValue() + " and paid nothing out");
     }
     net.erase({kOutside, 0});
+    net.erase({kExchange, 0});
 
-    std::vector<std::string> problems;
     for (const char* table : {"assets", "cards"}) {
         Statement rows(store.handle(), std::string("SELECT row_id, balance FROM ") + table);
         while (rows.step() == SQLITE_ROW) {

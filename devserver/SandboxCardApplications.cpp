@@ -1,5 +1,6 @@
 #include "devserver/SandboxCardApplications.hpp"
 
+#include "devserver/Conversion.hpp"
 #include "devserver/Money.hpp"
 #include "devserver/RecordColumns.hpp"
 #include "devserver/SandboxState.hpp"
@@ -93,15 +94,31 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
         return Answer::envelope(kParamError, "issuingFee must be a decimal text");
     }
     const std::int64_t categoryId = (*application)["categoryId"];
-    Statement product(state_.store.handle(), "SELECT 1 FROM card_products WHERE id = ? LIMIT 1", {categoryId});
+    Statement product(state_.store.handle(), "SELECT fee_issuing FROM card_products WHERE id = ? LIMIT 1", {categoryId});
     if (product.step() != SQLITE_ROW) {
         return Answer::envelope(kParamError, "card product not found");
     }
     const std::int64_t payAssetId = (*application)["payAssetId"];
-    Statement asset(state_.store.handle(), "SELECT row_id FROM assets WHERE account = ? AND asset_id = ?",
+    Statement asset(state_.store.handle(),
+                    "SELECT row_id, currency, decimal_places FROM assets WHERE account = ? AND asset_id = ?",
                     {account, payAssetId});
     if (asset.step() != SQLITE_ROW) {
         return Answer::envelope(kParamError, "asset not found");
+    }
+    // The fee is the service's own figure: the product's fee in USD charged in the paying asset.
+    const std::string currency = asset.text(1);
+    const auto rate = seededRate(state_.currencyRates, currency, "USD");
+    if (!rate) {
+        return Answer::envelope(kParamError, "No rate from " + currency + " to USD");
+    }
+    const Decimal productFee = product.isNull(0) || product.text(0).empty() ? Decimal() : Decimal::fromString(product.text(0));
+    const Decimal fee =
+        productFee.isZero() ? Decimal() : chargeAtRate(productFee, *rate, static_cast<int>(asset.integer(2)));
+    if (fee.isNaN() || fee.isNegative()) {
+        return Answer::envelope(kParamError, "card product has no valid fee");
+    }
+    if (exactAmount(feeText) != fee) {
+        return Answer::envelope(kParamError, "The issuing fee is " + fee.stringValue() + " " + currency);
     }
 
     // The same application again while its card waits to be issued: the repeat after a time-out.
@@ -118,7 +135,6 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
         return Answer::envelope(kSuccess);
     }
 
-    const Decimal fee = Decimal::fromString(feeText);
     if (!fee.isZero()) {
         switch (sendOut(state_.store, {BalanceRef::Holder::asset, asset.integer(0)}, fee, "card issuing fee")) {
         case MoveResult::moved:

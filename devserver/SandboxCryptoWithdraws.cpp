@@ -65,7 +65,7 @@ Answer SandboxCryptoWithdraws::withdraw(const ReceivedRequest& request, const st
     const std::string amountText = request.field("withdrawAmount").value_or("");
     const auto amount = positiveAmount(amountText);
     if (!amount) {
-        return refused("Invalid amount");
+        return refused(amountRefusal(amountText, "Invalid amount"));
     }
     if (*amount < Decimal::fromString(network->minWithdrawAmount)) {
         return refused(std::string("Minimum limit:") + network->minWithdrawAmount);
@@ -81,8 +81,8 @@ Answer SandboxCryptoWithdraws::withdraw(const ReceivedRequest& request, const st
     if (!from || balanceOf(store, *from).value_or(Decimal()) < *amount) {
         return Answer::envelope(kInsufficientBalance, "Insufficient balance");
     }
-    if (sendOut(store, *from, *amount, "crypto withdraw") != MoveResult::moved) {
-        return refused("Too many decimal places");
+    if (const MoveResult sent = sendOut(store, *from, *amount, "crypto withdraw"); sent != MoveResult::moved) {
+        return sent == MoveResult::tooPrecise ? refused("Too many decimal places") : refusedMove(sent);
     }
     Statement(store.handle(),
               "INSERT INTO crypto_withdraws (account, address, network, withdraw_amount, receive_amount, at) "

@@ -109,7 +109,7 @@ DepositArrival SandboxDeposits::depositArrived(const std::string& address, const
     DepositArrival arrival{.arrived = true, .email = owner.text(2), .network = owner.text(1)};
     const auto amount = positiveAmount(amountText);
     if (!amount) {
-        return refused("the amount must be a number above zero");
+        return refused(amountRefusal(amountText, "the amount must be a number above zero"));
     }
     const auto usdt = assetBalance(store, owner.integer(0), "USDT");
     if (!usdt) {
@@ -121,6 +121,9 @@ DepositArrival SandboxDeposits::depositArrived(const std::string& address, const
         break;
     case MoveResult::tooPrecise:
         return refused("the amount has more decimal places than the USDT asset keeps");
+    case MoveResult::beyondLargest:
+    case MoveResult::inexact:
+        return refused("the USDT balance cannot hold this deposit exactly");
     default:
         return refused("the deposit could not be credited");
     }

@@ -97,20 +97,12 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
     const std::string amountText = request.field("fromAmount").value_or("");
     const auto debit = positiveAmount(amountText);
     if (!debit) {
-        return refused("Enter an amount above zero");
+        return refused(amountRefusal(amountText, "Enter an amount above zero"));
     }
-    const Decimal credit = (*debit * *rate).rounded(static_cast<int>(to->decimalPlaces), RoundingMode::down);
-    switch (exchangeMoney(state_.store, from->ref, *debit, to->ref, credit, "exchange")) {
-    case MoveResult::moved:
-        break;
-    case MoveResult::beyondBalance:
-        return Answer::envelope(kInsufficient, "Insufficient balance");
-    case MoveResult::tooPrecise:
-        return refused("The amount has too many decimal places");
-    case MoveResult::notPositive:
-        return refused("The amount is too small");
-    default:
-        return refused("The exchange could not be made");
+    Decimal credit;
+    if (const MoveResult result = exchangeMoney(state_.store, from->ref, *debit, to->ref, *rate, "exchange", credit);
+        result != MoveResult::moved) {
+        return refusedMove(result);
     }
     const std::int64_t now = state_.now();
     if (movement == Movement::ownTransfer) {

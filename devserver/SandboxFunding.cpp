@@ -27,7 +27,6 @@ constexpr std::string_view kAwaitingActivation = "PENDING_ACTIVATION";
 struct Side {
     BalanceRef ref;
     std::string currency;
-    std::int64_t decimalPlaces = 0;
     std::string status;
 };
 
@@ -39,13 +38,13 @@ std::optional<Side> accountCard(SandboxState& state, std::int64_t account, const
         return std::nullopt;
     }
     Statement card(state.store.handle(),
-                   "SELECT row_id, currency, decimal_places, status FROM cards WHERE account = ? AND " + column +
+                   "SELECT row_id, currency, status FROM cards WHERE account = ? AND " + column +
                        " = ? ORDER BY row_id LIMIT 1",
                    {account, *id});
     if (card.step() != SQLITE_ROW) {
         return std::nullopt;
     }
-    return Side{{BalanceRef::Holder::card, card.integer(0)}, card.text(1), card.integer(2), card.isNull(3) ? "" : card.text(3)};
+    return Side{{BalanceRef::Holder::card, card.integer(0)}, card.text(1), card.isNull(2) ? "" : card.text(2)};
 }
 
 // The card when its status is one of `statuses`, else nothing.
@@ -63,12 +62,12 @@ std::optional<Side> walletAsset(SandboxState& state, std::int64_t account, std::
         return std::nullopt;
     }
     Statement asset(state.store.handle(),
-                    "SELECT row_id, currency, decimal_places FROM assets WHERE account = ? AND asset_id = ?",
+                    "SELECT row_id, currency FROM assets WHERE account = ? AND asset_id = ?",
                     {account, *assetId});
     if (asset.step() != SQLITE_ROW) {
         return std::nullopt;
     }
-    return Side{{BalanceRef::Holder::asset, asset.integer(0)}, asset.text(1), asset.integer(2), ""};
+    return Side{{BalanceRef::Holder::asset, asset.integer(0)}, asset.text(1), ""};
 }
 
 // Which side is the card, and the title of the card's bill.
@@ -88,18 +87,20 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
     const std::string amount = request.field("fromAmount").value_or("");
     const auto positive = positiveAmount(amount);
     if (!positive) {
-        return Answer::envelope(kParamError, "Enter an amount above zero");
+        return Answer::envelope(kParamError, amountRefusal(amount, "Enter an amount above zero"));
     }
     const Decimal debit = *positive;
     const auto units = seededRate(state.currencyRates, from->currency, to->currency);
     if (!units) {
         return Answer::envelope(kParamError, "No rate from " + from->currency + " to " + to->currency);
     }
-    const Decimal credit = (debit * *units).rounded(static_cast<int>(to->decimalPlaces));
+    // Within one currency nothing is converted, so nothing is rounded: an amount the receiving
+    // balance cannot hold exactly is refused.
+    Decimal credit = debit;
     Store::Transaction both(state.store);
-    const MoveResult result = from->currency == to->currency && credit == debit
+    const MoveResult result = from->currency == to->currency
                                   ? moveMoney(state.store, from->ref, to->ref, debit, note)
-                                  : exchangeMoney(state.store, from->ref, debit, to->ref, credit, note);
+                                  : exchangeMoney(state.store, from->ref, debit, to->ref, *units, note, credit);
     const Side& card = bill.intoCard ? *to : *from;
     if (result == MoveResult::moved && !recordCardBill(state, card.ref.row, bill.intoCard ? credit : -debit, bill.title)) {
         return Answer::envelope(500, "The money could not be moved"); // uncommitted: the request rolls back
@@ -120,14 +121,8 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
         }
         return Answer::envelope(kSuccess, "",
                                 dumped({{"amount", credit.stringValue()}, {"currency", to->currency}, {"status", "SUCCESS"}}));
-    case MoveResult::beyondBalance:
-        return Answer::envelope(kInsufficient, "Insufficient balance");
-    case MoveResult::notPositive:
-        return Answer::envelope(kParamError, "The amount is too small");
-    case MoveResult::tooPrecise:
-        return Answer::envelope(kParamError, "The amount has too many decimal places");
     default:
-        return Answer::envelope(kParamError, "The money could not be moved");
+        return refusedMove(result);
     }
 }
 

@@ -24,6 +24,25 @@ bool allOf(std::string_view text, std::string_view others)
     });
 }
 
+// The amount text written as Decimal writes its value: no leading zeros before the units, no
+// trailing zeros after the point, no bare point ("007.50" -> "7.5", ".5" -> "0.5").
+std::string plainAmountText(const std::string& text)
+{
+    const std::size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+}
+
+// The value of an amount text when Decimal holds it to the last digit.
+std::optional<Decimal> exactValue(const std::string& text)
+{
+    const Decimal value = Decimal::fromString(text);
+    return value.stringValue() == plainAmountText(text) ? std::optional(value) : std::nullopt;
+}
+
 } // namespace
 
 bool isEmailAddress(std::string_view text)
@@ -49,13 +68,40 @@ bool isPhoneDestination(std::string_view text)
     return digits(text.substr(1, dash - 1)) && digits(text.substr(dash + 1));
 }
 
+std::optional<Decimal> exactAmount(const std::string& text)
+{
+    return isAmountText(text) ? exactValue(text) : std::nullopt;
+}
+
 std::optional<Decimal> positiveAmount(const std::string& text)
 {
-    if (!isAmountText(text)) {
-        return std::nullopt;
+    const auto amount = exactAmount(text);
+    return amount && *amount > Decimal() ? amount : std::nullopt;
+}
+
+std::string amountRefusal(const std::string& text, const std::string& otherwise)
+{
+    return isAmountText(text) && !exactValue(text) ? kTooManyDigits : otherwise;
+}
+
+Answer refusedMove(MoveResult result)
+{
+    switch (result) {
+    case MoveResult::beyondBalance:
+        return Answer::envelope(kInsufficient, "Insufficient balance");
+    case MoveResult::notPositive:
+        return Answer::envelope(kParamError, "The amount is too small");
+    case MoveResult::tooPrecise:
+        return Answer::envelope(kParamError, "The amount has too many decimal places");
+    case MoveResult::beyondLargest:
+        return Answer::envelope(kParamError, "The balance would pass the most it can hold");
+    case MoveResult::inexact:
+        return Answer::envelope(kParamError, "The balance cannot hold this amount exactly");
+    case MoveResult::convertsToNothing:
+        return Answer::envelope(kParamError, "The amount converts to zero at this rate");
+    default:
+        return Answer::envelope(kParamError, "The money could not be moved");
     }
-    const Decimal amount = Decimal::fromString(text);
-    return amount.isNaN() || amount <= Decimal() ? std::nullopt : std::optional(amount);
 }
 
 std::string dumped(const nlohmann::json& json)

@@ -1,11 +1,9 @@
 #pragma once
 // What the sandbox's behaviours share: the result codes of the server's envelope and the small
 // JSON texts its answers are made of.
+#include "devserver/Answer.hpp"
+#include "devserver/Money.hpp"
 #include "devserver/ReceivedRequest.hpp"
-#include "platform/foundation/Decimal.hpp"
-
-#include "platform/foundation/Decimal.hpp"
-
 #include "platform/foundation/Decimal.hpp"
 
 #include <nlohmann/json.hpp>
@@ -36,9 +34,20 @@ bool isEmailAddress(std::string_view text);
 // the number's digits ("+44-7700900123"); at most 32 bytes.
 bool isPhoneDestination(std::string_view text);
 
-// An amount a request sends: ASCII digits with at most one "." (at least one digit), above
-// zero; nothing for any other text ("-5", "1e3", " 5", ".").
+// An amount a request sends, read once and exactly: ASCII digits with at most one "." (at least
+// one digit), above zero, that a Decimal holds to the last digit; nothing for any other text
+// ("-5", "1e3", " 5", ".", "1.000000000000000000000000000000000000001", which would round).
 std::optional<Decimal> positiveAmount(const std::string& text);
+// The same reading with zero allowed.
+std::optional<Decimal> exactAmount(const std::string& text);
+// Why positiveAmount refused `text`: kTooManyDigits for an amount text that a Decimal cannot
+// hold exactly, else `otherwise`.
+std::string amountRefusal(const std::string& text, const std::string& otherwise);
+inline constexpr const char* kTooManyDigits = "The amount has more digits than can be held";
+
+// The answer of a money request whose move was refused: 803 "Insufficient balance" for a
+// shortfall, else 401 with the reason.
+Answer refusedMove(MoveResult result);
 
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);

@@ -118,9 +118,10 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
     if (payee == payer) {
         return refused("You cannot transfer to yourself");
     }
-    const auto amount = positiveAmount(request.field("fromAmount").value_or(""));
+    const std::string amountText = request.field("fromAmount").value_or("");
+    const auto amount = positiveAmount(amountText);
     if (!amount) {
-        return refused("Invalid amount");
+        return refused(amountRefusal(amountText, "Invalid amount"));
     }
     // Checked before the payee's asset is made, so that a refusal leaves nothing behind.
     if (balanceOf(store, from).value_or(Decimal()) < *amount) {
@@ -129,7 +130,8 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
     if (-amount->exponent() > places) {
         return refused("Too many decimal places");
     }
-    if (!assetBalance(store, payee, currency)) {
+    const bool newAsset = !assetBalance(store, payee, currency);
+    if (newAsset) {
         Statement(store.handle(),
                   "INSERT INTO assets (account, asset_id, balance, currency, decimal_places, default_asset, icon, symbol, "
                   "type, user_id) SELECT ?1, COALESCE(MAX(asset_id), 0) + 1, '0', ?2, ?3, 0, ?4, ?5, ?6, ?1 "
@@ -138,10 +140,13 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
             .run();
     }
     const auto to = assetBalance(store, payee, currency);
-    if (!to || moveMoney(store, from, *to, *amount, "transfer") != MoveResult::moved) {
-        return refused("The transfer could not be made"); // not reached after the checks above
+    const MoveResult moved = to ? moveMoney(store, from, *to, *amount, "transfer") : MoveResult::noSuchBalance;
+    if (moved != MoveResult::moved) {
+        if (newAsset && to) {
+            Statement(store.handle(), "DELETE FROM assets WHERE row_id = ?", {to->row}).run();
+        }
+        return refusedMove(moved);
     }
-    const std::string amountText = request.field("fromAmount").value_or("");
     Statement names(store.handle(), "SELECT a.email, a.nickname, b.email, b.nickname FROM accounts a, accounts b "
                                     "WHERE a.id = ? AND b.id = ?", {payer, payee});
     names.step();

@@ -253,8 +253,9 @@ namespace {
 devserver::MoveResult moveOne(devserver::Store& database, devserver::BalanceRef wallet, devserver::BalanceRef card,
                               std::int64_t generation)
 {
+    Decimal credit;
     return generation % 2 == 0 ? devserver::moveMoney(database, wallet, card, Decimal(1), "crash writer")
-                               : devserver::exchangeMoney(database, wallet, Decimal(1), card, Decimal(1), "crash writer");
+                               : devserver::exchangeMoney(database, wallet, Decimal(1), card, Decimal(1), "crash writer", credit);
 }
 
 } // namespace
@@ -271,7 +272,7 @@ bool Writer::preparePeer()
                              {account, std::to_string(kPeerFunds)})
             .run();
         devserver::recordOutsideChange(*database_, *devserver::assetBalance(*database_, account, "USD"),
-                                       Decimal(kPeerFunds), "crash writer");
+                                       Decimal(kPeerFunds), "seed");
         devserver::Statement(database_->handle(),
                              "INSERT INTO cards (account, card_asset_id, currency, decimal_places, balance) "
                              "VALUES (?, 1, 'USD', 0, '0')",

@@ -34,8 +34,12 @@ protected:
                                              R"({"assetId":2,"currency":"EUR","decimalPlaces":2,"balance":"12.5"}])"));
         ASSERT_TRUE(sandbox->setCardProducts(
             R"([{"id":4,"name":"Blue","type":"PHYSICAL","currency":"USD","decimalPlaces":2,"feeIssuing":"25"},)"
-            R"({"id":5,"name":"Web","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"0"}])"));
-        ASSERT_TRUE(sandbox->setCurrencyRates(R"([{"currencyFrom":"USDT","currencyTo":"USD","value":"1.0002"}])"));
+            R"({"id":5,"name":"Web","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"0"},)"
+            R"({"id":6,"name":"Gold","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"50.01"},)"
+            R"({"id":7,"name":"Black","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"9.90"},)"
+            R"({"id":8,"name":"Platinum","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"50.02"}])"));
+        ASSERT_TRUE(sandbox->setCurrencyRates(R"([{"currencyFrom":"USDT","currencyTo":"USD","value":"1.0002"},)"
+                                              R"({"currencyFrom":"EUR","currencyTo":"USD","value":"1.0842"}])"));
         token = sandbox->issueToken(kAnn);
     }
     void TearDown() override
@@ -87,7 +91,7 @@ protected:
     std::filesystem::path path_;
 };
 
-const Fields kBlue = {{"categoryId", "4"},      {"payAssetId", "1"},       {"issuingFee", "25.01"},
+const Fields kBlue = {{"categoryId", "4"},      {"payAssetId", "1"},       {"issuingFee", "25"},
                       {"cardSuffix", "1234"},   {"embossedName", "JOHN"}, {"needDelivery", "true"},
                       {"addressId", "7"}};
 
@@ -95,7 +99,7 @@ TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCa
 {
     const auto answer = apply(kBlue);
     EXPECT_EQ(answer["code"], 200) << answer.dump();
-    EXPECT_EQ(usdt(), "24.99");
+    EXPECT_EQ(usdt(), "25") << "25 USD at 1.0002 USD per USDT is 24.995..., rounded up";
     const auto list = cards();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["status"], "PENDING_ISSUE");
@@ -105,7 +109,7 @@ TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCa
     EXPECT_TRUE(list[0]["cardAssetId"].is_number_integer());
     EXPECT_EQ(nlohmann::json::parse(sandbox->cardApplications(kAnn)),
               nlohmann::json::parse(R"([{"cardId":)" + list[0]["cardId"].dump() +
-                                    R"(,"categoryId":4,"payAssetId":1,"issuingFee":"25.01","cardSuffix":"1234",)"
+                                    R"(,"categoryId":4,"payAssetId":1,"issuingFee":"25","cardSuffix":"1234",)"
                                     R"("embossedName":"JOHN","needDelivery":true,"addressId":7}])"));
 
     // A free card of another product, paid with another asset.
@@ -123,15 +127,14 @@ TEST_F(CardApplication, TheSameApplicationAgainWhileItsCardIsPendingChangesNothi
     const auto answer = apply(kBlue); // stamped anew: not the same bytes
     EXPECT_EQ(answer["code"], 200);
     EXPECT_EQ(cards().size(), 1u);
-    EXPECT_EQ(usdt(), "24.99");
+    EXPECT_EQ(usdt(), "25");
 
     // A changed value is a new application.
     Fields other = kBlue;
     other[3].second = "5678";
-    other[2].second = "20";
     EXPECT_EQ(apply(other)["code"], 200);
     EXPECT_EQ(cards().size(), 2u);
-    EXPECT_EQ(usdt(), "4.99");
+    EXPECT_EQ(usdt(), "0");
 }
 
 TEST_F(CardApplication, RefusalsChangeNothing)
@@ -145,7 +148,10 @@ TEST_F(CardApplication, RefusalsChangeNothing)
              {"an unknown asset", {{"categoryId", "4"}, {"payAssetId", "3"}, {"issuingFee", "1"}}},
              {"a fee that is no decimal", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "-1"}}},
              {"a fee finer than the asset keeps", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "0.001"}}},
-             {"a fee above the balance", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}}},
+             {"a fee above the balance", {{"categoryId", "8"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}}},
+             {"no fee for a product that has one", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "0"}}},
+             {"the fee times the rate", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "25.01"}}},
+             {"the fee rounded down", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "24.99"}}},
              {"an address that is no number", {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "1"}, {"addressId", "7a"}}},
          }) {
         SCOPED_TRACE(c.what);
@@ -154,10 +160,31 @@ TEST_F(CardApplication, RefusalsChangeNothing)
         EXPECT_EQ(cards().size(), 0u);
         EXPECT_EQ(usdt(), "50");
     }
-    EXPECT_EQ(apply({{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}})["msg"], "insufficient balance");
-    EXPECT_EQ(apply({{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "50"}})["code"], 200)
+    EXPECT_EQ(apply({{"categoryId", "8"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}})["msg"], "insufficient balance");
+    EXPECT_EQ(apply({{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "0"}})["msg"], "The issuing fee is 25 USDT");
+    EXPECT_EQ(apply({{"categoryId", "6"}, {"payAssetId", "1"}, {"issuingFee", "50"}})["code"], 200)
         << "a balance equal to the fee pays it";
     EXPECT_EQ(usdt(), "0");
+}
+
+// The fee in another asset is the product's USD fee converted at the rate the form shows (1 EUR =
+// 1.0842 USD) and rounded up: 9.90 USD is 9.1311... EUR, charged 9.14; the product of fee and
+// rate (10.73) is refused, as is any figure but the service's own.
+TEST_F(CardApplication, TheFeeInAnotherAssetIsTheUsdFeeConvertedAtTheRateRoundedUp)
+{
+    const Fields black = {{"categoryId", "7"}, {"payAssetId", "2"}, {"needDelivery", "false"}};
+    for (const char* wrong : {"10.73", "9.13", "9.15"}) {
+        Fields fields = black;
+        fields.emplace_back("issuingFee", wrong);
+        const auto answer = apply(fields);
+        EXPECT_EQ(answer["code"], 401) << wrong;
+        EXPECT_EQ(answer["msg"], "The issuing fee is 9.14 EUR") << wrong;
+    }
+    EXPECT_EQ(cards().size(), 0u);
+    Fields fields = black;
+    fields.emplace_back("issuingFee", "9.14");
+    EXPECT_EQ(apply(fields)["code"], 200);
+    EXPECT_EQ(sandbox->assetBalance(kAnn, "EUR"), "3.36");
 }
 
 TEST_F(CardApplication, ASecondPeerOnTheSameFileSeesTheCardAndTheBalance)
@@ -165,7 +192,7 @@ TEST_F(CardApplication, ASecondPeerOnTheSameFileSeesTheCardAndTheBalance)
     ASSERT_EQ(apply(kBlue)["code"], 200);
     sandbox.reset();
     Sandbox second(path_.string());
-    EXPECT_EQ(second.assetBalance(kAnn, "USDT"), "24.99");
+    EXPECT_EQ(second.assetBalance(kAnn, "USDT"), "25");
     EXPECT_EQ(nlohmann::json::parse(second.cards(kAnn)).size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(second.cardApplications(kAnn)).size(), 1u);
 }
@@ -181,7 +208,7 @@ TEST_F(CardApplication, TheRateOfOnePairIsItsSeededRecord)
     for (const Case& c : std::vector<Case>{
              {"USDT", "USD", 200, "1.0002"},
              {"EUR", "EUR", 200, "1"},
-             {"EUR", "USD", 401, nullptr},
+             {"EUR", "USDT", 401, nullptr},
          }) {
         SCOPED_TRACE(std::string(c.from) + "->" + c.to);
         const auto answer = rate(c.from, c.to);

@@ -89,15 +89,16 @@ TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheT
     EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "10"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
     EXPECT_EQ(balances(), (std::vector<std::string>{"20", "12.5", "15"}));
 
-    // EUR to USD at 1.0833: 3.25 -> 3.520725, rounded to the card's 2 places.
+    // EUR to USD at 1.0833: 3.25 -> 3.520725, rounded down to the card's 2 places.
     answer = deposit("7", "3.25", "2");
     EXPECT_EQ(answer["data"]["amount"], "3.52");
     EXPECT_EQ(balances(), (std::vector<std::string>{"20", "9.25", "18.52"}));
 
-    // Back: USD to EUR at 0.92: 10.01 -> 9.2092 -> 9.21.
+    // Back: USD to EUR at 0.92: 10.01 -> 9.2092, rounded down: the service never pays out the
+    // fraction of a cent it did not receive.
     answer = withdraw("7", "10.01", "2");
-    EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "9.21"}, {"currency", "EUR"}, {"status", "SUCCESS"}}));
-    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "18.46", "8.51"}));
+    EXPECT_EQ(answer["data"], nlohmann::json({{"amount", "9.2"}, {"currency", "EUR"}, {"status", "SUCCESS"}}));
+    EXPECT_EQ(balances(), (std::vector<std::string>{"20", "18.45", "8.51"}));
     EXPECT_EQ(bills(), (std::vector<std::string>{"Withdraw -10.01 SUCCESS", "Deposit 3.52 SUCCESS", "Deposit 10 SUCCESS"}))
         << "the card's side of each, in the card's currency, newest first";
     const auto bill = nlohmann::json::parse(sandbox.cardBills(kAnn, 7)).at(0);
@@ -138,6 +139,60 @@ TEST_F(CardFunding, RefusalsMoveNothing)
     EXPECT_EQ(bills(), std::vector<std::string>{}) << "a refusal leaves no bill";
 }
 
+// Within one currency nothing is converted, so nothing is rounded: an amount the receiving
+// balance cannot hold exactly is refused, as is an amount of more digits than a decimal holds
+// and one that converts to less than a cent.
+TEST_F(CardFunding, AnAmountTheOtherSideCannotHoldExactlyIsRefusedNotRounded)
+{
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":6,"balance":"1000"},)"
+                                        R"({"assetId":2,"currency":"EUR","decimalPlaces":2,"balance":"12.5"}])"));
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardAssetId":7,"currency":"USD","decimalPlaces":2,"balance":"5","status":"ACTIVE"},)"
+                                       R"({"cardAssetId":8,"currency":"USD","decimalPlaces":0,"balance":"0","status":"ACTIVE"}])"));
+    struct Case {
+        const char* what;
+        const char* card;
+        const char* amount;
+        const char* asset;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"half a cent into a card of cents", "7", "0.005", "1", "The amount has too many decimal places"},
+             {"a fraction into a card of whole dollars", "8", "533.3", "1", "The amount has too many decimal places"},
+             {"more digits than a decimal holds", "7", "1.000000000000000000000000000000000000001", "1",
+              "The amount has more digits than can be held"},
+             {"finer than the paying asset keeps", "7", "0.001", "2", "The amount has too many decimal places"},
+         }) {
+        SCOPED_TRACE(c.what);
+        const auto answer = deposit(c.card, c.amount, c.asset);
+        EXPECT_EQ(answer["code"], 401);
+        EXPECT_EQ(answer["msg"], c.message);
+        EXPECT_EQ(balances(), (std::vector<std::string>{"1000", "12.5", "5"}));
+    }
+    ASSERT_TRUE(sandbox.setCurrencyRates(R"([{"currencyFrom":"EUR","currencyTo":"USD","value":"0.001"}])"));
+    EXPECT_EQ(deposit("7", "1", "2")["msg"], "The amount converts to zero at this rate");
+    EXPECT_EQ(deposit("8", "533", "1")["code"], 200) << "whole dollars fit";
+    EXPECT_EQ(sandbox.cardBalance(kAnn, 8), "533");
+}
+
+// The probe's cycle: tiny top-ups of USDT into a USD card and withdraws back. Rounding the
+// credit to the nearest cent paid out a cent for 0.006 USDT; rounded down, a top-up that comes to
+// less than a cent is refused, and no cycle leaves the owner richer.
+TEST_F(CardFunding, TopUpAndWithdrawCyclesNeverMakeMoney)
+{
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":3,"currency":"USDT","decimalPlaces":6,"balance":"10"}])"));
+    ASSERT_TRUE(sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
+                                         R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"}])"));
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        SCOPED_TRACE(cycle);
+        EXPECT_EQ(deposit("7", "0.006", "3")["msg"], "The amount converts to zero at this rate");
+        const auto topUp = deposit("7", "0.016", "3"); // 0.0159984 USD
+        ASSERT_EQ(topUp["data"]["amount"], "0.01");
+        ASSERT_EQ(withdraw("7", "0.01", "3")["data"]["amount"], "0.010001");
+    }
+    EXPECT_EQ(sandbox.cardBalance(kAnn, 7), "5");
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USDT"), "9.82003") << "10 - 30 x (0.016 - 0.010001)";
+}
+
 // A card is activated by its first top-up: the app's deposit onto a PENDING_ACTIVATION card, or
 // the activation call by card id. Both move the money with its bill and make the card ACTIVE;
 // a card in any other status is refused with nothing moved.
@@ -161,9 +216,9 @@ TEST_F(CardFunding, TheFirstTopUpActivatesACardAwaitingActivation)
     };
 
     EXPECT_EQ(deposit("10", "5", "1")["code"], 200);
-    // EUR to USD at 1.0833: 2 -> 2.1666 -> 2.17.
-    EXPECT_EQ(activate("5", "2", "2")["data"], nlohmann::json({{"amount", "2.17"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"ACTIVE 5", "ACTIVE 5", "PENDING_DELIVERY 0", "ACTIVE 2.17",
+    // EUR to USD at 1.0833: 2 -> 2.1666 -> 2.16.
+    EXPECT_EQ(activate("5", "2", "2")["data"], nlohmann::json({{"amount", "2.16"}, {"currency", "USD"}, {"status", "SUCCESS"}}));
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"ACTIVE 5", "ACTIVE 5", "PENDING_DELIVERY 0", "ACTIVE 2.16",
                                                "PENDING_ACTIVATION 0"}));
     EXPECT_EQ(nlohmann::json::parse(sandbox.cardBills(kAnn, 12)).at(0)["title"], "Activation");
 
@@ -182,7 +237,7 @@ TEST_F(CardFunding, TheFirstTopUpActivatesACardAwaitingActivation)
         EXPECT_NE(c.answer["code"], 200);
         EXPECT_FALSE(c.answer["msg"].get<std::string>().empty());
     }
-    EXPECT_EQ(statuses(), (std::vector<std::string>{"ACTIVE 5", "ACTIVE 5", "PENDING_DELIVERY 0", "ACTIVE 2.17",
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"ACTIVE 5", "ACTIVE 5", "PENDING_DELIVERY 0", "ACTIVE 2.16",
                                                "PENDING_ACTIVATION 0"}));
     EXPECT_EQ(balances(), (std::vector<std::string>{"25", "10.5", "5"}));
 }

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <future>
+#include <map>
+#include <random>
 #include <string>
 
 using namespace devserver;
@@ -128,6 +130,149 @@ TEST(Money, TheConservationCheckFindsMoneyThatAppearedOrVanished)
     ASSERT_EQ(vanished.size(), 1u);
     EXPECT_NE(vanished[0].find("is gone with 4"), std::string::npos) << vanished[0];
     ASSERT_TRUE(store.execute("DELETE FROM movements WHERE amount = '4'"));
+}
+
+// No balance passes the largest amount, and no result is rounded: on a balance of 38 nines a
+// deposit of 0.000001 or a transfer of 0.5 used to answer success and change nothing on one
+// side while the other lost its money.
+TEST(Money, NoBalancePassesTheLargestAndNoResultIsRounded)
+{
+    Sandbox sandbox;
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"999999999999999.99"}])"));
+    ASSERT_TRUE(sandbox.setAssets(kBob, R"([{"assetId":2,"currency":"USD","decimalPlaces":6,)"
+                                        R"("balance":"99999999999999999999999999999999999999"}])"));
+    ASSERT_TRUE(sandbox.setAssets("carol@example.com", R"([{"assetId":3,"currency":"USD","decimalPlaces":2,"balance":"10"}])"));
+    Store& store = sandbox.storeForTesting();
+    const BalanceRef ann = asset(sandbox, kAnn, "USD");
+    const BalanceRef bob = asset(sandbox, kBob, "USD");
+    const BalanceRef carol = asset(sandbox, "carol@example.com", "USD");
+    const Decimal half = Decimal::fromString("0.5");
+
+    struct Case {
+        const char* name;
+        MoveResult result;
+        MoveResult expected;
+    };
+    for (const Case& c : {
+             Case{"past the largest", moveMoney(store, carol, ann, Decimal::fromString("0.02"), "test"),
+                  MoveResult::beyondLargest},
+             Case{"0.5 into 38 nines", moveMoney(store, carol, bob, half, "test"), MoveResult::inexact},
+             Case{"0.5 out of 38 nines", moveMoney(store, bob, carol, half, "test"), MoveResult::inexact},
+             Case{"a deposit into 38 nines", bringIn(store, bob, Decimal::fromString("0.000001"), "crypto deposit"),
+                  MoveResult::inexact},
+             Case{"a withdraw out of 38 nines", sendOut(store, bob, half, "crypto withdraw"), MoveResult::inexact},
+             Case{"a deposit past the largest", bringIn(store, ann, Decimal::fromString("0.02"), "crypto deposit"),
+                  MoveResult::beyondLargest},
+         }) {
+        EXPECT_EQ(c.result, c.expected) << c.name;
+    }
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "999999999999999.99");
+    EXPECT_EQ(sandbox.assetBalance(kBob, "USD"), "99999999999999999999999999999999999999");
+    EXPECT_EQ(sandbox.assetBalance("carol@example.com", "USD"), "10");
+
+    EXPECT_EQ(moveMoney(store, carol, ann, Decimal::fromString("0.01"), "test"), MoveResult::moved) << "up to the largest";
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "1000000000000000");
+    EXPECT_EQ(moveMoney(store, bob, carol, Decimal(1), "test"), MoveResult::moved) << "a whole unit out of 38 nines is exact";
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+TEST(Money, TheConservationCheckFindsConversionsAboveTheRateAndMoneyCrossingTheBorderForNoReason)
+{
+    Sandbox sandbox;
+    seedBalances(sandbox);
+    Store& store = sandbox.storeForTesting();
+    Decimal credit;
+    ASSERT_EQ(exchangeMoney(store, asset(sandbox, kBob, "USDT"), Decimal(2), asset(sandbox, kBob, "USD"),
+                            Decimal::fromString("0.9999"), "exchange", credit),
+              MoveResult::moved);
+    EXPECT_EQ(credit, Decimal::fromString("1.99"));
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+
+    // The credit's leg written 1.99 -> 2.01, and its balance with it: the exchange paid out more
+    // than 2 at 0.9999.
+    ASSERT_TRUE(store.execute("UPDATE movements SET amount = '2.01' WHERE amount = '1.99'"));
+    ASSERT_TRUE(store.execute("UPDATE assets SET balance = '2.01' WHERE balance = '1.99'"));
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{"an exchange of 2 at 0.9999 paid out 2.01"});
+    ASSERT_TRUE(store.execute("UPDATE movements SET amount = '1.99' WHERE amount = '2.01'"));
+    ASSERT_TRUE(store.execute("UPDATE assets SET balance = '1.99' WHERE balance = '2.01'"));
+
+    // Money in from outside for a reason the service has none of: a conversion booked as two
+    // crossings of the border, as card top-ups once were.
+    ASSERT_EQ(bringIn(store, asset(sandbox, kBob, "USD"), Decimal::fromString("0.01"), "card deposit"), MoveResult::moved);
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{"0.01 crossed the border for \"card deposit\""});
+    ASSERT_TRUE(store.execute("UPDATE movements SET note = 'seed' WHERE note = 'card deposit'"));
+}
+
+// A long random sequence of moves, conversions and a card's top-ups and withdraws, with money
+// coming in and going out: after it each currency's sum over every balance, and what the
+// exchange holds of it, differs from the start only by what crossed the border; no conversion
+// credits more than its debit at the rate.
+TEST(Money, ARandomSequenceOfMovesAndConversionsKeepsEveryCurrencysSum)
+{
+    Sandbox sandbox;
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"500"},)"
+                                        R"({"assetId":2,"currency":"USDT","decimalPlaces":6,"balance":"500"},)"
+                                        R"({"assetId":3,"currency":"EUR","decimalPlaces":2,"balance":"500"}])"));
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardAssetId":11,"currency":"USD","decimalPlaces":2,"balance":"0"}])"));
+    ASSERT_TRUE(sandbox.setAssets(kBob, R"([{"assetId":4,"currency":"USD","decimalPlaces":6,"balance":"500"},)"
+                                        R"({"assetId":5,"currency":"USDT","decimalPlaces":6,"balance":"500"}])"));
+    Store& store = sandbox.storeForTesting();
+    struct Place {
+        BalanceRef ref;
+        const char* currency;
+    };
+    const std::vector<Place> places = {{asset(sandbox, kAnn, "USD"), "USD"},   {asset(sandbox, kAnn, "USDT"), "USDT"},
+                                       {asset(sandbox, kAnn, "EUR"), "EUR"},   {card(sandbox, kAnn), "USD"},
+                                       {asset(sandbox, kBob, "USD"), "USD"},   {asset(sandbox, kBob, "USDT"), "USDT"}};
+    const std::map<std::pair<std::string, std::string>, const char*> rates = {
+        {{"USD", "USDT"}, "1.0001"}, {{"USDT", "USD"}, "0.9999"}, {{"EUR", "USD"}, "1.0842"},
+        {{"USD", "EUR"}, "0.9223"},  {{"EUR", "USDT"}, "1.0838"}, {{"USDT", "EUR"}, "0.9224"}};
+    const auto sums = [&] {
+        std::map<std::string, Decimal> total;
+        for (const Place& place : places) {
+            total[place.currency] = total[place.currency] + balanceOf(store, place.ref).value_or(Decimal::notANumber());
+        }
+        return total;
+    };
+    std::map<std::string, Decimal> expected = sums();
+    std::map<std::string, Decimal> exchangeHolds;
+    std::mt19937 random(98); // its outputs are the same everywhere; only they are used, no distribution
+    const auto pick = [&](std::uint32_t count) { return static_cast<std::size_t>(random() % count); };
+    int moved = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const Place& from = places[pick(places.size())];
+        const Place& to = places[pick(places.size())];
+        // Up to 6 decimal places, so that some are finer than a balance keeps.
+        const Decimal amount = Decimal(static_cast<std::int64_t>(random() % 5'000'000)) /
+                               Decimal::fromString("1e" + std::to_string(pick(7)));
+        const std::string kind = pick(10) == 0 ? (pick(2) == 0 ? "in" : "out") : "between";
+        MoveResult result = MoveResult::noSuchBalance;
+        if (kind == "in") {
+            result = bringIn(store, to.ref, amount, "crypto deposit");
+            expected[to.currency] = expected[to.currency] + (result == MoveResult::moved ? amount : Decimal());
+        } else if (kind == "out") {
+            result = sendOut(store, from.ref, amount, "crypto withdraw");
+            expected[from.currency] = expected[from.currency] - (result == MoveResult::moved ? amount : Decimal());
+        } else if (std::string(from.currency) == to.currency) {
+            result = moveMoney(store, from.ref, to.ref, amount, "test");
+        } else {
+            const Decimal rate = Decimal::fromString(rates.at({from.currency, to.currency}));
+            Decimal credit;
+            result = exchangeMoney(store, from.ref, amount, to.ref, rate, "exchange", credit);
+            if (result == MoveResult::moved) {
+                EXPECT_LE(credit, amount * rate) << amount.stringValue() << " at " << rate.stringValue();
+                exchangeHolds[from.currency] = exchangeHolds[from.currency] + amount;
+                exchangeHolds[to.currency] = exchangeHolds[to.currency] - credit;
+            }
+        }
+        moved += result == MoveResult::moved ? 1 : 0;
+    }
+    EXPECT_GT(moved, 500) << "the sequence moves money, not only refusals";
+    const auto after = sums();
+    for (const auto& [currency, sum] : expected) {
+        EXPECT_EQ((after.at(currency) + exchangeHolds[currency]).stringValue(), sum.stringValue()) << currency;
+    }
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 
 namespace {
