@@ -10,10 +10,11 @@
 //
 // POST "/exchange/convert" ("fromAssetId", "fromAmount", "toAssetId"), a money row (`once`):
 // both assets must be the account's and different, the pair of their currencies must have a
-// positive rate, "fromAmount" must be digits with at most one "." above zero, with no more
-// decimal places than the paying asset keeps, and at most its balance. The paying asset gives
-// the amount; the receiving one gets the amount times the rate, rounded down at its decimal
-// places (nothing left after rounding is a refusal). Both move in the request's one
+// positive rate, "fromAmount" must be digits with at most one "." above zero that a decimal
+// holds exactly, with no more decimal places than the paying asset keeps, and at most its
+// balance. The paying asset gives the amount; the receiving one gets the amount converted by the
+// peer's one rule (Conversion.hpp: times the rate, rounded down at its decimal places; nothing
+// left after rounding is a refusal) and never passes the largest balance (Money.hpp). Both move in the request's one
 // transaction (exchangeMoney), with one exchange row and one fund-flow row per asset ("-amount"
 // and "+received", each with the balance after it). The answer is {"amount": received,
 // "currency": the receiving currency, "status": "SUCCESS"}. Refusals change nothing: 401 with

@@ -12,12 +12,16 @@
 //
 // Refused with an error envelope and a message, nothing moved: a card that is not the account's
 // or in a status the call does not take, an asset the account does not hold (401); an amount
-// that is no decimal above zero, or finer than the paying balance keeps (401); no rate between
-// the two currencies (401); an amount above the paying balance (803, "Insufficient balance").
+// that is no decimal above zero, has more digits than a decimal holds, or is finer than the
+// paying balance keeps (401); no rate between the two currencies (401); an amount above the
+// paying balance (803, "Insufficient balance"); a balance the move would take past the largest
+// (Money.hpp) or leave inexact (401).
 //
-// The debit is the amount as sent; the credit is the amount times the rate of the currency
-// rates (none needed within one currency), rounded half away from zero to the receiving
-// balance's places; a credit that rounds to nothing is refused (401). The two balances move in
+// Within one currency nothing is converted and nothing rounded: the credit is the debit, and an
+// amount finer than the receiving balance keeps is refused (0.005 USD onto a card of cents).
+// Across two currencies the credit is the debit converted by the peer's one rule
+// (Conversion.hpp: rounded down to the receiving balance's places); a credit that comes to
+// nothing is refused (401, "The amount converts to zero at this rate"). The two balances move in
 // the request's one transaction (Money.hpp: moveMoney within one currency, exchangeMoney across
 // two). A success answers {"amount": the credit, "currency": the receiving currency,
 // "status": "SUCCESS"}. With the movement the card gets its bill in card_bills

@@ -4,6 +4,7 @@
 #include "app/card/funding/DepositAssetSheet.hpp"
 #include "app/card/model/CardResponseModel.hpp"
 #include "app/extensions/Chain.hpp"
+#include "app/extensions/Conversion.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/StringOperation.hpp"
@@ -271,10 +272,12 @@ void ExchangeViewController::requestCurrencyRate()
 void ExchangeViewController::amountChanged()
 {
     const std::string text = pay()->textField()->text().value_or("");
-    const bool computable = currencyRate_ && isGreatThan(text, "0");
-    receive()->textField()->setText(computable ? operation(text, CommonOperationType::multiply, currencyRate_->value) : "");
+    const bool computable = currencyRate_ && toAsset_ && isGreatThan(text, "0");
+    // What the server will credit, rounded as it rounds; an amount that comes to nothing is not sent.
+    const std::string credited = computable ? creditedAmount(text, currencyRate_->value, toAsset_->decimalPlaces) : "";
+    receive()->textField()->setText(credited);
     if (exchangeButton_) {
-        exchangeButton_->setEnabled(computable && !sending_);
+        exchangeButton_->setEnabled(isGreatThan(credited, "0") && !sending_);
     }
 }
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The product's fee (in its own currency) times the rate of the asset's currency to it, rounded
-// half away from zero to the asset's decimal places, as plain decimal text without trailing
-// zeros: ("10", "0.1235", 2) -> "1.24", ("25", "1.0002", 2) -> "25.01", ("", "1.5", 2) -> "0".
+// The product's fee (in USD) charged in the asset: converted at the rate the fee box shows (USD
+// per unit of the asset) and rounded up to the asset's decimal places (chargedAmount), the
+// figure the server takes and checks the application's "issuingFee" against, as plain decimal
+// text: ("9.90", "1.0842", 2) -> "9.14", ("25", "1.0002", 2) -> "25", ("", "1.5", 2) -> "0".
 std::string issuingFeeInAsset(const std::string& feeIssuing, const std::string& rate, std::int64_t decimalPlaces);

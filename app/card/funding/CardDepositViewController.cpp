@@ -23,9 +23,19 @@ std::string CardDepositViewController::navigationTitle() const
     return RS::deposit();
 }
 
-bool CardDepositViewController::confirmEnabled(const std::string& amount) const
+void CardDepositViewController::cardDidChange()
 {
-    return isGreatThan(amount, "0");
+    updateConfirmButton();
+}
+
+bool CardDepositViewController::confirmEnabled(const std::string& amount,
+                                               const std::optional<AssetBalanceModel>& asset) const
+{
+    const bool sameCurrency = card() && asset && card()->currency == asset->currency;
+    return isGreatThan(amount, "0") &&
+           (!sameCurrency || isEqualTo(operation(amount, CommonOperationType::add, "0", card()->decimalPlaces,
+                                                 RoundingMode::down),
+                                       amount));
 }
 
 API CardDepositViewController::request(const CardModel& card, const std::string& amount,

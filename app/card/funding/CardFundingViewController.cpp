@@ -93,7 +93,8 @@ void CardFundingViewController::setupViews()
 void CardFundingViewController::updateConfirmButton()
 {
     if (confirmButton_) {
-        confirmButton_->setEnabled(!sending_ && confirmEnabled(amountView()->field->text().value_or("")));
+        confirmButton_->setEnabled(!sending_ && confirmEnabled(amountView()->field->text().value_or(""),
+                                                                amountView()->selectAssetView->asset()));
     }
 }
 
@@ -104,7 +105,7 @@ void CardFundingViewController::confirm()
     }
     const std::string amount = amountView()->field->text().value_or("");
     const auto asset = amountView()->selectAssetView->asset();
-    if (!isGreatThan(amount, "0") || !asset) {
+    if (!isGreatThan(amount, "0") || !asset || !confirmEnabled(amount, asset)) {
         return;
     }
     sending_ = true;

@@ -45,7 +45,7 @@ protected:
     // Made on first use, with amountStyle() applied once.
     const std::shared_ptr<DepositAmountView>& amountView();
     const std::shared_ptr<DepositCardView>& cardView();
-    // Enables Confirm by its rule: never while a request runs, else confirmEnabled(amount).
+    // Enables Confirm by its rule: never while a request runs, else confirmEnabled(amount, asset).
     void updateConfirmButton();
 
     virtual std::string navigationTitle() const = 0;
@@ -53,8 +53,9 @@ protected:
     virtual std::optional<std::string> cardRowTitle() const { return std::nullopt; }
     virtual void amountStyle(DepositAmountView&) {}
     virtual void cardDidChange() {}
-    // Whether Confirm looks enabled for the amount typed (the tap checks the amount anyway).
-    virtual bool confirmEnabled(const std::string& amount) const = 0;
+    // Whether Confirm is enabled for the amount typed and the asset on the chip; the tap checks
+    // it again.
+    virtual bool confirmEnabled(const std::string& amount, const std::optional<AssetBalanceModel>& asset) const = 0;
     virtual API request(const CardModel& card, const std::string& amount, const AssetBalanceModel& asset) const = 0;
     // The result page's subtitle for a confirmed success.
     virtual std::string successSubtitle() const = 0;

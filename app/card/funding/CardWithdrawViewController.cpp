@@ -30,7 +30,7 @@ void CardWithdrawViewController::cardDidChange()
     amountView()->updateCardWhenToWalletStyle(card());
 }
 
-bool CardWithdrawViewController::confirmEnabled(const std::string&) const
+bool CardWithdrawViewController::confirmEnabled(const std::string&, const std::optional<AssetBalanceModel>&) const
 {
     return true;
 }

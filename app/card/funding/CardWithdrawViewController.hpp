@@ -16,7 +16,7 @@ protected:
     std::optional<std::string> cardRowTitle() const override;
     void amountStyle(DepositAmountView& amountView) override;
     void cardDidChange() override;
-    bool confirmEnabled(const std::string& amount) const override;
+    bool confirmEnabled(const std::string& amount, const std::optional<AssetBalanceModel>& asset) const override;
     API request(const CardModel& card, const std::string& amount, const AssetBalanceModel& asset) const override;
     std::string successSubtitle() const override;
 };

@@ -5,6 +5,7 @@
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/extensions/Conversion.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/StringOperation.hpp"
 #include "app/extensions/UIButtonPlacement.hpp"
@@ -50,12 +51,6 @@ std::shared_ptr<UIView> currencyBox(const std::string& currency)
 std::string rateText(const CurrencyRateModel& rate)
 {
     return "1 " + rate.currencyFrom + " = " + rate.value + " " + rate.currencyTo;
-}
-
-std::string estimatedAmount(const std::string& amount, const std::string& rate, std::int64_t places)
-{
-    const bool isNumber = !amount.empty() && !Decimal::fromString(amount).isNaN();
-    return operation(isNumber ? amount : "0", CommonOperationType::multiply, rate, places);
 }
 
 void DepositAmountView::initialize()
@@ -256,7 +251,7 @@ void DepositAmountView::handleCurrency(const std::optional<CardModel>& card, con
     // The amount is read when the rate arrives, not when it was asked for.
     requestRate(card->currency, asset->currency, [places = asset->decimalPlaces](DepositAmountView& self,
                                                                                   const CurrencyRateModel& rate) {
-        const std::string estimate = estimatedAmount(self.field->text().value_or(""), rate.value, places);
+        const std::string estimate = creditedAmount(self.field->text().value_or(""), rate.value, places);
         self.infoLabel_->setText(rateText(rate) + " " + RS::estimateed_Recharge(estimate + " " + rate.currencyTo));
     });
 }

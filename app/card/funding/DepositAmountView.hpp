@@ -22,8 +22,8 @@
 // - toWalletStyle() (card to wallet): `max` is the card's balance; the card's currency sits in a
 //   box at the field's left; no "All"; an arrow between field and chip. The info line is the
 //   rate from the card's currency to the asset's with "Estimateed recharge <estimate> <asset>",
-//   the field's amount times the rate rounded to the asset's places; an amount that is empty or
-//   not a number counts as 0. It is recomputed after every text event, asset change and card
+//   what the server will credit (creditedAmount: the field's amount times the rate rounded down
+//   to the asset's places; an amount that is empty or not a number counts as 0). It is recomputed after every text event, asset change and card
 //   change (a card change clamps as an asset change does).
 // - transferStyle(): the info line stays hidden; a dot and "Exchange" stand in its place.
 // - addCardStyle(): a read-only fee box titled "Issuing Fee": the field takes no touches and its
@@ -113,6 +113,3 @@ private:
 
 // "1 <from> = <value> <to>", the rate line of the amount entry.
 std::string rateText(const CurrencyRateModel& rate);
-// The amount times the rate, rounded half away from zero to `places`; an amount that is empty
-// or not a number counts as 0.
-std::string estimatedAmount(const std::string& amount, const std::string& rate, std::int64_t places);

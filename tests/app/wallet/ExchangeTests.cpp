@@ -286,10 +286,13 @@ TEST_F(ExchangeTest, TheReceiveAmountAndTheButtonFollowThePayTextAndTheRate)
         const char* receive;
         bool enabled;
     };
-    server.script("GET", kRate, rateAnswer("USD", "USDT", "7.25"));
+    server.script("GET", kRate, rateAnswer("USD", "USDT", "7.2525"));
     auto screen = open();
-    for (const Case& c : std::vector<Case>{{"0.01", "0.0725", true},
-                                           {"5.", "36.25", true},
+    // What the server will credit: rounded down to the 6 places of USDT, as it rounds.
+    for (const Case& c : std::vector<Case>{{"0.01", "0.072525", true},
+                                           {"5.", "36.2625", true},
+                                           {"0.0003", "0.002175", true}, // 0.00217575
+                                           {"1.0003", "7.254675", true}, // 7.25467575
                                            {"0", "", false},
                                            {"0.00", "", false},
                                            {"0.", "", false},

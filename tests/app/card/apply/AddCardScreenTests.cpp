@@ -200,7 +200,7 @@ TEST_F(AddCardTest, TheFeeShowsAtTheRateAndOneApplyAppliesAndReturnsToTheRoot)
     server.releaseHeld();
     ASSERT_NO_FATAL_FAILURE(settle(kRate, 1));
     EXPECT_TRUE(bodyShown());
-    EXPECT_EQ(feeText(), "25.01USDT");
+    EXPECT_EQ(feeText(), "25USDT") << "25 USD at 1.0002 USD per USDT is 24.995..., rounded up";
     EXPECT_TRUE(applyButton()->isEnabled());
     EXPECT_TRUE(findButton(form->view(), "1 USDT = 1.0002 USD"));
     EXPECT_TRUE(findLabel(form->view(), "Issuing Fee: $25.00"));
@@ -210,7 +210,7 @@ TEST_F(AddCardTest, TheFeeShowsAtTheRateAndOneApplyAppliesAndReturnsToTheRoot)
     ASSERT_TRUE(row("Delivery Address"));
     EXPECT_GT(row("Delivery Address")->frame().origin.y, find<UISwitch>(form->view())->frame().origin.y);
     EXPECT_EQ(chip(), "USDT");
-    EXPECT_EQ(feeText(), "25.01USDT") << "the new fee box is refilled from the held rate";
+    EXPECT_EQ(feeText(), "25USDT") << "the new fee box is refilled from the held rate";
     EXPECT_EQ(requestsTo(kRate).size(), 1u);
 
     ASSERT_NO_FATAL_FAILURE(pickAddress());
@@ -225,14 +225,14 @@ TEST_F(AddCardTest, TheFeeShowsAtTheRateAndOneApplyAppliesAndReturnsToTheRoot)
     ASSERT_EQ(requestsTo(kApply).size(), 1u);
     EXPECT_EQ(lastBody(), (std::map<std::string, std::string>{{"categoryId", "4"},
                                                              {"payAssetId", "1"},
-                                                             {"issuingFee", "25.01"},
+                                                             {"issuingFee", "25"},
                                                              {"cardSuffix", "1234"},
                                                              {"embossedName", "JOHN"},
                                                              {"needDelivery", "true"},
                                                              {"addressId", "7"}}));
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "back at the root of the form's stack";
     EXPECT_EQ(addCardPosts, 1);
-    EXPECT_EQ(server.sandbox().assetBalance(email, "USDT"), "24.99");
+    EXPECT_EQ(server.sandbox().assetBalance(email, "USDT"), "25");
 }
 
 TEST_F(AddCardTest, ApplySendsNothingForAWrongSuffixOrAMissingAddressAndOnlyWhatIsFilled)
@@ -247,7 +247,7 @@ TEST_F(AddCardTest, ApplySendsNothingForAWrongSuffixOrAMissingAddressAndOnlyWhat
         std::optional<std::map<std::string, std::string>> body; // none: nothing is sent
         bool toast = false;
     };
-    const std::map<std::string, std::string> base = {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "25.01"}};
+    const std::map<std::string, std::string> base = {{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "25"}};
     auto with = [&](std::map<std::string, std::string> more) {
         more.insert(base.begin(), base.end());
         return more;
@@ -364,20 +364,20 @@ TEST_F(AddCardTest, AFeeAlwaysBelongsToThePayingAsset)
     server.releaseHeld();
     ASSERT_NO_FATAL_FAILURE(settle(kRate, 4));
     EXPECT_EQ(chip(), "EUR");
-    EXPECT_EQ(feeText(), "27EUR") << "25 × 1.08; the late USDT answer is dropped";
-    EXPECT_FALSE(applyButton()->isEnabled()) << "12.5 EUR does not cover 27";
+    EXPECT_EQ(feeText(), "23.15EUR") << "25 USD at 1.08 USD per EUR, rounded up; the late USDT answer is dropped";
+    EXPECT_FALSE(applyButton()->isEnabled()) << "12.5 EUR does not cover 23.15";
 
     // After a toggle the rebuilt fee box shows EUR next to the EUR fee, and asks nothing.
     toggleDelivery();
     EXPECT_EQ(chip(), "EUR");
-    EXPECT_EQ(feeText(), "27EUR");
+    EXPECT_EQ(feeText(), "23.15EUR");
     EXPECT_TRUE(findLabel(feeBox(), "Available 12.5"));
     EXPECT_EQ(requestsTo(kRate).size(), 4u);
 }
 
 TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
 {
-    for (const auto& [balance, enabled] : {std::pair{"25.01", true}, std::pair{"25", false}}) {
+    for (const auto& [balance, enabled] : {std::pair{"25", true}, std::pair{"24.99", false}}) {
         SCOPED_TRACE(balance);
         ASSERT_TRUE(server.sandbox().setAssets(
             email, std::string(R"([{"assetId":1,"balance":")") + balance +

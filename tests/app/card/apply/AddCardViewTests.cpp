@@ -5,24 +5,20 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/support/ConversionCases.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(IssuingFee, IsTheProductsFeeTimesTheRateAtTheAssetsPlacesHalvesAwayFromZero)
+// The fee box shows "1 EUR = 1.0842 USD": 9.90 USD is 9.1311... EUR, charged 9.14 (the product of
+// fee and rate, 10.73 EUR, charged some 11.63 USD). The cases are the server's too.
+TEST(IssuingFee, IsTheProductsUsdFeeConvertedAtTheRateRoundedUp)
 {
-    struct Case {
-        const char* fee;
-        const char* rate;
-        std::int64_t places;
-        const char* expected;
-    };
-    for (const Case& c : {Case{"10", "0.1235", 2, "1.24"}, Case{"10", "1", 2, "10"}, Case{"25", "0.135", 2, "3.38"},
-                          Case{"25", "0.135", 0, "3"}, Case{"25", "1.0002", 2, "25.01"}, Case{"", "1.5", 2, "0"},
-                          Case{"9.9", "1.0842", 6, "10.73358"}}) {
-        EXPECT_EQ(issuingFeeInAsset(c.fee, c.rate, c.places), c.expected) << c.fee << " x " << c.rate << " @" << c.places;
+    for (const auto& c : conversion_cases::kCharges) {
+        EXPECT_EQ(issuingFeeInAsset(c.amount, c.rate, c.places), c.result) << c.amount << " / " << c.rate << " @" << c.places;
     }
+    EXPECT_EQ(issuingFeeInAsset("", "1.5", 2), "0");
 }
 
 class AddCardViewTest : public ScreenTest {

@@ -248,6 +248,24 @@ TEST_F(FundingScreenTest, DepositConfirmIsEnabledOnlyForAnAmountAboveZeroAndWith
     EXPECT_TRUE(confirmButton()->isEnabled());
     EXPECT_TRUE(requestsTo(kDeposit).empty());
 
+    // Within one currency nothing is converted: a card of whole euros cannot take 533.3 EUR from
+    // the wallet, which the server would refuse as well (it once credited 533).
+    auto whole = cached(3);
+    whole.decimalPlaces = 0;
+    auto euros = open<CardDepositViewController>(whole);
+    for (const auto& [text, enabled] : {std::pair{"533.3", false}, std::pair{"0.5", false}, std::pair{"5", true}}) {
+        SCOPED_TRACE(text);
+        type(euros, text);
+        EXPECT_EQ(confirmButton()->isEnabled(), enabled);
+        if (!enabled) {
+            confirmButton()->sendActions(UIControlEvents::touchUpInside);
+            drain();
+        }
+    }
+    EXPECT_TRUE(requestsTo(kDeposit).empty());
+    navigation->popToRootViewController(false);
+    drain();
+
     // No active card in the cache: the row stays empty and Confirm sends nothing.
     ASSERT_TRUE(server.sandbox().setCards(email, R"([{"cardId":1,"cardAssetId":11,"status":"LOCKED"}])"));
     bool loaded = false;
