@@ -5,8 +5,8 @@
 // house's favour: what the service pays out is rounded down (it never pays a fraction it did
 // not receive), what it charges is rounded up (it never takes less than its price).
 //
-//     creditAtRate(16 USDT, 0.9999 USD per USDT, 2)                         = 15.99 USD
-//     chargeAtRate(9.90 USD, 1.0842 USD per EUR, 2)                          = 9.14 EUR
+//     creditAtRate(16 USDT, 0.9999 USD per USDT, 2)   // 15.99 USD (15.9984)
+//     chargeAtRate(9.90 USD, 1.0842 USD per EUR, 2)   // 9.14 EUR (9.1311...)
 //
 // The app's estimate lines compute the same (app/extensions/Conversion.hpp); the cases both are
 // tested with are tests/support/ConversionCases.hpp.

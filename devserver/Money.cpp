@@ -98,8 +98,8 @@ MoveResult settle(const Held& held, const Decimal& amount, bool in, Decimal& aft
     const int lowest = std::min(held.amount.exponent(), amount.exponent());
     const int highest = std::max(held.amount.exponent() + held.amount.significantDigitCount(),
                                  amount.exponent() + amount.significantDigitCount()) + 1;
-    if (after.isNaN() ||
-        (!held.amount.isZero() && highest - lowest > Decimal::maxDigits && after.exponent() > lowest)) {
+    if (after.isNaN() || (!held.amount.isZero() && !after.isZero() && highest - lowest > Decimal::maxDigits &&
+                          after.exponent() > lowest)) {
         return MoveResult::inexact;
     }
     return in && after > largestBalance() ? MoveResult::beyondLargest : MoveResult::moved;

@@ -41,13 +41,13 @@ struct BalanceRef {
 
 enum class MoveResult {
     moved,
-    notPositive,      // zero, negative or not a number
-    tooPrecise,       // more decimal places than one of the two balances keeps
-    beyondBalance,    // it would take the paying balance below zero
-    noSuchBalance,    // a row that does not exist, or the same balance twice
-    currenciesDiffer, // an exchange is two moves through the service's own balances
-    beyondLargest,    // it would take the receiving balance past largestBalance()
-    inexact,          // a balance's new amount has more digits than a Decimal holds
+    notPositive,       // zero, negative or not a number
+    tooPrecise,        // more decimal places than one of the two balances keeps
+    beyondBalance,     // it would take the paying balance below zero
+    noSuchBalance,     // a row that does not exist, or the same balance twice
+    currenciesDiffer,  // an exchange is two moves through the service's own balances
+    beyondLargest,     // it would take the receiving balance past largestBalance()
+    inexact,           // a balance's new amount has more digits than a Decimal holds
     convertsToNothing, // converted, it is less than one unit of the receiving balance's last place
 };
 

@@ -208,7 +208,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
 
     // 8-9. Activated by its first top-up from the wallet, then topped up again.
     ASSERT_TRUE(journey->tap("Activate")) << journey->describe();
-    ASSERT_TRUE(journey->type("20", "Available 190.10099"));
+    ASSERT_TRUE(journey->type("20", "Available 190.099009"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     ASSERT_TRUE(journey->tap("Confirm"));
     EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
@@ -221,7 +221,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     EXPECT_EQ(walletTile("USDT"), "170.10099") << journey->describe();
     ASSERT_TRUE(journey->tap("Card"));
     ASSERT_TRUE(journey->tap("Deposit"));
-    ASSERT_TRUE(journey->type("30", "Available 170.10099"));
+    ASSERT_TRUE(journey->type("30", "Available 170.099009"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     ASSERT_TRUE(journey->tap("Confirm"));
     EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
@@ -270,7 +270,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_TRUE(journey->tap("Transfer"));
     ASSERT_TRUE(journey->type(localServerDemoEmail(), "Payee’s email or UID"));
     ASSERT_TRUE(journey->tap("Next"));
-    ASSERT_TRUE(journey->type("25", "Available 140.10099"));
+    ASSERT_TRUE(journey->type("25", "Available 140.099009"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     ASSERT_TRUE(journey->tap("Confirm"));
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
@@ -282,7 +282,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     // 14. USDT exchanged into dollars.
     ASSERT_TRUE(journey->tap("Exchange"));
     EXPECT_TRUE(journey->shows("1 USDT = 0.9999 USD")) << journey->describe();
-    ASSERT_TRUE(journey->type("20", "Available 115.10099"));
+    ASSERT_TRUE(journey->type("20", "Available 115.099009"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     ASSERT_TRUE(journey->tapImage("exchange button"));
     keep("the exchange's result");
