@@ -218,7 +218,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(pictureOf("card activated"));
     // The wallet tab loads the balances again; the card tab's deposit page offers what it loaded.
     ASSERT_TRUE(journey->tap("Wallet"));
-    EXPECT_EQ(walletTile("USDT"), "170.10099") << journey->describe();
+    EXPECT_EQ(walletTile("USDT"), "170.099009") << journey->describe();
     ASSERT_TRUE(journey->tap("Card"));
     ASSERT_TRUE(journey->tap("Deposit"));
     ASSERT_TRUE(journey->type("30", "Available 170.099009"));
