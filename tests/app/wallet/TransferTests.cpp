@@ -86,6 +86,15 @@ protected:
     }
     // The person answers the biometric prompt (a pass unless scripted).
     void answerPrompt() { runGlobalWork(); }
+    // Confirm tapped, the prompt passed and the transfer's answer handled.
+    void confirmTransfer()
+    {
+        tap("Confirm");
+        const auto transfers = answered(kTransfer);
+        answerPrompt();
+        ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
+        drain();
+    }
     // The toasts shown on the view of the screen on top, or on the key window (the card tab's
     // first screen tells its own empty loads on its own view).
     std::vector<std::string> toasts() const
@@ -251,11 +260,7 @@ TEST_F(TransferTest, AStripPayeeOpensTheConfirmationWhereAGivenUpVerificationEna
     EXPECT_TRUE(requestsTo(kTransfer).empty());
 
     LAContext::setBiometryStateForTesting(LABiometryState::available);
-    tap("Confirm");
-    const auto transfers = answered(kTransfer);
-    answerPrompt();
-    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer());
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
 }
 
@@ -330,11 +335,7 @@ TEST_F(TransferTest, APickWithTheChipPaysFromTheAssetAPresetCurrencyMissed)
     drain();
     EXPECT_TRUE(button("Confirm")->isEnabled());
 
-    tap("Confirm");
-    const auto transfers = answered(kTransfer);
-    answerPrompt();
-    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer());
     ASSERT_EQ(requestsTo(kTransfer).size(), 1u);
     EXPECT_EQ(requestsTo(kTransfer)[0].field("fromAssetId"), "1");
     EXPECT_EQ(requestsTo(kTransfer)[0].field("fromAmount"), "5");
@@ -362,11 +363,7 @@ TEST_F(TransferTest, ADoubleTapOnNextPushesOneConfirmationAndTheResultLeadsBackT
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee", "confirm"}));
 
     field()->typeForTesting("2");
-    tap("Confirm");
-    const auto transfers = answered(kTransfer);
-    answerPrompt();
-    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer());
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
     ASSERT_TRUE(synthetic_touches::tap(std::dynamic_pointer_cast<ResultViewController>(top())->doneButton()));
     drain();
