@@ -105,21 +105,24 @@ nlohmann::json SandboxInvites::invitees(const std::string& email, bool cardholde
 {
     Statement invitees(state_.store.handle(),
                        "SELECT id, email, nickname, registered_at, "
-                       "EXISTS (SELECT 1 FROM cards WHERE cards.account = accounts.id) AS holder FROM accounts "
+                       "EXISTS (SELECT 1 FROM cards WHERE cards.account = accounts.id) AS holder, profile_photo "
+                       "FROM accounts "
                        "WHERE invite_code = ? AND (? = 0 OR holder) "
                        "ORDER BY registered_at DESC, id DESC LIMIT ? OFFSET ?",
                        {inviteCode(email), std::int64_t{cardholdersOnly}, page.limit, page.offset});
     auto list = nlohmann::json::array();
     while (invitees.step() == SQLITE_ROW) {
         const bool holder = invitees.integer(4) != 0;
-        list.push_back({
-            {"avatar", ""},
+        nlohmann::json invitee = {
+            {"avatar", invitees.isNull(5) ? "" : invitees.text(5)},
             {"completeStatus", holder ? "SUCCESS" : "REGISTERED"},
             {"name", nicknameOf(invitees.text(1), invitees.isNull(2) ? std::nullopt : std::optional(invitees.text(2)))},
             {"profit", holder ? kInviteReward : ""},
             {"time", std::to_string(invitees.isNull(3) ? 0 : invitees.integer(3))},
             {"userId", invitees.integer(0)},
-        });
+        };
+        state_.addPictureAddresses(invitee["avatar"]);
+        list.push_back(std::move(invitee));
     }
     return list;
 }

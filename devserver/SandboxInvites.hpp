@@ -5,7 +5,7 @@
 //
 // GET "/activity/invite/inviteRecord" ("searchType", "pageNo", "pageSize"): the accounts that
 // signed up with the signed-in account's code, newest first, a page of them as {"list": [...]}:
-// "name" (the nickname), "avatar" (""), "time" (the sign-up time in milliseconds, as text),
+// "name" (the nickname), "avatar" (the account's profile photo, "" without one), "time" (the sign-up time in milliseconds, as text),
 // "completeStatus" ("SUCCESS" once the invitee holds a card, "REGISTERED" before), "profit"
 // ("10" for a successful invitation, "" before) and "userId". "CARDHOLDER" lists only the
 // invitees holding a card. A page past the end is empty; a page number or size below 1 counts

@@ -60,7 +60,7 @@ Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const s
 {
     const PageWindow page = pageWindow(request);
     Statement payees(state_.store.handle(),
-                     "SELECT accounts.id, accounts.email, accounts.nickname FROM transfers "
+                     "SELECT accounts.id, accounts.email, accounts.nickname, accounts.profile_photo FROM transfers "
                      "JOIN accounts ON accounts.id = transfers.payee WHERE transfers.payer = ? "
                      "GROUP BY transfers.payee ORDER BY MAX(transfers.at) DESC, MAX(transfers.id) DESC "
                      "LIMIT ? OFFSET ?",
@@ -68,12 +68,14 @@ Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const s
     auto list = nlohmann::json::array();
     while (payees.step() == SQLITE_ROW) {
         const std::string payeeEmail = payees.text(1);
-        list.push_back({
+        nlohmann::json payee = {
             {"email", payeeEmail},
             {"id", payees.integer(0)},
             {"nickname", nicknameOf(payeeEmail, payees.isNull(2) ? std::nullopt : std::optional(payees.text(2)))},
-            {"profilePhoto", ""},
-        });
+            {"profilePhoto", payees.isNull(3) ? "" : payees.text(3)},
+        };
+        state_.addPictureAddresses(payee["profilePhoto"]);
+        list.push_back(std::move(payee));
     }
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }

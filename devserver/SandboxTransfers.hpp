@@ -4,9 +4,9 @@
 //
 // GET "/transfers/recentTransfers" ("pageNo", "pageSize"): the distinct payees of the signed-in
 // account's transfers, the most recently paid first, a page of them as {"list": [...]} of the
-// payees' records ("id", "nickname", "email", "profilePhoto") read from their accounts; a page
-// past the end is an empty list, and a page number or size below 1 counts as 1. It writes
-// nothing.
+// payees' records ("id", "nickname", "email", "profilePhoto": the account's own photo, "" without
+// one) read from their accounts; a page past the end is an empty list, and a page number or size
+// below 1 counts as 1. It writes nothing.
 //
 // GET "/user/info/profile" ("userIdOrEmail"): a text of decimal digits finds the account of
 // that id, any other text the account of that exact e-mail; the answer is that user's record as

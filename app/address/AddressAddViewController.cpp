@@ -13,6 +13,7 @@
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
@@ -220,7 +221,7 @@ void AddressAddViewController::requestRegionList()
 {
     showLoading(view());
     API::kycRegionList().apiRequest<RegionModel>(
-        [weak = weakOf(this)](const APIModel<RegionModel>& model, std::int64_t code, const std::string&) {
+        [weak = weakOf(this)](const APIModel<RegionModel>& model, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -228,6 +229,7 @@ void AddressAddViewController::requestRegionList()
             const auto* regions = model.asList();
             if (!Common::isSuccess(code) || !regions) {
                 hideLoading(self->view());
+                showToast(self->view(), Common::refusalText(code, msg));
                 return;
             }
             self->countries_ = *regions;
@@ -258,7 +260,7 @@ void AddressAddViewController::handleDefault()
 void AddressAddViewController::requestAddress(std::int64_t id)
 {
     API::addressDetail(id).apiRequest<AddressDetailModel>(
-        [weak = weakOf(this)](const APIModel<AddressDetailModel>& model, std::int64_t code, const std::string&) {
+        [weak = weakOf(this)](const APIModel<AddressDetailModel>& model, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -266,6 +268,7 @@ void AddressAddViewController::requestAddress(std::int64_t id)
             hideLoading(self->view());
             const auto* address = model.asRecord();
             if (!Common::isSuccess(code) || !address) {
+                showToast(self->view(), Common::refusalText(code, msg));
                 return;
             }
             AddressDetailModel saved = *address;
@@ -286,7 +289,7 @@ void AddressAddViewController::submit()
     const bool editing = addressId.has_value();
     (editing ? API::addressUpdate(model_) : API::addressAdd(model_))
         .apiRequest<CommonResponse>(
-            [weak = weakOf(this), editing](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+            [weak = weakOf(this), editing](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
                 auto self = weak.lock();
                 if (!self) {
                     return;
@@ -295,6 +298,7 @@ void AddressAddViewController::submit()
                 self->submitting_ = false;
                 if (!Common::isSuccess(code)) {
                     self->updateButton();
+                    showToast(self->view(), Common::refusalText(code, msg));
                     return;
                 }
                 // On the window: the form is gone a moment later.

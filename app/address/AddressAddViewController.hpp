@@ -11,18 +11,20 @@
 // code then default to the signed-in user's regionCode (else the first region; nothing without a
 // user record or regions) and the rows appear; in edit mode the saved address is loaded, its id
 // set to addressId whatever the server sent, and only then the rows appear. A refused region
-// list or address leaves the form without rows and the button disabled, with no message of its
-// own (the request layer's toasts only).
+// list or address leaves the form without rows and the button disabled, and is told once on the
+// view (Common::refusalText: the server's message or the network-error text, nothing where the
+// request layer has spoken).
 //
 // Every write of the record (a keystroke in a text row, a report of the phone row, the switch,
 // a country from the sheet) re-evaluates the button (enabled while canSubmit() holds) and
 // rebuilds the rows without reloading the table, so the field being edited keeps its focus. The
 // phone row shows the record's code with exactly one leading "+" and has no "Get Code"; what it
-// reports is stored as code "-" number. A country choice keeps the dialling code.
+// reports is stored as code "-" number, the number being what its field shows (a dialling code
+// picked before the number is touched keeps the saved number). A country choice keeps the dialling code.
 //
 // Submit sends the record (add or update) with the indicator on the view and the button
-// disabled until the answer: a refusal keeps every value and the button follows canSubmit()
-// again; a success shows "This address has been added" or "... updated" on the key window and
+// disabled until the answer: a refusal keeps every value, is told once on the view
+// (Common::refusalText) and the button follows canSubmit() again; a success shows "This address has been added" or "... updated" on the key window and
 // pops the form. Every callback holds the form weakly: a late answer does nothing.
 #include "app/address/model/AddressCellModel.hpp"
 #include "app/address/model/AddressDetailModel.hpp"

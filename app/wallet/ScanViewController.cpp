@@ -9,9 +9,11 @@
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/web/WebViewController.hpp"
+#include "app/tools/OperationResult.hpp"
 #include "app/wallet/ScanCodeActionView.hpp"
 #include "app/wallet/ScanOutcome.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
@@ -178,6 +180,9 @@ void ScanViewController::metadataOutput(AVCaptureMetadataOutput&,
     const auto code = metadataObjects.empty()
                           ? nullptr
                           : std::dynamic_pointer_cast<AVMetadataMachineReadableCodeObject>(metadataObjects.front());
+    if (code && code->stringValue() && *code->stringValue() == refusedText_) {
+        return; // told once already: the camera looks on for another code
+    }
     if (code && code->stringValue() && !handling_) {
         handling_ = true;
         handleResult(*code->stringValue());
@@ -221,7 +226,7 @@ void ScanViewController::handleResult(const std::string& text)
     }
     const auto outcome = scanOutcome(text);
     if (const auto* request = std::get_if<ReceiveCodeRequest>(&outcome)) {
-        lookUp(*request);
+        lookUp(text, *request);
         return;
     }
     if (const auto* url = std::get_if<URL>(&outcome)) {
@@ -232,12 +237,12 @@ void ScanViewController::handleResult(const std::string& text)
     removeCurrentInStack(*this);
 }
 
-void ScanViewController::lookUp(const ReceiveCodeRequest& request)
+void ScanViewController::lookUp(const std::string& text, const ReceiveCodeRequest& request)
 {
     showLoading(view());
     API::userInfoProfile(std::to_string(request.userId))
-        .apiRequest<TransferModel>([weak = weakOf(this), request](const APIModel<TransferModel>& model,
-                                                                  std::int64_t code, const std::string&) {
+        .apiRequest<TransferModel>([weak = weakOf(this), request, text](const APIModel<TransferModel>& model,
+                                                                        std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -245,6 +250,9 @@ void ScanViewController::lookUp(const ReceiveCodeRequest& request)
             hideLoading(self->view());
             const auto payee = answeredPayee(model, code);
             if (!payee) {
+                showToast(self->view(), answerFailureText(code, msg));
+                self->refusedText_ = text;
+                self->startRunning(); // the next code may be the right one
                 return;
             }
             auto confirm = make<TransferConfirmViewController>();

@@ -9,7 +9,9 @@
 // when the answer carries a payee whose id is above 0 while the scanner still exists, pushes the
 // transfer confirmation with the code's amount and currency and leaves the stack; a web address
 // opens in the in-app browser, any other text as a page that shows it escaped (the scanner
-// leaves the stack in both). A refused look-up leaves the scanner with the camera stopped.
+// leaves the stack in both). A refused or failed look-up (an unknown user, no answer) is told
+// once on the view (answerFailureText) and the camera starts again; it passes over that same
+// code from then on (no second look-up, no second message) and handles any other.
 // Every handled text is logged between two lines of 37 hyphens.
 //
 // The camera: the session is made once, when the view loads, whatever the camera permission
@@ -55,7 +57,7 @@ public:
 private:
     void setupViews();
     void handleResult(const std::string& text);
-    void lookUp(const ReceiveCodeRequest& request);
+    void lookUp(const std::string& text, const ReceiveCodeRequest& request);
     void scan();
     void checkCameraAuthorization();
     void scan(const UIImage& image);
@@ -66,4 +68,5 @@ private:
     std::shared_ptr<AVCaptureVideoPreviewLayer> previewLayer_;
     std::shared_ptr<ScanCodeActionView> actionView_;
     bool handling_ = false; // a camera report is being handled: drop further ones
+    std::string refusedText_; // the code of the last refused look-up: the camera passes over it
 };

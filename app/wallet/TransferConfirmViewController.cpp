@@ -68,6 +68,14 @@ void TransferConfirmViewController::setupViews()
         view()->addSubview(subview);
     }
     applyPresets();
+    // A pick with the chip, also of the asset a preset currency did not match, is what the user
+    // pays from.
+    amountView_->assetChanged = [weak = weakOf(this)](const AssetBalanceModel&) {
+        if (auto self = weak.lock()) {
+            self->unmatchedChipAsset_.reset();
+            self->updateConfirm();
+        }
+    };
     updateConfirm();
 
     titleLabel_->snp().makeConstraints([](ConstraintMaker& make) {
@@ -120,7 +128,7 @@ bool TransferConfirmViewController::amountPasses() const
 
 void TransferConfirmViewController::updateConfirm()
 {
-    confirmButton_->setEnabled(step_ == Step::editing && amountPasses());
+    confirmButton_->setEnabled(step_ == Step::editing && amountPasses() && payingAssetId());
 }
 
 std::optional<std::int64_t> TransferConfirmViewController::payingAssetId() const
@@ -183,7 +191,10 @@ void TransferConfirmViewController::answered(bool succeeded, std::int64_t code, 
     hideLoading(view());
     if (succeeded) {
         step_ = Step::done;
+        // Back from the result is where the transfer started: no payee step or other
+        // confirmation of it stays behind to invite a second payment.
         removeClassInStackExceptSelf(*this, AnyClass::of<TransferViewController>());
+        removeClassInStackExceptSelf(*this, AnyClass::of<TransferConfirmViewController>());
         removeCurrentInStack(*this);
         return;
     }

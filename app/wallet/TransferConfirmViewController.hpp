@@ -5,10 +5,11 @@
 // the screen is built; `transfer` again at the tap.
 //
 // Confirm starts disabled and is enabled exactly while the amount field's text passes the amount
-// rule (not empty, above "0" by decimal comparison) and no transfer is under way. Presets: a
-// currency selects the first cached asset of exactly that code; one that matches none leaves the
-// chip as it was but selects nothing to pay from, so Confirm does nothing until the user picks
-// an asset with the chip. An amount goes into the field as written only when it passes
+// rule (not empty, above "0" by decimal comparison), there is an asset to pay from and no
+// transfer is under way. Presets: a currency selects the first cached asset of exactly that
+// code; one that matches none leaves the chip as it was but selects nothing to pay from, so
+// Confirm stays off until the user picks an asset with the chip (any pick, the chip's own asset
+// again included, is one to pay from). An amount goes into the field as written only when it passes
 // ReceiveCode::isAmount (never clamped to the balance); any other is ignored.
 //
 // A tap with an asset, an amount that passes the rule and a payee whose id is above 0 disables
@@ -18,7 +19,8 @@
 // record in a successful answer ends the transfer: the result page (updateOperationResult of the raw
 // status; "Has been transfer to <nickname>" only for success, else the status text again; the
 // pill "Transfer <amount> <currency>" of the answer) is pushed on the current screen and, if this
-// screen still exists, the payee steps and this screen leave the stack. Any other answer shows
+// screen still exists, the payee steps, any other confirmation and this screen leave the stack,
+// so the result goes back to the screen the transfer started from. Any other answer shows
 // Common::refusalText (or a success envelope's own message) as a toast on the view, keeps the
 // amount and the asset, and Confirm returns to the rule; so does giving up the verification.
 #include "app/base/controller/BaseViewController.hpp"

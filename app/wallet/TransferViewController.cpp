@@ -59,9 +59,9 @@ void TransferViewController::setupViews()
     });
 
     rx::text(field_->textField).orEmpty()
-        .subscribe([weak = weakOf(this)](const std::string& text) {
+        .subscribe([weak = weakOf(this)](const std::string&) {
             if (auto self = weak.lock()) {
-                self->nextButton_->setEnabled(!text.empty());
+                self->updateNext();
             }
         })
         .disposed(disposeBag);
@@ -84,13 +84,20 @@ void TransferViewController::scanned(const std::string& text)
     field_->textField->sendActions(UIControlEvents::valueChanged); // a write by code is silent
 }
 
+void TransferViewController::updateNext()
+{
+    nextButton_->setEnabled(!lookingUp_ && !field_->textField->text().value_or("").empty());
+}
+
 void TransferViewController::nextAction()
 {
     const auto text = field_->textField->text();
-    if (!text) {
+    if (!text || lookingUp_) {
         return;
     }
     view()->endEditing(true);
+    lookingUp_ = true;
+    updateNext();
     showLoading(view());
     API::userInfoProfile(*text).apiRequest<TransferModel>(
         [weak = weakOf(this)](const APIModel<TransferModel>& model, std::int64_t code, const std::string& msg) {
@@ -99,6 +106,8 @@ void TransferViewController::nextAction()
                 return;
             }
             hideLoading(self->view());
+            self->lookingUp_ = false;
+            self->updateNext();
             const auto payee = answeredPayee(model, code);
             if (!payee) {
                 showToast(self->view(), answerFailureText(code, msg));

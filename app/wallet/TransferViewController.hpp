@@ -2,9 +2,10 @@
 // The payee step of a transfer: "Payee’s email or UID" with a scan button at its right, and
 // Next. Made without arguments and pushed (the wallet tab's Transfer, the strip's add item).
 //
-// Next is enabled exactly while the field holds a text (spaces count: nothing is trimmed); a
-// scan that writes the field sends its value-changed event, so Next follows it too. Next sends
-// the text unchanged to GET "/user/info/profile" under an indicator on the view and, when the
+// Next is enabled exactly while the field holds a text (spaces count: nothing is trimmed) and no
+// look-up is under way; a scan that writes the field sends its value-changed event, so Next
+// follows it too. Next sends the text unchanged to GET "/user/info/profile" under an indicator
+// on the view, one look-up at a time (a double tap pushes one confirmation), and, when the
 // answer carries a payee with an id above 0, pushes the confirmation for it. Otherwise nothing
 // is pushed and the view toasts answerFailureText (the server's refusal such as "User does not
 // exist", the network-error text, or nothing where the request layer has spoken); a screen gone
@@ -32,7 +33,9 @@ private:
     // What a scan hands the screen.
     void scanned(const std::string& text);
     void nextAction();
+    void updateNext();
 
     std::shared_ptr<CommonTitleFieldView> field_;
     std::shared_ptr<UIButton> nextButton_;
+    bool lookingUp_ = false;
 };

@@ -76,6 +76,18 @@ TEST_F(Invitees, OnlyTheAccountsOfTheCodeNewestFirstAndCardHoldersSucceed)
     EXPECT_GT(std::stoll(records[1]["time"].get<std::string>()), 1'600'000'000'000LL) << "milliseconds";
 }
 
+TEST_F(Invitees, EachInviteeCarriesItsOwnPhoto)
+{
+    sandbox.setPictureBase("http://127.0.0.1:4000");
+    sandbox.addInvitee(kAnn, "bob@example.com");
+    sandbox.addInvitee(kAnn, "erin@example.com");
+    sandbox.setProfilePhoto("bob@example.com", "/files/uploads/bob.png");
+    const auto records = list("ALL", "1", "20");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["avatar"], "") << "erin has none";
+    EXPECT_EQ(records[1]["avatar"], "http://127.0.0.1:4000/files/uploads/bob.png");
+}
+
 TEST_F(Invitees, ACodeOfTheTestsChoosingIsWhatSignUpsUse)
 {
     sandbox.setInviteCode(kAnn, "AB12CD");

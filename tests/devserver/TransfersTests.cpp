@@ -68,16 +68,23 @@ TEST_F(RecentPayees, EachPayeeOnceMostRecentFirstPagedAndOwnTransfersOnly)
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 
-TEST_F(RecentPayees, APayeeIsSentAsItsAccountsRecord)
+TEST_F(RecentPayees, APayeeIsSentAsItsAccountsRecordWithItsOwnPhoto)
 {
+    sandbox.setPictureBase("http://127.0.0.1:4000");
+    sandbox.setProfilePhoto("bob@example.com", "/files/uploads/bob.png");
+    sandbox.setProfilePhoto("dan@example.com", "https://example.test/dan.png");
     ASSERT_TRUE(sandbox.addTransfer(kAnn, "bob@example.com", 1, "1.00"));
     ASSERT_TRUE(sandbox.addTransfer(kAnn, "carol@example.com", 1, "1.00"));
+    ASSERT_TRUE(sandbox.addTransfer(kAnn, "dan@example.com", 1, "1.00"));
     const auto list = answer(kAnn, "1", "20")["data"]["list"];
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1], (nlohmann::json{{"email", "bob@example.com"}, {"id", list[1]["id"]}, {"nickname", "Bob"},
-                                       {"profilePhoto", ""}}));
-    EXPECT_TRUE(list[1]["id"].is_number_integer());
-    EXPECT_EQ(list[0]["nickname"], "carol") << "no nickname of its own: the address before the @";
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2], (nlohmann::json{{"email", "bob@example.com"}, {"id", list[2]["id"]}, {"nickname", "Bob"},
+                                       {"profilePhoto", "http://127.0.0.1:4000/files/uploads/bob.png"}}))
+        << "a photo of this peer at the peer's address";
+    EXPECT_TRUE(list[2]["id"].is_number_integer());
+    EXPECT_EQ(list[1]["nickname"], "carol") << "no nickname of its own: the address before the @";
+    EXPECT_EQ(list[1]["profilePhoto"], "") << "no photo of its own";
+    EXPECT_EQ(list[0]["profilePhoto"], "https://example.test/dan.png");
 }
 
 TEST_F(RecentPayees, ASeedFromAnAssetThePayerDoesNotHoldWritesNothing)

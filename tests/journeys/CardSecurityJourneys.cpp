@@ -5,6 +5,7 @@
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>
@@ -64,11 +65,15 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
     const std::string code = this->code(email);
     ASSERT_EQ(code.size(), 6u) << "the peer issued a code for " << email;
 
-    // A wrong code: the peer refuses it, and the sheet stays with the code.
+    // A wrong code: the peer refuses it, the sheet says so, stays, and clears the code.
     const std::string wrong = code == "000000" ? "111111" : "000000";
+    const auto toastsBefore = ToastCenter::shared().toasts().size();
     ASSERT_NO_FATAL_FAILURE(continueWithCode(wrong));
-    EXPECT_TRUE(journey->shows(wrong)) << journey->describe();
-    EXPECT_TRUE(journey->shows("Continue"));
+    const auto toasts = ToastCenter::shared().toasts();
+    ASSERT_EQ(toasts.size(), toastsBefore + 1);
+    EXPECT_EQ(toasts.back().text, "verification code error");
+    EXPECT_FALSE(journey->shows(wrong)) << journey->describe();
+    EXPECT_TRUE(journey->shows("Enter Verification Code"));
 
     // The right code: the sheet goes, and the lock is confirmed.
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code));

@@ -15,6 +15,7 @@
 #include "app/extensions/StringAttributed.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/login/view/TitleView.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
@@ -83,14 +84,16 @@ void KycViewController::request()
     showLoading(view());
     DispatchGroup group;
     group.enter();
+    loadFailure_.reset();
     API::kycRegionList().apiRequest<RegionModel>(
-        [weak = weakOf(this), group](const APIModel<RegionModel>& model, std::int64_t code, const std::string&) {
+        [weak = weakOf(this), group](const APIModel<RegionModel>& model, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
             const auto* regions = model.asList();
             if (!Common::isSuccess(code) || !regions) {
+                self->loadFailed(code, msg);
                 group.leave();
                 return;
             }
@@ -104,9 +107,13 @@ void KycViewController::request()
     group.enter();
     API::documentType().apiRequest<KycDocumentTypeModel>(
         [weak = weakOf(this), group](const APIModel<KycDocumentTypeModel>& model, std::int64_t code,
-                                     const std::string&) {
-            if (auto self = weak.lock(); self && Common::isSuccess(code) && model.asList()) {
-                self->idTypes_ = *model.asList();
+                                     const std::string& msg) {
+            if (auto self = weak.lock()) {
+                if (Common::isSuccess(code) && model.asList()) {
+                    self->idTypes_ = *model.asList();
+                } else {
+                    self->loadFailed(code, msg);
+                }
             }
             group.leave();
         });
@@ -116,8 +123,17 @@ void KycViewController::request()
             self->loaded_ = true;
             self->handleDatas();
             self->table()->reloadData();
+            showToast(self->view(), std::exchange(self->loadFailure_, std::nullopt));
         }
     });
+}
+
+// The first load tells one failure, however many of its requests failed.
+void KycViewController::loadFailed(std::int64_t code, const std::string& msg)
+{
+    if (!loadFailure_) {
+        loadFailure_ = Common::refusalText(code, msg);
+    }
 }
 
 void KycViewController::regionsArrived(const std::vector<RegionModel>& regions)
@@ -148,13 +164,20 @@ void KycViewController::requestPageInfo(const DispatchGroup* group)
     }
     API::kycPageInfo(dataModel_.region)
         .apiRequest<KycPageInfoModel>([weak = weakOf(this), held, number](const APIModel<KycPageInfoModel>& model,
-                                                                          std::int64_t code, const std::string&) {
+                                                                          std::int64_t code, const std::string& msg) {
             if (auto self = weak.lock()) {
                 if (!held) {
                     hideLoading(self->view());
                 }
-                if (Common::isSuccess(code) && model.asRecord() && number == self->pageInfoRequests_) {
-                    self->setPageInfo(*model.asRecord());
+                const bool latest = number == self->pageInfoRequests_;
+                if (Common::isSuccess(code) && model.asRecord()) {
+                    if (latest) {
+                        self->setPageInfo(*model.asRecord());
+                    }
+                } else if (held) {
+                    self->loadFailed(code, msg);
+                } else if (latest) {
+                    showToast(self->view(), Common::refusalText(code, msg));
                 }
             }
             if (held) {
@@ -372,14 +395,15 @@ void KycViewController::showCountrySheet(const std::string& title, const IndexPa
                 if (!self) {
                     return;
                 }
-                const bool otherRegion = code != self->dataModel_.region;
+                // Another region, or the same one while its rules never came: ask for them.
+                const bool rulesWanted = code != self->dataModel_.region || !self->pageInfo_;
                 const std::string country = action.title().value_or("");
                 self->setField(&KycDataModel::country, country);
                 self->setField(&KycDataModel::region, code);
                 self->setRowContent(KycCellType::country, country);
                 self->table()->reloadRows({indexPath}, UITableViewRowAnimation::none);
                 // Another region has its own age limit and photos: its rules replace the held ones.
-                if (otherRegion) {
+                if (rulesWanted) {
                     self->requestPageInfo(nullptr);
                 }
             }));
@@ -518,6 +542,12 @@ void KycViewController::submit()
         return;
     }
     view()->endEditing(true);
+    // Ending the editing reports what a focused field holds (a name cleared there): the rows
+    // decide again before anything is sent.
+    if (!dataModel_.canSubmit() || !isPhotosCompleted()) {
+        updateButton();
+        return;
+    }
     showLoading(view());
     submitting_ = true;
     continueButton_->setEnabled(false);
@@ -528,7 +558,7 @@ void KycViewController::submitRequest()
 {
     std::weak_ptr<KycViewController> weak = weakOf(this);
     API::kycSubmit(dataModel_).apiRequest<CommonResponse>(
-        [weak](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+        [weak](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
             auto self = weak.lock();
             if (self) {
                 hideLoading(self->view());
@@ -549,6 +579,8 @@ void KycViewController::submitRequest()
                 make<AlertActionPopupView>(RS::tips(), toATTR(RS::kyc_ID_Binded(), AlertActionPopupView::attributes()),
                                            std::vector<AlertActionModel>{{RS::btn_IKnow(), AlertActionType::sure}})
                     ->showPopup();
+            } else if (self) {
+                showToast(self->view(), Common::refusalText(code, msg));
             }
             if (self) {
                 self->updateButton();

@@ -9,8 +9,8 @@
 // is the first whose code is the user's regionCode, else the first of the list; it writes the
 // record's region, country and bare dialling code ("44"). No user record, an empty or refused
 // list: no default and no page rules. The eight rows are built, and the table reloads, only
-// after the last of the loads has answered (the indicator stays until then). Failed loads tell
-// nothing of their own.
+// after the last of the loads has answered (the indicator stays until then). A failed load is
+// told once then, however many of its requests failed (Common::refusalText of the first).
 //
 // Every change of the record (one field at a time, setField) enables "Submit" exactly while
 // dataModel().canSubmit() and isPhotosCompleted() hold, and rebuilds the rows from the record
@@ -22,9 +22,10 @@
 // are written as "yyyy-MM-dd" and only that row is redrawn. The document-type and country
 // sheets list what loaded, then "Cancel". A document type writes idType and idTypeKey and
 // rebuilds the photo footer. A country writes country and region; when its code differs from
-// the region held before, the new region's rules are asked for (indicator on the view): an
-// answer replaces the rules (footer, photo list and birthday limit follow), a failure leaves
-// them. Only the latest request for rules may write them. The dialling code stays.
+// the region held before, or no rules have arrived yet (the same country picked again retries
+// them), the region's rules are asked for (indicator on the view): an answer replaces the rules
+// (footer, photo list and birthday limit follow), a failure leaves them and is told once. Only
+// the latest request for rules may write them. The dialling code stays.
 //
 // Photos: a footer (a heading and the slots) exists once rules have arrived: front always, back
 // unless the document is "PASSPORT", address proof and selfie as the rules say. The slots live
@@ -32,11 +33,13 @@
 // upload writes `photos`: the shown slots' addresses in that order, joined by ",", an empty
 // slot an empty entry.
 //
-// "Submit" ends editing, shows the indicator, disables itself and sends the record. A success
-// pushes the result page, takes the form off its stack and reloads the user and the identity
-// status (the reload also when the form is gone by then). 612 shows the "Tips" popup on the
-// screen on display. Any failure leaves the record as it was and the button follows its tests
-// again; the request layer's toasts are the only other message.
+// "Submit" ends editing, which reports a focused field's text: when the record then fails its
+// tests (a name cleared while typing) nothing is sent and the button follows them. Otherwise it
+// shows the indicator, disables itself and sends the record. A success pushes the result page,
+// takes the form off its stack and reloads the user and the identity status (the reload also
+// when the form is gone by then). 612 shows the "Tips" popup on the screen on display; any other
+// failure is told once on the form (Common::refusalText). A failure leaves the record as it was
+// and the button follows its tests again.
 #include "app/account/kyc/model/KycCellModel.hpp"
 #include "app/account/kyc/model/KycDataModel.hpp"
 #include "app/account/kyc/model/KycDocumentTypeModel.hpp"
@@ -81,6 +84,7 @@ private:
     // The rules of dataModel().region; `group`, when given, is left once the answer is in.
     void requestPageInfo(const DispatchGroup* group);
     void regionsArrived(const std::vector<RegionModel>& regions);
+    void loadFailed(std::int64_t code, const std::string& msg);
     void handleDatas();
     void handleFooter();
     void handlePhotos();
@@ -124,6 +128,8 @@ private:
     // Counts the requests for rules: only the latest one's answer writes them.
     std::uint64_t pageInfoRequests_ = 0;
     bool submitting_ = false;
+    // What the first load tells when it ends (its first failure).
+    std::optional<std::string> loadFailure_;
     // The first load has ended: from then on every change of the record rebuilds the rows.
     bool loaded_ = false;
 };

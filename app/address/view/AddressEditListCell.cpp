@@ -92,9 +92,10 @@ void AddressEditListCell::confirm(const std::string& message, std::function<void
 void AddressEditListCell::send(const API& api)
 {
     Common::showLoading();
-    api.apiRequest<CommonResponse>([](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+    api.apiRequest<CommonResponse>([](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
         Common::hideLoading();
         if (!Common::isSuccess(code)) {
+            Common::showToast(Common::refusalText(code, msg));
             return;
         }
         if (auto list = std::dynamic_pointer_cast<AddressListViewController>(Common::currentViewController())) {

@@ -9,8 +9,8 @@
 // whatever the cell shows by then (a reload may have given it another row), with the window's
 // indicator: POST "/user/address/set/default" or "/user/address/deleteAddress". A success shows
 // nothing and reloads the list through its refresh header when the list is the screen on
-// display (otherwise it reloads when it next comes into view); a refusal only hides the
-// indicator. "Cancel" sends nothing. The default address can be deleted like any other.
+// display (otherwise it reloads when it next comes into view); a refusal hides the indicator
+// and is told once on the window (Common::refusalText). "Cancel" sends nothing. The default address can be deleted like any other.
 //
 // The taps hold the cell weakly; "Confirm" and the request hold nothing of it.
 #include "app/address/view/AddressListCell.hpp"

@@ -65,4 +65,7 @@ inline constexpr const char* showArrow = "showArrow";
 inline constexpr const char* contentTextColor = "contentTextColor";
 // "1": the form field takes letters only, upper-cased (identity and address forms).
 inline constexpr const char* isLetterLimit = "isLetterLimit";
+// "1": the form field keeps the ASCII digits of what is typed or pasted, and nothing else (the
+// card phone page's number and code).
+inline constexpr const char* isDigitLimit = "isDigitLimit";
 } // namespace CellModelSettings

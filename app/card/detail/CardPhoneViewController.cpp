@@ -10,6 +10,7 @@
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
@@ -46,11 +47,13 @@ void CardPhoneViewController::setupViews()
     setDatas({
         rowModel({.title = RS::phone_Number(),
                   .cellId = cellID<KycPhoneCell>(),
+                  .settings = {{CellModelSettings::isDigitLimit, "1"}},
                   .block = [](const std::string&) {},
                   .cellType = KycCellType::phone,
                   .keyboardType = UIKeyboardType::phonePad}),
         rowModel({.title = RS::kyc_Code(),
                   .cellId = cellID<KycCell>(),
+                  .settings = {{CellModelSettings::isDigitLimit, "1"}},
                   .block =
                       [weak = weakOf(this)](const std::string& text) {
                           if (auto self = weak.lock()) {
@@ -128,23 +131,23 @@ void CardPhoneViewController::continueAction()
     API::vcodeVerify(region + "-" + phone, SendCodeType::phone, code)
         .apiRequest<CommonResponse>(
             [weak = weakOf(this), cardId = card->cardId, region, phone](const APIModel<CommonResponse>&, std::int64_t code,
-                                                                         const std::string&) {
+                                                                         const std::string& msg) {
                 auto self = weak.lock();
                 if (!self || !Common::isSuccess(code)) {
                     Common::hideLoading();
                     if (self) {
-                        self->ended();
+                        self->ended(code, msg);
                     }
                     return;
                 }
                 API::cardPhone(std::to_string(cardId), region, phone)
                     .apiRequest<CommonResponse>(
-                        [weak](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+                        [weak](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
                             Common::hideLoading();
                             auto self = weak.lock();
                             if (!Common::isSuccess(code)) {
                                 if (self) {
-                                    self->ended();
+                                    self->ended(code, msg);
                                 }
                                 return;
                             }
@@ -158,8 +161,9 @@ void CardPhoneViewController::continueAction()
             true);
 }
 
-void CardPhoneViewController::ended()
+void CardPhoneViewController::ended(std::int64_t code, const std::string& msg)
 {
     changing_ = false;
     handleContinueButtonEnabled();
+    showToast(view(), Common::refusalText(code, msg));
 }

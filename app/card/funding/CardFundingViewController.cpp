@@ -140,5 +140,5 @@ void CardFundingViewController::failed(std::int64_t code, const std::string& msg
 {
     sending_ = false;
     updateConfirmButton();
-    showToast(view(), Common::refusalText(code, msg));
+    showToast(view(), answerFailureText(code, msg));
 }

@@ -18,8 +18,9 @@
 // The answer: the indicator goes. A success code with a CardResponseModel pushes the result page
 // (updateOperationResult: only "SUCCESS" reads as done) on the screen on display, even when the
 // user has left this page meanwhile, and takes this page out of its stack. Anything else keeps
-// the card, asset and amount, toasts Common::refusalText(code, msg) on the page (nothing where
-// the request layer has spoken already) and gives Confirm back to its rule. Nothing is refreshed
+// the card, asset and amount, toasts answerFailureText(code, msg) on the page (the refusal, or
+// a success envelope's own message when it came without a record; nothing where the request
+// layer has spoken already) and gives Confirm back to its rule. Nothing is refreshed
 // after an operation.
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/card/model/CardModel.hpp"

@@ -1,6 +1,7 @@
 #include "app/card/funding/CardWithdrawViewController.hpp"
 
 #include "app/card/funding/DepositAmountView.hpp"
+#include "app/extensions/StringOperation.hpp"
 #include "app/network/API.hpp"
 #include "app/resources/R.hpp"
 
@@ -30,9 +31,9 @@ void CardWithdrawViewController::cardDidChange()
     amountView()->updateCardWhenToWalletStyle(card());
 }
 
-bool CardWithdrawViewController::confirmEnabled(const std::string&, const std::optional<AssetBalanceModel>&) const
+bool CardWithdrawViewController::confirmEnabled(const std::string& amount, const std::optional<AssetBalanceModel>&) const
 {
-    return true;
+    return isGreatThan(amount, "0");
 }
 
 API CardWithdrawViewController::request(const CardModel& card, const std::string& amount,

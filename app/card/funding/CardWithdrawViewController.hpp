@@ -4,8 +4,8 @@
 // after the asset cache is loaded, since the chip reads the cache when the page is made. It
 // takes no card of its own. The row is titled "Withdraw card"; the amount entry, made with the
 // page, is in its to-wallet style and follows every change of the card (its balance is the cap,
-// its currency the field's, the estimate line what the asset receives). Confirm is disabled only
-// while a withdraw is in flight; an amount that is not above zero sends nothing.
+// its currency the field's, the estimate line what the asset receives). Confirm is enabled
+// while the amount is above zero and no withdraw is in flight.
 // The page itself: CardFundingViewController.hpp.
 #include "app/card/funding/CardFundingViewController.hpp"
 

@@ -194,20 +194,18 @@ void DepositAmountView::assetDidChange()
     if (isAddCardStyle_) {
         setMax(asset->balance);
         writeInfo(RS::available_Amount(asset->balance));
-        if (assetChanged) {
-            auto block = assetChanged;
-            block(*asset);
-        }
-        return;
-    }
-    if (isToWalletStyle_) {
+    } else if (isToWalletStyle_) {
         clampToMax();
         handleCurrency(card_, asset);
-        return;
+    } else {
+        setMax(asset->balance);
+        clampToMax();
+        handleCurrency(asset);
     }
-    setMax(asset->balance);
-    clampToMax();
-    handleCurrency(asset);
+    if (assetChanged) {
+        auto block = assetChanged; // the block may replace itself
+        block(*asset);
+    }
 }
 
 void DepositAmountView::writeInfo(const std::string& text)

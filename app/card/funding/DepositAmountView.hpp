@@ -30,7 +30,9 @@
 //   text is never clamped (amountChanged still gets it); the info line shows the asset's
 //   available amount ("Available <balance> <currency>", after an asset change the balance
 //   alone) and the exchange button the rate of update(issuingFee:currencyRate:), "1USD = 1USD"
-//   before the first one. An asset change calls assetChanged.
+//   before the first one.
+// In every style an asset change (a pick with the chip, or an assignment) ends by calling
+// assetChanged with the new asset.
 //
 // The info line shows only the answer to the latest rate request: an answer is dropped when a
 // newer request was made, or the entry wrote the line itself, after it was asked; a missing rate

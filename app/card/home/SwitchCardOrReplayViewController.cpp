@@ -21,8 +21,17 @@ void SwitchCardOrReplayViewController::setupViews()
     handlePrefersNavigationBarHidden(*this, true);
 }
 
+// After a load that handed over nothing (an offline start), coming back to the tab loads again.
+void SwitchCardOrReplayViewController::root_viewWillDidAppear()
+{
+    if (state_ == State::failed) {
+        request();
+    }
+}
+
 void SwitchCardOrReplayViewController::request()
 {
+    state_ = State::loading;
     showLoading(view());
     DispatchGroup group;
     group.enter();
@@ -62,6 +71,7 @@ void SwitchCardOrReplayViewController::requestSupportCardList(std::function<void
 void SwitchCardOrReplayViewController::loaded()
 {
     hideLoading(view());
+    state_ = State::failed; // until a hand-over replaces the screen
     auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(tabBarController());
     if (!cards_.empty()) {
         if (tabBar) {

@@ -2,6 +2,7 @@
 
 #include "app/extensions/CommonLog.hpp"
 #include "app/extensions/CommonWindowToast.hpp"
+#include "app/resources/R.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -39,9 +40,12 @@ bool isLoopbackHost(const std::string& host)
     return lowered(host) == "localhost";
 }
 
+// Every failure is one error line in the log and the app's own network-error text on screen:
+// the transport's sentence is English whatever the app's language.
 void logFailure(const std::string& what)
 {
     Common::LOG(LogLevel::error, "card data not fetched: " + what);
+    Common::showToast(RS::net_Error());
 }
 
 // The record of an answer that carries card data, or nothing.
@@ -72,7 +76,7 @@ void get(const std::shared_ptr<Fetch>& fetch);
 void handle(const std::shared_ptr<Fetch>& fetch, const HTTPResult& result)
 {
     if (const auto* error = std::get_if<HTTPError>(&result)) {
-        Common::showToast(error->description);
+        logFailure(error->description);
         return;
     }
     const auto& response = std::get<HTTPResponse>(result);

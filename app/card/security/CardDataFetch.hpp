@@ -12,12 +12,12 @@
 // ten, each hop judged by the same rule before anything is sent to it.
 //
 // The completion runs once, on the main queue, only for a 2xx answer whose body is a JSON object
-// that maps into a record with a card number and a CVV. Otherwise nothing is shown and the
-// completion never runs:
-// - the client reports a failure (no connection, time-out, TLS): a toast with its description;
-// - an address or a hop the rule refuses, too many hops, another status, a body that is not such
-//   an object: one error line in the log, naming the HTTP status where there is one.
-// Nothing of the address or the body is logged.
+// that maps into a record with a card number and a CVV. Otherwise the completion never runs,
+// the app's own network-error text (RS::net_Error, in the app's language) is toasted on the
+// window once, and one error line goes to the log: the client's description of its failure (no
+// connection, time-out, TLS), or the reason (an address or a hop the rule refuses, too many
+// hops, another status, a body that is not such an object), naming the HTTP status where there
+// is one. Nothing of the address or the body is logged.
 #include "app/card/model/CardCvvModel.hpp"
 
 #include <functional>

@@ -8,12 +8,30 @@
 #include "app/resources/R.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/TextServices.hpp"
 #include "platform/foundation/Timer.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+constexpr std::size_t kCodeLength = 6;
+
+// The code in the field, without the white space a paste brings around it.
+std::string typedCode(const std::string& text)
+{
+    return text_services::trimmingWhitespacesAndNewlines(text);
+}
+
+bool isSheetCode(const std::string& code)
+{
+    return code.size() == kCodeLength && isVerificationCode(code);
+}
+
+} // namespace
 
 bool isVerificationCode(const std::string& text)
 {
@@ -54,7 +72,7 @@ void CvvCodeSheet::setupViews()
 // Continue follows the field, except while a verification runs.
 void CvvCodeSheet::followField(const std::string& text)
 {
-    continueButton_->setEnabled(!text.empty() && !verifying_);
+    continueButton_->setEnabled(isSheetCode(typedCode(text)) && !verifying_);
 }
 
 // Parked at once: a sent code starts it.
@@ -125,8 +143,8 @@ void CvvCodeSheet::continueAction()
     if (!user || verifying_ || (verify_ && handedOn_) || isDismissing()) {
         return;
     }
-    const std::string text = titleField_->textField->text().value_or("");
-    if (!isVerificationCode(text)) {
+    const std::string text = typedCode(titleField_->textField->text().value_or(""));
+    if (!isSheetCode(text)) {
         return;
     }
     if (!verify_) {
@@ -141,18 +159,26 @@ void CvvCodeSheet::continueAction()
     Common::showLoading();
     API::vcodeVerify(user->email, SendCodeType::email, text)
         .apiRequest<CommonResponse>(
-            [weak = weakOf(this), text](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+            [weak = weakOf(this), text](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
                 Common::hideLoading();
                 if (auto self = weak.lock()) {
-                    self->verified(text, code);
+                    self->verified(text, code, msg);
                 }
             });
 }
 
-void CvvCodeSheet::verified(const std::string& text, std::int64_t code)
+// A refused code is told once and cleared, so the next one is typed afresh; a request that got
+// no answer keeps the code for another try.
+void CvvCodeSheet::verified(const std::string& text, std::int64_t code, const std::string& msg)
 {
     verifying_ = false;
     if (!Common::isSuccess(code)) {
+        if (const auto told = Common::refusalText(code, msg)) {
+            Common::showToast(told);
+            if (code > 0) {
+                titleField_->textField->setText(std::string());
+            }
+        }
         followField(titleField_->textField->text().value_or(""));
         return;
     }

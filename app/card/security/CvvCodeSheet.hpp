@@ -13,12 +13,16 @@
 // "0s" enables it again. While a send is in flight further sends are ignored; a failed send
 // leaves the button as it was, with no message of the sheet's own.
 //
-// "Continue" is enabled while the field is not empty. It acts only on a code of ASCII digits
-// (e-mail codes are digits, and the code goes into a request body unescaped) and only while a
-// user record is loaded:
+// The code is the field's text without the white space and line breaks around it (a pasted
+// "123456 " or "123456\n" is the code 123456). "Continue" is enabled while that code is six
+// ASCII digits (e-mail codes are, and the code goes into a request body unescaped), and acts
+// only on such a code and only while a user record is loaded:
 // - verify true: the server checks the code against the user's e-mail address; Continue stays
 //   disabled while it does. Accepted, the sheet dismisses itself and then hands the code to
-//   continueBlock, at most once per sheet; refused, the sheet stays with the code.
+//   continueBlock, at most once per sheet. Refused, the sheet stays and tells the refusal once
+//   (Common::refusalText, as a window toast: the server's message, or nothing where the request
+//   layer has spoken); a code the server answered on is cleared from the field, one that got no
+//   answer (the network-error text) stays for another try.
 // - verify false: every tap hands the code on at once, unchecked, and the sheet stays.
 // A tap on the background closes the sheet without calling continueBlock; abandonBlock then runs
 // once, on the main queue, when the sheet has hidden without having handed on a code.
@@ -60,7 +64,7 @@ private:
     void getCode();
     void codeSent(std::int64_t code);
     void continueAction();
-    void verified(const std::string& text, std::int64_t code);
+    void verified(const std::string& text, std::int64_t code, const std::string& msg);
     void followField(const std::string& text);
 
     bool verify_ = true;

@@ -31,6 +31,7 @@
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/StoreTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <filesystem>
@@ -499,6 +500,68 @@ TEST_F(KycFormTest, AnotherCountryBringsItsOwnRules)
     EXPECT_FALSE(anIndicatorShows());
 }
 
+// Rules that failed to load are asked for again by picking the same country, and the form can
+// then be completed; the failure was told once.
+TEST_F(KycFormTest, FailedFirstRulesAreToldOnceAndTheSameCountryRetriesThem)
+{
+    server.script("GET", kRules, Answer::envelope(603, "Rules unavailable"));
+    ToastCenter::shared().clearRecords();
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Rules unavailable"});
+    EXPECT_FALSE(form->pageInfo());
+    EXPECT_EQ(footerParts(), std::vector<std::string>{}) << "no photo section yet";
+
+    ASSERT_NO_FATAL_FAILURE(choose(KycCellType::country, "United Kingdom"));
+    EXPECT_EQ(requestsTo(kRules).size(), 2u) << "the same country asks again";
+    EXPECT_TRUE(form->pageInfo());
+    EXPECT_EQ(footerParts(), (std::vector<std::string>{"heading", "Upload front side", "Upload back side", RS::kyc_Address()}));
+    ASSERT_NO_FATAL_FAILURE(choose(KycCellType::country, "United Kingdom"));
+    EXPECT_EQ(requestsTo(kRules).size(), 2u) << "rules held: nothing asked";
+}
+
+// A name cleared while its field still has the focus is not sent empty: Submit checks the rows
+// again once editing has ended.
+TEST_F(KycFormTest, ANameClearedWhileFocusedIsNotSent)
+{
+    ASSERT_NO_FATAL_FAILURE(fillEverything());
+    auto first = cell(KycCellType::firstname)->field();
+    first->becomeFirstResponder();
+    first->selectForTesting({0, first->text().value_or("").size()});
+    first->deleteBackwardForTesting();
+    drain();
+    ASSERT_EQ(first->text().value_or(""), "");
+    ASSERT_TRUE(submitButton()->isEnabled()) << "the record learns of the edit only when editing ends";
+    submitButton()->sendActions(UIControlEvents::touchUpInside);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(requestsTo(kSubmit).empty());
+    EXPECT_EQ(form->dataModel().firstname, "");
+    EXPECT_FALSE(submitButton()->isEnabled());
+    EXPECT_FALSE(anIndicatorShows());
+}
+
+// A refusal the request layer does not toast, and a missing network, are told once on the form.
+TEST_F(KycFormTest, ARefusedSubmissionIsToldOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(fillEverything());
+    const struct {
+        Answer answer;
+        std::string told;
+    } cases[] = {
+        {Answer::envelope(630, "verification code error"), "verification code error"},
+        {Answer::raw(502, "<html>Bad Gateway</html>"), RS::net_Error()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        forgetToasts();
+        server.script("PUT", kSubmit, c.answer);
+        tapSubmit();
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(navigation->topViewController(), form);
+        EXPECT_TRUE(submitButton()->isEnabled());
+    }
+}
+
 TEST_F(KycFormTest, TypingRebuildsTheRowsButKeepsTheFocus)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -662,7 +725,8 @@ TEST_F(KycFormTest, GalleryOfTheForm)
 }
 
 // Whatever the server or the network does to the submission, the form stays with every value, no
-// indicator, its button following its tests, and no result page for an unconfirmed submission.
+// indicator, its button following its tests, one message, and no result page for an unconfirmed
+// submission.
 class KycSubmitFaultTest : public FaultTest<KycFormTest> {};
 
 TEST_P(KycSubmitFaultTest, EndsInAStateThePersonUnderstands)
@@ -684,8 +748,7 @@ TEST_P(KycSubmitFaultTest, EndsInAStateThePersonUnderstands)
                        return ScreenState{.usable = done || (kept && submitButton()->isEnabled()),
                                           .succeeded = done,
                                           .messageShown = findLabel(window, "Tips") != nullptr};
-                   },
-               .leavesFailuresToTheRequestLayer = true});
+                   }});
 }
 VORLIX_FAULT_TABLE(KycSubmitFaultTest);
 

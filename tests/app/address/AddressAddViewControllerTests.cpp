@@ -7,6 +7,7 @@
 #include "app/account/kyc/view/KycUnableEditCell.hpp"
 #include "app/address/AddressAddViewController.hpp"
 #include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
@@ -19,7 +20,9 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <nlohmann/json.hpp>
@@ -333,22 +336,60 @@ TEST_F(AddressFormTest, ACountryChoiceKeepsTheDiallingCodeAndEveryEditIsKept)
     EXPECT_EQ(sent[0].field("default"), "false");
 }
 
-TEST_F(AddressFormTest, RefusedLoadsLeaveNoRowsAndADisabledButton)
+// A dialling code picked before the saved number is touched keeps the number the field shows.
+TEST_F(AddressFormTest, ADiallingCodePickedFirstKeepsTheSavedNumber)
 {
-    server.script("GET", kRegionPath, Answer::envelope(500, "busy"));
-    ASSERT_NO_FATAL_FAILURE(show());
-    EXPECT_EQ(rows(), 0);
-    EXPECT_FALSE(button()->isEnabled());
-    EXPECT_FALSE(anIndicatorShows());
-    navigation->popViewController(false);
+    const std::int64_t id = saveAddress();
+    ASSERT_NO_FATAL_FAILURE(show(id));
+    const auto regions = answered(kRegionPath);
+    auto phone = std::dynamic_pointer_cast<KycPhoneCell>(cell(Row::phone));
+    synthetic_touches::tap(find<UIButton>(phone->field()->leftView()));
     drain();
+    ASSERT_TRUE(waitForAnswers(kRegionPath, regions + 1));
+    drain();
+    ASSERT_TRUE(pickRegionInPicker(*navigation, "+33"));
+    drain();
+    EXPECT_EQ(std::dynamic_pointer_cast<KycPhoneCell>(cell(Row::phone))->region(), "+33");
+    EXPECT_EQ(text(Row::phone), "20-7946-0000");
+    ASSERT_NO_FATAL_FAILURE(submit());
+    const auto sent = requestsTo(kUpdatePath);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].field("mobile"), "+33-20-7946-0000");
+}
+
+TEST_F(AddressFormTest, RefusedLoadsLeaveNoRowsAndADisabledButtonAndAreToldOnce)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::vector<std::string> told;
+    };
+    const Case regionCases[] = {
+        {"a 500 (the request layer's toast)", Answer::envelope(500, "busy"), {"busy"}},
+        {"a code left to the screen", Answer::envelope(603, "Regions unavailable"), {"Regions unavailable"}},
+        {"no readable answer", Answer::raw(502, "<html>Bad Gateway</html>"), {RS::net_Error()}},
+    };
+    for (const auto& c : regionCases) {
+        SCOPED_TRACE(c.name);
+        forgetToasts();
+        server.script("GET", kRegionPath, c.answer);
+        ASSERT_NO_FATAL_FAILURE(show());
+        EXPECT_EQ(rows(), 0);
+        EXPECT_FALSE(button()->isEnabled());
+        EXPECT_FALSE(anIndicatorShows());
+        EXPECT_EQ(toasts(), c.told);
+        navigation->popViewController(false);
+        drain();
+    }
 
     const std::int64_t id = saveAddress();
+    forgetToasts();
     server.script("POST", kDetailPath, Answer::envelope(603, "no such address"));
     ASSERT_NO_FATAL_FAILURE(show(id));
     EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(button()->isEnabled());
     EXPECT_FALSE(anIndicatorShows());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"no such address"});
 }
 
 TEST_F(AddressFormTest, ARefusedSubmissionKeepsEveryValueAndATapSendsOneRequest)
@@ -379,6 +420,7 @@ TEST_F(AddressFormTest, ARefusedSubmissionKeepsEveryValueAndATapSendsOneRequest)
     EXPECT_FALSE(anIndicatorShows());
     const auto shown = toasts();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "This address has been added"), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Refused"), 2) << "each refusal told once";
 }
 
 TEST_F(AddressFormTest, ALateAnswerAfterTheFormIsGoneDoesNothing)
@@ -421,8 +463,8 @@ TEST_F(AddressFormTest, GalleryOfTheAddressForm)
 }
 
 // Whatever the server or the network does to the submission, the form ends with no indicator,
-// every value kept and the button following canSubmit(), at most one message (the request
-// layer's), and no success toast for an unconfirmed address.
+// every value kept and the button following canSubmit(), one message, and no success toast for
+// an unconfirmed address.
 class AddressFormFaultTest : public FaultTest<AddressFormTest> {};
 
 TEST_P(AddressFormFaultTest, EndsInAStateThePersonUnderstands)
@@ -446,7 +488,6 @@ TEST_P(AddressFormFaultTest, EndsInAStateThePersonUnderstands)
                        return ScreenState{.usable = button()->isEnabled() && text(Row::city) == "London" &&
                                                     text(Row::phone) == "7700900123"};
                    },
-               .leavesFailuresToTheRequestLayer = true,
                .doneToast = "This address has been added"});
 }
 VORLIX_FAULT_TABLE(AddressFormFaultTest);

@@ -419,8 +419,8 @@ TEST_F(AddressListTest, GalleryOfTheAddressList)
 }
 
 // Whatever the server or the network does to a set-default or a delete, the indicator goes, the
-// row stays as it was unless the peer confirmed (the list then reloads), at most one message (the
-// request layer's), and one request for one "Confirm".
+// row stays as it was unless the peer confirmed (the list then reloads), one message for a
+// failure, and one request for one "Confirm".
 class AddressListFaultTest : public FaultTest<AddressListTest> {
 protected:
     void check(const char* path)
@@ -445,8 +445,7 @@ protected:
                            const bool reloaded = requestsTo(kListPath).size() > lists;
                            return ScreenState{.usable = !popupOnScreen() && rows() == 2 && findLabel(cell(1), "Bob Ray"),
                                               .succeeded = reloaded};
-                       },
-                   .leavesFailuresToTheRequestLayer = true});
+                       }});
     }
 };
 

@@ -1,5 +1,7 @@
 #include "tests/app/support/ToastTexts.hpp"
 
+#include "platform/foundation/RunLoop.hpp"
+
 #include "platform/ui/controllers/ToastCenter.hpp"
 
 std::vector<std::string> toastTexts()
@@ -9,4 +11,11 @@ std::vector<std::string> toastTexts()
         texts.push_back(toast.text);
     }
     return texts;
+}
+
+void forgetToasts()
+{
+    RunLoop::main().advance(ToastCenter::defaultDuration);
+    RunLoop::main().runUntilIdle();
+    ToastCenter::shared().clearRecords();
 }

@@ -5,3 +5,7 @@
 #include <vector>
 
 std::vector<std::string> toastTexts();
+
+// Lets the toasts showing now leave (the virtual clock moves on by a toast's time) and forgets
+// every record, so that toastTexts() then holds only what comes next.
+void forgetToasts();

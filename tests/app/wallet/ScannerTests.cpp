@@ -17,6 +17,7 @@
 #include "app/encrypt/AESEncryptor.hpp"
 #include "platform/device/AVCaptureDevice.hpp"
 #include "platform/device/AVCaptureMetadataOutput.hpp"
+#include "app/resources/R.hpp"
 #include "platform/device/AVCaptureSession.hpp"
 #include "platform/device/AVCaptureVideoPreviewLayer.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
@@ -35,6 +36,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
 #include "tests/app/support/ReceiveCodeTestKey.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -354,17 +356,68 @@ TEST_F(ScannerTest, TheCameraFollowsTheScreenAndAHitIsHandledOncePerStart)
     ASSERT_TRUE(waitForAnswers(kProfile, answers + 1));
     drain();
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "scanner"})) << "a payee without an id is no payee";
-    EXPECT_FALSE(camera->isRunning());
-    show(link("6", {}));
-    EXPECT_EQ(requestsTo(kProfile).size(), 1u) << "the camera stays stopped";
+    startCameras();
+    EXPECT_TRUE(camera->isRunning()) << "started again for the next code";
+    EXPECT_EQ(requestsTo(kProfile).size(), 1u) << "the same code in view is not looked up again";
 
     ASSERT_TRUE(synthetic_touches::tap(findButton(scanner->view(), "My Code")));
     drain();
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "scanner", "other"}));
+    EXPECT_FALSE(camera->isRunning());
+    show(link("6", {}));
+    EXPECT_EQ(requestsTo(kProfile).size(), 1u) << "the camera is stopped while the scanner is covered";
     navigation->popViewController(false);
     startCameras();
     EXPECT_TRUE(waitFor([&] { return requestsTo(kProfile).size() >= 2u; }));
     EXPECT_EQ(requestsTo(kProfile).size(), 2u) << "started again on appearing, the picture in view is handled";
+}
+
+// An unknown user's code, or a look-up without an answer, is told once; the camera looks on and
+// the next code is paid.
+TEST_F(ScannerTest, ARefusedLookUpIsToldOnceAndTheCameraLooksOn)
+{
+    struct Case {
+        const char* name;
+        std::optional<Answer> answer; // none: the peer's own (an unknown user)
+        std::string told;
+    };
+    const Case cases[] = {
+        {"an unknown user", std::nullopt, "User does not exist"},
+        {"no readable answer", Answer::raw(502, "<html><body>Bad Gateway</body></html>"), RS::net_Error()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scanner = openScanner();
+        const auto camera = session();
+        if (c.answer) {
+            server.script("GET", kProfile, *c.answer);
+        }
+        forgetToasts();
+        const auto unknown = *ReceiveCode::write(c.answer ? bobId : 987654, std::string("5"), std::nullopt);
+        const auto answers = answered(kProfile);
+        const auto sent = requestsTo(kProfile).size();
+        show(unknown);
+        ASSERT_TRUE(waitFor([&] { return requestsTo(kProfile).size() == sent + 1 && HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        startCameras();
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "scanner"}));
+        EXPECT_TRUE(camera->isRunning());
+        EXPECT_FALSE(ToastCenter::shared().toastActivityView(*scanner->view()));
+
+        AVCaptureDevice::setPictureForTesting(Common::qrcode(unknown));
+        drain();
+        EXPECT_EQ(requestsTo(kProfile).size(), sent + 1) << "the same code: no second look-up";
+        EXPECT_EQ(toastTexts().size(), 1u) << "nor a second message";
+
+        show(link("7", {}));
+        ASSERT_TRUE(waitForAnswers(kProfile, answers + 2));
+        drain();
+        EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "confirm"})) << "another code pays its payee";
+        AVCaptureDevice::setPictureForTesting(nullptr);
+        navigation->popViewController(false);
+        drain();
+    }
 }
 
 TEST_F(ScannerTest, AScannerLeftDuringTheLookUpShowsNothingAndStopsItsCamera)

@@ -27,6 +27,12 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "app/card/funding/DepositAmountSelectAssetView.hpp"
+#include "app/popup/BasePopupView.hpp"
+#include "app/popup/BasePopupViewGroup.hpp"
+#include "platform/ui/lists/UITableView.hpp"
+#include "platform/ui/lists/UITableViewCell.hpp"
+#include "platform/ui/testing/ListDrivers.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -80,6 +86,15 @@ protected:
     }
     // The person answers the biometric prompt (a pass unless scripted).
     void answerPrompt() { runGlobalWork(); }
+    // Confirm tapped, the prompt passed and the transfer's answer handled.
+    void confirmTransfer()
+    {
+        tap("Confirm");
+        const auto transfers = answered(kTransfer);
+        answerPrompt();
+        ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
+        drain();
+    }
     // The toasts shown on the view of the screen on top, or on the key window (the card tab's
     // first screen tells its own empty loads on its own view).
     std::vector<std::string> toasts() const
@@ -245,11 +260,7 @@ TEST_F(TransferTest, AStripPayeeOpensTheConfirmationWhereAGivenUpVerificationEna
     EXPECT_TRUE(requestsTo(kTransfer).empty());
 
     LAContext::setBiometryStateForTesting(LABiometryState::available);
-    tap("Confirm");
-    const auto transfers = answered(kTransfer);
-    answerPrompt();
-    ASSERT_TRUE(waitForAnswers(kTransfer, transfers + 1));
-    drain();
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer());
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
 }
 
@@ -270,7 +281,7 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
         {"100abc", {}, "", false, "USD"},
         {"-5", {}, "", false, "USD"},
         {" 5", {}, "", false, "USD"},
-        {"5", "usdt", "5", true, "USD"}, // no such asset: the chip stays, nothing to pay from
+        {"5", "usdt", "5", false, "USD"}, // no such asset: the chip stays, nothing to pay from
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount.value_or("") + " " + c.currency.value_or(""));
@@ -292,6 +303,71 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
     EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
     EXPECT_EQ(requestsTo(kTransfer).size(), 1u);
     EXPECT_EQ(sandbox().assetBalance(kAnn, "USDT"), "225.13");
+}
+
+// After a currency the payer does not hold, a pick with the chip, of the very asset it showed,
+// is what the transfer pays from.
+TEST_F(TransferTest, APickWithTheChipPaysFromTheAssetAPresetCurrencyMissed)
+{
+    auto confirm = make<TransferConfirmViewController>();
+    confirm->transfer = TransferModel{.nickname = "Bob", .userId = bobId};
+    confirm->amount = "5";
+    confirm->currency = "usdt";
+    navigation->pushViewController(confirm, false);
+    drain();
+    EXPECT_NE(findLabel(top()->view(), "USD"), nullptr);
+    EXPECT_FALSE(button("Confirm")->isEnabled()) << "nothing to pay from yet";
+
+    ASSERT_TRUE(synthetic_touches::tap(find<DepositAmountSelectAssetView>(top()->view())));
+    drain();
+    const auto popups = BasePopupViewGroup::shared().views();
+    ASSERT_FALSE(popups.empty());
+    auto table = find<UITableView>(popups.front());
+    ASSERT_TRUE(table);
+    int usd = -1;
+    for (int row = 0; row < table->numberOfRows(0) && usd < 0; ++row) {
+        if (findLabel(table->cellForRow({0, row}), "USD")) {
+            usd = row;
+        }
+    }
+    ASSERT_GE(usd, 0);
+    list_drivers::tapRow(table, {.section = 0, .row = usd});
+    drain();
+    EXPECT_TRUE(button("Confirm")->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer());
+    ASSERT_EQ(requestsTo(kTransfer).size(), 1u);
+    EXPECT_EQ(requestsTo(kTransfer)[0].field("fromAssetId"), "1");
+    EXPECT_EQ(requestsTo(kTransfer)[0].field("fromAmount"), "5");
+}
+
+// Next looks up one payee at a time: a double tap pushes one confirmation, and the result of the
+// transfer goes back to the wallet, with no confirmation left behind to pay again.
+TEST_F(TransferTest, ADoubleTapOnNextPushesOneConfirmationAndTheResultLeadsBackToTheStart)
+{
+    openPayeeStep();
+    field()->typeForTesting(kBob);
+    top()->view()->endEditing(true);
+    server.script("GET", kProfile, Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) +
+                                                               R"(,"nickname":"Bob","email":"bob@x.test"})")
+                                       .held());
+    ASSERT_TRUE(synthetic_touches::tap(button("Next")));
+    EXPECT_FALSE(button("Next")->isEnabled()) << "while the look-up runs";
+    synthetic_touches::tap(button("Next"));
+    button("Next")->sendActions(UIControlEvents::touchUpInside);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kProfile).size() == 1; }));
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
+    EXPECT_EQ(requestsTo(kProfile).size(), 1u);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee", "confirm"}));
+
+    field()->typeForTesting("2");
+    ASSERT_NO_FATAL_FAILURE(confirmTransfer());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
+    ASSERT_TRUE(synthetic_touches::tap(std::dynamic_pointer_cast<ResultViewController>(top())->doneButton()));
+    drain();
+    EXPECT_EQ(stack(), std::vector<std::string>{"wallet"});
 }
 
 TEST_F(TransferTest, APayeeWithoutAnIdIsNoPayee)

@@ -11,6 +11,8 @@
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
+#include <algorithm>
+
 namespace {
 
 constexpr CGFloat sideInset = 24;
@@ -108,9 +110,22 @@ void KycCell::showError(const std::string& error)
     errorLabel_->setHidden(false);
 }
 
+std::string KycCell::takenText(const std::optional<std::string>& string)
+{
+    std::string text = string.value_or("");
+    if (hasSetting(CellModelSettings::isDigitLimit)) {
+        const auto end = std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
+        if (end != text.end()) {
+            text.erase(end, text.end());
+            field_->setText(text);
+        }
+    }
+    return text;
+}
+
 void KycCell::fieldTextChanged(const std::optional<std::string>& string)
 {
-    const std::string text = string.value_or("");
+    const std::string text = takenText(string);
     // Held here: a block may give the cell another row, which would release this one.
     if (const auto model = model_; model && model->block) {
         model->block(text);
@@ -120,12 +135,12 @@ void KycCell::fieldTextChanged(const std::optional<std::string>& string)
     }
 }
 
-bool KycCell::isLetterLimit() const
+bool KycCell::hasSetting(const char* key) const
 {
     if (!model_) {
         return false;
     }
-    const auto flag = model_->settings.find(CellModelSettings::isLetterLimit);
+    const auto flag = model_->settings.find(key);
     return flag != model_->settings.end() && flag->second == "1";
 }
 
@@ -133,7 +148,7 @@ std::optional<bool> KycCell::textFieldShouldBeginEditing(UITextField& textField)
 {
     textField.layer()->borderColor = Color::text();
     errorLabel_->setHidden(true);
-    if (isLetterLimit()) {
+    if (hasSetting(CellModelSettings::isLetterLimit)) {
         textField.setSecureTextEntry(true);
     }
     return true;
@@ -141,7 +156,7 @@ std::optional<bool> KycCell::textFieldShouldBeginEditing(UITextField& textField)
 
 void KycCell::textFieldDidBeginEditing(UITextField& textField)
 {
-    if (isLetterLimit()) {
+    if (hasSetting(CellModelSettings::isLetterLimit)) {
         Common::beginLetterInput(textField);
     }
 }
@@ -154,7 +169,7 @@ std::optional<bool> KycCell::textFieldShouldEndEditing(UITextField& textField)
 
 std::optional<bool> KycCell::textField(UITextField& textField, NSRange range, const std::string& replacement)
 {
-    if (isLetterLimit()) {
+    if (hasSetting(CellModelSettings::isLetterLimit)) {
         return Common::letterInput(textField, range, replacement);
     }
     return true;

@@ -18,7 +18,9 @@
 // again). A row whose `model` has settings "isLetterLimit" = "1" takes letters only
 // (Common::letterInput: letters and marks of any script, upper-cased, written by the cell), so
 // its text reaches the block only when editing begins and ends. Address rows never are
-// letters-only. Other rows take every edit.
+// letters-only. A row whose settings have "isDigitLimit" = "1" keeps only the ASCII digits of
+// each edit ("138 0000-0000" pasted reads 13800000000): the cell writes the field and reports
+// the digits. Other rows take every edit.
 //
 //     auto cell = std::static_pointer_cast<KycCell>(dequeueRowCell(tableView, row->cellId, indexPath));
 //     cell->setModel(row);
@@ -71,11 +73,14 @@ protected:
 
     // The field's placeholder in that colour.
     void showPlaceholder(const std::string& placeholder, const UIColor& color);
+    // The text the field reported, as the row takes it: a digits-only row keeps the digits and
+    // writes them back into the field.
+    std::string takenText(const std::optional<std::string>& string);
 
 private:
     template <class Row>
     void fill(const Row& row);
-    bool isLetterLimit() const;
+    bool hasSetting(const char* key) const;
 
     std::shared_ptr<KycCellModel> model_;
     std::shared_ptr<AddressCellModel> addressModel_;

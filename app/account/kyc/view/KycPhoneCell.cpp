@@ -86,17 +86,22 @@ void KycPhoneCell::setRegion(std::string region)
     countryButton_->setTitle(countryTitle(region_), UIControlState::normal);
 }
 
-void KycPhoneCell::setPhone(std::string phone)
+std::string KycPhoneCell::phone() const
 {
-    phone_ = std::move(phone);
+    return field()->text().value_or("");
+}
+
+void KycPhoneCell::reportMobile()
+{
     if (mobileBlock) {
-        mobileBlock(region_, phone_);
+        mobileBlock(region_, phone());
     }
 }
 
 void KycPhoneCell::fieldTextChanged(const std::optional<std::string>& string)
 {
-    setPhone(string.value_or(""));
+    takenText(string);
+    reportMobile();
 }
 
 void KycPhoneCell::jumpToCountry()
@@ -108,9 +113,7 @@ void KycPhoneCell::jumpToCountry()
             return;
         }
         self->setRegion(region.stylizedCode());
-        if (self->mobileBlock) {
-            self->mobileBlock(self->region_, self->phone_);
-        }
+        self->reportMobile();
     };
     Common::push(picker);
 }
@@ -120,27 +123,29 @@ void KycPhoneCell::getCode()
     if (requesting_) {
         return;
     }
-    if (phone_.empty() || !hasDigit(region_)) {
+    const std::string phone = this->phone();
+    if (phone.empty() || !hasDigit(region_)) {
         showError(model() ? model()->title : "");
         return;
     }
     field()->resignFirstResponder();
     Common::showLoading();
     requesting_ = true;
-    API::vcodeSend(region_ + "-" + phone_, SendCodeType::phone)
+    API::vcodeSend(region_ + "-" + phone, SendCodeType::phone)
         .apiRequest<CommonResponse>(
-            [weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+            [weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
                 Common::hideLoading();
                 if (auto self = weak.lock()) {
-                    self->codeAnswered(Common::isSuccess(code));
+                    self->codeAnswered(code);
                 }
+                Common::showToast(Common::refusalText(code, msg));
             });
 }
 
-void KycPhoneCell::codeAnswered(bool success)
+void KycPhoneCell::codeAnswered(std::int64_t code)
 {
     requesting_ = false;
-    if (!success) {
+    if (!Common::isSuccess(code)) {
         return;
     }
     getCodeButton_->setEnabled(false);

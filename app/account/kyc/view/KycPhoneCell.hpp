@@ -4,21 +4,22 @@
 // (16 in from the left of a right view as wide as it plus 32) that asks the server for an SMS
 // code and then counts down 60 seconds.
 //
-// The row reports through mobileBlock only, with (region, phone): after a pick in the region
-// picker and after every change of the number. Assigning `region` retitles the button
-// ("<region> ⌵") and reports nothing; the row model's block is never called.
+// The number is the text the field shows, also one a row wrote there (a saved address). The
+// row reports through mobileBlock only, with (region, phone): after a pick in the region picker
+// and after every change of the number. Assigning `region` retitles the button ("<region> ⌵")
+// and reports nothing; the row model's block is never called.
 //
 // "Get Code": with an empty number, or a region without a digit, the row model's title goes on
 // the error line and nothing is sent. Otherwise the keyboard closes, the window's indicator
 // shows, and "<region>-<phone>" is sent as a "PHONE" code request; while it runs, further taps
-// do nothing (the button keeps its look). A refusal or failure ends there (the request layer's
-// toasts are the only message). A success disables the button and starts the countdown: its
-// disabled title reads "59s" at once, down to "0s" 59 seconds later, and one second after that
-// the button is enabled again with its disabled title back at "60s".
+// do nothing (the button keeps its look). A refusal or failure is told once, as a window toast
+// (Common::refusalText), and the button stays usable. A success disables the button and starts
+// the countdown: its disabled title reads "59s" at once, down to "0s" 59 seconds later, and one
+// second after that the button is enabled again with its disabled title back at "60s".
 //
 // The countdown timer is on the main run loop in the default mode, so its ticks wait while a
 // scroll view is dragged; it is parked between countdowns and invalidated with the cell. A
-// reused cell keeps its countdown, region, number and mobileBlock. The address form takes the
+// reused cell keeps its countdown, region and mobileBlock. The address form takes the
 // field's right view away: no button, and the timer never runs.
 #include "app/account/kyc/view/KycCell.hpp"
 
@@ -47,18 +48,18 @@ protected:
     std::shared_ptr<UIView> createRightView() override;
 
 private:
-    void setPhone(std::string phone);
+    std::string phone() const;
+    void reportMobile();
     void jumpToCountry();
     void getCode();
     void setupTimer();
     void tick();
-    void codeAnswered(bool success);
+    void codeAnswered(std::int64_t code);
 
     std::shared_ptr<UIButton> countryButton_;
     std::shared_ptr<UIButton> getCodeButton_;
     std::shared_ptr<Timer> timer_;
     int count_ = 60;
     std::string region_;
-    std::string phone_;
     bool requesting_ = false;
 };

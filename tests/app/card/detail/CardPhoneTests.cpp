@@ -1,6 +1,6 @@
 // The card's phone page against the peer: the Continue rule, the two requests in order with the
-// values read at the tap, failures that keep the page, one verification per tap, the page gone
-// while the verification runs, and the fault table.
+// values read at the tap, digits-only rows, failures that keep the page and are told once, one
+// verification per tap, the page gone while the verification runs, and the fault table.
 #include "app/account/kyc/view/KycCell.hpp"
 #include "app/account/kyc/view/KycPhoneCell.hpp"
 #include "app/card/detail/CardPhoneViewController.hpp"
@@ -15,6 +15,7 @@
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -239,24 +240,67 @@ TEST_F(CardPhoneTest, TheChangeCarriesTheVerifiedNumberEvenWhenItIsEditedMeanwhi
     EXPECT_EQ(requestsTo(kChange)[0].field("countryCode"), "+86");
 }
 
-TEST_F(CardPhoneTest, TextThatIsNoNumberOrCodeAndAMissingCardSendNothing)
+// A number typed or pasted the way people write one keeps its digits, so the code goes to the
+// number that Continue verifies and changes.
+TEST_F(CardPhoneTest, TheRowsKeepOnlyDigitsSoAWrittenNumberIsChangedEndToEnd)
 {
     open();
     ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
-    for (const auto& [number, code] : std::vector<std::pair<std::string, std::string>>{
-             {"138&type=EMAIL", "1234"}, {"138", "12=34"}, {"１３８", "1234"}}) {
-        SCOPED_TRACE(number + " " + code);
-        enter(phoneRow(), number, true);
-        enter(codeRow(), code, true);
-        EXPECT_TRUE(continueButton()->isEnabled()) << "the rule looks at emptiness only";
-        synthetic_touches::tap(continueButton());
-        drain();
-        EXPECT_TRUE(requestsTo(kVerify).empty());
-        EXPECT_FALSE(anIndicatorShows());
-        EXPECT_EQ(values()[1], number) << "the page stays as it is";
+    struct Case {
+        const char* typed;
+        bool paste;
+        const char* kept;
+    };
+    for (const Case& c : std::vector<Case>{{"138 0000 0000", true, "13800000000"},
+                                           {"138-0000-0000\n", true, "13800000000"},
+                                           {"138&type=EMAIL", true, "138"},
+                                           {"１３８", true, ""},
+                                           {"138 0000 0000", false, "13800000000"}}) {
+        SCOPED_TRACE(c.typed);
+        enter(phoneRow(), c.typed, c.paste);
+        EXPECT_EQ(values()[1], c.kept);
     }
+    enter(codeRow(), " 12=34 ", true);
+    EXPECT_EQ(values()[2], "1234");
 
-    navigation->popViewController(false);
+    enter(phoneRow(), "138 0000 0000", true);
+    ASSERT_NO_FATAL_FAILURE(askForCode());
+    ASSERT_EQ(requestsTo("/user/vcode/send").size(), 1u);
+    EXPECT_EQ(requestsTo("/user/vcode/send")[0].field("dest"), kDest);
+    enter(codeRow(), " " + sandbox().lastCode(kDest, "PHONE") + "\n", true);
+    ASSERT_TRUE(continueButton()->isEnabled());
+    tapContinue();
+    ASSERT_EQ(requestsTo(kChange).size(), 1u);
+    EXPECT_EQ(requestsTo(kChange)[0].field("mobilePhone"), "13800000000");
+    EXPECT_TRUE(sawToast("Successful"));
+    EXPECT_EQ(sandbox().cardPhone(email, 7), (std::pair<std::string, std::string>{"+86", "13800000000"}));
+}
+
+TEST_F(CardPhoneTest, AWrongCodeIsToldOnceAndARefusedCodeRequestToo)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(fill());
+    const std::string issued = sandbox().lastCode(kDest, "PHONE");
+    enter(codeRow(), issued == "000000" ? "000001" : "000000");
+    ToastCenter::shared().clearRecords();
+    tapContinue();
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"verification code error"});
+    EXPECT_TRUE(requestsTo(kChange).empty());
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_TRUE(continueButton()->isEnabled());
+
+    // "Get Code" refused with a code the request layer leaves to the screen.
+    RunLoop::main().advance(61);
+    drain();
+    ToastCenter::shared().clearRecords();
+    server.script("POST", "/user/vcode/send", Answer::envelope(632, "Too many codes"));
+    ASSERT_NO_FATAL_FAILURE(askForCode());
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Too many codes"});
+    EXPECT_TRUE(find<UIButton>(phoneRow()->field()->rightView())->isEnabled());
+}
+
+TEST_F(CardPhoneTest, WithoutACardContinueOnlyClosesTheKeyboard)
+{
     open(false);
     ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
     enter(phoneRow(), "138");
@@ -312,7 +356,6 @@ TEST_P(CardPhoneFaultTest, EndsInAStateThePersonUnderstands)
                     .succeeded = !onPage,
                 };
             },
-        .leavesFailuresToTheRequestLayer = true,
         .doneToast = "Successful",
     });
 }

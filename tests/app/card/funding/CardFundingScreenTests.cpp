@@ -293,11 +293,14 @@ TEST_F(FundingScreenTest, WithdrawShowsTheEstimateAndMovesTheMoneyBack)
 
     for (const char* text : {"", "0", "0.000"}) {
         type(withdraw, text);
-        EXPECT_TRUE(confirmButton()->isEnabled()) << "the withdraw button is never disabled by the amount";
-        tapConfirm();
+        EXPECT_FALSE(confirmButton()->isEnabled()) << "no amount, no Confirm: " << text;
+        confirmButton()->sendActions(UIControlEvents::touchUpInside); // the tap checks for itself
+        drain();
     }
     EXPECT_TRUE(requestsTo(kWithdraw).empty()) << "nothing above zero, nothing sent";
     EXPECT_TRUE(toastTexts().empty());
+    type(withdraw, "0.5");
+    EXPECT_TRUE(confirmButton()->isEnabled());
 
     type(withdraw, "4");
     tapConfirm();
@@ -377,6 +380,7 @@ TEST_F(FundingScreenTest, AFailureKeepsThePageItsValuesAndConfirm)
         {"803 with a message", Answer::envelope(803, "Insufficient balance"), {"Insufficient balance"}},
         {"803 without a message", Answer::envelope(803, ""), {RS::net_Error()}},
         {"200 without a record", Answer::envelope(200, "", "null"), {}},
+        {"200 without a record, with a message", Answer::envelope(200, "Card under review", "null"), {"Card under review"}},
         {"dropped", Answer::dropped(), {RS::net_Error()}},
         {"an HTML page with 502", Answer::raw(502, "<html><body>Bad Gateway</body></html>"), {RS::net_Error()}},
     };

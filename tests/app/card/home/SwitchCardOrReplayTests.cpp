@@ -6,10 +6,13 @@
 #include "app/card/apply/ApplyCardViewController.hpp"
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/home/SwitchCardOrReplayViewController.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/shell/ShellTest.hpp"
 
 #include <gtest/gtest.h>
@@ -128,6 +131,71 @@ TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysAndSaysErrorOnce)
         EXPECT_TRUE(requestsTo("/card/all/credit").empty());
         EXPECT_EQ(cardTabRoot(*tabBar), screen);
     }
+}
+
+// An offline start leaves the tab with "error"; coming back to the tab loads again and hands over.
+TEST_F(SwitchCardOrReplayTest, ComingBackToTheTabAfterFailedLoadsLoadsAgain)
+{
+    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    server.script("GET", "/card/all/list", Answer::raw(502, "<html>Bad Gateway</html>"));
+    server.script("GET", "/card/all/credit", Answer::raw(502, "<html>Bad Gateway</html>"));
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    auto screen = std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(screen) << "nothing handed over";
+    EXPECT_EQ(toastsOn(screen->view()), std::vector<std::string>{"error"});
+
+    const auto lists = answered("/card/all/list");
+    const auto products = answered("/card/all/credit");
+    tabBar->setSelectedIndex(1);
+    drain();
+    EXPECT_EQ(requestsTo("/card/all/credit").size(), 1u) << "leaving the tab asks nothing";
+    tabBar->setSelectedIndex(0);
+    drain();
+    ASSERT_TRUE(waitForAnswers("/card/all/list", lists + 1));
+    ASSERT_TRUE(waitForAnswers("/card/all/credit", products + 1));
+    drain();
+    auto home = std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar));
+    ASSERT_TRUE(home) << "the cards arrived: the card home";
+    EXPECT_EQ(cardIds(home->cards()), (std::vector<std::int64_t>{3, 4}));
+}
+
+// Pictures of the card tab after an offline start (the peer unreachable) and after coming back
+// to it once the peer answers, in English and Chinese.
+TEST_F(SwitchCardOrReplayTest, GalleryOfTheCardTabAfterAnOfflineStartAndARetry)
+{
+    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    signIn();
+    const int port = server.port();
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        CardsManager::manager().cards.clear(); // nothing cached from the round before
+        server.stop();
+        launch();
+        drain();
+        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
+        ASSERT_TRUE(tabBar);
+        ASSERT_TRUE(waitFor([&] {
+            drain();
+            auto screen = std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(cardTabRoot(*tabBar));
+            return screen && !toastsOn(screen->view()).empty();
+        }));
+        galleryPicture(*keyWindow(), home(), std::string("card-tab-offline-start-") + language);
+
+        ASSERT_GT(server.start(port), 0);
+        tabBar->setSelectedIndex(1);
+        drain();
+        tabBar->setSelectedIndex(0);
+        ASSERT_TRUE(waitFor([&] {
+            drain();
+            return std::dynamic_pointer_cast<CardViewController>(cardTabRoot(*tabBar)) != nullptr &&
+                   HTTPClient::shared().requestsInFlight() == 0;
+        }));
+        drain();
+        galleryPicture(*keyWindow(), home(), std::string("card-tab-after-retry-") + language);
+    }
+    Localized::manager().setLanguage("en");
 }
 
 TEST_F(SwitchCardOrReplayTest, AFailedCardRefreshUsesTheCachedCards)

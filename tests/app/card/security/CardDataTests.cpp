@@ -6,6 +6,8 @@
 #include "app/card/CardsManager.hpp"
 #include "app/card/security/CardDataFetch.hpp"
 #include "app/card/security/CvvSheet.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/copy/TitleValueCopyCell.hpp"
 #include "devserver/Sandbox.hpp"
@@ -248,7 +250,7 @@ TEST_F(CardDataTest, OnlyTheExactChannelWithAnAddressIsFetched)
 
 // The direct fetch's faults, each read on both listeners: what was asked, what was shown, what
 // was reported back, what was logged.
-TEST_F(CardDataTest, AFetchThatBringsNoCardDataShowsNothingAndReportsNothing)
+TEST_F(CardDataTest, AFetchThatBringsNoCardDataIsToldOnceInTheAppsWordsAndReportsNothing)
 {
     struct Case {
         const char* name;
@@ -263,21 +265,22 @@ TEST_F(CardDataTest, AFetchThatBringsNoCardDataShowsNothingAndReportsNothing)
     ASSERT_GT(gone.start(), 0);
     const std::string down = gone.baseURL() + "/card/data/14";
     gone.stop();
+    const std::vector<std::string> told{RS::net_Error()}; // never the transport's English sentence
     const Case cases[] = {
-        {"an error status with a JSON body", "", {Answer::raw(404, R"({"error":"expired"})", "application/json")}, 1, {}, "HTTP 404"},
-        {"a server error with card data", "", {Answer::raw(500, kFetched, "application/json")}, 1, {}, "HTTP 500"},
-        {"no number", "", {Answer::raw(200, R"({"securityCode":"8264","expiryMonth":"09"})")}, 1, {}, "HTTP 200"},
-        {"no CVV", "", {Answer::raw(200, R"({"cardNumber":"5500667788990011"})")}, 1, {}, "HTTP 200"},
-        {"no JSON", "", {Answer::raw(200, "<html>card</html>")}, 1, {}, "HTTP 200"},
-        {"an empty body", "", {Answer::raw(200, "")}, 1, {}, "HTTP 200"},
-        {"an array", "", {Answer::raw(200, "[" + std::string(kFetched) + "]")}, 1, {}, "HTTP 200"},
-        {"plain http elsewhere", "http://192.0.2.1/card/data/14?token=s3cr3t", {}, 0, {}, "neither https nor loopback"},
-        {"not a web address", "ftp://127.0.0.1/card", {}, 0, {}, "neither https nor loopback"},
+        {"an error status with a JSON body", "", {Answer::raw(404, R"({"error":"expired"})", "application/json")}, 1, told, "HTTP 404"},
+        {"a server error with card data", "", {Answer::raw(500, kFetched, "application/json")}, 1, told, "HTTP 500"},
+        {"no number", "", {Answer::raw(200, R"({"securityCode":"8264","expiryMonth":"09"})")}, 1, told, "HTTP 200"},
+        {"no CVV", "", {Answer::raw(200, R"({"cardNumber":"5500667788990011"})")}, 1, told, "HTTP 200"},
+        {"no JSON", "", {Answer::raw(200, "<html>card</html>")}, 1, told, "HTTP 200"},
+        {"an empty body", "", {Answer::raw(200, "")}, 1, told, "HTTP 200"},
+        {"an array", "", {Answer::raw(200, "[" + std::string(kFetched) + "]")}, 1, told, "HTTP 200"},
+        {"plain http elsewhere", "http://192.0.2.1/card/data/14?token=s3cr3t", {}, 0, told, "neither https nor loopback"},
+        {"not a web address", "ftp://127.0.0.1/card", {}, 0, told, "neither https nor loopback"},
         {"a redirect to plain http elsewhere", "",
-         {Answer::redirect(302, "http://192.0.2.1/steal?token=s3cr3t")}, 1, {}, "neither https nor loopback"},
+         {Answer::redirect(302, "http://192.0.2.1/steal?token=s3cr3t")}, 1, told, "neither https nor loopback"},
         {"redirects without end", "",
-         std::vector<Answer>(11, Answer::redirect(302, home + "/card/data/14")), 11, {}, "more than 10 redirects"},
-        {"the listener down", down, {}, 0, {"Could not connect to the server."}, nullptr},
+         std::vector<Answer>(11, Answer::redirect(302, home + "/card/data/14")), 11, told, "more than 10 redirects"},
+        {"the listener down", down, {}, 0, told, "Could not connect"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +289,7 @@ TEST_F(CardDataTest, AFetchThatBringsNoCardDataShowsNothingAndReportsNothing)
         for (const auto& answer : c.answers) {
             outside.script("GET", "/card/data/14", answer);
         }
-        ToastCenter::shared().clearRecords();
+        forgetToasts();
         const auto updates = requestsTo("/card/cvv/update").size();
         const auto errors = errorLines().size();
         openCardData("14");
@@ -309,6 +312,14 @@ TEST_F(CardDataTest, AFetchThatBringsNoCardDataShowsNothingAndReportsNothing)
     }
     const auto kept = nlohmann::json::parse(server.sandbox().cardData(email, 14));
     EXPECT_FALSE(kept.contains("cardNumber")) << "nothing was reported back";
+
+    // The Chinese app says it in Chinese.
+    Localized::manager().setLanguage("zh-Hans");
+    setFetchedCard("UTGL", down);
+    forgetToasts();
+    openCardData("14");
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"网络错误，请稍后重试"});
+    Localized::manager().setLanguage("en");
 }
 
 TEST_F(CardDataTest, RedirectsWithinTheRuleAreFollowed)

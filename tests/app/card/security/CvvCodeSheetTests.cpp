@@ -4,6 +4,8 @@
 #include "app/card/security/CvvCodeSheet.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/login/InviteCodeSheet.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/LiveObjects.hpp"
@@ -16,8 +18,10 @@
 #include "platform/ui/input/KeyboardHost.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +63,7 @@ protected:
     }
     static std::shared_ptr<UIButton> continueButton(const std::shared_ptr<CvvCodeSheet>& sheet)
     {
-        return findButton(sheet, "Continue");
+        return findButton(sheet, RS::btn_Continue()); // "Continue" in English
     }
     static void type(const std::shared_ptr<CvvCodeSheet>& sheet, const std::string& text)
     {
@@ -153,28 +157,39 @@ TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenR
     auto sheet = shown(true);
     auto button = continueButton(sheet);
     EXPECT_FALSE(button->isEnabled());
-    fieldOf(sheet)->typeForTesting("1");
+    fieldOf(sheet)->typeForTesting("12345");
+    EXPECT_FALSE(button->isEnabled()) << "five digits are no code yet";
+    fieldOf(sheet)->typeForTesting("6");
     EXPECT_TRUE(button->isEnabled());
     fieldOf(sheet)->deleteBackwardForTesting();
     EXPECT_FALSE(button->isEnabled());
 
-    // Text that is no code sends nothing and hands nothing on; the sheet keeps it.
-    type(sheet, "1&dest=x");
-    tapContinue(sheet);
-    EXPECT_TRUE(requestsTo(kVerify).empty());
-    EXPECT_EQ(fieldOf(sheet)->text(), "1&dest=x");
+    // Text that is no code keeps Continue off; a tap all the same sends nothing and keeps it.
+    for (const char* text : {"1&dest=x", "12345 6", "1234567", "１２３４５６"}) {
+        type(sheet, text);
+        EXPECT_FALSE(button->isEnabled()) << text;
+        button->sendActions(UIControlEvents::touchUpInside);
+        drain();
+        EXPECT_TRUE(requestsTo(kVerify).empty()) << text;
+        EXPECT_EQ(fieldOf(sheet)->text(), text);
+    }
 
+    // A wrong code is told once and cleared; Continue waits for the next one.
+    ToastCenter::shared().clearRecords();
     const std::string wrong = code() == "000000" ? "000001" : "000000";
     type(sheet, wrong);
     tapContinue(sheet);
     ASSERT_EQ(requestsTo(kVerify).size(), 1u);
     EXPECT_TRUE(sheet->window());
-    EXPECT_EQ(fieldOf(sheet)->text(), wrong);
-    EXPECT_TRUE(button->isEnabled()) << "a refused code: Continue works again";
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"verification code error"});
+    EXPECT_EQ(fieldOf(sheet)->text().value_or(""), "");
+    EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(indicatorShows());
 
-    type(sheet, code());
+    // A pasted code with white space or a line break around it is the code.
+    type(sheet, "\u00a0" + code() + " \n");
+    EXPECT_TRUE(button->isEnabled());
     tapContinue(sheet);
     const auto sent = requestsTo(kVerify);
     ASSERT_EQ(sent.size(), 2u);
@@ -272,7 +287,8 @@ TEST_F(CvvCodeSheetTest, DoubleTapsWhileThePeerIsSlowSendOneRequestAndCallTheCal
     type(sheet, "123456");
     synthetic_touches::tap(continueButton(sheet));
     EXPECT_FALSE(continueButton(sheet)->isEnabled());
-    fieldOf(sheet)->typeForTesting("7");
+    fieldOf(sheet)->deleteBackwardForTesting();
+    fieldOf(sheet)->typeForTesting("6");
     EXPECT_FALSE(continueButton(sheet)->isEnabled()) << "typing does not enable it while the check runs";
     synthetic_touches::tap(continueButton(sheet));
     ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
@@ -300,6 +316,29 @@ TEST_F(CvvCodeSheetTest, AReleasedSheetLeavesNoTimerOnTheRunLoop)
     EXPECT_EQ(live_objects::count(LiveKind::timer), timers);
 }
 
+// Pictures of the sheet just after a wrong code: the server's word, the field cleared, Continue
+// off; in English and Chinese.
+TEST_F(CvvCodeSheetTest, GalleryOfTheSheetAfterAWrongCode)
+{
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        auto sheet = shown(true);
+        type(sheet, code() == "000000" ? "000001" : "000000");
+        window->endEditing(true); // the keyboard down, as Continue leaves it
+        drain();
+        tapContinue(sheet);
+        ASSERT_TRUE(sheet->window());
+        ASSERT_EQ(fieldOf(sheet)->text().value_or(""), "");
+        galleryPicture(*window, home(), std::string("code-sheet-wrong-code-") + language);
+        sheet->dismiss();
+        RunLoop::main().advance(ToastCenter::defaultDuration + 1);
+        drain();
+        ASSERT_FALSE(sheet->window());
+    }
+    Localized::manager().setLanguage("en");
+}
+
 class CvvCodeSheetFaultTest : public FaultTest<CvvCodeSheetTest> {};
 
 TEST_P(CvvCodeSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
@@ -318,11 +357,12 @@ TEST_P(CvvCodeSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
                    const bool done = !received.empty();
                    EXPECT_LE(received.size(), 1u);
                    EXPECT_EQ(done, !sheet->window()) << "the caller hears of confirmed codes only";
-                   return ScreenState{.usable = sheet->window() && continueButton(sheet)->isEnabled() &&
-                                                fieldOf(sheet)->text() == "123456",
-                                      .succeeded = done};
-               },
-               .leavesFailuresToTheRequestLayer = true});
+                   // A code the server refused is cleared for the next one; one without an
+                   // answer stays for another try.
+                   const auto text = fieldOf(sheet)->text().value_or("");
+                   const bool kept = text == "123456" && continueButton(sheet)->isEnabled();
+                   return ScreenState{.usable = sheet->window() && (kept || text.empty()), .succeeded = done};
+               }});
 }
 VORLIX_FAULT_TABLE(CvvCodeSheetFaultTest);
 
