@@ -31,7 +31,12 @@ bool deleteAccount(Store& store, std::int64_t account, const std::string& email)
 {
     Store::Transaction transaction(store);
     bool done = transaction.began() && removeBalanceRows(store, BalanceRef::Holder::card, account, "account deleted") &&
-                removeBalanceRows(store, BalanceRef::Holder::asset, account, "account deleted");
+                removeBalanceRows(store, BalanceRef::Holder::asset, account, "account deleted") &&
+                Statement(store.handle(),
+                          "INSERT OR IGNORE INTO closed_deposit_addresses (address, network) "
+                          "SELECT address, network FROM deposit_addresses WHERE account = ?",
+                          {account})
+                    .run();
     for (const auto& table : otherAccountTables(store)) {
         done = done && Statement(store.handle(), "DELETE FROM \"" + table + "\" WHERE account = ?", {account}).run();
     }

@@ -2,7 +2,8 @@
 // Deleting an account and everything the peer keeps for it, in one transaction: its cards and
 // wallet assets (the money they held recorded as gone out, so the ledger still proves every
 // balance), the rows of every other table with an "account" column, its tokens, its codes and
-// the account itself. The ledger and the answers to recent requests stay: they are the
+// the account itself. Its deposit addresses are kept as closed ones (SandboxDeposits.hpp), and
+// its number is never given again (NumberSequence.hpp). The ledger and the answers to recent requests stay: they are the
 // service's own record. A table of an account's state therefore names its owner in a column
 // "account" (the account's number), as cards and assets do.
 #include <cstdint>

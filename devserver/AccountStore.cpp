@@ -1,5 +1,6 @@
 #include "devserver/AccountStore.hpp"
 
+#include "devserver/NumberSequence.hpp"
 #include "devserver/Statement.hpp"
 #include "devserver/Store.hpp"
 
@@ -28,9 +29,15 @@ AccountStore::Account AccountStore::findOrAdd(const std::string& email, const st
     if (auto found = find(email)) {
         return *found;
     }
-    // The number is chosen inside the insert, so it is the next one within the transaction.
-    write("INSERT INTO accounts (email, id, password) SELECT ?1, COALESCE(MAX(id) + 1, 10001), ?2 FROM accounts",
-          {email, password});
+    Store::Transaction transaction(store_);
+    Statement highest(store_.handle(), "SELECT COALESCE(MAX(id) + 1, 10001) FROM accounts");
+    const std::int64_t id = nextNumber(store_, "account", highest.step() == SQLITE_ROW ? highest.integer(0) : 10001);
+    if (id == 0 || !Statement(store_.handle(), "INSERT INTO accounts (email, id, password) VALUES (?, ?, ?)",
+                              {email, id, password})
+                       .run()) {
+        return Account{};
+    }
+    transaction.commit();
     return find(email).value_or(Account{});
 }
 
@@ -44,21 +51,29 @@ void AccountStore::setPassword(const std::string& email, const std::string& pass
 
 void AccountStore::addToken(const std::string& token, const std::string& email)
 {
-    write("INSERT OR REPLACE INTO tokens (token, email) VALUES (?, ?)", {token, email});
+    write("INSERT OR REPLACE INTO tokens (token, email, chain) VALUES (?1, ?2, ?1)", {token, email});
 }
 
 void AccountStore::removeToken(const std::string& token)
 {
-    write("DELETE FROM tokens WHERE token = ?1 OR successor = ?1", {token});
+    write("DELETE FROM tokens WHERE token = ?1 OR chain = (SELECT chain FROM tokens WHERE token = ?1)", {token});
 }
 
-void AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now)
+bool AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now)
 {
+    if (Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NULL", {token}).step() !=
+        SQLITE_ROW) {
+        return false;
+    }
     Store::Transaction transaction(store_);
-    Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ? WHERE token = ? AND replaced_at IS NULL",
-              {now, successor, token})
-        .run();
-    transaction.commit();
+    return transaction.began() &&
+           Statement(store_.handle(), "INSERT INTO tokens (token, email, chain) SELECT ?2, email, chain FROM tokens WHERE token = ?1",
+                     {token, successor})
+               .run() &&
+           Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ? WHERE token = ?",
+                     {now, successor, token})
+               .run() &&
+           transaction.commit();
 }
 
 std::optional<std::string> AccountStore::useToken(const std::string& token, std::int64_t now)

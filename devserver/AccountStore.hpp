@@ -6,6 +6,9 @@
 // A token replaced by a refresh stays valid for the requests already on their way, for
 // kTokenGraceMilliseconds after the refresh; then it is gone. The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
+// Only the newest token of a sign-in refreshes: one in its grace period serves requests but
+// cannot mint another. The tokens of one sign-in, each one's successor after it, are its chain
+// (column "chain": the first token's text), and signing out with any of them ends them all.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,17 +29,20 @@ public:
     explicit AccountStore(Store& store) : store_(store) {}
 
     std::optional<Account> find(const std::string& email) const;
-    // The account of `email`, created with that password (and the next number, from 10001 on)
-    // when there is none; an existing account keeps its password.
+    // The account of `email`, created with that password (and the next number, from 10001 on,
+    // never one a deleted account had: NumberSequence.hpp) when there is none; an existing
+    // account keeps its password.
     Account findOrAdd(const std::string& email, const std::string& password = {});
     // The account of `email` with this password, created when there is none.
     void setPassword(const std::string& email, const std::string& password);
 
+    // A token of a new sign-in: the first of its chain.
     void addToken(const std::string& token, const std::string& email);
-    // The token and any it replaced stop working.
+    // Every token of the token's chain stops working.
     void removeToken(const std::string& token);
-    // `successor` (issued to the same account) replaces `token` at `now` (milliseconds).
-    void replaceToken(const std::string& token, const std::string& successor, std::int64_t now);
+    // `successor`, issued to the same account in the same chain, replaces `token` at `now`
+    // (milliseconds); false, and nothing changed, when `token` is unknown or already replaced.
+    bool replaceToken(const std::string& token, const std::string& successor, std::int64_t now);
     // The e-mail of the account the token was issued to, while it is live at `now`; a token past
     // its grace is removed.
     std::optional<std::string> useToken(const std::string& token, std::int64_t now);

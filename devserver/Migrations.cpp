@@ -245,6 +245,45 @@ CREATE TABLE free_card_participations (
 );
 CREATE INDEX free_card_participations_by_account ON free_card_participations(account, category_id);
 )"},
+        // What keeps one account from another's things and codes from being guessed:
+        // - the last number each sequence gave (NumberSequence.hpp), from the highest in use, so
+        //   that a deleted account's number, card id or card-asset id goes to no one else;
+        // - the deposit addresses of deleted accounts, kept so that none is made again and a
+        //   deposit to one is refused (SandboxDeposits.hpp);
+        // - each code's time of issue and wrong tries (CodeStore.hpp); a code issued before has
+        //   time 0, so it is void;
+        // - each token's sign-in chain, the first token of its sign-in (AccountStore.hpp), found
+        //   for a replaced one by walking back its successors;
+        // - the phone numbers each account verified with an SMS code, and when (SandboxCardPhone.hpp).
+        {23, R"(
+CREATE TABLE number_sequences (
+  name TEXT PRIMARY KEY NOT NULL,
+  last INTEGER NOT NULL
+);
+INSERT INTO number_sequences (name, last) SELECT 'account', COALESCE(MAX(id), 10000) FROM accounts;
+INSERT INTO number_sequences (name, last) SELECT 'card', COALESCE(MAX(card_id), 0) FROM cards;
+INSERT INTO number_sequences (name, last) SELECT 'card_asset', COALESCE(MAX(card_asset_id), 0) FROM cards;
+CREATE TABLE closed_deposit_addresses (
+  address TEXT PRIMARY KEY NOT NULL,
+  network TEXT NOT NULL
+);
+ALTER TABLE codes ADD COLUMN issued_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE codes ADD COLUMN wrong_tries INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tokens ADD COLUMN chain TEXT;
+WITH RECURSIVE walk(token, root) AS (
+  SELECT token, token FROM tokens WHERE token NOT IN (SELECT successor FROM tokens WHERE successor IS NOT NULL)
+  UNION
+  SELECT t.token, walk.root FROM walk JOIN tokens p ON p.token = walk.token JOIN tokens t ON t.token = p.successor
+)
+UPDATE tokens SET chain = COALESCE((SELECT root FROM walk WHERE walk.token = tokens.token), token);
+CREATE INDEX tokens_by_chain ON tokens(chain);
+CREATE TABLE verified_phones (
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  dest TEXT NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY (account, dest)
+);
+)"},
     };
     return list;
 }

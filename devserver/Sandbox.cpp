@@ -383,6 +383,14 @@ std::optional<std::pair<std::string, std::string>> Sandbox::cardPhone(const std:
     return cardPhone_->cardPhone(email, cardId);
 }
 
+void Sandbox::setPhoneVerified(const std::string& email, const std::string& dest)
+{
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store); // the account too, or nothing
+    recordVerifiedPhone(*state_, state_->accountId(email), dest);
+    transaction.commit();
+}
+
 std::string Sandbox::exchanges(const std::string& email)
 {
     std::lock_guard lock(mutex_);

@@ -21,7 +21,11 @@
 // The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
-// their way, for kTokenGraceMilliseconds after the refresh (AccountStore.hpp).
+// their way, for kTokenGraceMilliseconds after the refresh, but cannot refresh again; signing
+// out ends every token of the sign-in (AccountStore.hpp).
+//
+// Every id a request names (card, card asset, asset, address, upload) is looked up among the
+// signed-in account's own things: another account's id is answered as an unknown one.
 #include "devserver/Answer.hpp"
 #include "devserver/BehaviourTable.hpp"
 #include "devserver/ReceivedRequest.hpp"
@@ -79,7 +83,7 @@ public:
     // The account of `email` (created if need be) signs in with `password` from now on; its
     // cards, assets and live tokens stay.
     void addAccount(const std::string& email, const std::string& password);
-    // The token stops working; unknown tokens are ignored.
+    // The token and every other token of its sign-in stop working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
     // Whether the store holds an account of `email`.
     bool hasAccount(const std::string& email);
@@ -179,6 +183,10 @@ public:
     // The (countryCode, mobilePhone) registered for the account's card (SandboxCardPhone.hpp);
     // nothing without such a card.
     std::optional<std::pair<std::string, std::string>> cardPhone(const std::string& email, std::int64_t cardId);
+    // The account of `email` (created if need be) verified the phone number `dest`
+    // ("+86-13800000000") with its SMS code now, as PUT "/user/vcode/verify" with its token
+    // records it: a card may take that number for the next ten minutes (SandboxCardPhone.hpp).
+    void setPhoneVerified(const std::string& email, const std::string& dest);
     // The account's exchanges between its assets, newest first (SandboxExchange.hpp).
     std::string exchanges(const std::string& email);
     // The account's USDT withdraws, oldest first (SandboxCryptoWithdraws.hpp).

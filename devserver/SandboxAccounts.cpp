@@ -1,7 +1,10 @@
 #include "devserver/SandboxAccounts.hpp"
 
 #include "devserver/AccountDeletion.hpp"
+#include "devserver/CodeChecks.hpp"
 #include "devserver/RegionList.hpp"
+#include "devserver/SandboxCardPhone.hpp"
+#include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/SandboxWallet.hpp"
@@ -17,6 +20,7 @@ using namespace sandbox;
 
 namespace {
 const std::string kEmail = "EMAIL";
+const std::string kPhone = "PHONE";
 } // namespace
 
 SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : state_(state)
@@ -36,7 +40,7 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
                   return sendCodeToCurrent(request, email);
               }});
     table.add("PUT", "/user/auth/token/refresh",
-              {[this](const ReceivedRequest& request, const std::string& email) { return refreshToken(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string&) { return refreshToken(request); }});
     table.add("PUT", "/user/auth/destruction",
               {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
@@ -65,8 +69,8 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     if (email.empty() || password.empty() || code.empty()) {
         return Answer::envelope(kParamError, "email, password and verificationCode are required");
     }
-    if (!isLastCode(email, code)) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
+    if (auto refusal = emailCodeRefusal(email, code)) {
+        return *refusal;
     }
     if (state_.accounts.find(email)) {
         return Answer::envelope(kAccountExist, "account exists");
@@ -105,8 +109,8 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     if (email.empty() || password.empty()) {
         return Answer::envelope(kParamError, "email and password are required");
     }
-    if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
+    if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
+        return *refusal;
     }
     if (!state_.accounts.find(email)) {
         return Answer::envelope(kAccountNotExist, "account does not exist");
@@ -124,8 +128,7 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
         return Answer::envelope(kParamError, "dest is neither an e-mail address nor a phone number");
     }
-    issueCode(dest, request.field("type").value_or(kEmail));
-    return Answer::envelope(kSuccess);
+    return issueCode(dest, request.field("type").value_or(kEmail));
 }
 
 // Only the e-mail channel reaches the signed-in user: the peer keeps no phone numbers.
@@ -134,22 +137,32 @@ Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const 
     if (request.field("type").value_or("") != kEmail) {
         return Answer::envelope(kParamError, "type must be EMAIL");
     }
-    issueCode(email, kEmail);
-    return Answer::envelope(kSuccess);
+    return issueCode(email, kEmail);
 }
 
-// A verified code stays the last one: the sign-up and the password reset check it again.
+// A verified code stays the last one: the sign-up and the password reset check it again. A phone
+// number verified with a signed-in account's token is that account's for a while
+// (SandboxCardPhone.hpp); the route itself needs no token.
 Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 {
-    if (!state_.codes.isLast(request.field("dest").value_or(""), request.field("type").value_or(""),
-                             request.field("verificationCode").value_or(""))) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
+    const std::string dest = request.field("dest").value_or("");
+    const std::string type = request.field("type").value_or("");
+    if (auto refusal = codeRefusal(state_, dest, type, request.field("verificationCode").value_or(""))) {
+        return *refusal;
+    }
+    if (type == kPhone) {
+        if (const auto email = state_.accounts.useToken(bearerToken(request), state_.now())) {
+            recordVerifiedPhone(state_, state_.accountId(*email), dest);
+        }
     }
     return Answer::envelope(kSuccess);
 }
 
-void SandboxAccounts::issueCode(const std::string& dest, const std::string& type)
+Answer SandboxAccounts::issueCode(const std::string& dest, const std::string& type)
 {
+    if (auto refusal = resendRefusal(state_, dest, type)) {
+        return *refusal;
+    }
     const auto bytes = secureRandomBytes(4);
     std::uint32_t number = 0;
     for (const auto byte : bytes) {
@@ -157,24 +170,27 @@ void SandboxAccounts::issueCode(const std::string& dest, const std::string& type
     }
     std::string code = std::to_string(number % 1000000);
     code.insert(0, 6 - code.size(), '0');
-    state_.codes.issue(dest, type, code);
+    state_.codes.issue(dest, type, code, state_.now());
     if (state_.codeObserver) {
         state_.codeObserver(dest, code);
     }
+    return Answer::envelope(kSuccess);
 }
 
-bool SandboxAccounts::isLastCode(const std::string& address, const std::string& code) const
+std::optional<Answer> SandboxAccounts::emailCodeRefusal(const std::string& address, const std::string& code)
 {
-    return state_.codes.isLast(address, kEmail, code);
+    return codeRefusal(state_, address, kEmail, code);
 }
 
 // The new token alone, as a text. The old one keeps working for a grace period
 // (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
-// with the refresh.
-Answer SandboxAccounts::refreshToken(const ReceivedRequest& request, const std::string& email)
+// with the refresh; but only the newest token of a sign-in refreshes.
+Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
-    const std::string token = issueToken(email);
-    state_.accounts.replaceToken(bearerToken(request), token, state_.now());
+    const std::string token = hexString(secureRandomBytes(16));
+    if (!state_.accounts.replaceToken(bearerToken(request), token, state_.now())) {
+        return Answer::envelope(kInvalidToken, "this token was already refreshed; only the newest one refreshes");
+    }
     return Answer::envelope(kSuccess, "", jsonText(token));
 }
 
@@ -182,8 +198,8 @@ Answer SandboxAccounts::refreshToken(const ReceivedRequest& request, const std::
 // go, its tokens included, so a repeated request meets a dead token.
 Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::string& email)
 {
-    if (!isLastCode(email, request.field("verificationCode").value_or(""))) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
+    if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
+        return *refusal;
     }
     const auto account = state_.accounts.find(email);
     const auto pictures = account ? uploadedPictures(state_.store, account->id) : std::vector<std::string>{};
@@ -262,10 +278,14 @@ std::string userRecord(SandboxState& state, const std::string& email)
 // Only the keys the form carries change; a form without any is valid and changes nothing.
 Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::string& email)
 {
+    const auto photo = request.field("profilePhoto");
+    if (photo && namesAnotherUpload(state_, *photo, state_.accountId(email))) {
+        return Answer::envelope(kParamError, "profilePhoto is no upload of this account");
+    }
     if (auto nickname = request.field("nickname")) {
         setNickname(email, *nickname);
     }
-    if (auto photo = request.field("profilePhoto")) {
+    if (photo) {
         setProfilePhoto(email, *photo);
     }
     if (auto locale = request.field("locale")) {

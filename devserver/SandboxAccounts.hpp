@@ -4,7 +4,8 @@
 // and the user's own record (nickname, mobile, profile photo, locale,
 // invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
 // a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
-// those the form carries. GET "/user/info/agentDetail" answers an empty record: no account of
+// those the form carries; a "profilePhoto" that names an upload of this peer other than the
+// account's own is refused (kParamError) and nothing changes. GET "/user/info/agentDetail" answers an empty record: no account of
 // this service is an agent.
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
@@ -13,11 +14,14 @@
 // one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
 // "type" and changes nothing; signing up and resetting the password take only the last e-mail
 // code of the address. Codes are kept in the store (CodeStore.hpp), so they outlive a restart.
+// A code is void after ten minutes and after five wrong tries, and an address gets at most one
+// new code a minute; each refusal has its own message (CodeChecks.hpp).
 //
 // "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
 // and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing.
 #include "devserver/BehaviourTable.hpp"
 
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -50,7 +54,7 @@ private:
     Answer sendCode(const ReceivedRequest& request);
     Answer sendCodeToCurrent(const ReceivedRequest& request, const std::string& email);
     Answer verifyCode(const ReceivedRequest& request);
-    Answer refreshToken(const ReceivedRequest& request, const std::string& email);
+    Answer refreshToken(const ReceivedRequest& request);
     Answer destruction(const ReceivedRequest& request, const std::string& email);
     Answer logout(const ReceivedRequest& request);
     Answer userInfo(const std::string& email);
@@ -58,10 +62,11 @@ private:
 
     // One column of the account's row (made if need be).
     void setUserField(const std::string& email, const std::string& column, const std::string& value);
-    // Makes a new code for the destination and channel and tells the code observer.
-    void issueCode(const std::string& dest, const std::string& type);
-    // The code is the last e-mail code sent to the address.
-    bool isLastCode(const std::string& address, const std::string& code) const;
+    // Makes a new code for the destination and channel and tells the code observer; refused
+    // within a minute of the last one (CodeChecks.hpp).
+    Answer issueCode(const std::string& dest, const std::string& type);
+    // The refusal of the e-mail code for the address (CodeChecks.hpp); nothing when it is right.
+    std::optional<Answer> emailCodeRefusal(const std::string& address, const std::string& code);
 
     SandboxState& state_;
 };

@@ -2,7 +2,9 @@
 
 #include "devserver/Conversion.hpp"
 #include "devserver/Money.hpp"
+#include "devserver/NumberSequence.hpp"
 #include "devserver/RecordColumns.hpp"
+#include "devserver/SandboxCommon.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -61,11 +63,12 @@ std::optional<nlohmann::json> applicationOf(const ReceivedRequest& request)
     return application;
 }
 
-// The next number of a card column, over every account.
-std::int64_t nextNumber(Store& store, const char* column)
+// The next number of a card column, over every account and never one a deleted card had
+// (NumberSequence.hpp).
+std::int64_t nextCardNumber(Store& store, const char* sequence, const char* column)
 {
     Statement row(store.handle(), std::string("SELECT COALESCE(MAX(") + column + "), 0) + 1 FROM cards");
-    return row.step() == SQLITE_ROW ? row.integer(0) : 1;
+    return nextNumber(store, sequence, row.step() == SQLITE_ROW ? row.integer(0) : 1);
 }
 
 } // namespace
@@ -120,6 +123,16 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
     if (exactAmount(feeText) != fee) {
         return Answer::envelope(kParamError, "The issuing fee is " + fee.stringValue() + " " + currency);
     }
+    // The delivery address and the card's photo are the account's own, or unknown.
+    if (application->contains("addressId") &&
+        Statement(state_.store.handle(), "SELECT 1 FROM addresses WHERE row_id = ? AND account = ?",
+                  {(*application)["addressId"].get<std::int64_t>(), account})
+                .step() != SQLITE_ROW) {
+        return Answer::envelope(kParamError, "address does not exist");
+    }
+    if (namesAnotherUpload(state_, application->value("clientCardPhoto", ""), account)) {
+        return Answer::envelope(kParamError, "clientCardPhoto is no upload of this account");
+    }
 
     // The same application again while its card waits to be issued: the repeat after a time-out.
     application->emplace("cardId", 0);
@@ -145,7 +158,8 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
             return Answer::envelope(kParamError, "issuingFee does not fit the asset");
         }
     }
-    const std::int64_t cardId = nextNumber(state_.store, "card_id");
+    const std::int64_t cardId = nextCardNumber(state_.store, "card", "card_id");
+    const std::int64_t cardAssetId = nextCardNumber(state_.store, "card_asset", "card_asset_id");
     Statement(state_.store.handle(),
               "INSERT INTO cards (account, balance, card_asset_id, card_id, currency, currency_icon, currency_symbol, "
               "daily_atm_limit, daily_consumption_limit, decimal_places, feature, fee_month, level, name, network, "
@@ -153,7 +167,7 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
               "SELECT ?, '0', ?, ?, currency, currency_icon, currency_symbol, daily_atm_limit, daily_consumption_limit, "
               "decimal_places, feature, fee_month, level, name, network, recharge_fee_rate, 'PENDING_ISSUE', "
               "style_config, type FROM card_products WHERE id = ? ORDER BY row_id LIMIT 1",
-              {account, nextNumber(state_.store, "card_asset_id"), cardId, categoryId})
+              {account, cardAssetId, cardId, categoryId})
         .run();
     (*application)["cardId"] = cardId;
     std::vector<SqlValue> row = {account};

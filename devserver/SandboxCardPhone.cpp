@@ -24,15 +24,28 @@ Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::
     if (countryCode.empty() || mobile.empty()) {
         return Answer::envelope(kParamError, "countryCode and mobilePhone are required");
     }
+    const std::int64_t account = state_.accountId(email);
     Statement card(state_.store.handle(), "SELECT row_id FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ?",
-                   {state_.accountId(email), cardId});
+                   {account, cardId});
     if (cardId.empty() || card.step() != SQLITE_ROW) {
         return Answer::envelope(kParamError, "No such card");
+    }
+    Statement verified(state_.store.handle(), "SELECT 1 FROM verified_phones WHERE account = ? AND dest = ? AND at > ?",
+                       {account, countryCode + "-" + mobile, state_.now() - kVerifiedPhoneMilliseconds});
+    if (verified.step() != SQLITE_ROW) {
+        return Answer::envelope(kVerifyCodeError, "verify the new number with an SMS code first");
     }
     Statement(state_.store.handle(), "UPDATE cards SET country_code = ?, mobile_phone = ? WHERE row_id = ?",
               {countryCode, mobile, card.integer(0)})
         .run();
     return Answer::envelope(kSuccess);
+}
+
+void recordVerifiedPhone(SandboxState& state, std::int64_t account, const std::string& dest)
+{
+    Statement(state.store.handle(), "INSERT OR REPLACE INTO verified_phones (account, dest, at) VALUES (?, ?, ?)",
+              {account, dest, state.now()})
+        .run();
 }
 
 std::optional<std::pair<std::string, std::string>> SandboxCardPhone::cardPhone(const std::string& email, std::int64_t cardId)

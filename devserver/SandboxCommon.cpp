@@ -63,6 +63,17 @@ Answer SandboxCommon::upload(const ReceivedRequest& request, const std::string& 
     return Answer::envelope(kSuccess, "", dumped(nlohmann::json::array({state_.pictureBase + *path})));
 }
 
+bool namesAnotherUpload(SandboxState& state, const std::string& picture, std::int64_t account)
+{
+    const std::size_t files = picture.find("/files/uploads/");
+    if (files == std::string::npos) {
+        return false;
+    }
+    Statement upload(state.store.handle(), "SELECT 1 FROM uploads WHERE path = ? AND account = ?",
+                     {picture.substr(files), account});
+    return upload.step() != SQLITE_ROW;
+}
+
 // The same contacts for every account: mail, a telephone line, and a chat with an app link and
 // a web link.
 Answer SandboxCommon::supportContacts()

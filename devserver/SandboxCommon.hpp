@@ -26,6 +26,11 @@ struct StoredUpload {
     std::int64_t size = 0;
 };
 
+// Whether `picture` (a path or an address) names an uploaded picture of this peer
+// ("/files/uploads/...") that is not one of the account's uploads: another account's upload is
+// as unknown as one never made. Any other text names none.
+bool namesAnotherUpload(SandboxState& state, const std::string& picture, std::int64_t account);
+
 class SandboxCommon {
 public:
     SandboxCommon(SandboxState& state, BehaviourTable& table);

@@ -1,5 +1,6 @@
 #include "devserver/SandboxCredentials.hpp"
 
+#include "devserver/CodeChecks.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -54,8 +55,11 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (state_.accounts.find(newEmail)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
-    if (!state_.codes.isLast(email, kEmail, oldCode) || !state_.codes.isLast(newEmail, kEmail, newCode)) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
+    if (auto refusal = codeRefusal(state_, email, kEmail, oldCode)) {
+        return *refusal;
+    }
+    if (auto refusal = codeRefusal(state_, newEmail, kEmail, newCode)) {
+        return *refusal;
     }
     // The tokens name the account by its address: both change together, the reference checked
     // at the commit (a half-done change fails it and goes back).

@@ -47,9 +47,18 @@ std::string makeAddress(const Network& network, std::int64_t account, int attemp
     return address;
 }
 
+bool isClosedAddress(Store& store, const std::string& address)
+{
+    return Statement(store.handle(), "SELECT 1 FROM closed_deposit_addresses WHERE address = ?", {address}).step() ==
+           SQLITE_ROW;
+}
+
+// An address of an account, or one a deleted account had.
 bool addressTaken(Store& store, const std::string& address)
 {
-    return Statement(store.handle(), "SELECT 1 FROM deposit_addresses WHERE address = ?", {address}).step() == SQLITE_ROW;
+    return Statement(store.handle(), "SELECT 1 FROM deposit_addresses WHERE address = ?", {address}).step() ==
+               SQLITE_ROW ||
+           isClosedAddress(store, address);
 }
 
 DepositArrival refused(std::string reason)
@@ -104,7 +113,9 @@ DepositArrival SandboxDeposits::depositArrived(const std::string& address, const
                     "WHERE d.address = ?",
                     {address});
     if (owner.step() != SQLITE_ROW) {
-        return refused("no deposit address " + address);
+        return refused(isClosedAddress(store, address)
+                           ? "the deposit address " + address + " belonged to a deleted account; nothing was credited"
+                           : "no deposit address " + address);
     }
     DepositArrival arrival{.arrived = true, .email = owner.text(2), .network = owner.text(1)};
     const auto amount = positiveAmount(amountText);

@@ -16,6 +16,9 @@
 // in one transaction. Each call is one more deposit: a chain delivers every transfer it is sent,
 // so there is no repeat guard here. An unknown address, an amount that does not read as one
 // above zero, an account without a USDT asset or too many decimal places changes nothing.
+//
+// A deleted account's addresses go to table closed_deposit_addresses (AccountDeletion.hpp): no
+// account is given one of them again, and a deposit to one is refused with its own reason.
 #include "devserver/BehaviourTable.hpp"
 
 #include <nlohmann/json_fwd.hpp>

@@ -1,5 +1,6 @@
 #include "devserver/SandboxIdentity.hpp"
 
+#include "devserver/CodeChecks.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
@@ -117,8 +118,8 @@ Answer SandboxIdentity::submit(const ReceivedRequest& request, const std::string
     if (status == "PENDING_REVIEW" || status == "APPROVED") {
         return Answer::envelope(kParamError, "the identity has already been submitted");
     }
-    if (!state_.codes.isLast(mobile, "PHONE", code)) {
-        return Answer::envelope(kVerifyCodeError, "verification code error");
+    if (auto refusal = codeRefusal(state_, mobile, "PHONE", code)) {
+        return *refusal;
     }
     const std::int64_t account = state_.accountId(email);
     if (!areUploadsOf(photos, account)) {

@@ -23,6 +23,8 @@ constexpr int kAccountExist = 601;
 constexpr int kAccountNotExist = 602;
 constexpr int kIncorrectAccountOrPwd = 603;
 constexpr int kVerifyCodeError = 630;
+constexpr int kVerifyCodeLimit = 631;
+constexpr int kVerifyCodeTooFrequently = 632;
 constexpr int kInsufficient = 803;
 
 // An e-mail address of the form the app's forms accept: a local part of letters, digits and

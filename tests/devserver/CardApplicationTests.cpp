@@ -40,6 +40,9 @@ protected:
             R"({"id":8,"name":"Platinum","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"50.02"}])"));
         ASSERT_TRUE(sandbox->setCurrencyRates(R"([{"currencyFrom":"USDT","currencyTo":"USD","value":"1.0002"},)"
                                               R"({"currencyFrom":"EUR","currencyTo":"USD","value":"1.0842"}])"));
+        // Her delivery address, the first of the store: id 1.
+        ASSERT_TRUE(sandbox->setAddresses(kAnn, R"([{"city":"London","country":"GB","street":"1 Road"}])"));
+        ASSERT_EQ(nlohmann::json::parse(sandbox->addresses(kAnn)).at(0).at("id"), 1);
         token = sandbox->issueToken(kAnn);
     }
     void TearDown() override
@@ -93,7 +96,7 @@ protected:
 
 const Fields kBlue = {{"categoryId", "4"},      {"payAssetId", "1"},       {"issuingFee", "25"},
                       {"cardSuffix", "1234"},   {"embossedName", "JOHN"}, {"needDelivery", "true"},
-                      {"addressId", "7"}};
+                      {"addressId", "1"}};
 
 TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCardOfTheProduct)
 {
@@ -110,7 +113,7 @@ TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCa
     EXPECT_EQ(nlohmann::json::parse(sandbox->cardApplications(kAnn)),
               nlohmann::json::parse(R"([{"cardId":)" + list[0]["cardId"].dump() +
                                     R"(,"categoryId":4,"payAssetId":1,"issuingFee":"25","cardSuffix":"1234",)"
-                                    R"("embossedName":"JOHN","needDelivery":true,"addressId":7}])"));
+                                    R"("embossedName":"JOHN","needDelivery":true,"addressId":1}])"));
 
     // A free card of another product, paid with another asset.
     Fields second = {{"categoryId", "5"}, {"payAssetId", "2"}, {"issuingFee", "0"}, {"needDelivery", "false"}};

@@ -1,6 +1,9 @@
-// The peer's phone numbers of cards: a change is written on the account's card, refusals write
-// nothing, and the number lasts when the store is opened again.
+// The peer's phone numbers of cards: a change is written on the account's card, only for a
+// number the account verified with an SMS code in the last ten minutes; refusals write nothing,
+// and the number lasts when the store is opened again.
 #include "devserver/Sandbox.hpp"
+#include "devserver/SandboxCardPhone.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,12 +39,23 @@ nlohmann::json changePhone(Sandbox& sandbox, const std::string& token, const std
     return nlohmann::json::parse(sandbox.answer(request)->body);
 }
 
+// The number ("+86-13800000000") verified with its last SMS code, with the token ("" signed out).
+int verifyPhone(Sandbox& sandbox, const std::string& token, const std::string& dest)
+{
+    devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "PHONE"}});
+    return devserver::callSandbox(sandbox, "PUT", "/user/vcode/verify", token,
+                                  {{"dest", dest}, {"type", "PHONE"}, {"verificationCode", sandbox.lastCode(dest, "PHONE")}})
+        ["code"]
+            .get<int>();
+}
+
 TEST(CardPhone, AChangeIsWrittenOnTheAccountsCardAndRefusalsWriteNothing)
 {
     Sandbox sandbox;
     ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
     ASSERT_TRUE(sandbox.setCards(kBob, R"([{"cardId":9,"cardAssetId":19,"status":"ACTIVE"}])"));
     const std::string token = sandbox.issueToken(kAnn);
+    ASSERT_EQ(verifyPhone(sandbox, token, "+86-13800000000"), 200);
     struct Case {
         const char* what;
         const char* cardId;
@@ -75,7 +89,9 @@ TEST(CardPhone, TheNumberLastsWhenTheStoreIsOpenedAgain)
     {
         Sandbox sandbox(path.string());
         ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
-        EXPECT_EQ(changePhone(sandbox, sandbox.issueToken(kAnn), "7", "+44", "7700900123")["code"], 200);
+        const std::string token = sandbox.issueToken(kAnn);
+        ASSERT_EQ(verifyPhone(sandbox, token, "+44-7700900123"), 200);
+        EXPECT_EQ(changePhone(sandbox, token, "7", "+44", "7700900123")["code"], 200);
     }
     {
         Sandbox sandbox(path.string());
@@ -84,6 +100,42 @@ TEST(CardPhone, TheNumberLastsWhenTheStoreIsOpenedAgain)
     std::filesystem::remove(path);
     std::filesystem::remove(path.string() + "-wal");
     std::filesystem::remove(path.string() + "-shm");
+}
+
+// The peer writes a number only once this account has proved it holds it: verified with the
+// number's SMS code and the account's token, within the last ten minutes.
+TEST(CardPhone, OnlyANumberTheAccountVerifiedInTheLastTenMinutesIsWritten)
+{
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([&now] { return now; });
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
+    const std::string ann = sandbox.issueToken(kAnn);
+    const std::string bob = sandbox.issueToken(kBob);
+    const auto refused = [&](const char* mobile) {
+        const auto answer = changePhone(sandbox, ann, "7", "+44", mobile);
+        EXPECT_EQ(answer["code"], 630);
+        EXPECT_EQ(answer["msg"], "verify the new number with an SMS code first");
+        return sandbox.cardPhone(kAnn, 7) == Phone{{"", ""}};
+    };
+    EXPECT_TRUE(refused("7700900001")) << "never verified";
+    ASSERT_EQ(verifyPhone(sandbox, "", "+44-7700900002"), 200);
+    EXPECT_TRUE(refused("7700900002")) << "verified by no one signed in";
+    ASSERT_EQ(verifyPhone(sandbox, bob, "+44-7700900003"), 200);
+    EXPECT_TRUE(refused("7700900003")) << "verified by another account";
+    ASSERT_EQ(verifyPhone(sandbox, ann, "+44-7700900004"), 200);
+    EXPECT_TRUE(refused("7700900005")) << "another number than the one verified";
+    EXPECT_EQ(devserver::callSandbox(sandbox, "PUT", "/user/vcode/verify", ann,
+                                     {{"dest", "+44-7700900006"}, {"type", "PHONE"}, {"verificationCode", "000000"}})["code"],
+              630);
+    EXPECT_TRUE(refused("7700900006")) << "a wrong code verifies nothing";
+
+    now += devserver::kVerifiedPhoneMilliseconds;
+    EXPECT_TRUE(refused("7700900004")) << "verified ten minutes ago";
+    ASSERT_EQ(verifyPhone(sandbox, ann, "+44-7700900004"), 200);
+    now += devserver::kVerifiedPhoneMilliseconds - 1;
+    EXPECT_EQ(changePhone(sandbox, ann, "7", "+44", "7700900004")["code"], 200);
+    EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"+44", "7700900004"}}));
 }
 
 } // namespace

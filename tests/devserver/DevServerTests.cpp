@@ -1,4 +1,5 @@
 #include "devserver/AccountStore.hpp"
+#include "devserver/CodeStore.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "devserver/Statement.hpp"
@@ -589,7 +590,11 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
 {
     std::vector<std::string> printed;
     server_.sandbox().onCodeSent([&](const std::string& address, const std::string& code) { printed.push_back(address + " " + code); });
+    // Each code a minute after the one before: an address gets at most one a minute.
+    std::atomic<std::int64_t> now{1'700'000'000'000};
+    server_.sandbox().setClockForTesting([&now] { return now.load(); });
     const auto sendCode = [&](const std::string& address) {
+        now += devserver::CodeStore::kResendMilliseconds;
         EXPECT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL")))["code"], 200);
         return server_.sandbox().lastCode(address);
     };
@@ -626,6 +631,7 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(reset("ann@example.com", last), 200);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 603);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
+    server_.sandbox().setClockForTesting(nullptr);
 }
 
 // A code goes only to an e-mail address or a phone number ("+44-7700900123"): anything else,
@@ -945,5 +951,51 @@ TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEnds)
     const std::string fourth = refresh(third);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", fourth)))["code"], 200);
     EXPECT_EQ(codeWith(third), 402);
+    server_.sandbox().setClockForTesting(nullptr);
+}
+
+// A token in its grace period serves requests but mints no other: only the newest token of a
+// sign-in refreshes. Signing out with any token of a sign-in ends every token of it, and no
+// other sign-in's.
+TEST_F(DevServerTest, AReplacedTokenCannotRefreshAndSigningOutEndsTheWholeSignIn)
+{
+    std::atomic<std::int64_t> now{1'700'000'000'000};
+    server_.sandbox().setClockForTesting([&now] { return now.load(); });
+    const auto refresh = [&](const std::string& token) {
+        return envelope(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
+    };
+    const auto tokenOf = [](const nlohmann::json& answer) {
+        return answer["data"].is_string() ? answer["data"].get<std::string>() : std::string();
+    };
+    const auto codeWith = [&](const std::string& token) {
+        return envelope(send(get("/user/info", token)))["code"].get<int>();
+    };
+    const auto logout = [&](const std::string& token) {
+        return envelope(send(formRequest("PUT", "/user/auth/logout", "", token)))["code"].get<int>();
+    };
+
+    const std::string first = server_.issueToken("ann@example.com");
+    const std::string elsewhere = server_.issueToken("ann@example.com"); // another sign-in
+    const std::string second = tokenOf(refresh(first));
+    ASSERT_FALSE(second.empty());
+    const auto refused = refresh(first);
+    EXPECT_EQ(refused["code"], 402) << "a token in its grace period mints no other";
+    EXPECT_EQ(refused["msg"], "this token was already refreshed; only the newest one refreshes");
+    EXPECT_EQ(codeWith(first), 200) << "it still serves requests";
+    const std::string third = tokenOf(refresh(second));
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(refresh(second)["code"], 402);
+
+    EXPECT_EQ(logout(third), 200);
+    for (const auto& token : {first, second, third}) {
+        EXPECT_EQ(codeWith(token), 402) << "every token of the sign-in ends";
+    }
+    EXPECT_EQ(codeWith(elsewhere), 200) << "another sign-in goes on";
+
+    // Signing out with the replaced token ends its successor too.
+    const std::string replaced = server_.issueToken("bob@example.com");
+    const std::string newest = tokenOf(refresh(replaced));
+    EXPECT_EQ(logout(replaced), 200);
+    EXPECT_EQ(codeWith(newest), 402);
     server_.sandbox().setClockForTesting(nullptr);
 }

@@ -2,6 +2,8 @@
 // carries and the store keeps them across a restart; the support contacts; the default asset
 // moves only among the account's own assets.
 #include "devserver/Sandbox.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,6 +47,17 @@ protected:
         EXPECT_TRUE(answer) << path;
         return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
     }
+    // Ann uploaded the picture of that path ("/files/uploads/ab.png"): only her own uploads
+    // become her photo.
+    static void uploadedByAnn(Sandbox& sandbox, const std::string& path)
+    {
+        sandbox.accountId(kAnn);
+        ASSERT_TRUE(Statement(sandbox.storeForTesting().handle(),
+                              "INSERT INTO uploads (path, account, purpose, size, at) SELECT ?, id, 'AVATAR', 3, 0 "
+                              "FROM accounts WHERE email = ?",
+                              {path, kAnn})
+                        .run());
+    }
     // The record's nickname, photo and mobile, and the stored locale as the update left it.
     static std::vector<std::string> profile(Sandbox& sandbox)
     {
@@ -75,6 +88,7 @@ TEST_F(ProfileSandboxTest, AnUpdateChangesOnlyTheKeysItCarriesAndTheStoreKeepsTh
         sandbox.setPictureBase(kBase);
         sandbox.setMobile(kAnn, "13800000000");
         sandbox.setProfilePhoto(kAnn, "/files/avatars/demo.png");
+        uploadedByAnn(sandbox, "/files/uploads/ab.png");
         for (const auto& each : cases) {
             SCOPED_TRACE(each.what);
             EXPECT_EQ(call(sandbox, "PUT", "/user/info/update", kAnn, each.fields)["code"], 200);
@@ -93,7 +107,9 @@ TEST_F(ProfileSandboxTest, APhotoOfThisPeerFollowsThePeersAddress)
     {
         Sandbox sandbox(path_.string());
         sandbox.setPictureBase(kBase);
-        call(sandbox, "PUT", "/user/info/update", kAnn, {{"profilePhoto", kBase + "/files/uploads/ab.png"}});
+        uploadedByAnn(sandbox, "/files/uploads/ab.png");
+        EXPECT_EQ(call(sandbox, "PUT", "/user/info/update", kAnn, {{"profilePhoto", kBase + "/files/uploads/ab.png"}})["code"],
+                  200);
     }
     Sandbox restarted(path_.string());
     restarted.setPictureBase("http://127.0.0.1:5000");

@@ -1,7 +1,10 @@
 // The server peer's store: a file keeps every account's state for the next run, and a file made
 // before the store kept more than accounts and tokens opens, is migrated once, and keeps them.
+#include "devserver/AccountDeletion.hpp"
 #include "devserver/AccountStore.hpp"
+#include "devserver/CodeStore.hpp"
 #include "devserver/Migrations.hpp"
+#include "devserver/NumberSequence.hpp"
 #include "devserver/Sandbox.hpp"
 #include "devserver/Store.hpp"
 
@@ -176,8 +179,55 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
     EXPECT_TRUE(verifies("+44-7700900123", first));
     EXPECT_FALSE(verifies("+44-7700900124", first));
     EXPECT_TRUE(verifies("ann@example.com", after.lastCode("ann@example.com"), "EMAIL"));
+    const std::int64_t later = after.now() + devserver::CodeStore::kResendMilliseconds; // a new code at most once a minute
+    after.setClockForTesting([later] { return later; });
     ASSERT_TRUE(after.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7700900123"}, {"type", "PHONE"}})));
     if (after.lastCode("+44-7700900123", "PHONE") != first) { // one chance in a million to be the same
         EXPECT_FALSE(verifies("+44-7700900123", first)) << "only the last code verifies";
     }
+}
+
+// A file of the version before the numbers were kept: the next numbers follow the highest in
+// use and never go back to a deleted account's, and the tokens a refresh linked are one sign-in,
+// so signing out with the newest ends them all.
+TEST_F(StoreFile, AFileOfVersion22KeepsItsNumbersAheadAndItsSignInsWhole)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    for (const auto& migration : devserver::migrations()) {
+        if (migration.version <= 22) {
+            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
+        }
+    }
+    ASSERT_EQ(sqlite3_exec(db, R"(
+PRAGMA user_version = 22;
+INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('bob@example.com', 10005, 'pw2');
+INSERT INTO cards (account, card_id, card_asset_id) VALUES (10005, 40, 400);
+INSERT INTO tokens (token, email, replaced_at, successor) VALUES
+  ('t1', 'ann@example.com', 5, 't2'), ('t2', 'ann@example.com', 6, 't3'), ('t3', 'ann@example.com', NULL, NULL),
+  ('t-other', 'ann@example.com', NULL, NULL);
+INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456');
+)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Store store(path());
+    ASSERT_EQ(store.schemaVersion(), latestVersion());
+    AccountStore accounts(store);
+    const std::int64_t cat = accounts.findOrAdd("cat@example.com").id;
+    EXPECT_EQ(cat, 10006);
+    ASSERT_TRUE(devserver::deleteAccount(store, cat, "cat@example.com"));
+    EXPECT_EQ(accounts.findOrAdd("dan@example.com").id, 10007) << "not the deleted account's number";
+    EXPECT_EQ(devserver::nextNumber(store, "card", 1), 41);
+    EXPECT_EQ(devserver::nextNumber(store, "card_asset", 1), 401);
+
+    accounts.removeToken("t3");
+    for (const char* token : {"t1", "t2", "t3"}) {
+        EXPECT_EQ(accounts.emailForToken(token), std::nullopt) << token;
+    }
+    EXPECT_EQ(accounts.emailForToken("t-other"), "ann@example.com") << "another sign-in";
+    EXPECT_EQ(devserver::CodeStore(store).check("ann@example.com", "EMAIL", "123456", 1'700'000'000'000),
+              devserver::CodeStore::Check::expired)
+        << "a code of before has no time of issue: void";
 }

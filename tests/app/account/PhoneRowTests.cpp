@@ -24,6 +24,7 @@
 #include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
+#include "tests/app/support/PeerClock.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -224,6 +225,7 @@ TEST_F(PhoneRowTest, ACodeIsRequestedThenTheButtonCountsDownSixtySeconds)
     type("7700900123");
     ASSERT_TRUE(cell()->field()->isFirstResponder());
 
+    PeerClock peer(server.sandbox());
     const std::size_t before = ToastCenter::shared().activities().size();
     tapGetCode();
     EXPECT_FALSE(cell()->field()->isFirstResponder()) << "the keyboard closes";
@@ -265,6 +267,7 @@ TEST_F(PhoneRowTest, ACodeIsRequestedThenTheButtonCountsDownSixtySeconds)
     EXPECT_TRUE(get->isEnabled()) << "parked";
     EXPECT_EQ(requestsTo(kSendPath).size(), 1u);
 
+    peer.advance(60); // the minute the button waited is the peer's too
     tapGetCode(); // the next countdown starts from 59 again
     EXPECT_EQ(requestsTo(kSendPath).size(), 2u);
     EXPECT_EQ(get->currentTitle(), "59s");
@@ -353,8 +356,10 @@ TEST_F(PhoneRowTest, WithoutItsRightViewTheRowHasNoCodeButton)
 TEST_F(PhoneRowTest, GalleryOfThePhoneRow)
 {
     setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
+    PeerClock peer(server.sandbox());
     for (const char* language : {"en", "zh-Hans"}) {
         Localized::manager().setLanguage(language);
+        peer.advance(60); // one code a minute for the number
         show("+44");
         type("7700900123");
         cell()->field()->resignFirstResponder();

@@ -16,6 +16,7 @@
 #include "tests/app/login/FormDrivers.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/PeerClock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +166,10 @@ TEST_F(RegisterFormTest, PasswordsOf8To24AllowedCharactersPass)
         {":'\",<.>?a1", true},                // the rest, the double quotation mark among them
     };
     std::size_t sent = 0;
+    PeerClock peer(server.sandbox());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
+        peer.advance(60); // each case a minute later: an address gets one code a minute
         auto form = show();
         fill(*form, "ann@example.com", c.password);
         tapContinue(*form);
@@ -195,8 +198,10 @@ TEST_F(RegisterFormTest, TheAddressIsTrimmedThenCheckedWhole)
         {"   ", std::nullopt},
     };
     std::size_t sent = 0;
+    PeerClock peer(server.sandbox());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        peer.advance(60); // each case a minute later: an address gets one code a minute
         auto form = show();
         fill(*form, c.typed, "Secret#2024");
         tapContinue(*form);

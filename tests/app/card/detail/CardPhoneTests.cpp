@@ -345,6 +345,8 @@ TEST_P(CardPhoneFaultTest, EndsInAStateThePersonUnderstands)
                 ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
                 enter(phoneRow(), "13800000000");
                 enter(codeRow(), "123456");
+                // The verification is scripted: the peer takes the number only once verified.
+                sandbox().setPhoneVerified(email, kDest);
             },
         .tap = [&] { synthetic_touches::tap(continueButton()); },
         .state =

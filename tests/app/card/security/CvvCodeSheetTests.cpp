@@ -21,6 +21,7 @@
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/PeerClock.hpp"
 #include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
         const char* title;
     };
     const Moment moments[] = {{0, false, "59s"}, {1, false, "58s"}, {59, false, "0s"}, {60, true, "Get Code"}};
+    PeerClock peer(server.sandbox());
     for (int round = 0; round < 2; ++round) {
         double now = 0;
         for (const auto& m : moments) {
@@ -130,7 +132,8 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
             EXPECT_EQ(button->isEnabled(), m.enabled) << "round " << round << ", t = " << m.seconds;
             EXPECT_EQ(button->currentTitle(), m.title) << "round " << round << ", t = " << m.seconds;
         }
-        // A second code counts again from 59s.
+        // A second code counts again from 59s; the minute waited is the peer's too.
+        peer.advance(60);
         synthetic_touches::tap(button);
         ASSERT_TRUE(waitForAnswers(kSend, 2 + round));
         drain();
