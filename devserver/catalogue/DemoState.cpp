@@ -1,6 +1,8 @@
 #include "devserver/catalogue/DemoState.hpp"
 
 #include "devserver/Sandbox.hpp"
+#include "devserver/catalogue/CardStyles.hpp"
+#include "devserver/catalogue/Catalogue.hpp"
 #include "devserver/catalogue/DemoFundFlows.hpp"
 #include "platform/foundation/Date.hpp"
 
@@ -14,62 +16,6 @@
 namespace devserver {
 
 namespace {
-
-// One operation tile of a card style.
-nlohmann::json styleOperation(const std::string& icon, const std::string& title, const std::string& route)
-{
-    return {{"icon", icon}, {"title", title}, {"router", "zimbrook://vip.route/zimbrook/card/" + route}, {"local", true}};
-}
-
-// The tiles of the demo's everyday card: deposit, withdraw, lock and CVV (two rows).
-nlohmann::json everydayOperations()
-{
-    return nlohmann::json::array({
-        styleOperation("icon_card_deposit", "Deposit", "deposit"),
-        styleOperation("icon_wallet_detail_withdraw", "Withdraw", "withdraw"),
-        styleOperation("icon_wallet_detail_security", "Lock", "update/lock"),
-        styleOperation("icon_operation_cvv", "CVV", "cvv"),
-    });
-}
-
-// A card style: its face pictures, colours, the tiles of the card tab, the rows of the card
-// detail page and its benefits (none when null) and the face's placeholders.
-std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor,
-                      const nlohmann::json& operations = everydayOperations(),
-                      const nlohmann::json& detailOperations = nullptr, const nlohmann::json& equitys = nullptr)
-{
-    nlohmann::json style{{"background", "#FF0F4CA7"},
-                          {"icon", "/files/cards/" + face + ".png"},
-                          {"miniIcon", "/files/cards/" + face + "-mini.png"},
-                          {"color", color},
-                          {"lightColor", lightColor},
-                          {"button_color", "#FF0F4CA7"},
-                          {"card_operations", operations},
-                          {"default_card_number", "5236000000000000"},
-                          {"default_card_holder", "CARD HOLDER"},
-                          {"default_valid_thru", "MM/YY"}};
-    if (!detailOperations.is_null()) {
-        style["operations"] = detailOperations;
-    }
-    if (!equitys.is_null()) {
-        style["equitys"] = equitys;
-    }
-    return style.dump();
-}
-
-// The detail page's rows of the demo account's first card: its card data, PIN, lock, deposit,
-// withdraw and phone, with icons that ship with the app.
-nlohmann::json firstCardOperations()
-{
-    return nlohmann::json::array({
-        styleOperation("icon_operation_cvv", "Card Data", "cvv"),
-        styleOperation("icon_operation_activate", "Change PIN", "update/pin"),
-        styleOperation("icon_operation_unlock", "Lock Card", "update/lock"),
-        styleOperation("icon_card_deposit", "Deposit", "deposit"),
-        styleOperation("icon_wallet_detail_withdraw", "Withdraw", "withdraw"),
-        styleOperation("icon_profile_phone", "Change Phone", "update/phone"),
-    });
-}
 
 // The first card's five benefits (the block's tiles show four; "More" lists them all), one with
 // a description.
@@ -87,25 +33,33 @@ nlohmann::json firstCardEquitys()
     });
 }
 
-// Card 1 gets its detail rows and benefits while its style has no rows: a data folder from
+// The style of demo card `cardId` (1 to 3): card 2 black, with no tiles (a locked card shows its
+// own: unlock, CVV), the others blue; card 1 with its benefits.
+std::string demoCardStyle(std::int64_t cardId)
+{
+    if (cardId == 2) {
+        return catalogue::cardStyle("black", "#FFD9B25F", "#B3D9B25F", nlohmann::json::array());
+    }
+    return catalogue::cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", catalogue::cardTiles(),
+                                cardId == 1 ? firstCardEquitys() : nlohmann::json());
+}
+
+// A demo card whose style has no detail rows gets its whole style again: a data folder from
 // before they were seeded gets them too, and a style with rows stays as it is.
-void seedFirstCardOperations(Sandbox& sandbox, const std::string& email)
+void seedDemoCardRows(Sandbox& sandbox, const std::string& email)
 {
     const auto cards = nlohmann::json::parse(sandbox.cards(email), nullptr, false);
     for (const auto& card : cards.is_array() ? cards : nlohmann::json::array()) {
-        if (card.value("cardId", std::int64_t{0}) != 1) {
-            continue;
-        }
+        const std::int64_t cardId = card.value("cardId", std::int64_t{0});
         const auto style = nlohmann::json::parse(card.value("styleConfig", std::string()), nullptr, false);
-        if (!style.is_object() || !style.contains("operations")) {
-            sandbox.setCardStyle(email, 1, cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", everydayOperations(),
-                                                     firstCardOperations(), firstCardEquitys()));
+        if (cardId >= 1 && cardId <= 3 && (!style.is_object() || !style.contains("operations"))) {
+            sandbox.setCardStyle(email, cardId, demoCardStyle(cardId));
         }
     }
 }
 
 nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std::string& number, const std::string& name,
-                        const std::string& status, const std::string& balance, const std::string& face)
+                        const std::string& status, const std::string& balance)
 {
     return {
         {"balance", balance},
@@ -122,9 +76,7 @@ nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std
         {"last4", number.substr(number.size() - 4)},
         {"name", name},
         {"status", status},
-        // The black style lists no tiles: a locked card shows its own (unlock, CVV).
-        {"styleConfig", face == "black" ? cardStyle(face, "#FFD9B25F", "#B3D9B25F", nlohmann::json::array())
-                                        : cardStyle(face, "#FFFFFFFF", "#B3FFFFFF")},
+        {"styleConfig", demoCardStyle(cardId)},
     };
 }
 
@@ -132,9 +84,9 @@ nlohmann::json demoCard(std::int64_t cardId, std::int64_t cardAssetId, const std
 std::string demoCards()
 {
     return nlohmann::json::array({
-                                     demoCard(1, 11, "5236480012344081", "Vorlix Blue", "ACTIVE", "125.40", "blue"),
-                                     demoCard(2, 12, "5236480012347315", "Vorlix Black", "LOCKED", "48.00", "black"),
-                                     demoCard(3, 13, "5236480012342269", "Vorlix Travel", "ACTIVE", "0.00", "blue"),
+                                     demoCard(1, 11, "5236480012344081", "Vorlix Blue", "ACTIVE", "125.40"),
+                                     demoCard(2, 12, "5236480012347315", "Vorlix Black", "LOCKED", "48.00"),
+                                     demoCard(3, 13, "5236480012342269", "Vorlix Travel", "ACTIVE", "0.00"),
                                  })
         .dump();
 }
@@ -170,55 +122,6 @@ std::string demoBills(std::int64_t now)
                          {"title", kind.title}});
     }
     return bills.dump();
-}
-
-nlohmann::json demoProduct(std::int64_t id, const std::string& name, const std::string& type, const std::string& feeIssuing,
-                           const std::string& styleConfig)
-{
-    nlohmann::json product = {
-        {"currency", "USD"},  {"currencyIcon", "/files/assets/USD.png"}, {"currencyId", 1}, {"currencySymbol", "$"},
-        {"decimalPlaces", 2}, {"enableActivity", false},                 {"feeIssuing", feeIssuing},
-        {"feeMonth", "0.00"}, {"id", id},                                {"level", id},
-        {"name", name},       {"network", "VISA"},                       {"rechargeFeeRate", "0.01"},
-        {"status", "ENABLE"}, {"type", type},
-    };
-    if (!styleConfig.empty()) {
-        product["styleConfig"] = styleConfig;
-    }
-    return product;
-}
-
-// The benefits of the premium product, with icons this peer draws.
-nlohmann::json premiumEquities()
-{
-    nlohmann::json equities = nlohmann::json::array();
-    for (const auto& [icon, title, subtitle] :
-         {std::tuple{"USD", "Cashback", "1% on every purchase"}, std::tuple{"EUR", "Travel", "No foreign fees"},
-          std::tuple{"GBP", "Lounge", "Airport lounges"}, std::tuple{"USDT", "Top-up", "Free from USDT"},
-          std::tuple{"HKD", "Support", "Around the clock"}}) {
-        equities.push_back({{"icon", std::string("/files/assets/") + icon + ".png"},
-                            {"title", title},
-                            {"subtitle", subtitle},
-                            {"desc", std::string(title) + ": " + subtitle + "."}});
-    }
-    return equities;
-}
-
-// Three products, each with an issuing fee the demo's balances cover: a delivered premium card
-// with its whole style (header picture, button colour, five benefits), a virtual one, and one
-// without a style, as a product the server has not dressed yet.
-std::string demoCardProducts()
-{
-    nlohmann::json premium = nlohmann::json::parse(cardStyle("black", "#FFD9B25F", "#B3D9B25F"));
-    premium["background"] = "/files/products/premium.png";
-    premium["button_color"] = "#FF8A6A1F";
-    premium["equitys"] = premiumEquities();
-    return nlohmann::json::array({
-                                     demoProduct(1, "Vorlix Black", "PHYSICAL", "9.90", premium.dump()),
-                                     demoProduct(2, "Vorlix Blue", "VIRTUAL", "5.00", cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
-                                     demoProduct(3, "Vorlix Basic", "VIRTUAL", "1.00", ""),
-                                 })
-        .dump();
 }
 
 // The demo account's address book: its default address in London, with a mobile number whose
@@ -257,6 +160,7 @@ std::string demoFreeCardParticipations()
 
 void seedDemoState(Sandbox& sandbox)
 {
+    seedCatalogue(sandbox);
     const std::string email = demoEmail();
     if (!sandbox.hasAccount(email)) {
         sandbox.addAccount(email, demoPassword());
@@ -278,7 +182,7 @@ void seedDemoState(Sandbox& sandbox)
         sandbox.setProfilePhoto(email, "/files/avatars/demo.png");
         sandbox.setIdentityStatus(email, "UNSUBMITTED", "");
     }
-    seedFirstCardOperations(sandbox, email);
+    seedDemoCardRows(sandbox, email);
     // Bob, whom the demo account has paid once: its recent payee.
     const std::string payee = "bob@example.com";
     if (!sandbox.hasAccount(payee)) {
@@ -288,11 +192,16 @@ void seedDemoState(Sandbox& sandbox)
                                  R"("icon":"/files/assets/USD.png","symbol":"$","type":"FIAT_CURRENCY"}])");
         sandbox.addTransfer(email, payee, 1, "25.00");
     }
-    // The first card's data, for its card-data link; kept once written, as the person may change it.
-    if (sandbox.cardData(email, 1).empty()) {
-        sandbox.setCardData(email, 1,
-                            R"({"cardHolder":"DEMO USER","cardNumber":"5236480012344081","cardCvv":"418",)"
-                            R"("expireMonth":"08","expireYear":"2029","decimalPlaces":2})");
+    // Each card's data, for its card-data link and CVV tile; kept once written, as the person
+    // may change them.
+    for (const auto& [cardId, number, cvv] : {std::tuple{1, "5236480012344081", "418"}, std::tuple{2, "5236480012347315", "236"},
+                                              std::tuple{3, "5236480012342269", "571"}}) {
+        if (sandbox.cardData(email, cardId).empty()) {
+            sandbox.setCardData(email, cardId,
+                                nlohmann::json{{"cardHolder", "DEMO USER"}, {"cardNumber", number}, {"cardCvv", cvv},
+                                               {"expireMonth", "08"}, {"expireYear", "2029"}, {"decimalPlaces", 2}}
+                                    .dump());
+        }
     }
     // Two invitees of the demo account: Lena holds a card (a successful invitation with its
     // reward), Tom has only signed up.
@@ -306,21 +215,9 @@ void seedDemoState(Sandbox& sandbox)
     if (sandbox.cards("lena@example.com") == "[]") {
         sandbox.setCards("lena@example.com", R"([{"cardAssetId":21,"cardId":21,"currency":"USD","status":"ACTIVE"}])");
     }
-    if (sandbox.cardProducts() == "[]") {
-        sandbox.setCardProducts(demoCardProducts());
-    }
     if (sandbox.freeCardParticipations(email) == "[]") {
         sandbox.setFreeCardParticipations(email, demoFreeCardParticipations());
     }
-    sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
-                             R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"
-                             R"({"currencyFrom":"EUR","currencyTo":"USD","value":"1.0842"},)"
-                             R"({"currencyFrom":"USD","currencyTo":"EUR","value":"0.9223"},)"
-                             R"({"currencyFrom":"USD","currencyTo":"USD","value":"1"},)"
-                             R"({"currencyFrom":"EUR","currencyTo":"USDT","value":"1.0838"},)"
-                             R"({"currencyFrom":"USDT","currencyTo":"EUR","value":"0.9224"}])");
-    // The bundle's version is 1.0.0: no update is due.
-    sandbox.setVersion(R"({"currentVersion":"1.0.0","info":"","minVersion":"1.0.0","url":""})");
 }
 
 const char* demoEmail()
