@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace devserver {
+enum class Language : int;
+}
+
 struct Answer {
     int status = 200;
     std::string body;
@@ -29,6 +33,11 @@ struct Answer {
     static Answer dropped();
     // A redirect (301, 302, 303, 307, 308) to `location`, with an empty body.
     static Answer redirect(int status, std::string location);
+
+    // This answer with the envelope's "msg" in `language` (devserver/catalogue/PeerTexts.hpp), the
+    // rest of the body byte for byte; an answer that is no envelope, or whose message has no
+    // row, as it is.
+    Answer inLanguage(devserver::Language language) const;
 
     // This answer, held until DevServer::releaseHeld().
     Answer held() const;

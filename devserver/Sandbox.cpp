@@ -24,6 +24,7 @@
 #include "devserver/SandboxTransfers.hpp"
 #include "devserver/SandboxWallet.hpp"
 #include "devserver/Statement.hpp"
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "platform/security/Digest.hpp"
 
 #include <sqlite3.h>
@@ -60,6 +61,13 @@ Sandbox::Sandbox(const std::string& databasePath)
 Sandbox::~Sandbox() = default;
 
 std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
+{
+    // In the request's language; a repeated request's first answer too (it is kept as written).
+    auto answer = answerInStore(request);
+    return answer ? std::optional(answer->inLanguage(requestLanguage(request))) : std::nullopt;
+}
+
+std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
 {
     std::lock_guard lock(mutex_);
     const BehaviourRow* row = table_.find(request.method, request.path);

@@ -75,7 +75,8 @@ public:
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
-    // The answer of the endpoint's behaviour, or nullopt when the sandbox has none for it.
+    // The answer of the endpoint's behaviour, or nullopt when the sandbox has none for it; its
+    // "msg" in the language of the request's device facts (catalogue/PeerTexts.hpp).
     std::optional<Answer> answer(const ReceivedRequest& request);
 
     // A new token for the account of `email`, created (with an empty password) if need be.
@@ -239,6 +240,8 @@ public:
     Store& storeForTesting();
 
 private:
+    // The answer as the behaviour wrote it, in English.
+    std::optional<Answer> answerInStore(const ReceivedRequest& request);
     // The first answer to the same body from the same account within the window, if any.
     std::optional<Answer> earlierAnswer(const std::string& digest);
     void rememberAnswer(const std::string& digest, const Answer& answer);

@@ -5,6 +5,7 @@
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
 #include "devserver/Statement.hpp"
+#include "devserver/catalogue/PeerTexts.hpp"
 
 #include <sqlite3.h>
 
@@ -17,6 +18,13 @@ using namespace sandbox;
 namespace {
 
 using Kind = RecordColumn::Kind;
+
+// Cards and products as the request's language names them (catalogue/PeerTexts.hpp).
+std::string inRequestLanguage(nlohmann::json records, const ReceivedRequest& request)
+{
+    translateCatalogue(records, requestLanguage(request));
+    return dumped(records);
+}
 
 // The card record, key by key, as the card list sends it.
 const RecordColumns& cardColumns()
@@ -90,11 +98,11 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
             return (this->*behaviour)(request, email);
         }};
     };
-    table.add("GET", "/card/all/list", {[this](const ReceivedRequest&, const std::string& email) {
-                  return Answer::envelope(kSuccess, "", cards(email));
+    table.add("GET", "/card/all/list", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return Answer::envelope(kSuccess, "", inRequestLanguage(cardList(email), request));
               }});
-    table.add("GET", "/card/all/credit", {[this](const ReceivedRequest&, const std::string&) {
-                  return Answer::envelope(kSuccess, "", cardProducts());
+    table.add("GET", "/card/all/credit", {[this](const ReceivedRequest& request, const std::string&) {
+                  return Answer::envelope(kSuccess, "", inRequestLanguage(productList(), request));
               }});
     table.add("GET", "/cardAsset/balance", row(&SandboxCards::cardBalance));
     table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
@@ -148,16 +156,26 @@ bool SandboxCards::setCardProducts(const std::string& productsJson)
 
 std::string SandboxCards::cardProducts()
 {
+    return dumped(productList());
+}
+
+nlohmann::json SandboxCards::productList()
+{
     auto list = tableRecords(state_.store, "card_products", productColumns());
     state_.addPictureAddresses(list);
-    return dumped(list);
+    return list;
 }
 
 std::string SandboxCards::cards(const std::string& email)
 {
+    return dumped(cardList(email));
+}
+
+nlohmann::json SandboxCards::cardList(const std::string& email)
+{
     auto list = accountRecords(state_.store, "cards", state_.accountId(email), cardColumns());
     state_.addPictureAddresses(list);
-    return dumped(list);
+    return list;
 }
 
 std::optional<nlohmann::json> SandboxCards::accountCard(const std::string& email, const std::string& cardId)
@@ -175,7 +193,8 @@ std::optional<nlohmann::json> SandboxCards::accountCard(const std::string& email
 Answer SandboxCards::cardDetail(const ReceivedRequest& request, const std::string& email)
 {
     const auto card = accountCard(email, request.queryValue("cardId").value_or(""));
-    return card ? Answer::envelope(kSuccess, "", dumped(*card)) : Answer::envelope(kParamError, "card not found");
+    return card ? Answer::envelope(kSuccess, "", inRequestLanguage(*card, request))
+                : Answer::envelope(kParamError, "card not found");
 }
 
 Answer SandboxCards::cardProgress(const ReceivedRequest& request, const std::string& email)

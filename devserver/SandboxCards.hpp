@@ -5,7 +5,8 @@
 // every account, in the order seeded), and the operations that move a card between statuses (ACTIVE <-> LOCKED,
 // ACTIVE <-> SUSPENDED, any live status -> CANCELED with its reason, ARRIVED ->
 // PENDING_ACTIVATION); a move the status does not allow, or another account's card, is refused
-// with code 401.
+// with code 401. The lists and the card detail name cards and products, and title their tiles,
+// rows and benefits, in the request's language (catalogue/PeerTexts.hpp).
 //
 // GET "/card/detail" ("cardId") answers the account's card of that id as the card list carries
 // it; POST "/card/cardProgress" ("cardId") answers where the card is in its life,
@@ -48,6 +49,9 @@ public:
     std::string cardProducts();
 
 private:
+    // The account's cards and the products as the lists send them, in English.
+    nlohmann::json cardList(const std::string& email);
+    nlohmann::json productList();
     // The account's card of that cardId (decimal text) as the card list sends it.
     std::optional<nlohmann::json> accountCard(const std::string& email, const std::string& cardId);
     Answer cardDetail(const ReceivedRequest& request, const std::string& email);

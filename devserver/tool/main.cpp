@@ -4,7 +4,9 @@
 // ("help" lists them; SandboxOperator.hpp), each answered with one line on standard output; the
 // end of the input ends only the commands. Every text of a request it prints (the request lines, the
 // address of a code it sends) has its control characters escaped. Its state is kept in the
-// SQLite file of --database (created if need be), else in memory for the run. "--help" prints
+// SQLite file of --database (created if need be), else in memory for the run; it starts with the
+// peer's catalogue and demo accounts (devserver/catalogue/DemoState.hpp), written into a store
+// that has none, as vorlix's own peer does. "--help" prints
 // the usage on standard output and exits 0; a wrong argument prints it on standard error and
 // exits 2.
 #include "app/encrypt/Secrets.hpp"
@@ -12,6 +14,7 @@
 #include "devserver/OperatorInput.hpp"
 #include "devserver/RequestLog.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/catalogue/DemoState.hpp"
 
 #include <csignal>
 #include <cstdio>
@@ -93,6 +96,8 @@ int main(int argc, char** argv)
         std::cerr << "vorlix-devserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
+    // Seeded before the first line, so that a client that reads the port finds the catalogue.
+    devserver::seedDemoState(server.sandbox());
     {
         std::lock_guard lock(outputMutex);
         std::cout << "listening on 127.0.0.1:" << bound << std::endl;

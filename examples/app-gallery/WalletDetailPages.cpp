@@ -2,12 +2,12 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
-#include "app/shell/DemoFundFlows.hpp"
 #include "app/wallet/AssetsRecordsViewController.hpp"
 #include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/WalletDetailViewController.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/catalogue/DemoFundFlows.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -77,7 +77,7 @@ bool writeWalletDetailPages(const std::filesystem::path& folder, const WriteScre
                                            R"("icon":"/files/assets/USD.png","symbol":"$"},)"
                                            R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":2,)"
                                            R"("icon":"/files/assets/USDT.png"}])");
-        seedDemoFundFlows(server.sandbox(), kAlice, static_cast<std::int64_t>(Clock::current().now() * 1000));
+        devserver::seedDemoFundFlows(server.sandbox(), kAlice, static_cast<std::int64_t>(Clock::current().now() * 1000));
         const auto phone = DeviceProfile::notchedPhone();
         bool written = true;
         for (const char* language : {"en", "zh-Hans"}) {

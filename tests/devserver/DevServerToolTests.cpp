@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,6 +105,42 @@ TEST_F(DevServerTool, RefusesToStartWithAnInvalidBaseKey)
     EXPECT_EQ(child.finish(0), 2);
 }
 
+// The plain program serves the peer's catalogue: the demo account signs in, and its exchange
+// rates and the card products (each with the detail rows its cards get) are there.
+TEST_F(DevServerTool, ServesTheCatalogueAndTheDemoAccountWithoutASeed)
+{
+    Child child({toolPath().string(), "--port", "0"}, {});
+    ASSERT_TRUE(child.started());
+    const std::string first = child.readLine();
+    ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+    const int port = std::stoi(first.substr(first.rfind(':') + 1));
+    const auto data = [port](const test_http::Request& request) {
+        const auto reply = test_http::roundTrip(port, request);
+        const auto body = nlohmann::json::parse(reply ? reply->body : "", nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.value("code", 0) == 200) << (reply ? reply->body : "no answer");
+        return body.is_object() ? body.value("data", nlohmann::json()) : nlohmann::json();
+    };
+    const std::string token =
+        data(test_http::formRequest("PUT", "/user/auth/login", "email=demo@example.com&password=demo1234")).value("token", "");
+    ASSERT_FALSE(token.empty());
+    const auto get = [&](const std::string& path) {
+        return data({.method = "GET", .target = path, .headers = test_http::appHeaders(token)});
+    };
+
+    const auto rates = get("/currency/allRates");
+    ASSERT_TRUE(rates.is_array()) << rates;
+    EXPECT_TRUE(std::any_of(rates.begin(), rates.end(), [](const nlohmann::json& rate) {
+        return rate.value("currencyFrom", "") == "EUR" && rate.value("currencyTo", "") == "USD";
+    })) << rates;
+    const auto products = get("/card/all/credit");
+    ASSERT_TRUE(products.is_array() && !products.empty()) << products;
+    for (const auto& product : products) {
+        const auto style = nlohmann::json::parse(product.value("styleConfig", ""), nullptr, false);
+        EXPECT_TRUE(style.is_object() && style.contains("operations")) << product.value("name", "");
+    }
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+}
+
 // With --database, an account made in one run signs in at the next.
 TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 {
@@ -164,8 +201,11 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     const Case cases[] = {
         {"help", "commands: help | accounts | approve EMAIL | reject EMAIL REASON | issue EMAIL | deliver EMAIL | "
                  "deposit ADDRESS AMOUNT | deposit-to EMAIL NETWORK AMOUNT | expire EMAIL CATEGORY"},
-        {"accounts", "3 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
-                     "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED)"},
+        // The program's demo accounts join the store's own (Bob was there already).
+        {"accounts", "6 accounts: 10001 ann@example.com (identity PENDING_REVIEW); 10002 bob@example.com (identity "
+                     "PENDING_REVIEW); 10003 cy@example.com (identity UNSUBMITTED); 10004 demo@example.com (identity "
+                     "UNSUBMITTED); 10005 lena@example.com (identity UNSUBMITTED); 10006 tom@example.com (identity "
+                     "UNSUBMITTED)"},
         {"approve ann@example.com", "approved the identity check of ann@example.com"},
         {"approve ann@example.com",
          "error: the identity check of ann@example.com is not waiting for review (APPROVED)"},
@@ -196,7 +236,7 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     }
     // A blank line is no command; the end of the input ends only the commands.
     ASSERT_TRUE(child.writeInput("\n   \naccounts\n"));
-    EXPECT_EQ(child.readLine().rfind("3 accounts: ", 0), 0u);
+    EXPECT_EQ(child.readLine().rfind("6 accounts: ", 0), 0u);
     child.closeInput();
     EXPECT_EQ(child.finish(SIGTERM), 0);
 

@@ -13,17 +13,17 @@
 
 namespace test_http {
 
-std::string generalParam()
+std::string generalParam(const std::string& locale)
 {
     return R"({"appType":"MAIN","apiVersion":"1","appVersion":"1.4.0","os":"IOS","osVersion":"17.2",)"
            R"("deviceId":"5F0C_AB12","aliasId":"5F0C_AB12","origin":"IOS","appChannel":"appstore",)"
            R"("channel":"appstore","manufacturer":"Apple","model":"iPhone15,2","zoneOffset":"8.0",)"
-           R"("locale":"en","sysRegion":"SG","idfa":"","idfv":"","appsflyerId":""})";
+           R"("locale":")" + locale + R"(","sysRegion":"SG","idfa":"","idfv":"","appsflyerId":""})";
 }
 
-Headers appHeaders(const std::string& token)
+Headers appHeaders(const std::string& token, const std::string& locale)
 {
-    return {{"GeneralParam", generalParam()}, {"Authorization", token.empty() ? "" : "Bearer " + token}};
+    return {{"GeneralParam", generalParam(locale)}, {"Authorization", token.empty() ? "" : "Bearer " + token}};
 }
 
 std::string urlEncoded(const std::string& text)

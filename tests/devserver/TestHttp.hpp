@@ -13,10 +13,10 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr const char* kStamp = "1700000000123";
 
-// The 18 device facts, compact JSON, as the app writes them.
-std::string generalParam();
+// The 18 device facts, compact JSON, as the app writes them, of an app in that language.
+std::string generalParam(const std::string& locale = "en");
 // "GeneralParam" and "Authorization" ("" signed out, else "Bearer <token>").
-Headers appHeaders(const std::string& token = "");
+Headers appHeaders(const std::string& token = "", const std::string& locale = "en");
 
 // Percent-encodes everything but unreserved characters.
 std::string urlEncoded(const std::string& text);

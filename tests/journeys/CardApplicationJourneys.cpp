@@ -138,7 +138,8 @@ TEST_F(CardApplicationJourney, TheLandingPageOpensTheFormOfThePickedProduct)
 {
     const auto offered = products();
     ASSERT_EQ(offered.size(), 3u);
-    ASSERT_FALSE(offered[2].u_styleConfig) << "the third product has no style";
+    ASSERT_TRUE(offered[2].u_styleConfig && offered[2].u_styleConfig->icon.empty())
+        << "the third product is not dressed: no pictures";
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tapImage("icon_add_round_circle"));
     auto landing = std::dynamic_pointer_cast<ApplyViewController>(cardTab()->topViewController());

@@ -5,9 +5,9 @@
 // adds up after each step that moves some; and at the end every balance and record the screens
 // showed is what the peer holds.
 #include "app/account/UserManager.hpp"
+#include "app/card/model/CardModel.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/shell/LocalServer.hpp"
-#include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "tests/journeys/AccountJourney.hpp"
@@ -240,11 +240,16 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(pictureOf("card data"));
     ASSERT_TRUE(journey->tapBackdrop());
 
-    // 11. A new PIN: the card's detail page offers no row for it, so its link.
-    ASSERT_TRUE(journey->act("open the PIN link of the card", [cardId] {
-        Router::router("zimbrook://vip.route/zimbrook/card/update/pin?cardId=" + std::to_string(cardId));
-        return StepResult::done();
-    }));
+    // 11. A new PIN from the card's detail page, which has the rows of everything the new card
+    // does.
+    const std::string faceNumber =
+        listFromJSON<CardModel>(Json::parse(sandbox().cards(kPerson)).value_or(Json())).at(0).u_cardNumber;
+    ASSERT_TRUE(journey->tap(faceNumber)) << journey->describe();
+    for (const char* row : {"Card Data", "Lock Card", "Change Phone", "Change PIN"}) {
+        EXPECT_TRUE(journey->scrollTo(row)) << row << "; " << journey->describe();
+    }
+    ASSERT_NO_FATAL_FAILURE(pictureOf("the new card's detail page"));
+    ASSERT_TRUE(journey->tap("Change PIN"));
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(kPerson)));
     ASSERT_TRUE(journey->type("135790", "Please enter a 6-digit PIN"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
@@ -252,6 +257,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     EXPECT_TRUE(journey->saw("Successful")) << journey->describe();
     EXPECT_TRUE(sandbox().isCardPIN(kPerson, cardId, "135790"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("PIN changed"));
+    ASSERT_TRUE(journey->back()) << "from the detail page to the card tab";
 
     // 12. Locked and unlocked, each behind the e-mail code.
     ASSERT_TRUE(journey->tap("Lock"));

@@ -1,5 +1,6 @@
 // Settings as a person uses them: switching the app to Chinese (the interface rebuilt, the next
-// request carrying the new locale, a later run starting in Chinese), signing out to the welcome
+// request carrying the new locale, the peer's texts in Chinese, a later run starting in
+// Chinese), signing out to the welcome
 // page for good, and deleting a new account behind its e-mail code.
 #include "app/account/UserManager.hpp"
 #include "app/resources/Localized.hpp"
@@ -46,6 +47,40 @@ TEST_F(SettingsJourney, SwitchTheAppToChineseAndKeepItAtTheNextRun)
     relaunch();
     EXPECT_EQ(Localized::manager().currentLanguage(), "zh-Hans");
     EXPECT_TRUE(journey->shows("钱包")) << journey->describe();
+}
+
+// The peer speaks the app's language: after the switch to Chinese a refusal of the peer and the
+// card tab's tiles (titled by the peer) read in Chinese.
+TEST_F(SettingsJourney, TheChineseAppShowsThePeersRefusalsAndTilesInChinese)
+{
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(journey->tap("Language"));
+    ASSERT_TRUE(journey->tap("简体中文"));
+    ASSERT_TRUE(journey->tap("Save"));
+    ASSERT_TRUE(journey->back());
+
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting"));
+    ASSERT_TRUE(journey->tap("退出登录"));
+    ASSERT_TRUE(journey->tap("确认"));
+    ASSERT_TRUE(journey->tap("开始使用")) << journey->describe();
+    ASSERT_TRUE(journey->shows(localServerDemoEmail())) << "the address kept; " << journey->describe();
+    ASSERT_TRUE(journey->type("not-the-password", "密码"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("登录")) << journey->describe();
+    EXPECT_TRUE(journey->saw("账户或密码错误")) << journey->describe();
+    EXPECT_FALSE(journey->saw("incorrect account or password"));
+
+    ASSERT_TRUE(journey->clear("密码"));
+    ASSERT_TRUE(journey->type(localServerDemoPassword(), "密码"));
+    ASSERT_TRUE(journey->tap("Done"));
+    ASSERT_TRUE(journey->tap("登录")) << journey->describe();
+    ASSERT_TRUE(journey->tap("卡片")) << journey->describe();
+    for (const char* tile : {"充值", "提现", "锁定", "CVV"}) {
+        EXPECT_TRUE(journey->shows(tile)) << tile << "; " << journey->describe();
+    }
+    EXPECT_FALSE(journey->shows("Withdraw")) << journey->describe();
+    ASSERT_TRUE(journey->snapshot("the card tab in Chinese"));
 }
 
 TEST_F(SettingsJourney, LogOutToTheWelcomePageForGood)

@@ -47,6 +47,22 @@ Json parsed(const std::string& text)
     return Json::parse(text).value_or(Json());
 }
 
+std::vector<std::string> routesOf(const std::vector<CardOperation>& operations)
+{
+    std::vector<std::string> routes;
+    for (const auto& operation : operations) {
+        routes.push_back(operation.router);
+    }
+    return routes;
+}
+
+// The detail rows of every card the peer issues: card data, PIN, lock, deposit, withdraw, phone.
+std::vector<std::string> detailRoutes()
+{
+    return {routerLink(RouterType::cvv),     routerLink(RouterType::pin),      routerLink(RouterType::lock),
+            routerLink(RouterType::deposit), routerLink(RouterType::withdraw), routerLink(RouterType::phone)};
+}
+
 } // namespace
 
 TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
@@ -75,6 +91,11 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_TRUE(card.u_styleConfig->miniIcon.starts_with(kBase + "/files/cards/"));
         // The card home's two kinds of panel: tiles from the style, and a locked card's own.
         EXPECT_EQ(card.u_styleConfig->card_operations.size(), card.status == "LOCKED" ? 0u : 4u);
+        EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
+        // Its data, for the card-data row and the CVV tile, end as its number does.
+        const Json data = parsed(sandbox.cardData(localServerDemoEmail(), card.cardId));
+        ASSERT_TRUE(data.isObject()) << "card data not available";
+        EXPECT_EQ(fromJSON<CardCvvModel>(data).cardNumber, card.cardNumber);
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
     const auto first = fromJSON<CardModel>(cards.asArray()->at(0));
@@ -95,20 +116,20 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
     }
     EXPECT_EQ(billStatuses, (std::set<std::string>{"FAILURE", "PENDING", "PROCESSING", "SUCCESS"}));
 
+    // Every product carries the detail rows its cards get; the last is not dressed (no face).
     const Json products = parsed(sandbox.cardProducts());
     ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();
-    int unstyled = 0;
+    std::vector<std::string> faces;
     for (const Json& sent : *products.asArray()) {
         const auto product = fromJSON<CardTypeModel>(sent);
         SCOPED_TRACE(product.name);
         EXPECT_EQ(unreadKeys(sent, toJSON(product)), std::vector<std::string>{});
-        unstyled += product.u_styleConfig ? 0 : 1;
-        if (product.u_styleConfig) {
-            EXPECT_TRUE(product.u_styleConfig->icon.starts_with(kBase + "/files/cards/"));
-        }
+        ASSERT_TRUE(product.u_styleConfig) << product.styleConfig;
+        EXPECT_EQ(unreadKeys(parsed(product.styleConfig), toJSON(*product.u_styleConfig)), std::vector<std::string>{});
+        EXPECT_EQ(routesOf(product.u_styleConfig->operations), detailRoutes());
+        faces.push_back(product.u_styleConfig->icon.substr(0, (kBase + "/files/cards/").size()));
     }
-    EXPECT_EQ(products.asArray()->size(), 3u);
-    EXPECT_EQ(unstyled, 1);
+    EXPECT_EQ(faces, (std::vector<std::string>{kBase + "/files/cards/", kBase + "/files/cards/", ""}));
 
     const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
     ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
@@ -286,17 +307,13 @@ TEST(LocalServerDemo, TheFirstCardsDetailRowsAreSeededOnlyIntoAStyleWithoutThem)
 
     auto card = firstCard();
     ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
-    std::vector<std::string> routes;
     for (const auto& operation : card.u_styleConfig->operations) {
         EXPECT_TRUE(operation.local);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VORLIX_SOURCE_DIR) / "app/Resources/Images" /
                                             (operation.icon + "@2x.png")))
             << "shipped: " << operation.icon;
-        routes.push_back(operation.router);
     }
-    EXPECT_EQ(routes, (std::vector<std::string>{routerLink(RouterType::cvv), routerLink(RouterType::pin),
-                                                routerLink(RouterType::lock), routerLink(RouterType::deposit),
-                                                routerLink(RouterType::withdraw), routerLink(RouterType::phone)}));
+    EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
     const auto& equitys = card.u_styleConfig->equitys;
     ASSERT_EQ(equitys.size(), 5u) << "four tiles and one more in the sheet";
     EXPECT_EQ(std::count_if(equitys.begin(), equitys.end(), [](const CardEquity& e) { return !e.desc.empty(); }), 1);

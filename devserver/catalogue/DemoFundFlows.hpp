@@ -7,7 +7,9 @@
 #include <string>
 
 namespace devserver {
-class Sandbox;
-}
 
-void seedDemoFundFlows(devserver::Sandbox& sandbox, const std::string& email, std::int64_t now);
+class Sandbox;
+
+void seedDemoFundFlows(Sandbox& sandbox, const std::string& email, std::int64_t now);
+
+} // namespace devserver

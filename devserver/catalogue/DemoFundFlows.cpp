@@ -1,11 +1,13 @@
-#include "app/shell/DemoFundFlows.hpp"
+#include "devserver/catalogue/DemoFundFlows.hpp"
 
 #include "devserver/Sandbox.hpp"
 #include "devserver/SandboxFundFlow.hpp"
 
 #include <chrono>
 
-void seedDemoFundFlows(devserver::Sandbox& sandbox, const std::string& email, std::int64_t now)
+namespace devserver {
+
+void seedDemoFundFlows(Sandbox& sandbox, const std::string& email, std::int64_t now)
 {
     using namespace std::chrono;
     constexpr std::int64_t hour = 3'600'000;
@@ -26,3 +28,5 @@ void seedDemoFundFlows(devserver::Sandbox& sandbox, const std::string& email, st
     flows.add(email, "USD", thisMonth(hour), "PAYOUT", "Card top-up", "-5.00", "FAILURE", "320.00");
     flows.add(email, "USDT", lastMonth, "TOPUP", "USDT deposit", "58.75", "SUCCESS", "58.75");
 }
+
+} // namespace devserver
