@@ -109,14 +109,17 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
         return Answer::envelope(kParamError, "asset not found");
     }
     // The fee is the service's own figure: the product's fee in USD charged in the paying asset.
+    // A free product needs no rate.
     const std::string currency = asset.text(1);
-    const auto rate = seededRate(state_.currencyRates, currency, "USD");
-    if (!rate) {
-        return Answer::envelope(kParamError, "No rate from " + currency + " to USD");
-    }
     const Decimal productFee = product.isNull(0) || product.text(0).empty() ? Decimal() : Decimal::fromString(product.text(0));
-    const Decimal fee =
-        productFee.isZero() ? Decimal() : chargeAtRate(productFee, *rate, static_cast<int>(asset.integer(2)));
+    Decimal fee;
+    if (!productFee.isZero()) {
+        const auto rate = seededRate(state_.currencyRates, currency, "USD");
+        if (!rate) {
+            return Answer::envelope(kParamError, "No rate from " + currency + " to USD");
+        }
+        fee = chargeAtRate(productFee, *rate, static_cast<int>(asset.integer(2)));
+    }
     if (fee.isNaN() || fee.isNegative()) {
         return Answer::envelope(kParamError, "card product has no valid fee");
     }

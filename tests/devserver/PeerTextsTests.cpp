@@ -4,6 +4,7 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/Sandbox.hpp"
 #include "devserver/catalogue/DemoState.hpp"
+#include "devserver/SandboxSupport.hpp"
 #include "devserver/catalogue/PeerTexts.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
@@ -243,8 +244,14 @@ TEST_F(PeerLanguage, EveryTextThePeerSendsHasItsChineseText)
         const bool answersRefusals = source.find("Answer refused(") != std::string::npos;
         const std::regex call(answersRefusals ? R"(Answer::envelope\(\s*[\w:]+\s*,|\brefused\()" : R"(Answer::envelope\(\s*[\w:]+\s*,)");
         for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
-            const std::string english =
-                messagePattern(source, static_cast<std::size_t>(it->position() + it->length()));
+            auto from = static_cast<std::size_t>(it->position() + it->length());
+            // amountRefusal(text, "…"): the amount's own refusal (its row is checked below), or
+            // the message given.
+            from = source.find_first_not_of(" \n", from);
+            if (source.compare(from, 14, "amountRefusal(") == 0) {
+                from = source.find(',', from) + 1;
+            }
+            const std::string english = messagePattern(source, from);
             if (english.empty() || english == "%@") {
                 continue; // no message, or one handed on and checked where it is written
             }
@@ -252,6 +259,7 @@ TEST_F(PeerLanguage, EveryTextThePeerSendsHasItsChineseText)
             check(english, name);
         }
     }
+    check(devserver::sandbox::amountRefusal("1.000000000000000000000000000000000000001", ""), "amountRefusal");
     EXPECT_GT(messages, 50u) << "the sources' messages are found";
     EXPECT_EQ(missing, std::vector<std::string>{}) << "each needs its row in devserver/catalogue/PeerTexts.cpp";
 }
