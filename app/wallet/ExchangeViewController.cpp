@@ -18,6 +18,7 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -105,6 +106,21 @@ void ExchangeViewController::setup()
     setToAssetIndex(1);
     setupViews();
     pairChanged();
+    addObserver(AssetsManager::reloadedNotification, sharedOf(this), &ExchangeViewController::assetsReloaded);
+}
+
+void ExchangeViewController::assetsReloaded()
+{
+    // The same pair with its balances as they are now; a row whose asset is gone keeps it.
+    const auto from = fromAsset_ ? cachedIndex(fromAsset_->assetId) : std::nullopt;
+    const auto to = toAsset_ ? cachedIndex(toAsset_->assetId) : std::nullopt;
+    if (from) {
+        setFromAssetIndex(*from);
+    }
+    if (to) {
+        setToAssetIndex(*to);
+    }
+    amountChanged();
 }
 
 void ExchangeViewController::setupViews()
@@ -271,7 +287,7 @@ void ExchangeViewController::requestCurrencyRate()
 void ExchangeViewController::amountChanged()
 {
     const std::string text = pay()->textField()->text().value_or("");
-    const bool computable = currencyRate_ && isGreatThan(text, "0");
+    const bool computable = currencyRate_ && isGreatThan(text, "0") && pay()->amountFits();
     receive()->textField()->setText(computable ? operation(text, CommonOperationType::multiply, currencyRate_->value) : "");
     if (exchangeButton_) {
         exchangeButton_->setEnabled(computable && !sending_);

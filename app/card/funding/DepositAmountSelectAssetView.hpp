@@ -13,6 +13,10 @@
 // asset) marked. A pick is taken as the asset the user saw in the sheet, found by assetId in the
 // asset cache as it is when the pick arrives (its current balance, its current index); an asset
 // no longer cached leaves the chip as it was.
+//
+// When the asset cache is reloaded with another balance (or number of places) for the chip's
+// asset, the chip takes the new record as if it were assigned (assetChangedBlock runs), so an
+// entry left on the stack offers the balance as it is now. An asset no longer cached stays.
 #include "app/base/view/BaseView.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 
@@ -42,6 +46,7 @@ protected:
 private:
     void setupViews();
     void show();
+    void assetsReloaded();
     // Takes the cached asset at that index, if there is one.
     void setAssetIndex(std::int64_t index);
     // The arrow's constraints and the title's, with or without the arrow.
