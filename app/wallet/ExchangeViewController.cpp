@@ -297,7 +297,7 @@ void ExchangeViewController::amountChanged()
 void ExchangeViewController::exchange()
 {
     const std::string amount = pay()->textField()->text().value_or("");
-    if (sending_ || !fromAsset_ || !toAsset_ || !currencyRate_ || !isGreatThan(amount, "0")) {
+    if (sending_ || !fromAsset_ || !toAsset_ || !currencyRate_ || !isGreatThan(amount, "0") || !pay()->amountFits()) {
         return;
     }
     view()->endEditing(true);

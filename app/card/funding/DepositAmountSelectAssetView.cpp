@@ -105,9 +105,15 @@ void DepositAmountSelectAssetView::assetsReloaded()
     const auto& assets = AssetsManager::manager().assets;
     const auto current = std::find_if(assets.begin(), assets.end(),
                                       [&](const AssetBalanceModel& a) { return a.assetId == asset_->assetId; });
-    if (current != assets.end() &&
-        (current->balance != asset_->balance || current->decimalPlaces != asset_->decimalPlaces)) {
-        setAssetIndex(current - assets.begin()); // the owner takes the new balance as it takes a pick
+    if (current == assets.end() ||
+        (current->balance == asset_->balance && current->decimalPlaces == asset_->decimalPlaces)) {
+        return;
+    }
+    assetIndex_ = current - assets.begin();
+    asset_ = *current; // the same asset: the icon and currency stay
+    auto block = balanceChangedBlock ? balanceChangedBlock : assetChangedBlock;
+    if (block) {
+        block();
     }
 }
 

@@ -15,8 +15,9 @@
 // no longer cached leaves the chip as it was.
 //
 // When the asset cache is reloaded with another balance (or number of places) for the chip's
-// asset, the chip takes the new record as if it were assigned (assetChangedBlock runs), so an
-// entry left on the stack offers the balance as it is now. An asset no longer cached stays.
+// asset, the chip takes the new record and calls balanceChangedBlock (assetChangedBlock when
+// there is none), so an entry left on the stack offers the balance as it is now. An asset no
+// longer cached stays.
 #include "app/base/view/BaseView.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 
@@ -39,6 +40,7 @@ public:
     void setAsset(const std::optional<AssetBalanceModel>& asset);
 
     std::function<void()> assetChangedBlock;
+    std::function<void()> balanceChangedBlock;
 
 protected:
     void initialize() override;

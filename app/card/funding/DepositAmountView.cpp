@@ -88,6 +88,11 @@ void DepositAmountView::setupViews()
             self->assetDidChange();
         }
     };
+    selectAssetView->balanceChangedBlock = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->balanceDidChange();
+        }
+    };
     allButton_ = chain<EdgeLabel>().text(RS::all()).textColor(Color::systemBlue()).font(UIFontExt::roboto(14))
                      .edge({0, 16, 0, 16}); // sized to the text at these insets
     addViewAction(*allButton_, [weak = weakOf(this)](UIView&) {
@@ -215,6 +220,23 @@ void DepositAmountView::assetDidChange()
     setMax(asset->balance);
     clampToMax();
     handleCurrency(asset);
+}
+
+void DepositAmountView::balanceDidChange()
+{
+    const auto asset = selectAssetView->asset();
+    if (!asset) {
+        return;
+    }
+    if (isAddCardStyle_) {
+        assetDidChange(); // the form decides Apply on the asset's balance
+        return;
+    }
+    if (!isToWalletStyle_) {
+        setMax(asset->balance); // the same currency: the rate line stands
+    }
+    clampToMax();
+    updateBorder();
 }
 
 void DepositAmountView::writeInfo(const std::string& text)

@@ -103,6 +103,9 @@ private:
     // One text event through the pipeline.
     void textReported(const std::string& text);
     void assetDidChange();
+    // The chip's asset came back from a reload with a new balance: the cap (not in the
+    // to-wallet style), the clamp and the border follow; the rate line stands.
+    void balanceDidChange();
     // Writes `max` into the field with value-changed when the field's text is greater.
     void clampToMax();
     void fillAll();

@@ -303,7 +303,7 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
 TEST_F(TransferTest, APayeeWhoIsTheUserIsToldAtThePayeeStepByEMailAndByNumber)
 {
     const std::string annId = std::to_string(sandbox().accountId(kAnn));
-    for (const std::string payee : {std::string(kAnn), annId}) {
+    for (const std::string& payee : {std::string(kAnn), annId}) {
         SCOPED_TRACE(payee);
         openPayeeStep();
         field()->typeForTesting(payee);

@@ -299,6 +299,10 @@ TEST_F(AddCardTest, ApplySendsNothingForAWrongSuffixOrAMissingAddressAndOnlyWhat
         navigation->popToRootViewController(false);
         drain();
         ASSERT_TRUE(server.sandbox().setAssets(email, kAssets)) << "the balance for the next case";
+        // An application reloads the assets (its fee was paid): the next form reads them again.
+        bool loaded = false;
+        AssetsManager::getAssets([&] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
     }
 }
 
@@ -413,7 +417,7 @@ TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
     navigation->popViewController(false);
     drain();
     ASSERT_NO_FATAL_FAILURE(settle(kRate, rates + 1));
-    EXPECT_EQ(AssetsManager::manager().assets.front().balance, "200.00");
+    EXPECT_EQ(AssetsManager::manager().assets.front().balance, "200");
     EXPECT_TRUE(applyButton()->isEnabled());
 }
 

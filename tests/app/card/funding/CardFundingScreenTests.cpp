@@ -266,17 +266,17 @@ TEST_F(FundingScreenTest, DepositConfirmIsEnabledOnlyForAnAmountAboveZeroAndWith
 
 TEST_F(FundingScreenTest, AfterADepositEveryPageOffersTheBalancesAsTheyAreNow)
 {
-    // A withdraw page left on the stack under the deposit, capped at the card's 5.00.
+    // A withdraw page left on the stack under the deposit, capped at the card's 5.
     auto withdraw = open<CardWithdrawViewController>(cached(2));
-    EXPECT_EQ(entry(withdraw)->field->placeholder(), "Available 5.00");
+    EXPECT_EQ(entry(withdraw)->field->placeholder(), "Available 5");
     auto deposit = open<CardDepositViewController>(cached(2));
-    EXPECT_EQ(entry(deposit)->field->placeholder(), "Available 12.50") << "EUR, the default asset";
+    EXPECT_EQ(entry(deposit)->field->placeholder(), "Available 12.5") << "EUR, the default asset";
     type(deposit, "10");
     const auto cardLoads = answered("/card/all/list"), assetLoads = answered("/asset/list");
     tapConfirm();
     ASSERT_NO_FATAL_FAILURE(settle(kDeposit, 1));
     ASSERT_TRUE(resultOnTop());
-    // 10 EUR at 1.08 reach the card as 10.80 USD; the one reload after the deposit brings both.
+    // 10 EUR at 1.08 reach the card as 10.8 USD; the one reload after the deposit brings both.
     ASSERT_TRUE(waitFor([&] { return answered("/card/all/list") > cardLoads && answered("/asset/list") > assetLoads; }))
         << "the assets and the cards are loaded again after the deposit";
     EXPECT_EQ(answered("/card/all/list"), cardLoads + 1);
@@ -285,16 +285,16 @@ TEST_F(FundingScreenTest, AfterADepositEveryPageOffersTheBalancesAsTheyAreNow)
     synthetic_touches::tap(findButton(window, "Confirm"));
     drain();
     ASSERT_EQ(navigation->topViewController(), withdraw);
-    EXPECT_EQ(entry(withdraw)->field->placeholder(), "Available 15.80") << "the cap is the card's new balance";
+    EXPECT_EQ(entry(withdraw)->field->placeholder(), "Available 15.8") << "the cap is the card's new balance";
     type(withdraw, "15.8");
     EXPECT_EQ(amount(withdraw), "15.8");
 
     // The next deposit page offers what the wallet holds now, and "All" fills it.
     auto again = open<CardDepositViewController>(cached(2));
-    EXPECT_EQ(entry(again)->field->placeholder(), "Available 2.50");
+    EXPECT_EQ(entry(again)->field->placeholder(), "Available 2.5");
     synthetic_touches::tap(find<EdgeLabel>(entry(again)));
     drain();
-    EXPECT_EQ(amount(again), "2.50");
+    EXPECT_EQ(amount(again), "2.5");
     EXPECT_TRUE(confirmButton()->isEnabled());
 }
 

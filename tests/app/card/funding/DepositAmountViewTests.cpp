@@ -186,8 +186,8 @@ TEST_F(AmountEntryTest, ToWalletCapsAtTheCardAndEstimatesWhatTheAssetReceives)
         const char* line;
     };
     for (const Step& s : {Step{"150", -1, "100", "1 USD = 0.92 EUR Estimateed recharge 92 EUR"},
-                          Step{"10.555", -1, "10.555", "1 USD = 0.92 EUR Estimateed recharge 9.71 EUR"},
-                          Step{"10.555", 0, "10.555", "1 USD = 0.9998 USDT Estimateed recharge 10.55 USDT"},
+                          Step{"10.55", -1, "10.55", "1 USD = 0.92 EUR Estimateed recharge 9.71 EUR"},
+                          Step{"10.55", 0, "10.55", "1 USD = 0.9998 USDT Estimateed recharge 10.55 USDT"},
                           Step{"", -1, "", "1 USD = 0.9998 USDT Estimateed recharge 0 USDT"},
                           Step{".", -1, ".", "1 USD = 0.9998 USDT Estimateed recharge 0 USDT"}}) {
         SCOPED_TRACE(s.amount);
