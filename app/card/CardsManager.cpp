@@ -22,14 +22,14 @@ ProcessGlobal<CardsManager>& shared()
     return global;
 }
 
-std::optional<CardModel> cardWithId(std::int64_t cardId)
+} // namespace
+
+std::optional<CardModel> CardsManager::cached(std::int64_t cardId)
 {
-    const auto& cards = CardsManager::manager().cards;
+    const auto& cards = manager().cards;
     auto found = std::find_if(cards.begin(), cards.end(), [&](const CardModel& card) { return card.cardId == cardId; });
     return found == cards.end() ? std::nullopt : std::optional<CardModel>(*found);
 }
-
-} // namespace
 
 CardsManager& CardsManager::manager()
 {
@@ -60,7 +60,11 @@ void CardsManager::setIsSecurity(bool security)
 void CardsManager::updateCards(std::function<void()> completion)
 {
     refreshList<CardModel>(
-        API::cardList(), true, [](const std::vector<CardModel>& cards) { manager().cards = cards; },
+        API::cardList(), true,
+        [](const std::vector<CardModel>& cards) {
+            manager().cards = cards;
+            post(reloadedNotification);
+        },
         std::move(completion));
 }
 
@@ -89,7 +93,7 @@ void CardsManager::findCard(const std::string& cardId, std::function<void(const 
 {
     const std::int64_t id = integerValue(cardId);
     if (!manager().cards.empty()) {
-        if (auto card = cardWithId(id)) {
+        if (auto card = cached(id)) {
             completion(card);
             return;
         }
@@ -97,6 +101,6 @@ void CardsManager::findCard(const std::string& cardId, std::function<void(const 
     Common::showLoading();
     updateCards([id, completion] {
         Common::hideLoading();
-        completion(cardWithId(id));
+        completion(cached(id));
     });
 }

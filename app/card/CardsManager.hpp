@@ -3,7 +3,9 @@
 // balance-privacy flag (kept in the user defaults, so it survives a restart and a sign-out).
 // A refresh replaces the whole list when the answer is good and keeps it otherwise; the cards
 // are emptied at sign-out, and a list answer to a request sent before the latest sign-out or
-// sign-in is dropped. Main thread only.
+// sign-in is dropped. Every reload that replaced the list posts reloadedNotification (no object)
+// on the default centre, so that screens showing a card can show it as it is now. Main thread
+// only.
 #include "app/card/model/CardModel.hpp"
 #include "platform/foundation/Object.hpp"
 
@@ -18,6 +20,11 @@ public:
     static CardsManager& manager();
 
     std::vector<CardModel> cards;
+
+    static constexpr const char* reloadedNotification = "cardsReloadedNotification";
+
+    // The cached card of that cardId, if there is one.
+    static std::optional<CardModel> cached(std::int64_t cardId);
 
     // Read from the user defaults (false when missing). Every assignment posts
     // NotificationKeys::cardSecurity, also when the value does not change.

@@ -81,6 +81,20 @@ bool Common::amountInput(UITextField& textField, NSRange range, const std::strin
     return wholly(amountCharacters(), text_services::replacingCharacters(text, range, replacement));
 }
 
+bool Common::amountInput(UITextField& textField, NSRange range, const std::string& replacement, std::int64_t places)
+{
+    const std::string next = text_services::replacingCharacters(textField.text().value_or(""), range, replacement);
+    if (replacement.empty()) {
+        return wholly(amountCharacters(), next); // a deletion never gets stuck on too many places
+    }
+    return fitsPlaces(next, places);
+}
+
+bool Common::fitsPlaces(const std::string& amount, std::int64_t places)
+{
+    return isAmountText(amount, static_cast<int>(std::clamp<std::int64_t>(places, 0, 64)));
+}
+
 bool Common::digitsInput(UITextField& textField, NSRange range, const std::string& replacement, std::size_t maxLength)
 {
     const std::string text = text_services::replacingCharacters(textField.text().value_or(""), range, replacement);

@@ -11,6 +11,7 @@
 #include "platform/foundation/TextRange.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class UITextField;
@@ -28,6 +29,14 @@ bool validatePwd(const std::string& text);
 // The text the edit would give holds only ASCII digits and at most one "." (any number of
 // digits around it, leading zeros included: ".", "007" and "1." pass). Deleting all passes.
 bool amountInput(UITextField& textField, NSRange range, const std::string& replacement);
+
+// An amount of an asset or card that keeps `places` decimal places: the text the edit would
+// give is digits with at most one "." followed by at most `places` digits (no "." at all when
+// it is 0 or less). A deletion always passes, so that a text with more places than a newly
+// chosen asset keeps can be corrected.
+bool amountInput(UITextField& textField, NSRange range, const std::string& replacement, std::int64_t places);
+// The whole text is digits with at most one "." followed by at most `places` digits ("" passes).
+bool fitsPlaces(const std::string& amount, std::int64_t places);
 
 // The stricter amount filter: the text the edit would give must be ASCII digits with at most
 // one "." followed by at most `decimalNumber` digits (no "." at all when it is 0 or less).

@@ -29,8 +29,7 @@ void InviteViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
-    if (!requested_) {
-        requested_ = true;
+    if (reloads_.allows()) {
         request();
     }
 }

@@ -5,12 +5,13 @@
 // Common::showInviteShare with the record the tab holds (none before the answer: it loads one).
 // The table has no rows: the header is the content, measured once when it is built.
 //
-// The statistics (API::inviterData) are asked for once, when the tab first shows (its navigation
-// controller loads the view with the tab bar, before anyone looks): not on showing the tab
-// again, and without a pull-down; a new tab bar asks again. A refused or failed answer, or
-// one without a record, leaves the placeholders and tells nothing of the screen's own (the
-// request layer's toasts apply).
+// The statistics (API::inviterData) are asked for each time the tab appears, at most once every
+// few seconds (ReloadThrottle), so a friend who signed up meanwhile counts when the tab is shown
+// again; there is no pull-down. A refused or failed answer, or one without a record, keeps what
+// the tab shows (the placeholders at first) and tells nothing of the screen's own (the request
+// layer's toasts apply).
 #include "app/base/table/BaseTableViewController.hpp"
+#include "app/common/ReloadThrottle.hpp"
 #include "app/invite/model/InviterModel.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
 
@@ -41,5 +42,5 @@ private:
     std::shared_ptr<InviteHistoryView> historyView_;
     std::shared_ptr<InviteCodeView> codeView_;
     std::optional<InviterModel> model_;
-    bool requested_ = false;
+    ReloadThrottle reloads_;
 };

@@ -9,6 +9,8 @@
 #include "app/network/LogRedaction.hpp"
 #include "app/network/StringEncrypt.hpp"
 
+#include <set>
+
 namespace {
 
 constexpr HTTPMethod kGet = HTTPMethod::get;
@@ -428,6 +430,13 @@ API API::addressList() { return {"addressList", kGet, "/user/address/all/list"};
 bool API::answerCarriesToken() const
 {
     return name_ == "login" || name_ == "register" || name_ == "refreshToken";
+}
+
+bool API::movesMoney() const
+{
+    static const std::set<std::string> names{"cardActive",     "cardApply",      "cardDeposit", "cardWithdraw",
+                                             "exchangeCovert", "transfersAsset", "transfers",   "usdtWithdraw"};
+    return names.count(name_) > 0;
 }
 
 std::string API::baseURL() const

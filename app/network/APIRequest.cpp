@@ -1,5 +1,6 @@
 // Sending one case and handling its answer: the road every server call takes.
 #include "app/network/API.hpp"
+#include "app/common/AccountChanges.hpp"
 #include "app/extensions/CommonLog.hpp"
 #include "app/network/APIAnswer.hpp"
 #include "app/network/CommonNetwork.hpp"
@@ -8,7 +9,8 @@
 std::shared_ptr<Cancellable> API::send(bool enableLog, std::function<void(const APIOutcome&)> done) const
 {
     auto built = std::make_shared<Built>(build());
-    return MoyaProvider().request(built->endpoint, [built, enableLog, done = std::move(done)](const HTTPResult& result) {
+    return MoyaProvider().request(built->endpoint, [built, enableLog, movesMoney = movesMoney(),
+                                                    done = std::move(done)](const HTTPResult& result) {
         if (const auto* error = std::get_if<HTTPError>(&result)) {
             // The transport's own sentence is for the log; screens say it in the app's language.
             if (error->code != NSURLErrorCancelled) {
@@ -23,6 +25,10 @@ std::shared_ptr<Cancellable> API::send(bool enableLog, std::function<void(const 
             done(outcome);
             return;
         }
-        done(answerOutcome(std::get<HTTPResponse>(result), *built, enableLog));
+        const APIOutcome outcome = answerOutcome(std::get<HTTPResponse>(result), *built, enableLog);
+        done(outcome);
+        if (movesMoney && Common::isSuccess(outcome.code)) {
+            AccountChanges::moneyMoved(); // after the screen has taken its answer
+        }
     });
 }

@@ -80,6 +80,11 @@ void ProfileViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     reloadRows();
+    if (reloads_.allows()) {
+        // The identity check may have been decided meanwhile; the answer ends in
+        // NotificationKeys::userInfo, which rebuilds the rows.
+        UserManager::updateUserInfo();
+    }
 }
 
 void ProfileViewController::reloadRows()

@@ -16,9 +16,12 @@
 // row the user saw, found again by its assetId in the current cache (a pick no longer there does
 // nothing), and becomes the default through AssetsManager::setDefaultAsset, after which the rows
 // are rebuilt. The rows are rebuilt and the table reloaded at every appearance, at every
-// NotificationKeys::userInfo post and after a default-asset change. The navigation bar is
+// NotificationKeys::userInfo post and after a default-asset change. Each appearance also
+// reloads the user and the identity status (UserManager::updateUserInfo), at most once every
+// few seconds (ReloadThrottle), so a check decided meanwhile shows when the tab is shown again. The navigation bar is
 // hidden while the screen is on top; the status bar text is light over the dark header.
 #include "app/base/table/BaseTableViewController.hpp"
+#include "app/common/ReloadThrottle.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
 
 class ProfileHeader;
@@ -52,4 +55,5 @@ private:
     void chooseDefaultAsset();
 
     std::shared_ptr<ProfileHeader> header_;
+    ReloadThrottle reloads_;
 };

@@ -1659,6 +1659,11 @@ std::string R::string::localizable::transfer_Successful_Tip(std::string_view val
     return fillArguments(localized("Transfer_Successful_Tip", "Has been transfer to %@"), {value1});
 }
 
+std::string R::string::localizable::transfer_To_Yourself()
+{
+    return localized("Transfer_To_Yourself", "You cannot transfer to yourself");
+}
+
 std::string R::string::localizable::usdt_Deposit_Tips()
 {
     return localized("USDT_Deposit_Tips", "1.This sddress only accept USDT(TRC20) deposit;\n2.Do not deposit any other assetd to this address;\n3.The deposit amount must be >0.5 USDT,Or cannot be credited;\n4.Smart contract is not supported");

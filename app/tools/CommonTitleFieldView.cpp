@@ -114,7 +114,7 @@ bool CommonTitleFieldView::shouldBeginEditing(UITextField& field)
     if (isLetter) {
         field.setSecureTextEntry(true);
     }
-    field.layer()->borderColor = Color::text();
+    field.layer()->borderColor = refused_ ? Color::systemRed() : Color::text();
     return true;
 }
 
@@ -128,6 +128,9 @@ void CommonTitleFieldView::didBeginEditing(UITextField& field)
 
 bool CommonTitleFieldView::shouldChange(UITextField& field, NSRange range, const std::string& replacement)
 {
+    if (isAmount && amountPlaces) {
+        return Common::amountInput(field, range, replacement, *amountPlaces);
+    }
     if (isAmount) {
         return Common::amountInput(field, range, replacement);
     }
@@ -142,6 +145,16 @@ bool CommonTitleFieldView::shouldChange(UITextField& field, NSRange range, const
 
 bool CommonTitleFieldView::shouldEndEditing(UITextField& field)
 {
-    field.layer()->borderColor = Color::border();
+    field.layer()->borderColor = refused_ ? Color::systemRed() : Color::border();
     return true;
+}
+
+void CommonTitleFieldView::setRefused(bool isRefused)
+{
+    refused_ = isRefused;
+    if (textField) {
+        textField->layer()->borderColor = refused_ ? Color::systemRed()
+                                          : textField->isFirstResponder() ? Color::text()
+                                                                          : Color::border();
+    }
 }

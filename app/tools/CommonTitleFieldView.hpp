@@ -9,7 +9,8 @@
 //
 // The caller places the row and gives it a width; its height is the title's + 72. Modes, read
 // at each edit or tap:
-// - isAmount: Common::amountInput decides every edit (digits and at most one ".");
+// - isAmount: Common::amountInput decides every edit (digits and at most one ".", and at most
+//   amountPlaces digits after it when that is set);
 // - isLetter: an edit is taken only when the whole resulting text is letters (any script, marks
 //   included), and the row then writes it in upper case itself (the cursor goes to the end);
 // - maxDigits above 0: Common::digitsInput decides every edit (ASCII digits only, at most that
@@ -17,13 +18,17 @@
 // - textFieldTappedBlock: a tap runs the block; the field never takes the focus or the keyboard.
 // With isAmount and isLetter both set the row is an amount row; isAmount and isLetter come
 // before maxDigits. Without a mode every edit is
-// taken. The border is Color::text() while the field is being edited, else Color::border().
+// taken. The border is Color::text() while the field is being edited, else Color::border();
+// while the owner marks the text as refused (setRefused(true): an amount above the balance) it
+// is Color::systemRed() whatever the focus.
 #include "app/base/view/BaseView.hpp"
 #include "platform/ui/input/UITextField.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class UILabel;
@@ -41,6 +46,10 @@ public:
     bool isAmount = false;
     bool isLetter = false;
     std::size_t maxDigits = 0; // 0: off
+    std::optional<std::int64_t> amountPlaces;
+
+    bool isRefused() const { return refused_; }
+    void setRefused(bool isRefused);
 
 protected:
     void initialize() override;
@@ -58,6 +67,7 @@ private:
     bool shouldEndEditing(UITextField& field);
 
     bool built_ = false;
+    bool refused_ = false;
     std::string title_;
     std::string placeholder_;
     std::shared_ptr<UIView> rightView_;

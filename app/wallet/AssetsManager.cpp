@@ -6,7 +6,10 @@
 #include "app/extensions/CommonWindowToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "platform/foundation/ProcessState.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,8 +45,20 @@ void AssetsManager::getAssets(std::function<void()> completion)
         return;
     }
     refreshList<AssetBalanceModel>(
-        API::assetList(), true, [](const std::vector<AssetBalanceModel>& assets) { manager().assets = assets; },
+        API::assetList(), true,
+        [](const std::vector<AssetBalanceModel>& assets) {
+            manager().assets = assets;
+            post(reloadedNotification);
+        },
         std::move(completion));
+}
+
+std::optional<AssetBalanceModel> AssetsManager::cached(std::int64_t assetId)
+{
+    const auto& assets = manager().assets;
+    const auto found = std::find_if(assets.begin(), assets.end(),
+                                    [&](const AssetBalanceModel& asset) { return asset.assetId == assetId; });
+    return found == assets.end() ? std::nullopt : std::optional<AssetBalanceModel>(*found);
 }
 
 void AssetsManager::setDefaultAsset(std::int64_t index, std::function<void()> completion)

@@ -4,6 +4,7 @@
 #include "app/card/model/CardResponseModel.hpp"
 #include "app/card/security/CommonVerification.hpp"
 #include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/CommonTime.hpp"
 #include "app/extensions/ScreenConstants.hpp"
@@ -21,8 +22,10 @@
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/USDTWithdrawSelectNetworkSheet.hpp"
 #include "app/wallet/WalletEntries.hpp"
@@ -77,6 +80,25 @@ void CryptoWithdrawViewController::viewDidLoad()
     setupViews();
     requestWithdrawInfo();
     bindInputs();
+    addObserver(AssetsManager::reloadedNotification, sharedOf(this), &CryptoWithdrawViewController::assetsReloaded);
+}
+
+void CryptoWithdrawViewController::assetsReloaded()
+{
+    const auto current = asset ? AssetsManager::cached(asset->assetId) : std::nullopt;
+    if (!current) {
+        return;
+    }
+    asset = current;
+    amount_->amountPlaces = asset->decimalPlaces;
+    amount_->textField->setAttributedPlaceholder(NSAttributedString(
+        RS::available_Amount(withCurrency(asset->balance)), TextAttributes{.foregroundColor = Color::subText()}));
+    updateWithdrawButton();
+}
+
+bool CryptoWithdrawViewController::amountFits() const
+{
+    return !asset || (!isGreatThan(withdrawAmount_, asset->balance) && Common::fitsPlaces(withdrawAmount_, asset->decimalPlaces));
 }
 
 void CryptoWithdrawViewController::viewWillAppear(bool animated)
@@ -122,6 +144,9 @@ void CryptoWithdrawViewController::setupTableHeaderViews()
     const std::string available = asset ? withCurrency(asset->balance) : std::string(kNoAmount);
     amount_ = make<CommonTitleFieldView>(RS::amount(), RS::available_Amount(available), allButton, true);
     amount_->textField->keyboardType = UIKeyboardType::numbersAndPunctuation;
+    if (asset) {
+        amount_->amountPlaces = asset->decimalPlaces;
+    }
 
     auto limit = make<HorizonalTitleValueView>(RS::withdraw_Limit(format(CommonTime::hour, 24)),
                                                "8,000,000/8,000,000 USDT", headerLineStyle());
@@ -252,7 +277,11 @@ void CryptoWithdrawViewController::bindInputs()
 
 void CryptoWithdrawViewController::updateWithdrawButton()
 {
-    withdrawButton_->setEnabled(step_ == Step::editing && fieldsFilled_);
+    const bool fits = amountFits();
+    if (fits == amount_->isRefused()) {
+        amount_->setRefused(!fits);
+    }
+    withdrawButton_->setEnabled(step_ == Step::editing && fieldsFilled_ && fits);
 }
 
 void CryptoWithdrawViewController::requestWithdrawInfo()
@@ -284,6 +313,7 @@ void CryptoWithdrawViewController::setWithdrawAmount(std::string amount)
 {
     withdrawAmount_ = std::move(amount);
     updateAmounts();
+    updateWithdrawButton();
 }
 
 void CryptoWithdrawViewController::updateAmounts()
@@ -344,6 +374,9 @@ void CryptoWithdrawViewController::withdraw()
     const std::string network = network_->textField->text().value_or("");
     const std::string amount = amount_->textField->text().value_or("");
     const std::string minimum = decimalOrZero(selectNetwork_->minWithdrawAmount);
+    if (!amountFits()) {
+        return; // above the balance: the field is red and Withdraw off already
+    }
     if (!isGreatThan(amount, "0") || isLessThan(amount, minimum)) {
         refuseAmount();
         return;

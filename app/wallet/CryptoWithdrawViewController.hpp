@@ -9,8 +9,11 @@
 //
 // The bar's lines read "0.00 <currency>" until a network is in force, then follow the amount
 // and the network's rate as cryptoWithdrawAmounts gives them. Withdraw is enabled exactly while
-// the address, network and amount fields all hold text (spaces count) and no withdraw is under
-// way; writes by the page itself (a network, "All", a scan) are announced like typing.
+// the address, network and amount fields all hold text (spaces count), the amount fits the asset
+// (at most its balance; the field takes no more places than it keeps) and no withdraw is under
+// way; an amount above the balance turns the field's border red until it fits again. Writes by
+// the page itself (a network, "All", a scan) are announced like typing. Every reload of the
+// asset cache gives the page its asset as it is now (the "Available" hint, "All", the rule).
 //
 // A tap reads the four texts once. An amount that is not a decimal above zero, or is below the
 // network's minimum (an unreadable minimum counts as 0), gets the toast minimum_Limit, the red
@@ -67,6 +70,8 @@ private:
     void setWithdrawAmount(std::string amount);
     void updateAmounts();
     void updateWithdrawButton();
+    bool amountFits() const;
+    void assetsReloaded();
     void allAction();
     void scanAction();
     void refuseAmount();

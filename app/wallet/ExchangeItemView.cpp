@@ -4,6 +4,7 @@
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/StringAttributed.hpp"
+#include "app/extensions/StringOperation.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIImageViewRemoteImage.hpp"
 #include "app/extensions/ViewActions.hpp"
@@ -52,6 +53,9 @@ void ExchangeItemView::setupViews()
         rx::text(textField_).orEmpty()
             .subscribe([weak = weakOf(this)](const std::string& text) {
                 auto self = weak.lock();
+                if (self) {
+                    self->showFit();
+                }
                 if (self && self->amountChangedBlock) {
                     auto block = self->amountChangedBlock;
                     block(text);
@@ -108,6 +112,7 @@ void ExchangeItemView::setAsset(const std::optional<AssetBalanceModel>& asset)
                             TextAttributes{.font = UIFontExt::roboto(14), .foregroundColor = Color::subText()});
         changeTextFont(hint, asset->balance, UIFontExt::roboto(20));
         textField_->setAttributedPlaceholder(toATTR(hint));
+        showFit();
     } else {
         textField_->setAttributedPlaceholder(toATTR("0.00", TextAttributes{.foregroundColor = Color::subText()}));
     }
@@ -115,5 +120,20 @@ void ExchangeItemView::setAsset(const std::optional<AssetBalanceModel>& asset)
 
 std::optional<bool> ExchangeItemView::textField(UITextField& textField, NSRange range, const std::string& replacement)
 {
+    if (asset_) {
+        return Common::amountInput(textField, range, replacement, asset_->decimalPlaces);
+    }
     return Common::amountInput(textField, range, replacement);
+}
+
+bool ExchangeItemView::amountFits() const
+{
+    const std::string text = textField_->text().value_or("");
+    return itemType_ != ExchangeItemType::pay || !asset_ ||
+           (!isGreatThan(text, asset_->balance) && Common::fitsPlaces(text, asset_->decimalPlaces));
+}
+
+void ExchangeItemView::showFit()
+{
+    textField_->setTextColor(amountFits() ? Color::text() : Color::systemRed());
 }

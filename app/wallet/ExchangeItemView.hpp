@@ -9,7 +9,10 @@
 //     pay->setAsset(asset);
 //
 // The row is passive: a tap anywhere on the chip calls currencyTapped (nothing without one).
-// The pay row's field takes digits and one "." (Common::amountInput); after each accepted edit
+// The pay row's field takes digits and one "." with at most the asset's decimal places
+// (Common::amountInput); its text turns Color::systemRed() while it is above the asset's balance
+// or has more places than the asset keeps (amountFits(), redrawn after each edit and each
+// setAsset, so a reloaded balance counts at once); after each accepted edit
 // amountChangedBlock gets the whole text ("" once everything is deleted). The receive row's
 // field is disabled: it cannot be focused, only the host writes it, and it never reports.
 // setAsset redraws the chip and the field's hint (pay: "Available <balance>" in Roboto 14
@@ -43,6 +46,9 @@ public:
     std::function<void()> currencyTapped;
 
     const std::shared_ptr<UITextField>& textField() const { return textField_; }
+    // The pay row's text is at most the asset's balance and has at most its places (always
+    // true for the receive row and without an asset).
+    bool amountFits() const;
 
     std::optional<bool> textField(UITextField& textField, NSRange range, const std::string& replacement) override;
 
@@ -51,6 +57,7 @@ protected:
 
 private:
     void setupViews();
+    void showFit();
 
     ExchangeItemType itemType_ = ExchangeItemType::pay;
     std::optional<AssetBalanceModel> asset_;

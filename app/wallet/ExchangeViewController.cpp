@@ -19,6 +19,7 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -106,6 +107,21 @@ void ExchangeViewController::setup()
     setToAssetIndex(1);
     setupViews();
     pairChanged();
+    addObserver(AssetsManager::reloadedNotification, sharedOf(this), &ExchangeViewController::assetsReloaded);
+}
+
+void ExchangeViewController::assetsReloaded()
+{
+    // The same pair with its balances as they are now; a row whose asset is gone keeps it.
+    const auto from = fromAsset_ ? cachedIndex(fromAsset_->assetId) : std::nullopt;
+    const auto to = toAsset_ ? cachedIndex(toAsset_->assetId) : std::nullopt;
+    if (from) {
+        setFromAssetIndex(*from);
+    }
+    if (to) {
+        setToAssetIndex(*to);
+    }
+    amountChanged();
 }
 
 void ExchangeViewController::setupViews()
@@ -272,7 +288,7 @@ void ExchangeViewController::requestCurrencyRate()
 void ExchangeViewController::amountChanged()
 {
     const std::string text = pay()->textField()->text().value_or("");
-    const bool computable = currencyRate_ && toAsset_ && isGreatThan(text, "0");
+    const bool computable = currencyRate_ && toAsset_ && isGreatThan(text, "0") && pay()->amountFits();
     // What the server will credit, rounded as it rounds; an amount that comes to nothing is not sent.
     const std::string credited = computable ? creditedAmount(text, currencyRate_->value, toAsset_->decimalPlaces) : "";
     receive()->textField()->setText(credited);
@@ -284,7 +300,7 @@ void ExchangeViewController::amountChanged()
 void ExchangeViewController::exchange()
 {
     const std::string amount = pay()->textField()->text().value_or("");
-    if (sending_ || !fromAsset_ || !toAsset_ || !currencyRate_ || !isGreatThan(amount, "0")) {
+    if (sending_ || !fromAsset_ || !toAsset_ || !currencyRate_ || !isGreatThan(amount, "0") || !pay()->amountFits()) {
         return;
     }
     view()->endEditing(true);

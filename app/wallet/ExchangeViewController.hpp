@@ -18,8 +18,11 @@
 // cached changes nothing); the sheet marks the first asset of the row's currency. A swap
 // exchanges the indices (an index outside the cache leaves its row's asset as it was).
 //
-// Amounts: for a pay text above "0" with a rate, the receive text is pay x rate exactly and
-// Exchange is enabled; otherwise the receive text is empty and Exchange disabled.
+// Amounts: for a pay text above "0" that fits the pay asset (at most its balance and places,
+// ExchangeItemView::amountFits, shown in red otherwise) with a rate, the receive text is
+// pay x rate exactly and Exchange is enabled; otherwise the receive text is empty and Exchange
+// disabled. Every reload of the asset cache gives both rows their asset's new balance (the pair
+// and its rate stay) and applies this rule again.
 //
 // Exchange, one at a time: from the tap until the answer Exchange is disabled and further taps
 // do nothing; the tap checks the rule again and sends the two asset ids and the pay text as
@@ -52,6 +55,7 @@ private:
     const std::shared_ptr<ExchangeItemView>& pay();
     const std::shared_ptr<ExchangeItemView>& receive();
     void setup();
+    void assetsReloaded();
     void setupViews();
     // Index setters: the asset at that index of the cache, when there is one.
     void setFromAssetIndex(std::size_t index);

@@ -62,6 +62,7 @@ void TransferConfirmViewController::setupViews()
             self->updateConfirm();
         }
     };
+    amountView_->fitChanged = bindWeak(this, &TransferConfirmViewController::updateConfirm);
     for (const std::shared_ptr<UIView>& subview : {std::shared_ptr<UIView>(titleLabel_), std::shared_ptr<UIView>(payee_),
                                                    std::shared_ptr<UIView>(amountView_),
                                                    std::shared_ptr<UIView>(confirmButton_)}) {
@@ -116,14 +117,14 @@ void TransferConfirmViewController::applyPresets()
     }
     // An amount from outside (a scanned code) is taken only when it is one a code may carry.
     if (amount && ReceiveCode::isAmount(*amount)) {
-        amountView_->field->setText(*amount);
+        amountView_->setPresetAmount(*amount);
     }
 }
 
 bool TransferConfirmViewController::amountPasses() const
 {
     const std::string text = amountView_->field->text().value_or("");
-    return !text.empty() && isGreatThan(text, "0");
+    return !text.empty() && isGreatThan(text, "0") && amountView_->amountFits();
 }
 
 void TransferConfirmViewController::updateConfirm()

@@ -5,12 +5,14 @@
 // the screen is built; `transfer` again at the tap.
 //
 // Confirm starts disabled and is enabled exactly while the amount field's text passes the amount
-// rule (not empty, above "0" by decimal comparison), there is an asset to pay from and no
+// rule (not empty, above "0" by decimal comparison, and it fits the entry: at most the asset's
+// balance and places, DepositAmountView::amountFits), there is an asset to pay from and no
 // transfer is under way. Presets: a currency selects the first cached asset of exactly that
 // code; one that matches none leaves the chip as it was but selects nothing to pay from, so
 // Confirm stays off until the user picks an asset with the chip (any pick, the chip's own asset
-// again included, is one to pay from). An amount goes into the field as written only when it passes
-// ReceiveCode::isAmount (never clamped to the balance); any other is ignored.
+// again included, is one to pay from). An amount goes into the field as written only when it
+// passes ReceiveCode::isAmount (never clamped to the balance: above it, the entry's border turns
+// red and Confirm stays off); any other is ignored.
 //
 // A tap with an asset, an amount that passes the rule and a payee whose id is above 0 disables
 // Confirm and asks Common::userVerification(true, ...); further taps do nothing until the outcome

@@ -1,5 +1,6 @@
 #include "app/wallet/TransferViewController.hpp"
 
+#include "app/account/UserManager.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
@@ -20,6 +21,17 @@
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+
+namespace {
+
+// The payee the look-up found is the signed-in user (found by e-mail or by user number).
+bool isOwnAccount(const TransferModel& payee)
+{
+    const auto& user = UserManager::manager().user();
+    return user && user->id > 0 && payee.userId == user->id;
+}
+
+} // namespace
 
 void TransferViewController::viewDidLoad()
 {
@@ -111,6 +123,10 @@ void TransferViewController::nextAction()
             const auto payee = answeredPayee(model, code);
             if (!payee) {
                 showToast(self->view(), answerFailureText(code, msg));
+                return;
+            }
+            if (isOwnAccount(*payee)) {
+                showToast(self->view(), RS::transfer_To_Yourself()); // told here, not after the code
                 return;
             }
             auto confirm = make<TransferConfirmViewController>();

@@ -6,8 +6,10 @@
 // look-up is under way; a scan that writes the field sends its value-changed event, so Next
 // follows it too. Next sends the text unchanged to GET "/user/info/profile" under an indicator
 // on the view, one look-up at a time (a double tap pushes one confirmation), and, when the
-// answer carries a payee with an id above 0, pushes the confirmation for it. Otherwise nothing
-// is pushed and the view toasts answerFailureText (the server's refusal such as "User does not
+// answer carries a payee with an id above 0, pushes the confirmation for it; a payee who is the
+// signed-in user (the user's own e-mail or number) is told at once ("You cannot transfer to
+// yourself") and nothing is pushed. Otherwise nothing is pushed and the view toasts
+// answerFailureText (the server's refusal such as "User does not
 // exist", the network-error text, or nothing where the request layer has spoken); a screen gone
 // by then does nothing.
 //

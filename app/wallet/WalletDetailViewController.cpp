@@ -11,6 +11,8 @@
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/WalletDetailBalanceView.hpp"
 #include "app/wallet/WalletEntries.hpp"
 #include "app/wallet/WalletShadow.hpp"
@@ -41,6 +43,14 @@ void WalletDetailViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setupViews();
+    addObserver(AssetsManager::reloadedNotification, sharedOf(this), &WalletDetailViewController::assetsReloaded);
+}
+
+void WalletDetailViewController::assetsReloaded()
+{
+    if (const auto current = asset_ ? AssetsManager::cached(asset_->assetId) : std::nullopt) {
+        setAsset(current);
+    }
 }
 
 void WalletDetailViewController::viewWillAppear(bool animated)

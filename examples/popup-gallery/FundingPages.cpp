@@ -8,7 +8,9 @@
 #include "app/card/funding/CardWithdrawViewController.hpp"
 #include "app/card/funding/DepositAssetSheet.hpp"
 #include "app/card/funding/DepositCardSheet.hpp"
+#include "app/extensions/StringOperation.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -180,6 +182,7 @@ bool writeFundingScreens(const std::filesystem::path& folder, const std::string&
     };
     const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIViewController>()>>> pages{
         {"card-deposit", [] { return make<CardDepositViewController>(); }},
+        {"card-deposit-after-top-up", [] { return make<CardDepositViewController>(); }},
         {"card-withdraw", [&] {
              auto page = make<CardWithdrawViewController>();
              page->setCard(card);
@@ -198,7 +201,17 @@ bool writeFundingScreens(const std::filesystem::path& folder, const std::string&
         auto page = build();
         navigation->pushViewController(page, false);
         RunLoop::main().runUntilIdle();
-        if (auto entry = amountEntryIn(page->view())) {
+        if (auto entry = amountEntryIn(page->view()); entry && name == "card-deposit-after-top-up") {
+            // A top-up of 20 from the chip's asset: the reload after it lowers the balance, and
+            // the entry offers what is left ("Available", "All").
+            const auto chip = entry->selectAssetView->asset();
+            for (auto& asset : AssetsManager::manager().assets) {
+                if (chip && asset.assetId == chip->assetId) {
+                    asset.balance = operation(asset.balance, CommonOperationType::reduce, "20");
+                }
+            }
+            post(AssetsManager::reloadedNotification);
+        } else if (entry) {
             if (name == "card-deposit") {
                 entry->selectAssetView->setAsset(AssetsManager::manager().assets[2]); // EUR
             }

@@ -216,10 +216,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     EXPECT_EQ(nlohmann::json::parse(sandbox().cards(kPerson))[0]["status"], "ACTIVE");
     ASSERT_NO_FATAL_FAILURE(expectMoneyAddsUp("the activation"));
     ASSERT_NO_FATAL_FAILURE(pictureOf("card activated"));
-    // The wallet tab loads the balances again; the card tab's deposit page offers what it loaded.
-    ASSERT_TRUE(journey->tap("Wallet"));
-    EXPECT_EQ(walletTile("USDT"), "170.099009") << journey->describe();
-    ASSERT_TRUE(journey->tap("Card"));
+    // The activation reloaded the balances: the deposit page offers what the wallet holds now.
     ASSERT_TRUE(journey->tap("Deposit"));
     ASSERT_TRUE(journey->type("30", "Available 170.099009"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());

@@ -85,6 +85,12 @@ void AddCardViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
+    if (appeared_) {
+        // Back from "Deposit" (or anything else): money may have arrived meanwhile. The fee box's
+        // chip takes the new balance and hands it on (assetChanged), which decides Apply again.
+        AssetsManager::getAssets();
+    }
+    appeared_ = true;
 }
 
 void AddCardViewController::setupViews()

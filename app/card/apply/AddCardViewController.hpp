@@ -14,7 +14,9 @@
 // for is still the paying one (a later pick drops it silently); a failed or empty one toasts and
 // leaves Apply disabled. Applying a rate shows the body (for good), sets the fee to
 // issuingFeeInAsset(product fee, rate, asset places), refills the fee box and enables Apply
-// exactly when the asset's balance covers the fee.
+// exactly when the asset's balance covers the fee. Each time the form appears again (back from
+// "Deposit" or any page it led to) the asset cache is reloaded; a new balance of the paying
+// asset reaches the form through the fee box's chip, as a pick does, and decides Apply again.
 //
 // The delivery switch rebuilds the header (the rows keep their text, address and picture); the
 // new fee box's chip shows the paying asset (set before its asset closure is installed, so no
@@ -98,4 +100,5 @@ private:
     int ratesInFlight_ = 0;
     bool bodyShown_ = false;
     bool applying_ = false;
+    bool appeared_ = false;
 };

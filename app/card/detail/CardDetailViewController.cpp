@@ -2,6 +2,7 @@
 
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
+#include "app/card/CardsManager.hpp"
 #include "app/card/view/CardView.hpp"
 #include "app/card/view/DetailEquityView.hpp"
 #include "app/card/view/DetailOperationCell.hpp"
@@ -16,6 +17,7 @@
 #include "app/shell/router/Router.hpp"
 #include "app/shell/router/RouterType.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -42,12 +44,36 @@ std::optional<UIRectCorner> cornersOfRow(int row, int count)
     return corners;
 }
 
+// A locked card offers to unlock where its style offers to lock (the same route, which unlocks a
+// locked card): the row tells what a tap will do now.
+CardOperation shownOperation(const CardOperation& operation, const CardModel& card)
+{
+    if (card.u_status == CardStatus::locked && operation.router == routerLink(RouterType::lock)) {
+        return CardOperation::unlock();
+    }
+    return operation;
+}
+
 } // namespace
 
 void CardDetailViewController::viewDidLoad()
 {
     BaseTableViewController::viewDidLoad();
     setupViews();
+    addObserver(CardsManager::reloadedNotification, sharedOf(this), &CardDetailViewController::cardsReloaded);
+}
+
+void CardDetailViewController::cardsReloaded()
+{
+    const auto current = CardsManager::cached(model.cardId);
+    if (!current || *current == model) {
+        return;
+    }
+    // A lock, a top-up or a phone change shows at once: the face, the benefits and the rows.
+    model = *current;
+    cardView_->setCard(model);
+    equity_->setModel(model);
+    table()->reloadData();
 }
 
 void CardDetailViewController::setupViews()
@@ -133,7 +159,8 @@ std::shared_ptr<UITableViewCell> CardDetailViewController::cellForRowAt(UITableV
         tableView.dequeueReusableCell(cellID<DetailOperationCell>(), indexPath));
     const auto* list = operations();
     const auto row = static_cast<std::size_t>(indexPath.row);
-    cell->setModel(list && row < list->size() ? std::optional<CardOperation>((*list)[row]) : std::nullopt);
+    cell->setModel(list && row < list->size() ? std::optional<CardOperation>(shownOperation((*list)[row], model))
+                                              : std::nullopt);
     cell->setCorner(cornersOfRow(indexPath.row, numberOfRowsInSection(tableView, indexPath.section)));
     return cell;
 }

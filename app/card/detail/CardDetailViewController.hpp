@@ -5,14 +5,18 @@
 // the card-benefit block (DetailEquityView, its top 12 under the face's bottom, in a container
 // that starts at the face's middle): statusBarHeight() + 411 high on a 375-point screen; its rows
 // are the operations of the card's style (u_styleConfig->operations: none without a card or a
-// style), every one whatever the card's status, as DetailOperationCell rows 64 high that join
+// style), every one whatever the card's status (the lock row of a LOCKED card reads as
+// CardOperation::unlock(), "Unlock", on the same route), as DetailOperationCell rows 64 high that join
 // into one block (the first row rounds its top corners, the last its bottom corners, a single row
 // all four, the rows between none), with 24 points under the last.
 //
 // A row tap opens cardRouteLink(the operation's `router`, cardId) through Router::router
 // ("?cardId=" or, when the route holds a query already, "&cardId="); the page performs no card action
-// and sends no request itself. The header and the rows show `model` as it was handed over: the
-// page never reloads.
+// and sends no request itself. The header and the rows show `model` as it was handed over until
+// the card cache is reloaded (the card routes do so after a lock, a suspension or a sign-for; a
+// money operation through AccountChanges.hpp): then the page takes the cached card of the same
+// cardId, gives it to the face and the benefit block and reloads its rows, so a lock shows at
+// once. A card no longer cached stays as it was.
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/card/model/CardModel.hpp"
 
@@ -38,6 +42,7 @@ protected:
 
 private:
     void setupViews();
+    void cardsReloaded();
     const std::vector<CardOperation>* operations() const;
 
     std::shared_ptr<CardView> cardView_;

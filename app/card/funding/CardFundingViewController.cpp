@@ -1,5 +1,6 @@
 #include "app/card/funding/CardFundingViewController.hpp"
 
+#include "app/card/CardsManager.hpp"
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/card/funding/DepositAmountView.hpp"
 #include "app/card/funding/DepositCardSheet.hpp"
@@ -16,6 +17,7 @@
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -68,6 +70,8 @@ void CardFundingViewController::setupViews()
             self->updateConfirmButton();
         }
     };
+    amountView()->fitChanged = bindWeak(this, &CardFundingViewController::updateConfirmButton);
+    addObserver(CardsManager::reloadedNotification, sharedOf(this), &CardFundingViewController::cardsReloaded);
     confirmButton_ = colorBackgroundButton(RS::btn_Confirm(), {.action = bindWeak(this, &CardFundingViewController::confirm)});
     appendSubviews(*view(), {cardView(), amountView(), confirmButton_});
     updateConfirmButton();
@@ -93,8 +97,9 @@ void CardFundingViewController::setupViews()
 void CardFundingViewController::updateConfirmButton()
 {
     if (confirmButton_) {
-        confirmButton_->setEnabled(!sending_ && confirmEnabled(amountView()->field->text().value_or(""),
-                                                                amountView()->selectAssetView->asset()));
+        confirmButton_->setEnabled(!sending_ && amountView()->amountFits() &&
+                                   confirmEnabled(amountView()->field->text().value_or(""),
+                                                  amountView()->selectAssetView->asset()));
     }
 }
 
@@ -105,7 +110,7 @@ void CardFundingViewController::confirm()
     }
     const std::string amount = amountView()->field->text().value_or("");
     const auto asset = amountView()->selectAssetView->asset();
-    if (!isGreatThan(amount, "0") || !asset || !confirmEnabled(amount, asset)) {
+    if (!isGreatThan(amount, "0") || !asset || !amountView()->amountFits() || !confirmEnabled(amount, asset)) {
         return;
     }
     sending_ = true;
@@ -134,6 +139,17 @@ void CardFundingViewController::confirm()
                 removeCurrentInStack(*self);
             }
         });
+}
+
+void CardFundingViewController::cardsReloaded()
+{
+    if (!card_) {
+        return;
+    }
+    const auto current = CardsManager::cached(card_->cardId);
+    if (current && *current != *card_) {
+        setCard(current); // the cap of a withdraw is the card's balance as it is now
+    }
 }
 
 void CardFundingViewController::failed(std::int64_t code, const std::string& msg)

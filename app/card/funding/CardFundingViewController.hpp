@@ -20,8 +20,11 @@
 // user has left this page meanwhile, and takes this page out of its stack. Anything else keeps
 // the card, asset and amount, toasts answerFailureText(code, msg) on the page (the refusal, or
 // a success envelope's own message when it came without a record; nothing where the request
-// layer has spoken already) and gives Confirm back to its rule. Nothing is refreshed
-// after an operation.
+// layer has spoken already) and gives Confirm back to its rule. An amount the entry finds not to
+// fit (DepositAmountView::amountFits: above the cap, too many places) keeps Confirm off and sends
+// nothing. A success reloads the assets and the cards (the request layer's AccountChanges); a
+// page left on the stack takes its card again from every reload of the card cache (the withdraw
+// cap follows the card's balance), and its chip the asset's new balance.
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
@@ -65,6 +68,7 @@ private:
     void setupViews();
     void confirm();
     void failed(std::int64_t code, const std::string& msg);
+    void cardsReloaded();
 
     std::optional<CardModel> card_;
     std::shared_ptr<DepositCardView> cardView_;

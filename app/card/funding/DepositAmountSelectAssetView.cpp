@@ -8,6 +8,7 @@
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -34,6 +35,7 @@ void DepositAmountSelectAssetView::setupViews()
         }
     });
     setAssetIndex(defaultAssetIndex(AssetsManager::manager().assets));
+    addObserver(AssetsManager::reloadedNotification, sharedOf(this), &DepositAmountSelectAssetView::assetsReloaded);
 
     iconImageView_->snp().makeConstraints([](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(10);
@@ -93,6 +95,26 @@ void DepositAmountSelectAssetView::setAssetIndex(std::int64_t index)
     }
     assetIndex_ = index;
     setAsset(assets[static_cast<std::size_t>(index)]);
+}
+
+void DepositAmountSelectAssetView::assetsReloaded()
+{
+    if (!asset_) {
+        return;
+    }
+    const auto& assets = AssetsManager::manager().assets;
+    const auto current = std::find_if(assets.begin(), assets.end(),
+                                      [&](const AssetBalanceModel& a) { return a.assetId == asset_->assetId; });
+    if (current == assets.end() ||
+        (current->balance == asset_->balance && current->decimalPlaces == asset_->decimalPlaces)) {
+        return;
+    }
+    assetIndex_ = current - assets.begin();
+    asset_ = *current; // the same asset: the icon and currency stay
+    auto block = balanceChangedBlock ? balanceChangedBlock : assetChangedBlock;
+    if (block) {
+        block();
+    }
 }
 
 void DepositAmountSelectAssetView::show()

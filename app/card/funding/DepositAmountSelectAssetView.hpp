@@ -13,6 +13,11 @@
 // asset) marked. A pick is taken as the asset the user saw in the sheet, found by assetId in the
 // asset cache as it is when the pick arrives (its current balance, its current index); an asset
 // no longer cached leaves the chip as it was.
+//
+// When the asset cache is reloaded with another balance (or number of places) for the chip's
+// asset, the chip takes the new record and calls balanceChangedBlock (assetChangedBlock when
+// there is none), so an entry left on the stack offers the balance as it is now. An asset no
+// longer cached stays.
 #include "app/base/view/BaseView.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 
@@ -35,6 +40,7 @@ public:
     void setAsset(const std::optional<AssetBalanceModel>& asset);
 
     std::function<void()> assetChangedBlock;
+    std::function<void()> balanceChangedBlock;
 
 protected:
     void initialize() override;
@@ -42,6 +48,7 @@ protected:
 private:
     void setupViews();
     void show();
+    void assetsReloaded();
     // Takes the cached asset at that index, if there is one.
     void setAssetIndex(std::int64_t index);
     // The arrow's constraints and the title's, with or without the arrow.

@@ -83,6 +83,11 @@ void DepositAmountView::setupViews()
             self->assetDidChange();
         }
     };
+    selectAssetView->balanceChangedBlock = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->balanceDidChange();
+        }
+    };
     allButton_ = chain<EdgeLabel>().text(RS::all()).textColor(Color::systemBlue()).font(UIFontExt::roboto(14))
                      .edge({0, 16, 0, 16}); // sized to the text at these insets
     addViewAction(*allButton_, [weak = weakOf(this)](UIView&) {
@@ -152,6 +157,7 @@ void DepositAmountView::setMax(const std::string& max)
     max_ = max;
     field->setAttributedPlaceholder(NSAttributedString(
         RS::available_Amount(max_), TextAttributes{.font = UIFontExt::roboto(14), .foregroundColor = Color::subText()}));
+    updateBorder();
 }
 
 void DepositAmountView::textReported(const std::string& text)
@@ -162,6 +168,7 @@ void DepositAmountView::textReported(const std::string& text)
         field->setText(max_);
         value = max_;
     }
+    updateBorder();
     if (amountChanged) {
         auto block = amountChanged; // the block may replace itself
         block(value);
@@ -206,6 +213,23 @@ void DepositAmountView::assetDidChange()
         auto block = assetChanged; // the block may replace itself
         block(*asset);
     }
+}
+
+void DepositAmountView::balanceDidChange()
+{
+    const auto asset = selectAssetView->asset();
+    if (!asset) {
+        return;
+    }
+    if (isAddCardStyle_) {
+        assetDidChange(); // the form decides Apply on the asset's balance
+        return;
+    }
+    if (!isToWalletStyle_) {
+        setMax(asset->balance); // the same currency: the rate line stands
+    }
+    clampToMax();
+    updateBorder();
 }
 
 void DepositAmountView::writeInfo(const std::string& text)
@@ -348,17 +372,66 @@ void DepositAmountView::layoutSubviews()
 
 std::optional<bool> DepositAmountView::textFieldShouldBeginEditing(UITextField&)
 {
-    fieldContainer_->layer()->borderColor = Color::text();
+    editing_ = true;
+    updateBorder();
     return true;
 }
 
 std::optional<bool> DepositAmountView::textFieldShouldEndEditing(UITextField&)
 {
-    fieldContainer_->layer()->borderColor = Color::border();
+    editing_ = false;
+    updateBorder();
     return true;
 }
 
 std::optional<bool> DepositAmountView::textField(UITextField& textField, NSRange range, const std::string& replacement)
 {
+    if (const auto kept = places()) {
+        return Common::amountInput(textField, range, replacement, *kept);
+    }
     return Common::amountInput(textField, range, replacement);
+}
+
+std::optional<std::int64_t> DepositAmountView::places() const
+{
+    if (isToWalletStyle_) {
+        return card_ ? std::optional(card_->decimalPlaces) : std::nullopt;
+    }
+    const auto& asset = selectAssetView->asset();
+    return asset ? std::optional(asset->decimalPlaces) : std::nullopt;
+}
+
+bool DepositAmountView::amountFits() const
+{
+    const std::string text = field->text().value_or("");
+    if (isAddCardStyle_) {
+        return true; // the fee box shows a fee, no amount of the user's
+    }
+    const auto kept = places();
+    return !isGreatThan(text, max_) && (!kept || Common::fitsPlaces(text, *kept));
+}
+
+void DepositAmountView::setPresetAmount(const std::string& amount)
+{
+    field->setText(amount);
+    updateBorder();
+}
+
+void DepositAmountView::updateBorder()
+{
+    const bool fits = amountFits();
+    if (fits != fitted_) {
+        fitted_ = fits;
+        if (fitChanged) {
+            auto block = fitChanged;
+            block();
+        }
+    }
+    if (isToWalletStyle_) {
+        // The row's own border is hidden in this style: the field's border tells.
+        fieldContainer_->layer()->borderColor = editing_ ? Color::text() : Color::border();
+        field->layer()->borderColor = fits ? Color::border() : Color::systemRed();
+        return;
+    }
+    fieldContainer_->layer()->borderColor = !fits ? Color::systemRed() : editing_ ? Color::text() : Color::border();
 }

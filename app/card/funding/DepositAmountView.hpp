@@ -34,6 +34,15 @@
 // In every style an asset change (a pick with the chip, or an assignment) ends by calling
 // assetChanged with the new asset.
 //
+// Amounts the server would refuse: the field takes no more decimal places than the asset on the
+// chip keeps (the card's, in the to-wallet style; no limit without one). amountFits() tells
+// whether the field's text is at most `max` and has at most those places: a preset amount
+// (setPresetAmount, never clamped) above the balance, or a typed amount with more places than a
+// newly picked asset keeps, does not fit. While it does not fit the row's border is
+// Color::systemRed() (the field's own border in the to-wallet style); the screens keep Confirm
+// off. fitChanged runs whenever that answer changes (also without a text event: a pick, a
+// reloaded balance). The add-card style's fee always fits.
+//
 // The info line shows only the answer to the latest rate request: an answer is dropped when a
 // newer request was made, or the entry wrote the line itself, after it was asked; a missing rate
 // empties the line. The "Exchange" button pushes the exchange screen. The row's border is
@@ -61,10 +70,15 @@ public:
 
     std::function<void(const std::string&)> amountChanged;
     std::function<void(const AssetBalanceModel&)> assetChanged;
+    std::function<void()> fitChanged;
     std::shared_ptr<DepositAmountSelectAssetView> selectAssetView;
     std::shared_ptr<UITextField> field;
 
     bool isToWalletStyle() const { return isToWalletStyle_; }
+    bool amountFits() const;
+    // Writes an amount from outside (a scanned code) as it is, without the clamp and without an
+    // event; the border tells when it does not fit.
+    void setPresetAmount(const std::string& amount);
 
     void toWalletStyle();
     void updateCardWhenToWalletStyle(const std::optional<CardModel>& card);
@@ -84,9 +98,16 @@ protected:
 private:
     void setupViews();
     void setMax(const std::string& max);
+    // The decimal places of the amount: the chip asset's, or the card's in the to-wallet style.
+    std::optional<std::int64_t> places() const;
+    // Red while the amount does not fit, else the focus colour.
+    void updateBorder();
     // One text event through the pipeline.
     void textReported(const std::string& text);
     void assetDidChange();
+    // The chip's asset came back from a reload with a new balance: the cap (not in the
+    // to-wallet style), the clamp and the border follow; the rate line stands.
+    void balanceDidChange();
     // Writes `max` into the field with value-changed when the field's text is greater.
     void clampToMax();
     void fillAll();
@@ -109,6 +130,8 @@ private:
     bool isToWalletStyle_ = false;
     std::optional<CardModel> card_;
     std::string max_ = "0";
+    bool editing_ = false;
+    bool fitted_ = true;
     // Counts the writers of the info line: a rate answer writes only if it is still the last.
     std::uint64_t infoGeneration_ = 0;
 };

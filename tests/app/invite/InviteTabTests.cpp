@@ -7,11 +7,13 @@
 #include "app/invite/CommonInviteShare.hpp"
 #include "app/invite/InviteCodeView.hpp"
 #include "app/invite/InviteHistoryView.hpp"
+#include "app/common/ReloadThrottle.hpp"
 #include "app/invite/InviteViewController.hpp"
 #include "app/invite/records/InviteRecordsViewController.hpp"
 #include "app/invite/share/InviteShareViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/tools/copy/TitleValueCopyView.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
@@ -85,7 +87,7 @@ protected:
     std::size_t toastsBeforeTheTab = 0;
 };
 
-TEST_F(InviteTabTest, TheStatisticsLoadOnceWhenTheTabFirstShows)
+TEST_F(InviteTabTest, TheStatisticsLoadWhenTheTabShowsAtMostOnceEveryFewSeconds)
 {
     launchTabBar();
     EXPECT_EQ(requestsTo(kPath).size(), 0u) << "nothing before the tab shows";
@@ -112,7 +114,17 @@ TEST_F(InviteTabTest, TheStatisticsLoadOnceWhenTheTabFirstShows)
     selectTab(1);
     selectTab(2);
     waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; });
-    EXPECT_EQ(requestsTo(kPath).size(), 1u) << "not again on showing the tab again";
+    EXPECT_EQ(requestsTo(kPath).size(), 1u) << "not again on showing the tab again within seconds";
+
+    // A friend signs up meanwhile: the tab, shown again later, shows it.
+    server.script("GET", kPath, Answer::envelope(200, "", R"({"inviteCode":"AB12CD","inviteCount":8,"inviteSuccess":3,"totalProfit":"1234.5"})"));
+    RunLoop::main().advance(ReloadThrottle::interval);
+    selectTab(1);
+    selectTab(2);
+    ASSERT_TRUE(waitForAnswers(kPath, 2));
+    drain();
+    EXPECT_EQ(requestsTo(kPath).size(), 2u);
+    EXPECT_EQ(complete(), "3/8");
 }
 
 TEST_F(InviteTabTest, AnswersWithoutARecordLeaveThePlaceholdersSilently)

@@ -4,6 +4,7 @@
 #include "app/account/UserManager.hpp"
 #include "app/popup/BasePopupView.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
+#include "app/common/ReloadThrottle.hpp"
 #include "app/profile/ProfileViewController.hpp"
 #include "app/profile/ServiceViewController.hpp"
 #include "app/profile/setting/SettingViewController.hpp"
@@ -281,6 +282,30 @@ TEST_F(ProfileTabTest, TheIdentityRowFollowsTheStatus)
         }
         back();
     }
+}
+
+// The operator decides the identity check while the person is elsewhere: the tab, shown again,
+// asks for the status (at most once every few seconds) and shows the decision.
+TEST_F(ProfileTabTest, AStatusDecidedMeanwhileShowsWhenTheTabAppearsAgain)
+{
+    showProfile();
+    EXPECT_EQ(row("KYC").content, "Reviewing");
+    sandbox().setIdentityStatus(kAnn, "APPROVED", "");
+    const auto showAgain = [this] {
+        synthetic_touches::tap(tabBar->tabBar()->itemViews().at(1));
+        settle();
+        synthetic_touches::tap(tabBar->tabBar()->itemViews().at(3));
+        settle();
+        keyWindow()->layoutIfNeeded();
+    };
+    showAgain();
+    EXPECT_TRUE(requestsTo("/user/info/identity/status").empty()) << "shown again within seconds: nothing asked";
+    EXPECT_EQ(row("KYC").content, "Reviewing");
+
+    RunLoop::main().advance(ReloadThrottle::interval);
+    showAgain();
+    EXPECT_EQ(requestsTo("/user/info/identity/status").size(), 1u);
+    EXPECT_EQ(row("KYC"), (Row{"KYC", "Approved", "#00B18D"}));
 }
 
 TEST_F(ProfileTabTest, PickingACurrencyMakesItTheDefault)

@@ -36,6 +36,7 @@ CardModel FundingTest::card(const std::string& currency, const std::string& bala
     CardModel card;
     card.cardId = 1;
     card.currency = currency;
+    card.decimalPlaces = 2;
     card.balance = balance;
     return card;
 }

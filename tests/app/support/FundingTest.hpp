@@ -18,7 +18,7 @@ protected:
 
     // The rates above, as the peer sends them.
     static const char* ratesJson();
-    // A card of the account in that currency with that balance.
+    // A card of the account in that currency with that balance, keeping 2 decimal places.
     static CardModel card(const std::string& currency, const std::string& balance);
 
     std::string email = "ann@example.com";

@@ -4,6 +4,7 @@
 #include "app/base/view/HorizonalTitleValueView.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/ScreenConstants.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/CryptoWithdrawViewController.hpp"
@@ -17,6 +18,7 @@
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
@@ -75,6 +77,7 @@ protected:
         asset.assetId = 2;
         asset.balance = "250.5";
         asset.currency = "USDT";
+        asset.decimalPlaces = 6; // as the peer holds it
         return asset;
     }
     // The page opened from its opener; with `loaded`, once the networks have come.
@@ -378,6 +381,27 @@ TEST_F(CryptoWithdrawTest, TheMinimumAndAnAmountThatIsNoNumber)
         drain();
     }
     EXPECT_EQ(requestsTo(kWithdraw).size(), 1u);
+}
+
+TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
+{
+    open();
+    fill("250.500001");
+    auto amount = field("Available 250.5 USDT");
+    EXPECT_FALSE(withdrawButton()->isEnabled());
+    top()->view()->endEditing(true);
+    drain();
+    EXPECT_EQ(amount->layer()->borderColor, Color::systemRed()) << "told where the amount is, also once typing ends";
+    withdrawButton()->sendActions(UIControlEvents::touchUpInside); // the tap checks for itself
+    runGlobalWork();
+    drain();
+    EXPECT_TRUE(LAContext::evaluatedReasons().empty()) << "no e-mail code for a withdraw the balance cannot cover";
+
+    type("Available 250.5 USDT", "1.12345678");
+    EXPECT_EQ(text("Available 250.5 USDT"), "1.123456") << "no more places than USDT keeps";
+    EXPECT_TRUE(withdrawButton()->isEnabled());
+    EXPECT_NE(amount->layer()->borderColor, Color::systemRed());
+    EXPECT_TRUE(requestsTo(kWithdraw).empty());
 }
 
 TEST_F(CryptoWithdrawTest, AllAndAScanAreAnnouncedLikeTyping)

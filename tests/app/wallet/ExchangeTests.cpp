@@ -6,6 +6,7 @@
 #include "app/card/funding/DepositAssetSheet.hpp"
 #include "app/extensions/IntColor.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/ExchangeDetailCell.hpp"
@@ -318,6 +319,46 @@ TEST_F(ExchangeTest, TheReceiveAmountAndTheButtonFollowThePayTextAndTheRate)
     EXPECT_EQ(rateLine(screen), "");
     EXPECT_EQ(received(screen), "");
     EXPECT_FALSE(exchangeButton()->isEnabled());
+}
+
+TEST_F(ExchangeTest, APayAmountTheAssetCannotCoverIsToldAtTheEntryAndCannotBeSent)
+{
+    server.script("GET", kRate, rateAnswer("USD", "USDT", "1.0001"));
+    auto screen = open();
+    auto pay = row(screen, true)->textField();
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool fits;
+    };
+    // USD: 100 held, 4 places.
+    for (const Case& c : std::vector<Case>{{"1000", "1000", false},
+                                           {"100.00001", "100.0000", true},
+                                           {"1.23456", "1.2345", true},
+                                           {"100.0001", "100.0001", false},
+                                           {"100", "100", true}}) {
+        SCOPED_TRACE(c.typed);
+        type(screen, c.typed);
+        EXPECT_EQ(pay->text().value_or(""), c.shown) << "no more places than the asset keeps";
+        EXPECT_EQ(exchangeButton()->isEnabled(), c.fits);
+        EXPECT_EQ(pay->textColor() == Color::systemRed(), !c.fits);
+        EXPECT_EQ(received(screen).empty(), !c.fits) << "nothing to receive for an amount that cannot be paid";
+        if (!c.fits) {
+            exchangeButton()->sendActions(UIControlEvents::touchUpInside);
+            drain();
+        }
+    }
+    EXPECT_TRUE(requestsTo(kConvert).empty());
+
+    // The balance goes down while the screen is open: the reloaded cache tells at once.
+    ASSERT_NO_FATAL_FAILURE(useAssets(R"([{"assetId":1,"balance":"60","currency":"USD","decimalPlaces":4},)"
+                                      R"({"assetId":2,"balance":"50","currency":"USDT","decimalPlaces":6}])"));
+    drain();
+    EXPECT_EQ(pair(screen), "USD/USDT");
+    EXPECT_FALSE(exchangeButton()->isEnabled());
+    EXPECT_EQ(pay->textColor(), Color::systemRed());
+    type(screen, "60");
+    EXPECT_TRUE(exchangeButton()->isEnabled());
 }
 
 TEST_F(ExchangeTest, ALateRateAnswerForTheOldPairIsIgnored)

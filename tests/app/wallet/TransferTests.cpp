@@ -3,6 +3,7 @@
 // the money really moves at the peer.
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/card/model/CardResponseModel.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/ReceiveCode.hpp"
 #include "app/wallet/TransferConfirmViewController.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
@@ -275,9 +277,12 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
         const char* field;
         bool enabled;
         const char* chip;
+        bool red = false; // the entry tells an amount the server would refuse
     };
     const Case cases[] = {
         {"25", "USDT", "25", true, "USDT"}, // not held at the balance
+        {"300", "USDT", "300", false, "USDT", true}, // above the 250.13 held: told, and Confirm stays off
+        {"1.005", "USDT", "1.005", false, "USDT", true}, // more places than USDT keeps
         {"100abc", {}, "", false, "USD"},
         {"-5", {}, "", false, "USD"},
         {" 5", {}, "", false, "USD"},
@@ -294,6 +299,7 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
         EXPECT_EQ(field()->text().value_or(""), c.field);
         EXPECT_EQ(button("Confirm")->isEnabled(), c.enabled);
         EXPECT_NE(findLabel(top()->view(), c.chip), nullptr);
+        EXPECT_EQ(field()->superview()->layer()->borderColor == Color::systemRed(), c.red);
         tap("Confirm");
         answerPrompt();
         navigation->popViewController(false);
@@ -368,6 +374,25 @@ TEST_F(TransferTest, ADoubleTapOnNextPushesOneConfirmationAndTheResultLeadsBackT
     ASSERT_TRUE(synthetic_touches::tap(std::dynamic_pointer_cast<ResultViewController>(top())->doneButton()));
     drain();
     EXPECT_EQ(stack(), std::vector<std::string>{"wallet"});
+TEST_F(TransferTest, APayeeWhoIsTheUserIsToldAtThePayeeStepByEMailAndByNumber)
+{
+    const std::string annId = std::to_string(sandbox().accountId(kAnn));
+    for (const std::string& payee : {std::string(kAnn), annId}) {
+        SCOPED_TRACE(payee);
+        openPayeeStep();
+        field()->typeForTesting(payee);
+        const auto before = answered(kProfile);
+        ToastCenter::shared().clearRecords();
+        tap("Next");
+        ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+        drain();
+        EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee"})) << "no confirmation to pay oneself";
+        EXPECT_EQ(toasts(), std::vector<std::string>{"You cannot transfer to yourself"});
+        navigation->popViewController(false);
+        drain();
+    }
+    EXPECT_TRUE(LAContext::evaluatedReasons().empty()) << "no e-mail code asked for a refused payee";
+    EXPECT_TRUE(requestsTo(kTransfer).empty());
 }
 
 TEST_F(TransferTest, APayeeWithoutAnIdIsNoPayee)

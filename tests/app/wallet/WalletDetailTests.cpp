@@ -5,8 +5,11 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/ImageTextView.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
+#include "app/card/model/CardResponseModel.hpp"
+#include "app/network/API.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/tools/Color.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CodeView.hpp"
 #include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
@@ -15,6 +18,7 @@
 #include "app/wallet/WalletDetailViewController.hpp"
 #include "app/wallet/WalletEntries.hpp"
 #include "app/wallet/WalletViewController.hpp"
+#include "platform/foundation/Decimal.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UINavigationBar.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -218,6 +222,30 @@ TEST_F(WalletDetailTest, TheOperationPanelIsPlacedByTheScreensWidthAndALaterAsse
 // "QR Code" opens the receive-code screen: the card and the "Transfer" row on the theme colour,
 // a white title; the row pushes the payee step, whose title keeps its own colour, and each
 // screen gets its own title colour back on the way down.
+// The page left under a money operation shows the new balance when it comes back: the request
+// layer's success of the operation reloads the asset cache, which the page follows.
+TEST_F(WalletDetailTest, AMoneyOperationLeavesThePageWithTheNewBalance)
+{
+    ASSERT_TRUE(sandbox().setCurrencyRates(R"([{"currencyFrom":"USDT","currencyTo":"USD","value":"1"}])"));
+    auto detail = openDetail("USDT");
+    ASSERT_TRUE(detail);
+    auto above = make<UIViewController>();
+    navigation_->pushViewController(above, false);
+    drain();
+    std::int64_t code = 0;
+    API::exchangeCovert(2, "50", 1).apiRequest<CardResponseModel>(
+        [&](const APIModel<CardResponseModel>&, std::int64_t answer, const std::string&) { code = answer; });
+    ASSERT_TRUE(waitFor([&] { return code != 0; }));
+    ASSERT_EQ(code, 200);
+    ASSERT_TRUE(waitFor([] { return AssetsManager::cached(2) && Decimal::fromString(AssetsManager::cached(2)->balance) ==
+                                                                     Decimal::fromString("200.13"); }))
+        << "the assets are loaded again after the exchange";
+    navigation_->popViewController(false);
+    drain();
+    EXPECT_EQ(detail->amountView()->amountView()->textL()->text(), AssetsManager::cached(2)->balance);
+    EXPECT_EQ(detail->asset()->balance, AssetsManager::cached(2)->balance);
+}
+
 TEST_F(WalletDetailTest, TheReceiveCodeScreenWhitensTheTitleOnlyWhileItIsOnTop)
 {
     showWallet();

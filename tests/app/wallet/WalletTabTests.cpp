@@ -251,10 +251,13 @@ TEST_F(WalletTabTest, ComingBackFromToCardsReloadsBothListsAndShowsAChangedBalan
     auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(navigation_->topViewController());
     ASSERT_TRUE(deposit) << "the card deposit page is on top";
     EXPECT_FALSE(deposit->card()) << "no card handed over, and none cached to fall back on";
+    std::weak_ptr<CardDepositViewController> weakDeposit = deposit;
+    deposit.reset(); // the page popped below is gone, as in the app
 
     ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"balance":"99.25","currency":"USD","decimalPlaces":2}])"));
     server.clearReceived();
     answeredAfter([&] { navigation_->popViewController(false); });
+    EXPECT_TRUE(weakDeposit.expired()) << "the page popped is gone";
     EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kAssets, kRecent}));
     EXPECT_EQ(tiles(*wallet), std::vector<std::string>{"USD 99.25"});
     drain();

@@ -299,6 +299,10 @@ TEST_F(AddCardTest, ApplySendsNothingForAWrongSuffixOrAMissingAddressAndOnlyWhat
         navigation->popToRootViewController(false);
         drain();
         ASSERT_TRUE(server.sandbox().setAssets(email, kAssets)) << "the balance for the next case";
+        // An application reloads the assets (its fee was paid): the next form reads them again.
+        bool loaded = false;
+        AssetsManager::getAssets([&] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
     }
 }
 
@@ -390,6 +394,31 @@ TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
         navigation->popToRootViewController(false);
         drain();
     }
+}
+
+// Too little to pay the fee; "Deposit", where the money arrives; back on the form, Apply is on.
+TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
+{
+    ASSERT_TRUE(server.sandbox().setAssets(
+        email, R"([{"assetId":1,"balance":"20","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+    bool loaded = false;
+    AssetsManager::getAssets([&] { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    ASSERT_NO_FATAL_FAILURE(open(product(5, "VIRTUAL")));
+    EXPECT_FALSE(applyButton()->isEnabled()) << "20 USDT do not cover 25";
+
+    auto deposit = std::dynamic_pointer_cast<UIButton>(form->navigationItem()->rightBarButtonItem()->customView());
+    synthetic_touches::tap(deposit);
+    drain();
+    ASSERT_TRUE(std::dynamic_pointer_cast<CryptoDepositViewController>(navigation->topViewController()));
+    ASSERT_TRUE(server.sandbox().setAssets(
+        email, R"([{"assetId":1,"balance":"200","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+    const auto rates = requestsTo(kRate).size();
+    navigation->popViewController(false);
+    drain();
+    ASSERT_NO_FATAL_FAILURE(settle(kRate, rates + 1));
+    EXPECT_EQ(AssetsManager::manager().assets.front().balance, "200");
+    EXPECT_TRUE(applyButton()->isEnabled());
 }
 
 TEST_F(AddCardTest, WithoutADefaultAssetNothingIsAskedAndDepositStillLeads)

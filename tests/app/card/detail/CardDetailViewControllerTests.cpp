@@ -137,6 +137,50 @@ TEST_F(CardDetailViewControllerTest, ALockedCardListsEveryOperation)
     EXPECT_EQ(Router::lastRoutedUrlForTesting(), std::string(kPinRoute) + "?cardId=12");
 }
 
+// A lock reloads the card cache (the lock route does so after the server's yes); the page on
+// display takes the card as it is now, so its lock row says what a tap does at once.
+TEST_F(CardDetailViewControllerTest, ALockOrAnUnlockShowsOnThePageAtOnce)
+{
+    const auto cards = [](const char* status) {
+        const nlohmann::json operations = nlohmann::json::array(
+            {{{"icon", "icon_operation_cvv"}, {"title", "Lock Card"},
+              {"router", "zimbrook://vip.route/zimbrook/card/update/lock"}, {"local", true}},
+             {{"icon", "icon_operation_cvv"}, {"title", "CVV"}, {"router", "zimbrook://vip.route/zimbrook/card/cvv"},
+              {"local", true}}});
+        return nlohmann::json::array({{{"cardId", 31}, {"cardAssetId", 310}, {"status", status}, {"balance", "1.00"},
+                                       {"styleConfig", nlohmann::json{{"operations", operations}}.dump()}}})
+            .dump();
+    };
+    const auto titles = [this] {
+        std::vector<std::string> texts;
+        for (const auto& row : rows()) {
+            texts.push_back(row->model() ? row->model()->title : "");
+        }
+        return texts;
+    };
+    const auto reload = [this] {
+        bool loaded = false;
+        CardsManager::updateCards([&] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        drain();
+        window->layoutIfNeeded();
+    };
+    signInAs("ann@example.com");
+    ASSERT_TRUE(server.sandbox().setCards("ann@example.com", cards("ACTIVE")));
+    ASSERT_NO_FATAL_FAILURE(reload());
+    shownPage(CardsManager::manager().cards.front());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Lock Card", "CVV"}));
+
+    ASSERT_TRUE(server.sandbox().setCards("ann@example.com", cards("LOCKED")));
+    ASSERT_NO_FATAL_FAILURE(reload());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Unlock", "CVV"}));
+    EXPECT_EQ(rows().front()->model()->router, "zimbrook://vip.route/zimbrook/card/update/lock") << "the same route";
+
+    ASSERT_TRUE(server.sandbox().setCards("ann@example.com", cards("ACTIVE")));
+    ASSERT_NO_FATAL_FAILURE(reload());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Lock Card", "CVV"}));
+}
+
 TEST_F(CardDetailViewControllerTest, ACardWithoutAStyleListsNoRowsAndTheBackButtonLeaves)
 {
     auto screen = make<BaseViewController>();

@@ -2,6 +2,7 @@
 // one Confirm sends, the result page by the answer's status, failures that keep the page, one
 // request per operation however often Confirm is tapped, and the fault table.
 #include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/base/view/EdgeLabel.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/card/funding/CardWithdrawViewController.hpp"
@@ -10,6 +11,7 @@
 #include "app/card/funding/DepositCardSheet.hpp"
 #include "app/card/funding/DepositCardView.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/account/UserManager.hpp"
@@ -19,6 +21,7 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/FaultTable.hpp"
@@ -277,6 +280,72 @@ TEST_F(FundingScreenTest, DepositConfirmIsEnabledOnlyForAnAmountAboveZeroAndWith
     tapConfirm();
     EXPECT_TRUE(requestsTo(kDeposit).empty());
     EXPECT_EQ(navigation->topViewController(), empty);
+}
+
+TEST_F(FundingScreenTest, AfterADepositEveryPageOffersTheBalancesAsTheyAreNow)
+{
+    // A withdraw page left on the stack under the deposit, capped at the card's 5.
+    auto withdraw = open<CardWithdrawViewController>(cached(2));
+    EXPECT_EQ(entry(withdraw)->field->placeholder(), "Available 5");
+    auto deposit = open<CardDepositViewController>(cached(2));
+    EXPECT_EQ(entry(deposit)->field->placeholder(), "Available 12.5") << "EUR, the default asset";
+    type(deposit, "10");
+    const auto cardLoads = answered("/card/all/list"), assetLoads = answered("/asset/list");
+    tapConfirm();
+    ASSERT_NO_FATAL_FAILURE(settle(kDeposit, 1));
+    ASSERT_TRUE(resultOnTop());
+    // 10 EUR at 1.08 reach the card as 10.8 USD; the one reload after the deposit brings both.
+    ASSERT_TRUE(waitFor([&] { return answered("/card/all/list") > cardLoads && answered("/asset/list") > assetLoads; }))
+        << "the assets and the cards are loaded again after the deposit";
+    EXPECT_EQ(answered("/card/all/list"), cardLoads + 1);
+    EXPECT_EQ(answered("/asset/list"), assetLoads + 1);
+    drain();
+    synthetic_touches::tap(findButton(window, "Confirm"));
+    drain();
+    ASSERT_EQ(navigation->topViewController(), withdraw);
+    EXPECT_EQ(entry(withdraw)->field->placeholder(), "Available 15.8") << "the cap is the card's new balance";
+    type(withdraw, "15.8");
+    EXPECT_EQ(amount(withdraw), "15.8");
+
+    // The next deposit page offers what the wallet holds now, and "All" fills it.
+    auto again = open<CardDepositViewController>(cached(2));
+    EXPECT_EQ(entry(again)->field->placeholder(), "Available 2.5");
+    synthetic_touches::tap(find<EdgeLabel>(entry(again)));
+    drain();
+    EXPECT_EQ(amount(again), "2.5");
+    EXPECT_TRUE(confirmButton()->isEnabled());
+}
+
+TEST_F(FundingScreenTest, TheAmountTakesNoMorePlacesThanItsAssetOrCardKeeps)
+{
+    ASSERT_TRUE(server.sandbox().setAssets(
+        email, R"([{"assetId":2,"balance":"12.5","currency":"EUR","decimalPlaces":2,"defaultAsset":true},)"
+               R"({"assetId":4,"balance":"3","currency":"USDT","decimalPlaces":6}])"));
+    bool loaded = false;
+    AssetsManager::getAssets([&] { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    auto deposit = open<CardDepositViewController>(cached(2));
+    type(deposit, "1.2345");
+    EXPECT_EQ(amount(deposit), "1.23") << "EUR keeps 2 places";
+    pickAsset(deposit, 1);
+    type(deposit, "1.1234567");
+    EXPECT_EQ(amount(deposit), "1.123456") << "USDT keeps 6";
+    EXPECT_TRUE(confirmButton()->isEnabled());
+    // Back to EUR with an amount of 6 places: told at the entry, and Confirm stays off.
+    pickAsset(deposit, 0);
+    EXPECT_EQ(amount(deposit), "1.123456");
+    EXPECT_EQ(entry(deposit)->field->superview()->layer()->borderColor, Color::systemRed());
+    EXPECT_FALSE(confirmButton()->isEnabled());
+    confirmButton()->sendActions(UIControlEvents::touchUpInside);
+    drain();
+    EXPECT_TRUE(requestsTo(kDeposit).empty());
+    type(deposit, "1.12");
+    EXPECT_NE(entry(deposit)->field->superview()->layer()->borderColor, Color::systemRed());
+    EXPECT_TRUE(confirmButton()->isEnabled());
+
+    auto withdraw = open<CardWithdrawViewController>(cached(2));
+    type(withdraw, "1.239");
+    EXPECT_EQ(amount(withdraw), "1.23") << "the card keeps 2 places";
 }
 
 TEST_F(FundingScreenTest, WithdrawShowsTheEstimateAndMovesTheMoneyBack)

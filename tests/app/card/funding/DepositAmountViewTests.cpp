@@ -186,10 +186,10 @@ TEST_F(AmountEntryTest, ToWalletCapsAtTheCardAndEstimatesWhatTheAssetReceives)
         const char* line;
     };
     for (const Step& s : {Step{"150", -1, "100", "1 USD = 0.92 EUR Estimateed recharge 92 EUR"},
-                          // 9.2092: what the server credits, rounded down as it rounds
+                          // 9.2092 and 9.706: what the server credits, rounded down as it rounds
                           Step{"10.01", -1, "10.01", "1 USD = 0.92 EUR Estimateed recharge 9.2 EUR"},
-                          Step{"10.555", -1, "10.555", "1 USD = 0.92 EUR Estimateed recharge 9.71 EUR"},
-                          Step{"10.555", 0, "10.555", "1 USD = 0.9998 USDT Estimateed recharge 10.55 USDT"},
+                          Step{"10.55", -1, "10.55", "1 USD = 0.92 EUR Estimateed recharge 9.7 EUR"},
+                          Step{"10.55", 0, "10.55", "1 USD = 0.9998 USDT Estimateed recharge 10.54789 USDT"},
                           Step{"", -1, "", "1 USD = 0.9998 USDT Estimateed recharge 0 USDT"},
                           Step{".", -1, ".", "1 USD = 0.9998 USDT Estimateed recharge 0 USDT"}}) {
         SCOPED_TRACE(s.amount);
