@@ -22,6 +22,7 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
@@ -113,6 +114,26 @@ TEST_F(InviteTabTest, TheStatisticsLoadOnceWhenTheTabFirstShows)
     selectTab(2);
     waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; });
     EXPECT_EQ(requestsTo(kPath).size(), 1u) << "not again on showing the tab again";
+}
+
+// The button over the code card hid the link's title at the first display; it stands in a band
+// of its own below the list, at the first layout as after any scrolling.
+TEST_F(InviteTabTest, InviteFriendsNeverLiesOverTheCodeCard)
+{
+    showInvite(Answer::envelope(200, "", kStatistics));
+    keyWindow()->layoutIfNeeded();
+    auto button = findButton(invite->view(), "Invite Friends");
+    auto link = invite->codeView()->linkView();
+    ASSERT_TRUE(button);
+    const auto list = invite->table();
+    for (const CGFloat offset : {0.0, list->contentSize().height - list->bounds().height()}) {
+        list->setContentOffset({0, std::max<CGFloat>(0, offset)});
+        keyWindow()->layoutIfNeeded();
+        SCOPED_TRACE(offset);
+        EXPECT_FALSE(overlapOnScreen(*button, *list)) << "the button is drawn over the list";
+        EXPECT_FALSE(overlapOnScreen(*button, *link));
+    }
+    EXPECT_LE(frameInWindow(*link).maxY(), frameInWindow(*list).maxY() + 0.5) << "scrolled to the end, the link shows whole";
 }
 
 TEST_F(InviteTabTest, AnswersWithoutARecordLeaveThePlaceholdersSilently)
