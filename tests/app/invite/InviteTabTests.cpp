@@ -131,7 +131,8 @@ TEST_F(InviteTabTest, InviteFriendsNeverLiesOverTheCodeCard)
         keyWindow()->layoutIfNeeded();
         SCOPED_TRACE(offset);
         EXPECT_FALSE(overlapOnScreen(*button, *list)) << "the button is drawn over the list";
-        EXPECT_FALSE(overlapOnScreen(*button, *link));
+        const CGRect linkShown = frameInWindow(*link).intersection(frameInWindow(*list)); // the list clips it
+        EXPECT_TRUE(frameInWindow(*button).intersection(linkShown).isEmpty()) << "the button covers the link";
     }
     EXPECT_LE(frameInWindow(*link).maxY(), frameInWindow(*list).maxY() + 0.5) << "scrolled to the end, the link shows whole";
 }
