@@ -30,6 +30,8 @@ public:
     // the title).
     const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<UILabel>& textL() const { return textL_; }
+    // The box the image is fitted into, whether or not the view has been laid out yet.
+    CGSize imageSize() const { return imageSize_; }
 
 protected:
     void initialize() override;

@@ -3,10 +3,11 @@
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/URL.hpp"
 
-void setImageUrl(const std::shared_ptr<UIImageView>& imageView, const std::optional<std::string>& url)
+void setImageUrl(const std::shared_ptr<UIImageView>& imageView, const std::optional<std::string>& url,
+                 const std::shared_ptr<UIImage>& placeholder)
 {
     if (!url || !imageView) {
         return;
     }
-    RemoteImageLoader::shared().setImage(imageView, URL::fromString(*url));
+    RemoteImageLoader::shared().setImage(imageView, URL::fromString(*url), placeholder);
 }

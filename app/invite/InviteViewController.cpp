@@ -99,6 +99,12 @@ void InviteViewController::setupViews()
         make.height().equalTo(56);
         make.bottom().equalToSuperview().offset(-20);
     });
+    // The list ends where the button's band begins: the button stands below the cards, never
+    // over the code card, whatever the list's scroll position.
+    table()->snp().remakeConstraints([&](ConstraintMaker& make) {
+        make.left().right().top().equalToSuperview();
+        make.bottom().equalTo(invite->snp().top()).offset(-20);
+    });
 }
 
 void InviteViewController::request()

@@ -17,6 +17,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,8 @@ namespace {
 
 const char* const kActive = "active@example.com";
 const char* const kLocked = "locked@example.com";
+const char* const kPending = "pending@example.com";
+const char* const kArrived = "arrived@example.com";
 
 std::string style(const std::string& face, int operations)
 {
@@ -60,6 +63,8 @@ void seed(devserver::Sandbox& sandbox)
 {
     sandbox.setCards(kActive, nlohmann::json::array({card(1, "ACTIVE", "blue", 4), card(2, "LOCKED", "black", 0)}).dump());
     sandbox.setCards(kLocked, nlohmann::json::array({card(3, "LOCKED", "black", 0)}).dump());
+    sandbox.setCards(kPending, nlohmann::json::array({card(5, "PENDING_ISSUE", "blue", 4)}).dump());
+    sandbox.setCards(kArrived, nlohmann::json::array({card(6, "ARRIVED", "black", 0)}).dump());
     const std::int64_t now = sandbox.now();
     auto bills = nlohmann::json::array();
     const char* const rows[][3] = {{"Coffee Corner", "-4.80", "SUCCESS"},
@@ -200,6 +205,19 @@ std::function<std::shared_ptr<UIViewController>()> panelOf(nlohmann::json model,
     };
 }
 
+// The card tab's loads, then a drag of its list past the end: it comes to rest at the end.
+void scrollToEnd(UIViewController& root)
+{
+    settleLoads(4);
+    auto list = gallery::firstView<UITableView>(root.view(), [](const UITableView& table) {
+        return table.tableFooterView() && table.tableFooterView()->frame().height() > 0;
+    });
+    if (list) {
+        synthetic_touches::pan(list, {0, -2000});
+    }
+    RunLoop::main().runUntilIdle();
+}
+
 } // namespace
 
 bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
@@ -216,6 +234,12 @@ bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& 
             };
             page(signedIn(server.issueToken(kActive)), "card-home-active-with-bills", settle);
             page(signedIn(server.issueToken(kLocked)), "card-home-locked-panel", settle);
+            // Long pages: the status panel below the fold, then whole above the tab bar once
+            // dragged to the end.
+            page(signedIn(server.issueToken(kPending)), "card-home-pending-issue-panel", settle);
+            page(signedIn(server.issueToken(kPending)), "card-home-pending-issue-panel-scrolled", scrollToEnd);
+            page(signedIn(server.issueToken(kArrived)), "card-home-delivered-panel", settle);
+            page(signedIn(server.issueToken(kArrived)), "card-home-delivered-panel-scrolled", scrollToEnd);
             page(billList(server.issueToken(kActive)), "bill-list-every-status", settle);
             page(detailPage, "card-detail-page", settle);
             page(detailPage, "card-detail-more-benefits", openMore<DetailEquityView>);

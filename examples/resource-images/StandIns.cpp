@@ -526,12 +526,12 @@ StandIn tile(double side, Glyph glyph, UIColor colour)
 }
 
 // A title image: a word set in bold, left-aligned, with a short underline in the theme colour.
-StandIn wordmark(CGSize size, std::string word)
+StandIn wordmark(CGSize size, std::string word, UIColor colour = ink, UIColor underline = theme)
 {
-    return {size, [word = std::move(word)](CGContext& cg, CGSize s) {
-                NSAttributedString text(word, {.font = bold(s.height * 0.7), .foregroundColor = ink});
+    return {size, [word = std::move(word), colour, underline](CGContext& cg, CGSize s) {
+                NSAttributedString text(word, {.font = bold(s.height * 0.7), .foregroundColor = colour});
                 cg.drawText(text, {0, -s.height * 0.06, s.width, s.height}, {});
-                cg.fill(CGPath::roundedRect({0, s.height - 3, std::min(s.width, s.height * 1.4), 3}, 1.5), theme);
+                cg.fill(CGPath::roundedRect({0, s.height - 3, std::min(s.width, s.height * 1.4), 3}, 1.5), underline);
             }};
 }
 
@@ -605,11 +605,22 @@ std::map<std::string, StandIn> catalogue()
                   ring(cg, {12, 12}, 10, c, 1.8);
                   plus(cg, c, 5);
               }, theme));
-    m.emplace("icon_apply_card_selected", badge(24, g(check, 2.6), theme));
+    // The card-type picker's mark: it fills a whole 85 x 91 cell behind the card picture and
+    // its name, so it is a frame round the cell's edge with a small check in the top corner,
+    // clear of the caption.
+    m.emplace("icon_apply_card_selected", pictureWith({85, 91}, [](CGContext& cg, CGSize s) {
+                  cg.fill(CGPath::roundedRect({3, 3, s.width - 6, s.height - 6}, 8), theme.withAlphaComponent(0.06));
+                  cg.stroke(CGPath::roundedRect({3, 3, s.width - 6, s.height - 6}, 8), theme, pen(1.5));
+                  disc(cg, {s.width - 10, 10}, 7, theme);
+                  cg.translateBy(s.width - 17, 3);
+                  cg.scaleBy(14.0 / 24, 14.0 / 24);
+                  check(cg, white, 3);
+              }));
     m.emplace("icon_apply_gifts", tile(48, g(gift, false), orange));
     m.emplace("icon_apply_progress", tile(48, steps, theme));
     m.emplace("icon_apply_qa", tile(48, question, teal));
-    m.emplace("icon_apply_title", wordmark({64, 24}, "Apply"));
+    // The card-product page draws it over its dark header picture (black until one loads).
+    m.emplace("icon_apply_title", wordmark({64, 24}, "Apply", white, sky));
     m.emplace("icon_arrow", icon(16, g(chevron, 0.0), grey));
     m.emplace("icon_arrow_down", icon(16, g(chevron, pi / 2), grey));
     m.emplace("icon_back", icon(24, g(chevron, pi), ink));
@@ -763,7 +774,8 @@ std::map<std::string, StandIn> catalogue()
     m.emplace("icon_profile_invite", icon(24, personPlus, ink));
     m.emplace("icon_profile_kyc", icon(24, idCard, ink));
     m.emplace("icon_profile_phone", icon(24, mobile, ink));
-    m.emplace("icon_profile_setting", icon(24, gear, ink));
+    // Drawn light on the profile header's navy band, where a dark gear cannot be seen.
+    m.emplace("icon_profile_setting", icon(24, gear, white));
     m.emplace("icon_scan_album", pictureWith({44, 44}, [](CGContext& cg, CGSize s) {
                   cg.scaleBy(s.width / 24, s.height / 24);
                   disc(cg, {12, 12}, 12, UIColor::fromWhite(0, 0.35));
@@ -827,11 +839,9 @@ std::map<std::string, StandIn> catalogue()
                   plus(cg, c, 4.5);
               }, ink));
     m.emplace("icon_wallet_code", icon(24, qrCode, ink));
-    m.emplace("icon_wallet_cvv", icon(24, [](CGContext& cg, const UIColor& c) {
-                  card(cg, c);
-                  cg.fill(CGPath::roundedRect({12, 12.5, 8, 5}, 1.5), c);
-                  label(cg, "***", {12, 12, 8, 6}, bold(4), white);
-              }, grey));
+    // The wallet's "Transfer" entry: a coloured disc of its neighbours' size, so its title lines
+    // up with theirs.
+    m.emplace("icon_wallet_cvv", badge(40, paperPlane, green));
     m.emplace("icon_wallet_deposit", badge(40, arrowDown, theme));
     m.emplace("icon_wallet_detail_qa", badge(40, g(glyphText, std::string("?"), 16.0), teal));
     m.emplace("icon_wallet_detail_security", badge(40, shield, green));

@@ -97,7 +97,8 @@ RemoteImageLoader& RemoteImageLoader::shared()
     return loader.get();
 }
 
-void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url)
+void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
+                                 const std::shared_ptr<UIImage>& placeholder)
 {
     if (!imageView) {
         return;
@@ -117,12 +118,12 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
         return;
     }
     const std::string key = url->absoluteString();
-    if (auto cached = memory_.object(key)) {
+    if (auto cached = cachedImage(*url)) {
         imageView->setImage(cached);
         imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, {}}));
         return;
     }
-    imageView->setImage(nullptr);
+    imageView->setImage(placeholder);
     auto& fetch = fetches_[key];
     const bool isNew = !fetch;
     if (isNew) {
@@ -180,35 +181,30 @@ bool RemoteImageLoader::isLoading(const UIImageView& imageView) const
     return current && !current->fetch.expired();
 }
 
-void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
+std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url)
 {
-    DispatchQueue::global().async([weak = weakOf(this), fetch, disk = disk_] {
-        std::shared_ptr<UIImage> image;
-        if (auto bytes = disk.data(fetch->key)) {
-            image = UIImage::fromData(*bytes, scaleOf(fetch->url));
-            if (!image) {
-                disk.remove(fetch->key); // bytes that no longer decode are no cache
-            }
-        }
-        DispatchQueue::main().async([weak, fetch, image] {
-            if (auto self = weak.lock()) {
-                self->diskLookedUp(fetch, image);
-            }
-        });
-    });
+    const std::string key = url.absoluteString();
+    if (auto cached = memory_.object(key)) {
+        return cached;
+    }
+    if (intercepting_) {
+        return nullptr;
+    }
+    auto bytes = disk_.data(key);
+    if (!bytes) {
+        return nullptr;
+    }
+    auto image = UIImage::fromData(*bytes, scaleOf(url));
+    if (!image) {
+        disk_.remove(key); // bytes that no longer decode are no cache
+        return nullptr;
+    }
+    storeInMemory(key, image);
+    return image;
 }
 
-void RemoteImageLoader::diskLookedUp(const std::shared_ptr<Fetch>& fetch, std::shared_ptr<UIImage> image)
+void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
 {
-    if (image || fetch->cancelled) {
-        if (image) {
-            storeInMemory(fetch->key, image);
-        }
-        if (!fetch->cancelled) {
-            finish(fetch, image);
-        }
-        return;
-    }
     fetch->request = image_download::fetch(fetch->url, [weak = weakOf(this), fetch, disk = disk_](image_download::Result result) {
         fetch->request.reset();
         auto* bytes = std::get_if<Data>(&result);

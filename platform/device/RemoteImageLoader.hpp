@@ -6,16 +6,17 @@
 //     RemoteImageLoader::shared().setImage(iconView, URL::fromString(model.icon));
 //
 // Reuse safety: an image view has at most one load. A new setImage() cancels the previous one
-// at once, and the view shows nothing (no placeholder) until its new picture arrives, so a
-// late picture never lands in a reused cell. No address, or an address that cannot be fetched
-// (not http or https, no host: "#FFFFFFFF"), clears the view quietly. A failed load leaves the
-// view empty, without a message. Views loading the same address share one download.
+// at once, and the view shows the placeholder (nothing when none is given) until its new
+// picture arrives, so a late picture never lands in a reused cell. No address, or an address
+// that cannot be fetched (not http or https, no host: "#FFFFFFFF"), clears the view quietly. A
+// failed load leaves the view with its placeholder, without a message. Views loading the same
+// address share one download.
 //
-// Order of a load: memory cache (at once, inside the call), then the disk cache (read and
-// decoded on a global queue), then the network (image_download::fetch, decoded on a global
-// queue and written to disk there); the picture is set on the main queue. A file name ending
-// in "@2x" or "@3x" gives an image of that scale, anything else scale 1. Use from the main
-// thread.
+// Order of a load: the memory cache, then the disk cache (read and decoded inside the call, so
+// a picture the app already has shows at once, never a blank first frame), then the network
+// (image_download::fetch, decoded on a global queue and written to disk there); a downloaded
+// picture is set on the main queue. A file name ending in "@2x" or "@3x" gives an image of that
+// scale, anything else scale 1. Use from the main thread.
 #include "platform/foundation/Object.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -41,7 +42,8 @@ public:
     RemoteImageLoader() = default;
 
     // The set-image operation (see the top of this file).
-    void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url);
+    void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
+                  const std::shared_ptr<UIImage>& placeholder = nullptr);
     // Stops the view's load, if any; the view keeps what it shows.
     void cancelLoad(UIImageView& imageView);
     // The address of the view's latest setImage(), loaded or still loading; nothing after a
@@ -87,8 +89,10 @@ private:
     struct ViewLoad;
     class Download;
 
+    // The picture of the memory cache, else of the disk cache (then kept in memory); nothing
+    // while intercepting, when only the memory cache answers.
+    std::shared_ptr<UIImage> cachedImage(const URL& url);
     void start(const std::shared_ptr<Fetch>& fetch);
-    void diskLookedUp(const std::shared_ptr<Fetch>& fetch, std::shared_ptr<UIImage> image);
     void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image);
     void storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image);
     std::size_t endDownloads(const URL& url, const std::shared_ptr<UIImage>& image);

@@ -124,12 +124,13 @@ TEST_F(RemoteImageLoaderTest, APictureIsDownloadedOnceThenServedFromMemoryAndFro
     loader().clearMemory();
     auto third = make<UIImageView>();
     loader().setImage(third, address);
-    ASSERT_TRUE(waitFor([&] { return widthShown(third) == 3; }));
+    EXPECT_EQ(widthShown(third), 3) << "from disk, inside the call: no blank first frame";
 
     restart(); // a new process: the memory cache is gone, the disk cache stays
     auto fourth = make<UIImageView>();
     RemoteImageLoader::shared().setImage(fourth, address);
-    ASSERT_TRUE(waitFor([&] { return widthShown(fourth) == 3; }));
+    EXPECT_EQ(widthShown(fourth), 3) << "from disk, inside the call";
+    EXPECT_FALSE(RemoteImageLoader::shared().isLoading(*fourth));
     EXPECT_EQ(pictures->hitsOf("/img/3.png"), 1);
 }
 
@@ -205,15 +206,32 @@ TEST_F(RemoteImageLoaderTest, AnAnswerThatIsNoPictureLeavesTheViewEmptyAndIsNotC
     EXPECT_EQ(pictures->hitsOf("/img/7.png"), 1);
 }
 
+TEST_F(RemoteImageLoaderTest, APlaceholderShowsWhileThePictureIsOnItsWayAndAfterAFailure)
+{
+    auto placeholder = std::make_shared<UIImage>(9, 1, 1, std::vector<std::uint32_t>(9, 0xFF102030u));
+    auto view = make<UIImageView>();
+    loader().setImage(view, pictures->url("/held/5.png"), placeholder);
+    EXPECT_EQ(view->image(), placeholder) << "not blank while loading";
+    pictures->gates.at(5)->open();
+    ASSERT_TRUE(waitFor([&] { return widthShown(view) == 5; }));
+
+    auto failing = make<UIImageView>();
+    loader().setImage(failing, pictures->url("/page.png"), placeholder);
+    ASSERT_TRUE(waitFor([&] { return !loader().isLoading(*failing); }));
+    EXPECT_EQ(failing->image(), placeholder);
+
+    auto cached = make<UIImageView>();
+    loader().setImage(cached, pictures->url("/held/5.png"), placeholder);
+    EXPECT_EQ(widthShown(cached), 5) << "a cached picture, never the placeholder";
+}
+
 TEST_F(RemoteImageLoaderTest, ThePictureIsSetOnTheMainQueueAfterTheWorkOffMain)
 {
     DispatchQueue::setManualGlobalExecutionForTesting(true);
     auto view = make<UIImageView>();
     const URL address = pictures->url("/img/2@2x.png");
     loader().setImage(view, address);
-    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 1u); // the disk lookup
-    DispatchQueue::runPendingGlobalWorkForTesting();
-    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(DispatchQueue::pendingGlobalWorkForTesting(), 0u); // the disk was asked inside the call
     // The answer comes back on the main queue; decoding and the disk write wait for the pool.
     ASSERT_TRUE(waitFor([] { return DispatchQueue::pendingGlobalWorkForTesting() == 1; }));
     EXPECT_EQ(view->image(), nullptr);

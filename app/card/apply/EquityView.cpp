@@ -19,8 +19,29 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr CGFloat kTileWidth = 62;
+
+// The space between two tiles: that of four tiles over the block less 16 on each side.
+CGFloat tileGap()
+{
+    return (screenWidth() - 48 - 32 - 4 * kTileWidth) / 3;
+}
+
+// A caption may grow beyond its tile's sides, but no wider than the tile and one gap, so it
+// never reaches its neighbour's caption; a longer text shrinks to fit.
+void keepClearOfNeighbours(UILabel& caption)
+{
+    caption.setAdjustsFontSizeToFitWidth(true);
+    caption.setMinimumScaleFactor(0.5);
+    caption.snp().makeConstraints([](ConstraintMaker& make) { make.width().lessThanOrEqualTo(kTileWidth + tileGap() - 4); });
+}
+
+} // namespace
+
 EquityItemView::EquityItemView(std::optional<std::string> image, std::string title, std::string subtitle)
-    : BaseView(CGRect{0, 0, 62, 84}), image_(std::move(image)), title_(std::move(title)), subtitle_(std::move(subtitle))
+    : BaseView(CGRect{0, 0, kTileWidth, 84}), image_(std::move(image)), title_(std::move(title)), subtitle_(std::move(subtitle))
 {
 }
 
@@ -47,6 +68,8 @@ void EquityItemView::initialize()
         make.top().equalTo(titleLabel_->snp().bottom());
         make.height().equalTo(14);
     });
+    keepClearOfNeighbours(*titleLabel_);
+    keepClearOfNeighbours(*subtitleLabel_);
 }
 
 EquityView::EquityView() : BaseView(CGRect{0, 0, screenWidth() - 48, 152}), builds_(true) {}
@@ -126,8 +149,7 @@ void EquityView::handleEquity(const std::optional<CardStyleInfo>& style)
         auto tile = make<EquityItemView>(equity.icon, equity.title, equity.subtitle);
         addSubview(tile);
         const CGSize size = tile->frame().size;
-        const CGFloat gap = (screenWidth() - 48 - 32 - 4 * size.width) / 3;
         tile->setFrame({x, 134 - size.height, size.width, size.height});
-        x += gap + size.width;
+        x += tileGap() + size.width;
     }
 }

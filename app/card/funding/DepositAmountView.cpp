@@ -367,7 +367,7 @@ void DepositAmountView::addCardStyle()
 void DepositAmountView::layoutSubviews()
 {
     BaseView::layoutSubviews();
-    adjust(*exchangeButton_, UIButtonPosition::right, 8);
+    adjust(*exchangeButton_, UIButtonPosition::left, 8);
 }
 
 std::optional<bool> DepositAmountView::textFieldShouldBeginEditing(UITextField&)

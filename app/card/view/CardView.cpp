@@ -6,9 +6,11 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIColorHex.hpp"
+#include "app/extensions/UIColorImage.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIImageViewRemoteImage.hpp"
 #include "app/extensions/ViewActions.hpp"
+#include "app/tools/Color.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
@@ -150,8 +152,9 @@ void CardView::fill(const CardStyleInfo& style, const std::string& name, const s
     if (!cardImageView_) {
         return; // the platform's creation builds nothing to fill
     }
-    // An empty address clears the picture and stops a load still on its way.
-    setImageUrl(cardImageView_, style.icon);
+    // An empty address clears the picture and stops a load still on its way. While the picture
+    // is on its way the face is a plain card in the theme colour, so its light texts read.
+    setImageUrl(cardImageView_, style.icon, asImage(Color::theme()));
     titleLabel_->setText(name);
     cardNumberLabel_->setText(number);
     holderView_->bottomLabel()->setText(holder);

@@ -15,6 +15,7 @@
 #include "app/tools/runinfo/DeviceInfo.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -117,7 +118,7 @@ void LanguageViewController::changeLanguageAction()
         screen->hidesBottomBarWhenPushed = true;
         if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())) {
             if (auto top = navigation->topViewController()) {
-                top->setTitle("");
+                top->navigationItem()->setTitle("");
             }
             navigation->pushViewController(screen, false);
             if (window) {

@@ -44,7 +44,7 @@ void showStoredProfilePhoto(const std::shared_ptr<UIImageView>& avatar)
 {
     const auto& user = UserManager::manager().user();
     if (user && URL::fromString(user->profilePhoto)) {
-        setImageUrl(avatar, user->profilePhoto);
+        setImageUrl(avatar, user->profilePhoto, RI::avatar()); // the generic face while the photo loads
     } else {
         avatar->setImage(nullptr);
     }
@@ -187,13 +187,15 @@ void ProfileHeader::handleDatas()
         return;
     }
     if (URL::fromString(user->profilePhoto)) {
-        setImageUrl(avatarImageView_, user->profilePhoto);
+        setImageUrl(avatarImageView_, user->profilePhoto, RI::avatar());
     }
     nickNameLabel_->setText(user->nickname);
     const std::string idText = "ID " + std::to_string(user->id);
     idView_->textL()->setText(idText);
     const CGFloat textWidth = sizeFor(idText, std::numeric_limits<CGFloat>::max(), idFont().lineHeight(), idFont()).width;
-    const CGFloat width = textWidth + 10 + idView_->imageView()->frame().size.width;
+    // The icon's box, not its frame: a header built just now (after a language switch) has not
+    // been laid out, and its icon is still zero wide.
+    const CGFloat width = textWidth + 10 + idView_->imageSize().width;
     idView_->snp().updateConstraints([&](ConstraintMaker& make) { make.width().equalTo(width); });
 }
 

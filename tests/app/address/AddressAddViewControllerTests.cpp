@@ -444,6 +444,33 @@ TEST_F(AddressFormTest, ALateAnswerAfterTheFormIsGoneDoesNothing)
     EXPECT_TRUE(toasts().empty());
 }
 
+// The button floats over the list: the list's bottom inset lets every row, the Street address
+// among them, come to rest above it, whether scrolled just into sight or dragged to the end.
+TEST_F(AddressFormTest, EveryRowComesToRestAboveTheButton)
+{
+    show(saveAddress());
+    const auto confirm = button();
+    ASSERT_TRUE(confirm);
+    ASSERT_EQ(confirm->currentTitle(), "Confirm");
+    const auto table = form->table();
+    ASSERT_GT(table->contentSize().height, table->bounds().height()) << "a form longer than the screen";
+    for (const Row row : {Row::street, Row::address, Row::postCode, Row::phone, Row::email, Row::isDefault}) {
+        SCOPED_TRACE(static_cast<int>(row));
+        table->setContentOffset({0, 0});
+        table->scrollToRow({0, static_cast<int>(row)}, UITableViewScrollPosition::none, false);
+        form->view()->layoutIfNeeded();
+        auto shown = std::dynamic_pointer_cast<KycCell>(table->cellForRow({0, static_cast<int>(row)}));
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(overlapOnScreen(*shown, *confirm)) << "the row lies under the button";
+    }
+    table->setContentOffset({0, 0});
+    synthetic_touches::pan(table, {0, -3000});
+    form->view()->layoutIfNeeded();
+    auto last = table->cellForRow({0, static_cast<int>(Row::isDefault)});
+    ASSERT_TRUE(last);
+    EXPECT_LE(frameInWindow(*last).maxY(), frameInWindow(*confirm).minY() - 16 + 0.5) << "dragged to the end";
+}
+
 TEST_F(AddressFormTest, GalleryOfTheAddressForm)
 {
     setBundle(make<Bundle>(std::filesystem::path(VORLIX_SOURCE_DIR) / "app" / "Resources"));
@@ -457,6 +484,8 @@ TEST_F(AddressFormTest, GalleryOfTheAddressForm)
         show(id);
         form->table()->setContentOffset({0, 0});
         galleryPicture(*window, home(), std::string("address-form-edit-") + language);
+        synthetic_touches::pan(form->table(), {0, -3000}); // at the end: the last row above the button
+        galleryPicture(*window, home(), std::string("address-form-edit-end-") + language);
         navigation->popViewController(false);
         drain();
     }

@@ -24,6 +24,7 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
@@ -125,6 +126,27 @@ TEST_F(InviteTabTest, TheStatisticsLoadWhenTheTabShowsAtMostOnceEveryFewSeconds)
     drain();
     EXPECT_EQ(requestsTo(kPath).size(), 2u);
     EXPECT_EQ(complete(), "3/8");
+}
+
+// The button over the code card hid the link's title at the first display; it stands in a band
+// of its own below the list, at the first layout as after any scrolling.
+TEST_F(InviteTabTest, InviteFriendsNeverLiesOverTheCodeCard)
+{
+    showInvite(Answer::envelope(200, "", kStatistics));
+    keyWindow()->layoutIfNeeded();
+    auto button = findButton(invite->view(), "Invite Friends");
+    auto link = invite->codeView()->linkView();
+    ASSERT_TRUE(button);
+    const auto list = invite->table();
+    for (const CGFloat offset : {0.0, list->contentSize().height - list->bounds().height()}) {
+        list->setContentOffset({0, std::max<CGFloat>(0, offset)});
+        keyWindow()->layoutIfNeeded();
+        SCOPED_TRACE(offset);
+        EXPECT_FALSE(overlapOnScreen(*button, *list)) << "the button is drawn over the list";
+        const CGRect linkShown = frameInWindow(*link).intersection(frameInWindow(*list)); // the list clips it
+        EXPECT_TRUE(frameInWindow(*button).intersection(linkShown).isEmpty()) << "the button covers the link";
+    }
+    EXPECT_LE(frameInWindow(*link).maxY(), frameInWindow(*list).maxY() + 0.5) << "scrolled to the end, the link shows whole";
 }
 
 TEST_F(InviteTabTest, AnswersWithoutARecordLeaveThePlaceholdersSilently)

@@ -1,12 +1,13 @@
 // The language screen in the launched app: the mark follows the pending code, Back applies
 // nothing, and Save applies the language and, one second later, rebuilds the signed-in interface
-// on the profile tab with a new language screen on top, releasing the old tree; the next request
-// carries the new "locale".
+// on the profile tab with a new language screen on top, releasing the old tree, every tab keeping
+// its label and the id pill its whole id; the next request carries the new "locale".
 #include "app/account/UserManager.hpp"
 #include "app/profile/language/LanguageCell.hpp"
 #include "app/profile/language/LanguageViewController.hpp"
 #include "app/profile/setting/SettingViewController.hpp"
 #include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/AppDelegate.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/tools/runinfo/DeviceInfo.hpp"
@@ -14,6 +15,8 @@
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -117,7 +120,13 @@ TEST_F(LanguageViewControllerTest, SaveRebuildsTheInterfaceInChineseAfterOneSeco
     auto language = std::dynamic_pointer_cast<LanguageViewController>(navigation->topViewController());
     ASSERT_TRUE(language);
     EXPECT_TRUE(language->hidesBottomBarWhenPushed);
-    EXPECT_EQ(navigation->viewControllers().front()->title().value_or("-"), "");
+    EXPECT_EQ(navigation->viewControllers().front()->navigationItem()->title().value_or("-"), "");
+    std::vector<std::string> tabTitles;
+    for (const auto& tab : tabBar->viewControllers()) {
+        tabTitles.push_back(tab->tabBarItem()->title().value_or(""));
+    }
+    EXPECT_EQ(tabTitles, (std::vector<std::string>{RS::card(), RS::wallet(), RS::invite(), RS::me()}))
+        << "the emptied navigation title leaves the profile tab its label";
     EXPECT_EQ(language->title(), "语言");
     EXPECT_FALSE(indicatorShows());
     keyWindow()->layoutIfNeeded();
@@ -125,6 +134,14 @@ TEST_F(LanguageViewControllerTest, SaveRebuildsTheInterfaceInChineseAfterOneSeco
 
     drain();
     EXPECT_EQ(watch.survivors(*keyWindow()), std::vector<std::string>{});
+
+    // Back on the rebuilt profile tab, the id pill holds the whole id.
+    navigation->popViewController(false);
+    drain();
+    keyWindow()->layoutIfNeeded();
+    auto id = findLabel(keyWindow(), "ID " + std::to_string(UserManager::manager().user()->id));
+    ASSERT_TRUE(id);
+    EXPECT_GE(id->frame().width() + 0.5, id->sizeThatFits({10000, 10000}).width) << "not cut to \"ID 1…\"";
 
     server.clearReceived();
     UserManager::updateUserInfo();

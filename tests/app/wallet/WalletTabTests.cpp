@@ -15,6 +15,8 @@
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CALayer.hpp"
@@ -154,6 +156,14 @@ TEST_F(WalletTabTest, ShowingTheTabLoadsBothListsAndShowsTilesAndPayees)
     ASSERT_EQ(wallet->buttons().size(), 4u);
     for (const char* title : {"Deposit", "Transfer", "Exchange", "To Cards", "QR Code"}) {
         EXPECT_TRUE(findButton(wallet->buttonContainer(), title)) << title;
+    }
+    // The four entries read as one row: pictures of one size, titles on one line.
+    wallet->view()->layoutIfNeeded();
+    const auto& first = *wallet->buttons().front();
+    for (const auto& entry : wallet->buttons()) {
+        const std::string title = entry->currentTitle().value_or("");
+        EXPECT_EQ(entry->currentImage()->size(), first.currentImage()->size()) << title;
+        EXPECT_NEAR(frameInWindow(*entry->titleLabel()).minY(), frameInWindow(*first.titleLabel()).minY(), 0.5) << title;
     }
     EXPECT_TRUE(findLabel(wallet->view(), "Send Again"));
     EXPECT_TRUE(wallet->datas().empty());

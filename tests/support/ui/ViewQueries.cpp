@@ -45,3 +45,14 @@ std::shared_ptr<UIButton> findButton(const std::shared_ptr<UIView>& root, const 
         return button.currentTitle() == title || (attributed && attributed->string() == title);
     });
 }
+
+CGRect frameInWindow(const UIView& view)
+{
+    return view.convertRect(view.bounds(), nullptr);
+}
+
+bool overlapOnScreen(const UIView& a, const UIView& b)
+{
+    const CGRect common = frameInWindow(a).intersection(frameInWindow(b));
+    return common.width() > 0.5 && common.height() > 0.5;
+}

@@ -62,3 +62,9 @@ std::shared_ptr<T> find(const std::shared_ptr<UIView>& root, const ViewMatch<T>&
 std::shared_ptr<UILabel> findLabel(const std::shared_ptr<UIView>& root, const std::string& text);
 // The first visible button whose current title (plain or attributed) is exactly `title`.
 std::shared_ptr<UIButton> findButton(const std::shared_ptr<UIView>& root, const std::string& title);
+
+// Where a view lies on screen: its bounds in the coordinates of the top of its tree (the window).
+CGRect frameInWindow(const UIView& view);
+// Whether two views cover a common area on screen (edges that only touch do not count): the
+// check that one view is not drawn over another it should stand clear of.
+bool overlapOnScreen(const UIView& a, const UIView& b);

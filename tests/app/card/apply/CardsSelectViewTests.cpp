@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,35 @@ TEST_P(CardsSelectViewTest, AProductWithoutAStyleShowsNoPictureEvenInAReusedCell
     ASSERT_NE(picture->image(), nullptr);
     shown->setCard(product("Plain", false));
     EXPECT_EQ(picture->image(), nullptr);
+}
+
+// The mark fills the cell behind the card picture and its name; what it draws under the name
+// must leave the name readable (it once was a solid disc over it).
+TEST_P(CardsSelectViewTest, TheMarkLeavesTheNameReadable)
+{
+    auto picker = shownPicker({product("Vorlix 1"), product("Vorlix 2")});
+    auto marked = cell(picker, 0);
+    ASSERT_TRUE(marked);
+    auto mark = find<UIImageView>(marked, [](const UIImageView& v) {
+        return v.image() && v.image()->name() == "icon_apply_card_selected";
+    });
+    auto name = findLabel(marked, "Vorlix 1");
+    ASSERT_TRUE(mark);
+    ASSERT_TRUE(name);
+    const UIImage& picture = *mark->image();
+    const CGRect under = name->convertRect(name->bounds(), mark.get());
+    const double sx = picture.pixelWidth() / mark->bounds().width();
+    const double sy = picture.pixelHeight() / mark->bounds().height();
+    const auto pixels = picture.pixels();
+    std::uint32_t strongest = 0;
+    for (int y = static_cast<int>(under.minY() * sy); y < static_cast<int>(under.maxY() * sy); ++y) {
+        for (int x = static_cast<int>(under.minX() * sx); x < static_cast<int>(under.maxX() * sx); ++x) {
+            if (x >= 0 && y >= 0 && x < picture.pixelWidth() && y < picture.pixelHeight()) {
+                strongest = std::max(strongest, pixels[static_cast<std::size_t>(y * picture.pixelWidth() + x)] >> 24);
+            }
+        }
+    }
+    EXPECT_LT(strongest, 64u) << "the mark is drawn over the name";
 }
 
 TEST_P(CardsSelectViewTest, SizesFollowTheScreenAndALongNameWrapsInsideTheCell)

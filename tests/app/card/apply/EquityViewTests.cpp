@@ -151,6 +151,23 @@ TEST_P(EquityViewTest, TheLaterAssignmentDecidesAndNoStyleEmptiesTheBlock)
     EXPECT_TRUE(tiles().empty());
 }
 
+// Captions longer than a tile may spread beyond it, but never onto their neighbours.
+TEST_P(EquityViewTest, LongCaptionsStayClearOfTheirNeighbours)
+{
+    block->setCardType(product(4, "Cashback on every purchase, no foreign fees "));
+    const auto shown = tiles();
+    ASSERT_EQ(shown.size(), 4u);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        auto left = findAll<UILabel>(shown[i - 1]);
+        auto right = findAll<UILabel>(shown[i]);
+        ASSERT_EQ(left.size(), 2u);
+        ASSERT_EQ(right.size(), 2u);
+        for (std::size_t line = 0; line < 2; ++line) {
+            EXPECT_FALSE(overlapOnScreen(*left[line], *right[line])) << "tiles " << i - 1 << " and " << i << ", line " << line;
+        }
+    }
+}
+
 TEST_P(EquityViewTest, TheArrowFollowsTheWordAndABlankIconKeepsTheLabelsInPlace)
 {
     block->setCardType(product(2));

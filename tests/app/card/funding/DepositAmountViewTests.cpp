@@ -259,6 +259,11 @@ TEST_F(AmountEntryTest, TransferHidesTheRateLineAndExchangeOpensTheExchangeScree
     auto exchange = findButton(entry, "Exchange");
     ASSERT_NE(exchange, nullptr);
     EXPECT_NE(find<UIView>(entry, [](const UIView& v) { return v.backgroundColor() == Color::systemBlue(); }), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        entry->setNeedsLayout();
+        entry->layoutIfNeeded();
+        EXPECT_GT(exchange->imageView()->frame().minX(), exchange->titleLabel()->frame().maxX()) << "the arrow follows the word, pass " << pass;
+    }
     synthetic_touches::tap(exchange);
     drain();
     EXPECT_NE(std::dynamic_pointer_cast<ExchangeViewController>(navigation->topViewController()), nullptr);

@@ -13,11 +13,13 @@
 #include "app/card/view/CardCycleView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/resources/R.hpp"
+#include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -26,6 +28,7 @@
 #include "platform/ui/testing/ComponentDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -244,6 +247,42 @@ TEST_F(CardHomeTest, StatusPanelsOfTheCardsThatAreNotActive)
             EXPECT_NE(link.find("7"), std::string::npos) << link;
             EXPECT_NE(link.find("VIRTUAL"), std::string::npos) << link;
         }
+    }
+}
+
+// In the tab bar the card tab's view ends on the bar: a long page (a card still being made, with
+// two rows of tiles; a delivered one) starts its status panel below the fold, and a drag to the
+// end brings the picture, the tip and the button whole into sight above the bar.
+TEST_F(CardHomeTest, InTheTabBarAStatusPanelScrollsWholeAboveTheBar)
+{
+    for (const auto& card : {cardJson(7, "PENDING_ISSUE", 4), cardJson(8, "ARRIVED", 0)}) {
+        SCOPED_TRACE(card["status"].get<std::string>());
+        ASSERT_TRUE(server.sandbox().setCards(kEmail, nlohmann::json::array({card}).dump()));
+        auto tabs = make<BaseTabBarController>();
+        window->setRootViewController(tabs);
+        settle();
+        settle(); // the card tab handed over, then its own refresh
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().at(0));
+        ASSERT_TRUE(navigation);
+        auto cardTab = std::dynamic_pointer_cast<CardViewController>(navigation->viewControllers().front());
+        ASSERT_TRUE(cardTab);
+        const auto table = cardTab->table();
+        const CGRect bar = frameInWindow(*tabs->tabBar());
+        EXPECT_EQ(frameInWindow(*table).maxY(), bar.minY()) << "the list ends on the bar, not under it";
+        EXPECT_EQ(table->contentInset().bottom, 0) << "no blank band of the bar's height at the end";
+
+        synthetic_touches::pan(table, {0, -2000});
+        window->layoutIfNeeded();
+        const auto footer = table->tableFooterView();
+        auto image = find<UIImageView>(footer);
+        auto tip = find<UILabel>(footer);
+        auto progress = findButton(footer, RS::check_Progress());
+        ASSERT_TRUE(image && tip && progress);
+        for (const auto& part : std::vector<std::shared_ptr<UIView>>{image, tip, progress}) {
+            EXPECT_FALSE(overlapOnScreen(*part, *tabs->tabBar()));
+            EXPECT_LE(frameInWindow(*part).maxY(), bar.minY() - 48 + 0.5) << "the panel's bottom margin shows too";
+        }
+        EXPECT_GE(frameInWindow(*tip).height(), tip->sizeThatFits({tip->bounds().width(), 10000}).height - 0.5) << "every line of the tip";
     }
 }
 
