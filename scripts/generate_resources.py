@@ -225,6 +225,10 @@ def parameters(count):
     return ", ".join(f"std::string_view value{i + 1}" for i in range(count))
 
 
+def with_source(params):
+    return "const TextSource& source" + (", " + params if params else "")
+
+
 def write_hpp(tables, manifest):
     out = ["#pragma once\n", BANNER,
            "//\n"
@@ -235,88 +239,125 @@ def write_hpp(tables, manifest):
            "//     RS::btn_Confirm();                   // \"Confirm\", or the Chinese text\n"
            "//     RS::converted_To(\"10 USD\", \"9 EUR\"); // \"10 USD converted to 9 EUR\"\n"
            "//\n"
+           "// Each text accessor also reads its key through a table source of another string root (a\n"
+           "// bundle, preferred languages, a locale: ResourceLookup.hpp):\n"
+           "//\n"
+           "//     RS::btn_Confirm(RS::source(R::string::rootForLocale(\"zh-Hans_CN\"))); // \"确认\"\n"
+           "//\n"
            "// Images come from the bundle (nullptr when missing; `RI` is the shortcut); colours, fonts and\n"
-           "// files give entries (ResourceEntries.hpp). How lookups work: ResourceLookup.hpp; the resource\n"
-           "// check and the launch storyboard: ResourceValidation.hpp.\n",
+           "// files give entries (ResourceEntries.hpp), as does each image on a bundle. How lookups work:\n"
+           "// ResourceLookup.hpp; the resource check and the launch storyboard: ResourceValidation.hpp.\n",
            '#include "app/resources/ResourceEntries.hpp"\n',
            '#include "app/resources/ResourceLookup.hpp"\n',
            '#include "app/resources/ResourceValidation.hpp"\n\n',
            "#include <memory>\n#include <string>\n#include <string_view>\n#include <vector>\n\n",
-           "class UIImage;\n\n",
+           "class Bundle;\nclass UIImage;\n\n",
            "namespace R {\nnamespace string {\n"]
     for namespace, table in table_roots(tables):
         out.append(f"\nnamespace {namespace} {{\n")
         out.append(f"// The \"{table}\" table of R::bundle(), no preferred languages, no locale.\n")
         out.append("TextSource source();\n")
+        out.append(f"// The \"{table}\" table of a string root (ResourceLookup.hpp): its bundle, preferred languages\n"
+                   "// and locale, or these preferred languages instead of the root's.\n")
+        out.append("TextSource source(const StringRoot& root);\n")
+        out.append("TextSource source(const StringRoot& root, std::vector<std::string> preferredLanguages);\n")
         for row in tables.get(table, (None, []))[1]:
             out.append(f"std::string {row['name']}({parameters(row['arguments'])}); // {cpp_literal(row['english'])}\n")
+            out.append(f"std::string {row['name']}({with_source(parameters(row['arguments']))});\n")
         out.append(f"}} // namespace {namespace}\n")
-    out.append("} // namespace string\n\nnamespace image {\n")
+    out.append("} // namespace string\n\n"
+               "// Each image twice: its picture in R::bundle() (nullptr when missing), and its entry on a\n"
+               "// bundle, which gives the picture for the traits it is called with.\n"
+               "namespace image {\n")
     for name in manifest["images"]:
         out.append(f"std::shared_ptr<UIImage> {name}();\n")
-    out.append("} // namespace image\n\nnamespace color {\n")
+        out.append(f"ImageEntry {name}(std::shared_ptr<Bundle> bundle);\n")
+    out.append("} // namespace image\n\n"
+               "// Colours, fonts and files give their entry on R::bundle(), or on the bundle given.\n"
+               "namespace color {\n")
     for name in manifest["colors"]:
         out.append(f"ColorEntry {camel(name)}();\n")
+        out.append(f"ColorEntry {camel(name)}(std::shared_ptr<Bundle> bundle);\n")
     out.append("} // namespace color\n\nnamespace font {\n")
     for font in manifest["fonts"]:
         out.append(f"FontEntry {camel(font['name'])}(); // {cpp_literal(font['file'])}\n")
-    out.append("// The fonts in this order.\nstd::vector<FontEntry> all();\n")
+        out.append(f"FontEntry {camel(font['name'])}(std::shared_ptr<Bundle> bundle);\n")
+    out.append("// The fonts in this order.\nstd::vector<FontEntry> all();\n"
+               "std::vector<FontEntry> all(const std::shared_ptr<Bundle>& bundle);\n")
     out.append("} // namespace font\n\nnamespace file {\n")
     for file_name in manifest["files"]:
         out.append(f"FileEntry {file_accessor(file_name)}(); // {cpp_literal(file_name)}\n")
+        out.append(f"FileEntry {file_accessor(file_name)}(std::shared_ptr<Bundle> bundle);\n")
     out.append("} // namespace file\n} // namespace R\n\n")
     out.append("namespace RS = R::string::localizable;\nnamespace RI = R::image;\n")
     return "".join(out)
 
 
 def write_cpp(tables, manifest):
-    out = [BANNER, '#include "app/resources/R.hpp"\n\n', "#include <optional>\n"]
+    out = [BANNER, '#include "app/resources/R.hpp"\n\n', "#include <optional>\n#include <utility>\n"]
     for namespace, table in table_roots(tables):
         out.append(f"\nR::TextSource R::string::{namespace}::source()\n{{\n"
-                   f"    return {{R::bundle(), \"{table}\", std::nullopt, std::nullopt}};\n}}\n")
+                   f"    return source(root());\n}}\n"
+                   f"\nR::TextSource R::string::{namespace}::source(const StringRoot& root)\n{{\n"
+                   f"    return {{root.bundle, \"{table}\", root.preferredLanguages, root.locale}};\n}}\n"
+                   f"\nR::TextSource R::string::{namespace}::source(const StringRoot& root, "
+                   f"std::vector<std::string> preferredLanguages)\n{{\n"
+                   f"    return {{root.bundle, \"{table}\", std::move(preferredLanguages), root.locale}};\n}}\n")
         for row in tables.get(table, (None, []))[1]:
-            call = f"localized({cpp_literal(row['key'])}, {cpp_literal(row['english'])}, \"{table}\")"
-            if table == "Localizable":
-                call = f"localized({cpp_literal(row['key'])}, {cpp_literal(row['english'])})"
+            values = ", ".join(f"value{i + 1}" for i in range(row["arguments"]))
+            call = f"text(source, {cpp_literal(row['key'])}, {cpp_literal(row['english'])})"
             if row["arguments"]:
-                values = ", ".join(f"value{i + 1}" for i in range(row["arguments"]))
                 call = f"fillArguments({call}, {{{values}}})"
-            out.append(f"\nstd::string R::string::{namespace}::{row['name']}({parameters(row['arguments'])})\n"
+            params = parameters(row["arguments"])
+            out.append(f"\nstd::string R::string::{namespace}::{row['name']}({params})\n"
+                       f"{{\n    return {row['name']}({', '.join(['source()'] + ([values] if values else []))});\n}}\n"
+                       f"\nstd::string R::string::{namespace}::{row['name']}({with_source(params)})\n"
                        f"{{\n    return {call};\n}}\n")
     out.append("\n")
     for name in manifest["images"]:
-        out.append(f"std::shared_ptr<UIImage> R::image::{name}() {{ return named(\"{name}\"); }}\n")
+        out.append(f"std::shared_ptr<UIImage> R::image::{name}() {{ return {name}(R::bundle())(); }}\n")
+        out.append(f"R::ImageEntry R::image::{name}(std::shared_ptr<Bundle> bundle) "
+                   f"{{ return {{\"{name}\", {{}}, std::move(bundle), std::nullopt, std::nullopt}}; }}\n")
     out.append("\n")
     for name in manifest["colors"]:
-        out.append(f"R::ColorEntry R::color::{camel(name)}() {{ return {{\"{name}\", {{}}, R::bundle()}}; }}\n")
+        out.append(f"R::ColorEntry R::color::{camel(name)}() {{ return {camel(name)}(R::bundle()); }}\n")
+        out.append(f"R::ColorEntry R::color::{camel(name)}(std::shared_ptr<Bundle> bundle) "
+                   f"{{ return {{\"{name}\", {{}}, std::move(bundle)}}; }}\n")
     out.append("\n")
     for font in manifest["fonts"]:
-        out.append(f"R::FontEntry R::font::{camel(font['name'])}() "
-                   f"{{ return {{\"{font['name']}\", R::bundle(), \"{font['file']}\"}}; }}\n")
-    out.append("\nstd::vector<R::FontEntry> R::font::all()\n{\n    return {"
-               + ", ".join(f"{camel(f['name'])}()" for f in manifest["fonts"]) + "};\n}\n\n")
+        out.append(f"R::FontEntry R::font::{camel(font['name'])}() {{ return {camel(font['name'])}(R::bundle()); }}\n")
+        out.append(f"R::FontEntry R::font::{camel(font['name'])}(std::shared_ptr<Bundle> bundle) "
+                   f"{{ return {{\"{font['name']}\", std::move(bundle), \"{font['file']}\"}}; }}\n")
+    out.append("\nstd::vector<R::FontEntry> R::font::all()\n{\n    return all(R::bundle());\n}\n"
+               "\nstd::vector<R::FontEntry> R::font::all(const std::shared_ptr<Bundle>& bundle)\n{\n    return {"
+               + ", ".join(f"{camel(f['name'])}(bundle)" for f in manifest["fonts"]) + "};\n}\n\n")
     for file_name in manifest["files"]:
         stem, _, ext = file_name.rpartition(".")
         out.append(f"R::FileEntry R::file::{file_accessor(file_name)}() "
-                   f"{{ return {{\"{stem}\", \"{ext}\", R::bundle(), std::nullopt}}; }}\n")
+                   f"{{ return {file_accessor(file_name)}(R::bundle()); }}\n")
+        out.append(f"R::FileEntry R::file::{file_accessor(file_name)}(std::shared_ptr<Bundle> bundle) "
+                   f"{{ return {{\"{stem}\", \"{ext}\", std::move(bundle), std::nullopt}}; }}\n")
     return "".join(out)
 
 
 def write_tables(tables, manifest):
     out = [BANNER,
            "//\n// Included by the resource tests, which define TextRow, ImageRow and Args. Every text accessor\n"
-           "// with its key, table, accessor name, English text and number of \"%@\" arguments, and a call\n"
-           "// of it with the given arguments; every image accessor with its image name.\n\n",
+           "// with its key, table, accessor name, English text and number of \"%@\" arguments, and calls\n"
+           "// of it with the given arguments, without and with a table source; every image accessor with\n"
+           "// its image name, as a picture and as an entry.\n\n",
            "const TextRow textRows_[] = {\n"]
     for table, (namespace, rows) in tables.items():
         for row in rows:
             args = ", ".join(f"a[{i}]" for i in range(row["arguments"]))
             param = "const Args& a" if row["arguments"] else "const Args&"
+            sourced = ", ".join(["s"] + ([args] if args else []))
             out.append(f"    {{{cpp_literal(row['key'])}, \"{table}\", \"{row['name']}\", {cpp_literal(row['english'])}, "
-                       f"{row['arguments']},\n     []({param}) {{ return R::string::{namespace}::{row['name']}({args}); }}}},\n")
+                       f"{row['arguments']},\n     []({param}) {{ return R::string::{namespace}::{row['name']}({args}); }},\n"
+                       f"     [](const R::TextSource& s, {param}) {{ return R::string::{namespace}::{row['name']}({sourced}); }}}},\n")
     out.append("};\n\nconst ImageRow imageRows_[] = {\n")
     for name in manifest["images"]:
-        out.append(f"    {{\"{name}\", &R::image::{name}}},\n")
+        out.append(f"    {{\"{name}\", &R::image::{name}, &R::image::{name}}},\n")
     out.append("};\n")
     return "".join(out)
 

@@ -3,1982 +3,3973 @@
 #include "app/resources/R.hpp"
 
 #include <optional>
+#include <utility>
 
 R::TextSource R::string::infoPlist::source()
 {
-    return {R::bundle(), "InfoPlist", std::nullopt, std::nullopt};
+    return source(root());
+}
+
+R::TextSource R::string::infoPlist::source(const StringRoot& root)
+{
+    return {root.bundle, "InfoPlist", root.preferredLanguages, root.locale};
+}
+
+R::TextSource R::string::infoPlist::source(const StringRoot& root, std::vector<std::string> preferredLanguages)
+{
+    return {root.bundle, "InfoPlist", std::move(preferredLanguages), root.locale};
 }
 
 std::string R::string::infoPlist::cfBundleDisplayName()
 {
-    return localized("CFBundleDisplayName", "ZIMBROOK", "InfoPlist");
+    return cfBundleDisplayName(source());
+}
+
+std::string R::string::infoPlist::cfBundleDisplayName(const TextSource& source)
+{
+    return text(source, "CFBundleDisplayName", "ZIMBROOK");
 }
 
 std::string R::string::infoPlist::nsCameraUsageDescription()
 {
-    return localized("NSCameraUsageDescription", "App needs to use your camera to take photos and upload avatars", "InfoPlist");
+    return nsCameraUsageDescription(source());
+}
+
+std::string R::string::infoPlist::nsCameraUsageDescription(const TextSource& source)
+{
+    return text(source, "NSCameraUsageDescription", "App needs to use your camera to take photos and upload avatars");
 }
 
 std::string R::string::infoPlist::nsFaceIDUsageDescription()
 {
-    return localized("NSFaceIDUsageDescription", "App needs to verification your identify", "InfoPlist");
+    return nsFaceIDUsageDescription(source());
+}
+
+std::string R::string::infoPlist::nsFaceIDUsageDescription(const TextSource& source)
+{
+    return text(source, "NSFaceIDUsageDescription", "App needs to verification your identify");
 }
 
 std::string R::string::infoPlist::nsLocationWhenInUseUsageDescription()
 {
-    return localized("NSLocationWhenInUseUsageDescription", "App needs to use your current location", "InfoPlist");
+    return nsLocationWhenInUseUsageDescription(source());
+}
+
+std::string R::string::infoPlist::nsLocationWhenInUseUsageDescription(const TextSource& source)
+{
+    return text(source, "NSLocationWhenInUseUsageDescription", "App needs to use your current location");
 }
 
 std::string R::string::infoPlist::nsMicrophoneUsageDescription()
 {
-    return localized("NSMicrophoneUsageDescription", "The app needs to use microphone to record videos and post them to the discussion", "InfoPlist");
+    return nsMicrophoneUsageDescription(source());
+}
+
+std::string R::string::infoPlist::nsMicrophoneUsageDescription(const TextSource& source)
+{
+    return text(source, "NSMicrophoneUsageDescription", "The app needs to use microphone to record videos and post them to the discussion");
 }
 
 std::string R::string::infoPlist::nsPhotoLibraryUsageDescription()
 {
-    return localized("NSPhotoLibraryUsageDescription", "The app needs to use your photo album to select pictures for avatars", "InfoPlist");
+    return nsPhotoLibraryUsageDescription(source());
+}
+
+std::string R::string::infoPlist::nsPhotoLibraryUsageDescription(const TextSource& source)
+{
+    return text(source, "NSPhotoLibraryUsageDescription", "The app needs to use your photo album to select pictures for avatars");
 }
 
 std::string R::string::infoPlist::nsUserTrackingUsageDescription()
 {
-    return localized("NSUserTrackingUsageDescription", "App needs to use your IDFA to send you interesting advertisements", "InfoPlist");
+    return nsUserTrackingUsageDescription(source());
+}
+
+std::string R::string::infoPlist::nsUserTrackingUsageDescription(const TextSource& source)
+{
+    return text(source, "NSUserTrackingUsageDescription", "App needs to use your IDFA to send you interesting advertisements");
 }
 
 R::TextSource R::string::launchScreen::source()
 {
-    return {R::bundle(), "LaunchScreen", std::nullopt, std::nullopt};
+    return source(root());
+}
+
+R::TextSource R::string::launchScreen::source(const StringRoot& root)
+{
+    return {root.bundle, "LaunchScreen", root.preferredLanguages, root.locale};
+}
+
+R::TextSource R::string::launchScreen::source(const StringRoot& root, std::vector<std::string> preferredLanguages)
+{
+    return {root.bundle, "LaunchScreen", std::move(preferredLanguages), root.locale};
 }
 
 R::TextSource R::string::localizable::source()
 {
-    return {R::bundle(), "Localizable", std::nullopt, std::nullopt};
+    return source(root());
+}
+
+R::TextSource R::string::localizable::source(const StringRoot& root)
+{
+    return {root.bundle, "Localizable", root.preferredLanguages, root.locale};
+}
+
+R::TextSource R::string::localizable::source(const StringRoot& root, std::vector<std::string> preferredLanguages)
+{
+    return {root.bundle, "Localizable", std::move(preferredLanguages), root.locale};
 }
 
 std::string R::string::localizable::about_Us()
 {
-    return localized("About_Us", "About Us");
+    return about_Us(source());
+}
+
+std::string R::string::localizable::about_Us(const TextSource& source)
+{
+    return text(source, "About_Us", "About Us");
 }
 
 std::string R::string::localizable::activate_Card()
 {
-    return localized("Activate_Card", "Activate");
+    return activate_Card(source());
+}
+
+std::string R::string::localizable::activate_Card(const TextSource& source)
+{
+    return text(source, "Activate_Card", "Activate");
 }
 
 std::string R::string::localizable::activated()
 {
-    return localized("Activated", "Activated");
+    return activated(source());
+}
+
+std::string R::string::localizable::activated(const TextSource& source)
+{
+    return text(source, "Activated", "Activated");
 }
 
 std::string R::string::localizable::add_Card()
 {
-    return localized("Add_Card", "Add Card");
+    return add_Card(source());
+}
+
+std::string R::string::localizable::add_Card(const TextSource& source)
+{
+    return text(source, "Add_Card", "Add Card");
 }
 
 std::string R::string::localizable::address()
 {
-    return localized("Address", "Address");
+    return address(source());
+}
+
+std::string R::string::localizable::address(const TextSource& source)
+{
+    return text(source, "Address", "Address");
 }
 
 std::string R::string::localizable::address_Add_Success()
 {
-    return localized("Address_Add_Success", "This address has been added");
+    return address_Add_Success(source());
+}
+
+std::string R::string::localizable::address_Add_Success(const TextSource& source)
+{
+    return text(source, "Address_Add_Success", "This address has been added");
 }
 
 std::string R::string::localizable::address_Add_Title()
 {
-    return localized("Address_Add_Title", "Add a new address");
+    return address_Add_Title(source());
+}
+
+std::string R::string::localizable::address_Add_Title(const TextSource& source)
+{
+    return text(source, "Address_Add_Title", "Add a new address");
 }
 
 std::string R::string::localizable::address_City()
 {
-    return localized("Address_City", "City");
+    return address_City(source());
+}
+
+std::string R::string::localizable::address_City(const TextSource& source)
+{
+    return text(source, "Address_City", "City");
 }
 
 std::string R::string::localizable::address_Country()
 {
-    return localized("Address_Country", "Country/Region");
+    return address_Country(source());
+}
+
+std::string R::string::localizable::address_Country(const TextSource& source)
+{
+    return text(source, "Address_Country", "Country/Region");
 }
 
 std::string R::string::localizable::address_Default()
 {
-    return localized("Address_Default", "Default address");
+    return address_Default(source());
+}
+
+std::string R::string::localizable::address_Default(const TextSource& source)
+{
+    return text(source, "Address_Default", "Default address");
 }
 
 std::string R::string::localizable::address_Default2()
 {
-    return localized("Address_Default2", "Default");
+    return address_Default2(source());
+}
+
+std::string R::string::localizable::address_Default2(const TextSource& source)
+{
+    return text(source, "Address_Default2", "Default");
 }
 
 std::string R::string::localizable::address_Default_Set()
 {
-    return localized("Address_Default_Set", "Make this my default address");
+    return address_Default_Set(source());
+}
+
+std::string R::string::localizable::address_Default_Set(const TextSource& source)
+{
+    return text(source, "Address_Default_Set", "Make this my default address");
 }
 
 std::string R::string::localizable::address_Default_Set_Tip()
 {
-    return localized("Address_Default_Set_Tip", "Are you sure you want to set the address as the default address?");
+    return address_Default_Set_Tip(source());
+}
+
+std::string R::string::localizable::address_Default_Set_Tip(const TextSource& source)
+{
+    return text(source, "Address_Default_Set_Tip", "Are you sure you want to set the address as the default address?");
 }
 
 std::string R::string::localizable::address_Delete_Tip()
 {
-    return localized("Address_Delete_Tip", "Are you sure you want to delete the address?");
+    return address_Delete_Tip(source());
+}
+
+std::string R::string::localizable::address_Delete_Tip(const TextSource& source)
+{
+    return text(source, "Address_Delete_Tip", "Are you sure you want to delete the address?");
 }
 
 std::string R::string::localizable::address_Detail()
 {
-    return localized("Address_Detail", "Detailed address");
+    return address_Detail(source());
+}
+
+std::string R::string::localizable::address_Detail(const TextSource& source)
+{
+    return text(source, "Address_Detail", "Detailed address");
 }
 
 std::string R::string::localizable::address_Finish()
 {
-    return localized("Address_Finish", "Finish");
+    return address_Finish(source());
+}
+
+std::string R::string::localizable::address_Finish(const TextSource& source)
+{
+    return text(source, "Address_Finish", "Finish");
 }
 
 std::string R::string::localizable::address_First_Name()
 {
-    return localized("Address_First_Name", "First Name");
+    return address_First_Name(source());
+}
+
+std::string R::string::localizable::address_First_Name(const TextSource& source)
+{
+    return text(source, "Address_First_Name", "First Name");
 }
 
 std::string R::string::localizable::address_Last_Name()
 {
-    return localized("Address_Last_Name", "Last Name");
+    return address_Last_Name(source());
+}
+
+std::string R::string::localizable::address_Last_Name(const TextSource& source)
+{
+    return text(source, "Address_Last_Name", "Last Name");
 }
 
 std::string R::string::localizable::address_Manage()
 {
-    return localized("Address_Manage", "Manage");
+    return address_Manage(source());
+}
+
+std::string R::string::localizable::address_Manage(const TextSource& source)
+{
+    return text(source, "Address_Manage", "Manage");
 }
 
 std::string R::string::localizable::address_Post_Code()
 {
-    return localized("Address_Post_Code", "Post code");
+    return address_Post_Code(source());
+}
+
+std::string R::string::localizable::address_Post_Code(const TextSource& source)
+{
+    return text(source, "Address_Post_Code", "Post code");
 }
 
 std::string R::string::localizable::address_Province()
 {
-    return localized("Address_Province", "State/Province/Region");
+    return address_Province(source());
+}
+
+std::string R::string::localizable::address_Province(const TextSource& source)
+{
+    return text(source, "Address_Province", "State/Province/Region");
 }
 
 std::string R::string::localizable::address_Street()
 {
-    return localized("Address_Street", "Street address");
+    return address_Street(source());
+}
+
+std::string R::string::localizable::address_Street(const TextSource& source)
+{
+    return text(source, "Address_Street", "Street address");
 }
 
 std::string R::string::localizable::address_Title()
 {
-    return localized("Address_Title", "Delivery Address");
+    return address_Title(source());
+}
+
+std::string R::string::localizable::address_Title(const TextSource& source)
+{
+    return text(source, "Address_Title", "Delivery Address");
 }
 
 std::string R::string::localizable::address_Update_Success()
 {
-    return localized("Address_Update_Success", "This address has been updated");
+    return address_Update_Success(source());
+}
+
+std::string R::string::localizable::address_Update_Success(const TextSource& source)
+{
+    return text(source, "Address_Update_Success", "This address has been updated");
 }
 
 std::string R::string::localizable::address_Update_Title()
 {
-    return localized("Address_Update_Title", "Edit your address");
+    return address_Update_Title(source());
+}
+
+std::string R::string::localizable::address_Update_Title(const TextSource& source)
+{
+    return text(source, "Address_Update_Title", "Edit your address");
 }
 
 std::string R::string::localizable::adjust_Limit()
 {
-    return localized("Adjust_Limit", "Adjust limit");
+    return adjust_Limit(source());
+}
+
+std::string R::string::localizable::adjust_Limit(const TextSource& source)
+{
+    return text(source, "Adjust_Limit", "Adjust limit");
 }
 
 std::string R::string::localizable::adjust_Limit_Current(std::string_view value1)
 {
-    return fillArguments(localized("Adjust_Limit_Current", "The current amount used is %@"), {value1});
+    return adjust_Limit_Current(source(), value1);
+}
+
+std::string R::string::localizable::adjust_Limit_Current(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Adjust_Limit_Current", "The current amount used is %@"), {value1});
 }
 
 std::string R::string::localizable::adjust_Limit_Range(std::string_view value1)
 {
-    return fillArguments(localized("Adjust_Limit_Range", "The adjustable range is %@"), {value1});
+    return adjust_Limit_Range(source(), value1);
+}
+
+std::string R::string::localizable::adjust_Limit_Range(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Adjust_Limit_Range", "The adjustable range is %@"), {value1});
 }
 
 std::string R::string::localizable::adjust_Quota_Subtitle()
 {
-    return localized("Adjust_Quota_Subtitle", "Edit your quota");
+    return adjust_Quota_Subtitle(source());
+}
+
+std::string R::string::localizable::adjust_Quota_Subtitle(const TextSource& source)
+{
+    return text(source, "Adjust_Quota_Subtitle", "Edit your quota");
 }
 
 std::string R::string::localizable::adjust_Quota_Title()
 {
-    return localized("Adjust_Quota_Title", "Adjust credit card limit");
+    return adjust_Quota_Title(source());
+}
+
+std::string R::string::localizable::adjust_Quota_Title(const TextSource& source)
+{
+    return text(source, "Adjust_Quota_Title", "Adjust credit card limit");
 }
 
 std::string R::string::localizable::alert_Cancel_Account_Content()
 {
-    return localized("Alert_Cancel_Account_Content", "Are you sure you want to cancel the current account?");
+    return alert_Cancel_Account_Content(source());
+}
+
+std::string R::string::localizable::alert_Cancel_Account_Content(const TextSource& source)
+{
+    return text(source, "Alert_Cancel_Account_Content", "Are you sure you want to cancel the current account?");
 }
 
 std::string R::string::localizable::alert_Card_Cancel_Content()
 {
-    return localized("Alert_Card_Cancel_Content", "Are you sure you want to cancel this card?");
+    return alert_Card_Cancel_Content(source());
+}
+
+std::string R::string::localizable::alert_Card_Cancel_Content(const TextSource& source)
+{
+    return text(source, "Alert_Card_Cancel_Content", "Are you sure you want to cancel this card?");
 }
 
 std::string R::string::localizable::alert_Card_Lock_Content()
 {
-    return localized("Alert_Card_Lock_Content", "Are you sure you want to lock this card?");
+    return alert_Card_Lock_Content(source());
+}
+
+std::string R::string::localizable::alert_Card_Lock_Content(const TextSource& source)
+{
+    return text(source, "Alert_Card_Lock_Content", "Are you sure you want to lock this card?");
 }
 
 std::string R::string::localizable::alert_Card_Sign_For_Content()
 {
-    return localized("Alert_Card_Sign_For_Content", "Please make sure to perform this action after receiving the card.");
+    return alert_Card_Sign_For_Content(source());
+}
+
+std::string R::string::localizable::alert_Card_Sign_For_Content(const TextSource& source)
+{
+    return text(source, "Alert_Card_Sign_For_Content", "Please make sure to perform this action after receiving the card.");
 }
 
 std::string R::string::localizable::alert_Card_Suspend_Content()
 {
-    return localized("Alert_Card_Suspend_Content", "Are you sure you want to suspend this card?");
+    return alert_Card_Suspend_Content(source());
+}
+
+std::string R::string::localizable::alert_Card_Suspend_Content(const TextSource& source)
+{
+    return text(source, "Alert_Card_Suspend_Content", "Are you sure you want to suspend this card?");
 }
 
 std::string R::string::localizable::alert_Card_Unlock_Content()
 {
-    return localized("Alert_Card_Unlock_Content", "Are you sure you want to unlock this card?");
+    return alert_Card_Unlock_Content(source());
+}
+
+std::string R::string::localizable::alert_Card_Unlock_Content(const TextSource& source)
+{
+    return text(source, "Alert_Card_Unlock_Content", "Are you sure you want to unlock this card?");
 }
 
 std::string R::string::localizable::alert_Card_Unsuspend_Content()
 {
-    return localized("Alert_Card_Unsuspend_Content", "Are you sure you want to unsuspend this card?");
+    return alert_Card_Unsuspend_Content(source());
+}
+
+std::string R::string::localizable::alert_Card_Unsuspend_Content(const TextSource& source)
+{
+    return text(source, "Alert_Card_Unsuspend_Content", "Are you sure you want to unsuspend this card?");
 }
 
 std::string R::string::localizable::alert_Common_Title()
 {
-    return localized("Alert_Common_Title", "Tips");
+    return alert_Common_Title(source());
+}
+
+std::string R::string::localizable::alert_Common_Title(const TextSource& source)
+{
+    return text(source, "Alert_Common_Title", "Tips");
 }
 
 std::string R::string::localizable::alert_Logout_Content()
 {
-    return localized("Alert_Logout_Content", "Are you sure you want to exit your current account?");
+    return alert_Logout_Content(source());
+}
+
+std::string R::string::localizable::alert_Logout_Content(const TextSource& source)
+{
+    return text(source, "Alert_Logout_Content", "Are you sure you want to exit your current account?");
 }
 
 std::string R::string::localizable::all()
 {
-    return localized("All", "All");
+    return all(source());
+}
+
+std::string R::string::localizable::all(const TextSource& source)
+{
+    return text(source, "All", "All");
 }
 
 std::string R::string::localizable::already_Latest_Version()
 {
-    return localized("Already_Latest_Version", "Already latest version");
+    return already_Latest_Version(source());
+}
+
+std::string R::string::localizable::already_Latest_Version(const TextSource& source)
+{
+    return text(source, "Already_Latest_Version", "Already latest version");
 }
 
 std::string R::string::localizable::already_Registered()
 {
-    return localized("Already_Registered", "Already registered? Sign In");
+    return already_Registered(source());
+}
+
+std::string R::string::localizable::already_Registered(const TextSource& source)
+{
+    return text(source, "Already_Registered", "Already registered? Sign In");
 }
 
 std::string R::string::localizable::amount()
 {
-    return localized("Amount", "Amount");
+    return amount(source());
+}
+
+std::string R::string::localizable::amount(const TextSource& source)
+{
+    return text(source, "Amount", "Amount");
 }
 
 std::string R::string::localizable::amount_Setting()
 {
-    return localized("Amount_Setting", "Amount Setting");
+    return amount_Setting(source());
+}
+
+std::string R::string::localizable::amount_Setting(const TextSource& source)
+{
+    return text(source, "Amount_Setting", "Amount Setting");
 }
 
 std::string R::string::localizable::apply()
 {
-    return localized("Apply", "Apply");
+    return apply(source());
+}
+
+std::string R::string::localizable::apply(const TextSource& source)
+{
+    return text(source, "Apply", "Apply");
 }
 
 std::string R::string::localizable::apply_Immediately()
 {
-    return localized("Apply_Immediately", "Apply immediately");
+    return apply_Immediately(source());
+}
+
+std::string R::string::localizable::apply_Immediately(const TextSource& source)
+{
+    return text(source, "Apply_Immediately", "Apply immediately");
 }
 
 std::string R::string::localizable::approved()
 {
-    return localized("Approved", "Approved");
+    return approved(source());
+}
+
+std::string R::string::localizable::approved(const TextSource& source)
+{
+    return text(source, "Approved", "Approved");
 }
 
 std::string R::string::localizable::arrived()
 {
-    return localized("Arrived", "Arrived");
+    return arrived(source());
+}
+
+std::string R::string::localizable::arrived(const TextSource& source)
+{
+    return text(source, "Arrived", "Arrived");
 }
 
 std::string R::string::localizable::authentication()
 {
-    return localized("Authentication", "Authentication");
+    return authentication(source());
+}
+
+std::string R::string::localizable::authentication(const TextSource& source)
+{
+    return text(source, "Authentication", "Authentication");
 }
 
 std::string R::string::localizable::available_Amount(std::string_view value1)
 {
-    return fillArguments(localized("Available_Amount", "Available %@"), {value1});
+    return available_Amount(source(), value1);
+}
+
+std::string R::string::localizable::available_Amount(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Available_Amount", "Available %@"), {value1});
 }
 
 std::string R::string::localizable::average_Arrival_Time(std::string_view value1)
 {
-    return fillArguments(localized("Average_Arrival_Time", "Average arrival time: %@"), {value1});
+    return average_Arrival_Time(source(), value1);
+}
+
+std::string R::string::localizable::average_Arrival_Time(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Average_Arrival_Time", "Average arrival time: %@"), {value1});
 }
 
 std::string R::string::localizable::balance()
 {
-    return localized("Balance", "Balance");
+    return balance(source());
+}
+
+std::string R::string::localizable::balance(const TextSource& source)
+{
+    return text(source, "Balance", "Balance");
 }
 
 std::string R::string::localizable::btn_Accept()
 {
-    return localized("Btn_Accept", "Accept");
+    return btn_Accept(source());
+}
+
+std::string R::string::localizable::btn_Accept(const TextSource& source)
+{
+    return text(source, "Btn_Accept", "Accept");
 }
 
 std::string R::string::localizable::btn_Add()
 {
-    return localized("Btn_Add", "Add");
+    return btn_Add(source());
+}
+
+std::string R::string::localizable::btn_Add(const TextSource& source)
+{
+    return text(source, "Btn_Add", "Add");
 }
 
 std::string R::string::localizable::btn_Cancel()
 {
-    return localized("Btn_Cancel", "Cancel");
+    return btn_Cancel(source());
+}
+
+std::string R::string::localizable::btn_Cancel(const TextSource& source)
+{
+    return text(source, "Btn_Cancel", "Cancel");
 }
 
 std::string R::string::localizable::btn_Confirm()
 {
-    return localized("Btn_Confirm", "Confirm");
+    return btn_Confirm(source());
+}
+
+std::string R::string::localizable::btn_Confirm(const TextSource& source)
+{
+    return text(source, "Btn_Confirm", "Confirm");
 }
 
 std::string R::string::localizable::btn_Continue()
 {
-    return localized("Btn_Continue", "Continue");
+    return btn_Continue(source());
+}
+
+std::string R::string::localizable::btn_Continue(const TextSource& source)
+{
+    return text(source, "Btn_Continue", "Continue");
 }
 
 std::string R::string::localizable::btn_Default()
 {
-    return localized("Btn_Default", "Default");
+    return btn_Default(source());
+}
+
+std::string R::string::localizable::btn_Default(const TextSource& source)
+{
+    return text(source, "Btn_Default", "Default");
 }
 
 std::string R::string::localizable::btn_IKnow()
 {
-    return localized("Btn_IKnow", "Got it！");
+    return btn_IKnow(source());
+}
+
+std::string R::string::localizable::btn_IKnow(const TextSource& source)
+{
+    return text(source, "Btn_IKnow", "Got it！");
 }
 
 std::string R::string::localizable::btn_NeedHelp()
 {
-    return localized("Btn_NeedHelp", "Need help?");
+    return btn_NeedHelp(source());
+}
+
+std::string R::string::localizable::btn_NeedHelp(const TextSource& source)
+{
+    return text(source, "Btn_NeedHelp", "Need help?");
 }
 
 std::string R::string::localizable::btn_Next()
 {
-    return localized("Btn_Next", "Next");
+    return btn_Next(source());
+}
+
+std::string R::string::localizable::btn_Next(const TextSource& source)
+{
+    return text(source, "Btn_Next", "Next");
 }
 
 std::string R::string::localizable::btn_Open()
 {
-    return localized("Btn_Open", "Open");
+    return btn_Open(source());
+}
+
+std::string R::string::localizable::btn_Open(const TextSource& source)
+{
+    return text(source, "Btn_Open", "Open");
 }
 
 std::string R::string::localizable::btn_ReSend()
 {
-    return localized("Btn_ReSend", "ReSend");
+    return btn_ReSend(source());
+}
+
+std::string R::string::localizable::btn_ReSend(const TextSource& source)
+{
+    return text(source, "Btn_ReSend", "ReSend");
 }
 
 std::string R::string::localizable::btn_Resubmit()
 {
-    return localized("Btn_Resubmit", "Resubmit");
+    return btn_Resubmit(source());
+}
+
+std::string R::string::localizable::btn_Resubmit(const TextSource& source)
+{
+    return text(source, "Btn_Resubmit", "Resubmit");
 }
 
 std::string R::string::localizable::btn_Save()
 {
-    return localized("Btn_Save", "Save");
+    return btn_Save(source());
+}
+
+std::string R::string::localizable::btn_Save(const TextSource& source)
+{
+    return text(source, "Btn_Save", "Save");
 }
 
 std::string R::string::localizable::btn_Send()
 {
-    return localized("Btn_Send", "Send");
+    return btn_Send(source());
+}
+
+std::string R::string::localizable::btn_Send(const TextSource& source)
+{
+    return text(source, "Btn_Send", "Send");
 }
 
 std::string R::string::localizable::btn_Submit()
 {
-    return localized("Btn_Submit", "Submit");
+    return btn_Submit(source());
+}
+
+std::string R::string::localizable::btn_Submit(const TextSource& source)
+{
+    return text(source, "Btn_Submit", "Submit");
 }
 
 std::string R::string::localizable::btn_Update()
 {
-    return localized("Btn_Update", "Update");
+    return btn_Update(source());
+}
+
+std::string R::string::localizable::btn_Update(const TextSource& source)
+{
+    return text(source, "Btn_Update", "Update");
 }
 
 std::string R::string::localizable::cvV()
 {
-    return localized("CVV", "CVV");
+    return cvV(source());
+}
+
+std::string R::string::localizable::cvV(const TextSource& source)
+{
+    return text(source, "CVV", "CVV");
 }
 
 std::string R::string::localizable::camera_Access()
 {
-    return localized("Camera_Access", "Please go to Settings to enable camera access");
+    return camera_Access(source());
+}
+
+std::string R::string::localizable::camera_Access(const TextSource& source)
+{
+    return text(source, "Camera_Access", "Please go to Settings to enable camera access");
 }
 
 std::string R::string::localizable::cancel_Account()
 {
-    return localized("Cancel_Account", "Cancel the account");
+    return cancel_Account(source());
+}
+
+std::string R::string::localizable::cancel_Account(const TextSource& source)
+{
+    return text(source, "Cancel_Account", "Cancel the account");
 }
 
 std::string R::string::localizable::cancel_Card()
 {
-    return localized("Cancel_Card", "Cancel Card");
+    return cancel_Card(source());
+}
+
+std::string R::string::localizable::cancel_Card(const TextSource& source)
+{
+    return text(source, "Cancel_Card", "Cancel Card");
 }
 
 std::string R::string::localizable::cancelled()
 {
-    return localized("Cancelled", "Cancelled");
+    return cancelled(source());
+}
+
+std::string R::string::localizable::cancelled(const TextSource& source)
+{
+    return text(source, "Cancelled", "Cancelled");
 }
 
 std::string R::string::localizable::card()
 {
-    return localized("Card", "Card");
+    return card(source());
+}
+
+std::string R::string::localizable::card(const TextSource& source)
+{
+    return text(source, "Card", "Card");
 }
 
 std::string R::string::localizable::card_Arrived()
 {
-    return localized("Card_Arrived", "The card has been delivered, please sign for it");
+    return card_Arrived(source());
+}
+
+std::string R::string::localizable::card_Arrived(const TextSource& source)
+{
+    return text(source, "Card_Arrived", "The card has been delivered, please sign for it");
 }
 
 std::string R::string::localizable::card_Cancel_Reason_Damaged()
 {
-    return localized("Card_Cancel_Reason_Damaged", "Damaged");
+    return card_Cancel_Reason_Damaged(source());
+}
+
+std::string R::string::localizable::card_Cancel_Reason_Damaged(const TextSource& source)
+{
+    return text(source, "Card_Cancel_Reason_Damaged", "Damaged");
 }
 
 std::string R::string::localizable::card_Cancel_Reason_Expired()
 {
-    return localized("Card_Cancel_Reason_Expired", "Expired");
+    return card_Cancel_Reason_Expired(source());
+}
+
+std::string R::string::localizable::card_Cancel_Reason_Expired(const TextSource& source)
+{
+    return text(source, "Card_Cancel_Reason_Expired", "Expired");
 }
 
 std::string R::string::localizable::card_Cancel_Reason_Lost()
 {
-    return localized("Card_Cancel_Reason_Lost", "Lost");
+    return card_Cancel_Reason_Lost(source());
+}
+
+std::string R::string::localizable::card_Cancel_Reason_Lost(const TextSource& source)
+{
+    return text(source, "Card_Cancel_Reason_Lost", "Lost");
 }
 
 std::string R::string::localizable::card_Cancel_Reason_Other()
 {
-    return localized("Card_Cancel_Reason_Other", "Other");
+    return card_Cancel_Reason_Other(source());
+}
+
+std::string R::string::localizable::card_Cancel_Reason_Other(const TextSource& source)
+{
+    return text(source, "Card_Cancel_Reason_Other", "Other");
 }
 
 std::string R::string::localizable::card_Cancel_Reason_Select()
 {
-    return localized("Card_Cancel_Reason_Select", "Please select a reason for cancellation");
+    return card_Cancel_Reason_Select(source());
+}
+
+std::string R::string::localizable::card_Cancel_Reason_Select(const TextSource& source)
+{
+    return text(source, "Card_Cancel_Reason_Select", "Please select a reason for cancellation");
 }
 
 std::string R::string::localizable::card_Cancel_Reason_Stolen()
 {
-    return localized("Card_Cancel_Reason_Stolen", "Stolen");
+    return card_Cancel_Reason_Stolen(source());
+}
+
+std::string R::string::localizable::card_Cancel_Reason_Stolen(const TextSource& source)
+{
+    return text(source, "Card_Cancel_Reason_Stolen", "Stolen");
 }
 
 std::string R::string::localizable::card_Canceled_Tip()
 {
-    return localized("Card_Canceled_Tip", "Card has been canceled");
+    return card_Canceled_Tip(source());
+}
+
+std::string R::string::localizable::card_Canceled_Tip(const TextSource& source)
+{
+    return text(source, "Card_Canceled_Tip", "Card has been canceled");
 }
 
 std::string R::string::localizable::card_Delivering()
 {
-    return localized("Card_Delivering", "The card is delivering, please wait");
+    return card_Delivering(source());
+}
+
+std::string R::string::localizable::card_Delivering(const TextSource& source)
+{
+    return text(source, "Card_Delivering", "The card is delivering, please wait");
 }
 
 std::string R::string::localizable::card_Delivery_Address()
 {
-    return localized("Card_Delivery_Address", "Delivery Address");
+    return card_Delivery_Address(source());
+}
+
+std::string R::string::localizable::card_Delivery_Address(const TextSource& source)
+{
+    return text(source, "Card_Delivery_Address", "Delivery Address");
 }
 
 std::string R::string::localizable::card_Delivery_Address_Toast()
 {
-    return localized("Card_Delivery_Address_Toast", "Please select delivery address");
+    return card_Delivery_Address_Toast(source());
+}
+
+std::string R::string::localizable::card_Delivery_Address_Toast(const TextSource& source)
+{
+    return text(source, "Card_Delivery_Address_Toast", "Please select delivery address");
 }
 
 std::string R::string::localizable::card_Equity()
 {
-    return localized("Card_Equity", "Credit Card Equity");
+    return card_Equity(source());
+}
+
+std::string R::string::localizable::card_Equity(const TextSource& source)
+{
+    return text(source, "Card_Equity", "Credit Card Equity");
 }
 
 std::string R::string::localizable::card_Holder()
 {
-    return localized("Card_Holder", "CARD HOLDER");
+    return card_Holder(source());
+}
+
+std::string R::string::localizable::card_Holder(const TextSource& source)
+{
+    return text(source, "Card_Holder", "CARD HOLDER");
 }
 
 std::string R::string::localizable::card_Holder_Normal()
 {
-    return localized("Card_Holder_Normal", "Card holder");
+    return card_Holder_Normal(source());
+}
+
+std::string R::string::localizable::card_Holder_Normal(const TextSource& source)
+{
+    return text(source, "Card_Holder_Normal", "Card holder");
 }
 
 std::string R::string::localizable::card_Locked_Tip()
 {
-    return localized("Card_Locked_Tip", "Card is locked");
+    return card_Locked_Tip(source());
+}
+
+std::string R::string::localizable::card_Locked_Tip(const TextSource& source)
+{
+    return text(source, "Card_Locked_Tip", "Card is locked");
 }
 
 std::string R::string::localizable::card_Locked_Tip2()
 {
-    return localized("Card_Locked_Tip2", "The card is locked,Please use after unlocking.");
+    return card_Locked_Tip2(source());
+}
+
+std::string R::string::localizable::card_Locked_Tip2(const TextSource& source)
+{
+    return text(source, "Card_Locked_Tip2", "The card is locked,Please use after unlocking.");
 }
 
 std::string R::string::localizable::card_Modify_PIN()
 {
-    return localized("Card_Modify_PIN", "Modify PIN");
+    return card_Modify_PIN(source());
+}
+
+std::string R::string::localizable::card_Modify_PIN(const TextSource& source)
+{
+    return text(source, "Card_Modify_PIN", "Modify PIN");
 }
 
 std::string R::string::localizable::card_Modify_PIN_Placeholder()
 {
-    return localized("Card_Modify_PIN_Placeholder", "Please enter a 6-digit PIN");
+    return card_Modify_PIN_Placeholder(source());
+}
+
+std::string R::string::localizable::card_Modify_PIN_Placeholder(const TextSource& source)
+{
+    return text(source, "Card_Modify_PIN_Placeholder", "Please enter a 6-digit PIN");
 }
 
 std::string R::string::localizable::card_Modify_Phone()
 {
-    return localized("Card_Modify_Phone", "Modify mobile number");
+    return card_Modify_Phone(source());
+}
+
+std::string R::string::localizable::card_Modify_Phone(const TextSource& source)
+{
+    return text(source, "Card_Modify_Phone", "Modify mobile number");
 }
 
 std::string R::string::localizable::card_Modify_Success()
 {
-    return localized("Card_Modify_Success", "modified successfully");
+    return card_Modify_Success(source());
+}
+
+std::string R::string::localizable::card_Modify_Success(const TextSource& source)
+{
+    return text(source, "Card_Modify_Success", "modified successfully");
 }
 
 std::string R::string::localizable::card_Not_Avail()
 {
-    return localized("Card_Not_Avail", "Card not available");
+    return card_Not_Avail(source());
+}
+
+std::string R::string::localizable::card_Not_Avail(const TextSource& source)
+{
+    return text(source, "Card_Not_Avail", "Card not available");
 }
 
 std::string R::string::localizable::card_Number()
 {
-    return localized("Card_Number", "Card number");
+    return card_Number(source());
+}
+
+std::string R::string::localizable::card_Number(const TextSource& source)
+{
+    return text(source, "Card_Number", "Card number");
 }
 
 std::string R::string::localizable::card_Number_Hint()
 {
-    return localized("Card_Number_Hint", "Enter the last 4 digits or the full 16 digits");
+    return card_Number_Hint(source());
+}
+
+std::string R::string::localizable::card_Number_Hint(const TextSource& source)
+{
+    return text(source, "Card_Number_Hint", "Enter the last 4 digits or the full 16 digits");
 }
 
 std::string R::string::localizable::card_Pending_Active_Tip()
 {
-    return localized("Card_Pending_Active_Tip", "The card is not activated, please recharge to complete the activation");
+    return card_Pending_Active_Tip(source());
+}
+
+std::string R::string::localizable::card_Pending_Active_Tip(const TextSource& source)
+{
+    return text(source, "Card_Pending_Active_Tip", "The card is not activated, please recharge to complete the activation");
 }
 
 std::string R::string::localizable::card_Pending_Delivery_Tip()
 {
-    return localized("Card_Pending_Delivery_Tip", "The card is finished, please wait for the delivery");
+    return card_Pending_Delivery_Tip(source());
+}
+
+std::string R::string::localizable::card_Pending_Delivery_Tip(const TextSource& source)
+{
+    return text(source, "Card_Pending_Delivery_Tip", "The card is finished, please wait for the delivery");
 }
 
 std::string R::string::localizable::card_Pending_Tip()
 {
-    return localized("Card_Pending_Tip", "The card is in production, please wait");
+    return card_Pending_Tip(source());
+}
+
+std::string R::string::localizable::card_Pending_Tip(const TextSource& source)
+{
+    return text(source, "Card_Pending_Tip", "The card is in production, please wait");
 }
 
 std::string R::string::localizable::card_Pending_Tip2()
 {
-    return localized("Card_Pending_Tip2", "Processing is expected to be completed within 24 hours");
+    return card_Pending_Tip2(source());
+}
+
+std::string R::string::localizable::card_Pending_Tip2(const TextSource& source)
+{
+    return text(source, "Card_Pending_Tip2", "Processing is expected to be completed within 24 hours");
 }
 
 std::string R::string::localizable::card_Suspend_Tip()
 {
-    return localized("Card_Suspend_Tip", "Card is suspended");
+    return card_Suspend_Tip(source());
+}
+
+std::string R::string::localizable::card_Suspend_Tip(const TextSource& source)
+{
+    return text(source, "Card_Suspend_Tip", "Card is suspended");
 }
 
 std::string R::string::localizable::card_Suspend_Tip2()
 {
-    return localized("Card_Suspend_Tip2", "The card is suspended,Please use after canceling the suspension.");
+    return card_Suspend_Tip2(source());
+}
+
+std::string R::string::localizable::card_Suspend_Tip2(const TextSource& source)
+{
+    return text(source, "Card_Suspend_Tip2", "The card is suspended,Please use after canceling the suspension.");
 }
 
 std::string R::string::localizable::card_Unlocked_Tip()
 {
-    return localized("Card_Unlocked_Tip", "Card is unlocked");
+    return card_Unlocked_Tip(source());
+}
+
+std::string R::string::localizable::card_Unlocked_Tip(const TextSource& source)
+{
+    return text(source, "Card_Unlocked_Tip", "Card is unlocked");
 }
 
 std::string R::string::localizable::card_Unsuspend_Tip()
 {
-    return localized("Card_Unsuspend_Tip", "card is unsuspended");
+    return card_Unsuspend_Tip(source());
+}
+
+std::string R::string::localizable::card_Unsuspend_Tip(const TextSource& source)
+{
+    return text(source, "Card_Unsuspend_Tip", "card is unsuspended");
 }
 
 std::string R::string::localizable::check_Progress()
 {
-    return localized("Check_Progress", "Check progress");
+    return check_Progress(source());
+}
+
+std::string R::string::localizable::check_Progress(const TextSource& source)
+{
+    return text(source, "Check_Progress", "Check progress");
 }
 
 std::string R::string::localizable::completed()
 {
-    return localized("Completed", "Completed");
+    return completed(source());
+}
+
+std::string R::string::localizable::completed(const TextSource& source)
+{
+    return text(source, "Completed", "Completed");
 }
 
 std::string R::string::localizable::contact_Us()
 {
-    return localized("Contact_Us", "Contact Us");
+    return contact_Us(source());
+}
+
+std::string R::string::localizable::contact_Us(const TextSource& source)
+{
+    return text(source, "Contact_Us", "Contact Us");
 }
 
 std::string R::string::localizable::control_Spending()
 {
-    return localized("Control_Spending", "Control Spending");
+    return control_Spending(source());
+}
+
+std::string R::string::localizable::control_Spending(const TextSource& source)
+{
+    return text(source, "Control_Spending", "Control Spending");
 }
 
 std::string R::string::localizable::converted_To(std::string_view value1, std::string_view value2)
 {
-    return fillArguments(localized("Converted_To", "%@ converted to %@"), {value1, value2});
+    return converted_To(source(), value1, value2);
+}
+
+std::string R::string::localizable::converted_To(const TextSource& source, std::string_view value1, std::string_view value2)
+{
+    return fillArguments(text(source, "Converted_To", "%@ converted to %@"), {value1, value2});
 }
 
 std::string R::string::localizable::create_Account()
 {
-    return localized("Create_Account", "Create an account");
+    return create_Account(source());
+}
+
+std::string R::string::localizable::create_Account(const TextSource& source)
+{
+    return text(source, "Create_Account", "Create an account");
 }
 
 std::string R::string::localizable::currency()
 {
-    return localized("Currency", "Currency");
+    return currency(source());
+}
+
+std::string R::string::localizable::currency(const TextSource& source)
+{
+    return text(source, "Currency", "Currency");
 }
 
 std::string R::string::localizable::currency_Setting()
 {
-    return localized("Currency_Setting", "Currency Setting");
+    return currency_Setting(source());
+}
+
+std::string R::string::localizable::currency_Setting(const TextSource& source)
+{
+    return text(source, "Currency_Setting", "Currency Setting");
 }
 
 std::string R::string::localizable::customer_Service()
 {
-    return localized("Customer_Service", "Customer Service");
+    return customer_Service(source());
+}
+
+std::string R::string::localizable::customer_Service(const TextSource& source)
+{
+    return text(source, "Customer_Service", "Customer Service");
 }
 
 std::string R::string::localizable::customer_Service_Online()
 {
-    return localized("Customer_Service_Online", "Online Customer Service");
+    return customer_Service_Online(source());
+}
+
+std::string R::string::localizable::customer_Service_Online(const TextSource& source)
+{
+    return text(source, "Customer_Service_Online", "Online Customer Service");
 }
 
 std::string R::string::localizable::daily_Limit()
 {
-    return localized("Daily_Limit", "Daily limit");
+    return daily_Limit(source());
+}
+
+std::string R::string::localizable::daily_Limit(const TextSource& source)
+{
+    return text(source, "Daily_Limit", "Daily limit");
 }
 
 std::string R::string::localizable::day()
 {
-    return localized("Day", "day");
+    return day(source());
+}
+
+std::string R::string::localizable::day(const TextSource& source)
+{
+    return text(source, "Day", "day");
 }
 
 std::string R::string::localizable::days()
 {
-    return localized("Days", "days");
+    return days(source());
+}
+
+std::string R::string::localizable::days(const TextSource& source)
+{
+    return text(source, "Days", "days");
 }
 
 std::string R::string::localizable::delivering()
 {
-    return localized("Delivering", "Delivering");
+    return delivering(source());
+}
+
+std::string R::string::localizable::delivering(const TextSource& source)
+{
+    return text(source, "Delivering", "Delivering");
 }
 
 std::string R::string::localizable::deposit()
 {
-    return localized("Deposit", "Deposit");
+    return deposit(source());
+}
+
+std::string R::string::localizable::deposit(const TextSource& source)
+{
+    return text(source, "Deposit", "Deposit");
 }
 
 std::string R::string::localizable::deposit_Successful()
 {
-    return localized("Deposit_Successful", "Deposit has been successful");
+    return deposit_Successful(source());
+}
+
+std::string R::string::localizable::deposit_Successful(const TextSource& source)
+{
+    return text(source, "Deposit_Successful", "Deposit has been successful");
 }
 
 std::string R::string::localizable::detail()
 {
-    return localized("Detail", "Detail");
+    return detail(source());
+}
+
+std::string R::string::localizable::detail(const TextSource& source)
+{
+    return text(source, "Detail", "Detail");
 }
 
 std::string R::string::localizable::earn()
 {
-    return localized("Earn", "Earn");
+    return earn(source());
+}
+
+std::string R::string::localizable::earn(const TextSource& source)
+{
+    return text(source, "Earn", "Earn");
 }
 
 std::string R::string::localizable::email()
 {
-    return localized("Email", "Email");
+    return email(source());
+}
+
+std::string R::string::localizable::email(const TextSource& source)
+{
+    return text(source, "Email", "Email");
 }
 
 std::string R::string::localizable::email_Address()
 {
-    return localized("Email_Address", "Email address");
+    return email_Address(source());
+}
+
+std::string R::string::localizable::email_Address(const TextSource& source)
+{
+    return text(source, "Email_Address", "Email address");
 }
 
 std::string R::string::localizable::email_Verification()
 {
-    return localized("Email_Verification", "Email verification");
+    return email_Verification(source());
+}
+
+std::string R::string::localizable::email_Verification(const TextSource& source)
+{
+    return text(source, "Email_Verification", "Email verification");
 }
 
 std::string R::string::localizable::embossed_Name()
 {
-    return localized("Embossed_Name", "Embossed Name");
+    return embossed_Name(source());
+}
+
+std::string R::string::localizable::embossed_Name(const TextSource& source)
+{
+    return text(source, "Embossed_Name", "Embossed Name");
 }
 
 std::string R::string::localizable::estimated_Time_Tip()
 {
-    return localized("Estimated_Time_Tip", "Estimated to arrive in 10 minutes");
+    return estimated_Time_Tip(source());
+}
+
+std::string R::string::localizable::estimated_Time_Tip(const TextSource& source)
+{
+    return text(source, "Estimated_Time_Tip", "Estimated to arrive in 10 minutes");
 }
 
 std::string R::string::localizable::estimateed_Recharge(std::string_view value1)
 {
-    return fillArguments(localized("Estimateed_Recharge", "Estimateed recharge %@"), {value1});
+    return estimateed_Recharge(source(), value1);
+}
+
+std::string R::string::localizable::estimateed_Recharge(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Estimateed_Recharge", "Estimateed recharge %@"), {value1});
 }
 
 std::string R::string::localizable::exchange()
 {
-    return localized("Exchange", "Exchange");
+    return exchange(source());
+}
+
+std::string R::string::localizable::exchange(const TextSource& source)
+{
+    return text(source, "Exchange", "Exchange");
 }
 
 std::string R::string::localizable::exchange_Detail()
 {
-    return localized("Exchange_Detail", "Exchange Detail");
+    return exchange_Detail(source());
+}
+
+std::string R::string::localizable::exchange_Detail(const TextSource& source)
+{
+    return text(source, "Exchange_Detail", "Exchange Detail");
 }
 
 std::string R::string::localizable::exchange_Successful_Tip(std::string_view value1, std::string_view value2)
 {
-    return fillArguments(localized("Exchange_Successful_Tip", "Has been exchange from %@ to %@"), {value1, value2});
+    return exchange_Successful_Tip(source(), value1, value2);
+}
+
+std::string R::string::localizable::exchange_Successful_Tip(const TextSource& source, std::string_view value1, std::string_view value2)
+{
+    return fillArguments(text(source, "Exchange_Successful_Tip", "Has been exchange from %@ to %@"), {value1, value2});
 }
 
 std::string R::string::localizable::expire_Date()
 {
-    return localized("Expire_Date", "EXP DATE");
+    return expire_Date(source());
+}
+
+std::string R::string::localizable::expire_Date(const TextSource& source)
+{
+    return text(source, "Expire_Date", "EXP DATE");
 }
 
 std::string R::string::localizable::expire_Date_Normal()
 {
-    return localized("Expire_Date_Normal", "Expired");
+    return expire_Date_Normal(source());
+}
+
+std::string R::string::localizable::expire_Date_Normal(const TextSource& source)
+{
+    return text(source, "Expire_Date_Normal", "Expired");
 }
 
 std::string R::string::localizable::failed()
 {
-    return localized("Failed", "Failed");
+    return failed(source());
+}
+
+std::string R::string::localizable::failed(const TextSource& source)
+{
+    return text(source, "Failed", "Failed");
 }
 
 std::string R::string::localizable::fee()
 {
-    return localized("Fee", "Fee");
+    return fee(source());
+}
+
+std::string R::string::localizable::fee(const TextSource& source)
+{
+    return text(source, "Fee", "Fee");
 }
 
 std::string R::string::localizable::fee_Details()
 {
-    return localized("Fee_Details", "Fee Details");
+    return fee_Details(source());
+}
+
+std::string R::string::localizable::fee_Details(const TextSource& source)
+{
+    return text(source, "Fee_Details", "Fee Details");
 }
 
 std::string R::string::localizable::fill_Amount()
 {
-    return localized("Fill_Amount", "Fill in the payment amount");
+    return fill_Amount(source());
+}
+
+std::string R::string::localizable::fill_Amount(const TextSource& source)
+{
+    return text(source, "Fill_Amount", "Fill in the payment amount");
 }
 
 std::string R::string::localizable::forget_Pwd()
 {
-    return localized("Forget_Pwd", "Forget Password");
+    return forget_Pwd(source());
+}
+
+std::string R::string::localizable::forget_Pwd(const TextSource& source)
+{
+    return text(source, "Forget_Pwd", "Forget Password");
 }
 
 std::string R::string::localizable::forget_Pwd_Email_Tip()
 {
-    return localized("Forget_Pwd_Email_Tip", "Enter an email address you use to sign in to");
+    return forget_Pwd_Email_Tip(source());
+}
+
+std::string R::string::localizable::forget_Pwd_Email_Tip(const TextSource& source)
+{
+    return text(source, "Forget_Pwd_Email_Tip", "Enter an email address you use to sign in to");
 }
 
 std::string R::string::localizable::forget_Pwd_New_Tip()
 {
-    return localized("Forget_Pwd_New_Tip", "Enter a new password to log in to use");
+    return forget_Pwd_New_Tip(source());
+}
+
+std::string R::string::localizable::forget_Pwd_New_Tip(const TextSource& source)
+{
+    return text(source, "Forget_Pwd_New_Tip", "Enter a new password to log in to use");
 }
 
 std::string R::string::localizable::format_Error()
 {
-    return localized("Format_Error", "Format error!");
+    return format_Error(source());
+}
+
+std::string R::string::localizable::format_Error(const TextSource& source)
+{
+    return text(source, "Format_Error", "Format error!");
 }
 
 std::string R::string::localizable::free_Card_Amount_Tip(std::string_view value1)
 {
-    return fillArguments(localized("Free_Card_Amount_Tip", "You still need %@ to get it for free"), {value1});
+    return free_Card_Amount_Tip(source(), value1);
+}
+
+std::string R::string::localizable::free_Card_Amount_Tip(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Free_Card_Amount_Tip", "You still need %@ to get it for free"), {value1});
 }
 
 std::string R::string::localizable::free_Expired()
 {
-    return localized("Free_Expired", "Expired");
+    return free_Expired(source());
+}
+
+std::string R::string::localizable::free_Expired(const TextSource& source)
+{
+    return text(source, "Free_Expired", "Expired");
 }
 
 std::string R::string::localizable::free_Get()
 {
-    return localized("Free_Get", "Get it for free");
+    return free_Get(source());
+}
+
+std::string R::string::localizable::free_Get(const TextSource& source)
+{
+    return text(source, "Free_Get", "Get it for free");
 }
 
 std::string R::string::localizable::free_Get_Now()
 {
-    return localized("Free_Get_Now", "Get it for free now");
+    return free_Get_Now(source());
+}
+
+std::string R::string::localizable::free_Get_Now(const TextSource& source)
+{
+    return text(source, "Free_Get_Now", "Get it for free now");
 }
 
 std::string R::string::localizable::free_Limit_Recharge_Subtitle(std::string_view value1, std::string_view value2)
 {
-    return fillArguments(localized("Free_Limit_Recharge_Subtitle", "Recharging %@ within %@ hours, we will open the card for you for free."), {value1, value2});
+    return free_Limit_Recharge_Subtitle(source(), value1, value2);
+}
+
+std::string R::string::localizable::free_Limit_Recharge_Subtitle(const TextSource& source, std::string_view value1, std::string_view value2)
+{
+    return fillArguments(text(source, "Free_Limit_Recharge_Subtitle", "Recharging %@ within %@ hours, we will open the card for you for free."), {value1, value2});
 }
 
 std::string R::string::localizable::free_Limit_Recharge_Title()
 {
-    return localized("Free_Limit_Recharge_Title", "Limited time to recharge");
+    return free_Limit_Recharge_Title(source());
+}
+
+std::string R::string::localizable::free_Limit_Recharge_Title(const TextSource& source)
+{
+    return text(source, "Free_Limit_Recharge_Title", "Limited time to recharge");
 }
 
 std::string R::string::localizable::free_Ongoing()
 {
-    return localized("Free_Ongoing", "Ongoing");
+    return free_Ongoing(source());
+}
+
+std::string R::string::localizable::free_Ongoing(const TextSource& source)
+{
+    return text(source, "Free_Ongoing", "Ongoing");
 }
 
 std::string R::string::localizable::free_Ongoing_Tip()
 {
-    return localized("Free_Ongoing_Tip", "You already have an application in progress,finish it first");
+    return free_Ongoing_Tip(source());
+}
+
+std::string R::string::localizable::free_Ongoing_Tip(const TextSource& source)
+{
+    return text(source, "Free_Ongoing_Tip", "You already have an application in progress,finish it first");
 }
 
 std::string R::string::localizable::free_Process_Step()
 {
-    return localized("Free_Process_Step", "Process steps");
+    return free_Process_Step(source());
+}
+
+std::string R::string::localizable::free_Process_Step(const TextSource& source)
+{
+    return text(source, "Free_Process_Step", "Process steps");
 }
 
 std::string R::string::localizable::free_Recharge_Continue()
 {
-    return localized("Free_Recharge_Continue", "Continue recharging");
+    return free_Recharge_Continue(source());
+}
+
+std::string R::string::localizable::free_Recharge_Continue(const TextSource& source)
+{
+    return text(source, "Free_Recharge_Continue", "Continue recharging");
 }
 
 std::string R::string::localizable::free_Rule_Content(std::string_view value1)
 {
-    return fillArguments(localized("Free_Rule_Content", "1. Each user can only apply once for each card for free. \n2. The validity period of the recharge is %@H, and it will be cleared when it expires. \n3. Each person can only apply for one free card per day"), {value1});
+    return free_Rule_Content(source(), value1);
+}
+
+std::string R::string::localizable::free_Rule_Content(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Free_Rule_Content", "1. Each user can only apply once for each card for free. \n2. The validity period of the recharge is %@H, and it will be cleared when it expires. \n3. Each person can only apply for one free card per day"), {value1});
 }
 
 std::string R::string::localizable::free_Share()
 {
-    return localized("Free_Share", "Share this");
+    return free_Share(source());
+}
+
+std::string R::string::localizable::free_Share(const TextSource& source)
+{
+    return text(source, "Free_Share", "Share this");
 }
 
 std::string R::string::localizable::free_Success()
 {
-    return localized("Free_Success", "Success");
+    return free_Success(source());
+}
+
+std::string R::string::localizable::free_Success(const TextSource& source)
+{
+    return text(source, "Free_Success", "Success");
 }
 
 std::string R::string::localizable::free_Time()
 {
-    return localized("Free_Time", "Time");
+    return free_Time(source());
+}
+
+std::string R::string::localizable::free_Time(const TextSource& source)
+{
+    return text(source, "Free_Time", "Time");
 }
 
 std::string R::string::localizable::free_Time_Left()
 {
-    return localized("Free_Time_Left", "Time Left");
+    return free_Time_Left(source());
+}
+
+std::string R::string::localizable::free_Time_Left(const TextSource& source)
+{
+    return text(source, "Free_Time_Left", "Time Left");
 }
 
 std::string R::string::localizable::free_To_Finish()
 {
-    return localized("Free_To_Finish", "To finish");
+    return free_To_Finish(source());
+}
+
+std::string R::string::localizable::free_To_Finish(const TextSource& source)
+{
+    return text(source, "Free_To_Finish", "To finish");
 }
 
 std::string R::string::localizable::free_Verification_Subtitle()
 {
-    return localized("Free_Verification_Subtitle", "Please complete KYC verification first to avoid card application failure.");
+    return free_Verification_Subtitle(source());
+}
+
+std::string R::string::localizable::free_Verification_Subtitle(const TextSource& source)
+{
+    return text(source, "Free_Verification_Subtitle", "Please complete KYC verification first to avoid card application failure.");
 }
 
 std::string R::string::localizable::free_Verification_Title()
 {
-    return localized("Free_Verification_Title", "Verification complete");
+    return free_Verification_Title(source());
+}
+
+std::string R::string::localizable::free_Verification_Title(const TextSource& source)
+{
+    return text(source, "Free_Verification_Title", "Verification complete");
 }
 
 std::string R::string::localizable::general()
 {
-    return localized("General", "General");
+    return general(source());
+}
+
+std::string R::string::localizable::general(const TextSource& source)
+{
+    return text(source, "General", "General");
 }
 
 std::string R::string::localizable::get_Started()
 {
-    return localized("Get_Started", "Get Started");
+    return get_Started(source());
+}
+
+std::string R::string::localizable::get_Started(const TextSource& source)
+{
+    return text(source, "Get_Started", "Get Started");
 }
 
 std::string R::string::localizable::have_Invitation_Code()
 {
-    return localized("Have_Invitation_Code", "Have a invitation code");
+    return have_Invitation_Code(source());
+}
+
+std::string R::string::localizable::have_Invitation_Code(const TextSource& source)
+{
+    return text(source, "Have_Invitation_Code", "Have a invitation code");
 }
 
 std::string R::string::localizable::help()
 {
-    return localized("Help", "Help");
+    return help(source());
+}
+
+std::string R::string::localizable::help(const TextSource& source)
+{
+    return text(source, "Help", "Help");
 }
 
 std::string R::string::localizable::hour()
 {
-    return localized("Hour", "hour");
+    return hour(source());
+}
+
+std::string R::string::localizable::hour(const TextSource& source)
+{
+    return text(source, "Hour", "hour");
 }
 
 std::string R::string::localizable::hours()
 {
-    return localized("Hours", "hours");
+    return hours(source());
+}
+
+std::string R::string::localizable::hours(const TextSource& source)
+{
+    return text(source, "Hours", "hours");
 }
 
 std::string R::string::localizable::http_Error()
 {
-    return localized("Http_Error", "Request Exception");
+    return http_Error(source());
+}
+
+std::string R::string::localizable::http_Error(const TextSource& source)
+{
+    return text(source, "Http_Error", "Request Exception");
 }
 
 std::string R::string::localizable::iD()
 {
-    return localized("ID", "ID");
+    return iD(source());
+}
+
+std::string R::string::localizable::iD(const TextSource& source)
+{
+    return text(source, "ID", "ID");
 }
 
 std::string R::string::localizable::immediate_Receipt()
 {
-    return localized("Immediate_Receipt", "Immediate receipt");
+    return immediate_Receipt(source());
+}
+
+std::string R::string::localizable::immediate_Receipt(const TextSource& source)
+{
+    return text(source, "Immediate_Receipt", "Immediate receipt");
 }
 
 std::string R::string::localizable::in_progress()
 {
-    return localized("In_progress", "In progress");
+    return in_progress(source());
+}
+
+std::string R::string::localizable::in_progress(const TextSource& source)
+{
+    return text(source, "In_progress", "In progress");
 }
 
 std::string R::string::localizable::income()
 {
-    return localized("Income", "Income");
+    return income(source());
+}
+
+std::string R::string::localizable::income(const TextSource& source)
+{
+    return text(source, "Income", "Income");
 }
 
 std::string R::string::localizable::increase_Quota_Subtitle()
 {
-    return localized("Increase_Quota_Subtitle", "Increase the credit card limit");
+    return increase_Quota_Subtitle(source());
+}
+
+std::string R::string::localizable::increase_Quota_Subtitle(const TextSource& source)
+{
+    return text(source, "Increase_Quota_Subtitle", "Increase the credit card limit");
 }
 
 std::string R::string::localizable::increase_Quota_Title()
 {
-    return localized("Increase_Quota_Title", "Join activities to increase your quota");
+    return increase_Quota_Title(source());
+}
+
+std::string R::string::localizable::increase_Quota_Title(const TextSource& source)
+{
+    return text(source, "Increase_Quota_Title", "Join activities to increase your quota");
 }
 
 std::string R::string::localizable::invite()
 {
-    return localized("Invite", "Invite");
+    return invite(source());
+}
+
+std::string R::string::localizable::invite(const TextSource& source)
+{
+    return text(source, "Invite", "Invite");
 }
 
 std::string R::string::localizable::invite_Code()
 {
-    return localized("Invite_Code", "Invitation Code");
+    return invite_Code(source());
+}
+
+std::string R::string::localizable::invite_Code(const TextSource& source)
+{
+    return text(source, "Invite_Code", "Invitation Code");
 }
 
 std::string R::string::localizable::invite_Complete()
 {
-    return localized("Invite_Complete", "Complete");
+    return invite_Complete(source());
+}
+
+std::string R::string::localizable::invite_Complete(const TextSource& source)
+{
+    return text(source, "Invite_Complete", "Complete");
 }
 
 std::string R::string::localizable::invite_Failure()
 {
-    return localized("Invite_Failure", "Failure");
+    return invite_Failure(source());
+}
+
+std::string R::string::localizable::invite_Failure(const TextSource& source)
+{
+    return text(source, "Invite_Failure", "Failure");
 }
 
 std::string R::string::localizable::invite_Friends()
 {
-    return localized("Invite_Friends", "Invite Friends");
+    return invite_Friends(source());
+}
+
+std::string R::string::localizable::invite_Friends(const TextSource& source)
+{
+    return text(source, "Invite_Friends", "Invite Friends");
 }
 
 std::string R::string::localizable::invite_History()
 {
-    return localized("Invite_History", "Your invite history");
+    return invite_History(source());
+}
+
+std::string R::string::localizable::invite_History(const TextSource& source)
+{
+    return text(source, "Invite_History", "Your invite history");
 }
 
 std::string R::string::localizable::invite_Link()
 {
-    return localized("Invite_Link", "Invitation Link");
+    return invite_Link(source());
+}
+
+std::string R::string::localizable::invite_Link(const TextSource& source)
+{
+    return text(source, "Invite_Link", "Invitation Link");
 }
 
 std::string R::string::localizable::invite_Opened()
 {
-    return localized("Invite_Opened", "Opened");
+    return invite_Opened(source());
+}
+
+std::string R::string::localizable::invite_Opened(const TextSource& source)
+{
+    return text(source, "Invite_Opened", "Opened");
 }
 
 std::string R::string::localizable::invite_Registered()
 {
-    return localized("Invite_Registered", "Registered");
+    return invite_Registered(source());
+}
+
+std::string R::string::localizable::invite_Registered(const TextSource& source)
+{
+    return text(source, "Invite_Registered", "Registered");
 }
 
 std::string R::string::localizable::invite_Share_Subtitle(std::string_view value1)
 {
-    return fillArguments(localized("Invite_Share_Subtitle", "Scan code to join %@"), {value1});
+    return invite_Share_Subtitle(source(), value1);
+}
+
+std::string R::string::localizable::invite_Share_Subtitle(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Invite_Share_Subtitle", "Scan code to join %@"), {value1});
 }
 
 std::string R::string::localizable::invite_Subtitle(std::string_view value1)
 {
-    return fillArguments(localized("Invite_Subtitle", "When your friend apply a card by your referral code, you will earn %@"), {value1});
+    return invite_Subtitle(source(), value1);
+}
+
+std::string R::string::localizable::invite_Subtitle(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Invite_Subtitle", "When your friend apply a card by your referral code, you will earn %@"), {value1});
 }
 
 std::string R::string::localizable::invite_Success()
 {
-    return localized("Invite_Success", "Success");
+    return invite_Success(source());
+}
+
+std::string R::string::localizable::invite_Success(const TextSource& source)
+{
+    return text(source, "Invite_Success", "Success");
 }
 
 std::string R::string::localizable::invite_Title()
 {
-    return localized("Invite_Title", "Earn Money By Refer");
+    return invite_Title(source());
+}
+
+std::string R::string::localizable::invite_Title(const TextSource& source)
+{
+    return text(source, "Invite_Title", "Earn Money By Refer");
 }
 
 std::string R::string::localizable::invite_Total()
 {
-    return localized("Invite_Total", "Total earned");
+    return invite_Total(source());
+}
+
+std::string R::string::localizable::invite_Total(const TextSource& source)
+{
+    return text(source, "Invite_Total", "Total earned");
 }
 
 std::string R::string::localizable::issuing_Fee()
 {
-    return localized("Issuing_Fee", "Issuing Fee");
+    return issuing_Fee(source());
+}
+
+std::string R::string::localizable::issuing_Fee(const TextSource& source)
+{
+    return text(source, "Issuing_Fee", "Issuing Fee");
 }
 
 std::string R::string::localizable::kyC()
 {
-    return localized("KYC", "KYC");
+    return kyC(source());
+}
+
+std::string R::string::localizable::kyC(const TextSource& source)
+{
+    return text(source, "KYC", "KYC");
 }
 
 std::string R::string::localizable::kyc_Address()
 {
-    return localized("Kyc_Address", "Upload address information\n\n(Driver's license Utility bill Bank statement)\"");
+    return kyc_Address(source());
+}
+
+std::string R::string::localizable::kyc_Address(const TextSource& source)
+{
+    return text(source, "Kyc_Address", "Upload address information\n\n(Driver's license Utility bill Bank statement)\"");
 }
 
 std::string R::string::localizable::kyc_Approved_Subtitle()
 {
-    return localized("Kyc_Approved_Subtitle", "Your information has been successfully verified!");
+    return kyc_Approved_Subtitle(source());
+}
+
+std::string R::string::localizable::kyc_Approved_Subtitle(const TextSource& source)
+{
+    return text(source, "Kyc_Approved_Subtitle", "Your information has been successfully verified!");
 }
 
 std::string R::string::localizable::kyc_Approved_Title()
 {
-    return localized("Kyc_Approved_Title", "Verification Successful!");
+    return kyc_Approved_Title(source());
+}
+
+std::string R::string::localizable::kyc_Approved_Title(const TextSource& source)
+{
+    return text(source, "Kyc_Approved_Title", "Verification Successful!");
 }
 
 std::string R::string::localizable::kyc_Area_Code_Tip()
 {
-    return localized("Kyc_Area_Code_Tip", "Please select the area code");
+    return kyc_Area_Code_Tip(source());
+}
+
+std::string R::string::localizable::kyc_Area_Code_Tip(const TextSource& source)
+{
+    return text(source, "Kyc_Area_Code_Tip", "Please select the area code");
 }
 
 std::string R::string::localizable::kyc_Back_Side()
 {
-    return localized("Kyc_Back_Side", "Upload back side");
+    return kyc_Back_Side(source());
+}
+
+std::string R::string::localizable::kyc_Back_Side(const TextSource& source)
+{
+    return text(source, "Kyc_Back_Side", "Upload back side");
 }
 
 std::string R::string::localizable::kyc_Birthday()
 {
-    return localized("Kyc_Birthday", "Date of birth");
+    return kyc_Birthday(source());
+}
+
+std::string R::string::localizable::kyc_Birthday(const TextSource& source)
+{
+    return text(source, "Kyc_Birthday", "Date of birth");
 }
 
 std::string R::string::localizable::kyc_Code()
 {
-    return localized("Kyc_Code", "Verification Code");
+    return kyc_Code(source());
+}
+
+std::string R::string::localizable::kyc_Code(const TextSource& source)
+{
+    return text(source, "Kyc_Code", "Verification Code");
 }
 
 std::string R::string::localizable::kyc_Complete_Info_Tip()
 {
-    return localized("Kyc_Complete_Info_Tip", "Please fill in the information completely");
+    return kyc_Complete_Info_Tip(source());
+}
+
+std::string R::string::localizable::kyc_Complete_Info_Tip(const TextSource& source)
+{
+    return text(source, "Kyc_Complete_Info_Tip", "Please fill in the information completely");
 }
 
 std::string R::string::localizable::kyc_Country()
 {
-    return localized("Kyc_Country", "Country/Region");
+    return kyc_Country(source());
+}
+
+std::string R::string::localizable::kyc_Country(const TextSource& source)
+{
+    return text(source, "Kyc_Country", "Country/Region");
 }
 
 std::string R::string::localizable::kyc_First_Name()
 {
-    return localized("Kyc_First_Name", "First Name");
+    return kyc_First_Name(source());
+}
+
+std::string R::string::localizable::kyc_First_Name(const TextSource& source)
+{
+    return text(source, "Kyc_First_Name", "First Name");
 }
 
 std::string R::string::localizable::kyc_Front_Side()
 {
-    return localized("Kyc_Front_Side", "Upload front side");
+    return kyc_Front_Side(source());
+}
+
+std::string R::string::localizable::kyc_Front_Side(const TextSource& source)
+{
+    return text(source, "Kyc_Front_Side", "Upload front side");
 }
 
 std::string R::string::localizable::kyc_Get_Code()
 {
-    return localized("Kyc_Get_Code", "Get Code");
+    return kyc_Get_Code(source());
+}
+
+std::string R::string::localizable::kyc_Get_Code(const TextSource& source)
+{
+    return text(source, "Kyc_Get_Code", "Get Code");
 }
 
 std::string R::string::localizable::kyc_ID_Binded()
 {
-    return localized("Kyc_ID_Binded", "The ID number has been binded, and each live account can only bind one ID card.");
+    return kyc_ID_Binded(source());
+}
+
+std::string R::string::localizable::kyc_ID_Binded(const TextSource& source)
+{
+    return text(source, "Kyc_ID_Binded", "The ID number has been binded, and each live account can only bind one ID card.");
 }
 
 std::string R::string::localizable::kyc_ID_Number()
 {
-    return localized("Kyc_ID_Number", "ID Number");
+    return kyc_ID_Number(source());
+}
+
+std::string R::string::localizable::kyc_ID_Number(const TextSource& source)
+{
+    return text(source, "Kyc_ID_Number", "ID Number");
 }
 
 std::string R::string::localizable::kyc_ID_Type()
 {
-    return localized("Kyc_ID_Type", "ID Type");
+    return kyc_ID_Type(source());
+}
+
+std::string R::string::localizable::kyc_ID_Type(const TextSource& source)
+{
+    return text(source, "Kyc_ID_Type", "ID Type");
 }
 
 std::string R::string::localizable::kyc_Last_Name()
 {
-    return localized("Kyc_Last_Name", "Last Name");
+    return kyc_Last_Name(source());
+}
+
+std::string R::string::localizable::kyc_Last_Name(const TextSource& source)
+{
+    return text(source, "Kyc_Last_Name", "Last Name");
 }
 
 std::string R::string::localizable::kyc_Letter_Limit()
 {
-    return localized("Kyc_Letter_Limit", "Only English letters are supported.");
+    return kyc_Letter_Limit(source());
+}
+
+std::string R::string::localizable::kyc_Letter_Limit(const TextSource& source)
+{
+    return text(source, "Kyc_Letter_Limit", "Only English letters are supported.");
 }
 
 std::string R::string::localizable::kyc_Mobile_Tip()
 {
-    return localized("Kyc_Mobile_Tip", "Please enter your mobile phone number");
+    return kyc_Mobile_Tip(source());
+}
+
+std::string R::string::localizable::kyc_Mobile_Tip(const TextSource& source)
+{
+    return text(source, "Kyc_Mobile_Tip", "Please enter your mobile phone number");
 }
 
 std::string R::string::localizable::kyc_Name()
 {
-    return localized("Kyc_Name", "Name");
+    return kyc_Name(source());
+}
+
+std::string R::string::localizable::kyc_Name(const TextSource& source)
+{
+    return text(source, "Kyc_Name", "Name");
 }
 
 std::string R::string::localizable::kyc_Photos_Tip()
 {
-    return localized("Kyc_Photos_Tip", "PNG or JPG only. Maximum image size 2MB.");
+    return kyc_Photos_Tip(source());
+}
+
+std::string R::string::localizable::kyc_Photos_Tip(const TextSource& source)
+{
+    return text(source, "Kyc_Photos_Tip", "PNG or JPG only. Maximum image size 2MB.");
 }
 
 std::string R::string::localizable::kyc_Selfie()
 {
-    return localized("Kyc_Selfie", "ID selfie");
+    return kyc_Selfie(source());
+}
+
+std::string R::string::localizable::kyc_Selfie(const TextSource& source)
+{
+    return text(source, "Kyc_Selfie", "ID selfie");
 }
 
 std::string R::string::localizable::kyc_Subtitle()
 {
-    return localized("Kyc_Subtitle", "We will require the following informations to verify your identity");
+    return kyc_Subtitle(source());
+}
+
+std::string R::string::localizable::kyc_Subtitle(const TextSource& source)
+{
+    return text(source, "Kyc_Subtitle", "We will require the following informations to verify your identity");
 }
 
 std::string R::string::localizable::kyc_Success_Subtitle()
 {
-    return localized("Kyc_Success_Subtitle", "Your information has been successfully submitted!");
+    return kyc_Success_Subtitle(source());
+}
+
+std::string R::string::localizable::kyc_Success_Subtitle(const TextSource& source)
+{
+    return text(source, "Kyc_Success_Subtitle", "Your information has been successfully submitted!");
 }
 
 std::string R::string::localizable::kyc_Success_Title()
 {
-    return localized("Kyc_Success_Title", "Submission Successful!");
+    return kyc_Success_Title(source());
+}
+
+std::string R::string::localizable::kyc_Success_Title(const TextSource& source)
+{
+    return text(source, "Kyc_Success_Title", "Submission Successful!");
 }
 
 std::string R::string::localizable::kyc_Title()
 {
-    return localized("Kyc_Title", "Let’s verify your identity");
+    return kyc_Title(source());
+}
+
+std::string R::string::localizable::kyc_Title(const TextSource& source)
+{
+    return text(source, "Kyc_Title", "Let’s verify your identity");
 }
 
 std::string R::string::localizable::kyc_Upload_Photos()
 {
-    return localized("Kyc_Upload_Photos", "Upload certificate photos");
+    return kyc_Upload_Photos(source());
+}
+
+std::string R::string::localizable::kyc_Upload_Photos(const TextSource& source)
+{
+    return text(source, "Kyc_Upload_Photos", "Upload certificate photos");
 }
 
 std::string R::string::localizable::language()
 {
-    return localized("Language", "Language");
+    return language(source());
+}
+
+std::string R::string::localizable::language(const TextSource& source)
+{
+    return text(source, "Language", "Language");
 }
 
 std::string R::string::localizable::live_Support()
 {
-    return localized("Live_Support", "Live Support");
+    return live_Support(source());
+}
+
+std::string R::string::localizable::live_Support(const TextSource& source)
+{
+    return text(source, "Live_Support", "Live Support");
 }
 
 std::string R::string::localizable::load_Btn_Retry()
 {
-    return localized("Load_Btn_Retry", "Retry");
+    return load_Btn_Retry(source());
+}
+
+std::string R::string::localizable::load_Btn_Retry(const TextSource& source)
+{
+    return text(source, "Load_Btn_Retry", "Retry");
 }
 
 std::string R::string::localizable::load_Loading()
 {
-    return localized("Load_Loading", "Loading...");
+    return load_Loading(source());
+}
+
+std::string R::string::localizable::load_Loading(const TextSource& source)
+{
+    return text(source, "Load_Loading", "Loading...");
 }
 
 std::string R::string::localizable::load_Refreshing()
 {
-    return localized("Load_Refreshing", "Refreshing...");
+    return load_Refreshing(source());
+}
+
+std::string R::string::localizable::load_Refreshing(const TextSource& source)
+{
+    return text(source, "Load_Refreshing", "Refreshing...");
 }
 
 std::string R::string::localizable::load_Tip_Empty()
 {
-    return localized("Load_Tip_Empty", "There is no data");
+    return load_Tip_Empty(source());
+}
+
+std::string R::string::localizable::load_Tip_Empty(const TextSource& source)
+{
+    return text(source, "Load_Tip_Empty", "There is no data");
 }
 
 std::string R::string::localizable::load_Tip_Failed()
 {
-    return localized("Load_Tip_Failed", "Load error");
+    return load_Tip_Failed(source());
+}
+
+std::string R::string::localizable::load_Tip_Failed(const TextSource& source)
+{
+    return text(source, "Load_Tip_Failed", "Load error");
 }
 
 std::string R::string::localizable::load_Tip_NetError()
 {
-    return localized("Load_Tip_NetError", "Network error");
+    return load_Tip_NetError(source());
+}
+
+std::string R::string::localizable::load_Tip_NetError(const TextSource& source)
+{
+    return text(source, "Load_Tip_NetError", "Network error");
 }
 
 std::string R::string::localizable::lock()
 {
-    return localized("Lock", "Lock");
+    return lock(source());
+}
+
+std::string R::string::localizable::lock(const TextSource& source)
+{
+    return text(source, "Lock", "Lock");
 }
 
 std::string R::string::localizable::locked()
 {
-    return localized("Locked", "Locked");
+    return locked(source());
+}
+
+std::string R::string::localizable::locked(const TextSource& source)
+{
+    return text(source, "Locked", "Locked");
 }
 
 std::string R::string::localizable::login_Subtitle()
 {
-    return localized("Login_Subtitle", "We guard your account all the time");
+    return login_Subtitle(source());
+}
+
+std::string R::string::localizable::login_Subtitle(const TextSource& source)
+{
+    return text(source, "Login_Subtitle", "We guard your account all the time");
 }
 
 std::string R::string::localizable::login_Title()
 {
-    return localized("Login_Title", "Welcome back");
+    return login_Title(source());
+}
+
+std::string R::string::localizable::login_Title(const TextSource& source)
+{
+    return text(source, "Login_Title", "Welcome back");
 }
 
 std::string R::string::localizable::logout()
 {
-    return localized("Logout", "Log Out");
+    return logout(source());
+}
+
+std::string R::string::localizable::logout(const TextSource& source)
+{
+    return text(source, "Logout", "Log Out");
 }
 
 std::string R::string::localizable::main_Network()
 {
-    return localized("Main_Network", "Main network");
+    return main_Network(source());
+}
+
+std::string R::string::localizable::main_Network(const TextSource& source)
+{
+    return text(source, "Main_Network", "Main network");
 }
 
 std::string R::string::localizable::me()
 {
-    return localized("Me", "Me");
+    return me(source());
+}
+
+std::string R::string::localizable::me(const TextSource& source)
+{
+    return text(source, "Me", "Me");
 }
 
 std::string R::string::localizable::minimum_Limit(std::string_view value1)
 {
-    return fillArguments(localized("Minimum_Limit", "Minimum limit:%@"), {value1});
+    return minimum_Limit(source(), value1);
+}
+
+std::string R::string::localizable::minimum_Limit(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Minimum_Limit", "Minimum limit:%@"), {value1});
 }
 
 std::string R::string::localizable::minute()
 {
-    return localized("Minute", "minute");
+    return minute(source());
+}
+
+std::string R::string::localizable::minute(const TextSource& source)
+{
+    return text(source, "Minute", "minute");
 }
 
 std::string R::string::localizable::minutes()
 {
-    return localized("Minutes", "minutes");
+    return minutes(source());
+}
+
+std::string R::string::localizable::minutes(const TextSource& source)
+{
+    return text(source, "Minutes", "minutes");
 }
 
 std::string R::string::localizable::month()
 {
-    return localized("Month", "month");
+    return month(source());
+}
+
+std::string R::string::localizable::month(const TextSource& source)
+{
+    return text(source, "Month", "month");
 }
 
 std::string R::string::localizable::monthly_Limit()
 {
-    return localized("Monthly_Limit", "Monthly limit");
+    return monthly_Limit(source());
+}
+
+std::string R::string::localizable::monthly_Limit(const TextSource& source)
+{
+    return text(source, "Monthly_Limit", "Monthly limit");
 }
 
 std::string R::string::localizable::months()
 {
-    return localized("Months", "months");
+    return months(source());
+}
+
+std::string R::string::localizable::months(const TextSource& source)
+{
+    return text(source, "Months", "months");
 }
 
 std::string R::string::localizable::more()
 {
-    return localized("More", "More");
+    return more(source());
+}
+
+std::string R::string::localizable::more(const TextSource& source)
+{
+    return text(source, "More", "More");
 }
 
 std::string R::string::localizable::more_Equities()
 {
-    return localized("More_Equities", "More Equities");
+    return more_Equities(source());
+}
+
+std::string R::string::localizable::more_Equities(const TextSource& source)
+{
+    return text(source, "More_Equities", "More Equities");
 }
 
 std::string R::string::localizable::msg_Copy_Successful()
 {
-    return localized("Msg_Copy_Successful", "Copied to clipboard!");
+    return msg_Copy_Successful(source());
+}
+
+std::string R::string::localizable::msg_Copy_Successful(const TextSource& source)
+{
+    return text(source, "Msg_Copy_Successful", "Copied to clipboard!");
 }
 
 std::string R::string::localizable::msg_Successful()
 {
-    return localized("Msg_Successful", "Successful");
+    return msg_Successful(source());
+}
+
+std::string R::string::localizable::msg_Successful(const TextSource& source)
+{
+    return text(source, "Msg_Successful", "Successful");
 }
 
 std::string R::string::localizable::my_Code()
 {
-    return localized("My_Code", "My Code");
+    return my_Code(source());
+}
+
+std::string R::string::localizable::my_Code(const TextSource& source)
+{
+    return text(source, "My_Code", "My Code");
 }
 
 std::string R::string::localizable::need_To_Delivery()
 {
-    return localized("Need_To_Delivery", "Need to Delivery");
+    return need_To_Delivery(source());
+}
+
+std::string R::string::localizable::need_To_Delivery(const TextSource& source)
+{
+    return text(source, "Need_To_Delivery", "Need to Delivery");
 }
 
 std::string R::string::localizable::net_Error()
 {
-    return localized("Net_Error", "Network error, please tray again later");
+    return net_Error(source());
+}
+
+std::string R::string::localizable::net_Error(const TextSource& source)
+{
+    return text(source, "Net_Error", "Network error, please tray again later");
 }
 
 std::string R::string::localizable::network()
 {
-    return localized("Network", "Network");
+    return network(source());
+}
+
+std::string R::string::localizable::network(const TextSource& source)
+{
+    return text(source, "Network", "Network");
 }
 
 std::string R::string::localizable::network_Fee()
 {
-    return localized("Network_Fee", "Network fee");
+    return network_Fee(source());
+}
+
+std::string R::string::localizable::network_Fee(const TextSource& source)
+{
+    return text(source, "Network_Fee", "Network fee");
 }
 
 std::string R::string::localizable::network_Tip()
 {
-    return localized("Network_Tip", "Ensure the network matches the withdrawal address and the deposit platform support it, or assets may be lost.");
+    return network_Tip(source());
+}
+
+std::string R::string::localizable::network_Tip(const TextSource& source)
+{
+    return text(source, "Network_Tip", "Ensure the network matches the withdrawal address and the deposit platform support it, or assets may be lost.");
 }
 
 std::string R::string::localizable::new_Password()
 {
-    return localized("New_Password", "New password");
+    return new_Password(source());
+}
+
+std::string R::string::localizable::new_Password(const TextSource& source)
+{
+    return text(source, "New_Password", "New password");
 }
 
 std::string R::string::localizable::nickname()
 {
-    return localized("Nickname", "Nickname");
+    return nickname(source());
+}
+
+std::string R::string::localizable::nickname(const TextSource& source)
+{
+    return text(source, "Nickname", "Nickname");
 }
 
 std::string R::string::localizable::no_Account()
 {
-    return localized("No_Account", "Don’t have an account? Sign Up");
+    return no_Account(source());
+}
+
+std::string R::string::localizable::no_Account(const TextSource& source)
+{
+    return text(source, "No_Account", "Don’t have an account? Sign Up");
 }
 
 std::string R::string::localizable::no_Annual_Fee()
 {
-    return localized("No_Annual_Fee", "No annual fee");
+    return no_Annual_Fee(source());
+}
+
+std::string R::string::localizable::no_Annual_Fee(const TextSource& source)
+{
+    return text(source, "No_Annual_Fee", "No annual fee");
 }
 
 std::string R::string::localizable::no_Code_Detected()
 {
-    return localized("No_Code_Detected", "No QR code detected");
+    return no_Code_Detected(source());
+}
+
+std::string R::string::localizable::no_Code_Detected(const TextSource& source)
+{
+    return text(source, "No_Code_Detected", "No QR code detected");
 }
 
 std::string R::string::localizable::none_Card()
 {
-    return localized("None_Card", "No available cards at the moment");
+    return none_Card(source());
+}
+
+std::string R::string::localizable::none_Card(const TextSource& source)
+{
+    return text(source, "None_Card", "No available cards at the moment");
 }
 
 std::string R::string::localizable::optional()
 {
-    return localized("Optional", "Optional");
+    return optional(source());
+}
+
+std::string R::string::localizable::optional(const TextSource& source)
+{
+    return text(source, "Optional", "Optional");
 }
 
 std::string R::string::localizable::piN()
 {
-    return localized("PIN", "PIN");
+    return piN(source());
+}
+
+std::string R::string::localizable::piN(const TextSource& source)
+{
+    return text(source, "PIN", "PIN");
 }
 
 std::string R::string::localizable::password_Formatter_Error()
 {
-    return localized("Password_Formatter_Error", "8-24 characters");
+    return password_Formatter_Error(source());
+}
+
+std::string R::string::localizable::password_Formatter_Error(const TextSource& source)
+{
+    return text(source, "Password_Formatter_Error", "8-24 characters");
 }
 
 std::string R::string::localizable::pay_Collect()
 {
-    return localized("Pay_Collect", "Pay/Collect");
+    return pay_Collect(source());
+}
+
+std::string R::string::localizable::pay_Collect(const TextSource& source)
+{
+    return text(source, "Pay_Collect", "Pay/Collect");
 }
 
 std::string R::string::localizable::payee_Email_UID()
 {
-    return localized("Payee_Email_UID", "Payee’s email or UID");
+    return payee_Email_UID(source());
+}
+
+std::string R::string::localizable::payee_Email_UID(const TextSource& source)
+{
+    return text(source, "Payee_Email_UID", "Payee’s email or UID");
 }
 
 std::string R::string::localizable::payout()
 {
-    return localized("Payout", "Payout");
+    return payout(source());
+}
+
+std::string R::string::localizable::payout(const TextSource& source)
+{
+    return text(source, "Payout", "Payout");
 }
 
 std::string R::string::localizable::pending_Activation()
 {
-    return localized("Pending_Activation", "Pending Activation");
+    return pending_Activation(source());
+}
+
+std::string R::string::localizable::pending_Activation(const TextSource& source)
+{
+    return text(source, "Pending_Activation", "Pending Activation");
 }
 
 std::string R::string::localizable::pending_Delivery()
 {
-    return localized("Pending_Delivery", "Pending Delivery");
+    return pending_Delivery(source());
+}
+
+std::string R::string::localizable::pending_Delivery(const TextSource& source)
+{
+    return text(source, "Pending_Delivery", "Pending Delivery");
 }
 
 std::string R::string::localizable::pending_Issuing()
 {
-    return localized("Pending_Issuing", "Pending Issuing");
+    return pending_Issuing(source());
+}
+
+std::string R::string::localizable::pending_Issuing(const TextSource& source)
+{
+    return text(source, "Pending_Issuing", "Pending Issuing");
 }
 
 std::string R::string::localizable::phone_Number()
 {
-    return localized("Phone_Number", "Phone Number");
+    return phone_Number(source());
+}
+
+std::string R::string::localizable::phone_Number(const TextSource& source)
+{
+    return text(source, "Phone_Number", "Phone Number");
 }
 
 std::string R::string::localizable::photo_Album()
 {
-    return localized("Photo_Album", "Photo Album");
+    return photo_Album(source());
+}
+
+std::string R::string::localizable::photo_Album(const TextSource& source)
+{
+    return text(source, "Photo_Album", "Photo Album");
 }
 
 std::string R::string::localizable::physical_Card()
 {
-    return localized("Physical_Card", "Physical card");
+    return physical_Card(source());
+}
+
+std::string R::string::localizable::physical_Card(const TextSource& source)
+{
+    return text(source, "Physical_Card", "Physical card");
 }
 
 std::string R::string::localizable::progess_Query()
 {
-    return localized("Progess_Query", "Progress query");
+    return progess_Query(source());
+}
+
+std::string R::string::localizable::progess_Query(const TextSource& source)
+{
+    return text(source, "Progess_Query", "Progress query");
 }
 
 std::string R::string::localizable::pwd()
 {
-    return localized("Pwd", "Password");
+    return pwd(source());
+}
+
+std::string R::string::localizable::pwd(const TextSource& source)
+{
+    return text(source, "Pwd", "Password");
 }
 
 std::string R::string::localizable::qA()
 {
-    return localized("QA", "Q&A");
+    return qA(source());
+}
+
+std::string R::string::localizable::qA(const TextSource& source)
+{
+    return text(source, "QA", "Q&A");
 }
 
 std::string R::string::localizable::qr_Code()
 {
-    return localized("QR_Code", "QR Code");
+    return qr_Code(source());
+}
+
+std::string R::string::localizable::qr_Code(const TextSource& source)
+{
+    return text(source, "QR_Code", "QR Code");
 }
 
 std::string R::string::localizable::receive_Amount()
 {
-    return localized("Receive_Amount", "Receive amount");
+    return receive_Amount(source());
+}
+
+std::string R::string::localizable::receive_Amount(const TextSource& source)
+{
+    return text(source, "Receive_Amount", "Receive amount");
 }
 
 std::string R::string::localizable::receive_Code()
 {
-    return localized("Receive_Code", "Receive Code");
+    return receive_Code(source());
+}
+
+std::string R::string::localizable::receive_Code(const TextSource& source)
+{
+    return text(source, "Receive_Code", "Receive Code");
 }
 
 std::string R::string::localizable::received(std::string_view value1)
 {
-    return fillArguments(localized("Received", "Received %@"), {value1});
+    return received(source(), value1);
+}
+
+std::string R::string::localizable::received(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Received", "Received %@"), {value1});
 }
 
 std::string R::string::localizable::received_Card()
 {
-    return localized("Received_Card", "Received Card");
+    return received_Card(source());
+}
+
+std::string R::string::localizable::received_Card(const TextSource& source)
+{
+    return text(source, "Received_Card", "Received Card");
 }
 
 std::string R::string::localizable::recharge_Address()
 {
-    return localized("Recharge_Address", "Recharge address");
+    return recharge_Address(source());
+}
+
+std::string R::string::localizable::recharge_Address(const TextSource& source)
+{
+    return text(source, "Recharge_Address", "Recharge address");
 }
 
 std::string R::string::localizable::recommended_Gifts()
 {
-    return localized("Recommended_Gifts", "Recommended gifts");
+    return recommended_Gifts(source());
+}
+
+std::string R::string::localizable::recommended_Gifts(const TextSource& source)
+{
+    return text(source, "Recommended_Gifts", "Recommended gifts");
 }
 
 std::string R::string::localizable::record()
 {
-    return localized("Record", "Record");
+    return record(source());
+}
+
+std::string R::string::localizable::record(const TextSource& source)
+{
+    return text(source, "Record", "Record");
 }
 
 std::string R::string::localizable::record_Detail()
 {
-    return localized("Record_Detail", "Record Detail");
+    return record_Detail(source());
+}
+
+std::string R::string::localizable::record_Detail(const TextSource& source)
+{
+    return text(source, "Record_Detail", "Record Detail");
 }
 
 std::string R::string::localizable::refund_Fee()
 {
-    return localized("Refund_Fee", "Refund Fee");
+    return refund_Fee(source());
+}
+
+std::string R::string::localizable::refund_Fee(const TextSource& source)
+{
+    return text(source, "Refund_Fee", "Refund Fee");
 }
 
 std::string R::string::localizable::region_Commoniy()
 {
-    return localized("Region_Commoniy", "Commonly used area code");
+    return region_Commoniy(source());
+}
+
+std::string R::string::localizable::region_Commoniy(const TextSource& source)
+{
+    return text(source, "Region_Commoniy", "Commonly used area code");
 }
 
 std::string R::string::localizable::region_Other()
 {
-    return localized("Region_Other", "Other area codes");
+    return region_Other(source());
+}
+
+std::string R::string::localizable::region_Other(const TextSource& source)
+{
+    return text(source, "Region_Other", "Other area codes");
 }
 
 std::string R::string::localizable::region_Title()
 {
-    return localized("Region_Title", "Select area code");
+    return region_Title(source());
+}
+
+std::string R::string::localizable::region_Title(const TextSource& source)
+{
+    return text(source, "Region_Title", "Select area code");
 }
 
 std::string R::string::localizable::register_Agree_Text()
 {
-    return localized("Register_Agree_Text", "I agree the Terms of Services and Privacy Policy");
+    return register_Agree_Text(source());
+}
+
+std::string R::string::localizable::register_Agree_Text(const TextSource& source)
+{
+    return text(source, "Register_Agree_Text", "I agree the Terms of Services and Privacy Policy");
 }
 
 std::string R::string::localizable::register_Subtitle()
 {
-    return localized("Register_Subtitle", "It only takes a minute to create your account");
+    return register_Subtitle(source());
+}
+
+std::string R::string::localizable::register_Subtitle(const TextSource& source)
+{
+    return text(source, "Register_Subtitle", "It only takes a minute to create your account");
 }
 
 std::string R::string::localizable::rejected()
 {
-    return localized("Rejected", "Rejected");
+    return rejected(source());
+}
+
+std::string R::string::localizable::rejected(const TextSource& source)
+{
+    return text(source, "Rejected", "Rejected");
 }
 
 std::string R::string::localizable::remain_Amount(std::string_view value1)
 {
-    return fillArguments(localized("Remain_Amount", "Remain:%@"), {value1});
+    return remain_Amount(source(), value1);
+}
+
+std::string R::string::localizable::remain_Amount(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Remain_Amount", "Remain:%@"), {value1});
 }
 
 std::string R::string::localizable::remind()
 {
-    return localized("Remind", "Remind");
+    return remind(source());
+}
+
+std::string R::string::localizable::remind(const TextSource& source)
+{
+    return text(source, "Remind", "Remind");
 }
 
 std::string R::string::localizable::reset_Pwd()
 {
-    return localized("Reset_Pwd", "Reset Password");
+    return reset_Pwd(source());
+}
+
+std::string R::string::localizable::reset_Pwd(const TextSource& source)
+{
+    return text(source, "Reset_Pwd", "Reset Password");
 }
 
 std::string R::string::localizable::reviewing()
 {
-    return localized("Reviewing", "Reviewing");
+    return reviewing(source());
+}
+
+std::string R::string::localizable::reviewing(const TextSource& source)
+{
+    return text(source, "Reviewing", "Reviewing");
 }
 
 std::string R::string::localizable::rules()
 {
-    return localized("Rules", "Rules");
+    return rules(source());
+}
+
+std::string R::string::localizable::rules(const TextSource& source)
+{
+    return text(source, "Rules", "Rules");
 }
 
 std::string R::string::localizable::save_Code()
 {
-    return localized("Save_Code", "Save Code");
+    return save_Code(source());
+}
+
+std::string R::string::localizable::save_Code(const TextSource& source)
+{
+    return text(source, "Save_Code", "Save Code");
 }
 
 std::string R::string::localizable::save_To_Album()
 {
-    return localized("Save_To_Album", "Save to album");
+    return save_To_Album(source());
+}
+
+std::string R::string::localizable::save_To_Album(const TextSource& source)
+{
+    return text(source, "Save_To_Album", "Save to album");
 }
 
 std::string R::string::localizable::scan_Code()
 {
-    return localized("Scan_Code", "Scan Code");
+    return scan_Code(source());
+}
+
+std::string R::string::localizable::scan_Code(const TextSource& source)
+{
+    return text(source, "Scan_Code", "Scan Code");
 }
 
 std::string R::string::localizable::scan_Pay_Me()
 {
-    return localized("Scan_Pay_Me", "Scan it and pay me");
+    return scan_Pay_Me(source());
+}
+
+std::string R::string::localizable::scan_Pay_Me(const TextSource& source)
+{
+    return text(source, "Scan_Pay_Me", "Scan it and pay me");
 }
 
 std::string R::string::localizable::second()
 {
-    return localized("Second", "second");
+    return second(source());
+}
+
+std::string R::string::localizable::second(const TextSource& source)
+{
+    return text(source, "Second", "second");
 }
 
 std::string R::string::localizable::seconds()
 {
-    return localized("Seconds", "seconds");
+    return seconds(source());
+}
+
+std::string R::string::localizable::seconds(const TextSource& source)
+{
+    return text(source, "Seconds", "seconds");
 }
 
 std::string R::string::localizable::see_All()
 {
-    return localized("See_All", "See All");
+    return see_All(source());
+}
+
+std::string R::string::localizable::see_All(const TextSource& source)
+{
+    return text(source, "See_All", "See All");
 }
 
 std::string R::string::localizable::select_Address()
 {
-    return localized("Select_Address", "Select your address");
+    return select_Address(source());
+}
+
+std::string R::string::localizable::select_Address(const TextSource& source)
+{
+    return text(source, "Select_Address", "Select your address");
 }
 
 std::string R::string::localizable::select_Network()
 {
-    return localized("Select_Network", "Select Network");
+    return select_Network(source());
+}
+
+std::string R::string::localizable::select_Network(const TextSource& source)
+{
+    return text(source, "Select_Network", "Select Network");
 }
 
 std::string R::string::localizable::send_Again()
 {
-    return localized("Send_Again", "Send Again");
+    return send_Again(source());
+}
+
+std::string R::string::localizable::send_Again(const TextSource& source)
+{
+    return text(source, "Send_Again", "Send Again");
 }
 
 std::string R::string::localizable::service()
 {
-    return localized("Service", "Service");
+    return service(source());
+}
+
+std::string R::string::localizable::service(const TextSource& source)
+{
+    return text(source, "Service", "Service");
 }
 
 std::string R::string::localizable::setting()
 {
-    return localized("Setting", "Setting");
+    return setting(source());
+}
+
+std::string R::string::localizable::setting(const TextSource& source)
+{
+    return text(source, "Setting", "Setting");
 }
 
 std::string R::string::localizable::share_Poster()
 {
-    return localized("Share_Poster", "Share poster");
+    return share_Poster(source());
+}
+
+std::string R::string::localizable::share_Poster(const TextSource& source)
+{
+    return text(source, "Share_Poster", "Share poster");
 }
 
 std::string R::string::localizable::sign_For()
 {
-    return localized("Sign_For", "Sign For");
+    return sign_For(source());
+}
+
+std::string R::string::localizable::sign_For(const TextSource& source)
+{
+    return text(source, "Sign_For", "Sign For");
 }
 
 std::string R::string::localizable::sign_In()
 {
-    return localized("Sign_In", "Sign In");
+    return sign_In(source());
+}
+
+std::string R::string::localizable::sign_In(const TextSource& source)
+{
+    return text(source, "Sign_In", "Sign In");
 }
 
 std::string R::string::localizable::sign_Up()
 {
-    return localized("Sign_Up", "Sign Up");
+    return sign_Up(source());
+}
+
+std::string R::string::localizable::sign_Up(const TextSource& source)
+{
+    return text(source, "Sign_Up", "Sign Up");
 }
 
 std::string R::string::localizable::spend()
 {
-    return localized("Spend", "Spend");
+    return spend(source());
+}
+
+std::string R::string::localizable::spend(const TextSource& source)
+{
+    return text(source, "Spend", "Spend");
 }
 
 std::string R::string::localizable::splash_Subtitle()
 {
-    return localized("Splash_Subtitle", "Manege all your exchange accounts &\nConvenient for your global consumption.");
+    return splash_Subtitle(source());
+}
+
+std::string R::string::localizable::splash_Subtitle(const TextSource& source)
+{
+    return text(source, "Splash_Subtitle", "Manege all your exchange accounts &\nConvenient for your global consumption.");
 }
 
 std::string R::string::localizable::status_Failure()
 {
-    return localized("Status_Failure", "Failure");
+    return status_Failure(source());
+}
+
+std::string R::string::localizable::status_Failure(const TextSource& source)
+{
+    return text(source, "Status_Failure", "Failure");
 }
 
 std::string R::string::localizable::status_Pending()
 {
-    return localized("Status_Pending", "Pending");
+    return status_Pending(source());
+}
+
+std::string R::string::localizable::status_Pending(const TextSource& source)
+{
+    return text(source, "Status_Pending", "Pending");
 }
 
 std::string R::string::localizable::status_Success()
 {
-    return localized("Status_Success", "Success");
+    return status_Success(source());
+}
+
+std::string R::string::localizable::status_Success(const TextSource& source)
+{
+    return text(source, "Status_Success", "Success");
 }
 
 std::string R::string::localizable::suspend()
 {
-    return localized("Suspend", "Suspend");
+    return suspend(source());
+}
+
+std::string R::string::localizable::suspend(const TextSource& source)
+{
+    return text(source, "Suspend", "Suspend");
 }
 
 std::string R::string::localizable::suspended()
 {
-    return localized("Suspended", "Suspended");
+    return suspended(source());
+}
+
+std::string R::string::localizable::suspended(const TextSource& source)
+{
+    return text(source, "Suspended", "Suspended");
 }
 
 std::string R::string::localizable::times(std::string_view value1)
 {
-    return fillArguments(localized("Times", "%@ times"), {value1});
+    return times(source(), value1);
+}
+
+std::string R::string::localizable::times(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Times", "%@ times"), {value1});
 }
 
 std::string R::string::localizable::tips()
 {
-    return localized("Tips", "Tips");
+    return tips(source());
+}
+
+std::string R::string::localizable::tips(const TextSource& source)
+{
+    return text(source, "Tips", "Tips");
 }
 
 std::string R::string::localizable::to_Cards()
 {
-    return localized("To_Cards", "To Cards");
+    return to_Cards(source());
+}
+
+std::string R::string::localizable::to_Cards(const TextSource& source)
+{
+    return text(source, "To_Cards", "To Cards");
 }
 
 std::string R::string::localizable::today_Bills()
 {
-    return localized("Today_Bills", "Today Bills");
+    return today_Bills(source());
+}
+
+std::string R::string::localizable::today_Bills(const TextSource& source)
+{
+    return text(source, "Today_Bills", "Today Bills");
 }
 
 std::string R::string::localizable::topup()
 {
-    return localized("Topup", "Topup");
+    return topup(source());
+}
+
+std::string R::string::localizable::topup(const TextSource& source)
+{
+    return text(source, "Topup", "Topup");
 }
 
 std::string R::string::localizable::total_Quota()
 {
-    return localized("Total_Quota", "Total quota");
+    return total_Quota(source());
+}
+
+std::string R::string::localizable::total_Quota(const TextSource& source)
+{
+    return text(source, "Total_Quota", "Total quota");
 }
 
 std::string R::string::localizable::transfer()
 {
-    return localized("Transfer", "Transfer");
+    return transfer(source());
+}
+
+std::string R::string::localizable::transfer(const TextSource& source)
+{
+    return text(source, "Transfer", "Transfer");
 }
 
 std::string R::string::localizable::transfer_Amount(std::string_view value1)
 {
-    return fillArguments(localized("Transfer_Amount", "Transfer %@"), {value1});
+    return transfer_Amount(source(), value1);
+}
+
+std::string R::string::localizable::transfer_Amount(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Transfer_Amount", "Transfer %@"), {value1});
 }
 
 std::string R::string::localizable::transfer_Free()
 {
-    return localized("Transfer_Free", "Transfer for free");
+    return transfer_Free(source());
+}
+
+std::string R::string::localizable::transfer_Free(const TextSource& source)
+{
+    return text(source, "Transfer_Free", "Transfer for free");
 }
 
 std::string R::string::localizable::transfer_Successful_Tip(std::string_view value1)
 {
-    return fillArguments(localized("Transfer_Successful_Tip", "Has been transfer to %@"), {value1});
+    return transfer_Successful_Tip(source(), value1);
+}
+
+std::string R::string::localizable::transfer_Successful_Tip(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Transfer_Successful_Tip", "Has been transfer to %@"), {value1});
 }
 
 std::string R::string::localizable::transfer_To_Yourself()
 {
-    return localized("Transfer_To_Yourself", "You cannot transfer to yourself");
+    return transfer_To_Yourself(source());
+}
+
+std::string R::string::localizable::transfer_To_Yourself(const TextSource& source)
+{
+    return text(source, "Transfer_To_Yourself", "You cannot transfer to yourself");
 }
 
 std::string R::string::localizable::usdt_Deposit_Tips()
 {
-    return localized("USDT_Deposit_Tips", "1.This sddress only accept USDT(TRC20) deposit;\n2.Do not deposit any other assetd to this address;\n3.The deposit amount must be >0.5 USDT,Or cannot be credited;\n4.Smart contract is not supported");
+    return usdt_Deposit_Tips(source());
+}
+
+std::string R::string::localizable::usdt_Deposit_Tips(const TextSource& source)
+{
+    return text(source, "USDT_Deposit_Tips", "1.This sddress only accept USDT(TRC20) deposit;\n2.Do not deposit any other assetd to this address;\n3.The deposit amount must be >0.5 USDT,Or cannot be credited;\n4.Smart contract is not supported");
 }
 
 std::string R::string::localizable::unlock()
 {
-    return localized("Unlock", "Unlock");
+    return unlock(source());
+}
+
+std::string R::string::localizable::unlock(const TextSource& source)
+{
+    return text(source, "Unlock", "Unlock");
 }
 
 std::string R::string::localizable::unsubmitted()
 {
-    return localized("Unsubmitted", "Unsubmitted");
+    return unsubmitted(source());
+}
+
+std::string R::string::localizable::unsubmitted(const TextSource& source)
+{
+    return text(source, "Unsubmitted", "Unsubmitted");
 }
 
 std::string R::string::localizable::unsuspend()
 {
-    return localized("Unsuspend", "Unsuspend");
+    return unsuspend(source());
+}
+
+std::string R::string::localizable::unsuspend(const TextSource& source)
+{
+    return text(source, "Unsuspend", "Unsuspend");
 }
 
 std::string R::string::localizable::upgrade()
 {
-    return localized("Upgrade", "Upgrade");
+    return upgrade(source());
+}
+
+std::string R::string::localizable::upgrade(const TextSource& source)
+{
+    return text(source, "Upgrade", "Upgrade");
 }
 
 std::string R::string::localizable::upload_Card_Picture()
 {
-    return localized("Upload_Card_Picture", "Upload card picture");
+    return upload_Card_Picture(source());
+}
+
+std::string R::string::localizable::upload_Card_Picture(const TextSource& source)
+{
+    return text(source, "Upload_Card_Picture", "Upload card picture");
 }
 
 std::string R::string::localizable::verify()
 {
-    return localized("Verify", "Verfiy");
+    return verify(source());
+}
+
+std::string R::string::localizable::verify(const TextSource& source)
+{
+    return text(source, "Verify", "Verfiy");
 }
 
 std::string R::string::localizable::verify_Resend()
 {
-    return localized("Verify_Resend", "Resend");
+    return verify_Resend(source());
+}
+
+std::string R::string::localizable::verify_Resend(const TextSource& source)
+{
+    return text(source, "Verify_Resend", "Resend");
 }
 
 std::string R::string::localizable::verify_Resend_In(std::string_view value1)
 {
-    return fillArguments(localized("Verify_Resend_In", "Resend code in %@s"), {value1});
+    return verify_Resend_In(source(), value1);
+}
+
+std::string R::string::localizable::verify_Resend_In(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Verify_Resend_In", "Resend code in %@s"), {value1});
 }
 
 std::string R::string::localizable::verify_Subtitle(std::string_view value1)
 {
-    return fillArguments(localized("Verify_Subtitle", "Enter 6-digit code the we just send to your email address %@"), {value1});
+    return verify_Subtitle(source(), value1);
+}
+
+std::string R::string::localizable::verify_Subtitle(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Verify_Subtitle", "Enter 6-digit code the we just send to your email address %@"), {value1});
 }
 
 std::string R::string::localizable::verify_Title()
 {
-    return localized("Verify_Title", "Enter Verification Code");
+    return verify_Title(source());
+}
+
+std::string R::string::localizable::verify_Title(const TextSource& source)
+{
+    return text(source, "Verify_Title", "Enter Verification Code");
 }
 
 std::string R::string::localizable::version()
 {
-    return localized("Version", "Version");
+    return version(source());
+}
+
+std::string R::string::localizable::version(const TextSource& source)
+{
+    return text(source, "Version", "Version");
 }
 
 std::string R::string::localizable::version_Update()
 {
-    return localized("Version_Update", "Version update");
+    return version_Update(source());
+}
+
+std::string R::string::localizable::version_Update(const TextSource& source)
+{
+    return text(source, "Version_Update", "Version update");
 }
 
 std::string R::string::localizable::wallet()
 {
-    return localized("Wallet", "Wallet");
+    return wallet(source());
+}
+
+std::string R::string::localizable::wallet(const TextSource& source)
+{
+    return text(source, "Wallet", "Wallet");
 }
 
 std::string R::string::localizable::week()
 {
-    return localized("Week", "week");
+    return week(source());
+}
+
+std::string R::string::localizable::week(const TextSource& source)
+{
+    return text(source, "Week", "week");
 }
 
 std::string R::string::localizable::weeks()
 {
-    return localized("Weeks", "weeks");
+    return weeks(source());
+}
+
+std::string R::string::localizable::weeks(const TextSource& source)
+{
+    return text(source, "Weeks", "weeks");
 }
 
 std::string R::string::localizable::withdraw()
 {
-    return localized("Withdraw", "Withdraw");
+    return withdraw(source());
+}
+
+std::string R::string::localizable::withdraw(const TextSource& source)
+{
+    return text(source, "Withdraw", "Withdraw");
 }
 
 std::string R::string::localizable::withdraw_Binance_Address()
 {
-    return localized("Withdraw_Binance_Address", "Withdraw to binance addresses");
+    return withdraw_Binance_Address(source());
+}
+
+std::string R::string::localizable::withdraw_Binance_Address(const TextSource& source)
+{
+    return text(source, "Withdraw_Binance_Address", "Withdraw to binance addresses");
 }
 
 std::string R::string::localizable::withdraw_Card()
 {
-    return localized("Withdraw_Card", "Withdraw card");
+    return withdraw_Card(source());
+}
+
+std::string R::string::localizable::withdraw_Card(const TextSource& source)
+{
+    return text(source, "Withdraw_Card", "Withdraw card");
 }
 
 std::string R::string::localizable::withdraw_Crypto(std::string_view value1)
 {
-    return fillArguments(localized("Withdraw_Crypto", "Withdraw %@"), {value1});
+    return withdraw_Crypto(source(), value1);
+}
+
+std::string R::string::localizable::withdraw_Crypto(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Withdraw_Crypto", "Withdraw %@"), {value1});
 }
 
 std::string R::string::localizable::withdraw_Crypto_Subtitle(std::string_view value1)
 {
-    return fillArguments(localized("Withdraw_Crypto_Subtitle", "Send %@ to crypto address"), {value1});
+    return withdraw_Crypto_Subtitle(source(), value1);
+}
+
+std::string R::string::localizable::withdraw_Crypto_Subtitle(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Withdraw_Crypto_Subtitle", "Send %@ to crypto address"), {value1});
 }
 
 std::string R::string::localizable::withdraw_Limit(std::string_view value1)
 {
-    return fillArguments(localized("Withdraw_Limit", "%@ withdraw limit"), {value1});
+    return withdraw_Limit(source(), value1);
+}
+
+std::string R::string::localizable::withdraw_Limit(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Withdraw_Limit", "%@ withdraw limit"), {value1});
 }
 
 std::string R::string::localizable::withdraw_Successful()
 {
-    return localized("Withdraw_Successful", "Withdraw has been successful");
+    return withdraw_Successful(source());
+}
+
+std::string R::string::localizable::withdraw_Successful(const TextSource& source)
+{
+    return text(source, "Withdraw_Successful", "Withdraw has been successful");
 }
 
 std::string R::string::localizable::withdraw_USDT()
 {
-    return localized("Withdraw_USDT", "Withdraw USDT");
+    return withdraw_USDT(source());
+}
+
+std::string R::string::localizable::withdraw_USDT(const TextSource& source)
+{
+    return text(source, "Withdraw_USDT", "Withdraw USDT");
 }
 
 std::string R::string::localizable::withdraw_USDT_Subtitle()
 {
-    return localized("Withdraw_USDT_Subtitle", "Send USDT to crypto address");
+    return withdraw_USDT_Subtitle(source());
+}
+
+std::string R::string::localizable::withdraw_USDT_Subtitle(const TextSource& source)
+{
+    return text(source, "Withdraw_USDT_Subtitle", "Send USDT to crypto address");
 }
 
 std::string R::string::localizable::withdraw_USDT_Tip()
 {
-    return localized("Withdraw_USDT_Tip", "Do not withdraw directly to a crowdfund or ICO.We will not credit your account with from that sale.");
+    return withdraw_USDT_Tip(source());
+}
+
+std::string R::string::localizable::withdraw_USDT_Tip(const TextSource& source)
+{
+    return text(source, "Withdraw_USDT_Tip", "Do not withdraw directly to a crowdfund or ICO.We will not credit your account with from that sale.");
 }
 
 std::string R::string::localizable::year()
 {
-    return localized("Year", "year");
+    return year(source());
+}
+
+std::string R::string::localizable::year(const TextSource& source)
+{
+    return text(source, "Year", "year");
 }
 
 std::string R::string::localizable::years()
 {
-    return localized("Years", "years");
+    return years(source());
+}
+
+std::string R::string::localizable::years(const TextSource& source)
+{
+    return text(source, "Years", "years");
 }
 
 std::string R::string::localizable::you_Pay()
 {
-    return localized("You_Pay", "You Pay");
+    return you_Pay(source());
+}
+
+std::string R::string::localizable::you_Pay(const TextSource& source)
+{
+    return text(source, "You_Pay", "You Pay");
 }
 
 std::string R::string::localizable::you_Receive()
 {
-    return localized("You_Receive", "You Receive");
+    return you_Receive(source());
+}
+
+std::string R::string::localizable::you_Receive(const TextSource& source)
+{
+    return text(source, "You_Receive", "You Receive");
 }
 
 std::string R::string::localizable::your_Assets()
 {
-    return localized("Your_Assets", "Your Assets");
+    return your_Assets(source());
 }
 
-std::shared_ptr<UIImage> R::image::avatar() { return named("avatar"); }
-std::shared_ptr<UIImage> R::image::icon_add_round_circle() { return named("icon_add_round_circle"); }
-std::shared_ptr<UIImage> R::image::icon_apply_card_selected() { return named("icon_apply_card_selected"); }
-std::shared_ptr<UIImage> R::image::icon_apply_gifts() { return named("icon_apply_gifts"); }
-std::shared_ptr<UIImage> R::image::icon_apply_progress() { return named("icon_apply_progress"); }
-std::shared_ptr<UIImage> R::image::icon_apply_qa() { return named("icon_apply_qa"); }
-std::shared_ptr<UIImage> R::image::icon_apply_title() { return named("icon_apply_title"); }
-std::shared_ptr<UIImage> R::image::icon_arrow() { return named("icon_arrow"); }
-std::shared_ptr<UIImage> R::image::icon_arrow_down() { return named("icon_arrow_down"); }
-std::shared_ptr<UIImage> R::image::icon_back() { return named("icon_back"); }
-std::shared_ptr<UIImage> R::image::icon_back_alpha() { return named("icon_back_alpha"); }
-std::shared_ptr<UIImage> R::image::icon_back_gray() { return named("icon_back_gray"); }
-std::shared_ptr<UIImage> R::image::icon_card_deposit() { return named("icon_card_deposit"); }
-std::shared_ptr<UIImage> R::image::icon_card_free_kyc() { return named("icon_card_free_kyc"); }
-std::shared_ptr<UIImage> R::image::icon_card_free_poster() { return named("icon_card_free_poster"); }
-std::shared_ptr<UIImage> R::image::icon_card_free_recharge() { return named("icon_card_free_recharge"); }
-std::shared_ptr<UIImage> R::image::icon_card_free_rules() { return named("icon_card_free_rules"); }
-std::shared_ptr<UIImage> R::image::icon_card_title() { return named("icon_card_title"); }
-std::shared_ptr<UIImage> R::image::icon_checkmark() { return named("icon_checkmark"); }
-std::shared_ptr<UIImage> R::image::icon_close_lightgray() { return named("icon_close_lightgray"); }
-std::shared_ptr<UIImage> R::image::icon_code_send() { return named("icon_code_send"); }
-std::shared_ptr<UIImage> R::image::icon_copy() { return named("icon_copy"); }
-std::shared_ptr<UIImage> R::image::icon_delete_gray() { return named("icon_delete_gray"); }
-std::shared_ptr<UIImage> R::image::icon_deposit_card() { return named("icon_deposit_card"); }
-std::shared_ptr<UIImage> R::image::icon_eye_close() { return named("icon_eye_close"); }
-std::shared_ptr<UIImage> R::image::icon_eye_open() { return named("icon_eye_open"); }
-std::shared_ptr<UIImage> R::image::icon_failure() { return named("icon_failure"); }
-std::shared_ptr<UIImage> R::image::icon_forget_pwd() { return named("icon_forget_pwd"); }
-std::shared_ptr<UIImage> R::image::icon_invite_banner() { return named("icon_invite_banner"); }
-std::shared_ptr<UIImage> R::image::icon_invite_copy() { return named("icon_invite_copy"); }
-std::shared_ptr<UIImage> R::image::icon_invite_poster() { return named("icon_invite_poster"); }
-std::shared_ptr<UIImage> R::image::icon_invite_poster_bg() { return named("icon_invite_poster_bg"); }
-std::shared_ptr<UIImage> R::image::icon_invite_save() { return named("icon_invite_save"); }
-std::shared_ptr<UIImage> R::image::icon_invite_share() { return named("icon_invite_share"); }
-std::shared_ptr<UIImage> R::image::icon_invite_title() { return named("icon_invite_title"); }
-std::shared_ptr<UIImage> R::image::icon_kyc_address() { return named("icon_kyc_address"); }
-std::shared_ptr<UIImage> R::image::icon_kyc_identity_back() { return named("icon_kyc_identity_back"); }
-std::shared_ptr<UIImage> R::image::icon_kyc_identity_front() { return named("icon_kyc_identity_front"); }
-std::shared_ptr<UIImage> R::image::icon_launch() { return named("icon_launch"); }
-std::shared_ptr<UIImage> R::image::icon_launch_bg() { return named("icon_launch_bg"); }
-std::shared_ptr<UIImage> R::image::icon_limit_activity() { return named("icon_limit_activity"); }
-std::shared_ptr<UIImage> R::image::icon_limit_adjust() { return named("icon_limit_adjust"); }
-std::shared_ptr<UIImage> R::image::icon_limit_edit() { return named("icon_limit_edit"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00085() { return named("icon_loading_00085"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00086() { return named("icon_loading_00086"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00087() { return named("icon_loading_00087"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00088() { return named("icon_loading_00088"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00089() { return named("icon_loading_00089"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00090() { return named("icon_loading_00090"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00091() { return named("icon_loading_00091"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00092() { return named("icon_loading_00092"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00093() { return named("icon_loading_00093"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00094() { return named("icon_loading_00094"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00095() { return named("icon_loading_00095"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00096() { return named("icon_loading_00096"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00097() { return named("icon_loading_00097"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00098() { return named("icon_loading_00098"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00099() { return named("icon_loading_00099"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00100() { return named("icon_loading_00100"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00101() { return named("icon_loading_00101"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00102() { return named("icon_loading_00102"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00103() { return named("icon_loading_00103"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00104() { return named("icon_loading_00104"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00105() { return named("icon_loading_00105"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00106() { return named("icon_loading_00106"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00107() { return named("icon_loading_00107"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00108() { return named("icon_loading_00108"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00109() { return named("icon_loading_00109"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00110() { return named("icon_loading_00110"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00111() { return named("icon_loading_00111"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00112() { return named("icon_loading_00112"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00113() { return named("icon_loading_00113"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00114() { return named("icon_loading_00114"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00115() { return named("icon_loading_00115"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00116() { return named("icon_loading_00116"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00117() { return named("icon_loading_00117"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00118() { return named("icon_loading_00118"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00119() { return named("icon_loading_00119"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00120() { return named("icon_loading_00120"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00121() { return named("icon_loading_00121"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00122() { return named("icon_loading_00122"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00123() { return named("icon_loading_00123"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00124() { return named("icon_loading_00124"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00125() { return named("icon_loading_00125"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00126() { return named("icon_loading_00126"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00127() { return named("icon_loading_00127"); }
-std::shared_ptr<UIImage> R::image::icon_loading_00128() { return named("icon_loading_00128"); }
-std::shared_ptr<UIImage> R::image::icon_more() { return named("icon_more"); }
-std::shared_ptr<UIImage> R::image::icon_operation_activate() { return named("icon_operation_activate"); }
-std::shared_ptr<UIImage> R::image::icon_operation_cvv() { return named("icon_operation_cvv"); }
-std::shared_ptr<UIImage> R::image::icon_operation_receive() { return named("icon_operation_receive"); }
-std::shared_ptr<UIImage> R::image::icon_operation_suspended() { return named("icon_operation_suspended"); }
-std::shared_ptr<UIImage> R::image::icon_operation_unlock() { return named("icon_operation_unlock"); }
-std::shared_ptr<UIImage> R::image::icon_pending() { return named("icon_pending"); }
-std::shared_ptr<UIImage> R::image::icon_profile_code() { return named("icon_profile_code"); }
-std::shared_ptr<UIImage> R::image::icon_profile_copy() { return named("icon_profile_copy"); }
-std::shared_ptr<UIImage> R::image::icon_profile_currency() { return named("icon_profile_currency"); }
-std::shared_ptr<UIImage> R::image::icon_profile_customer() { return named("icon_profile_customer"); }
-std::shared_ptr<UIImage> R::image::icon_profile_email() { return named("icon_profile_email"); }
-std::shared_ptr<UIImage> R::image::icon_profile_help() { return named("icon_profile_help"); }
-std::shared_ptr<UIImage> R::image::icon_profile_invite() { return named("icon_profile_invite"); }
-std::shared_ptr<UIImage> R::image::icon_profile_kyc() { return named("icon_profile_kyc"); }
-std::shared_ptr<UIImage> R::image::icon_profile_phone() { return named("icon_profile_phone"); }
-std::shared_ptr<UIImage> R::image::icon_profile_setting() { return named("icon_profile_setting"); }
-std::shared_ptr<UIImage> R::image::icon_scan_album() { return named("icon_scan_album"); }
-std::shared_ptr<UIImage> R::image::icon_scan_code() { return named("icon_scan_code"); }
-std::shared_ptr<UIImage> R::image::icon_splash() { return named("icon_splash"); }
-std::shared_ptr<UIImage> R::image::icon_splash_text() { return named("icon_splash_text"); }
-std::shared_ptr<UIImage> R::image::icon_square_check() { return named("icon_square_check"); }
-std::shared_ptr<UIImage> R::image::icon_square_uncheck() { return named("icon_square_uncheck"); }
-std::shared_ptr<UIImage> R::image::icon_status_activate() { return named("icon_status_activate"); }
-std::shared_ptr<UIImage> R::image::icon_status_cancelled() { return named("icon_status_cancelled"); }
-std::shared_ptr<UIImage> R::image::icon_status_delivering() { return named("icon_status_delivering"); }
-std::shared_ptr<UIImage> R::image::icon_status_locked() { return named("icon_status_locked"); }
-std::shared_ptr<UIImage> R::image::icon_status_pending_delivery() { return named("icon_status_pending_delivery"); }
-std::shared_ptr<UIImage> R::image::icon_status_pending_issure() { return named("icon_status_pending_issure"); }
-std::shared_ptr<UIImage> R::image::icon_status_suspend() { return named("icon_status_suspend"); }
-std::shared_ptr<UIImage> R::image::icon_success() { return named("icon_success"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_card() { return named("icon_tabbar_card"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_card_selected() { return named("icon_tabbar_card_selected"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_invite() { return named("icon_tabbar_invite"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_invite_selected() { return named("icon_tabbar_invite_selected"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_profile() { return named("icon_tabbar_profile"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_profile_selected() { return named("icon_tabbar_profile_selected"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_wallet() { return named("icon_tabbar_wallet"); }
-std::shared_ptr<UIImage> R::image::icon_tabbar_wallet_selected() { return named("icon_tabbar_wallet_selected"); }
-std::shared_ptr<UIImage> R::image::icon_temp_search() { return named("icon_temp_search"); }
-std::shared_ptr<UIImage> R::image::icon_to() { return named("icon_to"); }
-std::shared_ptr<UIImage> R::image::icon_update() { return named("icon_update"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_add() { return named("icon_wallet_add"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_code() { return named("icon_wallet_code"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_cvv() { return named("icon_wallet_cvv"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_deposit() { return named("icon_wallet_deposit"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_detail_qa() { return named("icon_wallet_detail_qa"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_detail_security() { return named("icon_wallet_detail_security"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_detail_tocards() { return named("icon_wallet_detail_tocards"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_detail_transfer() { return named("icon_wallet_detail_transfer"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_detail_withdraw() { return named("icon_wallet_detail_withdraw"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_exchange_circle() { return named("icon_wallet_exchange_circle"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_exchange_convert() { return named("icon_wallet_exchange_convert"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_scan() { return named("icon_wallet_scan"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_title() { return named("icon_wallet_title"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_tocards() { return named("icon_wallet_tocards"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_transfer() { return named("icon_wallet_transfer"); }
-std::shared_ptr<UIImage> R::image::icon_wallet_withdraw_info() { return named("icon_wallet_withdraw_info"); }
+std::string R::string::localizable::your_Assets(const TextSource& source)
+{
+    return text(source, "Your_Assets", "Your Assets");
+}
 
-R::ColorEntry R::color::accentColor() { return {"AccentColor", {}, R::bundle()}; }
+std::shared_ptr<UIImage> R::image::avatar() { return avatar(R::bundle())(); }
+R::ImageEntry R::image::avatar(std::shared_ptr<Bundle> bundle) { return {"avatar", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_add_round_circle() { return icon_add_round_circle(R::bundle())(); }
+R::ImageEntry R::image::icon_add_round_circle(std::shared_ptr<Bundle> bundle) { return {"icon_add_round_circle", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_apply_card_selected() { return icon_apply_card_selected(R::bundle())(); }
+R::ImageEntry R::image::icon_apply_card_selected(std::shared_ptr<Bundle> bundle) { return {"icon_apply_card_selected", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_apply_gifts() { return icon_apply_gifts(R::bundle())(); }
+R::ImageEntry R::image::icon_apply_gifts(std::shared_ptr<Bundle> bundle) { return {"icon_apply_gifts", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_apply_progress() { return icon_apply_progress(R::bundle())(); }
+R::ImageEntry R::image::icon_apply_progress(std::shared_ptr<Bundle> bundle) { return {"icon_apply_progress", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_apply_qa() { return icon_apply_qa(R::bundle())(); }
+R::ImageEntry R::image::icon_apply_qa(std::shared_ptr<Bundle> bundle) { return {"icon_apply_qa", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_apply_title() { return icon_apply_title(R::bundle())(); }
+R::ImageEntry R::image::icon_apply_title(std::shared_ptr<Bundle> bundle) { return {"icon_apply_title", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_arrow() { return icon_arrow(R::bundle())(); }
+R::ImageEntry R::image::icon_arrow(std::shared_ptr<Bundle> bundle) { return {"icon_arrow", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_arrow_down() { return icon_arrow_down(R::bundle())(); }
+R::ImageEntry R::image::icon_arrow_down(std::shared_ptr<Bundle> bundle) { return {"icon_arrow_down", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_back() { return icon_back(R::bundle())(); }
+R::ImageEntry R::image::icon_back(std::shared_ptr<Bundle> bundle) { return {"icon_back", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_back_alpha() { return icon_back_alpha(R::bundle())(); }
+R::ImageEntry R::image::icon_back_alpha(std::shared_ptr<Bundle> bundle) { return {"icon_back_alpha", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_back_gray() { return icon_back_gray(R::bundle())(); }
+R::ImageEntry R::image::icon_back_gray(std::shared_ptr<Bundle> bundle) { return {"icon_back_gray", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_card_deposit() { return icon_card_deposit(R::bundle())(); }
+R::ImageEntry R::image::icon_card_deposit(std::shared_ptr<Bundle> bundle) { return {"icon_card_deposit", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_card_free_kyc() { return icon_card_free_kyc(R::bundle())(); }
+R::ImageEntry R::image::icon_card_free_kyc(std::shared_ptr<Bundle> bundle) { return {"icon_card_free_kyc", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_card_free_poster() { return icon_card_free_poster(R::bundle())(); }
+R::ImageEntry R::image::icon_card_free_poster(std::shared_ptr<Bundle> bundle) { return {"icon_card_free_poster", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_card_free_recharge() { return icon_card_free_recharge(R::bundle())(); }
+R::ImageEntry R::image::icon_card_free_recharge(std::shared_ptr<Bundle> bundle) { return {"icon_card_free_recharge", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_card_free_rules() { return icon_card_free_rules(R::bundle())(); }
+R::ImageEntry R::image::icon_card_free_rules(std::shared_ptr<Bundle> bundle) { return {"icon_card_free_rules", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_card_title() { return icon_card_title(R::bundle())(); }
+R::ImageEntry R::image::icon_card_title(std::shared_ptr<Bundle> bundle) { return {"icon_card_title", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_checkmark() { return icon_checkmark(R::bundle())(); }
+R::ImageEntry R::image::icon_checkmark(std::shared_ptr<Bundle> bundle) { return {"icon_checkmark", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_close_lightgray() { return icon_close_lightgray(R::bundle())(); }
+R::ImageEntry R::image::icon_close_lightgray(std::shared_ptr<Bundle> bundle) { return {"icon_close_lightgray", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_code_send() { return icon_code_send(R::bundle())(); }
+R::ImageEntry R::image::icon_code_send(std::shared_ptr<Bundle> bundle) { return {"icon_code_send", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_copy() { return icon_copy(R::bundle())(); }
+R::ImageEntry R::image::icon_copy(std::shared_ptr<Bundle> bundle) { return {"icon_copy", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_delete_gray() { return icon_delete_gray(R::bundle())(); }
+R::ImageEntry R::image::icon_delete_gray(std::shared_ptr<Bundle> bundle) { return {"icon_delete_gray", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_deposit_card() { return icon_deposit_card(R::bundle())(); }
+R::ImageEntry R::image::icon_deposit_card(std::shared_ptr<Bundle> bundle) { return {"icon_deposit_card", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_eye_close() { return icon_eye_close(R::bundle())(); }
+R::ImageEntry R::image::icon_eye_close(std::shared_ptr<Bundle> bundle) { return {"icon_eye_close", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_eye_open() { return icon_eye_open(R::bundle())(); }
+R::ImageEntry R::image::icon_eye_open(std::shared_ptr<Bundle> bundle) { return {"icon_eye_open", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_failure() { return icon_failure(R::bundle())(); }
+R::ImageEntry R::image::icon_failure(std::shared_ptr<Bundle> bundle) { return {"icon_failure", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_forget_pwd() { return icon_forget_pwd(R::bundle())(); }
+R::ImageEntry R::image::icon_forget_pwd(std::shared_ptr<Bundle> bundle) { return {"icon_forget_pwd", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_banner() { return icon_invite_banner(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_banner(std::shared_ptr<Bundle> bundle) { return {"icon_invite_banner", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_copy() { return icon_invite_copy(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_copy(std::shared_ptr<Bundle> bundle) { return {"icon_invite_copy", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_poster() { return icon_invite_poster(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_poster(std::shared_ptr<Bundle> bundle) { return {"icon_invite_poster", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_poster_bg() { return icon_invite_poster_bg(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_poster_bg(std::shared_ptr<Bundle> bundle) { return {"icon_invite_poster_bg", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_save() { return icon_invite_save(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_save(std::shared_ptr<Bundle> bundle) { return {"icon_invite_save", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_share() { return icon_invite_share(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_share(std::shared_ptr<Bundle> bundle) { return {"icon_invite_share", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_invite_title() { return icon_invite_title(R::bundle())(); }
+R::ImageEntry R::image::icon_invite_title(std::shared_ptr<Bundle> bundle) { return {"icon_invite_title", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_kyc_address() { return icon_kyc_address(R::bundle())(); }
+R::ImageEntry R::image::icon_kyc_address(std::shared_ptr<Bundle> bundle) { return {"icon_kyc_address", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_kyc_identity_back() { return icon_kyc_identity_back(R::bundle())(); }
+R::ImageEntry R::image::icon_kyc_identity_back(std::shared_ptr<Bundle> bundle) { return {"icon_kyc_identity_back", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_kyc_identity_front() { return icon_kyc_identity_front(R::bundle())(); }
+R::ImageEntry R::image::icon_kyc_identity_front(std::shared_ptr<Bundle> bundle) { return {"icon_kyc_identity_front", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_launch() { return icon_launch(R::bundle())(); }
+R::ImageEntry R::image::icon_launch(std::shared_ptr<Bundle> bundle) { return {"icon_launch", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_launch_bg() { return icon_launch_bg(R::bundle())(); }
+R::ImageEntry R::image::icon_launch_bg(std::shared_ptr<Bundle> bundle) { return {"icon_launch_bg", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_limit_activity() { return icon_limit_activity(R::bundle())(); }
+R::ImageEntry R::image::icon_limit_activity(std::shared_ptr<Bundle> bundle) { return {"icon_limit_activity", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_limit_adjust() { return icon_limit_adjust(R::bundle())(); }
+R::ImageEntry R::image::icon_limit_adjust(std::shared_ptr<Bundle> bundle) { return {"icon_limit_adjust", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_limit_edit() { return icon_limit_edit(R::bundle())(); }
+R::ImageEntry R::image::icon_limit_edit(std::shared_ptr<Bundle> bundle) { return {"icon_limit_edit", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00085() { return icon_loading_00085(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00085(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00085", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00086() { return icon_loading_00086(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00086(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00086", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00087() { return icon_loading_00087(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00087(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00087", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00088() { return icon_loading_00088(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00088(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00088", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00089() { return icon_loading_00089(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00089(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00089", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00090() { return icon_loading_00090(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00090(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00090", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00091() { return icon_loading_00091(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00091(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00091", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00092() { return icon_loading_00092(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00092(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00092", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00093() { return icon_loading_00093(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00093(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00093", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00094() { return icon_loading_00094(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00094(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00094", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00095() { return icon_loading_00095(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00095(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00095", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00096() { return icon_loading_00096(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00096(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00096", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00097() { return icon_loading_00097(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00097(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00097", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00098() { return icon_loading_00098(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00098(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00098", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00099() { return icon_loading_00099(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00099(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00099", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00100() { return icon_loading_00100(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00100(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00100", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00101() { return icon_loading_00101(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00101(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00101", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00102() { return icon_loading_00102(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00102(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00102", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00103() { return icon_loading_00103(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00103(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00103", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00104() { return icon_loading_00104(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00104(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00104", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00105() { return icon_loading_00105(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00105(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00105", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00106() { return icon_loading_00106(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00106(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00106", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00107() { return icon_loading_00107(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00107(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00107", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00108() { return icon_loading_00108(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00108(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00108", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00109() { return icon_loading_00109(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00109(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00109", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00110() { return icon_loading_00110(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00110(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00110", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00111() { return icon_loading_00111(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00111(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00111", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00112() { return icon_loading_00112(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00112(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00112", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00113() { return icon_loading_00113(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00113(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00113", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00114() { return icon_loading_00114(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00114(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00114", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00115() { return icon_loading_00115(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00115(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00115", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00116() { return icon_loading_00116(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00116(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00116", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00117() { return icon_loading_00117(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00117(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00117", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00118() { return icon_loading_00118(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00118(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00118", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00119() { return icon_loading_00119(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00119(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00119", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00120() { return icon_loading_00120(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00120(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00120", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00121() { return icon_loading_00121(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00121(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00121", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00122() { return icon_loading_00122(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00122(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00122", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00123() { return icon_loading_00123(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00123(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00123", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00124() { return icon_loading_00124(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00124(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00124", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00125() { return icon_loading_00125(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00125(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00125", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00126() { return icon_loading_00126(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00126(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00126", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00127() { return icon_loading_00127(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00127(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00127", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_loading_00128() { return icon_loading_00128(R::bundle())(); }
+R::ImageEntry R::image::icon_loading_00128(std::shared_ptr<Bundle> bundle) { return {"icon_loading_00128", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_more() { return icon_more(R::bundle())(); }
+R::ImageEntry R::image::icon_more(std::shared_ptr<Bundle> bundle) { return {"icon_more", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_operation_activate() { return icon_operation_activate(R::bundle())(); }
+R::ImageEntry R::image::icon_operation_activate(std::shared_ptr<Bundle> bundle) { return {"icon_operation_activate", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_operation_cvv() { return icon_operation_cvv(R::bundle())(); }
+R::ImageEntry R::image::icon_operation_cvv(std::shared_ptr<Bundle> bundle) { return {"icon_operation_cvv", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_operation_receive() { return icon_operation_receive(R::bundle())(); }
+R::ImageEntry R::image::icon_operation_receive(std::shared_ptr<Bundle> bundle) { return {"icon_operation_receive", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_operation_suspended() { return icon_operation_suspended(R::bundle())(); }
+R::ImageEntry R::image::icon_operation_suspended(std::shared_ptr<Bundle> bundle) { return {"icon_operation_suspended", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_operation_unlock() { return icon_operation_unlock(R::bundle())(); }
+R::ImageEntry R::image::icon_operation_unlock(std::shared_ptr<Bundle> bundle) { return {"icon_operation_unlock", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_pending() { return icon_pending(R::bundle())(); }
+R::ImageEntry R::image::icon_pending(std::shared_ptr<Bundle> bundle) { return {"icon_pending", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_code() { return icon_profile_code(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_code(std::shared_ptr<Bundle> bundle) { return {"icon_profile_code", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_copy() { return icon_profile_copy(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_copy(std::shared_ptr<Bundle> bundle) { return {"icon_profile_copy", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_currency() { return icon_profile_currency(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_currency(std::shared_ptr<Bundle> bundle) { return {"icon_profile_currency", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_customer() { return icon_profile_customer(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_customer(std::shared_ptr<Bundle> bundle) { return {"icon_profile_customer", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_email() { return icon_profile_email(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_email(std::shared_ptr<Bundle> bundle) { return {"icon_profile_email", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_help() { return icon_profile_help(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_help(std::shared_ptr<Bundle> bundle) { return {"icon_profile_help", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_invite() { return icon_profile_invite(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_invite(std::shared_ptr<Bundle> bundle) { return {"icon_profile_invite", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_kyc() { return icon_profile_kyc(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_kyc(std::shared_ptr<Bundle> bundle) { return {"icon_profile_kyc", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_phone() { return icon_profile_phone(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_phone(std::shared_ptr<Bundle> bundle) { return {"icon_profile_phone", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_profile_setting() { return icon_profile_setting(R::bundle())(); }
+R::ImageEntry R::image::icon_profile_setting(std::shared_ptr<Bundle> bundle) { return {"icon_profile_setting", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_scan_album() { return icon_scan_album(R::bundle())(); }
+R::ImageEntry R::image::icon_scan_album(std::shared_ptr<Bundle> bundle) { return {"icon_scan_album", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_scan_code() { return icon_scan_code(R::bundle())(); }
+R::ImageEntry R::image::icon_scan_code(std::shared_ptr<Bundle> bundle) { return {"icon_scan_code", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_splash() { return icon_splash(R::bundle())(); }
+R::ImageEntry R::image::icon_splash(std::shared_ptr<Bundle> bundle) { return {"icon_splash", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_splash_text() { return icon_splash_text(R::bundle())(); }
+R::ImageEntry R::image::icon_splash_text(std::shared_ptr<Bundle> bundle) { return {"icon_splash_text", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_square_check() { return icon_square_check(R::bundle())(); }
+R::ImageEntry R::image::icon_square_check(std::shared_ptr<Bundle> bundle) { return {"icon_square_check", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_square_uncheck() { return icon_square_uncheck(R::bundle())(); }
+R::ImageEntry R::image::icon_square_uncheck(std::shared_ptr<Bundle> bundle) { return {"icon_square_uncheck", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_activate() { return icon_status_activate(R::bundle())(); }
+R::ImageEntry R::image::icon_status_activate(std::shared_ptr<Bundle> bundle) { return {"icon_status_activate", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_cancelled() { return icon_status_cancelled(R::bundle())(); }
+R::ImageEntry R::image::icon_status_cancelled(std::shared_ptr<Bundle> bundle) { return {"icon_status_cancelled", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_delivering() { return icon_status_delivering(R::bundle())(); }
+R::ImageEntry R::image::icon_status_delivering(std::shared_ptr<Bundle> bundle) { return {"icon_status_delivering", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_locked() { return icon_status_locked(R::bundle())(); }
+R::ImageEntry R::image::icon_status_locked(std::shared_ptr<Bundle> bundle) { return {"icon_status_locked", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_pending_delivery() { return icon_status_pending_delivery(R::bundle())(); }
+R::ImageEntry R::image::icon_status_pending_delivery(std::shared_ptr<Bundle> bundle) { return {"icon_status_pending_delivery", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_pending_issure() { return icon_status_pending_issure(R::bundle())(); }
+R::ImageEntry R::image::icon_status_pending_issure(std::shared_ptr<Bundle> bundle) { return {"icon_status_pending_issure", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_status_suspend() { return icon_status_suspend(R::bundle())(); }
+R::ImageEntry R::image::icon_status_suspend(std::shared_ptr<Bundle> bundle) { return {"icon_status_suspend", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_success() { return icon_success(R::bundle())(); }
+R::ImageEntry R::image::icon_success(std::shared_ptr<Bundle> bundle) { return {"icon_success", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_card() { return icon_tabbar_card(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_card(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_card", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_card_selected() { return icon_tabbar_card_selected(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_card_selected(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_card_selected", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_invite() { return icon_tabbar_invite(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_invite(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_invite", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_invite_selected() { return icon_tabbar_invite_selected(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_invite_selected(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_invite_selected", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_profile() { return icon_tabbar_profile(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_profile(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_profile", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_profile_selected() { return icon_tabbar_profile_selected(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_profile_selected(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_profile_selected", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_wallet() { return icon_tabbar_wallet(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_wallet(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_wallet", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_tabbar_wallet_selected() { return icon_tabbar_wallet_selected(R::bundle())(); }
+R::ImageEntry R::image::icon_tabbar_wallet_selected(std::shared_ptr<Bundle> bundle) { return {"icon_tabbar_wallet_selected", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_temp_search() { return icon_temp_search(R::bundle())(); }
+R::ImageEntry R::image::icon_temp_search(std::shared_ptr<Bundle> bundle) { return {"icon_temp_search", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_to() { return icon_to(R::bundle())(); }
+R::ImageEntry R::image::icon_to(std::shared_ptr<Bundle> bundle) { return {"icon_to", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_update() { return icon_update(R::bundle())(); }
+R::ImageEntry R::image::icon_update(std::shared_ptr<Bundle> bundle) { return {"icon_update", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_add() { return icon_wallet_add(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_add(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_add", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_code() { return icon_wallet_code(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_code(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_code", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_cvv() { return icon_wallet_cvv(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_cvv(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_cvv", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_deposit() { return icon_wallet_deposit(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_deposit(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_deposit", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_detail_qa() { return icon_wallet_detail_qa(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_detail_qa(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_detail_qa", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_detail_security() { return icon_wallet_detail_security(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_detail_security(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_detail_security", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_detail_tocards() { return icon_wallet_detail_tocards(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_detail_tocards(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_detail_tocards", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_detail_transfer() { return icon_wallet_detail_transfer(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_detail_transfer(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_detail_transfer", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_detail_withdraw() { return icon_wallet_detail_withdraw(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_detail_withdraw(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_detail_withdraw", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_exchange_circle() { return icon_wallet_exchange_circle(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_exchange_circle(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_exchange_circle", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_exchange_convert() { return icon_wallet_exchange_convert(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_exchange_convert(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_exchange_convert", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_scan() { return icon_wallet_scan(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_scan(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_scan", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_title() { return icon_wallet_title(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_title(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_title", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_tocards() { return icon_wallet_tocards(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_tocards(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_tocards", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_transfer() { return icon_wallet_transfer(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_transfer(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_transfer", {}, std::move(bundle), std::nullopt, std::nullopt}; }
+std::shared_ptr<UIImage> R::image::icon_wallet_withdraw_info() { return icon_wallet_withdraw_info(R::bundle())(); }
+R::ImageEntry R::image::icon_wallet_withdraw_info(std::shared_ptr<Bundle> bundle) { return {"icon_wallet_withdraw_info", {}, std::move(bundle), std::nullopt, std::nullopt}; }
 
-R::FontEntry R::font::robotoBold() { return {"Roboto-Bold", R::bundle(), "Roboto-Bold.ttf"}; }
-R::FontEntry R::font::robotoBoldItalic() { return {"Roboto-BoldItalic", R::bundle(), "Roboto-BoldItalic.ttf"}; }
-R::FontEntry R::font::robotoMedium() { return {"Roboto-Medium", R::bundle(), "Roboto-Medium.ttf"}; }
-R::FontEntry R::font::robotoRegular() { return {"Roboto-Regular", R::bundle(), "Roboto-Regular.ttf"}; }
+R::ColorEntry R::color::accentColor() { return accentColor(R::bundle()); }
+R::ColorEntry R::color::accentColor(std::shared_ptr<Bundle> bundle) { return {"AccentColor", {}, std::move(bundle)}; }
+
+R::FontEntry R::font::robotoBold() { return robotoBold(R::bundle()); }
+R::FontEntry R::font::robotoBold(std::shared_ptr<Bundle> bundle) { return {"Roboto-Bold", std::move(bundle), "Roboto-Bold.ttf"}; }
+R::FontEntry R::font::robotoBoldItalic() { return robotoBoldItalic(R::bundle()); }
+R::FontEntry R::font::robotoBoldItalic(std::shared_ptr<Bundle> bundle) { return {"Roboto-BoldItalic", std::move(bundle), "Roboto-BoldItalic.ttf"}; }
+R::FontEntry R::font::robotoMedium() { return robotoMedium(R::bundle()); }
+R::FontEntry R::font::robotoMedium(std::shared_ptr<Bundle> bundle) { return {"Roboto-Medium", std::move(bundle), "Roboto-Medium.ttf"}; }
+R::FontEntry R::font::robotoRegular() { return robotoRegular(R::bundle()); }
+R::FontEntry R::font::robotoRegular(std::shared_ptr<Bundle> bundle) { return {"Roboto-Regular", std::move(bundle), "Roboto-Regular.ttf"}; }
 
 std::vector<R::FontEntry> R::font::all()
 {
-    return {robotoBold(), robotoBoldItalic(), robotoMedium(), robotoRegular()};
+    return all(R::bundle());
 }
 
-R::FileEntry R::file::appPlatformConfigPlist() { return {"AppPlatformConfig", "plist", R::bundle(), std::nullopt}; }
-R::FileEntry R::file::robotoBoldTtf() { return {"Roboto-Bold", "ttf", R::bundle(), std::nullopt}; }
-R::FileEntry R::file::robotoBoldItalicTtf() { return {"Roboto-BoldItalic", "ttf", R::bundle(), std::nullopt}; }
-R::FileEntry R::file::robotoMediumTtf() { return {"Roboto-Medium", "ttf", R::bundle(), std::nullopt}; }
-R::FileEntry R::file::robotoRegularTtf() { return {"Roboto-Regular", "ttf", R::bundle(), std::nullopt}; }
+std::vector<R::FontEntry> R::font::all(const std::shared_ptr<Bundle>& bundle)
+{
+    return {robotoBold(bundle), robotoBoldItalic(bundle), robotoMedium(bundle), robotoRegular(bundle)};
+}
+
+R::FileEntry R::file::appPlatformConfigPlist() { return appPlatformConfigPlist(R::bundle()); }
+R::FileEntry R::file::appPlatformConfigPlist(std::shared_ptr<Bundle> bundle) { return {"AppPlatformConfig", "plist", std::move(bundle), std::nullopt}; }
+R::FileEntry R::file::robotoBoldTtf() { return robotoBoldTtf(R::bundle()); }
+R::FileEntry R::file::robotoBoldTtf(std::shared_ptr<Bundle> bundle) { return {"Roboto-Bold", "ttf", std::move(bundle), std::nullopt}; }
+R::FileEntry R::file::robotoBoldItalicTtf() { return robotoBoldItalicTtf(R::bundle()); }
+R::FileEntry R::file::robotoBoldItalicTtf(std::shared_ptr<Bundle> bundle) { return {"Roboto-BoldItalic", "ttf", std::move(bundle), std::nullopt}; }
+R::FileEntry R::file::robotoMediumTtf() { return robotoMediumTtf(R::bundle()); }
+R::FileEntry R::file::robotoMediumTtf(std::shared_ptr<Bundle> bundle) { return {"Roboto-Medium", "ttf", std::move(bundle), std::nullopt}; }
+R::FileEntry R::file::robotoRegularTtf() { return robotoRegularTtf(R::bundle()); }
+R::FileEntry R::file::robotoRegularTtf(std::shared_ptr<Bundle> bundle) { return {"Roboto-Regular", "ttf", std::move(bundle), std::nullopt}; }

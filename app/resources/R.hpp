@@ -9,9 +9,14 @@
 //     RS::btn_Confirm();                   // "Confirm", or the Chinese text
 //     RS::converted_To("10 USD", "9 EUR"); // "10 USD converted to 9 EUR"
 //
+// Each text accessor also reads its key through a table source of another string root (a
+// bundle, preferred languages, a locale: ResourceLookup.hpp):
+//
+//     RS::btn_Confirm(RS::source(R::string::rootForLocale("zh-Hans_CN"))); // "确认"
+//
 // Images come from the bundle (nullptr when missing; `RI` is the shortcut); colours, fonts and
-// files give entries (ResourceEntries.hpp). How lookups work: ResourceLookup.hpp; the resource
-// check and the launch storyboard: ResourceValidation.hpp.
+// files give entries (ResourceEntries.hpp), as does each image on a bundle. How lookups work:
+// ResourceLookup.hpp; the resource check and the launch storyboard: ResourceValidation.hpp.
 #include "app/resources/ResourceEntries.hpp"
 #include "app/resources/ResourceLookup.hpp"
 #include "app/resources/ResourceValidation.hpp"
@@ -21,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+class Bundle;
 class UIImage;
 
 namespace R {
@@ -29,546 +35,1077 @@ namespace string {
 namespace infoPlist {
 // The "InfoPlist" table of R::bundle(), no preferred languages, no locale.
 TextSource source();
+// The "InfoPlist" table of a string root (ResourceLookup.hpp): its bundle, preferred languages
+// and locale, or these preferred languages instead of the root's.
+TextSource source(const StringRoot& root);
+TextSource source(const StringRoot& root, std::vector<std::string> preferredLanguages);
 std::string cfBundleDisplayName(); // "ZIMBROOK"
+std::string cfBundleDisplayName(const TextSource& source);
 std::string nsCameraUsageDescription(); // "App needs to use your camera to take photos and upload avatars"
+std::string nsCameraUsageDescription(const TextSource& source);
 std::string nsFaceIDUsageDescription(); // "App needs to verification your identify"
+std::string nsFaceIDUsageDescription(const TextSource& source);
 std::string nsLocationWhenInUseUsageDescription(); // "App needs to use your current location"
+std::string nsLocationWhenInUseUsageDescription(const TextSource& source);
 std::string nsMicrophoneUsageDescription(); // "The app needs to use microphone to record videos and post them to the discussion"
+std::string nsMicrophoneUsageDescription(const TextSource& source);
 std::string nsPhotoLibraryUsageDescription(); // "The app needs to use your photo album to select pictures for avatars"
+std::string nsPhotoLibraryUsageDescription(const TextSource& source);
 std::string nsUserTrackingUsageDescription(); // "App needs to use your IDFA to send you interesting advertisements"
+std::string nsUserTrackingUsageDescription(const TextSource& source);
 } // namespace infoPlist
 
 namespace launchScreen {
 // The "LaunchScreen" table of R::bundle(), no preferred languages, no locale.
 TextSource source();
+// The "LaunchScreen" table of a string root (ResourceLookup.hpp): its bundle, preferred languages
+// and locale, or these preferred languages instead of the root's.
+TextSource source(const StringRoot& root);
+TextSource source(const StringRoot& root, std::vector<std::string> preferredLanguages);
 } // namespace launchScreen
 
 namespace localizable {
 // The "Localizable" table of R::bundle(), no preferred languages, no locale.
 TextSource source();
+// The "Localizable" table of a string root (ResourceLookup.hpp): its bundle, preferred languages
+// and locale, or these preferred languages instead of the root's.
+TextSource source(const StringRoot& root);
+TextSource source(const StringRoot& root, std::vector<std::string> preferredLanguages);
 std::string about_Us(); // "About Us"
+std::string about_Us(const TextSource& source);
 std::string activate_Card(); // "Activate"
+std::string activate_Card(const TextSource& source);
 std::string activated(); // "Activated"
+std::string activated(const TextSource& source);
 std::string add_Card(); // "Add Card"
+std::string add_Card(const TextSource& source);
 std::string address(); // "Address"
+std::string address(const TextSource& source);
 std::string address_Add_Success(); // "This address has been added"
+std::string address_Add_Success(const TextSource& source);
 std::string address_Add_Title(); // "Add a new address"
+std::string address_Add_Title(const TextSource& source);
 std::string address_City(); // "City"
+std::string address_City(const TextSource& source);
 std::string address_Country(); // "Country/Region"
+std::string address_Country(const TextSource& source);
 std::string address_Default(); // "Default address"
+std::string address_Default(const TextSource& source);
 std::string address_Default2(); // "Default"
+std::string address_Default2(const TextSource& source);
 std::string address_Default_Set(); // "Make this my default address"
+std::string address_Default_Set(const TextSource& source);
 std::string address_Default_Set_Tip(); // "Are you sure you want to set the address as the default address?"
+std::string address_Default_Set_Tip(const TextSource& source);
 std::string address_Delete_Tip(); // "Are you sure you want to delete the address?"
+std::string address_Delete_Tip(const TextSource& source);
 std::string address_Detail(); // "Detailed address"
+std::string address_Detail(const TextSource& source);
 std::string address_Finish(); // "Finish"
+std::string address_Finish(const TextSource& source);
 std::string address_First_Name(); // "First Name"
+std::string address_First_Name(const TextSource& source);
 std::string address_Last_Name(); // "Last Name"
+std::string address_Last_Name(const TextSource& source);
 std::string address_Manage(); // "Manage"
+std::string address_Manage(const TextSource& source);
 std::string address_Post_Code(); // "Post code"
+std::string address_Post_Code(const TextSource& source);
 std::string address_Province(); // "State/Province/Region"
+std::string address_Province(const TextSource& source);
 std::string address_Street(); // "Street address"
+std::string address_Street(const TextSource& source);
 std::string address_Title(); // "Delivery Address"
+std::string address_Title(const TextSource& source);
 std::string address_Update_Success(); // "This address has been updated"
+std::string address_Update_Success(const TextSource& source);
 std::string address_Update_Title(); // "Edit your address"
+std::string address_Update_Title(const TextSource& source);
 std::string adjust_Limit(); // "Adjust limit"
+std::string adjust_Limit(const TextSource& source);
 std::string adjust_Limit_Current(std::string_view value1); // "The current amount used is %@"
+std::string adjust_Limit_Current(const TextSource& source, std::string_view value1);
 std::string adjust_Limit_Range(std::string_view value1); // "The adjustable range is %@"
+std::string adjust_Limit_Range(const TextSource& source, std::string_view value1);
 std::string adjust_Quota_Subtitle(); // "Edit your quota"
+std::string adjust_Quota_Subtitle(const TextSource& source);
 std::string adjust_Quota_Title(); // "Adjust credit card limit"
+std::string adjust_Quota_Title(const TextSource& source);
 std::string alert_Cancel_Account_Content(); // "Are you sure you want to cancel the current account?"
+std::string alert_Cancel_Account_Content(const TextSource& source);
 std::string alert_Card_Cancel_Content(); // "Are you sure you want to cancel this card?"
+std::string alert_Card_Cancel_Content(const TextSource& source);
 std::string alert_Card_Lock_Content(); // "Are you sure you want to lock this card?"
+std::string alert_Card_Lock_Content(const TextSource& source);
 std::string alert_Card_Sign_For_Content(); // "Please make sure to perform this action after receiving the card."
+std::string alert_Card_Sign_For_Content(const TextSource& source);
 std::string alert_Card_Suspend_Content(); // "Are you sure you want to suspend this card?"
+std::string alert_Card_Suspend_Content(const TextSource& source);
 std::string alert_Card_Unlock_Content(); // "Are you sure you want to unlock this card?"
+std::string alert_Card_Unlock_Content(const TextSource& source);
 std::string alert_Card_Unsuspend_Content(); // "Are you sure you want to unsuspend this card?"
+std::string alert_Card_Unsuspend_Content(const TextSource& source);
 std::string alert_Common_Title(); // "Tips"
+std::string alert_Common_Title(const TextSource& source);
 std::string alert_Logout_Content(); // "Are you sure you want to exit your current account?"
+std::string alert_Logout_Content(const TextSource& source);
 std::string all(); // "All"
+std::string all(const TextSource& source);
 std::string already_Latest_Version(); // "Already latest version"
+std::string already_Latest_Version(const TextSource& source);
 std::string already_Registered(); // "Already registered? Sign In"
+std::string already_Registered(const TextSource& source);
 std::string amount(); // "Amount"
+std::string amount(const TextSource& source);
 std::string amount_Setting(); // "Amount Setting"
+std::string amount_Setting(const TextSource& source);
 std::string apply(); // "Apply"
+std::string apply(const TextSource& source);
 std::string apply_Immediately(); // "Apply immediately"
+std::string apply_Immediately(const TextSource& source);
 std::string approved(); // "Approved"
+std::string approved(const TextSource& source);
 std::string arrived(); // "Arrived"
+std::string arrived(const TextSource& source);
 std::string authentication(); // "Authentication"
+std::string authentication(const TextSource& source);
 std::string available_Amount(std::string_view value1); // "Available %@"
+std::string available_Amount(const TextSource& source, std::string_view value1);
 std::string average_Arrival_Time(std::string_view value1); // "Average arrival time: %@"
+std::string average_Arrival_Time(const TextSource& source, std::string_view value1);
 std::string balance(); // "Balance"
+std::string balance(const TextSource& source);
 std::string btn_Accept(); // "Accept"
+std::string btn_Accept(const TextSource& source);
 std::string btn_Add(); // "Add"
+std::string btn_Add(const TextSource& source);
 std::string btn_Cancel(); // "Cancel"
+std::string btn_Cancel(const TextSource& source);
 std::string btn_Confirm(); // "Confirm"
+std::string btn_Confirm(const TextSource& source);
 std::string btn_Continue(); // "Continue"
+std::string btn_Continue(const TextSource& source);
 std::string btn_Default(); // "Default"
+std::string btn_Default(const TextSource& source);
 std::string btn_IKnow(); // "Got it！"
+std::string btn_IKnow(const TextSource& source);
 std::string btn_NeedHelp(); // "Need help?"
+std::string btn_NeedHelp(const TextSource& source);
 std::string btn_Next(); // "Next"
+std::string btn_Next(const TextSource& source);
 std::string btn_Open(); // "Open"
+std::string btn_Open(const TextSource& source);
 std::string btn_ReSend(); // "ReSend"
+std::string btn_ReSend(const TextSource& source);
 std::string btn_Resubmit(); // "Resubmit"
+std::string btn_Resubmit(const TextSource& source);
 std::string btn_Save(); // "Save"
+std::string btn_Save(const TextSource& source);
 std::string btn_Send(); // "Send"
+std::string btn_Send(const TextSource& source);
 std::string btn_Submit(); // "Submit"
+std::string btn_Submit(const TextSource& source);
 std::string btn_Update(); // "Update"
+std::string btn_Update(const TextSource& source);
 std::string cvV(); // "CVV"
+std::string cvV(const TextSource& source);
 std::string camera_Access(); // "Please go to Settings to enable camera access"
+std::string camera_Access(const TextSource& source);
 std::string cancel_Account(); // "Cancel the account"
+std::string cancel_Account(const TextSource& source);
 std::string cancel_Card(); // "Cancel Card"
+std::string cancel_Card(const TextSource& source);
 std::string cancelled(); // "Cancelled"
+std::string cancelled(const TextSource& source);
 std::string card(); // "Card"
+std::string card(const TextSource& source);
 std::string card_Arrived(); // "The card has been delivered, please sign for it"
+std::string card_Arrived(const TextSource& source);
 std::string card_Cancel_Reason_Damaged(); // "Damaged"
+std::string card_Cancel_Reason_Damaged(const TextSource& source);
 std::string card_Cancel_Reason_Expired(); // "Expired"
+std::string card_Cancel_Reason_Expired(const TextSource& source);
 std::string card_Cancel_Reason_Lost(); // "Lost"
+std::string card_Cancel_Reason_Lost(const TextSource& source);
 std::string card_Cancel_Reason_Other(); // "Other"
+std::string card_Cancel_Reason_Other(const TextSource& source);
 std::string card_Cancel_Reason_Select(); // "Please select a reason for cancellation"
+std::string card_Cancel_Reason_Select(const TextSource& source);
 std::string card_Cancel_Reason_Stolen(); // "Stolen"
+std::string card_Cancel_Reason_Stolen(const TextSource& source);
 std::string card_Canceled_Tip(); // "Card has been canceled"
+std::string card_Canceled_Tip(const TextSource& source);
 std::string card_Delivering(); // "The card is delivering, please wait"
+std::string card_Delivering(const TextSource& source);
 std::string card_Delivery_Address(); // "Delivery Address"
+std::string card_Delivery_Address(const TextSource& source);
 std::string card_Delivery_Address_Toast(); // "Please select delivery address"
+std::string card_Delivery_Address_Toast(const TextSource& source);
 std::string card_Equity(); // "Credit Card Equity"
+std::string card_Equity(const TextSource& source);
 std::string card_Holder(); // "CARD HOLDER"
+std::string card_Holder(const TextSource& source);
 std::string card_Holder_Normal(); // "Card holder"
+std::string card_Holder_Normal(const TextSource& source);
 std::string card_Locked_Tip(); // "Card is locked"
+std::string card_Locked_Tip(const TextSource& source);
 std::string card_Locked_Tip2(); // "The card is locked,Please use after unlocking."
+std::string card_Locked_Tip2(const TextSource& source);
 std::string card_Modify_PIN(); // "Modify PIN"
+std::string card_Modify_PIN(const TextSource& source);
 std::string card_Modify_PIN_Placeholder(); // "Please enter a 6-digit PIN"
+std::string card_Modify_PIN_Placeholder(const TextSource& source);
 std::string card_Modify_Phone(); // "Modify mobile number"
+std::string card_Modify_Phone(const TextSource& source);
 std::string card_Modify_Success(); // "modified successfully"
+std::string card_Modify_Success(const TextSource& source);
 std::string card_Not_Avail(); // "Card not available"
+std::string card_Not_Avail(const TextSource& source);
 std::string card_Number(); // "Card number"
+std::string card_Number(const TextSource& source);
 std::string card_Number_Hint(); // "Enter the last 4 digits or the full 16 digits"
+std::string card_Number_Hint(const TextSource& source);
 std::string card_Pending_Active_Tip(); // "The card is not activated, please recharge to complete the activation"
+std::string card_Pending_Active_Tip(const TextSource& source);
 std::string card_Pending_Delivery_Tip(); // "The card is finished, please wait for the delivery"
+std::string card_Pending_Delivery_Tip(const TextSource& source);
 std::string card_Pending_Tip(); // "The card is in production, please wait"
+std::string card_Pending_Tip(const TextSource& source);
 std::string card_Pending_Tip2(); // "Processing is expected to be completed within 24 hours"
+std::string card_Pending_Tip2(const TextSource& source);
 std::string card_Suspend_Tip(); // "Card is suspended"
+std::string card_Suspend_Tip(const TextSource& source);
 std::string card_Suspend_Tip2(); // "The card is suspended,Please use after canceling the suspension."
+std::string card_Suspend_Tip2(const TextSource& source);
 std::string card_Unlocked_Tip(); // "Card is unlocked"
+std::string card_Unlocked_Tip(const TextSource& source);
 std::string card_Unsuspend_Tip(); // "card is unsuspended"
+std::string card_Unsuspend_Tip(const TextSource& source);
 std::string check_Progress(); // "Check progress"
+std::string check_Progress(const TextSource& source);
 std::string completed(); // "Completed"
+std::string completed(const TextSource& source);
 std::string contact_Us(); // "Contact Us"
+std::string contact_Us(const TextSource& source);
 std::string control_Spending(); // "Control Spending"
+std::string control_Spending(const TextSource& source);
 std::string converted_To(std::string_view value1, std::string_view value2); // "%@ converted to %@"
+std::string converted_To(const TextSource& source, std::string_view value1, std::string_view value2);
 std::string create_Account(); // "Create an account"
+std::string create_Account(const TextSource& source);
 std::string currency(); // "Currency"
+std::string currency(const TextSource& source);
 std::string currency_Setting(); // "Currency Setting"
+std::string currency_Setting(const TextSource& source);
 std::string customer_Service(); // "Customer Service"
+std::string customer_Service(const TextSource& source);
 std::string customer_Service_Online(); // "Online Customer Service"
+std::string customer_Service_Online(const TextSource& source);
 std::string daily_Limit(); // "Daily limit"
+std::string daily_Limit(const TextSource& source);
 std::string day(); // "day"
+std::string day(const TextSource& source);
 std::string days(); // "days"
+std::string days(const TextSource& source);
 std::string delivering(); // "Delivering"
+std::string delivering(const TextSource& source);
 std::string deposit(); // "Deposit"
+std::string deposit(const TextSource& source);
 std::string deposit_Successful(); // "Deposit has been successful"
+std::string deposit_Successful(const TextSource& source);
 std::string detail(); // "Detail"
+std::string detail(const TextSource& source);
 std::string earn(); // "Earn"
+std::string earn(const TextSource& source);
 std::string email(); // "Email"
+std::string email(const TextSource& source);
 std::string email_Address(); // "Email address"
+std::string email_Address(const TextSource& source);
 std::string email_Verification(); // "Email verification"
+std::string email_Verification(const TextSource& source);
 std::string embossed_Name(); // "Embossed Name"
+std::string embossed_Name(const TextSource& source);
 std::string estimated_Time_Tip(); // "Estimated to arrive in 10 minutes"
+std::string estimated_Time_Tip(const TextSource& source);
 std::string estimateed_Recharge(std::string_view value1); // "Estimateed recharge %@"
+std::string estimateed_Recharge(const TextSource& source, std::string_view value1);
 std::string exchange(); // "Exchange"
+std::string exchange(const TextSource& source);
 std::string exchange_Detail(); // "Exchange Detail"
+std::string exchange_Detail(const TextSource& source);
 std::string exchange_Successful_Tip(std::string_view value1, std::string_view value2); // "Has been exchange from %@ to %@"
+std::string exchange_Successful_Tip(const TextSource& source, std::string_view value1, std::string_view value2);
 std::string expire_Date(); // "EXP DATE"
+std::string expire_Date(const TextSource& source);
 std::string expire_Date_Normal(); // "Expired"
+std::string expire_Date_Normal(const TextSource& source);
 std::string failed(); // "Failed"
+std::string failed(const TextSource& source);
 std::string fee(); // "Fee"
+std::string fee(const TextSource& source);
 std::string fee_Details(); // "Fee Details"
+std::string fee_Details(const TextSource& source);
 std::string fill_Amount(); // "Fill in the payment amount"
+std::string fill_Amount(const TextSource& source);
 std::string forget_Pwd(); // "Forget Password"
+std::string forget_Pwd(const TextSource& source);
 std::string forget_Pwd_Email_Tip(); // "Enter an email address you use to sign in to"
+std::string forget_Pwd_Email_Tip(const TextSource& source);
 std::string forget_Pwd_New_Tip(); // "Enter a new password to log in to use"
+std::string forget_Pwd_New_Tip(const TextSource& source);
 std::string format_Error(); // "Format error!"
+std::string format_Error(const TextSource& source);
 std::string free_Card_Amount_Tip(std::string_view value1); // "You still need %@ to get it for free"
+std::string free_Card_Amount_Tip(const TextSource& source, std::string_view value1);
 std::string free_Expired(); // "Expired"
+std::string free_Expired(const TextSource& source);
 std::string free_Get(); // "Get it for free"
+std::string free_Get(const TextSource& source);
 std::string free_Get_Now(); // "Get it for free now"
+std::string free_Get_Now(const TextSource& source);
 std::string free_Limit_Recharge_Subtitle(std::string_view value1, std::string_view value2); // "Recharging %@ within %@ hours, we will open the card for you for free."
+std::string free_Limit_Recharge_Subtitle(const TextSource& source, std::string_view value1, std::string_view value2);
 std::string free_Limit_Recharge_Title(); // "Limited time to recharge"
+std::string free_Limit_Recharge_Title(const TextSource& source);
 std::string free_Ongoing(); // "Ongoing"
+std::string free_Ongoing(const TextSource& source);
 std::string free_Ongoing_Tip(); // "You already have an application in progress,finish it first"
+std::string free_Ongoing_Tip(const TextSource& source);
 std::string free_Process_Step(); // "Process steps"
+std::string free_Process_Step(const TextSource& source);
 std::string free_Recharge_Continue(); // "Continue recharging"
+std::string free_Recharge_Continue(const TextSource& source);
 std::string free_Rule_Content(std::string_view value1); // "1. Each user can only apply once for each card for free. \n2. The validity period of the recharge is %@H, and it will be cleared when it expires. \n3. Each person can only apply for one free card per day"
+std::string free_Rule_Content(const TextSource& source, std::string_view value1);
 std::string free_Share(); // "Share this"
+std::string free_Share(const TextSource& source);
 std::string free_Success(); // "Success"
+std::string free_Success(const TextSource& source);
 std::string free_Time(); // "Time"
+std::string free_Time(const TextSource& source);
 std::string free_Time_Left(); // "Time Left"
+std::string free_Time_Left(const TextSource& source);
 std::string free_To_Finish(); // "To finish"
+std::string free_To_Finish(const TextSource& source);
 std::string free_Verification_Subtitle(); // "Please complete KYC verification first to avoid card application failure."
+std::string free_Verification_Subtitle(const TextSource& source);
 std::string free_Verification_Title(); // "Verification complete"
+std::string free_Verification_Title(const TextSource& source);
 std::string general(); // "General"
+std::string general(const TextSource& source);
 std::string get_Started(); // "Get Started"
+std::string get_Started(const TextSource& source);
 std::string have_Invitation_Code(); // "Have a invitation code"
+std::string have_Invitation_Code(const TextSource& source);
 std::string help(); // "Help"
+std::string help(const TextSource& source);
 std::string hour(); // "hour"
+std::string hour(const TextSource& source);
 std::string hours(); // "hours"
+std::string hours(const TextSource& source);
 std::string http_Error(); // "Request Exception"
+std::string http_Error(const TextSource& source);
 std::string iD(); // "ID"
+std::string iD(const TextSource& source);
 std::string immediate_Receipt(); // "Immediate receipt"
+std::string immediate_Receipt(const TextSource& source);
 std::string in_progress(); // "In progress"
+std::string in_progress(const TextSource& source);
 std::string income(); // "Income"
+std::string income(const TextSource& source);
 std::string increase_Quota_Subtitle(); // "Increase the credit card limit"
+std::string increase_Quota_Subtitle(const TextSource& source);
 std::string increase_Quota_Title(); // "Join activities to increase your quota"
+std::string increase_Quota_Title(const TextSource& source);
 std::string invite(); // "Invite"
+std::string invite(const TextSource& source);
 std::string invite_Code(); // "Invitation Code"
+std::string invite_Code(const TextSource& source);
 std::string invite_Complete(); // "Complete"
+std::string invite_Complete(const TextSource& source);
 std::string invite_Failure(); // "Failure"
+std::string invite_Failure(const TextSource& source);
 std::string invite_Friends(); // "Invite Friends"
+std::string invite_Friends(const TextSource& source);
 std::string invite_History(); // "Your invite history"
+std::string invite_History(const TextSource& source);
 std::string invite_Link(); // "Invitation Link"
+std::string invite_Link(const TextSource& source);
 std::string invite_Opened(); // "Opened"
+std::string invite_Opened(const TextSource& source);
 std::string invite_Registered(); // "Registered"
+std::string invite_Registered(const TextSource& source);
 std::string invite_Share_Subtitle(std::string_view value1); // "Scan code to join %@"
+std::string invite_Share_Subtitle(const TextSource& source, std::string_view value1);
 std::string invite_Subtitle(std::string_view value1); // "When your friend apply a card by your referral code, you will earn %@"
+std::string invite_Subtitle(const TextSource& source, std::string_view value1);
 std::string invite_Success(); // "Success"
+std::string invite_Success(const TextSource& source);
 std::string invite_Title(); // "Earn Money By Refer"
+std::string invite_Title(const TextSource& source);
 std::string invite_Total(); // "Total earned"
+std::string invite_Total(const TextSource& source);
 std::string issuing_Fee(); // "Issuing Fee"
+std::string issuing_Fee(const TextSource& source);
 std::string kyC(); // "KYC"
+std::string kyC(const TextSource& source);
 std::string kyc_Address(); // "Upload address information\n\n(Driver's license Utility bill Bank statement)\""
+std::string kyc_Address(const TextSource& source);
 std::string kyc_Approved_Subtitle(); // "Your information has been successfully verified!"
+std::string kyc_Approved_Subtitle(const TextSource& source);
 std::string kyc_Approved_Title(); // "Verification Successful!"
+std::string kyc_Approved_Title(const TextSource& source);
 std::string kyc_Area_Code_Tip(); // "Please select the area code"
+std::string kyc_Area_Code_Tip(const TextSource& source);
 std::string kyc_Back_Side(); // "Upload back side"
+std::string kyc_Back_Side(const TextSource& source);
 std::string kyc_Birthday(); // "Date of birth"
+std::string kyc_Birthday(const TextSource& source);
 std::string kyc_Code(); // "Verification Code"
+std::string kyc_Code(const TextSource& source);
 std::string kyc_Complete_Info_Tip(); // "Please fill in the information completely"
+std::string kyc_Complete_Info_Tip(const TextSource& source);
 std::string kyc_Country(); // "Country/Region"
+std::string kyc_Country(const TextSource& source);
 std::string kyc_First_Name(); // "First Name"
+std::string kyc_First_Name(const TextSource& source);
 std::string kyc_Front_Side(); // "Upload front side"
+std::string kyc_Front_Side(const TextSource& source);
 std::string kyc_Get_Code(); // "Get Code"
+std::string kyc_Get_Code(const TextSource& source);
 std::string kyc_ID_Binded(); // "The ID number has been binded, and each live account can only bind one ID card."
+std::string kyc_ID_Binded(const TextSource& source);
 std::string kyc_ID_Number(); // "ID Number"
+std::string kyc_ID_Number(const TextSource& source);
 std::string kyc_ID_Type(); // "ID Type"
+std::string kyc_ID_Type(const TextSource& source);
 std::string kyc_Last_Name(); // "Last Name"
+std::string kyc_Last_Name(const TextSource& source);
 std::string kyc_Letter_Limit(); // "Only English letters are supported."
+std::string kyc_Letter_Limit(const TextSource& source);
 std::string kyc_Mobile_Tip(); // "Please enter your mobile phone number"
+std::string kyc_Mobile_Tip(const TextSource& source);
 std::string kyc_Name(); // "Name"
+std::string kyc_Name(const TextSource& source);
 std::string kyc_Photos_Tip(); // "PNG or JPG only. Maximum image size 2MB."
+std::string kyc_Photos_Tip(const TextSource& source);
 std::string kyc_Selfie(); // "ID selfie"
+std::string kyc_Selfie(const TextSource& source);
 std::string kyc_Subtitle(); // "We will require the following informations to verify your identity"
+std::string kyc_Subtitle(const TextSource& source);
 std::string kyc_Success_Subtitle(); // "Your information has been successfully submitted!"
+std::string kyc_Success_Subtitle(const TextSource& source);
 std::string kyc_Success_Title(); // "Submission Successful!"
+std::string kyc_Success_Title(const TextSource& source);
 std::string kyc_Title(); // "Let’s verify your identity"
+std::string kyc_Title(const TextSource& source);
 std::string kyc_Upload_Photos(); // "Upload certificate photos"
+std::string kyc_Upload_Photos(const TextSource& source);
 std::string language(); // "Language"
+std::string language(const TextSource& source);
 std::string live_Support(); // "Live Support"
+std::string live_Support(const TextSource& source);
 std::string load_Btn_Retry(); // "Retry"
+std::string load_Btn_Retry(const TextSource& source);
 std::string load_Loading(); // "Loading..."
+std::string load_Loading(const TextSource& source);
 std::string load_Refreshing(); // "Refreshing..."
+std::string load_Refreshing(const TextSource& source);
 std::string load_Tip_Empty(); // "There is no data"
+std::string load_Tip_Empty(const TextSource& source);
 std::string load_Tip_Failed(); // "Load error"
+std::string load_Tip_Failed(const TextSource& source);
 std::string load_Tip_NetError(); // "Network error"
+std::string load_Tip_NetError(const TextSource& source);
 std::string lock(); // "Lock"
+std::string lock(const TextSource& source);
 std::string locked(); // "Locked"
+std::string locked(const TextSource& source);
 std::string login_Subtitle(); // "We guard your account all the time"
+std::string login_Subtitle(const TextSource& source);
 std::string login_Title(); // "Welcome back"
+std::string login_Title(const TextSource& source);
 std::string logout(); // "Log Out"
+std::string logout(const TextSource& source);
 std::string main_Network(); // "Main network"
+std::string main_Network(const TextSource& source);
 std::string me(); // "Me"
+std::string me(const TextSource& source);
 std::string minimum_Limit(std::string_view value1); // "Minimum limit:%@"
+std::string minimum_Limit(const TextSource& source, std::string_view value1);
 std::string minute(); // "minute"
+std::string minute(const TextSource& source);
 std::string minutes(); // "minutes"
+std::string minutes(const TextSource& source);
 std::string month(); // "month"
+std::string month(const TextSource& source);
 std::string monthly_Limit(); // "Monthly limit"
+std::string monthly_Limit(const TextSource& source);
 std::string months(); // "months"
+std::string months(const TextSource& source);
 std::string more(); // "More"
+std::string more(const TextSource& source);
 std::string more_Equities(); // "More Equities"
+std::string more_Equities(const TextSource& source);
 std::string msg_Copy_Successful(); // "Copied to clipboard!"
+std::string msg_Copy_Successful(const TextSource& source);
 std::string msg_Successful(); // "Successful"
+std::string msg_Successful(const TextSource& source);
 std::string my_Code(); // "My Code"
+std::string my_Code(const TextSource& source);
 std::string need_To_Delivery(); // "Need to Delivery"
+std::string need_To_Delivery(const TextSource& source);
 std::string net_Error(); // "Network error, please tray again later"
+std::string net_Error(const TextSource& source);
 std::string network(); // "Network"
+std::string network(const TextSource& source);
 std::string network_Fee(); // "Network fee"
+std::string network_Fee(const TextSource& source);
 std::string network_Tip(); // "Ensure the network matches the withdrawal address and the deposit platform support it, or assets may be lost."
+std::string network_Tip(const TextSource& source);
 std::string new_Password(); // "New password"
+std::string new_Password(const TextSource& source);
 std::string nickname(); // "Nickname"
+std::string nickname(const TextSource& source);
 std::string no_Account(); // "Don’t have an account? Sign Up"
+std::string no_Account(const TextSource& source);
 std::string no_Annual_Fee(); // "No annual fee"
+std::string no_Annual_Fee(const TextSource& source);
 std::string no_Code_Detected(); // "No QR code detected"
+std::string no_Code_Detected(const TextSource& source);
 std::string none_Card(); // "No available cards at the moment"
+std::string none_Card(const TextSource& source);
 std::string optional(); // "Optional"
+std::string optional(const TextSource& source);
 std::string piN(); // "PIN"
+std::string piN(const TextSource& source);
 std::string password_Formatter_Error(); // "8-24 characters"
+std::string password_Formatter_Error(const TextSource& source);
 std::string pay_Collect(); // "Pay/Collect"
+std::string pay_Collect(const TextSource& source);
 std::string payee_Email_UID(); // "Payee’s email or UID"
+std::string payee_Email_UID(const TextSource& source);
 std::string payout(); // "Payout"
+std::string payout(const TextSource& source);
 std::string pending_Activation(); // "Pending Activation"
+std::string pending_Activation(const TextSource& source);
 std::string pending_Delivery(); // "Pending Delivery"
+std::string pending_Delivery(const TextSource& source);
 std::string pending_Issuing(); // "Pending Issuing"
+std::string pending_Issuing(const TextSource& source);
 std::string phone_Number(); // "Phone Number"
+std::string phone_Number(const TextSource& source);
 std::string photo_Album(); // "Photo Album"
+std::string photo_Album(const TextSource& source);
 std::string physical_Card(); // "Physical card"
+std::string physical_Card(const TextSource& source);
 std::string progess_Query(); // "Progress query"
+std::string progess_Query(const TextSource& source);
 std::string pwd(); // "Password"
+std::string pwd(const TextSource& source);
 std::string qA(); // "Q&A"
+std::string qA(const TextSource& source);
 std::string qr_Code(); // "QR Code"
+std::string qr_Code(const TextSource& source);
 std::string receive_Amount(); // "Receive amount"
+std::string receive_Amount(const TextSource& source);
 std::string receive_Code(); // "Receive Code"
+std::string receive_Code(const TextSource& source);
 std::string received(std::string_view value1); // "Received %@"
+std::string received(const TextSource& source, std::string_view value1);
 std::string received_Card(); // "Received Card"
+std::string received_Card(const TextSource& source);
 std::string recharge_Address(); // "Recharge address"
+std::string recharge_Address(const TextSource& source);
 std::string recommended_Gifts(); // "Recommended gifts"
+std::string recommended_Gifts(const TextSource& source);
 std::string record(); // "Record"
+std::string record(const TextSource& source);
 std::string record_Detail(); // "Record Detail"
+std::string record_Detail(const TextSource& source);
 std::string refund_Fee(); // "Refund Fee"
+std::string refund_Fee(const TextSource& source);
 std::string region_Commoniy(); // "Commonly used area code"
+std::string region_Commoniy(const TextSource& source);
 std::string region_Other(); // "Other area codes"
+std::string region_Other(const TextSource& source);
 std::string region_Title(); // "Select area code"
+std::string region_Title(const TextSource& source);
 std::string register_Agree_Text(); // "I agree the Terms of Services and Privacy Policy"
+std::string register_Agree_Text(const TextSource& source);
 std::string register_Subtitle(); // "It only takes a minute to create your account"
+std::string register_Subtitle(const TextSource& source);
 std::string rejected(); // "Rejected"
+std::string rejected(const TextSource& source);
 std::string remain_Amount(std::string_view value1); // "Remain:%@"
+std::string remain_Amount(const TextSource& source, std::string_view value1);
 std::string remind(); // "Remind"
+std::string remind(const TextSource& source);
 std::string reset_Pwd(); // "Reset Password"
+std::string reset_Pwd(const TextSource& source);
 std::string reviewing(); // "Reviewing"
+std::string reviewing(const TextSource& source);
 std::string rules(); // "Rules"
+std::string rules(const TextSource& source);
 std::string save_Code(); // "Save Code"
+std::string save_Code(const TextSource& source);
 std::string save_To_Album(); // "Save to album"
+std::string save_To_Album(const TextSource& source);
 std::string scan_Code(); // "Scan Code"
+std::string scan_Code(const TextSource& source);
 std::string scan_Pay_Me(); // "Scan it and pay me"
+std::string scan_Pay_Me(const TextSource& source);
 std::string second(); // "second"
+std::string second(const TextSource& source);
 std::string seconds(); // "seconds"
+std::string seconds(const TextSource& source);
 std::string see_All(); // "See All"
+std::string see_All(const TextSource& source);
 std::string select_Address(); // "Select your address"
+std::string select_Address(const TextSource& source);
 std::string select_Network(); // "Select Network"
+std::string select_Network(const TextSource& source);
 std::string send_Again(); // "Send Again"
+std::string send_Again(const TextSource& source);
 std::string service(); // "Service"
+std::string service(const TextSource& source);
 std::string setting(); // "Setting"
+std::string setting(const TextSource& source);
 std::string share_Poster(); // "Share poster"
+std::string share_Poster(const TextSource& source);
 std::string sign_For(); // "Sign For"
+std::string sign_For(const TextSource& source);
 std::string sign_In(); // "Sign In"
+std::string sign_In(const TextSource& source);
 std::string sign_Up(); // "Sign Up"
+std::string sign_Up(const TextSource& source);
 std::string spend(); // "Spend"
+std::string spend(const TextSource& source);
 std::string splash_Subtitle(); // "Manege all your exchange accounts &\nConvenient for your global consumption."
+std::string splash_Subtitle(const TextSource& source);
 std::string status_Failure(); // "Failure"
+std::string status_Failure(const TextSource& source);
 std::string status_Pending(); // "Pending"
+std::string status_Pending(const TextSource& source);
 std::string status_Success(); // "Success"
+std::string status_Success(const TextSource& source);
 std::string suspend(); // "Suspend"
+std::string suspend(const TextSource& source);
 std::string suspended(); // "Suspended"
+std::string suspended(const TextSource& source);
 std::string times(std::string_view value1); // "%@ times"
+std::string times(const TextSource& source, std::string_view value1);
 std::string tips(); // "Tips"
+std::string tips(const TextSource& source);
 std::string to_Cards(); // "To Cards"
+std::string to_Cards(const TextSource& source);
 std::string today_Bills(); // "Today Bills"
+std::string today_Bills(const TextSource& source);
 std::string topup(); // "Topup"
+std::string topup(const TextSource& source);
 std::string total_Quota(); // "Total quota"
+std::string total_Quota(const TextSource& source);
 std::string transfer(); // "Transfer"
+std::string transfer(const TextSource& source);
 std::string transfer_Amount(std::string_view value1); // "Transfer %@"
+std::string transfer_Amount(const TextSource& source, std::string_view value1);
 std::string transfer_Free(); // "Transfer for free"
+std::string transfer_Free(const TextSource& source);
 std::string transfer_Successful_Tip(std::string_view value1); // "Has been transfer to %@"
+std::string transfer_Successful_Tip(const TextSource& source, std::string_view value1);
 std::string transfer_To_Yourself(); // "You cannot transfer to yourself"
+std::string transfer_To_Yourself(const TextSource& source);
 std::string usdt_Deposit_Tips(); // "1.This sddress only accept USDT(TRC20) deposit;\n2.Do not deposit any other assetd to this address;\n3.The deposit amount must be >0.5 USDT,Or cannot be credited;\n4.Smart contract is not supported"
+std::string usdt_Deposit_Tips(const TextSource& source);
 std::string unlock(); // "Unlock"
+std::string unlock(const TextSource& source);
 std::string unsubmitted(); // "Unsubmitted"
+std::string unsubmitted(const TextSource& source);
 std::string unsuspend(); // "Unsuspend"
+std::string unsuspend(const TextSource& source);
 std::string upgrade(); // "Upgrade"
+std::string upgrade(const TextSource& source);
 std::string upload_Card_Picture(); // "Upload card picture"
+std::string upload_Card_Picture(const TextSource& source);
 std::string verify(); // "Verfiy"
+std::string verify(const TextSource& source);
 std::string verify_Resend(); // "Resend"
+std::string verify_Resend(const TextSource& source);
 std::string verify_Resend_In(std::string_view value1); // "Resend code in %@s"
+std::string verify_Resend_In(const TextSource& source, std::string_view value1);
 std::string verify_Subtitle(std::string_view value1); // "Enter 6-digit code the we just send to your email address %@"
+std::string verify_Subtitle(const TextSource& source, std::string_view value1);
 std::string verify_Title(); // "Enter Verification Code"
+std::string verify_Title(const TextSource& source);
 std::string version(); // "Version"
+std::string version(const TextSource& source);
 std::string version_Update(); // "Version update"
+std::string version_Update(const TextSource& source);
 std::string wallet(); // "Wallet"
+std::string wallet(const TextSource& source);
 std::string week(); // "week"
+std::string week(const TextSource& source);
 std::string weeks(); // "weeks"
+std::string weeks(const TextSource& source);
 std::string withdraw(); // "Withdraw"
+std::string withdraw(const TextSource& source);
 std::string withdraw_Binance_Address(); // "Withdraw to binance addresses"
+std::string withdraw_Binance_Address(const TextSource& source);
 std::string withdraw_Card(); // "Withdraw card"
+std::string withdraw_Card(const TextSource& source);
 std::string withdraw_Crypto(std::string_view value1); // "Withdraw %@"
+std::string withdraw_Crypto(const TextSource& source, std::string_view value1);
 std::string withdraw_Crypto_Subtitle(std::string_view value1); // "Send %@ to crypto address"
+std::string withdraw_Crypto_Subtitle(const TextSource& source, std::string_view value1);
 std::string withdraw_Limit(std::string_view value1); // "%@ withdraw limit"
+std::string withdraw_Limit(const TextSource& source, std::string_view value1);
 std::string withdraw_Successful(); // "Withdraw has been successful"
+std::string withdraw_Successful(const TextSource& source);
 std::string withdraw_USDT(); // "Withdraw USDT"
+std::string withdraw_USDT(const TextSource& source);
 std::string withdraw_USDT_Subtitle(); // "Send USDT to crypto address"
+std::string withdraw_USDT_Subtitle(const TextSource& source);
 std::string withdraw_USDT_Tip(); // "Do not withdraw directly to a crowdfund or ICO.We will not credit your account with from that sale."
+std::string withdraw_USDT_Tip(const TextSource& source);
 std::string year(); // "year"
+std::string year(const TextSource& source);
 std::string years(); // "years"
+std::string years(const TextSource& source);
 std::string you_Pay(); // "You Pay"
+std::string you_Pay(const TextSource& source);
 std::string you_Receive(); // "You Receive"
+std::string you_Receive(const TextSource& source);
 std::string your_Assets(); // "Your Assets"
+std::string your_Assets(const TextSource& source);
 } // namespace localizable
 } // namespace string
 
+// Each image twice: its picture in R::bundle() (nullptr when missing), and its entry on a
+// bundle, which gives the picture for the traits it is called with.
 namespace image {
 std::shared_ptr<UIImage> avatar();
+ImageEntry avatar(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_add_round_circle();
+ImageEntry icon_add_round_circle(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_apply_card_selected();
+ImageEntry icon_apply_card_selected(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_apply_gifts();
+ImageEntry icon_apply_gifts(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_apply_progress();
+ImageEntry icon_apply_progress(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_apply_qa();
+ImageEntry icon_apply_qa(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_apply_title();
+ImageEntry icon_apply_title(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_arrow();
+ImageEntry icon_arrow(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_arrow_down();
+ImageEntry icon_arrow_down(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_back();
+ImageEntry icon_back(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_back_alpha();
+ImageEntry icon_back_alpha(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_back_gray();
+ImageEntry icon_back_gray(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_card_deposit();
+ImageEntry icon_card_deposit(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_card_free_kyc();
+ImageEntry icon_card_free_kyc(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_card_free_poster();
+ImageEntry icon_card_free_poster(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_card_free_recharge();
+ImageEntry icon_card_free_recharge(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_card_free_rules();
+ImageEntry icon_card_free_rules(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_card_title();
+ImageEntry icon_card_title(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_checkmark();
+ImageEntry icon_checkmark(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_close_lightgray();
+ImageEntry icon_close_lightgray(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_code_send();
+ImageEntry icon_code_send(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_copy();
+ImageEntry icon_copy(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_delete_gray();
+ImageEntry icon_delete_gray(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_deposit_card();
+ImageEntry icon_deposit_card(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_eye_close();
+ImageEntry icon_eye_close(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_eye_open();
+ImageEntry icon_eye_open(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_failure();
+ImageEntry icon_failure(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_forget_pwd();
+ImageEntry icon_forget_pwd(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_banner();
+ImageEntry icon_invite_banner(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_copy();
+ImageEntry icon_invite_copy(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_poster();
+ImageEntry icon_invite_poster(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_poster_bg();
+ImageEntry icon_invite_poster_bg(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_save();
+ImageEntry icon_invite_save(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_share();
+ImageEntry icon_invite_share(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_invite_title();
+ImageEntry icon_invite_title(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_kyc_address();
+ImageEntry icon_kyc_address(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_kyc_identity_back();
+ImageEntry icon_kyc_identity_back(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_kyc_identity_front();
+ImageEntry icon_kyc_identity_front(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_launch();
+ImageEntry icon_launch(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_launch_bg();
+ImageEntry icon_launch_bg(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_limit_activity();
+ImageEntry icon_limit_activity(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_limit_adjust();
+ImageEntry icon_limit_adjust(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_limit_edit();
+ImageEntry icon_limit_edit(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00085();
+ImageEntry icon_loading_00085(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00086();
+ImageEntry icon_loading_00086(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00087();
+ImageEntry icon_loading_00087(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00088();
+ImageEntry icon_loading_00088(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00089();
+ImageEntry icon_loading_00089(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00090();
+ImageEntry icon_loading_00090(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00091();
+ImageEntry icon_loading_00091(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00092();
+ImageEntry icon_loading_00092(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00093();
+ImageEntry icon_loading_00093(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00094();
+ImageEntry icon_loading_00094(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00095();
+ImageEntry icon_loading_00095(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00096();
+ImageEntry icon_loading_00096(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00097();
+ImageEntry icon_loading_00097(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00098();
+ImageEntry icon_loading_00098(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00099();
+ImageEntry icon_loading_00099(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00100();
+ImageEntry icon_loading_00100(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00101();
+ImageEntry icon_loading_00101(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00102();
+ImageEntry icon_loading_00102(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00103();
+ImageEntry icon_loading_00103(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00104();
+ImageEntry icon_loading_00104(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00105();
+ImageEntry icon_loading_00105(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00106();
+ImageEntry icon_loading_00106(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00107();
+ImageEntry icon_loading_00107(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00108();
+ImageEntry icon_loading_00108(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00109();
+ImageEntry icon_loading_00109(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00110();
+ImageEntry icon_loading_00110(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00111();
+ImageEntry icon_loading_00111(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00112();
+ImageEntry icon_loading_00112(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00113();
+ImageEntry icon_loading_00113(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00114();
+ImageEntry icon_loading_00114(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00115();
+ImageEntry icon_loading_00115(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00116();
+ImageEntry icon_loading_00116(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00117();
+ImageEntry icon_loading_00117(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00118();
+ImageEntry icon_loading_00118(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00119();
+ImageEntry icon_loading_00119(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00120();
+ImageEntry icon_loading_00120(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00121();
+ImageEntry icon_loading_00121(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00122();
+ImageEntry icon_loading_00122(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00123();
+ImageEntry icon_loading_00123(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00124();
+ImageEntry icon_loading_00124(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00125();
+ImageEntry icon_loading_00125(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00126();
+ImageEntry icon_loading_00126(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00127();
+ImageEntry icon_loading_00127(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_loading_00128();
+ImageEntry icon_loading_00128(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_more();
+ImageEntry icon_more(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_operation_activate();
+ImageEntry icon_operation_activate(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_operation_cvv();
+ImageEntry icon_operation_cvv(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_operation_receive();
+ImageEntry icon_operation_receive(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_operation_suspended();
+ImageEntry icon_operation_suspended(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_operation_unlock();
+ImageEntry icon_operation_unlock(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_pending();
+ImageEntry icon_pending(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_code();
+ImageEntry icon_profile_code(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_copy();
+ImageEntry icon_profile_copy(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_currency();
+ImageEntry icon_profile_currency(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_customer();
+ImageEntry icon_profile_customer(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_email();
+ImageEntry icon_profile_email(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_help();
+ImageEntry icon_profile_help(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_invite();
+ImageEntry icon_profile_invite(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_kyc();
+ImageEntry icon_profile_kyc(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_phone();
+ImageEntry icon_profile_phone(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_profile_setting();
+ImageEntry icon_profile_setting(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_scan_album();
+ImageEntry icon_scan_album(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_scan_code();
+ImageEntry icon_scan_code(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_splash();
+ImageEntry icon_splash(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_splash_text();
+ImageEntry icon_splash_text(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_square_check();
+ImageEntry icon_square_check(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_square_uncheck();
+ImageEntry icon_square_uncheck(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_activate();
+ImageEntry icon_status_activate(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_cancelled();
+ImageEntry icon_status_cancelled(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_delivering();
+ImageEntry icon_status_delivering(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_locked();
+ImageEntry icon_status_locked(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_pending_delivery();
+ImageEntry icon_status_pending_delivery(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_pending_issure();
+ImageEntry icon_status_pending_issure(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_status_suspend();
+ImageEntry icon_status_suspend(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_success();
+ImageEntry icon_success(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_card();
+ImageEntry icon_tabbar_card(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_card_selected();
+ImageEntry icon_tabbar_card_selected(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_invite();
+ImageEntry icon_tabbar_invite(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_invite_selected();
+ImageEntry icon_tabbar_invite_selected(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_profile();
+ImageEntry icon_tabbar_profile(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_profile_selected();
+ImageEntry icon_tabbar_profile_selected(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_wallet();
+ImageEntry icon_tabbar_wallet(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_tabbar_wallet_selected();
+ImageEntry icon_tabbar_wallet_selected(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_temp_search();
+ImageEntry icon_temp_search(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_to();
+ImageEntry icon_to(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_update();
+ImageEntry icon_update(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_add();
+ImageEntry icon_wallet_add(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_code();
+ImageEntry icon_wallet_code(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_cvv();
+ImageEntry icon_wallet_cvv(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_deposit();
+ImageEntry icon_wallet_deposit(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_detail_qa();
+ImageEntry icon_wallet_detail_qa(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_detail_security();
+ImageEntry icon_wallet_detail_security(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_detail_tocards();
+ImageEntry icon_wallet_detail_tocards(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_detail_transfer();
+ImageEntry icon_wallet_detail_transfer(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_detail_withdraw();
+ImageEntry icon_wallet_detail_withdraw(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_exchange_circle();
+ImageEntry icon_wallet_exchange_circle(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_exchange_convert();
+ImageEntry icon_wallet_exchange_convert(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_scan();
+ImageEntry icon_wallet_scan(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_title();
+ImageEntry icon_wallet_title(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_tocards();
+ImageEntry icon_wallet_tocards(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_transfer();
+ImageEntry icon_wallet_transfer(std::shared_ptr<Bundle> bundle);
 std::shared_ptr<UIImage> icon_wallet_withdraw_info();
+ImageEntry icon_wallet_withdraw_info(std::shared_ptr<Bundle> bundle);
 } // namespace image
 
+// Colours, fonts and files give their entry on R::bundle(), or on the bundle given.
 namespace color {
 ColorEntry accentColor();
+ColorEntry accentColor(std::shared_ptr<Bundle> bundle);
 } // namespace color
 
 namespace font {
 FontEntry robotoBold(); // "Roboto-Bold.ttf"
+FontEntry robotoBold(std::shared_ptr<Bundle> bundle);
 FontEntry robotoBoldItalic(); // "Roboto-BoldItalic.ttf"
+FontEntry robotoBoldItalic(std::shared_ptr<Bundle> bundle);
 FontEntry robotoMedium(); // "Roboto-Medium.ttf"
+FontEntry robotoMedium(std::shared_ptr<Bundle> bundle);
 FontEntry robotoRegular(); // "Roboto-Regular.ttf"
+FontEntry robotoRegular(std::shared_ptr<Bundle> bundle);
 // The fonts in this order.
 std::vector<FontEntry> all();
+std::vector<FontEntry> all(const std::shared_ptr<Bundle>& bundle);
 } // namespace font
 
 namespace file {
 FileEntry appPlatformConfigPlist(); // "AppPlatformConfig.plist"
+FileEntry appPlatformConfigPlist(std::shared_ptr<Bundle> bundle);
 FileEntry robotoBoldTtf(); // "Roboto-Bold.ttf"
+FileEntry robotoBoldTtf(std::shared_ptr<Bundle> bundle);
 FileEntry robotoBoldItalicTtf(); // "Roboto-BoldItalic.ttf"
+FileEntry robotoBoldItalicTtf(std::shared_ptr<Bundle> bundle);
 FileEntry robotoMediumTtf(); // "Roboto-Medium.ttf"
+FileEntry robotoMediumTtf(std::shared_ptr<Bundle> bundle);
 FileEntry robotoRegularTtf(); // "Roboto-Regular.ttf"
+FileEntry robotoRegularTtf(std::shared_ptr<Bundle> bundle);
 } // namespace file
 } // namespace R
 

@@ -1,7 +1,13 @@
 #include "app/resources/ResourceEntries.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/text/UIFont.hpp"
+
+std::shared_ptr<UIImage> R::ImageEntry::operator()(const UITraitCollection*) const
+{
+    return bundle ? UIImage::named(name, *bundle) : nullptr;
+}
 
 bool R::FontEntry::canBeLoaded() const
 {

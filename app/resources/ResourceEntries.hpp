@@ -1,7 +1,8 @@
 #pragma once
-// The values the resource accessors of R.hpp give besides texts and images: where a text is
-// looked up (TextSource), a colour, font or file of the bundle, the launch storyboard, and the
-// resource check's failure. Plain values, built at every read; equal when their fields are.
+// The values the resource accessors of R.hpp give besides texts and pictures: where a text is
+// looked up (StringRoot, TextSource), an image, colour, font or file of a bundle, the launch
+// storyboard, and the resource check's failure. Plain values, built at every read; equal when
+// their fields are.
 #include "platform/ui/core/Geometry.hpp"
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 
 class Bundle;
 class UIFont;
+class UIImage;
+struct UITraitCollection;
 
 namespace R {
 
@@ -25,6 +28,35 @@ struct TextSource {
     std::optional<std::string> locale;
 
     bool operator==(const TextSource&) const = default;
+};
+
+// A string root: the bundle its tables are read from, and the preferred languages and locale
+// their sources carry (R::string::root() and its kin, ResourceLookup.hpp). A table's source
+// copies them: RS::source(root), or RS::source(root, languages) to prefer other languages.
+struct StringRoot {
+    std::shared_ptr<Bundle> bundle;
+    std::optional<std::vector<std::string>> preferredLanguages;
+    std::optional<std::string> locale;
+
+    bool operator==(const StringRoot&) const = default;
+};
+
+// An image of a bundle's catalogue by name. No image is in a folder of the catalogue, localised
+// or fetched on demand, so path, locale and tags stay empty.
+struct ImageEntry {
+    std::string name;
+    std::vector<std::string> path;
+    std::shared_ptr<Bundle> bundle;
+    std::optional<std::string> locale;
+    std::optional<std::vector<std::string>> onDemandResourceTags;
+
+    // The bundle's picture of that name for the traits (nullptr: the system's), as the
+    // platform's named-image lookup answers (UIImage::named): the device scale's variant, the
+    // same for every appearance, since the catalogue has none per appearance; nullptr when the
+    // bundle has no such picture (or there is no bundle).
+    std::shared_ptr<UIImage> operator()(const UITraitCollection* traits = nullptr) const;
+
+    bool operator==(const ImageEntry&) const = default;
 };
 
 // A colour of the bundle's catalogue ("AccentColor").

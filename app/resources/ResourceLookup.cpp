@@ -24,6 +24,27 @@ std::shared_ptr<Bundle> R::bundle()
     return Bundle::main();
 }
 
+R::StringRoot R::string::root()
+{
+    return root(R::bundle());
+}
+
+R::StringRoot R::string::root(std::shared_ptr<Bundle> bundle)
+{
+    return {std::move(bundle), std::nullopt, std::nullopt};
+}
+
+R::StringRoot R::string::rootForLocale(std::string locale)
+{
+    return {R::bundle(), std::nullopt, std::move(locale)};
+}
+
+R::StringRoot R::string::rootForPreferredLanguages(std::vector<std::string> preferredLanguages,
+                                                   std::optional<std::string> locale)
+{
+    return {R::bundle(), std::move(preferredLanguages), std::move(locale)};
+}
+
 std::string R::string::localized(const std::string& key, const std::string& value, const std::string& table)
 {
     return Localized::localizedString(key, value, table);

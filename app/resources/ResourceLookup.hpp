@@ -8,8 +8,10 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Bundle;
 class UIImage;
@@ -30,6 +32,18 @@ inline constexpr std::string_view apsEnvironment = "development";
 } // namespace entitlements
 
 namespace string {
+
+// The string roots. root() is the app's: R::bundle() with no preferred languages and no locale,
+// so its tables answer in the app language. The others read the tables in a language of their
+// own: root(bundle) from another bundle (through that bundle's own lookup), rootForLocale on
+// R::bundle() in the locale's language, rootForPreferredLanguages on R::bundle() in the first
+// of the languages that has a folder there (then the locale's). A root whose languages the
+// bundle lacks answers as root() does.
+StringRoot root();
+StringRoot root(std::shared_ptr<Bundle> bundle);
+StringRoot rootForLocale(std::string locale);
+StringRoot rootForPreferredLanguages(std::vector<std::string> preferredLanguages,
+                                     std::optional<std::string> locale = std::nullopt);
 
 // The text of `key` of `table` in the app language (Localized::localizedString): `value` when
 // the table lacks the key, the key itself when `value` is empty too.

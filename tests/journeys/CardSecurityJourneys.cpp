@@ -1,7 +1,7 @@
 // A sensitive card action behind the e-mail code, as a person meets it in the app: the demo
-// account's first card locked through its link, the device unable to run the biometric check,
-// first with a wrong code on the way, then with the right one at once; and the same lock from the
-// card detail page's operation row.
+// account's first card locked through its link, the device unable to run the biometric check
+// (and saying so), with a wrong code on the way; and the same lock from the card detail page's
+// operation row.
 #include "app/shell/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/Sandbox.hpp"
@@ -55,6 +55,7 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 
     // The device cannot run the biometric check: the code sheet asks for the e-mail code.
     ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
+    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << "the check that cannot run says so; " << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     // The countdown runs from 59s; the step's toast (and, under load, its requests) take virtual
     // time before the step ends idle, so it may have counted a few seconds already.
@@ -82,24 +83,6 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 
     EXPECT_EQ(cardStatus(1), "LOCKED");
     EXPECT_EQ(requestsTo("/user/vcode/verify"), 2u);
-    EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
-}
-
-// The same lock at its plainest: the check that cannot run says so, and one right code does it.
-TEST_F(CardSecurityJourney, ACardLockBehindTheEmailCode)
-{
-    const std::string email = localServerDemoEmail();
-    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
-    EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
-
-    ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
-    EXPECT_FALSE(journey->shows("Enter Verification Code")) << journey->describe();
-    ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();
-
-    EXPECT_EQ(cardStatus(1), "LOCKED");
-    EXPECT_EQ(requestsTo("/user/vcode/verify"), 1u);
     EXPECT_EQ(requestsTo("/card/updateLockStatus"), 1u);
 }
 

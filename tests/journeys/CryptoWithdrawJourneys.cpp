@@ -2,8 +2,6 @@
 // the amount with its fee, the e-mail code (the device cannot run the biometric check), the
 // result page and the wallet after it; the withdraw read back from the peer.
 #include "app/shell/LocalServer.hpp"
-#include "app/wallet/AssetsManager.hpp"
-#include "app/wallet/WalletEntries.hpp"
 #include "devserver/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "tests/journeys/AccountJourney.hpp"
@@ -12,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,17 +28,7 @@ TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
     ASSERT_TRUE(journey->tap("Wallet"));
     const std::string tileBefore = walletTile("USDT");
     ASSERT_TRUE(journey->tap("USDT"));
-    if (journey->shows("Withdraw")) {
-        ASSERT_TRUE(journey->tap("Withdraw"));
-    } else { // the asset's detail page is not in this build: its Withdraw opens the same opener
-        const auto& assets = AssetsManager::manager().assets;
-        const auto usdt = std::find_if(assets.begin(), assets.end(), [](const auto& a) { return a.currency == "USDT"; });
-        ASSERT_NE(usdt, assets.end());
-        ASSERT_TRUE(journey->act("open the withdraw page", [&] {
-            openEntry(walletOpeners().cryptoWithdraw, *usdt);
-            return StepResult::done();
-        }));
-    }
+    ASSERT_TRUE(journey->tap("Withdraw")); // the asset's detail page
     EXPECT_TRUE(journey->shows("Withdraw USDT")) << journey->describe();
 
     ASSERT_TRUE(journey->type("ADDR-1", "Select your address"));

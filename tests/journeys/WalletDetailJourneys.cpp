@@ -10,10 +10,13 @@
 #include "app/wallet/WalletDetailViewController.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/QRCodeDetector.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationBar.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
@@ -36,6 +39,22 @@ protected:
             }
         }
         return "none";
+    }
+
+    // Waits until the window's loading indicator is gone. The code page draws its code on a
+    // global queue, which the journey's idle probe does not see: the step that changes the code
+    // ends idle while the indicator still covers the code.
+    StepResult loadingEnded() const
+    {
+        return journey->act("wait for the loading to end", [] {
+            const auto window = UIApplication::shared().keyWindow();
+            const auto loading = [&] { return window && ToastCenter::shared().toastActivityView(*window) != nullptr; };
+            RunLoop::main().runUntil([&] { return !loading(); }, 10);
+            if (loading()) {
+                return StepResult::failed() << "the loading indicator still shows after 10 s";
+            }
+            return StepResult::done();
+        });
     }
 
     // The receive codes on the last step's picture, read.
@@ -81,6 +100,7 @@ TEST_F(WalletDetailJourney, TheUSDTDetailPageAndAReceiveCodeFor25USDT)
     ASSERT_TRUE(journey->tap("Confirm"));
     ASSERT_TRUE(journey->tap("Currency Setting"));
     ASSERT_TRUE(journey->tap("USDT"));
+    ASSERT_TRUE(loadingEnded());
     ASSERT_TRUE(journey->snapshot("the code for 25 USDT"));
 
     const auto codes = codesOnLastPicture();

@@ -1,6 +1,7 @@
 #include "app/base/view/HorizonalTitleValueView.hpp"
 
 #include "app/extensions/Chain.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
 HorizonalTitleValueView::HorizonalTitleValueView(std::string leftText, std::string rightText,
@@ -17,6 +18,24 @@ void HorizonalTitleValueView::initialize()
         setupViews();
     }
 }
+
+namespace {
+
+// The smallest share of its size a limited label's font shrinks to: a text up to four times the
+// limit width fits it. The platform label shrinks only down to a minimum scale, and its default
+// of 0 means "never smaller", so the text would be cut instead.
+constexpr CGFloat kMinimumScaleFactor = 0.25;
+
+// A label of a limit width draws its text smaller when it does not fit that width.
+void shrinkToFit(UILabel& label, bool limited)
+{
+    label.setAdjustsFontSizeToFitWidth(limited);
+    if (limited) {
+        label.setMinimumScaleFactor(kMinimumScaleFactor);
+    }
+}
+
+} // namespace
 
 void HorizonalTitleValueView::setupViews()
 {
@@ -58,6 +77,6 @@ void HorizonalTitleValueView::setupViews()
             make.width().equalTo(*o.rightLimitWidth);
         }
     });
-    leftLabel_->setAdjustsFontSizeToFitWidth(o.leftLimitWidth.has_value());
-    rightLabel_->setAdjustsFontSizeToFitWidth(o.rightLimitWidth.has_value());
+    shrinkToFit(*leftLabel_, o.leftLimitWidth.has_value());
+    shrinkToFit(*rightLabel_, o.rightLimitWidth.has_value());
 }

@@ -31,7 +31,8 @@ struct HorizonalTitleValueViewOptions {
     UIFont rightFont = UIFontExt::system(14);
     NSTextAlignment leftAlign = NSTextAlignment::left;
     NSTextAlignment rightAlign = NSTextAlignment::left;
-    // When set, the label is exactly this wide and its font may shrink to fit.
+    // When set, the label is exactly this wide and a text wider than that is drawn smaller, down
+    // to a quarter of its size, so that it fits.
     std::optional<CGFloat> leftLimitWidth = {};
     std::optional<CGFloat> rightLimitWidth = {};
 };

@@ -9,11 +9,9 @@
 #include "platform/ui/core/UIColor.hpp"
 #include "tests/support/PlatformTest.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <unordered_set>
-#include <vector>
 
 namespace {
 
@@ -123,21 +121,12 @@ TYPED_TEST(FormRowModelTest, ANewRowHasNoTextsFlagsOrBlock)
     EXPECT_EQ(static_cast<int>(row.cellType), 0); // the first case, checked by name below
 }
 
-TEST(FormRowModelsTest, DefaultKindsAndLookupByKind)
+// The screens' look-up of a row by its kind (indexFor) is checked on the forms themselves
+// (KycFormTests, AddressAddViewControllerTests).
+TEST(FormRowModelsTest, DefaultKindsAndKindsAsKeys)
 {
     EXPECT_EQ(KycCellModel().cellType, KycCellType::name);
     EXPECT_EQ(AddressCellModel().cellType, AddressCellType::firstname);
-
-    std::vector<std::shared_ptr<KycCellModel>> rows;
-    for (KycCellType type : {KycCellType::firstname, KycCellType::lastname, KycCellType::phone, KycCellType::code}) {
-        rows.push_back(std::make_shared<KycCellModel>(KycCellModelOptions{.cellType = type}));
-    }
-    const auto indexFor = [&](KycCellType type) {
-        return std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row->cellType == type; }) -
-               rows.begin();
-    };
-    EXPECT_EQ(indexFor(KycCellType::phone), 2);
-    EXPECT_EQ(indexFor(KycCellType::country), static_cast<long>(rows.size())); // carried by no row
     // Cases key hashed collections as themselves.
     const std::unordered_set<AddressCellType> special{AddressCellType::phone, AddressCellType::default_};
     EXPECT_TRUE(special.contains(AddressCellType::default_));

@@ -252,7 +252,9 @@ TEST_F(KycFormTest, LoadsThenShowsEightRowsTheDefaultRegionAndItsFooter)
         EXPECT_EQ(row->placeholder, rows[i].placeholder);
         EXPECT_EQ(row->keyboardType, rows[i].keyboard);
         EXPECT_EQ(row->settings.count("isLetterLimit") == 1, rows[i].letters);
+        EXPECT_EQ(form->indexFor(rows[i].type), static_cast<int>(i)); // the screen's look-up by kind
     }
+    EXPECT_EQ(form->indexFor(KycCellType::name), -1) << "a kind no row carries";
     EXPECT_EQ(cell(KycCellType::country)->field()->text(), "United Kingdom");
     EXPECT_EQ(cell<KycPhoneCell>(KycCellType::phone)->region(), "+44");
     EXPECT_EQ(form->dataModel().region, "GB");

@@ -215,7 +215,14 @@ TEST_F(PhoneRowTest, APickArrivingAfterTheFormIsGoneDoesNothing)
     form.reset();
     drain();
     ASSERT_FALSE(gone.lock());
+    const auto toastsBefore = ToastCenter::shared().activities().size();
+    const auto requestsBefore = receivedPaths().size();
     picker->selectBlock(RegionModel{.code = "GB", .phoneCode = "44", .desc = "United Kingdom"});
+    drain();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u) << "nothing pushed or popped";
+    EXPECT_EQ(navigation->topViewController(), picker);
+    EXPECT_EQ(ToastCenter::shared().activities().size(), toastsBefore) << "no toast and no indicator";
+    EXPECT_EQ(receivedPaths().size(), requestsBefore) << "nothing sent";
 }
 
 TEST_F(PhoneRowTest, ACodeIsRequestedThenTheButtonCountsDownSixtySeconds)

@@ -26,6 +26,7 @@ namespace {
 class TextRecorder : public CGContext {
 public:
     std::vector<CGRect> rects;
+    std::vector<NSAttributedString> texts;
 
     void saveGState() override {}
     void restoreGState() override {}
@@ -38,9 +39,10 @@ public:
     void stroke(const CGPath&, const UIColor&, const CGStrokeStyle&) override {}
     void drawLinearGradient(const std::vector<UIColor>&, const std::vector<CGFloat>&, CGPoint, CGPoint) override {}
     void drawImage(const UIImage&, const CGRect&) override {}
-    void drawText(const NSAttributedString&, const CGRect& rect, const TextDrawingOptions&) override
+    void drawText(const NSAttributedString& text, const CGRect& rect, const TextDrawingOptions&) override
     {
         rects.push_back(rect);
+        texts.push_back(text);
     }
     void beginTransparencyLayer() override {}
     void endTransparencyLayer() override {}
@@ -179,6 +181,19 @@ TEST_F(SmallLabelViewsTest, SideBySideCaptionAndValue)
     EXPECT_EQ(limited->leftLabel()->frame().width(), 80);
     EXPECT_TRUE(limited->leftLabel()->adjustsFontSizeToFitWidth());
     EXPECT_FALSE(limited->rightLabel()->adjustsFontSizeToFitWidth());
+    // Its 17 characters, 119 points at 14, are drawn whole in the 80 points, in a smaller font.
+    TextRecorder recorder;
+    recorder.drawView(*limited->leftLabel());
+    ASSERT_EQ(recorder.texts.size(), 1u);
+    const auto drawn = TextMeasurer::current()->layout(recorder.texts[0], CGSize{80, 0}, TextDrawingOptions{.numberOfLines = 1});
+    EXPECT_FALSE(drawn.truncated);
+    EXPECT_LE(drawn.size.width, 80);
+    EXPECT_GT(drawn.size.width, 70); // as large as fits
+    // Without a limit the caption keeps its font and its width.
+    TextRecorder natural;
+    natural.drawView(*pair->leftLabel());
+    ASSERT_EQ(natural.texts.size(), 1u);
+    EXPECT_NEAR(TextMeasurer::current()->layout(natural.texts[0], CGSize{}, {}).size.width, 3 * 7, 0.34);
 
     // Different fonts: as high as the taller line, both on one middle line.
     auto mixed = make<HorizonalTitleValueView>(

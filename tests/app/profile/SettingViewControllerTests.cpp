@@ -137,7 +137,7 @@ TEST_F(SettingViewControllerTest, LogOutAsksFirstWithConfirmInTheCancelStyle)
     synthetic_touches::tap(findButton(find<AlertActionPopupView>(window), "Confirm"));
     drain();
     EXPECT_FALSE(UserManager::isLogin());
-    EXPECT_TRUE(requestsTo("/user/logout").empty());
+    EXPECT_TRUE(requestsTo("/user/auth/logout").empty()) << "signing out here tells the server nothing";
     expectWelcomePageAlone();
 }
 

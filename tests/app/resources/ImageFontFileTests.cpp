@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/core/UITraitCollection.hpp"
 #include "platform/ui/internal/FontRegistry.hpp"
 #include "tests/app/resources/ResourceTest.hpp"
 
@@ -70,6 +71,36 @@ TEST_F(ImageFontFileTest, EachImageAccessorLoadsThePictureOfItsNameOrNothing)
         }
     }
     EXPECT_EQ(R::image::named("icon_failure"), nullptr);
+}
+
+TEST_F(ImageFontFileTest, AnImageEntryLoadsFromItsBundleForAnyTraits)
+{
+    // The app's bundle holds the shipped pictures; another bundle holds its own, each of its own
+    // width, and lacks one.
+    const auto other = home() / "Other";
+    const auto rows = imageRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        writePicture(other, rows[i].name, static_cast<int>(i) + 3);
+    }
+    std::filesystem::remove(other / "Images" / "icon_failure@3x.png");
+    const auto otherBundle = make<Bundle>(other);
+
+    const UITraitCollection dark{UIUserInterfaceStyle::dark};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const R::ImageEntry entry = rows[i].entry(otherBundle);
+        EXPECT_EQ(entry, (R::ImageEntry{rows[i].name, {}, otherBundle, std::nullopt, std::nullopt}));
+        auto image = entry(&dark);
+        if (std::string(rows[i].name) == "icon_failure") {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_NE(rows[i].entry(bundle())(), nullptr); // the app's bundle has it
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << rows[i].name;
+        EXPECT_EQ(image->pixelWidth(), static_cast<int>(i) + 3) << rows[i].name;
+        EXPECT_EQ(entry(), image) << rows[i].name; // no picture differs by appearance
+        EXPECT_EQ(rows[i].entry(bundle())(&dark), rows[i].load()) << rows[i].name;
+    }
+    EXPECT_EQ(RI::avatar(std::shared_ptr<Bundle>{})(), nullptr); // no bundle, no picture
 }
 
 TEST_F(ImageFontFileTest, EveryImageShipsAtTwoAndThreeTimesTheSameSize)
@@ -146,8 +177,34 @@ TEST_F(ImageFontFileTest, FilesTheColourAndTheEntitlement)
     EXPECT_EQ(R::file::robotoBoldItalicTtf(), (R::FileEntry{"Roboto-BoldItalic", "ttf", bundle(), std::nullopt}));
     const auto config = R::file::appPlatformConfigPlist();
     EXPECT_EQ(config.url(), shippedResources() / "AppPlatformConfig.plist");
-    EXPECT_EQ(R::file::robotoRegularTtf().url(), std::nullopt); // the fonts come from the system
     EXPECT_EQ(R::color::accentColor(), (R::ColorEntry{"AccentColor", {}, bundle()}));
+
+    // The bundle's font files are the system's Roboto files, the very files text is set in.
+    const std::filesystem::path installed = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
+    const std::pair<R::FileEntry, const char*> fonts[] = {
+        {R::file::robotoBoldTtf(), "Roboto-Bold.ttf"},
+        {R::file::robotoBoldItalicTtf(), "Roboto-BoldItalic.ttf"},
+        {R::file::robotoMediumTtf(), "Roboto-Medium.ttf"},
+        {R::file::robotoRegularTtf(), "Roboto-Regular.ttf"},
+    };
+    for (const auto& [entry, file] : fonts) {
+        const auto url = entry.url();
+        ASSERT_TRUE(url) << file;
+        EXPECT_EQ(*url, shippedResources() / file);
+        EXPECT_TRUE(std::filesystem::equivalent(*url, installed / file)) << file;
+        EXPECT_GT(std::filesystem::file_size(*url), 100'000u) << file;
+    }
+
+    // Each kind on another bundle: the same names there, and what that bundle holds.
+    const auto empty = make<Bundle>(home() / "Empty");
+    EXPECT_EQ(R::color::accentColor(empty), (R::ColorEntry{"AccentColor", {}, empty}));
+    EXPECT_EQ(R::file::robotoBoldTtf(empty), (R::FileEntry{"Roboto-Bold", "ttf", empty, std::nullopt}));
+    EXPECT_EQ(R::file::robotoBoldTtf(empty).url(), std::nullopt);
+    EXPECT_EQ(R::file::appPlatformConfigPlist(empty).url(), std::nullopt);
+    const auto fontsThere = R::font::all(empty);
+    ASSERT_EQ(fontsThere.size(), 4u);
+    EXPECT_EQ(fontsThere[1], (R::FontEntry{"Roboto-BoldItalic", empty, "Roboto-BoldItalic.ttf"}));
+    EXPECT_EQ(R::font::robotoMedium(empty).fileName, "Roboto-Medium.ttf");
     EXPECT_EQ(R::entitlements::apsEnvironment, "development");
 }
 

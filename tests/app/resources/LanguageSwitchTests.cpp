@@ -57,9 +57,11 @@ TEST_F(LanguageSwitchTest, AFirstStartStoresEnglish)
 
 TEST_F(LanguageSwitchTest, ASwitchChangesTextsOnTheNextCallAndSurvivesARestart)
 {
-    auto confirm = &RS::btn_Confirm; // taken before the switch, as RS is
+    std::string (*confirm)() = &RS::btn_Confirm; // taken before the switch, as RS is
+    const auto source = RS::source();             // a source made before the switch too
     Localized::manager().setLanguage("zh-Hans");
     EXPECT_EQ(confirm(), "确认");
+    EXPECT_EQ(RS::btn_Confirm(source), "确认");
     EXPECT_EQ(RS::verify_Resend_In("59"), "59 秒后重新发送");
     EXPECT_EQ(Localized::manager().currentLanguageName(), "简体中文");
 

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+class Bundle;
 class UIImage;
+namespace R {
+struct ImageEntry;
+struct TextSource;
+} // namespace R
 
 using Args = std::vector<std::string>;
 
@@ -21,11 +26,13 @@ struct TextRow {
     const char* english;
     std::size_t arguments;
     std::string (*call)(const Args&); // the accessor, given the first `arguments` texts
+    std::string (*callFrom)(const R::TextSource&, const Args&); // the same through a table source
 };
 
 struct ImageRow {
     const char* name;
     std::shared_ptr<UIImage> (*load)();
+    R::ImageEntry (*entry)(std::shared_ptr<Bundle>);
 };
 
 std::span<const TextRow> textRows();

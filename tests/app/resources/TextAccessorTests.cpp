@@ -80,6 +80,63 @@ TEST_F(TextAccessorTest, EveryAccessorGivesItsEnglishTextFromTheShippedTable)
     }
 }
 
+TEST_F(TextAccessorTest, EveryAccessorReadsItsKeyThroughATableSourceOfAnotherLanguage)
+{
+    Localized::manager(); // the app in English
+    const auto chinese = Bundle::atPath(shippedResources() / "zh-Hans.lproj");
+    ASSERT_TRUE(chinese);
+    for (const auto& row : textRows()) {
+        const Args markers(row.arguments, "%@");
+        const R::TextSource source{bundle(), row.table, std::vector<std::string>{"zh-Hans"}, std::nullopt};
+        EXPECT_EQ(row.callFrom(source, markers), chinese->localizedString(row.key, "", row.table)) << row.key;
+        EXPECT_EQ(row.call(markers), row.english) << row.key; // the app's own root stays English
+    }
+}
+
+TEST_F(TextAccessorTest, EachStringRootReadsItsOwnLanguage)
+{
+    Localized::manager(); // the app in English
+    const auto chineseFolder = Bundle::atPath(shippedResources() / "zh-Hans.lproj");
+    ASSERT_TRUE(chineseFolder);
+    struct Case {
+        const char* name;
+        R::StringRoot root;
+    };
+    const Case cases[] = {
+        {"a bundle", R::string::root(chineseFolder)},
+        {"a locale", R::string::rootForLocale("zh-Hans_CN")},
+        {"preferred languages", R::string::rootForPreferredLanguages({"fr", "zh-Hans"})},
+        {"preferred languages and a locale", R::string::rootForPreferredLanguages({"fr"}, "zh-Hans_CN")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RS::btn_Confirm(RS::source(c.root)), "确认") << c.name;
+        EXPECT_EQ(RS::converted_To(RS::source(c.root), "10 USD", "9.2 EUR"), "10 USD 已兑换为 9.2 EUR") << c.name;
+        EXPECT_NE(R::string::infoPlist::nsCameraUsageDescription(R::string::infoPlist::source(c.root)),
+                  R::string::infoPlist::nsCameraUsageDescription())
+            << c.name;
+        EXPECT_EQ(R::string::launchScreen::source(c.root).tableName, "LaunchScreen") << c.name;
+    }
+    EXPECT_EQ(RS::btn_Confirm(RS::source(R::string::root())), "Confirm");
+    EXPECT_EQ(R::string::root(), (R::StringRoot{bundle(), std::nullopt, std::nullopt}));
+    EXPECT_EQ(RS::source(R::string::root()), RS::source());
+
+    // A locale keeps R's bundle and prefers no language; a table's own preferred languages
+    // replace the root's and keep its locale.
+    const auto english = R::string::rootForLocale("en_US");
+    EXPECT_EQ(english, (R::StringRoot{bundle(), std::nullopt, "en_US"}));
+    const auto preferred = RS::source(english, {"zh-Hans"});
+    EXPECT_EQ(preferred, (R::TextSource{bundle(), "Localizable", std::vector<std::string>{"zh-Hans"}, "en_US"}));
+    EXPECT_EQ(RS::btn_Confirm(preferred), "确认");
+    EXPECT_EQ(RS::btn_Confirm(RS::source(R::string::rootForPreferredLanguages({"zh-Hans"}), {"en"})), "Confirm");
+
+    // With the app in Chinese, the English roots still answer in English.
+    Localized::manager().setLanguage("zh-Hans");
+    EXPECT_EQ(RS::btn_Confirm(), "确认");
+    EXPECT_EQ(RS::btn_Confirm(RS::source(english)), "Confirm");
+    EXPECT_EQ(RS::btn_Confirm(RS::source(R::string::root(Bundle::atPath(shippedResources() / "en.lproj")))), "Confirm");
+    EXPECT_EQ(RS::btn_Confirm(RS::source(R::string::root(), {"en"})), "Confirm");
+}
+
 TEST_F(TextAccessorTest, EveryChineseTextHoldsItsArgumentsInOrder)
 {
     Localized::manager().setLanguage("zh-Hans");

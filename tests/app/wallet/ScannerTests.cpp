@@ -427,16 +427,23 @@ TEST_F(ScannerTest, AScannerLeftDuringTheLookUpShowsNothingAndStopsItsCamera)
     held.hold = true;
     server.script("GET", kProfile, held);
     std::weak_ptr<ScanViewController> scanner = openScanner();
+    const auto camera = session();
+    ASSERT_TRUE(camera && camera->isRunning());
     const auto answers = answered(kProfile);
     show(link("5", {}));
     ASSERT_TRUE(waitFor([&] { return requestsTo(kProfile).size() == 1; }));
     navigation->popViewController(false);
     drain();
     EXPECT_TRUE(scanner.expired());
+    EXPECT_FALSE(camera->isRunning());
     server.releaseHeld();
     ASSERT_TRUE(waitForAnswers(kProfile, answers + 1));
     drain();
+    startCameras(); // a start the answer might have queued
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet"}));
+    EXPECT_FALSE(camera->isRunning()) << "the late answer starts no camera";
+    ASSERT_FALSE(camera->callsForTesting().empty());
+    EXPECT_EQ(camera->callsForTesting().back().name, "stopRunning");
 }
 
 TEST_F(ScannerTest, TheBarAndThePreviewShareTheScreen)

@@ -115,7 +115,9 @@ protected:
     std::string rowText(const std::string& title) const { return row(title)->textField->text().value_or(""); }
     void type(const std::string& title, const std::string& text)
     {
-        auto field = row(title)->textField;
+        const auto found = row(title);
+        ASSERT_TRUE(found) << "no row titled " << title;
+        auto field = found->textField;
         field->typeForTesting(text);
         field->resignFirstResponder();
         drain();
@@ -484,15 +486,25 @@ TEST_F(AddCardTest, ASuccessAfterTheUserLeftStillPostsAndPopsOnlyTheFormsStack)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
-TEST_F(AddCardTest, GalleryOfTheForm)
+// The filled form in each language, with a picture of it for the gallery.
+TEST_F(AddCardTest, TheFilledFormInEachLanguage)
 {
     for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
         Localized::manager().setLanguage(language);
         ASSERT_NO_FATAL_FAILURE(fill());
+        ASSERT_TRUE(row(RS::embossed_Name()) && row(RS::card_Number()) && row(RS::address_Title()));
+        EXPECT_EQ(rowText(RS::embossed_Name()), "JOHN");
+        EXPECT_EQ(rowText(RS::card_Number()), "1234");
+        EXPECT_FALSE(rowText(RS::address_Title()).empty()) << "the picked address";
+        const auto apply = findButton(form->view(), RS::apply());
+        ASSERT_TRUE(apply);
+        EXPECT_TRUE(apply->isEnabled());
         galleryPicture(*window, home(), std::string("add-card-") + language);
         navigation->popToRootViewController(false);
         drain();
     }
+    EXPECT_NE(RS::embossed_Name(), "Embossed Name") << "the second round was in Chinese";
 }
 
 // Whatever the server or the network does to the application, the form ends with no indicator,

@@ -338,19 +338,30 @@ TEST_F(CardProductPagesTest, TheLandingPageShowsThePickedProductAndItsMenuOnlyTh
     EXPECT_EQ(navigation->topViewController(), opener);
 }
 
-TEST_F(CardProductPagesTest, GalleryOfBothPages)
+// Both pages in each language, with a picture of each for the gallery.
+TEST_F(CardProductPagesTest, BothPagesShowTheirButtonsAndTheFirstProductInEachLanguage)
 {
     for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
         Localized::manager().setLanguage(language);
-        show<ApplyCardViewController>();
+        auto offer = show<ApplyCardViewController>();
+        EXPECT_TRUE(findButton(offer->view(), RS::apply()));
+        EXPECT_TRUE(findButton(offer->view(), RS::check_Progress()));
+        EXPECT_EQ(shownProduct(offer), 1);
         galleryPicture(*window, home(), std::string("card-offer-") + language);
         navigation->popToRootViewController(false);
         drain();
-        show<ApplyViewController>();
+
+        auto landing = show<ApplyViewController>();
+        EXPECT_TRUE(findLabel(landing->view(), RS::apply()));
+        EXPECT_TRUE(findButton(landing->view(), RS::apply_Immediately()));
+        EXPECT_TRUE(findButton(landing->view(), RS::check_Progress()));
+        EXPECT_EQ(shownProduct(landing), 1);
         galleryPicture(*window, home(), std::string("card-apply-landing-") + language);
         navigation->popToRootViewController(false);
         drain();
     }
+    EXPECT_NE(RS::apply(), "Apply") << "the second round was in Chinese";
 }
 
 } // namespace

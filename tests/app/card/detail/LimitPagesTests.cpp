@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 class LimitPagesTest : public ScreenTest {
@@ -56,13 +59,17 @@ TEST_F(LimitPagesTest, TheDailyLimitPageShowsItsFixedQuotaAndOnlyTheAdjustTileLe
     synthetic_touches::tap(tile("icon_limit_activity"));
     drain();
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the increase tile does nothing";
+    // Each tap opens a page of its own.
+    std::vector<std::shared_ptr<UIViewController>> opened;
     for (std::size_t taps = 1; taps <= 2; ++taps) {
         navigation->popToRootViewController(false);
         drain();
         synthetic_touches::tap(tile("icon_limit_adjust"));
         drain();
         ASSERT_TRUE(std::dynamic_pointer_cast<AdjustLimitViewController>(navigation->topViewController()));
+        opened.push_back(navigation->topViewController());
     }
+    EXPECT_NE(opened[0], opened[1]) << "a new page at each tap";
     EXPECT_EQ(adjustPages(), 1u);
     EXPECT_TRUE(server.received().empty());
 }

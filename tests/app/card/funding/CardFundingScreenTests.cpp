@@ -480,7 +480,7 @@ TEST_F(FundingScreenTest, AFailureKeepsThePageItsValuesAndConfirm)
     EXPECT_EQ(server.sandbox().cardBalance(email, 12), "5") << "no money moved";
 }
 
-TEST_F(FundingScreenTest, A402SignsOutWithoutAWordAndKeepsThePage)
+TEST_F(FundingScreenTest, A402SignsOutWithTheServersOneMessageAndKeepsThePage)
 {
     auto deposit = open<CardDepositViewController>();
     type(deposit, "3");

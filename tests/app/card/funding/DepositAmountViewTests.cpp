@@ -8,6 +8,7 @@
 #include "app/wallet/CurrencyRateManager.hpp"
 #include "app/wallet/ExchangeViewController.hpp"
 #include "devserver/Sandbox.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -310,10 +311,21 @@ TEST_F(AmountEntryTest, OnlyTheLatestRateRequestWritesTheLine)
     ASSERT_TRUE(waitForAnswers("/currency/allRates", answers + 3));
     EXPECT_EQ(info(addCard), "Available 12.5 EUR");
 
-    // An entry gone before its answer: the answer changes nothing.
+    // An entry gone before its answer: the request keeps nothing alive, and the answer tells
+    // nobody and shows nothing.
     CurrencyRateManager::manager().currencyRates.clear();
-    placedEntry()->removeFromSuperview();
+    std::weak_ptr<DepositAmountView> gone = placedEntry();
+    ASSERT_TRUE(gone.lock());
+    gone.lock()->removeFromSuperview();
+    EXPECT_FALSE(gone.lock()) << "released while its request is under way";
+    amounts.clear();
+    assetsChanged.clear();
+    const auto toastsBefore = ToastCenter::shared().activities().size();
     ASSERT_TRUE(waitForAnswers("/currency/allRates", answers + 4));
+    drain();
+    EXPECT_TRUE(amounts.empty());
+    EXPECT_TRUE(assetsChanged.empty());
+    EXPECT_EQ(ToastCenter::shared().activities().size(), toastsBefore);
 }
 
 TEST_F(AmountEntryTest, TheRowBorderFollowsTheFocus)

@@ -12,6 +12,7 @@
 #include "app/card/view/BillHeader.hpp"
 #include "app/card/view/CardCycleView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
+#include "app/network/BaseUrl.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
@@ -243,9 +244,8 @@ TEST_F(CardHomeTest, StatusPanelsOfTheCardsThatAreNotActive)
         EXPECT_EQ(progress != nullptr, c.progress);
         if (progress) {
             synthetic_touches::tap(progress);
-            const auto link = Router::lastRoutedUrlForTesting().value_or("");
-            EXPECT_NE(link.find("7"), std::string::npos) << link;
-            EXPECT_NE(link.find("VIRTUAL"), std::string::npos) << link;
+            // The card's id (7), not its asset's (70), and its type.
+            EXPECT_EQ(Router::lastRoutedUrlForTesting(), WebUrls::progress("7", "VIRTUAL"));
         }
     }
 }

@@ -51,7 +51,9 @@ protected:
         ScreenTest::SetUp();
         DispatchQueue::setManualGlobalExecutionForTesting(true);
         LAContext::setBiometryStateForTesting(LABiometryState::available); // and the prompt passes
-        ASSERT_EQ(outside.start(), outside.port());
+        const int listening = outside.start(); // before port() reads it: one statement each
+        ASSERT_GT(listening, 0);
+        ASSERT_EQ(outside.port(), listening);
         ASSERT_TRUE(server.sandbox().setCards(
             email, R"([{"cardId":12,"cardAssetId":112,"balance":"100.00","decimalPlaces":2,"status":"ACTIVE"},)"
                    R"({"cardId":14,"cardAssetId":114,"balance":"55.50","decimalPlaces":2,"status":"LOCKED"}])"));
