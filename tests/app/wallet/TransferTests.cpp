@@ -374,6 +374,8 @@ TEST_F(TransferTest, ADoubleTapOnNextPushesOneConfirmationAndTheResultLeadsBackT
     ASSERT_TRUE(synthetic_touches::tap(std::dynamic_pointer_cast<ResultViewController>(top())->doneButton()));
     drain();
     EXPECT_EQ(stack(), std::vector<std::string>{"wallet"});
+}
+
 TEST_F(TransferTest, APayeeWhoIsTheUserIsToldAtThePayeeStepByEMailAndByNumber)
 {
     const std::string annId = std::to_string(sandbox().accountId(kAnn));
