@@ -32,8 +32,8 @@ namespace devserver {
 
 using namespace sandbox;
 
-Sandbox::Sandbox(const std::string& databasePath)
-    : state_(std::make_unique<SandboxState>(databasePath)),
+Sandbox::Sandbox(const std::string& databasePath, bool readOnly)
+    : state_(std::make_unique<SandboxState>(databasePath, readOnly ? Store::Access::readOnly : Store::Access::readWrite)),
       accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
@@ -59,6 +59,12 @@ Sandbox::Sandbox(const std::string& databasePath)
 
 Sandbox::~Sandbox() = default;
 
+std::optional<std::string> Sandbox::storeProblem()
+{
+    std::lock_guard lock(mutex_);
+    return state_->store.problem();
+}
+
 std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
 {
     std::lock_guard lock(mutex_);
@@ -71,6 +77,7 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     if (!transaction.began()) {
         return Answer::envelope(500, "the server's store is busy");
     }
+    state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
     std::string email;
     if (row->needsToken) {
         const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
@@ -93,6 +100,11 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     Answer answer = row->behaviour(request, email);
     if (row->once) {
         rememberAnswer(digest, answer);
+    }
+    // A read-only store changed nothing of what the behaviour meant to change: whatever it
+    // answered, the request did not happen.
+    if (state_->store.takeRefusedWrite()) {
+        return Answer::envelope(500, kReadOnlyMessage);
     }
     if (!transaction.commit()) {
         return Answer::envelope(500, "the server's store refused the change");
@@ -268,7 +280,11 @@ std::string Sandbox::operatorCommand(const std::string& line)
     if (!transaction.began()) {
         return "error: the store is busy; nothing changed";
     }
+    state_->store.takeRefusedWrite();
     std::string answer = operator_->run(line);
+    if (state_->store.takeRefusedWrite()) {
+        return "error: the store is read-only; nothing changed";
+    }
     if (!answer.starts_with("error: ") && !transaction.commit()) {
         return "error: the store refused the change; nothing changed";
     }

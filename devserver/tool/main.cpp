@@ -4,9 +4,10 @@
 // ("help" lists them; SandboxOperator.hpp), each answered with one line on standard output; the
 // end of the input ends only the commands. Every text of a request it prints (the request lines, the
 // address of a code it sends) has its control characters escaped. Its state is kept in the
-// SQLite file of --database (created if need be), else in memory for the run. "--help" prints
-// the usage on standard output and exits 0; a wrong argument prints it on standard error and
-// exits 2.
+// SQLite file of --database (created if need be), else in memory for the run; a --database
+// file it cannot open for writing stops it at start with a line naming the file (exit status
+// 2). "--help" prints the usage on standard output and exits 0; a wrong argument prints it on
+// standard error and exits 2.
 #include "app/encrypt/Secrets.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/OperatorInput.hpp"
@@ -77,6 +78,12 @@ int main(int argc, char** argv)
 
     // The program reads no record of requests: it prints each one as it comes.
     DevServer server({.receivedLimit = 0, .databasePath = database});
+    // Never an empty stand-in for the file asked for: what is done would be lost at the exit.
+    if (const auto problem = server.storeProblem()) {
+        std::cerr << "vorlix-devserver: cannot open the database " << database << " for writing (" << *problem
+                  << "); not starting\n";
+        return 2;
+    }
     std::mutex outputMutex;
     server.onRequest([&outputMutex](const ReceivedRequest& request) {
         const std::string line = devserver::describeForLog(request);
