@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <utility>
 
 namespace devserver {
@@ -93,11 +92,15 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     }
     // Foreign keys are switched on outside any transaction; memory has no WAL (and says so).
     std::optional<std::string> problem;
-    if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA journal_mode = WAL") || !migrate()) {
+    if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA journal_mode = WAL")) {
         problem = lastError("it cannot be opened");
-    } else if (sqlite3_db_readonly(db_, "main") == 1) {
-        problem = "it cannot be written";
     } else {
+        problem = migrate();
+    }
+    if (!problem && sqlite3_db_readonly(db_, "main") == 1) {
+        problem = "it cannot be written";
+    }
+    if (!problem) {
         // A write of what the file holds, so that a folder that refuses the journal shows now.
         Transaction probe(*this);
         if (!probe.began() || !execute("PRAGMA user_version = " + std::to_string(schemaVersion())) || !probe.commit()) {
@@ -149,7 +152,7 @@ bool Store::takeRefusedWrite()
     return std::exchange(refusedWrite_, false);
 }
 
-bool Store::migrate()
+std::optional<std::string> Store::migrate()
 {
     for (const Migration& migration : migrations()) {
         if (migration.version <= schemaVersion()) {
@@ -158,11 +161,10 @@ bool Store::migrate()
         Transaction transaction(*this);
         if (!transaction.began() || !execute(migration.sql) ||
             !execute("PRAGMA user_version = " + std::to_string(migration.version)) || !transaction.commit()) {
-            std::fprintf(stderr, "local server: migration %d failed: %s\n", migration.version, sqlite3_errmsg(db_));
-            return false;
+            return "migration " + std::to_string(migration.version) + " failed: " + lastError("no reason given");
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 int Store::schemaVersion() const

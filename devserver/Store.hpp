@@ -69,7 +69,8 @@ private:
     // Why the file cannot be opened so, or nothing when it is open.
     std::optional<std::string> open(const std::string& path, Access access);
     std::optional<std::string> openReadOnly(const std::string& path);
-    bool migrate();
+    // Why a migration failed, or nothing when the file is at the newest schema.
+    std::optional<std::string> migrate();
     // The last SQLite error of the connection, or `fallback` without one.
     std::string lastError(const char* fallback) const;
 
