@@ -89,6 +89,9 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
                                         nullptr) == SQLITE_OK;
     if (opened) {
         sqlite3_busy_timeout(db_, 5000); // another copy of the app writing the same file
+        // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB),
+        // so that a request does not slow as the ledger, the flows and the repeat guard grow.
+        execute("PRAGMA cache_size = -65536");
     }
     // Foreign keys are switched on outside any transaction; memory has no WAL (and says so).
     std::optional<std::string> problem;

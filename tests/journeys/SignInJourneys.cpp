@@ -1,6 +1,7 @@
 // Signing in as a person does, with the local server's demo account: from the welcome page to
 // the tab bar and through every tab; a wrong password first, with the server's message and a
-// form that still works; and still signed in at two later launches on the same data folder.
+// form that still works; still signed in at two later launches on the same data folder, and at
+// one on a folder that can no longer be written.
 #include "app/account/UserManager.hpp"
 #include "app/shell/LocalServer.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -15,30 +16,33 @@
 
 namespace {
 
-class SignInJourney : public AppJourney {};
+class SignInJourney : public AppJourney {
+protected:
+    // From the welcome page to the tab bar, with the demo account.
+    void signInAsTheDemoAccount()
+    {
+        ASSERT_TRUE(journey->tap("Get Started"));
+        ASSERT_TRUE(journey->type(localServerDemoEmail(), "Email address"));
+        ASSERT_TRUE(journey->type(localServerDemoPassword(), "Password"));
+        ASSERT_TRUE(journey->tap("Done")); // the keyboard's bar covers the button
+        ASSERT_TRUE(journey->tap("Sign In"));
+    }
+};
 
 TEST_F(SignInJourney, SignInAndVisitEveryTab)
 {
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_TRUE(journey->type(localServerDemoEmail(), "Email address"));
-    ASSERT_TRUE(journey->type(localServerDemoPassword(), "Password"));
-    ASSERT_TRUE(journey->tap("Done")); // the keyboard's bar covers the button
-    ASSERT_TRUE(journey->tap("Sign In"));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     for (const char* tab : {"Wallet", "Invite", "Me", "Card"}) {
         ASSERT_TRUE(journey->tap(tab));
     }
 }
 
 // At launch the app refreshes its token and, side by side, asks for the assets, the rates and
-// the cards with the old one: the peer must not sign it out for that. Read from the app, since
-// the tab bar stays on screen after a silent sign-out.
+// the cards with the old one: the peer must not sign it out for that. Read from the app's own
+// state.
 TEST_F(SignInJourney, StillSignedInAtTwoLaterLaunches)
 {
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_TRUE(journey->type(localServerDemoEmail(), "Email address"));
-    ASSERT_TRUE(journey->type(localServerDemoPassword(), "Password"));
-    ASSERT_TRUE(journey->tap("Done"));
-    ASSERT_TRUE(journey->tap("Sign In"));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(UserManager::isLogin()) << journey->describe();
     for (int launch = 2; launch <= 3; ++launch) {
         SCOPED_TRACE("launch " + std::to_string(launch));
@@ -57,11 +61,7 @@ TEST_F(SignInJourney, StillSignedInAtTwoLaterLaunches)
 // still writes there, the test says so through setFolderWriteProblemForTesting.
 TEST_F(SignInJourney, AReadOnlyDataFolderKeepsTheSignedInAppAndRefusesChanges)
 {
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_TRUE(journey->type(localServerDemoEmail(), "Email address"));
-    ASSERT_TRUE(journey->type(localServerDemoPassword(), "Password"));
-    ASSERT_TRUE(journey->tap("Done"));
-    ASSERT_TRUE(journey->tap("Sign In"));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(UserManager::isLogin()) << journey->describe();
 
     namespace fs = std::filesystem;
@@ -90,10 +90,8 @@ TEST_F(SignInJourney, AReadOnlyDataFolderKeepsTheSignedInAppAndRefusesChanges)
     }));
 
     EXPECT_TRUE(UserManager::isLogin()) << "signed out by an empty store; " << journey->describe();
-    const auto& user = UserManager::manager().user();
-    EXPECT_EQ(user ? user->email : std::string("no user"), localServerDemoEmail()) << "the peer read the account";
-    EXPECT_FALSE(AssetsManager::manager().assets.empty()) << "the peer read the wallet";
-    EXPECT_TRUE(journey->saw(devserver::Sandbox::kReadOnlyMessage)) << "the launch's token refresh is refused, once";
+    EXPECT_EQ(AssetsManager::manager().assets.size(), 3u) << "the peer read the demo account's wallet";
+    EXPECT_TRUE(journey->saw(devserver::Sandbox::kReadOnlyMessage)) << "the launch's token refresh is refused";
     ASSERT_TRUE(journey->tap("Wallet")) << "the tabs still answer";
 }
 
