@@ -3,6 +3,7 @@
 #include "devserver/BalanceRows.hpp"
 #include "devserver/Statement.hpp"
 #include "devserver/Store.hpp"
+#include "platform/foundation/Decimal.hpp"
 
 #include <sqlite3.h>
 
@@ -46,6 +47,19 @@ bool deleteAccount(Store& store, std::int64_t account, const std::string& email)
            Statement(store.handle(), "DELETE FROM codes WHERE dest = ?", {email}).run() &&
            Statement(store.handle(), "DELETE FROM accounts WHERE email = ?", {email}).run();
     return done && transaction.commit();
+}
+
+bool holdsMoney(Store& store, std::int64_t account)
+{
+    Statement balances(store.handle(),
+                       "SELECT balance FROM cards WHERE account = ?1 UNION ALL SELECT balance FROM assets WHERE account = ?1",
+                       {account});
+    while (balances.step() == SQLITE_ROW) {
+        if (!balances.isNull(0) && Decimal::fromString(balances.text(0)) > Decimal()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> uploadedPictures(Store& store, std::int64_t account)

@@ -17,6 +17,10 @@ class Store;
 // Whether everything went; nothing changed when not.
 bool deleteAccount(Store& store, std::int64_t account, const std::string& email);
 
+// Whether a card or wallet asset of the account holds a balance above zero: such an account is
+// not deleted (its owner withdraws first), so no money leaves the ledger with it.
+bool holdsMoney(Store& store, std::int64_t account);
+
 // The paths of the pictures the account uploaded ("/files/uploads/..."): read before the
 // deletion, so that their files can go with the account once it has gone.
 std::vector<std::string> uploadedPictures(Store& store, std::int64_t account);

@@ -43,7 +43,7 @@ Answer notFoundAnswer(const ReceivedRequest& request)
 
 struct DevServer::Impl {
     explicit Impl(Options options)
-        : options(options), sandbox(options.databasePath),
+        : options(options), sandbox(options.databasePath, options.readOnlyDatabase),
           pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
                                      {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
     {
@@ -272,6 +272,11 @@ void DevServer::revokeToken(const std::string& token)
 devserver::Sandbox& DevServer::sandbox()
 {
     return impl_->sandbox;
+}
+
+std::optional<std::string> DevServer::storeProblem()
+{
+    return impl_->sandbox.storeProblem();
 }
 
 devserver::Pictures& DevServer::pictures()

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
         // The SQLite file that keeps the sandbox's whole state across runs ("": in memory, for
         // tests). The pictures are kept beside it (picturesFolderBeside).
         std::string databasePath = {};
+        // The file is opened read-only (Store.hpp): the sandbox answers what only reads and
+        // refuses every change (Sandbox.hpp). For a data folder that cannot be written.
+        bool readOnlyDatabase = false;
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
 
@@ -82,6 +86,9 @@ public:
     // The sandbox itself, for seeding its cards, assets, rates and version record and reading
     // back what it holds.
     devserver::Sandbox& sandbox();
+    // Why the database file could not be opened as the options ask (the state is then in
+    // memory for this run), or nothing.
+    std::optional<std::string> storeProblem();
     // The pictures it serves under "/files/", for storing uploads.
     devserver::Pictures& pictures();
 

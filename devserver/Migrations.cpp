@@ -284,6 +284,13 @@ CREATE TABLE verified_phones (
   PRIMARY KEY (account, dest)
 );
 )"},
+        // The repeat guard looks up and prunes its answers by time (Sandbox.hpp); each card keeps
+        // the wallet asset (its row) that last topped it up, which takes its balance back when
+        // the card is cancelled (SandboxCards.hpp).
+        {24, R"(
+CREATE INDEX recent_requests_by_time ON recent_requests(at);
+ALTER TABLE cards ADD COLUMN funded_from INTEGER;
+)"},
     };
     return list;
 }

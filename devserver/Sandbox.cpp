@@ -33,8 +33,8 @@ namespace devserver {
 
 using namespace sandbox;
 
-Sandbox::Sandbox(const std::string& databasePath)
-    : state_(std::make_unique<SandboxState>(databasePath)),
+Sandbox::Sandbox(const std::string& databasePath, bool readOnly)
+    : state_(std::make_unique<SandboxState>(databasePath, readOnly ? Store::Access::readOnly : Store::Access::readWrite)),
       accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
       identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
       cards_(std::make_unique<SandboxCards>(*state_, table_)),
@@ -60,6 +60,12 @@ Sandbox::Sandbox(const std::string& databasePath)
 
 Sandbox::~Sandbox() = default;
 
+std::optional<std::string> Sandbox::storeProblem()
+{
+    std::lock_guard lock(mutex_);
+    return state_->store.problem();
+}
+
 std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
 {
     // In the request's language; a repeated request's first answer too (it is kept as written).
@@ -79,6 +85,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     if (!transaction.began()) {
         return Answer::envelope(500, "the server's store is busy");
     }
+    state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
     std::string email;
     if (row->needsToken) {
         const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
@@ -101,6 +108,11 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     Answer answer = row->behaviour(request, email);
     if (row->once) {
         rememberAnswer(digest, answer);
+    }
+    // A read-only store changed nothing of what the behaviour meant to change: whatever it
+    // answered, the request did not happen.
+    if (state_->store.takeRefusedWrite()) {
+        return Answer::envelope(500, kReadOnlyMessage);
     }
     if (!transaction.commit()) {
         return Answer::envelope(500, "the server's store refused the change");
@@ -276,7 +288,11 @@ std::string Sandbox::operatorCommand(const std::string& line)
     if (!transaction.began()) {
         return "error: the store is busy; nothing changed";
     }
+    state_->store.takeRefusedWrite();
     std::string answer = operator_->run(line);
+    if (state_->store.takeRefusedWrite()) {
+        return "error: the store is read-only; nothing changed";
+    }
     if (!answer.starts_with("error: ") && !transaction.commit()) {
         return "error: the store refused the change; nothing changed";
     }

@@ -69,11 +69,20 @@ class Sandbox {
 public:
     static constexpr std::int64_t kRepeatWindowMilliseconds = 60'000;
 
-    // The state in the SQLite database at `databasePath`; "" keeps it in memory.
-    explicit Sandbox(const std::string& databasePath = {});
+    // The state in the SQLite database at `databasePath`; "" keeps it in memory. Read-only
+    // (Store.hpp): requests that only read are answered, and one that would write changes
+    // nothing and is refused with code 500 and kReadOnlyMessage; so is an operator's command.
+    explicit Sandbox(const std::string& databasePath = {}, bool readOnly = false);
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
+
+    static constexpr const char* kReadOnlyMessage =
+        "Nothing can be changed: the app's data folder is read-only, so this run only shows what is stored";
+
+    // Why the database file could not be opened as asked (the state is then in memory for this
+    // run), or nothing.
+    std::optional<std::string> storeProblem();
 
     // The answer of the endpoint's behaviour, or nullopt when the sandbox has none for it; its
     // "msg" in the language of the request's device facts (catalogue/PeerTexts.hpp).

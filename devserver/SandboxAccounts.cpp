@@ -21,6 +21,8 @@ using namespace sandbox;
 namespace {
 const std::string kEmail = "EMAIL";
 const std::string kPhone = "PHONE";
+constexpr const char* kWithdrawBeforeDeletion =
+    "Your account still holds money: withdraw it from your cards and wallet before deleting the account";
 } // namespace
 
 SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : state_(state)
@@ -202,6 +204,9 @@ Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::s
         return *refusal;
     }
     const auto account = state_.accounts.find(email);
+    if (account && holdsMoney(state_.store, account->id)) {
+        return Answer::envelope(kParamError, kWithdrawBeforeDeletion);
+    }
     const auto pictures = account ? uploadedPictures(state_.store, account->id) : std::vector<std::string>{};
     if (!account || !deleteAccount(state_.store, account->id, email)) {
         return Answer::envelope(kAccountNotExist, "account does not exist");

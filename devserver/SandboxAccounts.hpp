@@ -18,7 +18,9 @@
 // new code a minute; each refusal has its own message (CodeChecks.hpp).
 //
 // "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
-// and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing.
+// and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing, and so
+// does a deletion while a card or wallet asset holds a balance above zero (401, a message that
+// says to withdraw first).
 #include "devserver/BehaviourTable.hpp"
 
 #include <optional>

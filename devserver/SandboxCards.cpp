@@ -1,6 +1,7 @@
 #include "devserver/SandboxCards.hpp"
 
 #include "devserver/BalanceRows.hpp"
+#include "devserver/CardCancellation.hpp"
 #include "devserver/Money.hpp"
 #include "devserver/SandboxState.hpp"
 #include "devserver/SandboxSupport.hpp"
@@ -107,7 +108,7 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
     table.add("GET", "/cardAsset/balance", row(&SandboxCards::cardBalance));
     table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
     table.add("POST", "/card/updaSuspendStatus", row(&SandboxCards::cardSuspend));
-    table.add("POST", "/card/cancelCard", row(&SandboxCards::cardCancel));
+    table.add("POST", "/card/cancelCard", {row(&SandboxCards::cardCancel).behaviour, true, true}); // moves money
     table.add("GET", "/card/detail", row(&SandboxCards::cardDetail));
     table.add("POST", "/card/cardProgress", row(&SandboxCards::cardProgress));
     table.add("POST", "/card/deliverySign", {[this](const ReceivedRequest& request, const std::string& email) {
@@ -237,22 +238,29 @@ Answer SandboxCards::cardSuspend(const ReceivedRequest& request, const std::stri
     return moveCard(request, email, {"SUSPENDED"}, "ACTIVE");
 }
 
-// Any card not yet cancelled can be cancelled; the reason is kept as "cancelReason".
+// Any card not yet cancelled can be cancelled; the reason is kept as "cancelReason", and what the
+// card holds goes back to the wallet in the same transaction (CardCancellation.hpp).
 Answer SandboxCards::cardCancel(const ReceivedRequest& request, const std::string& email)
 {
     const std::string reason = request.field("reason").value_or("");
     if (reason.empty()) {
         return Answer::envelope(kParamError, "reason is required");
     }
-    return moveCard(request, email,
-                    {"ACTIVE", "PENDING_ISSUE", "PENDING_DELIVERY", "DELIVERING", "ARRIVED", "PENDING_ACTIVATION",
-                     "LOCKED", "SUSPENDED"},
-                    "CANCELED", reason);
+    const auto card = cardInStatus(request, email,
+                                   {"ACTIVE", "PENDING_ISSUE", "PENDING_DELIVERY", "DELIVERING", "ARRIVED",
+                                    "PENDING_ACTIVATION", "LOCKED", "SUSPENDED"});
+    if (const auto* refusal = std::get_if<Answer>(&card)) {
+        return *refusal;
+    }
+    if (auto refusal = returnCardBalance(state_, std::get<std::int64_t>(card))) {
+        return *refusal;
+    }
+    setStatus(std::get<std::int64_t>(card), "CANCELED", reason);
+    return Answer::envelope(kSuccess);
 }
 
-Answer SandboxCards::moveCard(const ReceivedRequest& request, const std::string& email,
-                              std::initializer_list<const char*> from, const char* to,
-                              const std::optional<std::string>& reason)
+std::variant<std::int64_t, Answer> SandboxCards::cardInStatus(const ReceivedRequest& request, const std::string& email,
+                                                              std::initializer_list<const char*> from)
 {
     const std::string cardId = request.field("cardId").value_or("");
     Statement card(state_.store.handle(),
@@ -265,9 +273,24 @@ Answer SandboxCards::moveCard(const ReceivedRequest& request, const std::string&
     if (std::none_of(from.begin(), from.end(), [&](const char* allowed) { return status == allowed; })) {
         return Answer::envelope(kParamError, "card status " + status + " does not allow this");
     }
+    return card.integer(0);
+}
+
+void SandboxCards::setStatus(std::int64_t row, const char* status, const std::optional<std::string>& reason)
+{
     Statement(state_.store.handle(), "UPDATE cards SET status = ?, cancel_reason = COALESCE(?, cancel_reason) WHERE row_id = ?",
-              {std::string(to), reason ? SqlValue(*reason) : SqlValue(nullptr), card.integer(0)})
+              {std::string(status), reason ? SqlValue(*reason) : SqlValue(nullptr), row})
         .run();
+}
+
+Answer SandboxCards::moveCard(const ReceivedRequest& request, const std::string& email,
+                              std::initializer_list<const char*> from, const char* to)
+{
+    const auto card = cardInStatus(request, email, from);
+    if (const auto* refusal = std::get_if<Answer>(&card)) {
+        return *refusal;
+    }
+    setStatus(std::get<std::int64_t>(card), to);
     return Answer::envelope(kSuccess);
 }
 

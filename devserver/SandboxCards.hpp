@@ -3,7 +3,8 @@
 // as columns, the balance among them, and the cancel reason once there is one), the card list
 // and balance, the card products anyone may apply for (table card_products, the same list for
 // every account, in the order seeded), and the operations that move a card between statuses (ACTIVE <-> LOCKED,
-// ACTIVE <-> SUSPENDED, any live status -> CANCELED with its reason, ARRIVED ->
+// ACTIVE <-> SUSPENDED, any live status -> CANCELED with its reason and its balance back in the
+// wallet (CardCancellation.hpp), ARRIVED ->
 // PENDING_ACTIVATION); a move the status does not allow, or another account's card, is refused
 // with code 401. The lists and the card detail name cards and products, and title their tiles,
 // rows and benefits, in the request's language (catalogue/PeerTexts.hpp).
@@ -21,6 +22,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace devserver {
 
@@ -60,10 +62,15 @@ private:
     Answer cardLock(const ReceivedRequest& request, const std::string& email);
     Answer cardSuspend(const ReceivedRequest& request, const std::string& email);
     Answer cardCancel(const ReceivedRequest& request, const std::string& email);
-    // Moves the account's card of the request's "cardId" from one of `from` to `to`, recording
-    // the cancel reason when there is one.
+    // Moves the account's card of the request's "cardId" from one of `from` to `to`.
     Answer moveCard(const ReceivedRequest& request, const std::string& email, std::initializer_list<const char*> from,
-                    const char* to, const std::optional<std::string>& reason = std::nullopt);
+                    const char* to);
+    // The row of the account's card of the request's "cardId" when it is in one of `from`, else
+    // the refusal.
+    std::variant<std::int64_t, Answer> cardInStatus(const ReceivedRequest& request, const std::string& email,
+                                                    std::initializer_list<const char*> from);
+    // The card's new status, and the cancel reason when there is one.
+    void setStatus(std::int64_t row, const char* status, const std::optional<std::string>& reason = std::nullopt);
 
     SandboxState& state_;
 };

@@ -65,13 +65,13 @@ std::variant<Query, Answer> readQuery(SandboxState& state, const std::string& em
 }
 
 nlohmann::json pageData(SandboxState& state, std::int64_t account, const Query& query, const std::string& searchType,
-                        std::int64_t pageNo, std::int64_t pageSize)
+                        PageWindow page)
 {
     const std::string kind = kindFilter(searchType);
     Statement rows(state.store.handle(),
                    "SELECT at, title, amount, status, remain FROM fund_flows WHERE account = ? AND asset_id = ? "
                    "AND at >= ? AND at < ? AND (? = '' OR kind = ?) ORDER BY at DESC, id DESC LIMIT ? OFFSET ?",
-                   {account, query.asset.assetId, query.from, query.to, kind, kind, pageSize, (pageNo - 1) * pageSize});
+                   {account, query.asset.assetId, query.from, query.to, kind, kind, page.limit, page.offset});
     auto list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
         nlohmann::json record{
@@ -183,7 +183,8 @@ std::string SandboxFundFlow::page(const std::string& email, std::int64_t assetId
 {
     const auto query = readQuery(state_, email, std::to_string(assetId), yearMonth);
     return std::holds_alternative<Query>(query)
-               ? dumped(pageData(state_, state_.accountId(email), std::get<Query>(query), searchType, pageNo, pageSize))
+               ? dumped(pageData(state_, state_.accountId(email), std::get<Query>(query), searchType,
+                                 pageWindow(pageNo, pageSize)))
                : "";
 }
 
@@ -204,8 +205,7 @@ Answer SandboxFundFlow::fundFlow(const ReceivedRequest& request, const std::stri
     }
     return Answer::envelope(kSuccess, "",
                             dumped(pageData(state_, state_.accountId(email), std::get<Query>(query),
-                                            request.queryValue("searchType").value_or(""),
-                                            pageField(request, "pageNo"), pageField(request, "pageSize"))));
+                                            request.queryValue("searchType").value_or(""), pageWindow(request))));
 }
 
 Answer SandboxFundFlow::incomeAndSpend(const ReceivedRequest& request, const std::string& email)

@@ -105,6 +105,11 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
     if (result == MoveResult::moved && !recordCardBill(state, card.ref.row, bill.intoCard ? credit : -debit, bill.title)) {
         return Answer::envelope(500, "The money could not be moved"); // uncommitted: the request rolls back
     }
+    if (result == MoveResult::moved && bill.intoCard) {
+        // The asset that topped the card up last takes its balance back if it is cancelled.
+        Statement(state.store.handle(), "UPDATE cards SET funded_from = ? WHERE row_id = ?", {from->ref.row, card.ref.row})
+            .run();
+    }
     if (result == MoveResult::moved && card.status == kAwaitingActivation) {
         Statement(state.store.handle(), "UPDATE cards SET status = 'ACTIVE' WHERE row_id = ?", {card.ref.row}).run();
     }

@@ -16,7 +16,7 @@
 namespace devserver {
 
 struct SandboxState {
-    explicit SandboxState(const std::string& databasePath) : store(databasePath) {}
+    SandboxState(const std::string& databasePath, Store::Access access) : store(databasePath, access) {}
 
     Store store;
     AccountStore accounts{store};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace devserver::sandbox {
 
@@ -152,8 +153,12 @@ std::string fieldText(const nlohmann::json& record, const char* key)
 
 std::int64_t pageField(const ReceivedRequest& request, const char* key)
 {
+    const std::string text = request.queryValue(key).value_or("1");
     try {
-        return std::max<std::int64_t>(1, std::stoll(request.queryValue(key).value_or("1")));
+        return std::max<std::int64_t>(1, std::stoll(text));
+    } catch (const std::out_of_range&) {
+        // Past the largest number: a page beyond every row, not the first one.
+        return text.starts_with('-') ? 1 : std::numeric_limits<std::int64_t>::max();
     } catch (const std::exception&) {
         return 1;
     }
@@ -202,8 +207,13 @@ std::optional<Decimal> seededRate(const std::string& ratesJson, const std::strin
 
 PageWindow pageWindow(const ReceivedRequest& request)
 {
-    const std::int64_t size = pageField(request, "pageSize");
-    const std::int64_t before = pageField(request, "pageNo") - 1;
+    return pageWindow(pageField(request, "pageNo"), pageField(request, "pageSize"));
+}
+
+PageWindow pageWindow(std::int64_t pageNo, std::int64_t pageSize)
+{
+    const std::int64_t size = std::max<std::int64_t>(1, pageSize);
+    const std::int64_t before = std::max<std::int64_t>(1, pageNo) - 1;
     const std::int64_t most = std::numeric_limits<std::int64_t>::max();
     return {size, before > most / size ? most : before * size};
 }

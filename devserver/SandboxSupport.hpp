@@ -63,7 +63,8 @@ std::string nicknameOf(const std::string& email, const std::optional<std::string
 std::string signInData(const std::string& token, std::int64_t userId);
 // The parsed text when it is a JSON array of objects, else nothing.
 std::optional<nlohmann::json> objectArray(const std::string& text);
-// A positive whole number of the query (a page number or size), else 1.
+// A positive whole number of the query (a page number or size), else 1; one past the largest
+// number is the largest.
 std::int64_t pageField(const ReceivedRequest& request, const char* key);
 
 // The rows of the query's page ("pageNo", "pageSize", each read by pageField) as a LIMIT and an
@@ -73,6 +74,8 @@ struct PageWindow {
     std::int64_t offset = 0;
 };
 PageWindow pageWindow(const ReceivedRequest& request);
+// The same for a page number and size given as numbers (below 1 counts as 1).
+PageWindow pageWindow(std::int64_t pageNo, std::int64_t pageSize);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.
 std::string fieldText(const nlohmann::json& record, const char* key);
 // A whole number of the body ("cardId"), digits only and at most 18 of them, else nothing.

@@ -11,6 +11,7 @@
 // so a request changes all it changes or nothing, also when the process is killed midway.
 // Transactions nest: only the outermost one begins and commits. Not thread-safe: the sandbox
 // calls it under its own lock.
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -19,15 +20,26 @@ namespace devserver {
 
 class Store {
 public:
+    // How the file is opened. Read-only is for a data folder that cannot be written: the file
+    // is read as it is (never created or migrated), and every write is refused (writeRefused).
+    enum class Access { readWrite, readOnly };
+
     // Opens (and if need be creates and migrates) the database at `path`; "" keeps it in
-    // memory. A file that cannot be opened or migrated leaves the store in memory, with a line
-    // on standard error.
-    explicit Store(const std::string& path = {});
+    // memory. A file that cannot be opened as asked (read-write: opened, migrated and written
+    // to; read-only: opened at the newest schema and read) leaves the store empty in memory,
+    // and problem() says why; the caller tells the person.
+    explicit Store(const std::string& path = {}, Access access = Access::readWrite);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     sqlite3* handle() const { return db_; }
+    // Why the file could not be opened as asked (the store is then in memory), or nothing.
+    const std::optional<std::string>& problem() const { return problem_; }
+    // Whether the store is the file opened read-only.
+    bool readOnly() const { return readOnly_; }
+    // Whether a write was refused (read-only) since the last call; the call forgets it.
+    bool takeRefusedWrite();
     // The schema version the database is at (PRAGMA user_version).
     int schemaVersion() const;
     // Runs SQL without parameters; whether it succeeded.
@@ -54,10 +66,18 @@ public:
     };
 
 private:
-    bool open(const std::string& path);
-    bool migrate();
+    // Why the file cannot be opened so, or nothing when it is open.
+    std::optional<std::string> open(const std::string& path, Access access);
+    std::optional<std::string> openReadOnly(const std::string& path);
+    // Why a migration failed, or nothing when the file is at the newest schema.
+    std::optional<std::string> migrate();
+    // The last SQLite error of the connection, or `fallback` without one.
+    std::string lastError(const char* fallback) const;
 
     sqlite3* db_ = nullptr;
+    std::optional<std::string> problem_;
+    bool readOnly_ = false;
+    bool refusedWrite_ = false; // set by the read-only store's authorizer
     int depth_ = 0;         // transactions open
     bool doomed_ = false;   // an inner transaction gave up: the outermost rolls back
 };

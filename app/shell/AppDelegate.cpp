@@ -33,9 +33,32 @@ void AppDelegate::setCurrent(std::shared_ptr<AppDelegate> delegate)
     UIApplication::shared().setDelegate(std::move(delegate));
 }
 
+namespace {
+
+// Whenever the user is signed out (a 402 from any request, a sign-out, a deletion), the welcome
+// page takes the tab bar's place: never a tab bar over screens with no one's data. After the
+// work under way, so that the screen that met the 402 finishes first; a sign-in meanwhile keeps
+// the tab bar.
+void landOnTheWelcomePageWhenSignedOut()
+{
+    UserManager::manager().addSignOutReset([] {
+        DispatchQueue::main().async([] {
+            auto window = UIApplication::shared().keyWindow();
+            if (UserManager::isLogin() || !window ||
+                !std::dynamic_pointer_cast<BaseTabBarController>(window->rootViewController())) {
+                return;
+            }
+            window->setRootViewController(make<BaseNavigationViewController>(make<SplashViewController>()));
+        });
+    });
+}
+
+} // namespace
+
 bool AppDelegate::didFinishLaunching(const LaunchOptions&)
 {
     forwardActions();
+    landOnTheWelcomePageWhenSignedOut();
     window = make<UIWindow>();
     window->setBackgroundColor(Color::background());
     if (UserManager::isLogin()) {

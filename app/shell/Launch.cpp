@@ -121,7 +121,9 @@ int launchApp(int argc, char** argv)
     // Standard output is the result (the identifier, then the screen); the log goes beside it.
     ConsoleLogger::shared().setWritesToStandardError(true);
     if (auto problem = folderWriteProblem(appDataFolder())) {
-        std::fprintf(stderr, "vorlix: warning: the data folder cannot be written (%s): this run works, but keeps nothing\n",
+        std::fprintf(stderr,
+                     "vorlix: warning: the data folder cannot be written (%s): this run shows what is stored there, "
+                     "but keeps no change\n",
                      problem->c_str());
     }
     std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());

@@ -7,5 +7,6 @@
 // snapshot cannot be written, the local server cannot start, no window can be opened (no
 // display) or a line of the journey fails, 2 for a usage error (a journey file that cannot be
 // read or parsed among them) or a refused configuration. A data folder that cannot be written
-// is told with one warning line at start; the run goes on and keeps nothing.
+// is told with one warning line at start; the run goes on, shows what the folder holds (the
+// embedded peer reads its store read-only) and keeps no change.
 int launchApp(int argc, char** argv);

@@ -171,8 +171,37 @@ bool writeFileAtomically(const fs::path& path, const Data& data, mode_t mode, st
     return true;
 }
 
+namespace {
+
+struct InjectedWriteProblem {
+    std::mutex mutex;
+    std::optional<std::string> problem;
+};
+
+InjectedWriteProblem& injectedWriteProblem()
+{
+    static InjectedWriteProblem injected;
+    return injected;
+}
+
+} // namespace
+
+void setFolderWriteProblemForTesting(std::optional<std::string> problem)
+{
+    auto& injected = injectedWriteProblem();
+    std::lock_guard lock(injected.mutex);
+    injected.problem = std::move(problem);
+}
+
 std::optional<std::string> folderWriteProblem(const fs::path& folder)
 {
+    {
+        auto& injected = injectedWriteProblem();
+        std::lock_guard lock(injected.mutex);
+        if (injected.problem) {
+            return injected.problem;
+        }
+    }
     const fs::path probe = folder / ".write-probe";
     std::string error;
     if (!writeFileAtomically(probe, Data(), 0600, &error)) {

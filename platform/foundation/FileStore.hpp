@@ -32,3 +32,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const Data& data, mo
 // file is written there and removed again. For a warning at start; every write still reports
 // its own failure.
 std::optional<std::string> folderWriteProblem(const std::filesystem::path& folder);
+// Tests: from now on folderWriteProblem answers `problem` for every folder without probing
+// (nullopt: it probes again). Tests run as root, whom a folder made read-only with chmod does not
+// stop, so a test of a read-only data folder says so here too; it puts nullopt back at its end.
+void setFolderWriteProblemForTesting(std::optional<std::string> problem);

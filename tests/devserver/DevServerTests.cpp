@@ -722,7 +722,8 @@ TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
 }
 
 // Deleting an account with its last e-mail code takes everything the peer keeps for it, in one
-// transaction, and nothing of another account; a wrong or empty code changes nothing.
+// transaction, and nothing of another account; a wrong or empty code changes nothing, and so does
+// a deletion while the account holds money.
 TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
 {
     auto& sandbox = server_.sandbox();
@@ -771,6 +772,26 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
     EXPECT_EQ(annBefore.at("cards"), 1);
     EXPECT_EQ(annBefore.at("tokens"), 2);
 
+    // No money leaves with its account: while a card or an asset holds any, the deletion is
+    // refused with a message that says to withdraw first, and nothing changes.
+    struct Holding {
+        const char* card;
+        const char* asset;
+    };
+    for (const Holding& holding : {Holding{"12.50", "320.00"}, Holding{"0.01", "0"}, Holding{"0", "0.01"}}) {
+        SCOPED_TRACE(std::string("card ") + holding.card + ", asset " + holding.asset);
+        ASSERT_TRUE(sandbox.setCardBalance("ann@example.com", 101, holding.card));
+        ASSERT_TRUE(sandbox.setAssets("ann@example.com", std::string(R"([{"assetId":1,"balance":")") + holding.asset +
+                                                             R"(","currency":"USD","decimalPlaces":2}])"));
+        const auto refused =
+            envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, ann)));
+        EXPECT_EQ(refused["code"], 401);
+        EXPECT_EQ(refused["msg"],
+                  "Your account still holds money: withdraw it from your cards and wallet before deleting the account");
+        EXPECT_EQ(rowsOf("ann@example.com"), annBefore);
+    }
+    ASSERT_TRUE(sandbox.setAssets("ann@example.com", R"([{"assetId":1,"balance":"0.00","currency":"USD","decimalPlaces":2}])"));
+
     EXPECT_EQ(destroy(code, ann), 200);
     for (const auto& [table, rows] : rowsOf("ann@example.com")) {
         EXPECT_EQ(rows, 0) << table;
@@ -792,7 +813,7 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
                                         "email=ann@example.com&password=pw3&verificationCode=" +
                                             sandbox.lastCode("ann@example.com"))))["code"],
               200);
-    // TearDown: the money the account held went out through the ledger.
+    // TearDown: the ledger still proves every balance.
 }
 
 // The start call and the push token are recorded and answered with success.

@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -174,6 +175,43 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix);
     }
+}
+
+// A --database file it cannot open for writing stops it at start, with one line naming the file
+// and exit status 2: never an empty store in memory whose sign-ups are lost at the exit. A file
+// made read-only with chmod stops no one running as root (as the tests do), so that row runs for
+// other users only; the rest hold for anyone.
+TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("vorlix-tool-unwritable-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto text = folder / "notes.txt";
+    {
+        std::FILE* file = std::fopen(text.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs("these are notes, not a database, and long enough to be read as one", file);
+        std::fclose(file);
+    }
+    std::vector<std::filesystem::path> files = {folder / "notes.txt" / "peer.sqlite", text, folder};
+    if (::geteuid() != 0) {
+        const auto readOnly = folder / "read-only.sqlite";
+        { devserver::Sandbox made(readOnly.string()); }
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+        files.push_back(readOnly);
+    }
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        Child child({toolPath().string(), "--port", "0", "--database", file.string()}, {}, Child::Errors::separate);
+        ASSERT_TRUE(child.started());
+        const auto result = child.wait(30);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "") << "it never listens";
+        EXPECT_EQ(result.err.rfind("vorlix-devserver: cannot open the database " + file.string() + " for writing (", 0), 0u)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The operator's commands come on standard input, one per line, each answered with one line;

@@ -2,6 +2,7 @@
 // at which rate and scale, the card's bill of each, what is refused with nothing moved, which
 // repeats count once, and that money never moves without its bill.
 #include "devserver/Sandbox.hpp"
+#include "devserver/SandboxFundFlow.hpp"
 #include "devserver/Store.hpp"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,62 @@ TEST_F(CardFunding, DepositAndWithdrawMoveTheAmountAndItsConversionRoundedToTheT
     EXPECT_EQ(bill["currency"], "USD");
     EXPECT_EQ(bill["decimalPlaces"], 2);
     EXPECT_EQ(bill["time"], now);
+}
+
+// A cancelled card's money goes back to the wallet in the cancellation: to the asset that last
+// topped it up, converted and rounded down to that asset's places, else to the asset of the
+// card's currency. The card's bill and the asset's fund flow show it; a card whose money no asset
+// can take is not cancelled.
+TEST_F(CardFunding, CancellingACardTakesItsBalanceBackToTheWallet)
+{
+    constexpr std::int64_t now = 1'750'000'000'000; // June 2025
+    sandbox.setClockForTesting([] { return now; });
+    ASSERT_TRUE(sandbox.setCards(
+        kAnn, R"([{"cardId":70,"cardAssetId":7,"currency":"USD","decimalPlaces":2,"balance":"5.55","status":"ACTIVE"},)"
+              R"({"cardId":80,"cardAssetId":8,"currency":"USD","decimalPlaces":2,"balance":"5","status":"LOCKED"},)"
+              R"({"cardId":60,"cardAssetId":6,"currency":"USD","decimalPlaces":2,"balance":"0","status":"ACTIVE"}])"));
+    // EUR to USD at 1.0833: 10 -> 10.833 -> 10.83 on the card, which now holds 16.38.
+    ASSERT_EQ(deposit("7", "10", "2")["data"]["amount"], "10.83");
+    const auto cancel = [&](const char* cardId, const char* reason) {
+        return send("/card/cancelCard", {{"cardId", cardId}, {"reason", reason}});
+    };
+    const auto statusOf = [&](std::int64_t cardId) {
+        for (const auto& card : nlohmann::json::parse(sandbox.cards(kAnn))) {
+            if (card["cardId"] == cardId) return card["status"].get<std::string>();
+        }
+        return std::string("none");
+    };
+
+    // Back to the EUR asset at 0.92: 16.38 -> 15.0696 -> 15.06 (down: the service pays out no
+    // fraction it did not receive).
+    EXPECT_EQ(cancel("70", "LOST")["code"], 200);
+    EXPECT_EQ(statusOf(70), "CANCELED");
+    EXPECT_EQ(balances(), (std::vector<std::string>{"30", "17.56", "0"}));
+    EXPECT_EQ(bills().front(), "Card cancelled -16.38 SUCCESS");
+    const auto flows = nlohmann::json::parse(sandbox.fundFlows().page(kAnn, 2, "2025-06", "ALL"))["list"];
+    ASSERT_FALSE(flows.empty());
+    EXPECT_EQ(flows[0]["title"], "Card cancelled");
+    EXPECT_EQ(flows[0]["amount"], "15.06");
+    EXPECT_EQ(flows[0]["amountRemain"], "17.56");
+    EXPECT_EQ(cancel("70", "STOLEN")["code"], 401) << "once cancelled, nothing more moves";
+    EXPECT_EQ(balances(), (std::vector<std::string>{"30", "17.56", "0"}));
+
+    // Never topped up here: to the USD asset, as it is.
+    EXPECT_EQ(cancel("80", "LOST")["code"], 200);
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "35");
+    EXPECT_EQ(sandbox.cardBalance(kAnn, 8), "0");
+    // Nothing on it: nothing moves, no record.
+    EXPECT_EQ(cancel("60", "LOST")["code"], 200);
+    EXPECT_EQ(sandbox.cardBills(kAnn, 6), "[]");
+
+    // Bob's card holds money and Bob has no wallet asset: it stays as it is.
+    ASSERT_TRUE(sandbox.setCards(kBob, R"([{"cardId":90,"cardAssetId":9,"currency":"USD","decimalPlaces":2,"balance":"5","status":"ACTIVE"}])"));
+    token = sandbox.issueToken(kBob);
+    const auto refused = cancel("90", "LOST");
+    EXPECT_EQ(refused["code"], 401);
+    EXPECT_EQ(refused["msg"], "The card still holds money and no wallet asset can take it back");
+    EXPECT_EQ(sandbox.cardBalance(kBob, 9), "5");
+    EXPECT_EQ(nlohmann::json::parse(sandbox.cards(kBob))[0]["status"], "ACTIVE");
 }
 
 TEST_F(CardFunding, RefusalsMoveNothing)

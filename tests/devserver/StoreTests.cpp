@@ -231,3 +231,80 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
               devserver::CodeStore::Check::expired)
         << "a code of before has no time of issue: void";
 }
+
+// A file that cannot be opened for writing is never taken for an empty store: the store says why
+// (and is in memory), whatever the reason.
+TEST_F(StoreFile, AFileThatCannotBeWrittenIsAProblemNotAnEmptyStore)
+{
+    const std::filesystem::path plain = path() + ".plain";
+    {
+        std::FILE* file = std::fopen(plain.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs("not a database, and long enough to be read as one", file);
+        std::fclose(file);
+    }
+    for (const std::string& file : {(plain / "below.sqlite").string(), plain.string()}) {
+        SCOPED_TRACE(file);
+        const Store store(file);
+        EXPECT_TRUE(store.problem());
+        EXPECT_FALSE(store.readOnly());
+    }
+    std::filesystem::remove(plain);
+    const Store good(path());
+    EXPECT_EQ(good.problem(), std::nullopt);
+}
+
+// Read-only, the file answers every read of the sandbox, and every request that would write is
+// refused with the read-only message, leaving the file as it was; a read-only store opens only a
+// file of this build's schema and never creates one.
+TEST_F(StoreFile, AReadOnlyFileAnswersReadsAndRefusesEveryWrite)
+{
+    std::string token;
+    {
+        Sandbox first(path());
+        ASSERT_TRUE(first.setAssets("ann@example.com", R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"30"}])"));
+        ASSERT_TRUE(first.setCards("ann@example.com", R"([{"cardId":1,"cardAssetId":1,"status":"ACTIVE"}])"));
+        first.addAccount("ann@example.com", "pw1");
+        token = first.issueToken("ann@example.com");
+    }
+    const auto modified = std::filesystem::last_write_time(path());
+    const auto size = std::filesystem::file_size(path());
+    Sandbox sandbox(path(), true);
+    ASSERT_EQ(sandbox.storeProblem(), std::nullopt);
+    const auto call = [&](const std::string& method, const std::string& path, ReceivedRequest::Pairs fields) {
+        ReceivedRequest request;
+        request.method = method;
+        request.path = path;
+        request.headers = {{"Authorization", "Bearer " + token}};
+        request.fields = std::move(fields);
+        const auto answer = sandbox.answer(request);
+        return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
+    };
+    const auto assets = call("GET", "/asset/list", {});
+    EXPECT_EQ(assets["code"], 200);
+    EXPECT_EQ(assets["data"][0]["balance"], "30") << "the stored token and state are there";
+    EXPECT_EQ(call("GET", "/card/all/list", {})["data"].size(), 1u);
+
+    struct Write {
+        const char* method;
+        const char* path;
+        ReceivedRequest::Pairs fields;
+    };
+    for (const Write& write : std::vector<Write>{
+             {"POST", "/card/updateLockStatus", {{"cardId", "1"}, {"locked", "true"}}},
+             {"PUT", "/user/info/update", {{"nickname", "Ann"}}},
+             {"PUT", "/user/auth/login", {{"email", "ann@example.com"}, {"password", "pw1"}}},
+         }) {
+        SCOPED_TRACE(write.path);
+        const auto answer = call(write.method, write.path, write.fields);
+        EXPECT_EQ(answer["code"], 500);
+        EXPECT_EQ(answer["msg"], Sandbox::kReadOnlyMessage);
+    }
+    EXPECT_EQ(nlohmann::json::parse(sandbox.cards("ann@example.com"))[0]["status"], "ACTIVE");
+    EXPECT_EQ(sandbox.operatorCommand("deliver ann@example.com").rfind("error: ", 0), 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(path()), modified);
+    EXPECT_EQ(std::filesystem::file_size(path()), size);
+
+    const Sandbox missing(path() + ".none", true);
+    EXPECT_FALSE(std::filesystem::exists(path() + ".none")) << "never created";
+}

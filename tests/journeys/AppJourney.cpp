@@ -61,12 +61,15 @@ void AppJourney::end()
     NetworkReachabilityManager::setFixedStatus(std::nullopt);
 }
 
-void AppJourney::relaunch()
+void AppJourney::relaunch(const std::function<void()>& betweenRuns)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto pictures =
         std::filesystem::current_path() / "journeys" / info->name() / ("launch-" + std::to_string(launches_ + 1));
     end();
+    if (betweenRuns) {
+        betweenRuns();
+    }
     restart();
     launch(pictures);
 }

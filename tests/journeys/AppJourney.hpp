@@ -8,6 +8,7 @@
 #include "journey/JourneyRunner.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class AppJourney : public PlatformTest {
@@ -21,8 +22,8 @@ protected:
 
     // Ends the app and its peer, as quitting does, and launches both again on the same data
     // folder, as the next run on the machine would; the pictures of the new run go to
-    // launch-<n>/ in the journey's folder.
-    void relaunch();
+    // launch-<n>/ in the journey's folder. `betweenRuns` changes the machine while neither runs.
+    void relaunch(const std::function<void()>& betweenRuns = nullptr);
 
     std::unique_ptr<DevServer> server;
     std::unique_ptr<JourneyRunner> journey;

@@ -15,6 +15,7 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/shell/SplashViewController.hpp"
 #include "app/shell/router/CardCancelReasonType.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -590,7 +591,12 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
                 },
             .state =
                 [&] {
-                    return ScreenState{.usable = Common::currentViewController() == list && !presented(),
+                    // Signed out by a 402, the person goes on from the welcome page, which has
+                    // taken the tab bar's place.
+                    const auto root = std::dynamic_pointer_cast<UINavigationController>(rootScreen());
+                    const bool welcome = !UserManager::isLogin() && root && !root->viewControllers().empty() &&
+                                         std::dynamic_pointer_cast<SplashViewController>(root->viewControllers()[0]);
+                    return ScreenState{.usable = welcome || (Common::currentViewController() == list && !presented()),
                                        .succeeded = requestsTo("/card/all/list").size() > lists && toastTexts().size() == toasts};
                 },
         });

@@ -1,4 +1,5 @@
 // The launch: services in order, the first screen by sign-in state, the once-only start tasks.
+#include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
@@ -9,6 +10,7 @@
 #include "app/shell/SplashViewController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "platform/device/AppPlatformCore.hpp"
 #include "platform/device/AttributionClient.hpp"
 #include "platform/foundation/AnyClass.hpp"
@@ -111,6 +113,32 @@ TEST_F(LaunchTest, AnyStoredTokenPutsTheTabBarAtTheRoot)
     signIn();
     EXPECT_TRUE(launch());
     EXPECT_TRUE(std::dynamic_pointer_cast<BaseTabBarController>(rootScreen()));
+}
+
+// Whoever signs the user out, the server with a 402 or the app itself, the welcome page takes
+// the tab bar's place: never a tab bar over screens with no one's data.
+TEST_F(LaunchTest, ASignOutOfAnyKindPutsTheWelcomePageInPlaceOfTheTabBar)
+{
+    for (const bool byTheServer : {true, false}) {
+        SCOPED_TRACE(byTheServer ? "a 402" : "the app's own sign-out");
+        restart();
+        NetworkReachabilityManager::setAbsentForTesting(true);
+        signIn();
+        ASSERT_TRUE(launch());
+        ASSERT_TRUE(std::dynamic_pointer_cast<BaseTabBarController>(rootScreen()));
+        if (byTheServer) {
+            server.revokeToken(UserManager::manager().token());
+            AssetsManager::getAssets();
+            ASSERT_TRUE(waitFor([] { return !UserManager::isLogin(); }));
+        } else {
+            UserManager::manager().logout();
+        }
+        drain();
+        auto navigation = std::dynamic_pointer_cast<BaseNavigationViewController>(rootScreen());
+        ASSERT_TRUE(navigation);
+        ASSERT_EQ(navigation->viewControllers().size(), 1u);
+        EXPECT_TRUE(std::dynamic_pointer_cast<SplashViewController>(navigation->viewControllers()[0]));
+    }
 }
 
 TEST_F(LaunchTest, StartTasksRunOnceAtTheFirstReachableStatus)

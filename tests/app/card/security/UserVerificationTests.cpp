@@ -302,6 +302,25 @@ TEST_F(UserVerificationTest, AccountDeletionSendsTheCodeOnceAndSignsOutAfterTheS
     EXPECT_FALSE(UserManager::isLogin());
 }
 
+// The peer keeps an account that still holds money: its message, which says to withdraw first,
+// is told once, and the sheet stays for a later try; nothing is signed out.
+TEST_F(UserVerificationTest, ADeletionRefusedForTheMoneyStillHeldIsToldOnce)
+{
+    ASSERT_TRUE(server.sandbox().setAssets(email, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"1.00"}])"));
+    int completions = 0;
+    Common::desctruction([&] { ++completions; });
+    settle();
+    ASSERT_TRUE(sheetOnScreen());
+    enter(code());
+    ASSERT_EQ(requestsTo(kDestruction).size(), 1u);
+    EXPECT_EQ(toasts(), std::vector<std::string>{
+                            "Your account still holds money: withdraw it from your cards and wallet before deleting the account"});
+    EXPECT_TRUE(sheetOnScreen());
+    EXPECT_FALSE(indicatorShows());
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(UserManager::isLogin());
+}
+
 class DeletionFaultTest : public FaultTest<UserVerificationTest> {};
 
 TEST_P(DeletionFaultTest, ContinueEndsInAStateThePersonUnderstands)

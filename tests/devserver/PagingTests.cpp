@@ -1,0 +1,106 @@
+// Every paged list of the peer reads its page number and size the same way: below 1 (zero,
+// negative, no number) as 1, a number past the largest one as the largest, and a page far past
+// every row as an empty page, never as an overflow (the sanitizer build aborts on one) nor as
+// the first page.
+#include "devserver/Sandbox.hpp"
+#include "devserver/SandboxFundFlow.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
+#include "tests/devserver/SandboxCall.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kAnn = "ann@example.com";
+constexpr std::int64_t kNow = 1'750'000'000'000; // June 2025
+
+// A paged route, and the query that names what it lists.
+struct PagedRoute {
+    const char* path;
+    ReceivedRequest::Pairs query;
+};
+
+// Three rows in each paged list of Ann's.
+void seedThreeOfEach(devserver::Sandbox& sandbox)
+{
+    sandbox.setClockForTesting([] { return kNow; });
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"30"}])"));
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":7,"currency":"USD","status":"ACTIVE"}])"));
+    ASSERT_TRUE(sandbox.setCardBills(kAnn, 7,
+                                     R"([{"amount":"1","time":1},{"amount":"2","time":2},{"amount":"3","time":3}])"));
+    for (int i = 1; i <= 3; ++i) {
+        const std::string other = "payee" + std::to_string(i) + "@example.com";
+        ASSERT_TRUE(sandbox.setAssets(other, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"0"}])"));
+        ASSERT_TRUE(sandbox.addTransfer(kAnn, other, 1, "1"));
+        sandbox.addInvitee(kAnn, "invitee" + std::to_string(i) + "@example.com");
+        ASSERT_TRUE(sandbox.fundFlows().add(kAnn, "USD", kNow - i, "TOPUP", "Deposit", "1", "SUCCESS", "30"));
+        ASSERT_TRUE(devserver::Statement(sandbox.storeForTesting().handle(),
+                                         "INSERT INTO exchanges (account, create_time, from_amount, from_asset_id, "
+                                         "from_currency, to_amount, to_asset_id, to_currency) VALUES (?, ?, '1', 1, "
+                                         "'USD', '1', 2, 'EUR')",
+                                         {sandbox.accountId(kAnn), kNow})
+                        .run());
+    }
+}
+
+TEST(Paging, EveryPagedRouteReadsHugeZeroAndNegativePagesTheSameWay)
+{
+    devserver::Sandbox sandbox;
+    ASSERT_NO_FATAL_FAILURE(seedThreeOfEach(sandbox));
+    const std::string token = sandbox.issueToken(kAnn);
+    const std::vector<PagedRoute> routes = {
+        {"/cardAsset/fund/flow/all", {{"cardAssetId", "7"}}},
+        {"/cardAsset/fund/flow/allCards", {}},
+        {"/exchange/records", {{"fromAssetId", "1"}}},
+        {"/exchange/records/all", {}},
+        {"/asset/fundflow", {{"assetId", "1"}, {"yearMonth", "2025-06"}, {"searchType", "ALL"}}},
+        {"/transfers/recentTransfers", {}},
+        {"/activity/invite/inviteRecord", {{"searchType", "ALL"}}},
+    };
+    struct Case {
+        const char* pageNo;
+        const char* pageSize;
+        std::size_t rows;
+    };
+    const std::string huge = "999999999999999999";
+    const std::string pastTheLargest = "99999999999999999999999";
+    const std::string belowTheLeast = "-" + pastTheLargest;
+    const std::vector<Case> cases = {
+        {"1", "2", 2},
+        {"2", "2", 1},
+        {"3", "2", 0},
+        {huge.c_str(), "20", 0},
+        {pastTheLargest.c_str(), "20", 0},
+        {huge.c_str(), huge.c_str(), 0},
+        {"2", huge.c_str(), 0},
+        {"1", huge.c_str(), 3},
+        {"1", pastTheLargest.c_str(), 3},
+        {"0", "2", 2},
+        {"-5", "2", 2},
+        {belowTheLeast.c_str(), "2", 2},
+        {"x", "2", 2},
+        {"2", "0", 1},
+        {"3", "-3", 1},
+        {"4", "-3", 0},
+    };
+    for (const auto& route : routes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(route.path) + " pageNo=" + c.pageNo + " pageSize=" + c.pageSize);
+            auto query = route.query;
+            query.emplace_back("pageNo", c.pageNo);
+            query.emplace_back("pageSize", c.pageSize);
+            const auto answer = devserver::callSandbox(sandbox, "GET", route.path, token, {}, query);
+            ASSERT_EQ(answer["code"], 200) << answer.dump();
+            EXPECT_EQ(answer["data"]["list"].size(), c.rows) << answer.dump();
+        }
+    }
+}
+
+} // namespace
