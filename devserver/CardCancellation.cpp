@@ -1,5 +1,7 @@
 #include "devserver/CardCancellation.hpp"
 
+#include "devserver/Conversion.hpp"
+
 #include "devserver/Money.hpp"
 #include "devserver/SandboxBills.hpp"
 #include "devserver/SandboxFundFlow.hpp"
@@ -63,13 +65,14 @@ std::optional<Answer> returnCardBalance(SandboxState& state, std::int64_t cardRo
                                                  " to take the card's balance back to the wallet");
     }
     const BalanceRef asset{BalanceRef::Holder::asset, receiver->row};
-    const Decimal credit = (balance * *rate).rounded(receiver->places, RoundingMode::down);
+    Decimal credit = creditAtRate(balance, *rate, receiver->places);
     const std::string note = "card cancelled";
     // Less than the asset's least unit goes to no one's balance: the service keeps it.
-    const MoveResult moved = !(credit > Decimal())              ? sendOut(state.store, card, balance, note)
+    const MoveResult moved = credit.isNaN()             ? MoveResult::notPositive
+                             : !(credit > Decimal())     ? sendOut(state.store, card, balance, note)
                              : cardCurrency == receiver->currency && credit == balance
                                  ? moveMoney(state.store, card, asset, balance, note)
-                                 : exchangeMoney(state.store, card, balance, asset, credit, note);
+                                 : exchangeMoney(state.store, card, balance, asset, *rate, note, credit);
     if (moved != MoveResult::moved) {
         return Answer::envelope(kParamError, "The card's balance could not be taken back to the wallet");
     }

@@ -24,7 +24,7 @@ constexpr const char* kAtRate = " at ";
 
 // The notes that begin every movement allowed to cross the border (Money.hpp).
 constexpr std::string_view kBorderNotes[] = {"seed", "crypto deposit", "crypto withdraw", "card issuing fee",
-                                             "account deleted"};
+                                             "card cancelled", "account deleted"};
 
 const char* tableOf(BalanceRef::Holder holder)
 {

@@ -12,7 +12,9 @@
 // Only these cross the border to the outside, by the note that begins their movement: "seed"
 // (a seed that sets balances), "crypto deposit" (a deposit arriving from a chain, also the
 // operator's), "crypto withdraw" (a withdraw to a chain), "card issuing fee" (a fee the service
-// keeps) and "account deleted" (the rows of a deleted account).
+// keeps), "card cancelled" (what is left of a cancelled card's balance below the least unit of
+// the wallet asset that takes it back, which the service keeps) and "account deleted" (the rows
+// of a deleted account).
 //
 // No balance passes largestBalance(), and every result is exact: a move whose sum Decimal could
 // not hold to the last digit is refused, never rounded.
