@@ -65,7 +65,8 @@ TEST_F(InviteJourney, ANewAccountSignsUpWithTheDemoCodeAndTheDemoAccountSeesIt)
     const std::string address = figures["inviteAddress"];
     for (const std::string& text : {currency(figures["totalProfit"].get<std::string>()),
                                     figures["inviteSuccess"].dump() + "/" + figures["inviteCount"].dump(), code, address}) {
-        EXPECT_TRUE(journey->shows(text)) << text << "; " << journey->describe();
+        // The link's box is the last of the list, above the button's own band: scrolled to.
+        EXPECT_TRUE(journey->scrollTo(text)) << text << "; " << journey->describe();
     }
 
     // 4. The poster, saved: its code reads back as the invitation link.

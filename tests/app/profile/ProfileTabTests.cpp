@@ -20,6 +20,8 @@
 #include "app/wallet/WalletEntries.hpp"
 #include "app/extensions/UIColorHex.hpp"
 #include "devserver/Sandbox.hpp"
+#include "devserver/Statement.hpp"
+#include "devserver/Store.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/device/UIPasteboard.hpp"
@@ -511,9 +513,18 @@ protected:
 
 TEST_P(ProfilePhotoFaultTest, TheUploadEndsInAStateThePersonUnderstands)
 {
+    // The scripted answer names a picture the peer keeps as Ann's own upload: only those become
+    // her photo.
+    const std::string upload = "/files/uploads/0123456789abcdef0123456789abcdef.png";
+    sandbox().accountId(kAnn);
+    ASSERT_TRUE(devserver::Statement(sandbox().storeForTesting().handle(),
+                                     "INSERT INTO uploads (path, account, purpose, size, at) "
+                                     "SELECT ?, id, 'AVATAR', 3, 0 FROM accounts WHERE email = ?",
+                                     {upload, kAnn})
+                    .run());
     checkRule({.method = "POST",
                .path = kUpload,
-               .good = [this] { return Answer::envelope(200, "", "[\"" + server.baseURL() + "/files/uploads/0123456789abcdef0123456789abcdef.png\"]"); },
+               .good = [this, upload] { return Answer::envelope(200, "", "[\"" + server.baseURL() + upload + "\"]"); },
                .setUp = [this] { showProfile(); },
                .tap = [this] { changePhoto(); },
                .state = [this] { return photoState(); },
