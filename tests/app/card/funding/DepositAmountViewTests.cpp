@@ -190,7 +190,7 @@ TEST_F(AmountEntryTest, ToWalletCapsAtTheCardAndEstimatesWhatTheAssetReceives)
                           // 9.2092 and 9.706: what the server credits, rounded down as it rounds
                           Step{"10.01", -1, "10.01", "1 USD = 0.92 EUR Estimateed recharge 9.2 EUR"},
                           Step{"10.55", -1, "10.55", "1 USD = 0.92 EUR Estimateed recharge 9.7 EUR"},
-                          Step{"10.55", 0, "10.55", "1 USD = 0.9998 USDT Estimateed recharge 10.54789 USDT"},
+                          Step{"10.55", 0, "10.55", "1 USD = 0.9998 USDT Estimateed recharge 10.54 USDT"},
                           Step{"", -1, "", "1 USD = 0.9998 USDT Estimateed recharge 0 USDT"},
                           Step{".", -1, ".", "1 USD = 0.9998 USDT Estimateed recharge 0 USDT"}}) {
         SCOPED_TRACE(s.amount);

@@ -35,11 +35,15 @@ protected:
         }
         const auto lists = answered("/card/all/list");
         const auto products = answered("/card/all/credit");
+        const auto refreshes = answered("/user/auth/token/refresh");
         launch();
         drain();
         auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
         EXPECT_TRUE(waitForAnswers("/card/all/list", lists + 1));
         EXPECT_TRUE(waitForAnswers("/card/all/credit", products + 1));
+        // The launch's token refresh is answered before the next launch refreshes again: only
+        // the newest token of a sign-in refreshes.
+        EXPECT_TRUE(waitForAnswers("/user/auth/token/refresh", refreshes + 1));
         drain();
         return tabBar;
     }
