@@ -82,6 +82,10 @@ Answer Answer::redirect(int status, std::string location)
 
 Answer Answer::inLanguage(devserver::Language language) const
 {
+    // The peer writes its messages in English: an English answer goes out as it is, unread.
+    if (language == devserver::Language::english) {
+        return *this;
+    }
     const auto span = messageSpan(body);
     if (!span) {
         return *this;
