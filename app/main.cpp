@@ -1,4 +1,4 @@
-#include "app/shell/Launch.hpp"
+#include "app/launcher/Launch.hpp"
 
 int main(int argc, char** argv)
 {

@@ -11,7 +11,7 @@
 // The peer keeps its store in a SQLite file, as vorlix does, so every money request commits to
 // disk. The ratio of the two lines is what matters: these machines are shared and noisy.
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "tests/devserver/TestHttp.hpp"
 

@@ -1,11 +1,11 @@
 #include "devserver/DevServer.hpp"
 
-#include "devserver/ApiRoutes.hpp"
-#include "devserver/Pictures.hpp"
-#include "devserver/RequestChecks.hpp"
-#include "devserver/RequestReading.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/WebPages.hpp"
+#include "devserver/http/ApiRoutes.hpp"
+#include "devserver/pictures/Pictures.hpp"
+#include "devserver/http/RequestChecks.hpp"
+#include "devserver/http/RequestReading.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/pictures/WebPages.hpp"
 
 #include <nlohmann/json.hpp>
 

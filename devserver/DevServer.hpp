@@ -5,9 +5,9 @@
 // behaviour, or an envelope error saying that nothing was scripted. It never leaves a request
 // waiting unless told to (Answer::hold). Paths under "/files/" are its pictures (Pictures.hpp):
 // no scripted answer for one, they are answered from there, without the checks.
-#include "devserver/Answer.hpp"
-#include "devserver/HttpListener.hpp"
-#include "devserver/ReceivedRequest.hpp"
+#include "devserver/http/Answer.hpp"
+#include "devserver/http/HttpListener.hpp"
+#include "devserver/http/ReceivedRequest.hpp"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "app/network/StringEncrypt.hpp"
 
-#include "app/encrypt/DESEncryptor.hpp"
+#include "protocol/DESEncryptor.hpp"
 #include "platform/foundation/Date.hpp"
 
 #include <cstdio>

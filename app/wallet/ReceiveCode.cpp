@@ -1,6 +1,6 @@
 #include "app/wallet/ReceiveCode.hpp"
 
-#include "app/encrypt/AESEncryptor.hpp"
+#include "protocol/AESEncryptor.hpp"
 #include "app/extensions/StringOperation.hpp"
 #include "app/network/BaseUrl.hpp"
 #include "platform/foundation/TextServices.hpp"

@@ -1,6 +1,6 @@
 #include "devserver/catalogue/Catalogue.hpp"
 
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "devserver/catalogue/CardStyles.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "devserver/catalogue/DemoFundFlows.hpp"
 
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "devserver/catalogue/DemoState.hpp"
 
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "devserver/catalogue/CardStyles.hpp"
 #include "devserver/catalogue/Catalogue.hpp"
 #include "devserver/catalogue/DemoFundFlows.hpp"

@@ -1,7 +1,7 @@
 #include "devserver/catalogue/PeerTexts.hpp"
 
-#include "devserver/ReceivedRequest.hpp"
-#include "devserver/SandboxSupport.hpp"
+#include "devserver/http/ReceivedRequest.hpp"
+#include "devserver/service/SandboxSupport.hpp"
 
 #include <nlohmann/json.hpp>
 

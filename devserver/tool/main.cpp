@@ -9,11 +9,11 @@
 // that has none, as vorlix's own peer does. A --database file it cannot open for writing stops
 // it at start with a line naming the file (exit status 2). "--help" prints the usage on
 // standard output and exits 0; a wrong argument prints it on standard error and exits 2.
-#include "app/encrypt/Secrets.hpp"
+#include "protocol/Secrets.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/OperatorInput.hpp"
-#include "devserver/RequestLog.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/operator/OperatorInput.hpp"
+#include "devserver/http/RequestLog.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "devserver/catalogue/DemoState.hpp"
 
 #include <csignal>

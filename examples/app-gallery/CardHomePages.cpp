@@ -10,7 +10,7 @@
 #include "app/card/view/DetailEquityView.hpp"
 #include "app/card/view/BalanceView.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"

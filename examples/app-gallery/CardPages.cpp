@@ -2,7 +2,7 @@
 
 #include "app/card/view/CardCycleView.hpp"
 #include "app/card/view/CardView.hpp"
-#include "devserver/PictureDrawing.hpp"
+#include "devserver/pictures/PictureDrawing.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Data.hpp"

@@ -3,7 +3,7 @@
 #include "app/account/kyc/view/KycPhoneCell.hpp"
 #include "app/card/detail/CardPhoneViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"

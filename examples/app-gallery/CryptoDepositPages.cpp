@@ -3,7 +3,7 @@
 #include "app/base/ImageTextView.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/JsonMapping.hpp"

@@ -7,7 +7,7 @@
 #include "app/wallet/CryptoWithdrawViewController.hpp"
 #include "app/wallet/USDTWithdrawSelectNetworkSheet.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"

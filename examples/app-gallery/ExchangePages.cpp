@@ -3,7 +3,7 @@
 #include "app/wallet/ExchangeDetailViewController.hpp"
 #include "app/wallet/ExchangeViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 
 #include <functional>

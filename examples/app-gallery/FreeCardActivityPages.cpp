@@ -5,7 +5,7 @@
 #include "app/card/free/FreeGetViewController.hpp"
 #include "app/tools/Color.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/Date.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/card/free/FreeGetRecordViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/Date.hpp"
 

@@ -4,7 +4,7 @@
 #include "app/invite/records/InviteRecordsViewController.hpp"
 #include "app/invite/share/InviteShareViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/JsonMapping.hpp"

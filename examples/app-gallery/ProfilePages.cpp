@@ -4,7 +4,7 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/profile/ServiceViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"

@@ -6,7 +6,7 @@
 #include "app/wallet/CodeView.hpp"
 #include "app/wallet/PayeeInfoView.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"

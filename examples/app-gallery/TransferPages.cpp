@@ -5,7 +5,7 @@
 #include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/TransferViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 
 #include <functional>

@@ -6,7 +6,7 @@
 #include "app/wallet/CodeViewController.hpp"
 #include "app/wallet/WalletDetailViewController.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "devserver/catalogue/DemoFundFlows.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "examples/common/GalleryPages.hpp"

@@ -1,7 +1,7 @@
 #include "examples/app-gallery/WalletPages.hpp"
 
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"

@@ -15,7 +15,7 @@
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CurrencyRateManager.hpp"
-#include "devserver/PictureDrawing.hpp"
+#include "devserver/pictures/PictureDrawing.hpp"
 #include "examples/popup-gallery/GalleryWindow.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/RunLoop.hpp"

@@ -18,7 +18,7 @@
 #include "app/tools/VersionUpdateAlert.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/RegionList.hpp"
+#include "devserver/service/RegionList.hpp"
 #include "examples/common/GalleryPages.hpp"
 #include "examples/tools-gallery/KitPages.hpp"
 #include "platform/foundation/DeviceProfile.hpp"

@@ -9,7 +9,7 @@
 // to the same payee, amount and currency; a code the writer makes is never refused and reads
 // back to what the writer's rules let in; and the scanner's outcome for the text is the
 // reader's request when there is one, and a text page holds the text only escaped.
-#include "app/encrypt/AESEncryptor.hpp"
+#include "protocol/AESEncryptor.hpp"
 #include "app/wallet/ReceiveCode.hpp"
 #include "app/wallet/ScanOutcome.hpp"
 #include "fuzz/support/FuzzCheck.hpp"

@@ -4,10 +4,10 @@
 // Input: "METHOD target" on the first line, "Name: value" header lines up to an empty line,
 // then the body. Properties: reading never crashes; the fields are the deciphered text split on
 // "&"; a text (the request target) enciphered under the input's stamp deciphers back to it.
-#include "app/encrypt/DESEncryptor.hpp"
-#include "devserver/BodyParsing.hpp"
-#include "devserver/HttpListener.hpp"
-#include "devserver/RequestReading.hpp"
+#include "protocol/DESEncryptor.hpp"
+#include "devserver/http/BodyParsing.hpp"
+#include "devserver/http/HttpListener.hpp"
+#include "devserver/http/RequestReading.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "tests/crashwriter/CrashStores.hpp"
 
-#include "devserver/AccountStore.hpp"
-#include "devserver/Money.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/store/AccountStore.hpp"
+#include "devserver/store/Money.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/security/Keychain.hpp"
 #include "tests/crashwriter/Generations.hpp"

@@ -1,6 +1,6 @@
 // The peer's address book: adding, reading and updating one account's addresses, with exactly one
 // default address whenever there is any, and nothing of another account's.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // The peer's card bills: the recent bills of one of the account's card assets, newest first,
 // within the last day of the peer's clock; another account's card asset is refused.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

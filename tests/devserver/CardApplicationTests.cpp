@@ -1,7 +1,7 @@
 // The peer's card applications and its rate of one pair: what an application takes and adds,
 // what is refused with nothing changed, which repeat counts once, and that a second peer on the
 // same file sees the outcome.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

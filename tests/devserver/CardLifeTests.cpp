@@ -1,7 +1,7 @@
 // A card's life on the peer, from the application to its first top-up: the operator issues and
 // delivers it, the person signs for it and activates it; what the card list, the card's detail,
 // its progress and its card data show at each step; what the operator's moves refuse.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

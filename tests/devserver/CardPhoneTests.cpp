@@ -1,8 +1,8 @@
 // The peer's phone numbers of cards: a change is written on the account's card, only for a
 // number the account verified with an SMS code in the last ten minutes; refusals write nothing,
 // and the number lasts when the store is opened again.
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxCardPhone.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxCardPhone.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The peer's card secrets: the card data a signed-in account reads for its own cards, kept
 // apart from the card list, and what the app reports back after fetching them elsewhere.
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // The six-digit codes cannot be guessed: a code is void after five wrong tries and after ten
 // minutes, an address gets a new code at most once a minute, and each refusal says which it is,
 // for e-mail and SMS codes alike and on every route that takes one. Time is the peer's clock.
-#include "devserver/CodeStore.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/store/CodeStore.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

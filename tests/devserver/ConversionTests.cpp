@@ -1,6 +1,6 @@
 // The peer's one rule for money that changes currency, over the table the app's estimates are
 // tested with too.
-#include "devserver/Conversion.hpp"
+#include "devserver/store/Conversion.hpp"
 #include "tests/support/ConversionCases.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The peer's changes of a signed-in account's password and e-mail address: what each refuses
 // (changing nothing), and what the account keeps when its address changes.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The peer's USDT withdraws: the networks it offers, and a withdraw that takes the money out of
 // the wallet for good, once, after every check.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A deleted account's numbers go to no one else: the next sign-up gets another user number,
 // other deposit addresses and other card ids, and a deposit that still arrives at one of the
 // deleted account's addresses is refused, not credited to whoever came next.
-#include "devserver/CodeStore.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/store/CodeStore.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

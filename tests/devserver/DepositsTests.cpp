@@ -1,7 +1,7 @@
 // The peer's USDT deposits: each account's own deposit addresses, kept in the store from the
 // first time it asks, and deposits that arrive at them with their fund-flow rows.
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "devserver/AccountStore.hpp"
-#include "devserver/CodeStore.hpp"
+#include "devserver/store/AccountStore.hpp"
+#include "devserver/store/CodeStore.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
 #include <gtest/gtest.h>

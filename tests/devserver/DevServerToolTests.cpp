@@ -1,5 +1,5 @@
 // The vorlix-devserver program, started as a child process from the build's bin folder.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/ChildProcess.hpp"
 

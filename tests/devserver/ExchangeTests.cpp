@@ -1,9 +1,9 @@
 // The peer's exchange between an account's wallet assets: the rate of a pair, what a convert
 // moves and records, what it refuses with nothing changed, a repeat that counts once, and the
 // record pages.
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // The peer's free-card activity: joining, the detail and the records of an account, a running
 // participation that ends with its time, the seeds, and the store that keeps them.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 

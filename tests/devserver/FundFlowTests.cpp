@@ -1,8 +1,8 @@
 // The peer's fund flows: a month's rows and totals by the UTC month's first and last
 // millisecond, the kind filter, paging, another account's rows, refusals, and the rows that a
 // transfer and a card top-up write with their money.
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

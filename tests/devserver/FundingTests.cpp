@@ -1,9 +1,9 @@
 // The peer's deposits and withdrawals between an account's wallet and its cards: what moves,
 // at which rate and scale, the card's bill of each, what is refused with nothing moved, which
 // repeats count once, and that money never moves without its bill.
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
+#include "devserver/store/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

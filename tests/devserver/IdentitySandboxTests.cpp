@@ -1,8 +1,8 @@
 // The peer's identity check: the document types, the page rules per region, the user's region,
 // and the submission with what it refuses, all kept in the store.
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

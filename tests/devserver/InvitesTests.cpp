@@ -1,6 +1,6 @@
 // The peer's invitations: each account's own code, the paged list of the accounts that signed
 // up with it, and the statistics that follow them.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

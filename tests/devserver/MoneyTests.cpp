@@ -1,11 +1,11 @@
 // Money in the server peer: the one helper that moves it between two balances, the ledger that
 // proves none appeared or vanished, and a money request sent twice that moves it once.
-#include "devserver/AccountStore.hpp"
+#include "devserver/store/AccountStore.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Money.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxSupport.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/store/Money.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
 #include <gtest/gtest.h>

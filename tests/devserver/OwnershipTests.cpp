@@ -2,10 +2,10 @@
 // asset, a wallet asset, a delivery address or an uploaded picture looks it up among the
 // signed-in account's own. Sent with Ann's token and Bob's id, it answers exactly as it does to
 // an id no one has, and neither Bob's rows nor Ann's change.
-#include "devserver/ApiRoutes.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/http/ApiRoutes.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // negative, no number) as 1, a number past the largest one as the largest, and a page far past
 // every row as an empty page, never as an overflow (the sanitizer build aborts on one) nor as
 // the first page.
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // catalogue's texts in Simplified Chinese for a Chinese app, in English for any other; and every
 // message its sources can send has its Chinese text in the one table.
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "devserver/catalogue/DemoState.hpp"
-#include "devserver/SandboxSupport.hpp"
+#include "devserver/service/SandboxSupport.hpp"
 #include "devserver/catalogue/PeerTexts.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
@@ -230,7 +230,7 @@ TEST_F(PeerLanguage, EveryTextThePeerSendsHasItsChineseText)
     }
 
     std::size_t messages = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORLIX_SOURCE_DIR) / "devserver")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(VORLIX_SOURCE_DIR) / "devserver")) {
         const auto name = entry.path().filename().string();
         // The transport's own answers to a test's script or handler are not the service's.
         if (entry.path().extension() != ".cpp" || name == "DevServer.cpp" || name == "Answer.cpp") {

@@ -1,6 +1,6 @@
 #include "devserver/DevServer.hpp"
-#include "devserver/PictureDrawing.hpp"
-#include "devserver/Pictures.hpp"
+#include "devserver/pictures/PictureDrawing.hpp"
+#include "devserver/pictures/Pictures.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/RunLoop.hpp"

@@ -1,9 +1,9 @@
 // The peer's user record as the profile tab changes it: the update writes only the keys it
 // carries and the store keeps them across a restart; the support contacts; the default asset
 // moves only among the account's own assets.
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

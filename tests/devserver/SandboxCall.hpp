@@ -1,7 +1,7 @@
 #pragma once
 // A request to the sandbox in-process, as the transport would hand it over: the envelope of
 // its answer (null when the sandbox has no behaviour for it).
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The sandbox's seeds keep a record only when the store can keep it whole: a key with no column,
 // a value of another kind, a balance that is no decimal text or a second asset of one currency
 // refuses the whole seed and leaves what was there.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

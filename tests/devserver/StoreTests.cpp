@@ -1,12 +1,12 @@
 // The server peer's store: a file keeps every account's state for the next run, and a file made
 // before the store kept more than accounts and tokens opens, is migrated once, and keeps them.
-#include "devserver/AccountDeletion.hpp"
-#include "devserver/AccountStore.hpp"
-#include "devserver/CodeStore.hpp"
-#include "devserver/Migrations.hpp"
-#include "devserver/NumberSequence.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/AccountDeletion.hpp"
+#include "devserver/store/AccountStore.hpp"
+#include "devserver/store/CodeStore.hpp"
+#include "devserver/store/Migrations.hpp"
+#include "devserver/store/NumberSequence.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Store.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

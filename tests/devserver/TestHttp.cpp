@@ -1,6 +1,6 @@
 #include "tests/devserver/TestHttp.hpp"
 
-#include "app/encrypt/DESEncryptor.hpp"
+#include "protocol/DESEncryptor.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,5 +1,5 @@
 // The peer's transfers: the recent payees of an account, from its own transfers only.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
 
 #include <gtest/gtest.h>

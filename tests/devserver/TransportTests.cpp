@@ -1,7 +1,7 @@
 // The server peer's HTTP transport against bytes no app would send: each bad request is refused
 // and its connection closed, and the peer goes on answering.
 #include "devserver/DevServer.hpp"
-#include "devserver/RequestLog.hpp"
+#include "devserver/http/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "tests/devserver/TestHttp.hpp"
 

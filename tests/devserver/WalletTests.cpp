@@ -1,6 +1,6 @@
 // The peer's wallet endpoints that no list screen needs: some assets by their ids, and the
 // region list at its second path.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The peer stands in for the whole service: every endpoint of the app's API has a behaviour of
 // the sandbox, also those no screen calls.
-#include "devserver/ApiRoutes.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/http/ApiRoutes.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>

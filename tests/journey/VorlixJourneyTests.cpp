@@ -1,11 +1,11 @@
 // The vorlix executable as a user runs it: a child process on a scratch data folder, with no
 // server configured (it starts its own) or with one that cannot be reached.
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/Statement.hpp"
-#include "devserver/Store.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "tests/support/ChildProcess.hpp"
 

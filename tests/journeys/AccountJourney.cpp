@@ -1,8 +1,8 @@
 #include "tests/journeys/AccountJourney.hpp"
 
 #include "app/shell/BaseTabBarController.hpp"
-#include "app/shell/LocalServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/components/PhotoPreviewSheet.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIApplication.hpp"

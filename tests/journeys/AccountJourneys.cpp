@@ -2,7 +2,7 @@
 // signing in again in a later run on the same data folder; a wrong e-mail code corrected; a
 // forgotten password replaced by a new one.
 #include "app/account/UserManager.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 

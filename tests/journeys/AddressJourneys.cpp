@@ -2,8 +2,8 @@
 // on the form as the default, kept by the peer; and the list managed: an address added and
 // edited, the default moved after a confirmation.
 #include "app/address/view/AddressListCell.hpp"
-#include "app/shell/LocalServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controls/UISwitch.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"

@@ -1,7 +1,7 @@
 #include "tests/journeys/AppJourney.hpp"
 
 #include "app/shell/AppDelegate.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DeviceProfile.hpp"

@@ -2,14 +2,14 @@
 // on top with the balance after, the totals counting it, the transfer chip, the month before
 // from the picker, and every row and total read back from the peer.
 #include "app/extensions/CommonNavigation.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/tools/PickerViewViewController.hpp"
 #include "app/wallet/AssetsRecordsCell.hpp"
 #include "app/wallet/AssetsRecordsHeaderView.hpp"
 #include "app/wallet/AssetsRecordsViewController.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"

@@ -1,9 +1,9 @@
 // A card's data behind the e-mail code, as a person meets it in the app: the demo card's data
 // from the peer, one value copied, then a card whose issuer hands out an address, fetched from a
 // second listener that plays the outside card-data service and reported back to the peer.
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/UIPasteboard.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 

@@ -5,9 +5,9 @@
 #include "app/extensions/AmountRescale.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/tools/ResultViewController.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The demo account changes the phone number of its first card from the card's detail page:
 // the e-mail code sheet that guards the page, the region picker, the SMS code the peer issued,
 // Continue with its two requests, and the number read back from the peer.
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A card's PIN changed behind the e-mail code, as a person does it in the app: the demo card's PIN
 // link, the code, six digits that show as dots, and the peer keeping the new PIN.
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // account's first card locked through its link, the device unable to run the biometric check
 // (and saying so), with a wrong code on the way; and the same lock from the card detail page's
 // operation row.
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 

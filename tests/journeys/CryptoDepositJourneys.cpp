@@ -2,9 +2,9 @@
 // ERC20 network chosen in the sheet with its address read back from the step's picture, the
 // address copied, and a deposit of 15 USDT arriving at it (the operator's command) that the
 // wallet then shows; the address and the money read back from the peer.
-#include "app/shell/LocalServer.hpp"
-#include "devserver/Sandbox.hpp"
-#include "devserver/SandboxFundFlow.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
 #include "platform/device/UIPasteboard.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "platform/graphics/QRCodeDetector.hpp"

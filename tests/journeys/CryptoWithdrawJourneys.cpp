@@ -1,8 +1,8 @@
 // Withdrawing USDT to an outside address as the demo account: the address, the network sheet,
 // the amount with its fee, the e-mail code (the device cannot run the biometric check), the
 // result page and the wallet after it; the withdraw read back from the peer.
-#include "app/shell/LocalServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/WalletTiles.hpp"

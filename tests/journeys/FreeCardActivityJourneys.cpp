@@ -4,9 +4,9 @@
 // is read back from the peer.
 #include "app/card/free/FreeGetViewController.hpp"
 #include "app/card/view/CardView.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIWindow.hpp"

@@ -3,9 +3,9 @@
 // (whose code reads back as its invitation link) and filters the list to its card holders. What
 // the screens showed is read back from the peer.
 #include "app/extensions/StringOperation.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/SavedPhotoCodes.hpp"
 

@@ -2,7 +2,7 @@
 // default currency, a new nickname and the customer-service list; both changes are kept by the
 // peer and are there in a later run.
 #include "app/account/UserManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/UIPasteboard.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 

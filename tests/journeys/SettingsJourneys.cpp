@@ -4,8 +4,8 @@
 // page for good, and deleting a new account behind its e-mail code.
 #include "app/account/UserManager.hpp"
 #include "app/resources/Localized.hpp"
-#include "app/shell/LocalServer.hpp"
-#include "devserver/Sandbox.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // form that still works; still signed in at two later launches on the same data folder, and at
 // one on a folder that can no longer be written.
 #include "app/account/UserManager.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/wallet/AssetsManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "tests/journeys/AppJourney.hpp"
 

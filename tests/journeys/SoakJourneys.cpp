@@ -9,7 +9,7 @@
 #include "app/shell/SplashViewController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/shell/router/RouterType.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/LiveObjects.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"

@@ -4,10 +4,10 @@
 // balance.
 #include "app/base/ImageTextView.hpp"
 #include "app/extensions/CommonNavigation.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "tests/journeys/AccountJourney.hpp"

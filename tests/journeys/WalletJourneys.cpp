@@ -4,11 +4,11 @@
 #include "app/base/ImageTextView.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletViewController.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 

@@ -1,6 +1,6 @@
 // Signing in through the desktop window on a private X display: the mouse and the keys go in
 // through SDL's event queue, and the picture after each step is read back from the window.
-#include "app/shell/LocalServer.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "platform/desktop/DesktopWindow.hpp"
 #include "platform/desktop/testing/DesktopEvents.hpp"
 #include "platform/graphics/ImageRenderer.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // Conversions and what they credit, and charges in another asset and what they cost: the one
 // table that both the app's estimate lines (app/extensions/Conversion.hpp) and the peer's money
-// (devserver/Conversion.hpp) are tested with, so the figure a screen shows is the figure booked.
+// (devserver/store/Conversion.hpp) are tested with, so the figure a screen shows is the figure booked.
 // The rate is units of the receiving currency per unit of the amount's (a credit), or units of
 // the price's currency per unit of the paying asset (a charge, as the fee box shows it).
 namespace conversion_cases {

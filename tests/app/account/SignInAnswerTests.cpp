@@ -4,7 +4,7 @@
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "tests/app/support/ServerTest.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/account/UserManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"

@@ -9,7 +9,7 @@
 #include "app/network/API.hpp"
 #include "app/network/APIManager.hpp"
 #include "app/tools/PageLoadView.hpp"
-#include "devserver/Answer.hpp"
+#include "devserver/http/Answer.hpp"
 #include "platform/foundation/JsonMapping.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"

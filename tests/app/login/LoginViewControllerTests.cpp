@@ -12,7 +12,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/resources/R.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/NotificationCenter.hpp"

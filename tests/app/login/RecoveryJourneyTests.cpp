@@ -5,7 +5,7 @@
 #include "app/login/ResetPwdViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIWindow.hpp"

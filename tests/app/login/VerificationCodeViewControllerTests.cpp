@@ -7,7 +7,7 @@
 #include "app/network/API.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/shell/BaseTabBarController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UILabel.hpp"

@@ -3,7 +3,7 @@
 #include "app/account/kyc/model/KycDataModel.hpp"
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
-#include "app/encrypt/DESEncryptor.hpp"
+#include "protocol/DESEncryptor.hpp"
 #include "app/network/API.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "tests/app/support/ServerTest.hpp"

@@ -4,7 +4,7 @@
 #include "app/profile/ServiceViewController.hpp"
 #include "app/profile/view/ServiceCell.hpp"
 #include "app/tools/PageLoadView.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/MFMailComposeViewController.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/SystemOpener.hpp"

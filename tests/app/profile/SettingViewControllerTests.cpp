@@ -13,7 +13,7 @@
 #include "app/shell/SplashViewController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"

@@ -4,7 +4,7 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/profile/developer/TestViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/RunLoop.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the start-up tests: ServerTest with the app's resources and a phone profile, and
 // the app launched the way the executable launches it.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "tests/app/support/ServerTest.hpp"
 

@@ -21,7 +21,7 @@
 //         checkRule({.method = "PUT", .path = "/user/auth/login", .good = ..., .setUp = ..., .tap = ..., .state = ...});
 //     }
 //     VORLIX_FAULT_TABLE(LoginFaultTest);
-#include "devserver/Answer.hpp"
+#include "devserver/http/Answer.hpp"
 #include "devserver/DevServer.hpp"
 #include "platform/net/HTTPClient.hpp"
 

@@ -1,6 +1,6 @@
 #include "tests/app/support/FundingTest.hpp"
 
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 
 #include <gtest/gtest.h>

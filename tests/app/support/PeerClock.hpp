@@ -3,7 +3,7 @@
 // one code a minute): real time plus what the test moved it on. The test's virtual clock does
 // not move the peer, which answers on a thread of its own; a test that lets the app wait out
 // such a limit moves the peer as far with advance(). Installed while the object lives.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 
 #include <atomic>
 #include <chrono>

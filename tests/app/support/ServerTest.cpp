@@ -1,7 +1,7 @@
 #include "tests/app/support/ServerTest.hpp"
 
 #include "app/account/UserManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the store tests: the server peer, a key window showing a navigation controller
 // with one screen, and a signed-in user whose cards, assets and rates the sandbox serves.
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"

@@ -4,7 +4,7 @@
 #include "app/tools/CountryViewController.hpp"
 #include "app/tools/PageLoadView.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
-#include "devserver/RegionList.hpp"
+#include "devserver/service/RegionList.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"

@@ -14,7 +14,7 @@
 #include "app/wallet/ExchangeItemView.hpp"
 #include "app/wallet/ExchangeViewController.hpp"
 #include "app/wallet/WalletEntries.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"

@@ -1,6 +1,6 @@
 // The receive code's writer and reader: published vectors, the writer's rules, the reader's
 // table, and round trips of everything the card can be given.
-#include "app/encrypt/AESEncryptor.hpp"
+#include "protocol/AESEncryptor.hpp"
 #include "app/wallet/ReceiveCode.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "tests/app/support/ReceiveCodeTestKey.hpp"

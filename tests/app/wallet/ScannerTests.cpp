@@ -14,7 +14,7 @@
 #include "app/wallet/WalletEntries.hpp"
 #include "app/wallet/WalletViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
-#include "app/encrypt/AESEncryptor.hpp"
+#include "protocol/AESEncryptor.hpp"
 #include "platform/device/AVCaptureDevice.hpp"
 #include "platform/device/AVCaptureMetadataOutput.hpp"
 #include "app/resources/R.hpp"

@@ -13,7 +13,7 @@
 #include "app/tools/NotificationKeys.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"

@@ -19,7 +19,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/menu/MenuView.hpp"
 #include "app/wallet/AssetsManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/JsonMapping.hpp"
 #include "platform/foundation/RunLoop.hpp"

@@ -11,7 +11,7 @@
 #include "app/card/view/MoreEquitiesSheet.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "app/card/view/DetailOperationCell.hpp"
 #include "app/shell/router/Router.hpp"

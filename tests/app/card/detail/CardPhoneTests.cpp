@@ -5,7 +5,7 @@
 #include "app/account/kyc/view/KycPhoneCell.hpp"
 #include "app/card/detail/CardPhoneViewController.hpp"
 #include "app/tools/CountryViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"

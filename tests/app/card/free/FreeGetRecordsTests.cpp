@@ -8,7 +8,7 @@
 #include "app/tools/Color.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
-#include "devserver/Answer.hpp"
+#include "devserver/http/Answer.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/RunLoop.hpp"

@@ -11,7 +11,7 @@
 #include "app/card/view/CardView.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"

@@ -15,7 +15,7 @@
 #include "app/tools/ResultViewController.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/account/UserManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"

@@ -2,7 +2,7 @@
 // saw, even when the cache was reloaded meanwhile), direct assignments and the arrow switch.
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/wallet/AssetsManager.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"

@@ -7,7 +7,7 @@
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CurrencyRateManager.hpp"
 #include "app/wallet/ExchangeViewController.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"

@@ -16,7 +16,7 @@
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"

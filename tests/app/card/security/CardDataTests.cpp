@@ -10,7 +10,7 @@
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/copy/TitleValueCopyCell.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/device/UIPasteboard.hpp"
 #include "platform/foundation/DispatchQueue.hpp"

@@ -6,7 +6,7 @@
 #include "app/login/InviteCodeSheet.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/LiveObjects.hpp"
 #include "platform/foundation/NotificationCenter.hpp"

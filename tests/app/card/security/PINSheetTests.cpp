@@ -7,7 +7,7 @@
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/net/HTTPClient.hpp"

@@ -4,7 +4,7 @@
 #include "app/account/UserManager.hpp"
 #include "app/card/security/CommonVerification.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
-#include "devserver/Sandbox.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/net/HTTPClient.hpp"

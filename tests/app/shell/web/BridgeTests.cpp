@@ -3,7 +3,7 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
-#include "app/encrypt/DESEncryptor.hpp"
+#include "protocol/DESEncryptor.hpp"
 #include "app/login/LoginViewController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/shell/web/CommonBridge.hpp"

@@ -1,0 +1,215 @@
+#include "app/launcher/Launch.hpp"
+
+#include "protocol/Secrets.hpp"
+#include "app/shell/AppDelegate.hpp"
+#include "app/launcher/IdleWait.hpp"
+#include "app/launcher/JourneyLaunch.hpp"
+#include "app/launcher/LaunchOptions.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "app/launcher/ScreenText.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/router/Router.hpp"
+#include "devserver/DevServer.hpp"
+#include "devserver/operator/OperatorInput.hpp"
+#include "devserver/http/RequestLog.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/foundation/ClassName.hpp"
+#include "platform/foundation/ConsoleLogger.hpp"
+#include "platform/foundation/FileStore.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/net/NetworkReachabilityManager.hpp"
+#include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/ui/core/ScreenHost.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "tmlutil/UUIDManager.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include <unistd.h>
+
+namespace {
+
+// Real time the app gets to settle after each step before vorlix goes on regardless.
+constexpr TimeInterval kIdleSeconds = 10;
+
+void settle(const char* after)
+{
+    if (!waitUntilIdle(kIdleSeconds)) {
+        std::fprintf(stderr, "vorlix: the app was still busy %g s after %s; going on\n", kIdleSeconds, after);
+    }
+}
+
+bool configured(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// What the top screen of the key window shows, on standard output.
+void printTopScreen()
+{
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window) {
+        std::fprintf(stderr, "vorlix: the app shows no window\n");
+        return;
+    }
+    window->layoutIfNeeded();
+    if (const auto screen = topScreen(*window)) {
+        std::printf("%s\n%s\n", className(*screen).c_str(), navigationTitle(*screen).c_str());
+    }
+    for (const auto& text : visibleTexts(*window)) {
+        std::printf("%s\n", text.c_str());
+    }
+}
+
+// Whether the snapshot was written.
+bool writeSnapshot(const std::string& path)
+{
+    const auto window = UIApplication::shared().keyWindow();
+    if (!window) {
+        std::fprintf(stderr, "vorlix: no window to draw; %s not written\n", path.c_str());
+        return false;
+    }
+    const auto image = graphics::renderView(*window);
+    if (!image || !graphics::writePNG(*image, path)) {
+        std::fprintf(stderr, "vorlix: cannot write the snapshot to %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int launchApp(int argc, char** argv)
+{
+    // A key the server or the other copies would not share makes every request, or every
+    // receive code, unreadable: refuse to start.
+    if (auto problem = secretsConfigurationError()) {
+        std::fprintf(stderr, "vorlix: %s\n", problem->c_str());
+        return 2;
+    }
+    auto parsed = parseLaunchOptions(argc, argv);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "vorlix: %s\n%s", error->c_str(), launchUsage());
+        return 2;
+    }
+    const auto& options = std::get<LaunchOptions>(parsed);
+    if (options.help) {
+        std::printf("%s", launchUsage());
+        return 0;
+    }
+    if (options.window) {
+        if (!configured("DISPLAY") && !configured("WAYLAND_DISPLAY")) {
+            std::fprintf(stderr, "vorlix: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+            return 1;
+        }
+        if (!screenHost()) {
+            std::fprintf(stderr, "vorlix: --window: this build has no desktop window\n");
+            return 1;
+        }
+    }
+    const auto journey = readJourneyFile(options);
+    if (const auto* problem = std::get_if<std::string>(&journey)) {
+        std::fprintf(stderr, "vorlix: %s\n", problem->c_str());
+        return 2;
+    }
+    // Standard output is the result (the identifier, then the screen); the log goes beside it.
+    ConsoleLogger::shared().setWritesToStandardError(true);
+    if (auto problem = folderWriteProblem(appDataFolder())) {
+        std::fprintf(stderr,
+                     "vorlix: warning: the data folder cannot be written (%s): this run shows what is stored there, "
+                     "but keeps no change\n",
+                     problem->c_str());
+    }
+    std::printf("install identifier: %s\n", UUIDManager::UUID().c_str());
+    std::fflush(stdout);
+
+    // The addresses are read once, at their first use: set them before the app starts.
+    std::unique_ptr<DevServer> localServer;
+    std::unique_ptr<devserver::OperatorInput> operatorInput;
+    if (options.server) {
+        ::setenv("VORLIX_API_URL", options.server->c_str(), 1);
+        ::setenv("VORLIX_WEB_URL", options.server->c_str(), 1);
+    } else if (configured("VORLIX_API_URL") || configured("VORLIX_WEB_URL")) {
+        if (options.operatorCommands) {
+            std::fprintf(stderr, "vorlix: --operator needs the local server, and VORLIX_API_URL or VORLIX_WEB_URL is set\n");
+            return 2;
+        }
+    } else {
+        localServer = startLocalServer();
+        if (!localServer) {
+            std::fprintf(stderr, "vorlix: the local server cannot start (no free port on 127.0.0.1)\n");
+            return 1;
+        }
+        ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
+        ::setenv("VORLIX_WEB_URL", localServer->baseURL().c_str(), 1);
+        std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
+        // No mail or SMS leaves this machine: the person at the app reads the codes here (the
+        // peer sends codes to e-mail addresses and to phone numbers, which have no "@").
+        localServer->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
+            const char* kind = address.find('@') == std::string::npos ? "SMS" : "e-mail";
+            // The address came in a request: its control characters are escaped for the terminal.
+            std::fprintf(stderr, "%s code for %s: %s\n", kind, devserver::escapedForLog(address).c_str(), code.c_str());
+        });
+        // The peer on this machine is the network: the start tasks run without one.
+        NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
+        if (options.operatorCommands) {
+            operatorInput = std::make_unique<devserver::OperatorInput>(
+                STDIN_FILENO, [&server = *localServer](const std::string& line) { return server.sandbox().operatorCommand(line); },
+                [](const std::string& answer) {
+                    std::printf("%s\n", answer.c_str());
+                    std::fflush(stdout);
+                });
+        }
+    }
+
+    // Web pages load for real here: the engine fetches them itself.
+    ScriptedWebEngine::setFetchesPages(true);
+    AppDelegate::setCurrent(make<AppDelegate>());
+    UIApplication::shared().launch();
+    UIApplication::shared().becomeActive();
+    settle("launch");
+    for (const auto& link : options.openUrls) {
+        const auto before = ScreenLook::now();
+        Router::router(link);
+        settle(link.c_str());
+        // The router ignores a link it cannot open, as the phone does; a person at the
+        // terminal is told, so that a typo does not pass for a route that works.
+        if (ScreenLook::now() == before) {
+            std::fprintf(stderr, "vorlix: the link opened nothing: %s\n", link.c_str());
+        }
+    }
+
+    // A journey plays its steps (in the window with --window); else in a window the person
+    // takes over until they close it. What either leaves is printed.
+    const int journeyStatus =
+        options.journey ? runJourney(std::get<std::vector<JourneyLine>>(journey), options, localServer.get()) : 0;
+    const int shown = options.window && !options.journey ? screenHost()->run(UIApplication::shared().keyWindow(),
+                                                                             R::string::infoPlist::cfBundleDisplayName())
+                                                         : 0;
+    // Headless, the operator has the app until the end of the input; in a window, until it closes.
+    if (operatorInput && !options.window) {
+        operatorInput->waitForEnd();
+    }
+    operatorInput.reset();
+    if (shown == 0) {
+        settle("the window");
+    }
+
+    printTopScreen();
+    std::fflush(stdout);
+    const bool written = shown == 0 && (!options.snapshot || writeSnapshot(*options.snapshot));
+
+    if (localServer) {
+        localServer->stop();
+        for (const auto& request : localServer->received()) {
+            std::fprintf(stderr, "local server received: %s %s\n", request.method.c_str(), request.path.c_str());
+        }
+    }
+    return written && journeyStatus == 0 ? 0 : 1;
+}

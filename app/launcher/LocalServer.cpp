@@ -1,0 +1,36 @@
+#include "app/launcher/LocalServer.hpp"
+
+#include "devserver/DevServer.hpp"
+#include "platform/foundation/FileStore.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+std::unique_ptr<DevServer> startLocalServer()
+{
+    DevServer::Options options;
+    // A data folder that cannot be written: the store that is there is read as it is (the
+    // person stays signed in and sees what they had; every change is refused), and a folder
+    // without one keeps the peer's state in memory, for this run only.
+    const auto file = appDataFolder() / "local-server.sqlite";
+    std::error_code ignored;
+    if (!folderWriteProblem(appDataFolder())) {
+        options.databasePath = file.string();
+    } else if (std::filesystem::exists(file, ignored)) {
+        options.databasePath = file.string();
+        options.readOnlyDatabase = true;
+    }
+    auto server = std::make_unique<DevServer>(options);
+    if (const auto problem = server->storeProblem()) {
+        std::fprintf(stderr, "local server: cannot open %s (%s); its state is kept in memory for this run\n",
+                     file.c_str(), problem->c_str());
+        options.databasePath.clear();
+        options.readOnlyDatabase = false;
+        server = std::make_unique<DevServer>(options);
+    }
+    if (server->start() < 0) {
+        return nullptr;
+    }
+    seedDemoState(server->sandbox());
+    return server;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// A small HTTP/1.1 server transport on the loopback interface: one thread accepts, one thread
+// serves each connection (keep-alive, Content-Length and chunked bodies, "Expect: 100-continue").
+// It hands every request, with its headers exactly as received (order, case and empty values
+// kept), to one responder, which may also decline to answer: the connection is then closed.
+// An answer may ask to be delivered faultily (ResponseDelivery): cut in its body, dripped a few
+// bytes at a time, or written twice.
+//
+// Whatever a client sends, the listener answers 400 (malformed), 408 (too slow), 413 (too
+// large) or 503 (busy) and closes that connection; a fault while serving one connection closes
+// it with one system-log line and never reaches the others or the process.
+//
+// Memory is bounded by the limits below. A body is read from the socket straight into the one
+// buffer the responder gets (no copy on the way), and all bodies of the listener's requests
+// count against one budget while anyone holds them, in flight or kept by the responder
+// (BodyBudget.hpp): a request whose declared body would pass the budget is answered 503, and
+// so is a chunked body once its chunks would (a chunked body counts its bytes, not the spare
+// room of its buffer). By default a body is at most 8 MiB (413 past it: the largest request the
+// app sends is a photo upload, a JPEG of quality 0.7, some 6 MiB at worst for a 12-megapixel
+// photo) and all bodies together 256 MiB; with 128 connections, a head of 64 KiB each and a
+// 16 KiB read buffer, the listener holds some 270 MiB of request bytes at most.
+#include "devserver/http/ResponseDelivery.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+struct HttpRequestMessage {
+    std::string method;
+    std::string target; // path and query, as sent
+    std::string version;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // De-chunked; shared by whoever holds it (never copied), and holding its share of the body
+    // budget until the last holder lets go. Never null for a request the listener read.
+    std::shared_ptr<const std::string> body;
+};
+
+struct HttpResponseMessage {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    // Anything but `whole` is a fault on purpose; an answer cut in its body closes the
+    // connection after it.
+    ResponseDelivery delivery = ResponseDelivery::whole;
+    // More header lines, in order; control characters are dropped, so none splits in two.
+    std::vector<std::pair<std::string, std::string>> headers = {};
+};
+
+struct HttpListenerLimits {
+    // A request must arrive whole within this time from when its connection starts waiting for
+    // it (an idle keep-alive connection is closed after it too); a stalled answer is given up
+    // after it.
+    std::chrono::milliseconds readTimeout{30000};
+    // Connections served at once; one more is answered 503 and closed.
+    std::size_t maxConnections = 128;
+    // The largest body of one request; a larger one is answered 413.
+    std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    // The bytes of all bodies held at once; a request that would pass it is answered 503.
+    std::size_t bodyBudget = 256 * 1024 * 1024;
+};
+
+class HttpListener {
+public:
+    // Runs on the connection's thread; nullopt closes the connection without an answer.
+    using Responder = std::function<std::optional<HttpResponseMessage>(const HttpRequestMessage&)>;
+
+    explicit HttpListener(Responder responder, HttpListenerLimits limits = {});
+    ~HttpListener(); // stops
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port) and starts accepting; the bound port, or -1 when
+    // the port cannot be bound or the listener already runs.
+    int start(int port);
+    // Stops accepting, closes every connection and waits for their threads. A responder that is
+    // still running must return first: whoever makes it wait must let it go before calling this.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace devserver

@@ -1,0 +1,39 @@
+#pragma once
+// The one table of the sandbox's behaviours: method and path of an endpoint -> what the server
+// does for it. Each topic class of the sandbox (SandboxAccounts, SandboxCards, SandboxWallet,
+// SandboxCommon...) adds its rows when it is made.
+//
+//     table.add("POST", "/card/updateLockStatus", {[this](auto& request, auto& email) {
+//         return cardLock(request, email); }});
+//
+// A row that moves money is marked `once`: the same account sending the same body to it again
+// within a short window gets the first answer again and changes nothing (Sandbox::answer).
+#include "devserver/http/Answer.hpp"
+#include "devserver/http/ReceivedRequest.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace devserver {
+
+struct BehaviourRow {
+    // Gets the request and the e-mail of the signed-in account ("" for the endpoints that need
+    // no sign-in). Runs inside the request's transaction, under the sandbox's lock.
+    std::function<Answer(const ReceivedRequest& request, const std::string& email)> behaviour;
+    bool needsToken = true;
+    bool once = false;
+};
+
+class BehaviourTable {
+public:
+    // Adds the row, or replaces the one of that method and path.
+    void add(const std::string& method, const std::string& path, BehaviourRow row);
+    // The row of that method and path, or nullptr.
+    const BehaviourRow* find(const std::string& method, const std::string& path) const;
+
+private:
+    std::map<std::string, BehaviourRow> rows_;
+};
+
+} // namespace devserver

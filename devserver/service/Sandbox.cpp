@@ -1,0 +1,520 @@
+#include "devserver/service/Sandbox.hpp"
+
+#include "devserver/store/Money.hpp"
+#include "devserver/service/SandboxAccounts.hpp"
+#include "devserver/service/SandboxAddresses.hpp"
+#include "devserver/service/SandboxCardApplications.hpp"
+#include "devserver/service/SandboxBills.hpp"
+#include "devserver/service/SandboxCardPhone.hpp"
+#include "devserver/service/SandboxCardSecrets.hpp"
+#include "devserver/service/SandboxCards.hpp"
+#include "devserver/service/SandboxFreeCards.hpp"
+#include "devserver/service/SandboxFundFlow.hpp"
+#include "devserver/service/SandboxCommon.hpp"
+#include "devserver/service/SandboxCryptoWithdraws.hpp"
+#include "devserver/service/SandboxCredentials.hpp"
+#include "devserver/service/SandboxDeposits.hpp"
+#include "devserver/service/SandboxExchange.hpp"
+#include "devserver/service/SandboxFunding.hpp"
+#include "devserver/service/SandboxIdentity.hpp"
+#include "devserver/service/SandboxState.hpp"
+#include "devserver/service/SandboxSupport.hpp"
+#include "devserver/service/SandboxInvites.hpp"
+#include "devserver/operator/SandboxOperator.hpp"
+#include "devserver/service/SandboxTransfers.hpp"
+#include "devserver/service/SandboxWallet.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/catalogue/PeerTexts.hpp"
+#include "platform/security/Digest.hpp"
+
+#include <sqlite3.h>
+
+namespace devserver {
+
+using namespace sandbox;
+
+Sandbox::Sandbox(const std::string& databasePath, bool readOnly)
+    : state_(std::make_unique<SandboxState>(databasePath, readOnly ? Store::Access::readOnly : Store::Access::readWrite)),
+      accounts_(std::make_unique<SandboxAccounts>(*state_, table_)),
+      identity_(std::make_unique<SandboxIdentity>(*state_, table_)),
+      cards_(std::make_unique<SandboxCards>(*state_, table_)),
+      bills_(std::make_unique<SandboxBills>(*state_, table_)),
+      cardSecrets_(std::make_unique<SandboxCardSecrets>(*state_, table_)),
+      wallet_(std::make_unique<SandboxWallet>(*state_, table_)),
+      transfers_(std::make_unique<SandboxTransfers>(*state_, table_)),
+      fundFlows_(std::make_unique<SandboxFundFlow>(*state_, table_)),
+      funding_(std::make_unique<SandboxFunding>(*state_, table_)),
+      invites_(std::make_unique<SandboxInvites>(*state_, table_)),
+      common_(std::make_unique<SandboxCommon>(*state_, table_)),
+      addresses_(std::make_unique<SandboxAddresses>(*state_, table_)),
+      cardApplications_(std::make_unique<SandboxCardApplications>(*state_, table_)),
+      cryptoWithdraws_(std::make_unique<SandboxCryptoWithdraws>(*state_, table_)),
+      credentials_(std::make_unique<SandboxCredentials>(*state_, table_)),
+      freeCards_(std::make_unique<SandboxFreeCards>(*state_, table_)),
+      deposits_(std::make_unique<SandboxDeposits>(*state_, table_)),
+      operator_(std::make_unique<SandboxOperator>(*state_, *identity_, *deposits_, *freeCards_)),
+      exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
+      cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
+{
+}
+
+Sandbox::~Sandbox() = default;
+
+std::optional<std::string> Sandbox::storeProblem()
+{
+    std::lock_guard lock(mutex_);
+    return state_->store.problem();
+}
+
+std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
+{
+    // In the request's language; a repeated request's first answer too (it is kept as written).
+    auto answer = answerInStore(request);
+    return answer ? std::optional(answer->inLanguage(requestLanguage(request))) : std::nullopt;
+}
+
+std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
+{
+    std::lock_guard lock(mutex_);
+    const BehaviourRow* row = table_.find(request.method, request.path);
+    if (!row) {
+        return std::nullopt;
+    }
+    // The whole request in one transaction: it changes all it changes, or nothing.
+    Store::Transaction transaction(state_->store);
+    if (!transaction.began()) {
+        return Answer::envelope(500, "the server's store is busy");
+    }
+    state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
+    std::string email;
+    if (row->needsToken) {
+        const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
+        if (!owner) {
+            transaction.commit(); // a token whose grace has run out is gone
+            return Answer::envelope(kInvalidToken, "token invalid");
+        }
+        email = *owner;
+    }
+    std::string digest;
+    if (row->once) {
+        // The body as it came, with its stamp; a record made without one (a test's) by its text.
+        const std::string body = request.body ? std::string(request.rawBody()) : request.plainText.value_or("");
+        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" + body));
+        if (auto earlier = earlierAnswer(digest)) {
+            transaction.commit(); // what the token check changed stays
+            return earlier;
+        }
+    }
+    Answer answer = row->behaviour(request, email);
+    if (row->once) {
+        rememberAnswer(digest, answer);
+    }
+    // A read-only store changed nothing of what the behaviour meant to change: whatever it
+    // answered, the request did not happen.
+    if (state_->store.takeRefusedWrite()) {
+        return Answer::envelope(500, kReadOnlyMessage);
+    }
+    if (!transaction.commit()) {
+        return Answer::envelope(500, "the server's store refused the change");
+    }
+    return answer;
+}
+
+std::optional<Answer> Sandbox::earlierAnswer(const std::string& digest)
+{
+    Statement(state_->store.handle(), "DELETE FROM recent_requests WHERE at <= ?",
+              {state_->now() - kRepeatWindowMilliseconds})
+        .run();
+    Statement earlier(state_->store.handle(), "SELECT status, content_type, body FROM recent_requests WHERE digest = ?",
+                      {digest});
+    if (earlier.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), earlier.text(2), earlier.text(1));
+    return answer;
+}
+
+void Sandbox::rememberAnswer(const std::string& digest, const Answer& answer)
+{
+    Statement(state_->store.handle(),
+              "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body) VALUES (?, ?, ?, ?, ?)",
+              {digest, state_->now(), std::int64_t{answer.status}, answer.contentType, answer.body})
+        .run();
+}
+
+std::string Sandbox::issueToken(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return accounts_->issueToken(email);
+}
+
+void Sandbox::addAccount(const std::string& email, const std::string& password)
+{
+    std::lock_guard lock(mutex_);
+    state_->accounts.setPassword(email, password);
+}
+
+void Sandbox::revokeToken(const std::string& token)
+{
+    std::lock_guard lock(mutex_);
+    state_->accounts.removeToken(token);
+}
+
+bool Sandbox::hasAccount(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return state_->accounts.find(email).has_value();
+}
+
+void Sandbox::setNickname(const std::string& email, const std::string& nickname)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setNickname(email, nickname);
+}
+
+void Sandbox::setRegion(const std::string& email, const std::string& regionCode)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setRegion(email, regionCode);
+}
+
+void Sandbox::setMobile(const std::string& email, const std::string& mobile)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setMobile(email, mobile);
+}
+
+void Sandbox::setProfilePhoto(const std::string& email, const std::string& photo)
+{
+    std::lock_guard lock(mutex_);
+    accounts_->setProfilePhoto(email, photo);
+}
+
+std::string Sandbox::userInfo(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return userRecord(*state_, email);
+}
+
+bool Sandbox::setCards(const std::string& email, const std::string& cardsJson)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->setCards(email, cardsJson);
+}
+
+bool Sandbox::setCardProducts(const std::string& productsJson)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->setCardProducts(productsJson);
+}
+
+bool Sandbox::setAssets(const std::string& email, const std::string& assetsJson)
+{
+    std::lock_guard lock(mutex_);
+    return wallet_->setAssets(email, assetsJson);
+}
+
+bool Sandbox::setCurrencyRates(const std::string& ratesJson)
+{
+    std::lock_guard lock(mutex_);
+    return wallet_->setCurrencyRates(ratesJson);
+}
+
+bool Sandbox::setVersion(const std::string& versionJson)
+{
+    std::lock_guard lock(mutex_);
+    return common_->setVersion(versionJson);
+}
+
+bool Sandbox::setCardBalance(const std::string& email, std::int64_t cardAssetId, const std::string& balance)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->setCardBalance(email, cardAssetId, balance);
+}
+
+bool Sandbox::setCardBills(const std::string& email, std::int64_t cardAssetId, const std::string& billsJson)
+{
+    std::lock_guard lock(mutex_);
+    return bills_->setCardBills(email, cardAssetId, billsJson);
+}
+
+bool Sandbox::setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->setCardStyle(email, cardId, styleConfig);
+}
+
+bool Sandbox::addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,
+                          const std::string& amount)
+{
+    std::lock_guard lock(mutex_);
+    return transfers_->addTransfer(payerEmail, payeeEmail, assetId, amount);
+}
+
+std::string Sandbox::inviteCode(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->inviteCode(email);
+}
+
+void Sandbox::setInviteCode(const std::string& email, const std::string& code)
+{
+    std::lock_guard lock(mutex_);
+    invites_->setInviteCode(email, code);
+}
+
+void Sandbox::addInvitee(const std::string& inviterEmail, const std::string& inviteeEmail)
+{
+    std::lock_guard lock(mutex_);
+    invites_->addInvitee(inviterEmail, inviteeEmail);
+}
+
+std::string Sandbox::inviterData(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->inviterData(email).dump();
+}
+
+std::string Sandbox::invitees(const std::string& email, bool cardholdersOnly)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->invitees(email, cardholdersOnly, {.limit = 20, .offset = 0}).dump();
+}
+
+std::string Sandbox::operatorCommand(const std::string& line)
+{
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store);
+    if (!transaction.began()) {
+        return "error: the store is busy; nothing changed";
+    }
+    state_->store.takeRefusedWrite();
+    std::string answer = operator_->run(line);
+    if (state_->store.takeRefusedWrite()) {
+        return "error: the store is read-only; nothing changed";
+    }
+    if (!answer.starts_with("error: ") && !transaction.commit()) {
+        return "error: the store refused the change; nothing changed";
+    }
+    return answer;
+}
+
+void Sandbox::setIdentityStatus(const std::string& email, const std::string& status, const std::string& rejectReason)
+{
+    std::lock_guard lock(mutex_);
+    identity_->setIdentityStatus(email, status, rejectReason);
+}
+
+bool Sandbox::setAddresses(const std::string& email, const std::string& addressesJson)
+{
+    std::lock_guard lock(mutex_);
+    return addresses_->setAddresses(email, addressesJson);
+}
+
+std::string Sandbox::addresses(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return addresses_->addresses(email);
+}
+
+std::string Sandbox::cardApplications(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return cardApplications_->cardApplications(email);
+}
+
+bool Sandbox::setFreeCardParticipations(const std::string& email, const std::string& participationsJson)
+{
+    std::lock_guard lock(mutex_);
+    return freeCards_->setParticipations(email, participationsJson);
+}
+
+std::string Sandbox::freeCardParticipations(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return freeCards_->participations(email);
+}
+
+std::string Sandbox::identityStatus(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return identity_->identityStatusOf(email);
+}
+
+std::optional<IdentitySubmission> Sandbox::identitySubmission(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return identity_->submission(email);
+}
+
+bool Sandbox::setCardData(const std::string& email, std::int64_t cardId, const std::string& recordJson)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->setCardData(email, cardId, recordJson);
+}
+
+std::string Sandbox::cardData(const std::string& email, std::int64_t cardId)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->cardData(email, cardId);
+}
+
+bool Sandbox::isCardPIN(const std::string& email, std::int64_t cardId, const std::string& pin)
+{
+    std::lock_guard lock(mutex_);
+    return cardSecrets_->isCardPIN(email, cardId, pin);
+}
+
+std::string Sandbox::cards(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return cards_->cards(email);
+}
+
+std::string Sandbox::cardProducts()
+{
+    std::lock_guard lock(mutex_);
+    return cards_->cardProducts();
+}
+
+std::string Sandbox::assets(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return wallet_->assets(email);
+}
+
+std::optional<std::string> Sandbox::assetBalance(const std::string& email, const std::string& currency)
+{
+    std::lock_guard lock(mutex_);
+    return wallet_->assetBalanceText(email, currency);
+}
+
+std::int64_t Sandbox::accountId(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return state_->accountId(email);
+}
+
+std::string Sandbox::transfers(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return transfers_->transfersOf(email);
+}
+
+std::optional<std::pair<std::string, std::string>> Sandbox::cardPhone(const std::string& email, std::int64_t cardId)
+{
+    std::lock_guard lock(mutex_);
+    return cardPhone_->cardPhone(email, cardId);
+}
+
+void Sandbox::setPhoneVerified(const std::string& email, const std::string& dest)
+{
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store); // the account too, or nothing
+    recordVerifiedPhone(*state_, state_->accountId(email), dest);
+    transaction.commit();
+}
+
+std::string Sandbox::exchanges(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return exchange_->exchangesOf(email);
+}
+
+std::string Sandbox::cryptoWithdraws(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return cryptoWithdraws_->withdrawsOf(email);
+}
+
+std::string Sandbox::depositAddresses(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return deposits_->depositInfo(email);
+}
+
+bool Sandbox::depositArrived(const std::string& address, const std::string& amount)
+{
+    std::lock_guard lock(mutex_);
+    return deposits_->depositArrived(address, amount).arrived;
+}
+
+std::optional<std::string> Sandbox::cardBalance(const std::string& email, std::int64_t cardAssetId)
+{
+    std::lock_guard lock(mutex_);
+    const auto card = devserver::cardBalance(state_->store, state_->accountId(email), cardAssetId);
+    if (!card) {
+        return std::nullopt;
+    }
+    Statement row(state_->store.handle(), "SELECT balance FROM cards WHERE row_id = ?", {card->row});
+    return row.step() == SQLITE_ROW ? std::optional<std::string>(row.text(0)) : std::nullopt;
+}
+
+std::string Sandbox::cardBills(const std::string& email, std::int64_t cardAssetId)
+{
+    std::lock_guard lock(mutex_);
+    return bills_->cardBills(email, cardAssetId);
+}
+
+std::vector<std::string> Sandbox::conservationProblems()
+{
+    std::lock_guard lock(mutex_);
+    return devserver::conservationProblems(state_->store);
+}
+
+std::string Sandbox::lastCode(const std::string& address, const std::string& type)
+{
+    std::lock_guard lock(mutex_);
+    return state_->codes.last(address, type);
+}
+
+void Sandbox::onCodeSent(std::function<void(const std::string&, const std::string&)> observer)
+{
+    std::lock_guard lock(mutex_);
+    state_->codeObserver = std::move(observer);
+}
+
+std::vector<StoredUpload> Sandbox::uploads(const std::string& email)
+{
+    std::lock_guard lock(mutex_);
+    return common_->uploads(email);
+}
+
+void Sandbox::setPictureStore(std::function<std::optional<std::string>(const std::string& bytes)> store,
+                              std::function<void(const std::string& path)> remove)
+{
+    std::lock_guard lock(mutex_);
+    state_->storePicture = std::move(store);
+    state_->removePicture = std::move(remove);
+}
+
+void Sandbox::setPictureBase(const std::string& baseUrl)
+{
+    std::lock_guard lock(mutex_);
+    state_->pictureBase = baseUrl;
+}
+
+std::int64_t Sandbox::now()
+{
+    std::lock_guard lock(mutex_);
+    return state_->now();
+}
+
+void Sandbox::setClockForTesting(std::function<std::int64_t()> clock)
+{
+    std::lock_guard lock(mutex_);
+    state_->clock = std::move(clock);
+}
+
+void Sandbox::addBehaviourForTesting(const std::string& method, const std::string& path, BehaviourRow row)
+{
+    std::lock_guard lock(mutex_);
+    table_.add(method, path, std::move(row));
+}
+
+Store& Sandbox::storeForTesting()
+{
+    return state_->store;
+}
+
+} // namespace devserver

@@ -1,0 +1,302 @@
+#include "devserver/service/SandboxAccounts.hpp"
+
+#include "devserver/service/AccountDeletion.hpp"
+#include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/RegionList.hpp"
+#include "devserver/service/SandboxCardPhone.hpp"
+#include "devserver/service/SandboxCommon.hpp"
+#include "devserver/service/SandboxState.hpp"
+#include "devserver/service/SandboxSupport.hpp"
+#include "devserver/service/SandboxWallet.hpp"
+#include "devserver/store/Statement.hpp"
+#include "platform/security/Digest.hpp"
+#include "platform/security/RandomBytes.hpp"
+
+#include <sqlite3.h>
+
+namespace devserver {
+
+using namespace sandbox;
+
+namespace {
+const std::string kEmail = "EMAIL";
+const std::string kPhone = "PHONE";
+constexpr const char* kWithdrawBeforeDeletion =
+    "Your account still holds money: withdraw it from your cards and wallet before deleting the account";
+} // namespace
+
+SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    const auto open = [this](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
+        return BehaviourRow{[this, behaviour](const ReceivedRequest& request, const std::string&) {
+                                return (this->*behaviour)(request);
+                            },
+                            false};
+    };
+    table.add("POST", "/user/auth/register", open(&SandboxAccounts::registerAccount));
+    table.add("PUT", "/user/auth/login", open(&SandboxAccounts::login));
+    table.add("PUT", "/user/auth/password/reset", open(&SandboxAccounts::resetPassword));
+    table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
+    table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
+    table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return sendCodeToCurrent(request, email);
+              }});
+    table.add("PUT", "/user/auth/token/refresh",
+              {[this](const ReceivedRequest& request, const std::string&) { return refreshToken(request); }});
+    table.add("PUT", "/user/auth/destruction",
+              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
+    table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
+    table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
+    // No account of this service is an agent: the agent's record has no keys.
+    table.add("GET", "/user/info/agentDetail",
+              {[](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", "{}"); }});
+    table.add("PUT", "/user/info/update",
+              {[this](const ReceivedRequest& request, const std::string& email) { return updateInfo(request, email); }});
+}
+
+std::string SandboxAccounts::issueToken(const std::string& email)
+{
+    state_.accountId(email);
+    std::string token = hexString(secureRandomBytes(16));
+    state_.accounts.addToken(token, email);
+    return token;
+}
+
+// The account is made with the last code sent to its address.
+Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
+{
+    const std::string email = request.field("email").value_or("");
+    const std::string password = request.field("password").value_or("");
+    const std::string code = request.field("verificationCode").value_or("");
+    if (email.empty() || password.empty() || code.empty()) {
+        return Answer::envelope(kParamError, "email, password and verificationCode are required");
+    }
+    if (auto refusal = emailCodeRefusal(email, code)) {
+        return *refusal;
+    }
+    if (state_.accounts.find(email)) {
+        return Answer::envelope(kAccountExist, "account exists");
+    }
+    const auto account = state_.accounts.findOrAdd(email, password);
+    if (const auto inviteCode = request.field("inviteCode")) {
+        Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE email = ?", {*inviteCode, email}).run();
+    }
+    Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE email = ?", {state_.now(), email}).run();
+    openWallet(state_, email);
+    return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
+}
+
+Answer SandboxAccounts::login(const ReceivedRequest& request)
+{
+    const auto email = request.field("email");
+    const auto password = request.field("password");
+    if (!email || !password) {
+        return Answer::envelope(kParamError, "email and password are required");
+    }
+    const auto account = state_.accounts.find(*email);
+    if (!account) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    if (account->password != *password) {
+        return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
+    }
+    return Answer::envelope(kSuccess, "", signInData(issueToken(*email), account->id));
+}
+
+// A new password for an existing account, with the last code sent to its address.
+Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
+{
+    const std::string email = request.field("email").value_or("");
+    const std::string password = request.field("password").value_or("");
+    if (email.empty() || password.empty()) {
+        return Answer::envelope(kParamError, "email and password are required");
+    }
+    if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
+        return *refusal;
+    }
+    if (!state_.accounts.find(email)) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    state_.accounts.setPassword(email, password);
+    return Answer::envelope(kSuccess);
+}
+
+Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
+{
+    const std::string dest = request.field("dest").value_or("");
+    if (dest.empty()) {
+        return Answer::envelope(kParamError, "dest is required");
+    }
+    if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
+        return Answer::envelope(kParamError, "dest is neither an e-mail address nor a phone number");
+    }
+    return issueCode(dest, request.field("type").value_or(kEmail));
+}
+
+// Only the e-mail channel reaches the signed-in user: the peer keeps no phone numbers.
+Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const std::string& email)
+{
+    if (request.field("type").value_or("") != kEmail) {
+        return Answer::envelope(kParamError, "type must be EMAIL");
+    }
+    return issueCode(email, kEmail);
+}
+
+// A verified code stays the last one: the sign-up and the password reset check it again. A phone
+// number verified with a signed-in account's token is that account's for a while
+// (SandboxCardPhone.hpp); the route itself needs no token.
+Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
+{
+    const std::string dest = request.field("dest").value_or("");
+    const std::string type = request.field("type").value_or("");
+    if (auto refusal = codeRefusal(state_, dest, type, request.field("verificationCode").value_or(""))) {
+        return *refusal;
+    }
+    if (type == kPhone) {
+        if (const auto email = state_.accounts.useToken(bearerToken(request), state_.now())) {
+            recordVerifiedPhone(state_, state_.accountId(*email), dest);
+        }
+    }
+    return Answer::envelope(kSuccess);
+}
+
+Answer SandboxAccounts::issueCode(const std::string& dest, const std::string& type)
+{
+    if (auto refusal = resendRefusal(state_, dest, type)) {
+        return *refusal;
+    }
+    const auto bytes = secureRandomBytes(4);
+    std::uint32_t number = 0;
+    for (const auto byte : bytes) {
+        number = (number << 8) | static_cast<std::uint8_t>(byte);
+    }
+    std::string code = std::to_string(number % 1000000);
+    code.insert(0, 6 - code.size(), '0');
+    state_.codes.issue(dest, type, code, state_.now());
+    if (state_.codeObserver) {
+        state_.codeObserver(dest, code);
+    }
+    return Answer::envelope(kSuccess);
+}
+
+std::optional<Answer> SandboxAccounts::emailCodeRefusal(const std::string& address, const std::string& code)
+{
+    return codeRefusal(state_, address, kEmail, code);
+}
+
+// The new token alone, as a text. The old one keeps working for a grace period
+// (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
+// with the refresh; but only the newest token of a sign-in refreshes.
+Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
+{
+    const std::string token = hexString(secureRandomBytes(16));
+    if (!state_.accounts.replaceToken(bearerToken(request), token, state_.now())) {
+        return Answer::envelope(kInvalidToken, "this token was already refreshed; only the newest one refreshes");
+    }
+    return Answer::envelope(kSuccess, "", jsonText(token));
+}
+
+// With the last e-mail code of the signed-in account: the account and all the peer keeps for it
+// go, its tokens included, so a repeated request meets a dead token.
+Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::string& email)
+{
+    if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
+        return *refusal;
+    }
+    const auto account = state_.accounts.find(email);
+    if (account && holdsMoney(state_.store, account->id)) {
+        return Answer::envelope(kParamError, kWithdrawBeforeDeletion);
+    }
+    const auto pictures = account ? uploadedPictures(state_.store, account->id) : std::vector<std::string>{};
+    if (!account || !deleteAccount(state_.store, account->id, email)) {
+        return Answer::envelope(kAccountNotExist, "account does not exist");
+    }
+    for (const auto& path : pictures) {
+        if (state_.removePicture) state_.removePicture(path);
+    }
+    return Answer::envelope(kSuccess);
+}
+
+Answer SandboxAccounts::logout(const ReceivedRequest& request)
+{
+    state_.accounts.removeToken(bearerToken(request));
+    return Answer::envelope(kSuccess);
+}
+
+void SandboxAccounts::setNickname(const std::string& email, const std::string& nickname)
+{
+    setUserField(email, "nickname", nickname);
+}
+
+void SandboxAccounts::setMobile(const std::string& email, const std::string& mobile)
+{
+    setUserField(email, "mobile", mobile);
+}
+
+// A picture of this peer is kept as its path, so that it outlives a change of port.
+void SandboxAccounts::setProfilePhoto(const std::string& email, const std::string& photo)
+{
+    const bool ours = !state_.pictureBase.empty() && photo.starts_with(state_.pictureBase + "/files/");
+    setUserField(email, "profile_photo", ours ? photo.substr(state_.pictureBase.size()) : photo);
+}
+
+void SandboxAccounts::setUserField(const std::string& email, const std::string& column, const std::string& value)
+{
+    state_.accountId(email);
+    Statement(state_.store.handle(), "UPDATE accounts SET " + column + " = ? WHERE email = ?", {value, email}).run();
+}
+
+void SandboxAccounts::setRegion(const std::string& email, const std::string& regionCode)
+{
+    state_.accountId(email);
+    Statement(state_.store.handle(), "UPDATE accounts SET region_code = ? WHERE email = ?", {regionCode, email}).run();
+}
+
+Answer SandboxAccounts::userInfo(const std::string& email)
+{
+    return Answer::envelope(kSuccess, "", userRecord(state_, email));
+}
+
+std::string userRecord(SandboxState& state, const std::string& email)
+{
+    Statement account(state.store.handle(),
+                      "SELECT id, nickname, region_code, mobile, profile_photo FROM accounts WHERE email = ?", {email});
+    const bool found = account.step() == SQLITE_ROW;
+    const auto text = [&](int column) { return found && !account.isNull(column) ? account.text(column) : ""; };
+    const std::string region = text(2);
+    nlohmann::json user = {
+        {"documentNo", ""},
+        {"documentType", ""},
+        {"email", email},
+        {"id", found ? account.integer(0) : 0},
+        {"mobile", text(3)},
+        {"name", ""},
+        {"nickname", nicknameOf(email, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
+        {"profilePhoto", text(4)},
+        {"regionCode", region},
+        {"regionDesc", regionDesc(region)},
+    };
+    state.addPictureAddresses(user["profilePhoto"]);
+    return dumped(user);
+}
+
+// Only the keys the form carries change; a form without any is valid and changes nothing.
+Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::string& email)
+{
+    const auto photo = request.field("profilePhoto");
+    if (photo && namesAnotherUpload(state_, *photo, state_.accountId(email))) {
+        return Answer::envelope(kParamError, "profilePhoto is no upload of this account");
+    }
+    if (auto nickname = request.field("nickname")) {
+        setNickname(email, *nickname);
+    }
+    if (photo) {
+        setProfilePhoto(email, *photo);
+    }
+    if (auto locale = request.field("locale")) {
+        setUserField(email, "locale", *locale);
+    }
+    return Answer::envelope(kSuccess);
+}
+
+} // namespace devserver

@@ -1,0 +1,76 @@
+#pragma once
+// The sandbox's accounts and codes: sign-up (which opens the new account's wallet,
+// SandboxWallet.hpp), sign-in, password reset, e-mail codes, tokens (issued, refreshed, ended)
+// and the user's own record (nickname, mobile, profile photo, locale,
+// invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
+// a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
+// those the form carries; a "profilePhoto" that names an upload of this peer other than the
+// account's own is refused (kParamError) and nothing changes. GET "/user/info/agentDetail" answers an empty record: no account of
+// this service is an agent.
+//
+// Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
+// e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),
+// "/user/vcode/sendToCurrentUser" one for the signed-in account's e-mail address (the earlier
+// one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
+// "type" and changes nothing; signing up and resetting the password take only the last e-mail
+// code of the address. Codes are kept in the store (CodeStore.hpp), so they outlive a restart.
+// A code is void after ten minutes and after five wrong tries, and an address gets at most one
+// new code a minute; each refusal has its own message (CodeChecks.hpp).
+//
+// "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
+// and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing, and so
+// does a deletion while a card or wallet asset holds a balance above zero (401, a message that
+// says to withdraw first).
+#include "devserver/service/BehaviourTable.hpp"
+
+#include <optional>
+#include <string>
+
+namespace devserver {
+
+struct SandboxState;
+
+// The user record GET "/user/info" answers for the account of `email` (JSON text): its id,
+// nickname, e-mail, mobile, profile photo and region, the other keys empty.
+std::string userRecord(SandboxState& state, const std::string& email);
+
+class SandboxAccounts {
+public:
+    SandboxAccounts(SandboxState& state, BehaviourTable& table);
+
+    // A new token for the account of `email`, created (with an empty password) if need be.
+    std::string issueToken(const std::string& email);
+    // The account of `email` (made if need be) shows this nickname.
+    void setNickname(const std::string& email, const std::string& nickname);
+    // The account's mobile number and profile photo (an address; one of this peer is kept as its
+    // path and answered at the current address), as GET "/user/info" answers them.
+    void setMobile(const std::string& email, const std::string& mobile);
+    void setProfilePhoto(const std::string& email, const std::string& photo);
+    // The account of `email` (made if need be) is of the region of that code.
+    void setRegion(const std::string& email, const std::string& regionCode);
+
+private:
+    Answer registerAccount(const ReceivedRequest& request);
+    Answer login(const ReceivedRequest& request);
+    Answer resetPassword(const ReceivedRequest& request);
+    Answer sendCode(const ReceivedRequest& request);
+    Answer sendCodeToCurrent(const ReceivedRequest& request, const std::string& email);
+    Answer verifyCode(const ReceivedRequest& request);
+    Answer refreshToken(const ReceivedRequest& request);
+    Answer destruction(const ReceivedRequest& request, const std::string& email);
+    Answer logout(const ReceivedRequest& request);
+    Answer userInfo(const std::string& email);
+    Answer updateInfo(const ReceivedRequest& request, const std::string& email);
+
+    // One column of the account's row (made if need be).
+    void setUserField(const std::string& email, const std::string& column, const std::string& value);
+    // Makes a new code for the destination and channel and tells the code observer; refused
+    // within a minute of the last one (CodeChecks.hpp).
+    Answer issueCode(const std::string& dest, const std::string& type);
+    // The refusal of the e-mail code for the address (CodeChecks.hpp); nothing when it is right.
+    std::optional<Answer> emailCodeRefusal(const std::string& address, const std::string& code);
+
+    SandboxState& state_;
+};
+
+} // namespace devserver

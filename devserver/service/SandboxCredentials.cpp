@@ -1,0 +1,75 @@
+#include "devserver/service/SandboxCredentials.hpp"
+
+#include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/SandboxState.hpp"
+#include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/Statement.hpp"
+
+namespace devserver {
+
+using namespace sandbox;
+
+namespace {
+
+const std::string kEmail = "EMAIL";
+
+} // namespace
+
+SandboxCredentials::SandboxCredentials(SandboxState& state, BehaviourTable& table) : state_(state)
+{
+    table.add("PUT", "/user/auth/password/modify",
+              {[this](const ReceivedRequest& request, const std::string& email) { return modifyPassword(request, email); }});
+    table.add("PUT", "/user/info/update/email",
+              {[this](const ReceivedRequest& request, const std::string& email) { return updateEmail(request, email); }});
+}
+
+Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string oldPassword = request.field("oldPassword").value_or("");
+    const std::string newPassword = request.field("newPassword").value_or("");
+    if (oldPassword.empty() || newPassword.empty()) {
+        return Answer::envelope(kParamError, "oldPassword and newPassword are required");
+    }
+    const auto account = state_.accounts.find(email);
+    if (!account || account->password != oldPassword) {
+        return Answer::envelope(kIncorrectAccountOrPwd, "incorrect password");
+    }
+    state_.accounts.setPassword(email, newPassword);
+    return Answer::envelope(kSuccess);
+}
+
+Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std::string& email)
+{
+    const std::string newEmail = request.field("email").value_or("");
+    const std::string oldCode = request.field("oldCode").value_or("");
+    const std::string newCode = request.field("newCode").value_or("");
+    if (newEmail.empty() || oldCode.empty() || newCode.empty()) {
+        return Answer::envelope(kParamError, "email, oldCode and newCode are required");
+    }
+    if (!isEmailAddress(newEmail)) {
+        return Answer::envelope(kParamError, "email is not an e-mail address");
+    }
+    if (newEmail == email) {
+        return Answer::envelope(kParamError, "that is already the account's e-mail address");
+    }
+    if (state_.accounts.find(newEmail)) {
+        return Answer::envelope(kAccountExist, "account exists");
+    }
+    if (auto refusal = codeRefusal(state_, email, kEmail, oldCode)) {
+        return *refusal;
+    }
+    if (auto refusal = codeRefusal(state_, newEmail, kEmail, newCode)) {
+        return *refusal;
+    }
+    // The tokens name the account by its address: both change together, the reference checked
+    // at the commit (a half-done change fails it and goes back).
+    const bool moved = Statement(state_.store.handle(), "PRAGMA defer_foreign_keys = ON").run() &&
+                       Statement(state_.store.handle(), "UPDATE accounts SET email = ? WHERE email = ?", {newEmail, email}).run() &&
+                       Statement(state_.store.handle(), "UPDATE tokens SET email = ? WHERE email = ?", {newEmail, email}).run();
+    if (!moved) {
+        return Answer::envelope(500, "the e-mail address could not be changed");
+    }
+    return Answer::envelope(kSuccess);
+}
+
+} // namespace devserver

@@ -1,0 +1,34 @@
+#pragma once
+// The sandbox's changes of a signed-in account's credentials: its password and its e-mail
+// address. Both rows need the account's token; every refusal changes nothing.
+//
+// PUT "/user/auth/password/modify" ("oldPassword", "newPassword"): both required (else
+// kParamError); "oldPassword" must be the account's password (else kIncorrectAccountOrPwd).
+// Then the account signs in with the new one; its tokens stay.
+//
+// PUT "/user/info/update/email" ("email", "oldCode", "newCode"): all three required and "email"
+// an e-mail address (else kParamError) other than the account's own (kParamError) and no other
+// account's (kAccountExist); "oldCode" must be the last e-mail code sent to the account's present
+// address ("/user/vcode/sendToCurrentUser") and "newCode" the last one sent to the new address
+// ("/user/vcode/send"), else kVerifyCodeError. Then the account has the new address, its tokens
+// go on working, and everything else it holds stays with it (kept by its number).
+#include "devserver/service/BehaviourTable.hpp"
+
+#include <string>
+
+namespace devserver {
+
+struct SandboxState;
+
+class SandboxCredentials {
+public:
+    SandboxCredentials(SandboxState& state, BehaviourTable& table);
+
+private:
+    Answer modifyPassword(const ReceivedRequest& request, const std::string& email);
+    Answer updateEmail(const ReceivedRequest& request, const std::string& email);
+
+    SandboxState& state_;
+};
+
+} // namespace devserver

@@ -1,0 +1,102 @@
+#include "devserver/store/AccountStore.hpp"
+
+#include "devserver/store/NumberSequence.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
+
+#include <sqlite3.h>
+
+namespace devserver {
+
+bool AccountStore::write(const char* sql, std::initializer_list<std::string> parameters)
+{
+    Store::Transaction transaction(store_);
+    std::vector<SqlValue> values(parameters.begin(), parameters.end());
+    return transaction.began() && Statement(store_.handle(), sql, values).run() && transaction.commit();
+}
+
+std::optional<AccountStore::Account> AccountStore::find(const std::string& email) const
+{
+    Statement statement(store_.handle(), "SELECT id, password FROM accounts WHERE email = ?", {email});
+    if (statement.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return Account{statement.integer(0), statement.text(1)};
+}
+
+AccountStore::Account AccountStore::findOrAdd(const std::string& email, const std::string& password)
+{
+    if (auto found = find(email)) {
+        return *found;
+    }
+    Store::Transaction transaction(store_);
+    Statement highest(store_.handle(), "SELECT COALESCE(MAX(id) + 1, 10001) FROM accounts");
+    const std::int64_t id = nextNumber(store_, "account", highest.step() == SQLITE_ROW ? highest.integer(0) : 10001);
+    if (id == 0 || !Statement(store_.handle(), "INSERT INTO accounts (email, id, password) VALUES (?, ?, ?)",
+                              {email, id, password})
+                       .run()) {
+        return Account{};
+    }
+    transaction.commit();
+    return find(email).value_or(Account{});
+}
+
+void AccountStore::setPassword(const std::string& email, const std::string& password)
+{
+    Store::Transaction transaction(store_);
+    findOrAdd(email, password);
+    write("UPDATE accounts SET password = ?2 WHERE email = ?1", {email, password});
+    transaction.commit();
+}
+
+void AccountStore::addToken(const std::string& token, const std::string& email)
+{
+    write("INSERT OR REPLACE INTO tokens (token, email, chain) VALUES (?1, ?2, ?1)", {token, email});
+}
+
+void AccountStore::removeToken(const std::string& token)
+{
+    write("DELETE FROM tokens WHERE token = ?1 OR chain = (SELECT chain FROM tokens WHERE token = ?1)", {token});
+}
+
+bool AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now)
+{
+    if (Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NULL", {token}).step() !=
+        SQLITE_ROW) {
+        return false;
+    }
+    Store::Transaction transaction(store_);
+    return transaction.began() &&
+           Statement(store_.handle(), "INSERT INTO tokens (token, email, chain) SELECT ?2, email, chain FROM tokens WHERE token = ?1",
+                     {token, successor})
+               .run() &&
+           Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ? WHERE token = ?",
+                     {now, successor, token})
+               .run() &&
+           transaction.commit();
+}
+
+std::optional<std::string> AccountStore::useToken(const std::string& token, std::int64_t now)
+{
+    Statement found(store_.handle(), "SELECT email, replaced_at FROM tokens WHERE token = ?", {token});
+    if (found.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    const std::string email = found.text(0);
+    if (!found.isNull(1) && now - found.integer(1) >= kTokenGraceMilliseconds) {
+        write("DELETE FROM tokens WHERE token = ?", {token});
+        return std::nullopt;
+    }
+    return email;
+}
+
+std::optional<std::string> AccountStore::emailForToken(const std::string& token) const
+{
+    Statement statement(store_.handle(), "SELECT email FROM tokens WHERE token = ?", {token});
+    if (statement.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return statement.text(0);
+}
+
+} // namespace devserver

@@ -1,0 +1,354 @@
+// The demo state the embedded peer starts with, read as the app reads it: every record maps into
+// the app's own record type with no key the app would not read, and carries what the card tab
+// and the wallet show (a card number, a style with its pictures, currencies, decimal places);
+// and what a person did with the demo account is still there at the next start.
+#include "app/address/model/AddressDetailModel.hpp"
+#include "app/card/model/CardCvvModel.hpp"
+#include "app/card/model/CardEquity.hpp"
+#include "app/card/model/CardFreeActivityOngoingModel.hpp"
+#include "app/card/model/CardModel.hpp"
+#include "app/card/model/CardTypeModel.hpp"
+#include "app/launcher/LocalServer.hpp"
+#include "app/shell/router/RouterType.hpp"
+#include "app/invite/model/InviteRecordsModel.hpp"
+#include "app/wallet/model/AssetBalanceModel.hpp"
+#include "app/wallet/model/CurrencyRateModel.hpp"
+#include "app/wallet/model/TransferModel.hpp"
+#include "app/wallet/model/WalletFundFlowModel.hpp"
+#include "devserver/service/Sandbox.hpp"
+#include "platform/foundation/Date.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBase = "http://127.0.0.1:4321";
+
+// The keys of `sent` that the mapped record does not write back: keys the app does not read.
+std::vector<std::string> unreadKeys(const Json& sent, const Json& mapped)
+{
+    std::vector<std::string> unread;
+    for (const auto& [key, value] : *sent.asObject()) {
+        if (!mapped.find(key)) {
+            unread.push_back(key);
+        }
+    }
+    return unread;
+}
+
+Json parsed(const std::string& text)
+{
+    return Json::parse(text).value_or(Json());
+}
+
+std::vector<std::string> routesOf(const std::vector<CardOperation>& operations)
+{
+    std::vector<std::string> routes;
+    for (const auto& operation : operations) {
+        routes.push_back(operation.router);
+    }
+    return routes;
+}
+
+// The detail rows of every card the peer issues: card data, PIN, lock, deposit, withdraw, phone.
+std::vector<std::string> detailRoutes()
+{
+    return {routerLink(RouterType::cvv),     routerLink(RouterType::pin),      routerLink(RouterType::lock),
+            routerLink(RouterType::deposit), routerLink(RouterType::withdraw), routerLink(RouterType::phone)};
+}
+
+} // namespace
+
+TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
+{
+    devserver::Sandbox sandbox;
+    sandbox.setPictureBase(kBase);
+    seedDemoState(sandbox);
+
+    const Json cards = parsed(sandbox.cards(localServerDemoEmail()));
+    ASSERT_TRUE(cards.isArray()) << sandbox.cards(localServerDemoEmail());
+    std::vector<std::string> statuses;
+    for (const Json& sent : *cards.asArray()) {
+        const auto card = fromJSON<CardModel>(sent);
+        SCOPED_TRACE(card.cardId);
+        statuses.push_back(card.status);
+        EXPECT_EQ(unreadKeys(sent, toJSON(card)), std::vector<std::string>{});
+        EXPECT_FALSE(card.u_cardNumber.empty());
+        EXPECT_FALSE(card.cardHolder.empty());
+        EXPECT_NE(card.u_expiredDate, "-");
+        EXPECT_FALSE(card.currency.empty());
+        EXPECT_FALSE(card.currencySymbol.empty());
+        EXPECT_EQ(card.decimalPlaces, 2);
+        ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
+        EXPECT_EQ(unreadKeys(parsed(card.styleConfig), toJSON(*card.u_styleConfig)), std::vector<std::string>{});
+        EXPECT_TRUE(card.u_styleConfig->icon.starts_with(kBase + "/files/cards/")) << card.u_styleConfig->icon;
+        EXPECT_TRUE(card.u_styleConfig->miniIcon.starts_with(kBase + "/files/cards/"));
+        // The card home's two kinds of panel: tiles from the style, and a locked card's own.
+        EXPECT_EQ(card.u_styleConfig->card_operations.size(), card.status == "LOCKED" ? 0u : 4u);
+        EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
+        // Its data, for the card-data row and the CVV tile, end as its number does.
+        const Json data = parsed(sandbox.cardData(localServerDemoEmail(), card.cardId));
+        ASSERT_TRUE(data.isObject()) << "card data not available";
+        EXPECT_EQ(fromJSON<CardCvvModel>(data).cardNumber, card.cardNumber);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
+    const auto first = fromJSON<CardModel>(cards.asArray()->at(0));
+    EXPECT_EQ(first.cardId, 1) << "the route links name it";
+    EXPECT_EQ(first.cardAssetId, 11);
+    EXPECT_EQ(first.balance, "125.4") << "re-scaled to its decimal places, trailing zeros dropped";
+
+    const Json bills = parsed(sandbox.cardBills(localServerDemoEmail(), first.cardAssetId));
+    ASSERT_TRUE(bills.isArray());
+    EXPECT_EQ(bills.asArray()->size(), 45u) << "three pages of the bill list";
+    std::set<std::string> billStatuses;
+    for (const Json& sent : *bills.asArray()) {
+        const auto bill = fromJSON<WalletFundFlowModel>(sent);
+        SCOPED_TRACE(bill.title);
+        EXPECT_EQ(unreadKeys(sent, toJSON(bill)), std::vector<std::string>{});
+        EXPECT_EQ(bill.icon, kBase + "/files/assets/USD.png");
+        billStatuses.insert(bill.status);
+    }
+    EXPECT_EQ(billStatuses, (std::set<std::string>{"FAILURE", "PENDING", "PROCESSING", "SUCCESS"}));
+
+    // Every product carries the detail rows its cards get; the last is not dressed (no face).
+    const Json products = parsed(sandbox.cardProducts());
+    ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();
+    std::vector<std::string> faces;
+    for (const Json& sent : *products.asArray()) {
+        const auto product = fromJSON<CardTypeModel>(sent);
+        SCOPED_TRACE(product.name);
+        EXPECT_EQ(unreadKeys(sent, toJSON(product)), std::vector<std::string>{});
+        ASSERT_TRUE(product.u_styleConfig) << product.styleConfig;
+        EXPECT_EQ(unreadKeys(parsed(product.styleConfig), toJSON(*product.u_styleConfig)), std::vector<std::string>{});
+        EXPECT_EQ(routesOf(product.u_styleConfig->operations), detailRoutes());
+        faces.push_back(product.u_styleConfig->icon.substr(0, (kBase + "/files/cards/").size()));
+    }
+    EXPECT_EQ(faces, (std::vector<std::string>{kBase + "/files/cards/", kBase + "/files/cards/", ""}));
+
+    const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
+    ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
+    int defaults = 0;
+    int crypto = 0;
+    for (const Json& sent : *assets.asArray()) {
+        const auto asset = fromJSON<AssetBalanceModel>(sent);
+        SCOPED_TRACE(asset.currency);
+        EXPECT_EQ(unreadKeys(sent, toJSON(asset)), std::vector<std::string>{});
+        EXPECT_EQ(asset.icon, kBase + "/files/assets/" + asset.currency + ".png");
+        EXPECT_GT(asset.decimalPlaces, 0);
+        EXPECT_NE(asset.balance, "0");
+        defaults += asset.defaultAsset ? 1 : 0;
+        crypto += asset.isCrypto() ? 1 : 0;
+    }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_EQ(crypto, 1);
+}
+
+TEST(LocalServerDemo, RatesAreRecordsTheAppReadsWhole)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/currency/allRates";
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* rates = answer.find("data");
+    ASSERT_TRUE(rates && rates->isArray() && !rates->asArray()->empty());
+    for (const Json& sent : *rates->asArray()) {
+        EXPECT_EQ(unreadKeys(sent, toJSON(fromJSON<CurrencyRateModel>(sent))), std::vector<std::string>{});
+    }
+}
+
+TEST(LocalServerDemo, TheDemoAccountHasOneSuccessfulAndOneRegisteredInvitee)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    seedDemoState(sandbox); // a second start adds nobody
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/activity/invite/inviteRecord";
+    request.query = {{"searchType", "ALL"}, {"pageNo", "1"}, {"pageSize", "20"}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* list = answer.find("data") ? answer.find("data")->find("list") : nullptr;
+    ASSERT_TRUE(list && list->isArray());
+    std::vector<std::string> invitees;
+    for (const Json& sent : *list->asArray()) {
+        EXPECT_EQ(unreadKeys(sent, toJSON(fromJSON<InviteRecordsModel>(sent))), std::vector<std::string>{});
+        const auto record = fromJSON<InviteRecordsModel>(sent);
+        invitees.push_back(record.name + " " + record.completeStatus + " " + record.profit);
+    }
+    EXPECT_EQ(invitees, (std::vector<std::string>{"Tom REGISTERED ", "Lena SUCCESS 10"}));
+}
+
+TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    sandbox.addAccount(email, "changed#1");
+    ASSERT_TRUE(sandbox.setCardBalance(email, 11, "3.00"));
+    ASSERT_TRUE(sandbox.setAssets(email, "[]"));
+    ASSERT_TRUE(sandbox.setCardProducts(R"([{"id":9}])"));
+
+    seedDemoState(sandbox);
+    EXPECT_EQ(sandbox.cardBalance(email, 11), "3.00");
+    EXPECT_EQ(sandbox.assets(email), "[]");
+    EXPECT_EQ(sandbox.cardProducts(), R"([{"id":9}])");
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// The demo account's free-card participations are records the app reads whole (the category is
+// the peer's own key), newest first, and a second start adds none: the running one ends in its
+// time and stays ended.
+TEST(LocalServerDemo, TheDemoAccountsParticipationsAreWrittenOnceAndReadWhole)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    const Json sent = parsed(sandbox.freeCardParticipations(email));
+    ASSERT_TRUE(sent.isArray());
+    std::vector<std::string> statuses;
+    for (const Json& record : *sent.asArray()) {
+        const auto participation = fromJSON<CardFreeActivityOngoingModel>(record);
+        statuses.push_back(participation.status);
+        EXPECT_EQ(unreadKeys(record, toJSON(participation)), std::vector<std::string>{"categoryId"});
+        EXPECT_NE(participation.u_status, CardFreeActivityStatus::notapply);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"ONGOING", "EXPIRED", "SUCCESS"}));
+    const auto running = fromJSON<CardFreeActivityOngoingModel>(sent.asArray()->at(0));
+    const double startedAgo = Date::now().timeIntervalSince1970 - std::stod(running.createTime) / 1000;
+    EXPECT_NEAR(startedAgo, 3600, 2) << "an hour before the first run";
+    EXPECT_EQ(running.timeLimit, 86400);
+
+    EXPECT_EQ(sandbox.operatorCommand(std::string("expire ") + email + " 2").rfind("expired participation", 0), 0u);
+    seedDemoState(sandbox);
+    const Json again = parsed(sandbox.freeCardParticipations(email));
+    ASSERT_EQ(again.asArray()->size(), 3u);
+    EXPECT_EQ(fromJSON<CardFreeActivityOngoingModel>(again.asArray()->at(0)).status, "EXPIRED");
+}
+
+// Bob, paid once by the demo account, is its one recent payee, read whole by the payee record
+// (its number arrives as "id"); a second start adds no second transfer.
+TEST(LocalServerDemo, TheDemoAccountsRecentPayeeIsBobOnceAcrossStarts)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    seedDemoState(sandbox);
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/transfers/recentTransfers";
+    request.query = {{"pageNo", "1"}, {"pageSize", "20"}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* list = answer.find("data") ? answer.find("data")->find("list") : nullptr;
+    ASSERT_TRUE(list && list->isArray()) << sandbox.answer(request).value_or(Answer{}).body;
+    ASSERT_EQ(list->asArray()->size(), 1u);
+    const Json& sent = list->asArray()->front();
+    const auto payee = fromJSON<TransferModel>(sent);
+    EXPECT_EQ(unreadKeys(sent, toJSON(payee)), std::vector<std::string>{"id"});
+    EXPECT_EQ(payee.nickname, "Bob");
+    EXPECT_EQ(payee.email, "bob@example.com");
+    EXPECT_GT(payee.userId, 0);
+    EXPECT_EQ(sandbox.assetBalance("bob@example.com", "USD"), "80.00");
+    EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// The demo card's data answer the card-data request whole, end as its number in the card list
+// does, and stay as the person left them at a second start.
+TEST(LocalServerDemo, TheFirstDemoCardHasDataThatLastAcrossStarts)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    ReceivedRequest request;
+    request.method = "GET";
+    request.path = "/card/cvv";
+    request.query = {{"cardId", "1"}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* sent = answer.find("data");
+    ASSERT_TRUE(sent && sent->isObject()) << sandbox.answer(request).value_or(Answer{}).body;
+    const auto data = fromJSON<CardCvvModel>(*sent);
+    EXPECT_EQ(unreadKeys(*sent, toJSON(data)), std::vector<std::string>{});
+    EXPECT_EQ(data.balance, "125.4");
+    EXPECT_EQ(data.decimalPlaces, 2);
+    const auto card = fromJSON<CardModel>(parsed(sandbox.cards(email)).asArray()->at(0));
+    EXPECT_TRUE(data.cardNumber.ends_with(card.last4)) << data.cardNumber;
+    for (const auto* text : {&data.cardHolder, &data.cardCvv, &data.expireMonth, &data.expireYear}) {
+        EXPECT_FALSE(text->empty());
+    }
+
+    ASSERT_TRUE(sandbox.setCardData(email, 1, R"({"cardNumber":"5236480012349999","cardCvv":"001"})"));
+    seedDemoState(sandbox);
+    EXPECT_EQ(*parsed(sandbox.cardData(email, 1)).find("cardCvv")->asString(), "001");
+}
+
+// Card 1's detail rows (card data, PIN, lock, deposit, withdraw, phone) with shipped icons, and
+// its five benefits; written into a style that has no rows (a data folder from before them), and
+// left alone once the style has rows.
+TEST(LocalServerDemo, TheFirstCardsDetailRowsAreSeededOnlyIntoAStyleWithoutThem)
+{
+    devserver::Sandbox sandbox;
+    const std::string email = localServerDemoEmail();
+    const auto firstCard = [&] {
+        const Json cards = parsed(sandbox.cards(email));
+        return cards.isArray() && !cards.asArray()->empty() ? fromJSON<CardModel>(cards.asArray()->front()) : CardModel{};
+    };
+    sandbox.addAccount(email, localServerDemoPassword());
+    ASSERT_TRUE(sandbox.setCards(email, R"([{"cardId":1,"cardAssetId":11,"balance":"1.00","styleConfig":"{\"icon\":\"/files/cards/blue.png\"}"}])"));
+    seedDemoState(sandbox);
+
+    auto card = firstCard();
+    ASSERT_TRUE(card.u_styleConfig) << card.styleConfig;
+    for (const auto& operation : card.u_styleConfig->operations) {
+        EXPECT_TRUE(operation.local);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VORLIX_SOURCE_DIR) / "app/Resources/Images" /
+                                            (operation.icon + "@2x.png")))
+            << "shipped: " << operation.icon;
+    }
+    EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
+    const auto& equitys = card.u_styleConfig->equitys;
+    ASSERT_EQ(equitys.size(), 5u) << "four tiles and one more in the sheet";
+    EXPECT_EQ(std::count_if(equitys.begin(), equitys.end(), [](const CardEquity& e) { return !e.desc.empty(); }), 1);
+    EXPECT_EQ(sandbox.cardBalance(email, 11), "1.00") << "only the style changes";
+
+    const std::string own = R"({"operations":[{"icon":"icon_operation_cvv","local":true,"router":"x","title":"Mine"}]})";
+    ASSERT_TRUE(sandbox.setCardStyle(email, 1, own));
+    EXPECT_FALSE(sandbox.setCardStyle(email, 99, own)) << "no such card";
+    seedDemoState(sandbox);
+    EXPECT_EQ(firstCard().styleConfig, own);
+}
+
+// The demo account's first address, as the form reads it: the default, in the United Kingdom,
+// with a mobile number whose own dashes stay in the number; the app reads the record whole.
+TEST(LocalServerDemo, TheDemoAddressIsTheDefaultAndReadWholeByTheForm)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const Json book = parsed(sandbox.addresses(localServerDemoEmail()));
+    ASSERT_TRUE(book.isArray() && book.asArray()->size() == 2u) << sandbox.addresses(localServerDemoEmail());
+    ReceivedRequest request;
+    request.method = "POST";
+    request.path = "/user/address/detailInfo";
+    request.fields = {{"addressId", *book.asArray()->front().find("id")->numberLexeme()}};
+    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(localServerDemoEmail())}};
+    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const Json* sent = answer.find("data");
+    ASSERT_TRUE(sent && sent->isObject()) << sandbox.answer(request).value_or(Answer{}).body;
+    const auto address = fromJSON<AddressDetailModel>(*sent);
+    EXPECT_EQ(unreadKeys(*sent, toJSON(address)), std::vector<std::string>{"default"})
+        << "read through its alias, written back as default_";
+    EXPECT_TRUE(address.default_);
+    EXPECT_EQ(address.u_phoneCode, "44");
+    EXPECT_EQ(address.u_phone, "20-7946-0000");
+    ASSERT_TRUE(address.country);
+    EXPECT_EQ(address.country->desc, "United Kingdom");
+    EXPECT_TRUE(address.canSubmit());
+}
