@@ -70,6 +70,10 @@ protected:
     // The payee step, opened from the wallet tab's Transfer.
     void openPayeeStep()
     {
+        // The wallet reloads each time it appears and then builds its header, buttons and all,
+        // anew: the finger goes down once that reload has landed, or its button may be gone.
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
         auto wallet = std::dynamic_pointer_cast<WalletViewController>(navigation->viewControllers().front());
         ASSERT_TRUE(synthetic_touches::tap(findButton(wallet->buttonContainer(), "Transfer")));
         drain();
