@@ -7,12 +7,14 @@
 #include "app/launcher/LocalServer.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "app/wallet/ReceiveCode.hpp"
+#include "app/wallet/ScanViewController.hpp"
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletViewController.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/device/AVCaptureDevice.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/WalletTiles.hpp"
@@ -29,6 +31,23 @@ class ScannerJourney : public AccountJourney {
 protected:
     // The wallet tab's USD tile, as shown.
     static std::string usdTile() { return walletTile("USD"); }
+
+    // Waits until the scanner has made way for what the code opens. The camera starts, and reads
+    // the picture in view, on a global queue, which the journey's idle probe does not see: the
+    // tap on the scan button can end idle before the camera has read anything.
+    StepResult codeRead() const
+    {
+        return journey->act("wait for the camera to read the code", [] {
+            const auto scanning = [] {
+                return std::dynamic_pointer_cast<ScanViewController>(Common::currentViewController()) != nullptr;
+            };
+            RunLoop::main().runUntil([&] { return !scanning(); }, 10);
+            if (scanning()) {
+                return StepResult::failed() << "the scanner still shows after 10 s";
+            }
+            return StepResult::done();
+        });
+    }
 };
 
 TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
@@ -49,6 +68,7 @@ TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
     const std::string usdShown = usdTile();
 
     ASSERT_TRUE(journey->tapImage("icon_wallet_scan"));
+    ASSERT_TRUE(codeRead());
     EXPECT_TRUE(journey->shows("Bob(" + std::to_string(bobId) + ")")) << journey->describe();
     EXPECT_TRUE(journey->shows("5")) << journey->describe();
     EXPECT_TRUE(journey->shows("USD")) << journey->describe();
@@ -64,6 +84,7 @@ TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
 
     AVCaptureDevice::setPictureForTesting(Common::qrcode("hello <b>x</b>"));
     ASSERT_TRUE(journey->tapImage("icon_wallet_scan"));
+    ASSERT_TRUE(codeRead());
     auto page = std::dynamic_pointer_cast<WebViewController>(Common::currentViewController());
     ASSERT_TRUE(page) << journey->describe();
     const auto engine = ScriptedWebEngine::of(*page->webview());

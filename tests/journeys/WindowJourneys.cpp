@@ -53,7 +53,7 @@ protected:
         auto shot = desktop->readPixels();
         std::string name = what;
         std::replace(name.begin(), name.end(), ' ', '-');
-        char number[8];
+        char number[12]; // room for any int
         std::snprintf(number, sizeof number, "%02d", ++steps);
         const auto file = pictures() / ("window-" + std::string(number) + "-" + name + ".png");
         if (!shot || !graphics::writePNG(*shot, file)) {

@@ -58,7 +58,9 @@ TEST_F(ToastTest, AToastShowsCentredAndLeavesAfterItsDuration)
     EXPECT_EQ(toasts().showingToastTexts(), (std::vector<std::string>{"Copied"}));
 
     // A long text wraps within 80 % of the view's width.
-    auto shortOne = toasts().showToast(screen, std::string(40, 'w') + " " + std::string(40, 'w'), 1.0);
+    std::string longText(40, 'w');
+    longText.append(" ").append(40, 'w'); // appended: g++ 12 warns falsely on a temporary string's +
+    auto shortOne = toasts().showToast(screen, longText, 1.0);
     EXPECT_LE(shortOne->bounds().width(), 375 * ToastCenter::maxWidthShare);
     EXPECT_GT(shortOne->label()->bounds().height(), box->label()->bounds().height());
     RunLoop::main().advance(1.01);

@@ -269,8 +269,9 @@ TEST_F(CardRoutesTest, ADeliveredCardIsSignedForThenActivatedByItsFirstTopUp)
         "ann@example.com", R"([{"cardId":5,"cardAssetId":105,"currency":"USD","decimalPlaces":2,"balance":"0","status":"PENDING_ISSUE"}])"));
     ASSERT_EQ(sandbox().operatorCommand("issue ann@example.com").rfind("issued card 5", 0), 0u);
     ASSERT_EQ(sandbox().operatorCommand("deliver ann@example.com"), "delivered card 5 of ann@example.com: ARRIVED");
+    const auto assetLoads = answered("/asset/list");
     AssetsManager::getAssets();
-    ASSERT_TRUE(waitFor([] { return !AssetsManager::manager().assets.empty(); }));
+    ASSERT_TRUE(waitForAnswers("/asset/list", assetLoads + 1)) << "the cache holds the 50 USD set above";
     EXPECT_EQ(peerStatus(5), "ARRIVED");
 
     route(cardLink(RouterType::sign, "5"));

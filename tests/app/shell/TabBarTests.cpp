@@ -152,6 +152,9 @@ TEST_F(TabBarTest, AddCardReloadsTheCardListInPlace)
     ASSERT_TRUE(tabBar);
     tabBar->changeToCard({});
     drain();
+    // The new list's own first load lands before the reload below is counted.
+    ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
     auto navigation = tab(*tabBar, 0);
     auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
     ASSERT_TRUE(sandbox().setCards("ann@example.com", R"([{"cardId":3,"cardAssetId":11,"balance":"1"}])"));

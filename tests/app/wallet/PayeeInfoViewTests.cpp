@@ -74,7 +74,9 @@ TEST_F(PayeeInfoViewTest, ALongNicknameStaysOnOneLineCutAtTheRightInset)
 {
     auto card = placeCard();
     const std::string nickname(80, 'W');
-    card->setTransfer(payee(nickname, 1024, std::string(60, 'x') + "@example.com"));
+    std::string email(60, 'x');
+    email += "@example.com"; // appended: g++ 12 warns falsely on a temporary string's +
+    card->setTransfer(payee(nickname, 1024, email));
     drain();
     const auto title = findLabel(card, nickname + "(1024)");
     ASSERT_NE(title, nullptr);

@@ -70,6 +70,10 @@ protected:
     // The payee step, opened from the wallet tab's Transfer.
     void openPayeeStep()
     {
+        // The wallet reloads each time it appears and then builds its header, buttons and all,
+        // anew: the finger goes down once that reload has landed, or its button may be gone.
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
         auto wallet = std::dynamic_pointer_cast<WalletViewController>(navigation->viewControllers().front());
         ASSERT_TRUE(synthetic_touches::tap(findButton(wallet->buttonContainer(), "Transfer")));
         drain();
@@ -281,7 +285,7 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
     };
     const Case cases[] = {
         {"25", "USDT", "25", true, "USDT"}, // not held at the balance
-        {"300", "USDT", "300", false, "USDT", true}, // above the 250.13 held: told, and Confirm stays off
+        {"300", "USDT", "300", false, "USDT", true}, // above the 225.13 left: told, and Confirm stays off
         {"1.005", "USDT", "1.005", false, "USDT", true}, // more places than USDT keeps
         {"100abc", {}, "", false, "USD"},
         {"-5", {}, "", false, "USD"},
@@ -296,17 +300,24 @@ TEST_F(TransferTest, APresetAmountOrCurrencyIsTakenOnlyAsACodeMayCarryIt)
         confirm->currency = c.currency;
         navigation->pushViewController(confirm, false);
         drain();
+        ASSERT_TRUE(field()) << "the confirmation is on top";
         EXPECT_EQ(field()->text().value_or(""), c.field);
         EXPECT_EQ(button("Confirm")->isEnabled(), c.enabled);
         EXPECT_NE(findLabel(top()->view(), c.chip), nullptr);
         EXPECT_EQ(field()->superview()->layer()->borderColor == Color::systemRed(), c.red);
         tap("Confirm");
         answerPrompt();
-        navigation->popViewController(false);
+        drain();
+        // The first case's transfer is answered (its result page pushed) and the wallet reloaded
+        // before the next case: a late answer would land on that case's screen.
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        navigation->popToRootViewController(false);
+        drain();
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
     }
     EXPECT_EQ(LAContext::evaluatedReasons().size(), 1u) << "only the first case has something to pay with";
-    EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
     EXPECT_EQ(requestsTo(kTransfer).size(), 1u);
     EXPECT_EQ(sandbox().assetBalance(kAnn, "USDT"), "225.13");
 }

@@ -65,8 +65,9 @@ protected:
     void SetUp() override
     {
         FundingTest::SetUp();
-        AssetsManager::getAssets();
-        ASSERT_TRUE(waitFor([] { return !AssetsManager::manager().assets.empty(); }));
+        // The sign-in filled the asset cache and its fetch is answered: no fetch of the asset list
+        // is in flight when a test counts them.
+        ASSERT_FALSE(AssetsManager::manager().assets.empty());
         opener = make<UIViewController>();
         navigation = make<BaseNavigationViewController>(opener);
         window->setRootViewController(navigation);
@@ -251,6 +252,8 @@ TEST_F(CardProductPagesTest, BothPagesOpenOneFormForTheShownProductAfterAtMostOn
         drain();
         EXPECT_TRUE(ToastCenter::shared().toastActivityView(*page->view()));
         EXPECT_FALSE(formOnTop());
+        // The peer holds only what it has received: the fetch is there before it is let go.
+        ASSERT_TRUE(waitFor([&] { return requestsTo(assetList).size() == fetches + 1; }));
         server.releaseHeld();
         ASSERT_TRUE(waitForAnswers(assetList, fetches + 1));
         drain();

@@ -49,8 +49,11 @@ protected:
         bool loaded = false;
         CardsManager::updateCards([&] { loaded = true; });
         ASSERT_TRUE(waitFor([&] { return loaded; }));
+        // The sign-in filled the asset cache already: this reload is answered before a test
+        // counts the loads.
+        const auto assetLoads = answered("/asset/list");
         AssetsManager::getAssets();
-        ASSERT_TRUE(waitFor([] { return !AssetsManager::manager().assets.empty(); }));
+        ASSERT_TRUE(waitForAnswers("/asset/list", assetLoads + 1));
         opener = make<UIViewController>();
         navigation = make<BaseNavigationViewController>(opener);
         window->setRootViewController(navigation);
