@@ -57,11 +57,16 @@ if(VORLIX_PCH)
   add_compile_options(-Winvalid-pch)
 endif()
 
-# vorlix_pch(<set> [PIC] HEADERS <header>... [LIBS <lib>...] [OPTIONS <option>...]): the target
-# vorlix_pch_<set> that precompiles the headers, with the include folders and definitions of
-# LIBS and the compile options its users share (-pthread defines a macro the headers test).
+# vorlix_pch(<set> [PIC] [COVERAGE] HEADERS <header>... [LIBS <lib>...] [OPTIONS <option>...]):
+# the target vorlix_pch_<set> that precompiles the headers, with the include folders and
+# definitions of LIBS and the compile options its users share (-pthread defines a macro the
+# headers test). With COVERAGE, the set and every target using it compile with
+# VORLIX_COVERAGE_OPTIONS (the fuzzing coverage of a VORLIX_FUZZ build, else nothing): clang
+# refuses a precompiled header made with other -fsanitize options, so a set is instrumented
+# whole or not at all.
 function(vorlix_pch set)
-  cmake_parse_arguments(ARG "PIC" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "PIC;COVERAGE" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  set_property(GLOBAL PROPERTY VORLIX_PCH_COVERAGE_${set} ${ARG_COVERAGE})
   if(NOT VORLIX_PCH)
     return()
   endif()
@@ -71,16 +76,23 @@ function(vorlix_pch set)
   target_include_directories(vorlix_pch_${set} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(vorlix_pch_${set} PRIVATE ${ARG_LIBS})
   target_compile_options(vorlix_pch_${set} PRIVATE ${ARG_OPTIONS})
+  if(ARG_COVERAGE)
+    target_compile_options(vorlix_pch_${set} PRIVATE ${VORLIX_COVERAGE_OPTIONS})
+  endif()
   set_target_properties(vorlix_pch_${set} PROPERTIES POSITION_INDEPENDENT_CODE ${ARG_PIC})
   target_precompile_headers(vorlix_pch_${set} PRIVATE ${ARG_HEADERS})
 endfunction()
 
-# vorlix_use_pch(<set> <target>...): the targets compile with the set's precompiled headers.
+# vorlix_use_pch(<set> <target>...): the targets compile with the set's precompiled headers,
+# and with the fuzzing coverage when the set has it.
 function(vorlix_use_pch set)
-  if(NOT VORLIX_PCH)
-    return()
-  endif()
+  get_property(coverage GLOBAL PROPERTY VORLIX_PCH_COVERAGE_${set})
   foreach(target IN LISTS ARGN)
-    target_precompile_headers(${target} REUSE_FROM vorlix_pch_${set})
+    if(coverage)
+      target_compile_options(${target} PRIVATE ${VORLIX_COVERAGE_OPTIONS})
+    endif()
+    if(VORLIX_PCH)
+      target_precompile_headers(${target} REUSE_FROM vorlix_pch_${set})
+    endif()
   endforeach()
 endfunction()

@@ -6,6 +6,7 @@
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/FastPNG.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/TransitionsUnderWay.hpp"
@@ -267,7 +268,7 @@ StepResult JourneyRunner::snapshot(const std::string& what)
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     auto image = graphics::renderView(*shown);
-    if (!image || !graphics::writePNG(*image, file)) {
+    if (!image || !(fastPictures_ ? graphics::writeFastPNG(*image, file) : graphics::writePNG(*image, file))) {
         return StepResult::failed() << "cannot write " << file;
     }
     pictures_.push_back(file);

@@ -62,6 +62,10 @@ public:
     // Whether steps leave pictures (on unless set): a long run (a soak) turns them off and only
     // lays the window out where a picture would be taken.
     void setTakesPictures(bool takes) { takesPictures_ = takes; }
+    // Whether pictures are written for speed (graphics::writeFastPNG: the same pixels, a larger
+    // file, a fraction of the time) rather than size (off unless set): test runs, which take
+    // hundreds of full-screen pictures that nobody keeps.
+    void setFastPictures(bool fast) { fastPictures_ = fast; }
     // Runs after every step that ended idle: to look at each screen the journey reaches (for
     // example, to keep weak references to them).
     void setAfterEachStep(std::function<void()> observer) { afterEachStep_ = std::move(observer); }
@@ -155,6 +159,7 @@ private:
     double idleLimit_ = 10;
     double virtualStep_ = 60;
     bool takesPictures_ = true;
+    bool fastPictures_ = false;
     std::function<void()> afterEachStep_;
     std::vector<std::filesystem::path> pictures_;
     std::vector<std::string> seen_; // since the last step acted

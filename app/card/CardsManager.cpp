@@ -16,7 +16,7 @@
 
 namespace {
 
-ProcessGlobal<CardsManager>& shared()
+ProcessGlobal<CardsManager>& cardsManagerGlobal()
 {
     static ProcessGlobal<CardsManager> global([] { return make<CardsManager>(); });
     return global;
@@ -33,7 +33,7 @@ std::optional<CardModel> CardsManager::cached(std::int64_t cardId)
 
 CardsManager& CardsManager::manager()
 {
-    return shared().get();
+    return cardsManagerGlobal().get();
 }
 
 void CardsManager::initialize()

@@ -84,3 +84,5 @@ const UIColor& Color::decreaseBackground()
 {
     return systemLightRed();
 }
+
+#undef VORLIX_PALETTE

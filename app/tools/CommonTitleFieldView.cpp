@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr CGFloat sideInset = 24;
-constexpr CGFloat fieldHeight = 56;
+constexpr CGFloat titleFieldSideInset = 24;
+constexpr CGFloat titleFieldHeight = 56;
 constexpr CGFloat fieldTop = 16;
 
-std::shared_ptr<UIView> emptySideView()
+std::shared_ptr<UIView> titleFieldSideSpacer()
 {
-    return make<UIView>(CGRect{0, 0, 16, fieldHeight});
+    return make<UIView>(CGRect{0, 0, 16, titleFieldHeight});
 }
 
 } // namespace
@@ -82,22 +82,22 @@ void CommonTitleFieldView::setupViews()
         NSAttributedString(placeholder_, TextAttributes{.foregroundColor = Color::subText()}));
     delegate_ = std::make_shared<FieldDelegate>(weakOf(this));
     textField->setDelegate(delegate_);
-    textField->setLeftView(emptySideView());
+    textField->setLeftView(titleFieldSideSpacer());
     textField->setLeftViewMode(UITextFieldViewMode::always);
-    textField->setRightView(rightView_ ? rightView_ : emptySideView());
+    textField->setRightView(rightView_ ? rightView_ : titleFieldSideSpacer());
     textField->setRightViewMode(UITextFieldViewMode::always);
 
     addSubview(titleLabel);
     addSubview(textField);
     titleLabel->snp().makeConstraints([](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
+        make.left().equalToSuperview().offset(titleFieldSideInset);
         make.top().equalToSuperview();
     });
     textField->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
-        make.right().equalToSuperview().offset(-sideInset);
+        make.left().equalToSuperview().offset(titleFieldSideInset);
+        make.right().equalToSuperview().offset(-titleFieldSideInset);
         make.top().equalTo(titleLabel->snp().bottom()).offset(fieldTop);
-        make.height().equalTo(fieldHeight);
+        make.height().equalTo(titleFieldHeight);
         make.bottom().equalToSuperview();
     });
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-ProcessGlobal<AssetsManager>& shared()
+ProcessGlobal<AssetsManager>& assetsManagerGlobal()
 {
     static ProcessGlobal<AssetsManager> global([] { return make<AssetsManager>(); });
     return global;
@@ -23,7 +23,7 @@ ProcessGlobal<AssetsManager>& shared()
 
 AssetsManager& AssetsManager::manager()
 {
-    return shared().get();
+    return assetsManagerGlobal().get();
 }
 
 void AssetsManager::initialize()

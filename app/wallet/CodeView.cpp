@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr CGFloat sideInset = 24;
+constexpr CGFloat codeSideInset = 24;
 
 std::shared_ptr<UIImage> scanIcon()
 {
@@ -77,17 +77,17 @@ void CodeView::setupViews()
     });
     scanImageTextView_->snp().makeConstraints([](ConstraintMaker& make) {
         make.centerY().equalToSuperview();
-        make.left().equalToSuperview().offset(sideInset);
+        make.left().equalToSuperview().offset(codeSideInset);
     });
     scanArrowImageView_->snp().makeConstraints([](ConstraintMaker& make) {
         make.size().equalTo(CGSize{16, 16});
-        make.right().equalToSuperview().offset(-sideInset);
+        make.right().equalToSuperview().offset(-codeSideInset);
         make.centerY().equalToSuperview();
     });
     titleView_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(scan_->snp().bottom()).offset(16);
         make.centerX().equalToSuperview();
-        make.left().equalToSuperview().offset(sideInset);
+        make.left().equalToSuperview().offset(codeSideInset);
     });
     codeImageView_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(CGSize{225, 225});
@@ -96,14 +96,14 @@ void CodeView::setupViews()
     });
     createQrCode();
     amountSettingButton_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
+        make.left().equalToSuperview().offset(codeSideInset);
         make.height().equalTo(18);
         make.top().equalTo(codeImageView_->snp().bottom()).offset(22);
         make.bottom().equalToSuperview().offset(-34);
     });
     currencySettingButton_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.right().equalToSuperview().offset(-sideInset);
-        make.left().equalTo(amountSettingButton_->snp().right()).offset(sideInset);
+        make.right().equalToSuperview().offset(-codeSideInset);
+        make.left().equalTo(amountSettingButton_->snp().right()).offset(codeSideInset);
         make.height().top().width().equalTo(amountSettingButton_);
     });
 }

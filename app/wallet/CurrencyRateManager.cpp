@@ -11,7 +11,7 @@
 
 namespace {
 
-ProcessGlobal<CurrencyRateManager>& shared()
+ProcessGlobal<CurrencyRateManager>& rateManagerGlobal()
 {
     static ProcessGlobal<CurrencyRateManager> global([] { return make<CurrencyRateManager>(); });
     return global;
@@ -30,7 +30,7 @@ std::optional<CurrencyRateModel> rate(const std::string& from, const std::string
 
 CurrencyRateManager& CurrencyRateManager::manager()
 {
-    return shared().get();
+    return rateManagerGlobal().get();
 }
 
 void CurrencyRateManager::updateCurrencyRates(std::function<void()> completion)

@@ -64,14 +64,14 @@ bool isControl(char c)
     return u < 0x20 || u == 0x7F;
 }
 
-std::string lowered(std::string_view text)
+std::string lowerHeaderName(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
 
-std::string_view trimmed(std::string_view text)
+std::string_view trimmedBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -81,7 +81,7 @@ std::string_view trimmed(std::string_view text)
 std::optional<std::string> headerValue(const HttpRequestMessage& message, std::string_view name)
 {
     for (const auto& [key, value] : message.headers) {
-        if (lowered(key) == name) {
+        if (lowerHeaderName(key) == name) {
             return value;
         }
     }
@@ -166,7 +166,7 @@ private:
         if (!parseHead(head, message)) return Outcome::malformed;
 
         const auto transferEncoding = headerValue(message, "transfer-encoding");
-        const bool chunked = transferEncoding && lowered(*transferEncoding).find("chunked") != std::string::npos;
+        const bool chunked = transferEncoding && lowerHeaderName(*transferEncoding).find("chunked") != std::string::npos;
         std::size_t length = 0;
         if (!chunked) {
             const Outcome declared = contentLength(message, length);
@@ -175,7 +175,7 @@ private:
         auto lease = budget_.take(length);
         if (!lease) return Outcome::overBudget;
         const auto expect = headerValue(message, "expect");
-        if (expect && lowered(trimmed(*expect)) == "100-continue" && (chunked || length > 0) && buffer_.empty()) {
+        if (expect && lowerHeaderName(trimmedBlanks(*expect)) == "100-continue" && (chunked || length > 0) && buffer_.empty()) {
             if (!sendAll(fd_, "HTTP/1.1 100 Continue\r\n\r\n")) return Outcome::closed;
         }
         std::string body;
@@ -209,8 +209,8 @@ private:
     {
         std::optional<std::string_view> agreed;
         for (const auto& [name, value] : message.headers) {
-            if (lowered(name) != "content-length") continue;
-            const std::string_view text = trimmed(value);
+            if (lowerHeaderName(name) != "content-length") continue;
+            const std::string_view text = trimmedBlanks(value);
             if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit)) return Outcome::malformed;
             if (agreed && *agreed != text) return Outcome::malformed;
             agreed = text;
@@ -276,7 +276,7 @@ private:
         std::string line;
         for (;;) {
             if (!readLine(line)) return Outcome::malformed;
-            const std::string_view sizeText = trimmed(std::string_view(line).substr(0, line.find(';')));
+            const std::string_view sizeText = trimmedBlanks(std::string_view(line).substr(0, line.find(';')));
             if (sizeText.empty() || !std::all_of(sizeText.begin(), sizeText.end(), isHexDigit)) {
                 return Outcome::malformed;
             }
@@ -328,7 +328,7 @@ private:
             const std::string_view line = std::string_view(head).substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos || !isToken(line.substr(0, colon))) return false;
-            const std::string_view value = trimmed(line.substr(colon + 1));
+            const std::string_view value = trimmedBlanks(line.substr(colon + 1));
             if (std::any_of(value.begin(), value.end(), [](char c) { return c != '\t' && isControl(c); })) return false;
             message.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
         }
@@ -359,7 +359,7 @@ HttpResponseMessage refusal(RequestReader::Outcome outcome)
 
 bool keepsAlive(const HttpRequestMessage& message)
 {
-    const std::string connection = lowered(headerValue(message, "connection").value_or(""));
+    const std::string connection = lowerHeaderName(headerValue(message, "connection").value_or(""));
     if (message.version == "HTTP/1.0") {
         return connection.find("keep-alive") != std::string::npos;
     }

@@ -19,7 +19,7 @@ namespace devserver {
 using namespace sandbox;
 
 namespace {
-const std::string kEmail = "EMAIL";
+const std::string kEmailCodeType = "EMAIL";
 const std::string kPhone = "PHONE";
 constexpr const char* kWithdrawBeforeDeletion =
     "Your account still holds money: withdraw it from your cards and wallet before deleting the account";
@@ -130,16 +130,16 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
         return Answer::envelope(kParamError, "dest is neither an e-mail address nor a phone number");
     }
-    return issueCode(dest, request.field("type").value_or(kEmail));
+    return issueCode(dest, request.field("type").value_or(kEmailCodeType));
 }
 
 // Only the e-mail channel reaches the signed-in user: the peer keeps no phone numbers.
 Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const std::string& email)
 {
-    if (request.field("type").value_or("") != kEmail) {
+    if (request.field("type").value_or("") != kEmailCodeType) {
         return Answer::envelope(kParamError, "type must be EMAIL");
     }
-    return issueCode(email, kEmail);
+    return issueCode(email, kEmailCodeType);
 }
 
 // A verified code stays the last one: the sign-up and the password reset check it again. A phone
@@ -181,7 +181,7 @@ Answer SandboxAccounts::issueCode(const std::string& dest, const std::string& ty
 
 std::optional<Answer> SandboxAccounts::emailCodeRefusal(const std::string& address, const std::string& code)
 {
-    return codeRefusal(state_, address, kEmail, code);
+    return codeRefusal(state_, address, kEmailCodeType, code);
 }
 
 // The new token alone, as a text. The old one keeps working for a grace period

@@ -11,7 +11,7 @@ using namespace sandbox;
 
 namespace {
 
-const std::string kEmail = "EMAIL";
+const std::string kEmailChannel = "EMAIL";
 
 } // namespace
 
@@ -55,10 +55,10 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (state_.accounts.find(newEmail)) {
         return Answer::envelope(kAccountExist, "account exists");
     }
-    if (auto refusal = codeRefusal(state_, email, kEmail, oldCode)) {
+    if (auto refusal = codeRefusal(state_, email, kEmailChannel, oldCode)) {
         return *refusal;
     }
-    if (auto refusal = codeRefusal(state_, newEmail, kEmail, newCode)) {
+    if (auto refusal = codeRefusal(state_, newEmail, kEmailChannel, newCode)) {
         return *refusal;
     }
     // The tokens name the account by its address: both change together, the reference checked

@@ -18,15 +18,15 @@ using namespace sandbox;
 
 namespace {
 
-struct Network {
+struct WithdrawNetwork {
     const char* name;
     const char* rate;
     const char* minWithdrawAmount;
 };
 
-constexpr std::array<Network, 2> kNetworks{{{"TRC20", "0.01", "10"}, {"ERC20", "0.003", "20"}}};
+constexpr std::array<WithdrawNetwork, 2> kWithdrawNetworks{{{"TRC20", "0.01", "10"}, {"ERC20", "0.003", "20"}}};
 
-Answer refused(const std::string& reason)
+Answer refusedWithdraw(const std::string& reason)
 {
     return Answer::envelope(SandboxCryptoWithdraws::kWithdrawRefused, reason);
 }
@@ -44,7 +44,7 @@ SandboxCryptoWithdraws::SandboxCryptoWithdraws(SandboxState& state, BehaviourTab
 Answer SandboxCryptoWithdraws::withdrawInfo()
 {
     auto list = nlohmann::json::array();
-    for (const auto& network : kNetworks) {
+    for (const auto& network : kWithdrawNetworks) {
         list.push_back({{"minWithdrawAmount", network.minWithdrawAmount}, {"network", network.name}, {"rate", network.rate}});
     }
     return Answer::envelope(kSuccess, "", dumped(list));
@@ -54,27 +54,27 @@ Answer SandboxCryptoWithdraws::withdraw(const ReceivedRequest& request, const st
 {
     Store& store = state_.store;
     const std::string name = request.field("network").value_or("");
-    const auto network = std::find_if(kNetworks.begin(), kNetworks.end(), [&](const Network& n) { return name == n.name; });
-    if (network == kNetworks.end()) {
-        return refused("Unsupported network");
+    const auto network = std::find_if(kWithdrawNetworks.begin(), kWithdrawNetworks.end(), [&](const WithdrawNetwork& n) { return name == n.name; });
+    if (network == kWithdrawNetworks.end()) {
+        return refusedWithdraw("Unsupported network");
     }
     const std::string address = request.field("address").value_or("");
     if (address.empty()) {
-        return refused("Address is required");
+        return refusedWithdraw("Address is required");
     }
     const std::string amountText = request.field("withdrawAmount").value_or("");
     const auto amount = positiveAmount(amountText);
     if (!amount) {
-        return refused(amountRefusal(amountText, "Invalid amount"));
+        return refusedWithdraw(amountRefusal(amountText, "Invalid amount"));
     }
     if (*amount < Decimal::fromString(network->minWithdrawAmount)) {
-        return refused(std::string("Minimum limit:") + network->minWithdrawAmount);
+        return refusedWithdraw(std::string("Minimum limit:") + network->minWithdrawAmount);
     }
     const Decimal expected = *amount - *amount * Decimal::fromString(network->rate);
     const std::string receiveText = request.field("receiveAmount").value_or("");
     const Decimal receive = Decimal::fromString(receiveText);
     if (receive.isNaN() || receive != expected) {
-        return refused("The receive amount does not match the network fee");
+        return refusedWithdraw("The receive amount does not match the network fee");
     }
     const std::int64_t account = state_.accountId(email);
     const auto from = assetBalance(store, account, "USDT");
@@ -82,7 +82,7 @@ Answer SandboxCryptoWithdraws::withdraw(const ReceivedRequest& request, const st
         return Answer::envelope(kInsufficientBalance, "Insufficient balance");
     }
     if (const MoveResult sent = sendOut(store, *from, *amount, "crypto withdraw"); sent != MoveResult::moved) {
-        return sent == MoveResult::tooPrecise ? refused("Too many decimal places") : refusedMove(sent);
+        return sent == MoveResult::tooPrecise ? refusedWithdraw("Too many decimal places") : refusedMove(sent);
     }
     Statement(store.handle(),
               "INSERT INTO crypto_withdraws (account, address, network, withdraw_amount, receive_amount, at) "

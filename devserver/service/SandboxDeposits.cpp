@@ -17,19 +17,19 @@ using namespace sandbox;
 
 namespace {
 
-enum class Shape { tron, evm };
+enum class AddressShape { tron, evm };
 
-struct Network {
+struct DepositNetwork {
     const char* name;
-    Shape shape;
+    AddressShape shape;
 };
 
-constexpr std::array<Network, 3> kNetworks{{{"TRC20", Shape::tron}, {"ERC20", Shape::evm}, {"BEP20", Shape::evm}}};
+constexpr std::array<DepositNetwork, 3> kDepositNetworks{{{"TRC20", AddressShape::tron}, {"ERC20", AddressShape::evm}, {"BEP20", AddressShape::evm}}};
 
 constexpr const char* kBase58 = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
 
 // An address of the network's shape that only this account, network and attempt give.
-std::string makeAddress(const Network& network, std::int64_t account, int attempt)
+std::string makeAddress(const DepositNetwork& network, std::int64_t account, int attempt)
 {
     const std::string seed = std::string(network.name) + ":" + std::to_string(account) + ":" + std::to_string(attempt);
     Data bytes;
@@ -37,7 +37,7 @@ std::string makeAddress(const Network& network, std::int64_t account, int attemp
         const Data digest = CC_MD5(seed + part);
         bytes.insert(bytes.end(), digest.begin(), digest.end());
     }
-    if (network.shape == Shape::evm) {
+    if (network.shape == AddressShape::evm) {
         return "0x" + hexString(bytes).substr(0, 40);
     }
     std::string address = "T";
@@ -61,7 +61,7 @@ bool addressTaken(Store& store, const std::string& address)
            isClosedAddress(store, address);
 }
 
-DepositArrival refused(std::string reason)
+DepositArrival refusedArrival(std::string reason)
 {
     return {.reason = std::move(reason)};
 }
@@ -86,7 +86,7 @@ nlohmann::json SandboxDeposits::addressesOf(const std::string& email)
     const std::int64_t account = state_.accountId(email);
     Store::Transaction transaction(store); // all of an account's addresses, or none
     auto list = nlohmann::json::array();
-    for (const auto& network : kNetworks) {
+    for (const auto& network : kDepositNetworks) {
         Statement kept(store.handle(), "SELECT address FROM deposit_addresses WHERE account = ? AND network = ?",
                        {account, network.name});
         std::string address = kept.step() == SQLITE_ROW ? kept.text(0) : "";
@@ -113,34 +113,34 @@ DepositArrival SandboxDeposits::depositArrived(const std::string& address, const
                     "WHERE d.address = ?",
                     {address});
     if (owner.step() != SQLITE_ROW) {
-        return refused(isClosedAddress(store, address)
+        return refusedArrival(isClosedAddress(store, address)
                            ? "the deposit address " + address + " belonged to a deleted account; nothing was credited"
                            : "no deposit address " + address);
     }
     DepositArrival arrival{.arrived = true, .email = owner.text(2), .network = owner.text(1)};
     const auto amount = positiveAmount(amountText);
     if (!amount) {
-        return refused(amountRefusal(amountText, "the amount must be a number above zero"));
+        return refusedArrival(amountRefusal(amountText, "the amount must be a number above zero"));
     }
     const auto usdt = assetBalance(store, owner.integer(0), "USDT");
     if (!usdt) {
-        return refused(arrival.email + " has no USDT asset");
+        return refusedArrival(arrival.email + " has no USDT asset");
     }
     Store::Transaction transaction(store); // the money and its fund-flow row, or neither
     switch (bringIn(store, *usdt, *amount, "crypto deposit over " + arrival.network)) {
     case MoveResult::moved:
         break;
     case MoveResult::tooPrecise:
-        return refused("the amount has more decimal places than the USDT asset keeps");
+        return refusedArrival("the amount has more decimal places than the USDT asset keeps");
     case MoveResult::beyondLargest:
     case MoveResult::inexact:
-        return refused("the USDT balance cannot hold this deposit exactly");
+        return refusedArrival("the USDT balance cannot hold this deposit exactly");
     default:
-        return refused("the deposit could not be credited");
+        return refusedArrival("the deposit could not be credited");
     }
     if (!writeFundFlow(store, usdt->row, state_.now(), "TOPUP", "Deposit from " + arrival.network, *amount) ||
         !transaction.commit()) {
-        return refused("the deposit could not be credited");
+        return refusedArrival("the deposit could not be credited");
     }
     arrival.balance = balanceOf(store, *usdt).value_or(Decimal()).stringValue();
     return arrival;

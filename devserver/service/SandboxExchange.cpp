@@ -40,7 +40,7 @@ std::optional<AssetSide> accountAsset(SandboxState& state, std::int64_t account,
                      row.isNull(4) ? "" : row.text(4), row.isNull(5) ? "" : row.text(5)};
 }
 
-Answer refused(const std::string& reason)
+Answer refusedExchange(const std::string& reason)
 {
     return Answer::envelope(kParamError, reason);
 }
@@ -71,7 +71,7 @@ Answer SandboxExchange::rate(const ReceivedRequest& request)
     const std::string to = request.queryValue("toCurrency").value_or("");
     const auto record = seededRateRecord(state_.currencyRates, from, to);
     if (!record) {
-        return refused("rate not found");
+        return refusedExchange("rate not found");
     }
     return Answer::envelope(kSuccess, "",
                             dumped({{"currencyFrom", fieldText(*record, "currencyFrom")},
@@ -85,19 +85,19 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
     const auto from = accountAsset(state_, account, request.field("fromAssetId").value_or(""));
     const auto to = accountAsset(state_, account, request.field("toAssetId").value_or(""));
     if (!from || !to) {
-        return refused("No such asset");
+        return refusedExchange("No such asset");
     }
     if (from->assetId == to->assetId) {
-        return refused("Choose two different assets");
+        return refusedExchange("Choose two different assets");
     }
     const auto rate = seededRate(state_.currencyRates, from->currency, to->currency);
     if (!rate) {
-        return refused("No rate from " + from->currency + " to " + to->currency);
+        return refusedExchange("No rate from " + from->currency + " to " + to->currency);
     }
     const std::string amountText = request.field("fromAmount").value_or("");
     const auto debit = positiveAmount(amountText);
     if (!debit) {
-        return refused(amountRefusal(amountText, "Enter an amount above zero"));
+        return refusedExchange(amountRefusal(amountText, "Enter an amount above zero"));
     }
     Decimal credit;
     if (const MoveResult result = exchangeMoney(state_.store, from->ref, *debit, to->ref, *rate, "exchange", credit);
@@ -134,7 +134,7 @@ Answer SandboxExchange::assetRecords(const ReceivedRequest& request, const std::
     const std::int64_t account = state_.accountId(email);
     const auto asset = accountAsset(state_, account, request.queryValue("fromAssetId").value_or(""));
     if (!asset) {
-        return refused("No such asset");
+        return refusedExchange("No such asset");
     }
     const PageWindow window = pageWindow(request);
     return Answer::envelope(kSuccess, "", dumped({{"list", page(account, window.limit, window.offset, asset->assetId)}}));

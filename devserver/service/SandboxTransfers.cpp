@@ -21,7 +21,7 @@ bool isDigits(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-Answer refused(const std::string& reason)
+Answer refusedTransfer(const std::string& reason)
 {
     return Answer::envelope(SandboxTransfers::kTransferRefused, reason);
 }
@@ -105,7 +105,7 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
                     "WHERE account = ? AND CAST(asset_id AS TEXT) = ?",
                     {payer, request.field("fromAssetId").value_or("")});
     if (asset.step() != SQLITE_ROW) {
-        return refused("No such asset");
+        return refusedTransfer("No such asset");
     }
     const BalanceRef from{BalanceRef::Holder::asset, asset.integer(0)};
     const std::string currency = asset.text(1);
@@ -114,23 +114,23 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
     const std::string account = request.field("account").value_or("");
     Statement payeeRow(store.handle(), "SELECT id FROM accounts WHERE CAST(id AS TEXT) = ?", {account});
     if (!isDigits(account) || payeeRow.step() != SQLITE_ROW) {
-        return refused("User does not exist");
+        return refusedTransfer("User does not exist");
     }
     const std::int64_t payee = payeeRow.integer(0);
     if (payee == payer) {
-        return refused("You cannot transfer to yourself");
+        return refusedTransfer("You cannot transfer to yourself");
     }
     const std::string amountText = request.field("fromAmount").value_or("");
     const auto amount = positiveAmount(amountText);
     if (!amount) {
-        return refused(amountRefusal(amountText, "Invalid amount"));
+        return refusedTransfer(amountRefusal(amountText, "Invalid amount"));
     }
     // Checked before the payee's asset is made, so that a refusal leaves nothing behind.
     if (balanceOf(store, from).value_or(Decimal()) < *amount) {
         return Answer::envelope(kInsufficientBalance, "Insufficient balance");
     }
     if (-amount->exponent() > places) {
-        return refused("Too many decimal places");
+        return refusedTransfer("Too many decimal places");
     }
     const bool newAsset = !assetBalance(store, payee, currency);
     if (newAsset) {

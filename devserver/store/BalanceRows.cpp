@@ -21,16 +21,11 @@ bool hasDecimalBalance(const nlohmann::json& record)
            (found->is_string() && !Decimal::fromString(found->get<std::string>()).isNaN());
 }
 
-const char* tableOf(BalanceRef::Holder holder)
-{
-    return holder == BalanceRef::Holder::card ? "cards" : "assets";
-}
-
 } // namespace
 
 bool removeBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t account, const std::string& note)
 {
-    const std::string table = tableOf(holder);
+    const std::string table = balanceTable(holder);
     Store::Transaction transaction(store);
     Statement rows(store.handle(), "SELECT row_id FROM " + table + " WHERE account = ?", {account});
     while (rows.step() == SQLITE_ROW) {
@@ -47,7 +42,7 @@ bool replaceBalanceRows(Store& store, BalanceRef::Holder holder, std::int64_t ac
     if (!std::all_of(records.begin(), records.end(), hasDecimalBalance)) {
         return false;
     }
-    const std::string table = tableOf(holder);
+    const std::string table = balanceTable(holder);
     Store::Transaction transaction(store);
     removeBalanceRows(store, holder, account, "seed");
     // The account goes last: a value put in front of the others moves them all, where g++'s

@@ -26,11 +26,6 @@ constexpr const char* kAtRate = " at ";
 constexpr std::string_view kBorderNotes[] = {"seed", "crypto deposit", "crypto withdraw", "card issuing fee",
                                              "card cancelled", "account deleted"};
 
-const char* tableOf(BalanceRef::Holder holder)
-{
-    return holder == BalanceRef::Holder::card ? "cards" : "assets";
-}
-
 struct Held {
     Decimal amount;
     std::int64_t decimalPlaces = 0;
@@ -40,7 +35,7 @@ struct Held {
 std::optional<Held> held(Store& store, BalanceRef balance)
 {
     Statement row(store.handle(),
-                  std::string("SELECT balance, decimal_places, currency FROM ") + tableOf(balance.holder) +
+                  std::string("SELECT balance, decimal_places, currency FROM ") + balanceTable(balance.holder) +
                       " WHERE row_id = ?",
                   {balance.row});
     if (row.step() != SQLITE_ROW) {
@@ -51,7 +46,7 @@ std::optional<Held> held(Store& store, BalanceRef balance)
 
 bool writeBalance(Store& store, BalanceRef balance, const Decimal& amount)
 {
-    return Statement(store.handle(), std::string("UPDATE ") + tableOf(balance.holder) + " SET balance = ? WHERE row_id = ?",
+    return Statement(store.handle(), std::string("UPDATE ") + balanceTable(balance.holder) + " SET balance = ? WHERE row_id = ?",
                      {amount.stringValue(), balance.row})
         .run();
 }
@@ -119,7 +114,7 @@ MoveResult crossTheBorder(Store& store, BalanceRef balance, const Decimal& amoun
     if (const MoveResult settled = settle(*holds, amount, in, after); settled != MoveResult::moved) {
         return settled;
     }
-    const char* const table = tableOf(balance.holder);
+    const char* const table = balanceTable(balance.holder);
     Store::Transaction transaction(store);
     const bool written = transaction.began() && writeBalance(store, balance, after) &&
                          (in ? record(store, kOutside, 0, table, balance.row, amount, note)
@@ -128,6 +123,11 @@ MoveResult crossTheBorder(Store& store, BalanceRef balance, const Decimal& amoun
 }
 
 } // namespace
+
+const char* balanceTable(BalanceRef::Holder holder)
+{
+    return holder == BalanceRef::Holder::card ? "cards" : "assets";
+}
 
 Decimal largestBalance()
 {
@@ -160,7 +160,7 @@ MoveResult moveMoney(Store& store, BalanceRef from, BalanceRef to, const Decimal
     Store::Transaction transaction(store);
     const bool written = transaction.began() && writeBalance(store, from, payerAfter) &&
                          writeBalance(store, to, payeeAfter) &&
-                         record(store, tableOf(from.holder), from.row, tableOf(to.holder), to.row, amount, note);
+                         record(store, balanceTable(from.holder), from.row, balanceTable(to.holder), to.row, amount, note);
     return written && transaction.commit() ? MoveResult::moved : MoveResult::noSuchBalance;
 }
 
@@ -191,8 +191,8 @@ MoveResult exchangeMoney(Store& store, BalanceRef from, const Decimal& debit, Ba
     Store::Transaction transaction(store);
     const bool written = transaction.began() && writeBalance(store, from, payerAfter) &&
                          writeBalance(store, to, payeeAfter) &&
-                         record(store, tableOf(from.holder), from.row, kExchange, 0, debit, legs) &&
-                         record(store, kExchange, 0, tableOf(to.holder), to.row, converted, legs);
+                         record(store, balanceTable(from.holder), from.row, kExchange, 0, debit, legs) &&
+                         record(store, kExchange, 0, balanceTable(to.holder), to.row, converted, legs);
     if (!written || !transaction.commit()) {
         return MoveResult::noSuchBalance;
     }
@@ -222,9 +222,9 @@ void recordOutsideChange(Store& store, BalanceRef balance, const Decimal& change
         return;
     }
     if (change.isNegative()) {
-        record(store, tableOf(balance.holder), balance.row, kOutside, 0, -change, note);
+        record(store, balanceTable(balance.holder), balance.row, kOutside, 0, -change, note);
     } else {
-        record(store, kOutside, 0, tableOf(balance.holder), balance.row, change, note);
+        record(store, kOutside, 0, balanceTable(balance.holder), balance.row, change, note);
     }
 }
 

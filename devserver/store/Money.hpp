@@ -41,6 +41,9 @@ struct BalanceRef {
     bool operator==(const BalanceRef&) const = default;
 };
 
+// The table that holds balances of this kind: "assets" or "cards".
+const char* balanceTable(BalanceRef::Holder holder);
+
 enum class MoveResult {
     moved,
     notPositive,       // zero, negative or not a number

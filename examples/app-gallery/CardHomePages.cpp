@@ -59,7 +59,7 @@ nlohmann::json card(std::int64_t id, const std::string& status, const std::strin
             {"type", "VIRTUAL"},   {"styleConfig", style(face, operations)}};
 }
 
-void seed(devserver::Sandbox& sandbox)
+void seedCardHome(devserver::Sandbox& sandbox)
 {
     sandbox.setCards(kActive, nlohmann::json::array({card(1, "ACTIVE", "blue", 4), card(2, "LOCKED", "black", 0)}).dump());
     sandbox.setCards(kLocked, nlohmann::json::array({card(3, "LOCKED", "black", 0)}).dump());
@@ -223,7 +223,7 @@ void scrollToEnd(UIViewController& root)
 bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
     return withGalleryPeer([&](DevServer& server) {
-        seed(server.sandbox());
+        seedCardHome(server.sandbox());
         const auto phone = DeviceProfile::notchedPhone();
         bool written = true;
         for (const char* language : {"en", "zh-Hans"}) {

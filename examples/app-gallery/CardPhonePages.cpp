@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
-
 // The region as the picker would give it, the number typed, "Get Code" tapped (the countdown
 // starts) and the code the peer sent typed.
 std::function<void(UIViewController&)> filledIn(DevServer& server)

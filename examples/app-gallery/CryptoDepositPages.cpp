@@ -16,7 +16,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
 const char* const kInfo = "/crypto/usdt/depositInfo";
 
 // The networks have come and the asset's icon beside the card's title has been drawn.

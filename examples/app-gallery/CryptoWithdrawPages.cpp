@@ -24,8 +24,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
-
 // The field of the page on top with that placeholder.
 std::shared_ptr<UITextField> fieldOf(UIViewController& root, const std::string& placeholder)
 {

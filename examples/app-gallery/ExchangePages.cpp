@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
-
 // Three exchanges of Alice, newest first, as the records page sends them.
 const char* const kRecords =
     R"({"list":[{"createTime":"1765620000000","fromAmount":"10","fromCurrency":"USD","toAmount":"9.998","toCurrency":"USDT"},)"

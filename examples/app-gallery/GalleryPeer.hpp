@@ -12,6 +12,9 @@
 class DevServer;
 class UIViewController;
 
+// The peer's account that the wallet's pages show (a sender, payee or owner of money).
+inline constexpr const char* kAlice = "alice@example.com";
+
 // Starts a peer, points the app at it (VORLIX_API_URL, put back after), runs `draw` with it, then
 // signs the app out. False when the peer cannot start or `draw` says a picture was not written.
 bool withGalleryPeer(const std::function<bool(DevServer& server)>& draw);

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kInviter = "ann@example.com";
 
-void seed(devserver::Sandbox& sandbox)
+void seedInvites(devserver::Sandbox& sandbox)
 {
     sandbox.setNickname("lena@example.com", "Lena");
     sandbox.setNickname("tom@example.com", "Tom");
@@ -41,7 +41,7 @@ void showInvite(UIViewController& root)
 bool writeInvitePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
     return withGalleryPeer([&](DevServer& server) {
-        seed(server.sandbox());
+        seedInvites(server.sandbox());
         const std::string token = server.issueToken(kInviter);
         bool written = true;
         for (const char* language : {"en", "zh-Hans"}) {

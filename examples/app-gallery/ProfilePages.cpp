@@ -17,7 +17,7 @@ namespace {
 
 const char* const kUser = "alice@example.test";
 
-void seed(devserver::Sandbox& sandbox)
+void seedProfile(devserver::Sandbox& sandbox)
 {
     sandbox.setNickname(kUser, "Alice");
     sandbox.setMobile(kUser, "13800000000");
@@ -42,7 +42,7 @@ void showProfile(UIViewController& root)
 bool writeProfilePages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
     return withGalleryPeer([&](DevServer& server) {
-        seed(server.sandbox());
+        seedProfile(server.sandbox());
         bool written = true;
         for (const char* language : {"en", "zh-Hans"}) {
             const std::string suffix = std::string("-") + language + ".png";

@@ -23,8 +23,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
-
 // A plain screen of that colour holding the view 24 points from each side, under the status bar.
 std::shared_ptr<UIViewController> hosting(const std::shared_ptr<UIView>& view, const UIColor& background)
 {

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
 const char* const kBob = "bob@example.com";
 
 } // namespace

@@ -21,8 +21,6 @@
 
 namespace {
 
-const char* const kAlice = "alice@example.com";
-
 AssetBalanceModel asset(const std::string& json)
 {
     return fromJSONText<AssetBalanceModel>(json).value_or(AssetBalanceModel{});

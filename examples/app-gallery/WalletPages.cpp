@@ -15,7 +15,7 @@ namespace {
 const char* const kFull = "ann@example.com";
 const char* const kEmpty = "new@example.com";
 
-void seed(devserver::Sandbox& sandbox)
+void seedWallet(devserver::Sandbox& sandbox)
 {
     sandbox.setAssets(kFull,
                       R"([{"assetId":1,"balance":"100.50","currency":"USD","decimalPlaces":2,"defaultAsset":true,)"
@@ -42,7 +42,7 @@ void showWallet(UIViewController& root)
 bool writeWalletPages(const std::filesystem::path& folder, const WriteScreen& writeScreen)
 {
     return withGalleryPeer([&](DevServer& server) {
-        seed(server.sandbox());
+        seedWallet(server.sandbox());
         bool written = true;
         for (const char* language : {"en", "zh-Hans"}) {
             const std::string suffix = std::string("-") + language + ".png";

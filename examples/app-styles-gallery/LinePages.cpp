@@ -9,7 +9,7 @@
 
 namespace {
 
-void caption(UIView& parent, const std::string& text, CGRect frame)
+void lineCaption(UIView& parent, const std::string& text, CGRect frame)
 {
     chain<UILabel>().text(text).font(UIFont::systemFont(11)).textColor(Color::subText()).asChildOf(parent)->setFrame(frame);
 }
@@ -20,15 +20,15 @@ std::shared_ptr<UIView> dashedLinesPage()
     UIView& root = *std::shared_ptr<UIView>(page);
     root.addSubview(make<DashView>(CGRect{20, 40, 335, 1}, 4, 4, Color::separator(), UIColor::clear(),
                                    CommonViewDirection::horizontal));
-    caption(root, "horizontal, 1 high, dashes 4 gaps 4", {20, 50, 335, 14});
+    lineCaption(root, "horizontal, 1 high, dashes 4 gaps 4", {20, 50, 335, 14});
     root.addSubview(make<DashView>(CGRect{20, 90, 335, 2}, 6, 3, Color::theme(), UIColor::clear(),
                                    CommonViewDirection::horizontal));
-    caption(root, "horizontal, 2 high, theme colour, dashes 6 gaps 3", {20, 100, 335, 14});
+    lineCaption(root, "horizontal, 2 high, theme colour, dashes 6 gaps 3", {20, 100, 335, 14});
     root.addSubview(make<DashView>(CGRect{40, 140, 1, 120}));
-    caption(root, "vertical, 1 wide", {50, 190, 100, 14});
+    lineCaption(root, "vertical, 1 wide", {50, 190, 100, 14});
     auto box = chain(make<UIView>(CGRect{175, 150, 160, 90})).bgColor(Color::background()).asChildOf(root);
     makeDashBorder(*std::shared_ptr<UIView>(box));
-    caption(root, "dashed border, radius 10", {175, 250, 160, 14});
+    lineCaption(root, "dashed border, radius 10", {175, 250, 160, 14});
     return page;
 }
 
@@ -41,7 +41,7 @@ std::shared_ptr<UIView> titleBarPage(std::vector<std::string> titles)
     bar->reloadData();
     bar->layoutIfNeeded();
     bar->selectItemAt(1);
-    caption(root, "three titles, the second selected", {20, 58, 335, 14});
+    lineCaption(root, "three titles, the second selected", {20, 58, 335, 14});
     // The bar holds its title source weakly: the page keeps it.
     static std::vector<std::shared_ptr<SegmentedTitleDataSource>> sources;
     sources.push_back(source);

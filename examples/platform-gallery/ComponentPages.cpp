@@ -29,13 +29,9 @@ namespace gallery {
 
 namespace {
 
-const UIColor background = UIColor::fromRGB(0xF2F2F7);
-const UIColor ink = UIColor::fromRGB(0x1C1C1E);
-const UIColor grey = UIColor::fromWhite(0.45);
 const UIColor lightBackground = UIColor::fromRGB(0xF5F5F7);
 const UIColor border = UIColor::fromRGB(0xE5E5EA);
 const UIColor orange = UIColor::fromRGB(0xFF8A00);
-const UIColor line = UIColor::fromRGB(0xE5E5EA);
 
 constexpr double pageWidth = 375;
 

@@ -1,5 +1,6 @@
 #include "examples/platform-gallery/InputPages.hpp"
 
+#include "examples/platform-gallery/PageParts.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
@@ -15,10 +16,7 @@ namespace gallery {
 
 namespace {
 
-const UIColor background = UIColor::fromRGB(0xF2F2F7);
-const UIColor ink = UIColor::fromRGB(0x1C1C1E);
-const UIColor border = UIColor::fromRGB(0xD6D6DB);
-const UIColor accent = UIColor::fromRGB(0x2E6BE6);
+const UIColor fieldBorder = UIColor::fromRGB(0xD6D6DB);
 const UIColor error = UIColor::fromRGB(0xE5484D);
 
 std::shared_ptr<UILabel> label(UIView& parent, CGRect frame, const std::string& value, const UIFont& font,
@@ -42,7 +40,7 @@ std::shared_ptr<UITextField> formField(UIView& parent, CGFloat y, const std::str
     field->setBackgroundColor(UIColor::white());
     field->layer()->cornerRadius = 6;
     field->layer()->borderWidth = 1;
-    field->layer()->borderColor = border;
+    field->layer()->borderColor = fieldBorder;
     field->setFont(UIFont::systemFont(15));
     field->setTextColor(ink);
     field->setTintColor(accent);
@@ -52,7 +50,7 @@ std::shared_ptr<UITextField> formField(UIView& parent, CGFloat y, const std::str
     field->setRightView(make<UIView>(CGRect{0, 0, 16, 52}));
     field->setRightViewMode(UITextFieldViewMode::always);
     field->addAction(UIControlEvents::editingDidBegin, [](UIControl& c) { c.layer()->borderColor = accent; });
-    field->addAction(UIControlEvents::editingDidEnd, [](UIControl& c) { c.layer()->borderColor = border; });
+    field->addAction(UIControlEvents::editingDidEnd, [](UIControl& c) { c.layer()->borderColor = fieldBorder; });
     parent.addSubview(field);
     return field;
 }
@@ -69,7 +67,7 @@ std::shared_ptr<UIWindow> windowWith(const std::shared_ptr<UIViewController>& ro
 
 // Sign-up: the e-mail is being typed (cursor, keyboard), the password is hidden, the
 // invitation code shows its error line under the field, outside its bounds.
-std::shared_ptr<UIView> formPage()
+std::shared_ptr<UIView> inputFormPage()
 {
     auto screen = make<UIViewController>();
     const auto& view = screen->view();
@@ -131,7 +129,7 @@ std::shared_ptr<UIView> dateSheetPage()
 
 std::vector<Page> inputPages()
 {
-    return {{"input-form", formPage}, {"input-date-sheet", dateSheetPage}};
+    return {{"input-form", inputFormPage}, {"input-date-sheet", dateSheetPage}};
 }
 
 } // namespace gallery

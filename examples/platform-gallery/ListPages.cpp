@@ -25,16 +25,11 @@ namespace gallery {
 
 namespace {
 
-const UIColor background = UIColor::fromRGB(0xF2F2F7);
-const UIColor ink = UIColor::fromRGB(0x1C1C1E);
-const UIColor grey = UIColor::fromWhite(0.45);
-const UIColor accent = UIColor::fromRGB(0x2E6BE6);
 const UIColor mint = UIColor::fromRGB(0x2BB673);
-const UIColor line = UIColor::fromRGB(0xE5E5EA);
 
 // ---- the list screen ----
 
-struct Bill {
+struct ListedBill {
     std::string merchant;
     std::string when;
     std::string amount;
@@ -46,7 +41,7 @@ class BillCell : public UITableViewCell {
 public:
     using UITableViewCell::UITableViewCell;
 
-    void show(const Bill& bill)
+    void show(const ListedBill& bill)
     {
         merchant_->setText(bill.merchant);
         when_->setText(bill.when);
@@ -163,7 +158,7 @@ private:
         return header;
     }
 
-    std::vector<std::pair<std::string, std::vector<Bill>>> sections_{
+    std::vector<std::pair<std::string, std::vector<ListedBill>>> sections_{
         {"Today",
          {{"Blue Bottle Coffee", "09:12", "-4.80 USD"},
           {"Top-up from USD wallet", "08:40", "+200.00 USD", true},

@@ -1,5 +1,6 @@
 #include "examples/platform-gallery/QRPages.hpp"
 
+#include "examples/platform-gallery/PageParts.hpp"
 #include "platform/graphics/testing/QRCodeFixtures.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -12,9 +13,7 @@ namespace gallery {
 
 namespace {
 
-const UIColor background = UIColor::fromRGB(0xF2F2F7);
-const UIColor ink = UIColor::fromRGB(0x1C1C1E);
-const UIColor grey = UIColor::fromWhite(0.4);
+const UIColor qrGrey = UIColor::fromWhite(0.4);
 
 std::shared_ptr<UILabel> label(UIView& parent, const std::string& value, CGRect frame, UIFont font, const UIColor& color,
                                NSTextAlignment alignment = NSTextAlignment::center)
@@ -43,7 +42,7 @@ void codeCard(UIView& parent, const std::string& text, CGRect frame, const std::
     const bool readsBack = picture && qr_fixtures::decodedTexts(*picture) == std::vector<std::string>{text};
     const std::string size = picture ? std::to_string(picture->pixelWidth()) + " px" : "no image";
     label(*card, title + "\n" + size + (readsBack ? ", reads back" : ", does NOT read back"),
-          {4, frame.width() - 6, frame.width() - 8, 30}, UIFont::systemFont(10), grey);
+          {4, frame.width() - 6, frame.width() - 8, 30}, UIFont::systemFont(10), qrGrey);
 }
 
 std::shared_ptr<UIView> qrCodesPage()
@@ -85,7 +84,7 @@ std::shared_ptr<UIView> qrCodesPage()
     invite->setImage(qr_fixtures::sharpImage("https://h5.vorlix.app/register?inviteCode=K7Q2ZP"));
     poster->addSubview(invite);
     label(*root, "poster strip: the invite link's code at 54 points, straight on the picture", {20, 624, 335, 28},
-          UIFont::systemFont(10), grey);
+          UIFont::systemFont(10), qrGrey);
     return root;
 }
 

@@ -7,15 +7,15 @@
 
 namespace {
 
-struct Fields {
+struct ASIdentifierManagerFields {
     std::optional<UUID> identifier;
 };
 
-using State = StandInState<Fields>;
+using ASIdentifierManagerState = StandInState<ASIdentifierManagerFields>;
 
-State& state()
+ASIdentifierManagerState& asIdentifierManagerState()
 {
-    return State::shared();
+    return ASIdentifierManagerState::shared();
 }
 
 } // namespace
@@ -31,7 +31,7 @@ UUID ASIdentifierManager::advertisingIdentifier() const
     if (ATTrackingManager::trackingAuthorizationStatus() != ATTrackingManagerAuthorizationStatus::authorized) {
         return UUID(UUID::Bytes{});
     }
-    auto& s = state();
+    auto& s = asIdentifierManagerState();
     std::lock_guard lock(s.mutex);
     if (!s.identifier) {
         s.identifier.emplace();
@@ -41,7 +41,7 @@ UUID ASIdentifierManager::advertisingIdentifier() const
 
 void ASIdentifierManager::setAdvertisingIdentifierForTesting(const UUID& identifier)
 {
-    auto& s = state();
+    auto& s = asIdentifierManagerState();
     std::lock_guard lock(s.mutex);
     s.identifier = identifier;
 }

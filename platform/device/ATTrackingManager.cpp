@@ -7,18 +7,18 @@ namespace {
 
 using Status = ATTrackingManagerAuthorizationStatus;
 
-struct Fields {
+struct ATTrackingManagerFields {
     static constexpr const char* service = "ATTrackingManager";
     Status status = Status::notDetermined;
     Status answer = Status::denied;
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using ATTrackingManagerState = StandInState<ATTrackingManagerFields>;
 
-State& state()
+ATTrackingManagerState& atTrackingManagerState()
 {
-    return State::shared();
+    return ATTrackingManagerState::shared();
 }
 
 const char* name(Status status)
@@ -36,7 +36,7 @@ const char* name(Status status)
 
 ATTrackingManagerAuthorizationStatus ATTrackingManager::trackingAuthorizationStatus()
 {
-    auto& s = state();
+    auto& s = atTrackingManagerState();
     std::lock_guard lock(s.mutex);
     return s.status;
 }
@@ -45,7 +45,7 @@ void ATTrackingManager::requestTrackingAuthorization(Handler handler)
 {
     Status status;
     {
-        auto& s = state();
+        auto& s = atTrackingManagerState();
         std::lock_guard lock(s.mutex);
         const bool asked = s.status == Status::notDetermined;
         if (asked) {
@@ -63,19 +63,19 @@ void ATTrackingManager::requestTrackingAuthorization(Handler handler)
 
 std::vector<std::string> ATTrackingManager::callLog()
 {
-    return state().callLog();
+    return atTrackingManagerState().callLog();
 }
 
 void ATTrackingManager::setAnswerForTesting(Status answer)
 {
-    auto& s = state();
+    auto& s = atTrackingManagerState();
     std::lock_guard lock(s.mutex);
     s.answer = answer;
 }
 
 void ATTrackingManager::setStatusForTesting(Status status)
 {
-    auto& s = state();
+    auto& s = atTrackingManagerState();
     std::lock_guard lock(s.mutex);
     s.status = status;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Fields {
+struct AVCaptureDeviceFields {
     std::map<AVMediaType, AVAuthorizationStatus> statuses;
     bool accessAnswer = true;
     int accessRequests = 0;
@@ -17,14 +17,14 @@ struct Fields {
     std::shared_ptr<UIImage> picture;
 };
 
-using State = StandInState<Fields>;
+using AVCaptureDeviceState = StandInState<AVCaptureDeviceFields>;
 
-State& state()
+AVCaptureDeviceState& avCaptureDeviceState()
 {
-    return State::shared();
+    return AVCaptureDeviceState::shared();
 }
 
-AVAuthorizationStatus statusLocked(State& s, AVMediaType mediaType)
+AVAuthorizationStatus statusLocked(AVCaptureDeviceState& s, AVMediaType mediaType)
 {
     auto found = s.statuses.find(mediaType);
     return found == s.statuses.end() ? AVAuthorizationStatus::notDetermined : found->second;
@@ -34,21 +34,21 @@ AVAuthorizationStatus statusLocked(State& s, AVMediaType mediaType)
 
 AVAuthorizationStatus AVCaptureDevice::authorizationStatus(AVMediaType mediaType)
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     return statusLocked(s, mediaType);
 }
 
 void AVCaptureDevice::requestAccess(AVMediaType mediaType, std::function<void(bool granted)> handler)
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     {
         std::lock_guard lock(s.mutex);
         ++s.accessRequests;
     }
     // The system answers on a queue of its own, after the person has answered the prompt.
     DispatchQueue::global().async([mediaType, handler = std::move(handler)] {
-        auto& s = state();
+        auto& s = avCaptureDeviceState();
         bool granted = false;
         {
             std::lock_guard lock(s.mutex);
@@ -72,7 +72,7 @@ std::shared_ptr<AVCaptureDevice> AVCaptureDevice::defaultDevice(AVMediaType medi
         return nullptr;
     }
     {
-        auto& s = state();
+        auto& s = avCaptureDeviceState();
         std::lock_guard lock(s.mutex);
         if (s.cameraAbsent) {
             return nullptr;
@@ -83,49 +83,49 @@ std::shared_ptr<AVCaptureDevice> AVCaptureDevice::defaultDevice(AVMediaType medi
 
 std::shared_ptr<UIImage> AVCaptureDevice::currentPicture() const
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     return s.picture;
 }
 
 void AVCaptureDevice::setAuthorizationStatusForTesting(AVAuthorizationStatus status, AVMediaType mediaType)
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     s.statuses[mediaType] = status;
 }
 
 void AVCaptureDevice::setAccessAnswerForTesting(bool granted)
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     s.accessAnswer = granted;
 }
 
 int AVCaptureDevice::accessRequestsForTesting()
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     return s.accessRequests;
 }
 
 void AVCaptureDevice::setCameraAbsentForTesting(bool absent)
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     s.cameraAbsent = absent;
 }
 
 void AVCaptureDevice::setInputFailsForTesting(bool fails)
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     s.inputFails = fails;
 }
 
 bool AVCaptureDevice::inputCanBeMade()
 {
-    auto& s = state();
+    auto& s = avCaptureDeviceState();
     std::lock_guard lock(s.mutex);
     const AVAuthorizationStatus status = statusLocked(s, AVMediaType::video);
     return !s.inputFails && status != AVAuthorizationStatus::denied && status != AVAuthorizationStatus::restricted;
@@ -134,7 +134,7 @@ bool AVCaptureDevice::inputCanBeMade()
 void AVCaptureDevice::setPictureForTesting(std::shared_ptr<UIImage> picture)
 {
     {
-        auto& s = state();
+        auto& s = avCaptureDeviceState();
         std::lock_guard lock(s.mutex);
         s.picture = picture;
     }

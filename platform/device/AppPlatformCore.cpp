@@ -6,22 +6,22 @@
 
 namespace {
 
-struct Fields {
+struct AppPlatformCoreFields {
     int calls = 0;
 };
 
-using State = StandInState<Fields>;
+using AppPlatformCoreState = StandInState<AppPlatformCoreFields>;
 
-State& state()
+AppPlatformCoreState& appPlatformCoreState()
 {
-    return State::shared();
+    return AppPlatformCoreState::shared();
 }
 
 } // namespace
 
 void AppPlatformCore::configure()
 {
-    auto& s = state();
+    auto& s = appPlatformCoreState();
     std::lock_guard lock(s.mutex);
     service_calls::record("AppPlatformCore", "configure");
     if (++s.calls > 1) {
@@ -31,14 +31,14 @@ void AppPlatformCore::configure()
 
 bool AppPlatformCore::isConfigured()
 {
-    auto& s = state();
+    auto& s = appPlatformCoreState();
     std::lock_guard lock(s.mutex);
     return s.calls > 0;
 }
 
 int AppPlatformCore::configureCalls()
 {
-    auto& s = state();
+    auto& s = appPlatformCoreState();
     std::lock_guard lock(s.mutex);
     return s.calls;
 }

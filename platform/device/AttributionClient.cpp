@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Fields {
+struct AttributionClientFields {
     static constexpr const char* service = "AttributionClient";
     std::string developerKey;
     std::string appID;
@@ -21,11 +21,11 @@ struct Fields {
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using AttributionClientState = StandInState<AttributionClientFields>;
 
-State& state()
+AttributionClientState& attributionClientState()
 {
-    return State::shared();
+    return AttributionClientState::shared();
 }
 
 std::string secondsText(double seconds)
@@ -58,7 +58,7 @@ AttributionClient& AttributionClient::shared()
 
 void AttributionClient::setDeveloperKey(const std::string& key)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.developerKey = key;
     s.append("developerKey " + key);
@@ -66,14 +66,14 @@ void AttributionClient::setDeveloperKey(const std::string& key)
 
 std::string AttributionClient::developerKey() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.developerKey;
 }
 
 void AttributionClient::setAppID(const std::string& appID)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.appID = appID;
     s.append("appID " + appID);
@@ -81,14 +81,14 @@ void AttributionClient::setAppID(const std::string& appID)
 
 std::string AttributionClient::appID() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.appID;
 }
 
 void AttributionClient::waitForTrackingAuthorization(double timeoutSeconds)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.trackingTimeout = timeoutSeconds;
     s.append("waitForTrackingAuthorization " + secondsText(timeoutSeconds));
@@ -96,14 +96,14 @@ void AttributionClient::waitForTrackingAuthorization(double timeoutSeconds)
 
 std::optional<double> AttributionClient::trackingAuthorizationTimeout() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.trackingTimeout;
 }
 
 void AttributionClient::setDebug(bool debug)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.debug = debug;
     s.append(debug ? "debug true" : "debug false");
@@ -111,14 +111,14 @@ void AttributionClient::setDebug(bool debug)
 
 bool AttributionClient::isDebug() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.debug;
 }
 
 void AttributionClient::start()
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     ++s.starts;
     s.append("start");
@@ -126,28 +126,28 @@ void AttributionClient::start()
 
 int AttributionClient::startCount() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.starts;
 }
 
 void AttributionClient::handleOpen(const std::string& url, const std::map<std::string, PlistValue>&)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.append("handleOpen " + url);
 }
 
 void AttributionClient::continueUserActivity(const std::string& activityType, const std::optional<std::string>& webpageURL)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.append("continueUserActivity " + activityType + (webpageURL ? " " + *webpageURL : ""));
 }
 
 void AttributionClient::setCustomerUserID(const std::string& identifier)
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     s.identifiers.push_back(identifier);
     s.append("customerUserID " + identifier);
@@ -155,21 +155,21 @@ void AttributionClient::setCustomerUserID(const std::string& identifier)
 
 std::string AttributionClient::customerUserID() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.identifiers.empty() ? "" : s.identifiers.back();
 }
 
 std::vector<std::string> AttributionClient::customerUserIDHistory() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     return s.identifiers;
 }
 
 std::string AttributionClient::attributionID() const
 {
-    auto& s = state();
+    auto& s = attributionClientState();
     std::lock_guard lock(s.mutex);
     if (s.attributionID.empty()) {
         s.attributionID = newAttributionID();
@@ -179,5 +179,5 @@ std::string AttributionClient::attributionID() const
 
 std::vector<std::string> AttributionClient::callLog() const
 {
-    return state().callLog();
+    return attributionClientState().callLog();
 }

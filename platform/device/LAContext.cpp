@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Fields {
+struct LAContextFields {
     static constexpr const char* service = "LAContext";
     LABiometryState biometry = LABiometryState::notAvailable;
     std::deque<LAEvaluationOutcome> script;
@@ -15,11 +15,11 @@ struct Fields {
     std::vector<std::string> reasons;
 };
 
-using State = StandInState<Fields>;
+using LAContextState = StandInState<LAContextFields>;
 
-State& state()
+LAContextState& laContextState()
 {
-    return State::shared();
+    return LAContextState::shared();
 }
 
 // Why a policy cannot be evaluated in this state, or nothing when it can.
@@ -61,7 +61,7 @@ NSError makeLAError(LAError code)
 
 bool LAContext::canEvaluatePolicy(LAPolicy policy, std::optional<NSError>* error) const
 {
-    auto& s = state();
+    auto& s = laContextState();
     std::lock_guard lock(s.mutex);
     auto refused = refusal(s.biometry);
     s.append("canEvaluatePolicy " + policyText(policy) + (refused ? " -> false" : " -> true"));
@@ -75,7 +75,7 @@ void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReas
 {
     LAEvaluationOutcome outcome;
     {
-        auto& s = state();
+        auto& s = laContextState();
         std::lock_guard lock(s.mutex);
         s.append("evaluatePolicy " + policyText(policy) + " " + localizedReason);
         if (auto refused = refusal(s.biometry)) {
@@ -97,26 +97,26 @@ void LAContext::evaluatePolicy(LAPolicy policy, const std::string& localizedReas
 
 std::vector<std::string> LAContext::callLog()
 {
-    return state().callLog();
+    return laContextState().callLog();
 }
 
 std::vector<std::string> LAContext::evaluatedReasons()
 {
-    auto& s = state();
+    auto& s = laContextState();
     std::lock_guard lock(s.mutex);
     return s.reasons;
 }
 
 void LAContext::setBiometryStateForTesting(LABiometryState biometry)
 {
-    auto& s = state();
+    auto& s = laContextState();
     std::lock_guard lock(s.mutex);
     s.biometry = biometry;
 }
 
 void LAContext::scriptEvaluationForTesting(LAEvaluationOutcome outcome)
 {
-    auto& s = state();
+    auto& s = laContextState();
     std::lock_guard lock(s.mutex);
     s.script.push_back(std::move(outcome));
 }

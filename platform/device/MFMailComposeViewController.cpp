@@ -4,17 +4,17 @@
 
 namespace {
 
-struct Fields {
+struct MFMailComposeViewControllerFields {
     static constexpr const char* service = "MFMailComposeViewController";
     bool canSend = false;
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using MFMailComposeViewControllerState = StandInState<MFMailComposeViewControllerFields>;
 
-State& state()
+MFMailComposeViewControllerState& mfMailComposeViewControllerState()
 {
-    return State::shared();
+    return MFMailComposeViewControllerState::shared();
 }
 
 const char* name(MFMailComposeResult result)
@@ -32,7 +32,7 @@ const char* name(MFMailComposeResult result)
 
 bool MFMailComposeViewController::canSendMail()
 {
-    auto& s = state();
+    auto& s = mfMailComposeViewControllerState();
     std::lock_guard lock(s.mutex);
     s.append(s.canSend ? "canSendMail -> true" : "canSendMail -> false");
     return s.canSend;
@@ -40,12 +40,12 @@ bool MFMailComposeViewController::canSendMail()
 
 std::vector<std::string> MFMailComposeViewController::callLog()
 {
-    return state().callLog();
+    return mfMailComposeViewControllerState().callLog();
 }
 
 void MFMailComposeViewController::setCanSendMailForTesting(bool canSend)
 {
-    auto& s = state();
+    auto& s = mfMailComposeViewControllerState();
     std::lock_guard lock(s.mutex);
     s.canSend = canSend;
 }
@@ -57,12 +57,12 @@ void MFMailComposeViewController::presentationWillBegin()
     for (const auto& recipient : toRecipients_) {
         entry += " " + recipient;
     }
-    state().record(entry);
+    mfMailComposeViewControllerState().record(entry);
 }
 
 void MFMailComposeViewController::finishForTesting(MFMailComposeResult result, const std::optional<NSError>& error)
 {
-    state().record(std::string("finish ") + name(result));
+    mfMailComposeViewControllerState().record(std::string("finish ") + name(result));
     auto self = sharedOf(this); // the delegate may let go of the composer
     if (auto delegate = delegate_.lock()) {
         delegate->didFinishWith(*this, result, error);

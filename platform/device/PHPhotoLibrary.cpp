@@ -23,7 +23,7 @@ struct ScriptedFailure {
     std::optional<NSError> error;
 };
 
-struct Fields {
+struct PHPhotoLibraryFields {
     static constexpr const char* service = "PHPhotoLibrary";
     PHAuthorizationStatus status = PHAuthorizationStatus::authorized;
     std::optional<std::filesystem::path> folder;
@@ -31,17 +31,17 @@ struct Fields {
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using PHPhotoLibraryState = StandInState<PHPhotoLibraryFields>;
 
-State& state()
+PHPhotoLibraryState& phPhotoLibraryState()
 {
-    return State::shared();
+    return PHPhotoLibraryState::shared();
 }
 
 // The pictures asked for by the change block running on this thread.
 thread_local std::vector<std::shared_ptr<UIImage>>* currentChange = nullptr;
 
-std::filesystem::path folderLocked(const State& s)
+std::filesystem::path folderLocked(const PHPhotoLibraryState& s)
 {
     return s.folder ? *s.folder : appDataFolder() / "Photos";
 }
@@ -150,7 +150,7 @@ PHPhotoLibrary& PHPhotoLibrary::shared()
 
 PHAuthorizationStatus PHPhotoLibrary::authorizationStatus()
 {
-    auto& s = state();
+    auto& s = phPhotoLibraryState();
     std::lock_guard lock(s.mutex);
     return s.status;
 }
@@ -169,7 +169,7 @@ void PHPhotoLibrary::performChanges(std::function<void()> changes, Completion co
         bool success = false;
         std::optional<NSError> error;
         {
-            auto& s = state();
+            auto& s = phPhotoLibraryState();
             std::lock_guard lock(s.mutex);
             std::string entry = "performChanges " + std::to_string(images.size()) + " -> ";
             if (s.status == PHAuthorizationStatus::notDetermined) {
@@ -208,14 +208,14 @@ std::size_t PHPhotoLibrary::changesInFlight()
 
 std::filesystem::path PHPhotoLibrary::libraryFolder()
 {
-    auto& s = state();
+    auto& s = phPhotoLibraryState();
     std::lock_guard lock(s.mutex);
     return folderLocked(s);
 }
 
 void PHPhotoLibrary::setLibraryFolder(std::filesystem::path folder)
 {
-    auto& s = state();
+    auto& s = phPhotoLibraryState();
     std::lock_guard lock(s.mutex);
     s.folder = std::move(folder);
 }
@@ -231,19 +231,19 @@ std::vector<std::filesystem::path> PHPhotoLibrary::savedPhotos()
 
 std::vector<std::string> PHPhotoLibrary::callLog()
 {
-    return state().callLog();
+    return phPhotoLibraryState().callLog();
 }
 
 void PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatus status)
 {
-    auto& s = state();
+    auto& s = phPhotoLibraryState();
     std::lock_guard lock(s.mutex);
     s.status = status;
 }
 
 void PHPhotoLibrary::failNextChangeForTesting(std::optional<NSError> error)
 {
-    auto& s = state();
+    auto& s = phPhotoLibraryState();
     std::lock_guard lock(s.mutex);
     s.failures.push_back({std::move(error)});
 }

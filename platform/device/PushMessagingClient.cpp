@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Fields {
+struct PushMessagingClientFields {
     static constexpr const char* service = "PushMessagingClient";
     std::weak_ptr<PushMessagingDelegate> delegate;
     std::optional<Data> apnsToken;
@@ -14,11 +14,11 @@ struct Fields {
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using PushMessagingClientState = StandInState<PushMessagingClientFields>;
 
-State& state()
+PushMessagingClientState& pushMessagingClientState()
 {
-    return State::shared();
+    return PushMessagingClientState::shared();
 }
 
 std::string hex(const Data& bytes)
@@ -42,14 +42,14 @@ PushMessagingClient& PushMessagingClient::shared()
 
 std::shared_ptr<PushMessagingDelegate> PushMessagingClient::delegate() const
 {
-    auto& s = state();
+    auto& s = pushMessagingClientState();
     std::lock_guard lock(s.mutex);
     return s.delegate.lock();
 }
 
 void PushMessagingClient::setDelegate(std::weak_ptr<PushMessagingDelegate> delegate)
 {
-    auto& s = state();
+    auto& s = pushMessagingClientState();
     std::lock_guard lock(s.mutex);
     s.delegate = std::move(delegate);
     s.append("delegate");
@@ -57,14 +57,14 @@ void PushMessagingClient::setDelegate(std::weak_ptr<PushMessagingDelegate> deleg
 
 std::optional<Data> PushMessagingClient::apnsToken() const
 {
-    auto& s = state();
+    auto& s = pushMessagingClientState();
     std::lock_guard lock(s.mutex);
     return s.apnsToken;
 }
 
 void PushMessagingClient::setApnsToken(const Data& token)
 {
-    auto& s = state();
+    auto& s = pushMessagingClientState();
     std::lock_guard lock(s.mutex);
     s.apnsToken = token;
     s.append("apnsToken " + hex(token));
@@ -72,21 +72,21 @@ void PushMessagingClient::setApnsToken(const Data& token)
 
 std::optional<std::string> PushMessagingClient::fcmToken() const
 {
-    auto& s = state();
+    auto& s = pushMessagingClientState();
     std::lock_guard lock(s.mutex);
     return s.fcmToken;
 }
 
 std::vector<std::string> PushMessagingClient::callLog() const
 {
-    return state().callLog();
+    return pushMessagingClientState().callLog();
 }
 
 void PushMessagingClient::reportRegistrationTokenForTesting(const std::optional<std::string>& token)
 {
     std::shared_ptr<PushMessagingDelegate> delegate;
     {
-        auto& s = state();
+        auto& s = pushMessagingClientState();
         std::lock_guard lock(s.mutex);
         s.fcmToken = token;
         s.append("registrationToken " + token.value_or("none"));

@@ -6,16 +6,16 @@
 
 namespace {
 
-struct Fields {
+struct SystemOpenerFields {
     std::vector<std::string> opened;
     std::vector<std::string> refusedSchemes;
 };
 
-using State = StandInState<Fields>;
+using SystemOpenerState = StandInState<SystemOpenerFields>;
 
-State& state()
+SystemOpenerState& systemOpenerState()
 {
-    return State::shared();
+    return SystemOpenerState::shared();
 }
 
 } // namespace
@@ -31,28 +31,28 @@ bool SystemOpener::canOpenURL(const URL& url) const
     if (!url.isAbsolute()) {
         return false;
     }
-    auto& s = state();
+    auto& s = systemOpenerState();
     std::lock_guard lock(s.mutex);
     return std::find(s.refusedSchemes.begin(), s.refusedSchemes.end(), *url.scheme()) == s.refusedSchemes.end();
 }
 
 void SystemOpener::open(const URL& url)
 {
-    auto& s = state();
+    auto& s = systemOpenerState();
     std::lock_guard lock(s.mutex);
     s.opened.push_back(url.absoluteString());
 }
 
 std::vector<std::string> SystemOpener::openedURLs() const
 {
-    auto& s = state();
+    auto& s = systemOpenerState();
     std::lock_guard lock(s.mutex);
     return s.opened;
 }
 
 void SystemOpener::refuseSchemeForTesting(const std::string& scheme)
 {
-    auto& s = state();
+    auto& s = systemOpenerState();
     std::lock_guard lock(s.mutex);
     s.refusedSchemes.push_back(scheme);
 }

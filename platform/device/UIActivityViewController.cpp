@@ -5,16 +5,16 @@
 
 namespace {
 
-struct Fields {
+struct UIActivityViewControllerFields {
     static constexpr const char* service = "UIActivityViewController";
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using UIActivityViewControllerState = StandInState<UIActivityViewControllerFields>;
 
-State& state()
+UIActivityViewControllerState& uiActivityViewControllerState()
 {
-    return State::shared();
+    return UIActivityViewControllerState::shared();
 }
 
 std::string describe(const UIActivityItem& item)
@@ -36,7 +36,7 @@ std::string describe(const UIActivityItem& item)
 
 std::vector<std::string> UIActivityViewController::callLog()
 {
-    return state().callLog();
+    return uiActivityViewControllerState().callLog();
 }
 
 void UIActivityViewController::presentationWillBegin()
@@ -46,18 +46,18 @@ void UIActivityViewController::presentationWillBegin()
     for (const auto& item : activityItems_) {
         entry += " " + describe(item);
     }
-    state().record(entry);
+    uiActivityViewControllerState().record(entry);
 }
 
 void UIActivityViewController::cancelForTesting()
 {
-    state().record("cancel");
+    uiActivityViewControllerState().record("cancel");
     finish(std::nullopt, false);
 }
 
 void UIActivityViewController::performActivityForTesting(const UIActivityType& activityType)
 {
-    state().record("perform " + activityType);
+    uiActivityViewControllerState().record("perform " + activityType);
     finish(activityType, true);
 }
 

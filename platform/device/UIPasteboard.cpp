@@ -4,18 +4,18 @@
 
 namespace {
 
-struct Fields {
+struct UIPasteboardFields {
     std::optional<std::string> text;
     std::int64_t changeCount = 0;
     std::vector<std::string> writes;
     UIPasteboard::SystemClipboard system;
 };
 
-using State = StandInState<Fields>;
+using UIPasteboardState = StandInState<UIPasteboardFields>;
 
-State& state()
+UIPasteboardState& uiPasteboardState()
 {
-    return State::shared();
+    return UIPasteboardState::shared();
 }
 
 } // namespace
@@ -28,7 +28,7 @@ UIPasteboard& UIPasteboard::general()
 
 std::optional<std::string> UIPasteboard::string() const
 {
-    auto& s = state();
+    auto& s = uiPasteboardState();
     std::function<std::optional<std::string>()> read;
     {
         std::lock_guard lock(s.mutex);
@@ -42,7 +42,7 @@ std::optional<std::string> UIPasteboard::string() const
 
 void UIPasteboard::setString(const std::string& text)
 {
-    auto& s = state();
+    auto& s = uiPasteboardState();
     std::function<void(const std::string&)> write;
     {
         std::lock_guard lock(s.mutex);
@@ -58,21 +58,21 @@ void UIPasteboard::setString(const std::string& text)
 
 void UIPasteboard::attachSystemClipboard(SystemClipboard clipboard)
 {
-    auto& s = state();
+    auto& s = uiPasteboardState();
     std::lock_guard lock(s.mutex);
     s.system = std::move(clipboard);
 }
 
 std::int64_t UIPasteboard::changeCount() const
 {
-    auto& s = state();
+    auto& s = uiPasteboardState();
     std::lock_guard lock(s.mutex);
     return s.changeCount;
 }
 
 std::vector<std::string> UIPasteboard::callLog() const
 {
-    auto& s = state();
+    auto& s = uiPasteboardState();
     std::lock_guard lock(s.mutex);
     return s.writes;
 }

@@ -8,18 +8,18 @@
 
 namespace {
 
-struct Fields {
+struct UNUserNotificationCenterFields {
     static constexpr const char* service = "UNUserNotificationCenter";
     std::weak_ptr<UNUserNotificationCenterDelegate> delegate;
     bool granted = true;
     std::vector<std::string> log;
 };
 
-using State = StandInState<Fields>;
+using UNUserNotificationCenterState = StandInState<UNUserNotificationCenterFields>;
 
-State& state()
+UNUserNotificationCenterState& unUserNotificationCenterState()
 {
-    return State::shared();
+    return UNUserNotificationCenterState::shared();
 }
 
 std::string authorizationText(UNAuthorizationOptions options)
@@ -69,14 +69,14 @@ UNUserNotificationCenter& UNUserNotificationCenter::current()
 
 std::shared_ptr<UNUserNotificationCenterDelegate> UNUserNotificationCenter::delegate() const
 {
-    auto& s = state();
+    auto& s = unUserNotificationCenterState();
     std::lock_guard lock(s.mutex);
     return s.delegate.lock();
 }
 
 void UNUserNotificationCenter::setDelegate(std::weak_ptr<UNUserNotificationCenterDelegate> delegate)
 {
-    auto& s = state();
+    auto& s = unUserNotificationCenterState();
     std::lock_guard lock(s.mutex);
     s.delegate = std::move(delegate);
     s.append("delegate");
@@ -86,7 +86,7 @@ void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions optio
 {
     bool granted;
     {
-        auto& s = state();
+        auto& s = unUserNotificationCenterState();
         std::lock_guard lock(s.mutex);
         granted = s.granted;
         s.append("requestAuthorization " + authorizationText(options) + (granted ? " -> granted" : " -> denied"));
@@ -100,19 +100,19 @@ void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions optio
 
 std::vector<std::string> UNUserNotificationCenter::callLog() const
 {
-    return state().callLog();
+    return unUserNotificationCenterState().callLog();
 }
 
 void UNUserNotificationCenter::setAuthorizationAnswerForTesting(bool granted)
 {
-    auto& s = state();
+    auto& s = unUserNotificationCenterState();
     std::lock_guard lock(s.mutex);
     s.granted = granted;
 }
 
 std::optional<UNNotificationPresentationOptions> UNUserNotificationCenter::presentForegroundForTesting(const Json& userInfo)
 {
-    state().record("present " + userInfo.dump());
+    unUserNotificationCenterState().record("present " + userInfo.dump());
     auto delegate = this->delegate();
     if (!delegate) {
         return std::nullopt;
@@ -124,14 +124,14 @@ std::optional<UNNotificationPresentationOptions> UNUserNotificationCenter::prese
             return;
         }
         *answer = options;
-        state().record("presented " + presentationText(options));
+        unUserNotificationCenterState().record("presented " + presentationText(options));
     });
     return *answer;
 }
 
 bool UNUserNotificationCenter::tapForTesting(const Json& userInfo, std::function<void()> completion)
 {
-    state().record("tap " + userInfo.dump());
+    unUserNotificationCenterState().record("tap " + userInfo.dump());
     auto delegate = this->delegate();
     if (!delegate) {
         return false;
@@ -144,7 +144,7 @@ bool UNUserNotificationCenter::tapForTesting(const Json& userInfo, std::function
             NSLog("UNUserNotificationCenter: a response completion called again is ignored");
             return;
         }
-        state().record("tap completed");
+        unUserNotificationCenterState().record("tap completed");
         if (completion) {
             completion();
         }

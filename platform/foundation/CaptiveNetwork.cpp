@@ -6,15 +6,15 @@
 
 namespace {
 
-struct State {
+struct NetworkState {
     std::mutex mutex;
     std::vector<captive_network::Interface> interfaces;
 };
 
-State& state()
+NetworkState& networkState()
 {
-    static State* instance = [] {
-        auto* s = new State;
+    static NetworkState* instance = [] {
+        auto* s = new NetworkState;
         onResetProcessState([] { captive_network::setInterfaces({}); });
         return s;
     }();
@@ -25,7 +25,7 @@ State& state()
 
 std::vector<std::string> CNCopySupportedInterfaces()
 {
-    auto& s = state();
+    auto& s = networkState();
     std::lock_guard lock(s.mutex);
     std::vector<std::string> names;
     for (const auto& interface : s.interfaces) {
@@ -36,7 +36,7 @@ std::vector<std::string> CNCopySupportedInterfaces()
 
 std::optional<PlistValue::Dictionary> CNCopyCurrentNetworkInfo(const std::string& interfaceName)
 {
-    auto& s = state();
+    auto& s = networkState();
     std::lock_guard lock(s.mutex);
     for (const auto& interface : s.interfaces) {
         if (interface.name == interfaceName) {
@@ -48,7 +48,7 @@ std::optional<PlistValue::Dictionary> CNCopyCurrentNetworkInfo(const std::string
 
 void captive_network::setInterfaces(std::vector<Interface> interfaces)
 {
-    auto& s = state();
+    auto& s = networkState();
     std::lock_guard lock(s.mutex);
     s.interfaces = std::move(interfaces);
 }

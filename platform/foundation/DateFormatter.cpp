@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.hpp"
 
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/internal/IcuText.hpp"
 
 #include <mutex>
 #include <unicode/calendar.h>
@@ -24,17 +25,8 @@ struct DateFormatter::Engine {
 
 namespace {
 
-icu::UnicodeString utf16(std::string_view text)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using icu_text::utf16;
+using icu_text::utf8;
 
 icu::Locale localeWithCalendar(const std::string& locale, const std::string& calendar)
 {

@@ -1,5 +1,7 @@
 #include "platform/foundation/Decimal.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -134,11 +136,10 @@ void dropDigits(mpz_class& c, std::int64_t drop, bool sticky, bool negative, Rou
     c = std::move(quotient);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The byte offset after the leading white space (Unicode White_Space, new lines included), as
 // the platform's scanner skips it; the same set as the numeric readings of text.
-std::size_t skipWhiteSpace(std::string_view text)
+std::size_t skipLeadingWhiteSpace(std::string_view text)
 {
     std::size_t offset = 0;
     while (offset < text.size()) {
@@ -338,7 +339,7 @@ struct Decimal::Internals {
 
     static Decimal parse(std::string_view text)
     {
-        std::size_t i = skipWhiteSpace(text);
+        std::size_t i = skipLeadingWhiteSpace(text);
         bool negative = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
             negative = text[i] == '-';
@@ -362,7 +363,7 @@ struct Decimal::Internals {
                 point = true;
                 continue;
             }
-            if (!isDigit(ch)) {
+            if (!ascii::isDigit(ch)) {
                 break;
             }
             anyDigit = true;
@@ -386,11 +387,11 @@ struct Decimal::Internals {
                 negativeExponent = text[j] == '-';
                 ++j;
             }
-            if (j < text.size() && isDigit(text[j])) {
+            if (j < text.size() && ascii::isDigit(text[j])) {
                 // Far past the range either way; the cap keeps the sum from overflowing.
                 constexpr std::int64_t cap = 1'000'000'000;
                 std::int64_t value = 0;
-                for (; j < text.size() && isDigit(text[j]); ++j) {
+                for (; j < text.size() && ascii::isDigit(text[j]); ++j) {
                     value = std::min(value * 10 + (text[j] - '0'), cap);
                 }
                 exponent += negativeExponent ? -value : value;

@@ -32,16 +32,16 @@ std::string systemTimeZone()
     return "UTC";
 }
 
-struct State {
+struct ProfileState {
     std::mutex mutex;
     std::optional<DeviceProfile> profile;
     std::function<std::optional<SafeAreaInsets>()> windowProvider;
 };
 
-State& state()
+ProfileState& profileState()
 {
-    static State* instance = [] {
-        auto* s = new State; // lives for the whole process, also past static destruction
+    static ProfileState* instance = [] {
+        auto* s = new ProfileState; // lives for the whole process, also past static destruction
         onResetProcessState([s] {
             std::lock_guard lock(s->mutex);
             s->profile.reset();
@@ -81,7 +81,7 @@ DeviceProfile DeviceProfile::pad()
 
 DeviceProfile DeviceProfile::current()
 {
-    auto& s = state();
+    auto& s = profileState();
     std::lock_guard lock(s.mutex);
     if (!s.profile) {
         s.profile = notchedPhone();
@@ -91,7 +91,7 @@ DeviceProfile DeviceProfile::current()
 
 void DeviceProfile::set(DeviceProfile profile)
 {
-    auto& s = state();
+    auto& s = profileState();
     std::lock_guard lock(s.mutex);
     s.profile = std::move(profile);
 }
@@ -100,7 +100,7 @@ std::optional<SafeAreaInsets> delegateWindowSafeAreaInsets()
 {
     std::function<std::optional<SafeAreaInsets>()> provider;
     {
-        auto& s = state();
+        auto& s = profileState();
         std::lock_guard lock(s.mutex);
         provider = s.windowProvider;
     }
@@ -112,7 +112,7 @@ std::optional<SafeAreaInsets> delegateWindowSafeAreaInsets()
 
 void setDelegateWindowSafeAreaProvider(std::function<std::optional<SafeAreaInsets>()> provider)
 {
-    auto& s = state();
+    auto& s = profileState();
     std::lock_guard lock(s.mutex);
     s.windowProvider = std::move(provider);
 }

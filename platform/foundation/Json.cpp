@@ -1,5 +1,7 @@
 #include "platform/foundation/Json.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,11 +20,6 @@
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Length of the JSON number at the start of text (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?),
 // or 0 when it starts with none.
 std::size_t numberLength(std::string_view text)
@@ -32,22 +29,22 @@ std::size_t numberLength(std::string_view text)
     if (i < n && text[i] == '-') {
         ++i;
     }
-    if (i >= n || !isDigit(text[i])) {
+    if (i >= n || !ascii::isDigit(text[i])) {
         return 0;
     }
     if (text[i] == '0') {
         ++i;
     } else {
-        while (i < n && isDigit(text[i])) {
+        while (i < n && ascii::isDigit(text[i])) {
             ++i;
         }
     }
     if (i < n && text[i] == '.') {
         ++i;
-        if (i >= n || !isDigit(text[i])) {
+        if (i >= n || !ascii::isDigit(text[i])) {
             return 0;
         }
-        while (i < n && isDigit(text[i])) {
+        while (i < n && ascii::isDigit(text[i])) {
             ++i;
         }
     }
@@ -56,10 +53,10 @@ std::size_t numberLength(std::string_view text)
         if (i < n && (text[i] == '+' || text[i] == '-')) {
             ++i;
         }
-        if (i >= n || !isDigit(text[i])) {
+        if (i >= n || !ascii::isDigit(text[i])) {
             return 0;
         }
-        while (i < n && isDigit(text[i])) {
+        while (i < n && ascii::isDigit(text[i])) {
             ++i;
         }
     }

@@ -92,9 +92,9 @@ void encode(Data& out, const PlistValue& value)
 
 // Reads one archive strictly: every length is checked against what is left, and the archive
 // must end exactly where its root value ends.
-class Reader {
+class ArchiveReader {
 public:
-    explicit Reader(const Data& data) : data_(data) {}
+    explicit ArchiveReader(const Data& data) : data_(data) {}
 
     PlistValue readArchive()
     {
@@ -225,5 +225,5 @@ Data NSKeyedArchiver::archivedData(const PlistValue& rootObject)
 
 PlistValue NSKeyedUnarchiver::unarchiveObject(const Data& data)
 {
-    return Reader(data).readArchive();
+    return ArchiveReader(data).readArchive();
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/NumberFormatter.hpp"
 
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/internal/IcuText.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -44,20 +45,11 @@ struct NumberFormatter::Engine {
 
 namespace {
 
+using icu_text::utf16;
+using icu_text::utf8;
+
 // ICU's own ceiling for digit counts.
 constexpr int kMaxDigitCount = 999;
-
-icu::UnicodeString utf16(std::string_view text)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 UNumberFormatStyle icuStyle(NumberFormatter::Style style)
 {

@@ -1,5 +1,7 @@
 #include "platform/foundation/NumericReadings.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The byte offset after the leading white space (Unicode White_Space, new lines included).
 std::size_t skipWhiteSpace(std::string_view text)
@@ -32,7 +33,7 @@ std::size_t skipWhiteSpace(std::string_view text)
 
 std::size_t skipDigits(std::string_view text, std::size_t offset)
 {
-    while (offset < text.size() && isDigit(text[offset])) {
+    while (offset < text.size() && ascii::isDigit(text[offset])) {
         ++offset;
     }
     return offset;
@@ -55,7 +56,7 @@ std::int64_t leadingInteger(std::string_view text, std::int64_t low, std::int64_
         ++offset;
     }
     std::int64_t value = 0;
-    for (; offset < text.size() && isDigit(text[offset]); ++offset) {
+    for (; offset < text.size() && ascii::isDigit(text[offset]); ++offset) {
         const int digit = text[offset] - '0';
         if (negative) {
             value = value < (low + digit) / 10 ? low : value * 10 - digit;
@@ -161,7 +162,7 @@ std::optional<std::int64_t> Int(std::string_view text)
     std::int64_t value = 0;
     constexpr std::int64_t low = std::numeric_limits<std::int64_t>::min();
     for (; offset < text.size(); ++offset) {
-        if (!isDigit(text[offset])) {
+        if (!ascii::isDigit(text[offset])) {
             return std::nullopt;
         }
         const int digit = text[offset] - '0';

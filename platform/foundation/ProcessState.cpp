@@ -4,14 +4,14 @@
 
 namespace {
 
-struct Registry {
+struct StateRegistry {
     std::mutex mutex;
     std::vector<std::function<void()>> resets;
 };
 
-Registry& registry()
+StateRegistry& stateRegistry()
 {
-    static Registry instance;
+    static StateRegistry instance;
     return instance;
 }
 
@@ -19,7 +19,7 @@ Registry& registry()
 
 void onResetProcessState(std::function<void()> reset)
 {
-    auto& r = registry();
+    auto& r = stateRegistry();
     std::lock_guard lock(r.mutex);
     r.resets.push_back(std::move(reset));
 }
@@ -28,7 +28,7 @@ void resetProcessState()
 {
     std::vector<std::function<void()>> resets;
     {
-        auto& r = registry();
+        auto& r = stateRegistry();
         std::lock_guard lock(r.mutex);
         resets = r.resets;
     }

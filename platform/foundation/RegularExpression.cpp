@@ -1,5 +1,7 @@
 #include "platform/foundation/RegularExpression.hpp"
 
+#include "platform/foundation/internal/IcuText.hpp"
+
 #include <algorithm>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -10,10 +12,7 @@ struct NSRegularExpression::Compiled {
 
 namespace {
 
-icu::UnicodeString utf16(std::string_view text)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
+using icu_text::utf16;
 
 std::size_t toSize(int32_t offset)
 {

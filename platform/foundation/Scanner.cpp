@@ -1,5 +1,6 @@
 #include "platform/foundation/Scanner.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
 #include "platform/foundation/NumericReadings.hpp"
 
 #include <limits>
@@ -20,15 +21,7 @@ Decoded decodeAt(std::string_view text, std::size_t offset)
     return {c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c), static_cast<std::size_t>(index)};
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -87,18 +80,18 @@ std::optional<std::uint64_t> Scanner::scanHexInt64()
     const std::string_view text = string_;
     // "0x" counts as a prefix only when a hexadecimal digit follows; "0xzz" reads the 0.
     if (text.substr(offset, 2) == "0x" || text.substr(offset, 2) == "0X") {
-        if (offset + 2 < text.size() && hexDigit(text[offset + 2]) >= 0) {
+        if (offset + 2 < text.size() && ascii::hexValue(text[offset + 2]) >= 0) {
             offset += 2;
         }
     }
     const std::size_t digitsStart = offset;
     std::uint64_t value = 0;
     bool overflow = false;
-    for (; offset < text.size() && hexDigit(text[offset]) >= 0; ++offset) {
+    for (; offset < text.size() && ascii::hexValue(text[offset]) >= 0; ++offset) {
         if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
             overflow = true;
         }
-        value = (value << 4) | static_cast<std::uint64_t>(hexDigit(text[offset]));
+        value = (value << 4) | static_cast<std::uint64_t>(ascii::hexValue(text[offset]));
     }
     if (offset == digitsStart) {
         return std::nullopt;
@@ -115,7 +108,7 @@ std::optional<std::int64_t> Scanner::scanInt64()
         ++offset;
     }
     const std::size_t digitsStart = offset;
-    while (offset < string_.size() && isDigit(string_[offset])) {
+    while (offset < string_.size() && ascii::isDigit(string_[offset])) {
         ++offset;
     }
     if (offset == digitsStart) {
@@ -147,13 +140,13 @@ std::optional<double> Scanner::scanDouble()
         ++offset;
     }
     bool anyDigit = false;
-    while (offset < text.size() && isDigit(text[offset])) {
+    while (offset < text.size() && ascii::isDigit(text[offset])) {
         ++offset;
         anyDigit = true;
     }
     if (offset < text.size() && text[offset] == '.') {
         std::size_t fraction = offset + 1;
-        while (fraction < text.size() && isDigit(text[fraction])) {
+        while (fraction < text.size() && ascii::isDigit(text[fraction])) {
             ++fraction;
             anyDigit = true;
         }
@@ -170,7 +163,7 @@ std::optional<double> Scanner::scanDouble()
             ++exponent;
         }
         const std::size_t digits = exponent;
-        while (exponent < text.size() && isDigit(text[exponent])) {
+        while (exponent < text.size() && ascii::isDigit(text[exponent])) {
             ++exponent;
         }
         if (exponent > digits) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-LineRecorder<std::string>& recorder()
+LineRecorder<std::string>& serviceCallRecorder()
 {
     static LineRecorder<std::string> instance;
     return instance;
@@ -17,17 +17,17 @@ void service_calls::record(std::string_view service, std::string_view call)
     std::string line(service);
     line += ' ';
     line += call;
-    recorder().record(line);
+    serviceCallRecorder().record(line);
 }
 
-ServiceCallCapture::ServiceCallCapture() : buffer_(recorder().open()) {}
+ServiceCallCapture::ServiceCallCapture() : buffer_(serviceCallRecorder().open()) {}
 
 ServiceCallCapture::~ServiceCallCapture()
 {
-    recorder().close(buffer_);
+    serviceCallRecorder().close(buffer_);
 }
 
 std::vector<std::string> ServiceCallCapture::lines() const
 {
-    return recorder().lines(buffer_);
+    return serviceCallRecorder().lines(buffer_);
 }

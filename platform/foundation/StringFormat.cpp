@@ -1,5 +1,6 @@
 #include "platform/foundation/StringFormat.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
 #include "platform/foundation/TextServices.hpp"
 
 #include <charconv>
@@ -20,12 +21,11 @@ struct Directive {
 // Widths and precisions beyond this are clipped: no format may ask for a huge buffer.
 constexpr int kLargestField = 512;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int readNumber(std::string_view format, std::size_t& i)
 {
     int value = 0;
-    while (i < format.size() && isDigit(format[i])) {
+    while (i < format.size() && ascii::isDigit(format[i])) {
         value = std::min(value * 10 + (format[i] - '0'), kLargestField);
         ++i;
     }
@@ -41,7 +41,7 @@ bool parseDirective(std::string_view format, std::size_t& i, Directive& d)
         }
         ++i;
     }
-    if (i < format.size() && isDigit(format[i])) {
+    if (i < format.size() && ascii::isDigit(format[i])) {
         d.width = readNumber(format, i);
     }
     if (i < format.size() && format[i] == '.') {

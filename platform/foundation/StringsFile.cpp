@@ -1,5 +1,6 @@
 #include "platform/foundation/StringsFile.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/TextServices.hpp"
 
@@ -11,13 +12,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -116,7 +110,7 @@ private:
         }
         std::uint32_t unit = 0;
         for (std::size_t i = 0; i < 4; ++i) {
-            const int digit = hexValue(text_[pos_ + i]);
+            const int digit = ascii::hexValue(text_[pos_ + i]);
             if (digit < 0) {
                 return std::nullopt;
             }

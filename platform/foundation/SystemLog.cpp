@@ -7,7 +7,7 @@
 
 namespace {
 
-LineRecorder<std::string>& recorder()
+LineRecorder<std::string>& systemLogRecorder()
 {
     static LineRecorder<std::string> instance;
     return instance;
@@ -22,7 +22,7 @@ void systemlog::write(const std::string& line)
         std::lock_guard lock(output);
         std::fprintf(stderr, "vorlix: %s\n", line.c_str());
     }
-    recorder().record(line);
+    systemLogRecorder().record(line);
 }
 
 std::string systemlog::fill(std::string_view format, std::initializer_list<std::string_view> args)
@@ -40,14 +40,14 @@ std::string systemlog::fill(std::string_view format, std::initializer_list<std::
     return out;
 }
 
-SystemLogCapture::SystemLogCapture() : buffer_(recorder().open()) {}
+SystemLogCapture::SystemLogCapture() : buffer_(systemLogRecorder().open()) {}
 
 SystemLogCapture::~SystemLogCapture()
 {
-    recorder().close(buffer_);
+    systemLogRecorder().close(buffer_);
 }
 
 std::vector<std::string> SystemLogCapture::lines() const
 {
-    return recorder().lines(buffer_);
+    return systemLogRecorder().lines(buffer_);
 }

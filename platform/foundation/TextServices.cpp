@@ -1,5 +1,7 @@
 #include "platform/foundation/TextServices.hpp"
 
+#include "platform/foundation/internal/IcuText.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -11,17 +13,8 @@
 
 namespace {
 
-icu::UnicodeString utf16(std::string_view text)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using icu_text::utf16;
+using icu_text::utf8;
 
 // Calls `visit(start, end)` for each grapheme cluster of `text` (UTF-16 offsets).
 template <class Visit>

@@ -1,5 +1,6 @@
 #include "platform/foundation/URL.hpp"
 
+#include "platform/foundation/AsciiCharacters.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/TextServices.hpp"
 
@@ -8,18 +9,10 @@
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isHex(char c) { return ascii::isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) { return ascii::isAlpha(c) || ascii::isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
-int hexValue(char c)
-{
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
 
 // True when every character is unreserved, a sub-delimiter, one of `extra`, or a valid "%XX".
 bool onlyAllowed(std::string_view text, std::string_view extra)
@@ -40,11 +33,11 @@ bool onlyAllowed(std::string_view text, std::string_view extra)
 
 bool validScheme(std::string_view scheme)
 {
-    if (scheme.empty() || !isAlpha(scheme[0])) {
+    if (scheme.empty() || !ascii::isAlpha(scheme[0])) {
         return false;
     }
     for (char c : scheme) {
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') {
+        if (!ascii::isAlpha(c) && !ascii::isDigit(c) && c != '+' && c != '-' && c != '.') {
             return false;
         }
     }
@@ -89,7 +82,7 @@ bool readPort(std::string_view text, std::optional<int>& port)
     }
     int value = 0;
     for (char c : text) {
-        if (!isDigit(c)) {
+        if (!ascii::isDigit(c)) {
             return false;
         }
         value = value * 10 + (c - '0');
@@ -113,7 +106,7 @@ std::optional<std::string> percentDecodedBytes(std::string_view text)
         if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) {
             return std::nullopt;
         }
-        out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        out += static_cast<char>(ascii::hexValue(text[i + 1]) * 16 + ascii::hexValue(text[i + 2]));
         i += 2;
     }
     return out;
@@ -155,7 +148,7 @@ std::optional<Data> base64Decoded(std::string_view text)
         int value;
         if (c >= 'A' && c <= 'Z') value = c - 'A';
         else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (isDigit(c)) value = c - '0' + 52;
+        else if (ascii::isDigit(c)) value = c - '0' + 52;
         else if (c == '+') value = 62;
         else if (c == '/') value = 63;
         else return std::nullopt;

@@ -1,6 +1,7 @@
 // The peer's address book: adding, reading and updating one account's addresses, with exactly one
 // default address whenever there is any, and nothing of another account's.
 #include "devserver/service/Sandbox.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,9 +13,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 
 using Fields = std::map<std::string, std::string>;
 

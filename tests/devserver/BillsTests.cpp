@@ -1,6 +1,7 @@
 // The peer's card bills: the recent bills of one of the account's card assets, newest first,
 // within the last day of the peer's clock; another account's card asset is refused.
 #include "devserver/service/Sandbox.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,6 @@ using devserver::Sandbox;
 
 namespace {
 
-const char* const kAnn = "ann@example.com";
 constexpr std::int64_t kNow = 1'750'000'000'000;
 constexpr std::int64_t kHour = 3'600'000;
 

@@ -2,6 +2,7 @@
 // what is refused with nothing changed, which repeat counts once, and that a second peer on the
 // same file sees the outcome.
 #include "devserver/service/Sandbox.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,9 +18,7 @@ using devserver::Sandbox;
 
 namespace {
 
-const char* const kAnn = "ann@example.com";
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using ApplicationFields = std::vector<std::pair<std::string, std::string>>;
 
 class CardApplication : public ::testing::Test {
 protected:
@@ -61,7 +60,7 @@ protected:
     }
 
     // The envelope of one application; each is stamped anew, as the app sends them.
-    nlohmann::json apply(Fields fields)
+    nlohmann::json apply(ApplicationFields fields)
     {
         ReceivedRequest request;
         request.method = "POST";
@@ -94,7 +93,7 @@ protected:
     std::filesystem::path path_;
 };
 
-const Fields kBlue = {{"categoryId", "4"},      {"payAssetId", "1"},       {"issuingFee", "25"},
+const ApplicationFields kBlue = {{"categoryId", "4"},      {"payAssetId", "1"},       {"issuingFee", "25"},
                       {"cardSuffix", "1234"},   {"embossedName", "JOHN"}, {"needDelivery", "true"},
                       {"addressId", "1"}};
 
@@ -116,7 +115,7 @@ TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCa
                                     R"("embossedName":"JOHN","needDelivery":true,"addressId":1}])"));
 
     // A free card of another product, paid with another asset.
-    Fields second = {{"categoryId", "5"}, {"payAssetId", "2"}, {"issuingFee", "0"}, {"needDelivery", "false"}};
+    ApplicationFields second = {{"categoryId", "5"}, {"payAssetId", "2"}, {"issuingFee", "0"}, {"needDelivery", "false"}};
     EXPECT_EQ(apply(second)["code"], 200);
     EXPECT_EQ(cards().size(), 2u);
     EXPECT_NE(cards()[0]["cardId"], cards()[1]["cardId"]);
@@ -133,7 +132,7 @@ TEST_F(CardApplication, TheSameApplicationAgainWhileItsCardIsPendingChangesNothi
     EXPECT_EQ(usdt(), "25");
 
     // A changed value is a new application.
-    Fields other = kBlue;
+    ApplicationFields other = kBlue;
     other[3].second = "5678";
     EXPECT_EQ(apply(other)["code"], 200);
     EXPECT_EQ(cards().size(), 2u);
@@ -144,7 +143,7 @@ TEST_F(CardApplication, RefusalsChangeNothing)
 {
     struct Case {
         const char* what;
-        Fields fields;
+        ApplicationFields fields;
     };
     for (const Case& c : std::vector<Case>{
              {"an unknown product", {{"categoryId", "9"}, {"payAssetId", "1"}, {"issuingFee", "1"}}},
@@ -175,16 +174,16 @@ TEST_F(CardApplication, RefusalsChangeNothing)
 // rate (10.73) is refused, as is any figure but the service's own.
 TEST_F(CardApplication, TheFeeInAnotherAssetIsTheUsdFeeConvertedAtTheRateRoundedUp)
 {
-    const Fields black = {{"categoryId", "7"}, {"payAssetId", "2"}, {"needDelivery", "false"}};
+    const ApplicationFields black = {{"categoryId", "7"}, {"payAssetId", "2"}, {"needDelivery", "false"}};
     for (const char* wrong : {"10.73", "9.13", "9.15"}) {
-        Fields fields = black;
+        ApplicationFields fields = black;
         fields.emplace_back("issuingFee", wrong);
         const auto answer = apply(fields);
         EXPECT_EQ(answer["code"], 401) << wrong;
         EXPECT_EQ(answer["msg"], "The issuing fee is 9.14 EUR") << wrong;
     }
     EXPECT_EQ(cards().size(), 0u);
-    Fields fields = black;
+    ApplicationFields fields = black;
     fields.emplace_back("issuingFee", "9.14");
     EXPECT_EQ(apply(fields)["code"], 200);
     EXPECT_EQ(sandbox->assetBalance(kAnn, "EUR"), "3.36");

@@ -3,6 +3,7 @@
 // its progress and its card data show at each step; what the operator's moves refuse.
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,14 +14,13 @@
 namespace devserver {
 namespace {
 
-const char* const kAnn = "ann@example.com";
-constexpr std::int64_t kNow = 1'750'000'000'000; // June 2025
+constexpr std::int64_t kCardLifeNow = 1'750'000'000'000; // June 2025
 
 class CardLife : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sandbox.setClockForTesting([] { return kNow; });
+        sandbox.setClockForTesting([] { return kCardLifeNow; });
         ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"50"}])"));
         ASSERT_TRUE(sandbox.setCardProducts(
             R"([{"id":4,"name":"Blue","type":"PHYSICAL","currency":"USD","decimalPlaces":2,"network":"VISA"}])"));

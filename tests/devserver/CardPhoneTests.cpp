@@ -4,6 +4,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,9 +21,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 
 using Phone = std::optional<std::pair<std::string, std::string>>;
 

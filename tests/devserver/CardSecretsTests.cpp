@@ -3,6 +3,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,9 +14,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 
 class CardSecrets : public ::testing::Test {
 protected:

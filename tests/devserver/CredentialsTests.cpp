@@ -2,6 +2,7 @@
 // (changing nothing), and what the account keeps when its address changes.
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,8 +12,6 @@
 namespace devserver {
 namespace {
 
-const std::string kAnn = "ann@example.com";
-const std::string kBob = "bob@example.com";
 const std::string kNew = "ann.new@example.com";
 
 class CredentialsTest : public testing::Test {

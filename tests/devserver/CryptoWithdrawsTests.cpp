@@ -2,6 +2,7 @@
 // the wallet for good, once, after every check.
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,8 +13,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
 
 // Ann holds USDT 250.5 (6 places) and USD 3.
 class CryptoWithdraws : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,6 @@ using devserver::Sandbox;
 
 namespace {
 
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 constexpr std::int64_t kDecember = 1796904000000; // 2026-12-10 12:00 UTC
 
 nlohmann::json depositInfo(Sandbox& sandbox, const std::string& email)

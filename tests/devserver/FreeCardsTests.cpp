@@ -3,6 +3,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,7 +19,6 @@ using devserver::callSandbox;
 
 namespace {
 
-const char* const kAnn = "ann@example.com";
 constexpr double kStart = 1767225600.0; // the virtual clock's start, seconds
 
 class FreeCards : public ::testing::Test {

@@ -3,6 +3,7 @@
 // transfer and a card top-up write with their money.
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,9 +14,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 
 // 2026-03-01T00:00:00Z and 2026-04-01T00:00:00Z in milliseconds.
 constexpr std::int64_t kMarch = 1'772'323'200'000;

@@ -3,6 +3,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,8 +13,6 @@
 namespace devserver {
 namespace {
 
-const std::string kAnn = "ann@example.com";
-const std::string kBob = "bob@example.com";
 const std::string kMobile = "+44-7700900123";
 
 class IdentitySandboxTest : public testing::Test {

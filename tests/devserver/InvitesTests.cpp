@@ -2,6 +2,7 @@
 // up with it, and the statistics that follow them.
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,8 +13,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
 
 class Invitees : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Store.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 #include "tests/devserver/TestHttp.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@ using namespace devserver;
 using namespace test_http;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 
 // Ann: 10.00 USD in her wallet and a USD card holding 1; Bob: 0 USD and 5 USDT.
 void seedBalances(Sandbox& sandbox)

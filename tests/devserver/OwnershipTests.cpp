@@ -7,6 +7,7 @@
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,8 +21,6 @@
 namespace devserver {
 namespace {
 
-const char* const kAnn = "ann@example.com";
-const char* const kBob = "bob@example.com";
 const char* const kPhone = "+44-7700900123";
 
 // Every row the store keeps for the account: each table with an "account" column, its own

@@ -7,6 +7,7 @@
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,7 @@
 
 namespace {
 
-const char* const kAnn = "ann@example.com";
-constexpr std::int64_t kNow = 1'750'000'000'000; // June 2025
+constexpr std::int64_t kPagingNow = 1'750'000'000'000; // June 2025
 
 // A paged route, and the query that names what it lists.
 struct PagedRoute {
@@ -30,7 +30,7 @@ struct PagedRoute {
 // Three rows in each paged list of Ann's.
 void seedThreeOfEach(devserver::Sandbox& sandbox)
 {
-    sandbox.setClockForTesting([] { return kNow; });
+    sandbox.setClockForTesting([] { return kPagingNow; });
     ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"30"}])"));
     ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":7,"currency":"USD","status":"ACTIVE"}])"));
     ASSERT_TRUE(sandbox.setCardBills(kAnn, 7,
@@ -40,12 +40,12 @@ void seedThreeOfEach(devserver::Sandbox& sandbox)
         ASSERT_TRUE(sandbox.setAssets(other, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"0"}])"));
         ASSERT_TRUE(sandbox.addTransfer(kAnn, other, 1, "1"));
         sandbox.addInvitee(kAnn, "invitee" + std::to_string(i) + "@example.com");
-        ASSERT_TRUE(sandbox.fundFlows().add(kAnn, "USD", kNow - i, "TOPUP", "Deposit", "1", "SUCCESS", "30"));
+        ASSERT_TRUE(sandbox.fundFlows().add(kAnn, "USD", kPagingNow - i, "TOPUP", "Deposit", "1", "SUCCESS", "30"));
         ASSERT_TRUE(devserver::Statement(sandbox.storeForTesting().handle(),
                                          "INSERT INTO exchanges (account, create_time, from_amount, from_asset_id, "
                                          "from_currency, to_amount, to_asset_id, to_currency) VALUES (?, ?, '1', 1, "
                                          "'USD', '1', 2, 'EUR')",
-                                         {sandbox.accountId(kAnn), kNow})
+                                         {sandbox.accountId(kAnn), kPagingNow})
                         .run());
     }
 }

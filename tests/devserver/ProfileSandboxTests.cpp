@@ -4,6 +4,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,6 @@
 namespace devserver {
 namespace {
 
-const std::string kAnn = "ann@example.com";
 const std::string kBase = "http://127.0.0.1:4000";
 
 class ProfileSandboxTest : public testing::Test {

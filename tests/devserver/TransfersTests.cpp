@@ -1,6 +1,7 @@
 // The peer's transfers: the recent payees of an account, from its own transfers only.
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,8 +12,6 @@
 using devserver::Sandbox;
 
 namespace {
-
-const char* const kAnn = "ann@example.com";
 
 class RecentPayees : public ::testing::Test {
 protected:

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr TimeInterval kWait = 10.0; // generous bound for other threads; never reached when correct
+constexpr TimeInterval kRunLoopWait = 10.0; // generous bound for other threads; never reached when correct
 
 class RunLoopTest : public PlatformTest {};
 
@@ -47,7 +47,7 @@ TEST_F(RunLoopTest, WorkPostedFromAnotherThreadRunsOnTheMainThread)
             done = true;
         });
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, kWait));
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, kRunLoopWait));
     poster.join();
     EXPECT_FALSE(posterWasMain);
     EXPECT_TRUE(ranOnMain);

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kRunSeconds = 120;
+constexpr int kWindowRunSeconds = 120;
 
-bool contains(const std::string& text, const std::string& part)
+bool windowOutputContains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -72,7 +72,7 @@ TEST_F(WindowJourney, WithoutADisplayTheWindowIsRefusedInOneLine)
     auto env = environment();
     env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY="});
     ChildProcess child(command({"--window"}), env, ChildProcess::Errors::separate, folder_);
-    const auto result = child.wait(kRunSeconds);
+    const auto result = child.wait(kWindowRunSeconds);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "vorlix: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     EXPECT_TRUE(result.out.empty()) << result.out;
@@ -96,7 +96,7 @@ TEST_F(WindowJourney, TheWindowShowsTheWelcomePageAsTheSnapshotDoes)
 
     ChildProcess headless(command({"--snapshot", "headless.png"}), environment(), ChildProcess::Errors::separate,
                           folder_);
-    ASSERT_EQ(headless.wait(kRunSeconds).status, 0);
+    ASSERT_EQ(headless.wait(kWindowRunSeconds).status, 0);
 
     auto env = environment();
     env.push_back("DISPLAY=" + display->display());
@@ -106,8 +106,8 @@ TEST_F(WindowJourney, TheWindowShowsTheWelcomePageAsTheSnapshotDoes)
     do {
         line = window.readLine(); // bounded: 10 s per line
         seen += line + "\n";
-    } while (!line.empty() && !contains(line, "window open"));
-    ASSERT_TRUE(contains(line, "window open, 375 x 812 pixels")) << seen;
+    } while (!line.empty() && !windowOutputContains(line, "window open"));
+    ASSERT_TRUE(windowOutputContains(line, "window open, 375 x 812 pixels")) << seen;
 
     const auto shot = folder_ / "window.png";
     const std::string taken = shell("xwd -display " + display->display() + " -silent -name ZIMBROOK | convert xwd:- " +

@@ -38,6 +38,7 @@ void AppJourney::launch(const std::filesystem::path& pictures)
 
     std::filesystem::remove_all(pictures);
     journey = std::make_unique<JourneyRunner>(pictures, journey_probes::app());
+    journey->setFastPictures(true);
 
     AppDelegate::setCurrent(make<AppDelegate>());
     UIApplication::shared().launch();

@@ -24,7 +24,7 @@
 namespace {
 
 const std::string kPerson = "ann.lee@example.com";
-const std::string kPassword = "Secret#2024";
+const std::string kAnnsPassword = "Secret#2024";
 const std::string kFriend = "friend.of.ann@example.com";
 constexpr char kNumber[] = "7700900123";
 
@@ -107,7 +107,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
 {
     // 1. Sign up with the e-mail code.
     ASSERT_TRUE(journey->shows("Create an account")) << "a fresh data folder starts signed out; " << journey->describe();
-    ASSERT_NO_FATAL_FAILURE(askForCode(kPerson, kPassword));
+    ASSERT_NO_FATAL_FAILURE(askForCode(kPerson, kAnnsPassword));
     ASSERT_TRUE(journey->typeIntoFocus(code(kPerson)));
     ASSERT_TRUE(journey->tap("Verfiy"));
     ASSERT_TRUE(UserManager::isLogin());
@@ -321,7 +321,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(pictureOf("the friend signed up"));
     ASSERT_NO_FATAL_FAILURE(signOut());
     ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(kPerson, kPassword));
+    ASSERT_NO_FATAL_FAILURE(signIn(kPerson, kAnnsPassword));
     ASSERT_TRUE(journey->tap("Invite"));
     ASSERT_TRUE(journey->tap("Your invite history"));
     keep("the invitee list");

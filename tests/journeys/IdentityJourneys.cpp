@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kNumber[] = "7700900123";
+constexpr char kDocumentNumber[] = "7700900123";
 
 class IdentityJourney : public AccountJourney {
 protected:
@@ -54,11 +54,11 @@ TEST_F(IdentityJourney, TheDemoAccountVerifiesItsIdentity)
     ASSERT_NO_FATAL_FAILURE(fillRow("First Name", "ann"));
     ASSERT_NO_FATAL_FAILURE(fillRow("Last Name", "lee"));
     EXPECT_TRUE(journey->shows("ANN")) << journey->describe();
-    ASSERT_NO_FATAL_FAILURE(fillRow("Phone Number", kNumber));
+    ASSERT_NO_FATAL_FAILURE(fillRow("Phone Number", kDocumentNumber));
     ASSERT_TRUE(journey->tap("Get Code"));
     const auto sent = requestsTo("/user/vcode/send");
     ASSERT_EQ(sent.size(), 1u);
-    const std::string mobile = std::string("+44-") + kNumber;
+    const std::string mobile = std::string("+44-") + kDocumentNumber;
     EXPECT_EQ(sent[0].field("dest"), mobile);
     EXPECT_EQ(sent[0].field("type"), "PHONE");
     const std::string code = server->sandbox().lastCode(mobile, "PHONE");

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kFriend = "friend.of.demo@example.com";
+const std::string kInvitedFriend = "friend.of.demo@example.com";
 
 class InviteJourney : public AccountJourney {
 protected:
@@ -51,7 +51,7 @@ TEST_F(InviteJourney, ANewAccountSignsUpWithTheDemoCodeAndTheDemoAccountSeesIt)
     const std::int64_t before = statistics()["inviteCount"];
 
     // 1. A new account signs up with the demo account's code.
-    ASSERT_NO_FATAL_FAILURE(signUpWithInvitation(kFriend, "Friend#2024", code));
+    ASSERT_NO_FATAL_FAILURE(signUpWithInvitation(kInvitedFriend, "Friend#2024", code));
 
     // 2. Out through the app's sign-in link, and in as the demo account.
     Router::router(routerLink(RouterType::login));

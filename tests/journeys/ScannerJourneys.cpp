@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const kBob = "bob@example.com";
+const char* const kScannedPayee = "bob@example.com";
 
 class ScannerJourney : public AccountJourney {
 protected:
@@ -54,9 +54,9 @@ TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
 {
     const std::string email = localServerDemoEmail();
     auto& sandbox = server->sandbox();
-    const auto bobId = sandbox.accountId(kBob);
+    const auto bobId = sandbox.accountId(kScannedPayee);
     const auto usdBefore = Decimal::fromString(*sandbox.assetBalance(email, "USD"));
-    const auto bobBefore = Decimal::fromString(*sandbox.assetBalance(kBob, "USD"));
+    const auto bobBefore = Decimal::fromString(*sandbox.assetBalance(kScannedPayee, "USD"));
 
     AVCaptureDevice::setAuthorizationStatusForTesting(AVAuthorizationStatus::authorized);
     AVCaptureDevice::setPictureForTesting(Common::qrcode(*ReceiveCode::write(bobId, "5", "USD")));
@@ -95,7 +95,7 @@ TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
     AVCaptureDevice::setPictureForTesting(nullptr);
 
     EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(email, "USD")), usdBefore - Decimal::fromString("5"));
-    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(kBob, "USD")), bobBefore + Decimal::fromString("5"));
+    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(kScannedPayee, "USD")), bobBefore + Decimal::fromString("5"));
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-const std::string kPassword = "Soak#2024";
+const std::string kSoakPassword = "Soak#2024";
 
 int rounds()
 {
@@ -73,14 +73,14 @@ protected:
     void round(int number)
     {
         const std::string email = "soak-" + std::to_string(number) + "@example.com";
-        ASSERT_NO_FATAL_FAILURE(askForCode(email, kPassword));
+        ASSERT_NO_FATAL_FAILURE(askForCode(email, kSoakPassword));
         ASSERT_TRUE(journey->typeIntoFocus(code(email)));
         ASSERT_TRUE(journey->tap("Verfiy"));
         ASSERT_NO_FATAL_FAILURE(visitEveryTab());
 
         Router::router(routerLink(RouterType::login));
         ASSERT_TRUE(journey->waitUntilIdle());
-        ASSERT_NO_FATAL_FAILURE(signIn(email, kPassword));
+        ASSERT_NO_FATAL_FAILURE(signIn(email, kSoakPassword));
         ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
         ASSERT_NO_FATAL_FAILURE(visitEveryTab());
 

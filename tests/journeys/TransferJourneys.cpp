@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kBob = "bob@example.com";
+const char* const kPayeeBob = "bob@example.com";
 
 // The data folder the transfer leaves, which the later run opens again.
 std::filesystem::path transferDataFolder()
@@ -50,9 +50,9 @@ TEST_F(FirstTransferJourney, SendMoneyToBobBehindTheEmailCode)
 {
     const std::string email = localServerDemoEmail();
     auto& sandbox = server->sandbox();
-    const std::string bobId = std::to_string(sandbox.accountId(kBob));
+    const std::string bobId = std::to_string(sandbox.accountId(kPayeeBob));
     const std::string usdBefore = *sandbox.assetBalance(email, "USD");
-    const std::string bobBefore = *sandbox.assetBalance(kBob, "USD");
+    const std::string bobBefore = *sandbox.assetBalance(kPayeeBob, "USD");
     const auto transfersBefore = nlohmann::json::parse(sandbox.transfers(email)).size();
 
     ASSERT_TRUE(journey->tap("Get Started"));
@@ -61,7 +61,7 @@ TEST_F(FirstTransferJourney, SendMoneyToBobBehindTheEmailCode)
     ASSERT_TRUE(journey->tap("Transfer"));
     EXPECT_TRUE(journey->shows("Payee’s email or UID")) << journey->describe();
 
-    ASSERT_TRUE(journey->type(kBob, "Payee’s email or UID"));
+    ASSERT_TRUE(journey->type(kPayeeBob, "Payee’s email or UID"));
     ASSERT_TRUE(journey->tap("Next"));
     EXPECT_TRUE(journey->shows("Bob(" + bobId + ")")) << journey->describe();
     EXPECT_TRUE(journey->shows("USD")) << "the default asset; " << journey->describe();
@@ -88,8 +88,8 @@ TEST_F(FirstTransferJourney, SendMoneyToBobBehindTheEmailCode)
     EXPECT_TRUE(journey->shows("Bob")) << "the strip; " << journey->describe();
 
     EXPECT_EQ(sandbox.assetBalance(email, "USD"), "307.5");
-    EXPECT_EQ(sandbox.assetBalance(kBob, "USD"), "92.5");
-    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(email, "USD")) + Decimal::fromString(*sandbox.assetBalance(kBob, "USD")),
+    EXPECT_EQ(sandbox.assetBalance(kPayeeBob, "USD"), "92.5");
+    EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(email, "USD")) + Decimal::fromString(*sandbox.assetBalance(kPayeeBob, "USD")),
               Decimal::fromString(usdBefore) + Decimal::fromString(bobBefore));
     EXPECT_EQ(nlohmann::json::parse(sandbox.transfers(email)).size(), transfersBefore + 1);
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});

@@ -14,11 +14,11 @@
 
 namespace {
 
-const UIColor kRed = UIColor(1, 0, 0);
-const UIColor kGreen = UIColor(0, 1, 0);
-const UIColor kBlue = UIColor(0, 0, 1);
+const UIColor kRenderRed = UIColor(1, 0, 0);
+const UIColor kRenderGreen = UIColor(0, 1, 0);
+const UIColor kRenderBlue = UIColor(0, 0, 1);
 const UIColor kWhite = UIColor(1, 1, 1);
-const UIColor kClear = UIColor();
+const UIColor kRenderClear = UIColor();
 
 std::shared_ptr<UIView> box(CGRect frame, const UIColor& color)
 {
@@ -35,49 +35,49 @@ TEST(RenderTest, BackgroundFillsTheBoundsAndCornersAreRoundedOnTheMaskedCornersO
     };
     for (Case c : {Case{CACornerMask::all, true, true},
                    Case{static_cast<CACornerMask>(1 | 2), true, false}}) { // the top corners only
-        auto view = box({0, 0, 100, 60}, kRed);
+        auto view = box({0, 0, 100, 60}, kRenderRed);
         view->layer()->cornerRadius = 20;
         view->layer()->maskedCorners = c.corners;
         auto shot = graphics::renderView(*view, 2);
         ASSERT_EQ(shot->pixelWidth(), 200);
         ASSERT_EQ(shot->pixelHeight(), 120);
-        EXPECT_TRUE(pixelIs(*shot, 100, 60, kRed));  // centre
-        EXPECT_TRUE(pixelIs(*shot, 100, 0, kRed));   // the middle of the top edge
-        EXPECT_TRUE(pixelIs(*shot, 0, 0, c.topLeftCut ? kClear : kRed));
-        EXPECT_TRUE(pixelIs(*shot, 0, 119, c.bottomLeftCut ? kClear : kRed));
-        EXPECT_TRUE(pixelIs(*shot, 199, 0, kClear)); // top right is rounded in both
+        EXPECT_TRUE(pixelIs(*shot, 100, 60, kRenderRed));  // centre
+        EXPECT_TRUE(pixelIs(*shot, 100, 0, kRenderRed));   // the middle of the top edge
+        EXPECT_TRUE(pixelIs(*shot, 0, 0, c.topLeftCut ? kRenderClear : kRenderRed));
+        EXPECT_TRUE(pixelIs(*shot, 0, 119, c.bottomLeftCut ? kRenderClear : kRenderRed));
+        EXPECT_TRUE(pixelIs(*shot, 199, 0, kRenderClear)); // top right is rounded in both
     }
 }
 
 TEST(RenderTest, BorderLiesInsideTheBoundsOnTopOfTheContent)
 {
     auto view = box({0, 0, 50, 50}, kWhite);
-    auto child = box({12, 0, 26, 10}, kGreen); // under the border
+    auto child = box({12, 0, 26, 10}, kRenderGreen); // under the border
     view->addSubview(child);
     view->layer()->borderWidth = 4;
-    view->layer()->borderColor = kBlue;
+    view->layer()->borderColor = kRenderBlue;
     view->layer()->cornerRadius = 10;
     auto shot = graphics::renderView(*view, 1);
-    EXPECT_TRUE(pixelIs(*shot, 1, 25, kBlue));
-    EXPECT_TRUE(pixelIs(*shot, 48, 25, kBlue));
-    EXPECT_TRUE(pixelIs(*shot, 25, 1, kBlue)); // over the green child
-    EXPECT_TRUE(pixelIs(*shot, 25, 7, kGreen));
+    EXPECT_TRUE(pixelIs(*shot, 1, 25, kRenderBlue));
+    EXPECT_TRUE(pixelIs(*shot, 48, 25, kRenderBlue));
+    EXPECT_TRUE(pixelIs(*shot, 25, 1, kRenderBlue)); // over the green child
+    EXPECT_TRUE(pixelIs(*shot, 25, 7, kRenderGreen));
     EXPECT_TRUE(pixelIs(*shot, 10, 25, kWhite));
-    EXPECT_TRUE(pixelIs(*shot, 0, 0, kClear)); // the border follows the rounded corner
+    EXPECT_TRUE(pixelIs(*shot, 0, 0, kRenderClear)); // the border follows the rounded corner
 }
 
 TEST(RenderTest, ClipsToBoundsCutsOffSubviewsDrawnOutside)
 {
     for (bool clips : {false, true}) {
         auto root = make<UIView>(CGRect{0, 0, 100, 100});
-        auto parent = box({0, 0, 50, 50}, kGreen);
+        auto parent = box({0, 0, 50, 50}, kRenderGreen);
         parent->setClipsToBounds(clips);
-        parent->addSubview(box({40, 40, 40, 40}, kRed));
+        parent->addSubview(box({40, 40, 40, 40}, kRenderRed));
         root->addSubview(parent);
         auto shot = graphics::renderView(*root, 1);
-        EXPECT_TRUE(pixelIs(*shot, 45, 45, kRed)) << "clips " << clips;
-        EXPECT_TRUE(pixelIs(*shot, 70, 70, clips ? kClear : kRed)) << "clips " << clips;
-        EXPECT_TRUE(pixelIs(*shot, 20, 20, kGreen)) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 45, 45, kRenderRed)) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 70, 70, clips ? kRenderClear : kRenderRed)) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 20, 20, kRenderGreen)) << "clips " << clips;
     }
 }
 
@@ -86,45 +86,45 @@ TEST(RenderTest, RoundedClipCutsTheCornersOfSubviews)
     auto parent = make<UIView>(CGRect{0, 0, 40, 40});
     parent->layer()->cornerRadius = 20;
     parent->setClipsToBounds(true);
-    parent->addSubview(box({0, 0, 40, 40}, kRed));
+    parent->addSubview(box({0, 0, 40, 40}, kRenderRed));
     auto shot = graphics::renderView(*parent, 1);
-    EXPECT_TRUE(pixelIs(*shot, 0, 0, kClear));
-    EXPECT_TRUE(pixelIs(*shot, 20, 20, kRed));
+    EXPECT_TRUE(pixelIs(*shot, 0, 0, kRenderClear));
+    EXPECT_TRUE(pixelIs(*shot, 20, 20, kRenderRed));
 }
 
 TEST(RenderTest, HiddenViewsAreSkippedAndAlphaComposesTheViewAsOneGroup)
 {
     auto root = make<UIView>(CGRect{0, 0, 60, 20});
-    auto hidden = box({0, 0, 20, 20}, kRed);
+    auto hidden = box({0, 0, 20, 20}, kRenderRed);
     hidden->setHidden(true);
     auto faded = make<UIView>(CGRect{20, 0, 40, 20});
     faded->setAlpha(0.5);
     // Two overlapping opaque children: as one group, the overlap is as faint as the rest.
-    faded->addSubview(box({0, 0, 30, 20}, kBlue));
-    faded->addSubview(box({10, 0, 30, 20}, kBlue));
+    faded->addSubview(box({0, 0, 30, 20}, kRenderBlue));
+    faded->addSubview(box({10, 0, 30, 20}, kRenderBlue));
     root->addSubview(hidden);
     root->addSubview(faded);
     auto shot = graphics::renderView(*root, 1);
-    EXPECT_TRUE(pixelIs(*shot, 10, 10, kClear));
-    EXPECT_TRUE(pixelIs(*shot, 25, 10, kBlue.withAlphaComponent(0.5)));
-    EXPECT_TRUE(pixelIs(*shot, 40, 10, kBlue.withAlphaComponent(0.5))); // the overlap
+    EXPECT_TRUE(pixelIs(*shot, 10, 10, kRenderClear));
+    EXPECT_TRUE(pixelIs(*shot, 25, 10, kRenderBlue.withAlphaComponent(0.5)));
+    EXPECT_TRUE(pixelIs(*shot, 40, 10, kRenderBlue.withAlphaComponent(0.5))); // the overlap
 }
 
 TEST(RenderTest, SubviewsMoveWithTheBoundsOriginAndFollowTransforms)
 {
     auto scroller = make<UIView>(CGRect{0, 0, 40, 40});
-    scroller->addSubview(box({0, 40, 40, 40}, kRed)); // below the visible part...
+    scroller->addSubview(box({0, 40, 40, 40}, kRenderRed)); // below the visible part...
     scroller->setBounds({0, 40, 40, 40});            // ...until scrolled to it
     auto shot = graphics::renderView(*scroller, 1);
-    EXPECT_TRUE(pixelIs(*shot, 20, 20, kRed));
+    EXPECT_TRUE(pixelIs(*shot, 20, 20, kRenderRed));
 
     auto root = make<UIView>(CGRect{0, 0, 40, 40});
-    auto small = box({15, 15, 10, 10}, kBlue);
+    auto small = box({15, 15, 10, 10}, kRenderBlue);
     small->setTransform(CGAffineTransform::scale(3, 3)); // about its centre: 5...35
     root->addSubview(small);
     shot = graphics::renderView(*root, 1);
-    EXPECT_TRUE(pixelIs(*shot, 7, 7, kBlue));
-    EXPECT_TRUE(pixelIs(*shot, 2, 2, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 7, 7, kRenderBlue));
+    EXPECT_TRUE(pixelIs(*shot, 2, 2, kRenderClear));
 }
 
 TEST(RenderTest, GradientLayerRunsFromStartColourToEndColour)
@@ -136,13 +136,13 @@ TEST(RenderTest, GradientLayerRunsFromStartColourToEndColour)
     for (Case c : {Case{{0.5, 0}, {0.5, 1}, {50, 0}, {50, 99}}, // the default: top to bottom
                    Case{{0, 0.5}, {1, 0.5}, {0, 50}, {99, 50}}}) {
         auto gradient = make<CAGradientLayer>();
-        gradient->colors = {kRed, kBlue};
+        gradient->colors = {kRenderRed, kRenderBlue};
         gradient->startPoint = c.start;
         gradient->endPoint = c.end;
         gradient->setFrame({0, 0, 100, 100});
         auto shot = graphics::renderLayerImage(*gradient, 1);
-        EXPECT_TRUE(pixelIs(*shot, int(c.redAt.x), int(c.redAt.y), kRed, 0.03));
-        EXPECT_TRUE(pixelIs(*shot, int(c.blueAt.x), int(c.blueAt.y), kBlue, 0.03));
+        EXPECT_TRUE(pixelIs(*shot, int(c.redAt.x), int(c.redAt.y), kRenderRed, 0.03));
+        EXPECT_TRUE(pixelIs(*shot, int(c.blueAt.x), int(c.blueAt.y), kRenderBlue, 0.03));
         EXPECT_TRUE(pixelIs(*shot, 50, 50, UIColor(0.5, 0, 0.5), 0.05));
     }
 }
@@ -156,29 +156,29 @@ TEST(RenderTest, DashedStrokeLeavesGapsAndNoFillWhenThereIsNone)
     line.lineTo({100, 10});
     shape->path = line;
     shape->fillColor = std::nullopt;
-    shape->strokeColor = kBlue;
+    shape->strokeColor = kRenderBlue;
     shape->lineWidth = 4;
     shape->lineDashPattern = {10, 10};
     auto shot = graphics::renderLayerImage(*shape, 1);
-    EXPECT_TRUE(pixelIs(*shot, 5, 10, kBlue));
-    EXPECT_TRUE(pixelIs(*shot, 15, 10, kClear));
-    EXPECT_TRUE(pixelIs(*shot, 25, 10, kBlue));
-    EXPECT_TRUE(pixelIs(*shot, 5, 2, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 5, 10, kRenderBlue));
+    EXPECT_TRUE(pixelIs(*shot, 15, 10, kRenderClear));
+    EXPECT_TRUE(pixelIs(*shot, 25, 10, kRenderBlue));
+    EXPECT_TRUE(pixelIs(*shot, 5, 2, kRenderClear));
 }
 
 TEST(RenderTest, MaskKeepsTheLayerOnlyWhereTheMaskHasAlpha)
 {
-    auto view = box({0, 0, 100, 100}, kRed);
+    auto view = box({0, 0, 100, 100}, kRenderRed);
     auto circle = make<CAShapeLayer>();
     circle->setFrame({0, 0, 100, 100});
     circle->path = CGPath::ellipse({0, 0, 100, 100});
     view->layer()->mask = circle;
-    view->addSubview(box({0, 0, 100, 10}, kGreen)); // sublayers are masked too
+    view->addSubview(box({0, 0, 100, 10}, kRenderGreen)); // sublayers are masked too
     auto shot = graphics::renderView(*view, 1);
-    EXPECT_TRUE(pixelIs(*shot, 50, 50, kRed));
-    EXPECT_TRUE(pixelIs(*shot, 50, 5, kGreen));
-    EXPECT_TRUE(pixelIs(*shot, 3, 3, kClear));
-    EXPECT_TRUE(pixelIs(*shot, 97, 97, kClear));
+    EXPECT_TRUE(pixelIs(*shot, 50, 50, kRenderRed));
+    EXPECT_TRUE(pixelIs(*shot, 50, 5, kRenderGreen));
+    EXPECT_TRUE(pixelIs(*shot, 3, 3, kRenderClear));
+    EXPECT_TRUE(pixelIs(*shot, 97, 97, kRenderClear));
 }
 
 TEST(RenderTest, ShadowFallsByItsOffsetUnlessTheLayerClipsToItsBounds)
@@ -194,8 +194,8 @@ TEST(RenderTest, ShadowFallsByItsOffsetUnlessTheLayerClipsToItsBounds)
         root->addSubview(card);
         auto shot = graphics::renderView(*root, 1);
         EXPECT_TRUE(pixelIs(*shot, 30, 20, kWhite));
-        EXPECT_TRUE(pixelIs(*shot, 30, 35, clips ? kClear : UIColor::black())) << "clips " << clips;
-        EXPECT_TRUE(pixelIs(*shot, 30, 45, kClear));
+        EXPECT_TRUE(pixelIs(*shot, 30, 35, clips ? kRenderClear : UIColor::black())) << "clips " << clips;
+        EXPECT_TRUE(pixelIs(*shot, 30, 45, kRenderClear));
     }
 }
 
@@ -230,7 +230,7 @@ public:
         CGPath path;
         path.moveTo({0, bounds().midY()});
         path.lineTo({bounds().maxX(), bounds().midY()});
-        context->stroke(path, kRed, style);
+        context->stroke(path, kRenderRed, style);
     }
 };
 
@@ -243,7 +243,7 @@ TEST(RenderTest, ViewsDrawTheirOwnContentOverTheirBackground)
     auto shot = graphics::renderView(*root, 3);
     EXPECT_EQ(shot->pixelWidth(), 120);
     EXPECT_EQ(cross->drawnRect, (CGRect{0, 0, 40, 20}));
-    EXPECT_TRUE(pixelIs(*shot, 60, 60, kRed));   // y 20 points
+    EXPECT_TRUE(pixelIs(*shot, 60, 60, kRenderRed));   // y 20 points
     EXPECT_TRUE(pixelIs(*shot, 60, 40, kWhite)); // y 13 points
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
 }
@@ -252,20 +252,20 @@ TEST(RenderTest, ViewsDrawTheirOwnContentOverTheirBackground)
 TEST(RenderTest, AClearedBitmapDrawsTheNextFrameAsANewOneWould)
 {
     auto view = make<UIView>(CGRect{0, 0, 20, 10});
-    view->setBackgroundColor(kGreen);
+    view->setBackgroundColor(kRenderGreen);
     BitmapContext bitmap({20, 10}, 2);
     graphics::drawView(*view, bitmap);
     bitmap.context().translateBy(5, 5); // left behind by a careless drawer: clear() forgets it
     view->setBackgroundColor(UIColor());
     auto child = make<UIView>(CGRect{0, 0, 5, 5});
-    child->setBackgroundColor(kRed);
+    child->setBackgroundColor(kRenderRed);
     view->addSubview(child);
 
     bitmap.clear();
     graphics::drawView(*view, bitmap);
     auto fresh = graphics::renderView(*view, 2);
     EXPECT_TRUE(std::ranges::equal(bitmap.pixels(), fresh->pixels()));
-    EXPECT_TRUE(pixelIs(*fresh, 2, 2, kRed));
+    EXPECT_TRUE(pixelIs(*fresh, 2, 2, kRenderRed));
     EXPECT_EQ(alphaAt(*fresh, 30, 10), 0) << "the green of the last frame is gone";
 }
 
@@ -274,14 +274,14 @@ TEST(RenderTest, ImageContextsStackAndRenderLayerDrawsIntoAnyContext)
     UIGraphicsBeginImageContextWithOptions({10, 10}, false, 2);
     auto layer = make<CALayer>();
     layer->setFrame({100, 100, 10, 10}); // its position does not matter to render(in:)
-    layer->backgroundColor = kGreen;
+    layer->backgroundColor = kRenderGreen;
     graphics::renderLayer(*layer, *UIGraphicsGetCurrentContext());
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->size(), (CGSize{10, 10}));
     EXPECT_EQ(image->scale(), 2);
-    EXPECT_TRUE(pixelIs(*image, 19, 19, kGreen));
+    EXPECT_TRUE(pixelIs(*image, 19, 19, kRenderGreen));
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
     EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext(), nullptr);
 }

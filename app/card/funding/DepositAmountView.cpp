@@ -25,12 +25,12 @@
 
 namespace {
 
-constexpr CGFloat sideInset = 24;
-constexpr CGFloat rowHeight = 56;
+constexpr CGFloat amountSideInset = 24;
+constexpr CGFloat amountRowHeight = 56;
 
-std::shared_ptr<UIView> emptySideView()
+std::shared_ptr<UIView> amountSideSpacer()
 {
-    return make<UIView>(CGRect{0, 0, 16, rowHeight});
+    return make<UIView>(CGRect{0, 0, 16, amountRowHeight});
 }
 
 // The to-wallet style's box at the field's left: the card's currency on the light background.
@@ -39,9 +39,9 @@ std::shared_ptr<UIView> currencyBox(const std::string& currency)
     auto label = chain<UILabel>().text(currency).textColor(Color::text()).font(UIFontExt::bold(14))
                      .bgColor(Color::lightBackground()).txtAlignment(NSTextAlignment::center).sizeToFit(true);
     const CGFloat width = label->frame().width() + 16;
-    label->setFrame({0, 0, width, rowHeight});
+    label->setFrame({0, 0, width, amountRowHeight});
     auto box = chain<UIView>().bgColor(Color::background());
-    box->setFrame({0, 0, width + 16, rowHeight});
+    box->setFrame({0, 0, width + 16, amountRowHeight});
     box->addSubview(label);
     return box;
 }
@@ -100,7 +100,7 @@ void DepositAmountView::setupViews()
     field->setFont(UIFontExt::roboto(14));
     field->setTextColor(Color::text());
     field->keyboardType = UIKeyboardType::decimalPad;
-    field->setLeftView(emptySideView());
+    field->setLeftView(amountSideSpacer());
     field->setLeftViewMode(UITextFieldViewMode::always);
     field->setRightView(allButton_);
     field->setRightViewMode(UITextFieldViewMode::always);
@@ -120,14 +120,14 @@ void DepositAmountView::setupViews()
     }
 
     titleLabel_->snp().makeConstraints([](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
+        make.left().equalToSuperview().offset(amountSideInset);
         make.top().equalToSuperview();
         make.height().equalTo(18);
     });
     fieldContainer_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
-        make.right().equalToSuperview().offset(-sideInset);
-        make.height().equalTo(rowHeight);
+        make.left().equalToSuperview().offset(amountSideInset);
+        make.right().equalToSuperview().offset(-amountSideInset);
+        make.height().equalTo(amountRowHeight);
         make.top().equalTo(titleLabel_->snp().bottom()).offset(16);
     });
     selectAssetView->snp().makeConstraints([](ConstraintMaker& make) { make.left().top().bottom().equalToSuperview(); });
@@ -136,8 +136,8 @@ void DepositAmountView::setupViews()
         make.top().bottom().right().equalToSuperview();
     });
     infoLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
-        make.right().equalToSuperview().offset(-sideInset);
+        make.left().equalToSuperview().offset(amountSideInset);
+        make.right().equalToSuperview().offset(-amountSideInset);
         make.top().equalTo(fieldContainer_->snp().bottom()).offset(16);
         make.bottom().equalToSuperview();
     });
@@ -340,15 +340,15 @@ void DepositAmountView::addCardStyle()
     field->setUserInteractionEnabled(false);
     field->setFont(UIFontExt::roboto_medium(14));
     field->setTextAlignment(NSTextAlignment::right);
-    field->setRightView(emptySideView());
+    field->setRightView(amountSideSpacer());
     if (const auto& asset = selectAssetView->asset()) {
         writeInfo(RS::available_Amount(asset->balance + " " + asset->currency));
     }
     exchangeButton_->setImage(nullptr, UIControlState::normal);
     exchangeButton_->setTitle("1USD = 1USD", UIControlState::normal);
     infoLabel_->snp().remakeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(sideInset);
-        make.right().equalToSuperview().offset(-sideInset);
+        make.left().equalToSuperview().offset(amountSideInset);
+        make.right().equalToSuperview().offset(-amountSideInset);
         make.top().equalTo(fieldContainer_->snp().bottom()).offset(16);
     });
     exchangeButton_->snp().remakeConstraints([&](ConstraintMaker& make) {

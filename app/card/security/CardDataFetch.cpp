@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
-std::string lowered(std::string text)
+std::string lowerAscii(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -37,7 +37,7 @@ bool isLoopbackHost(const std::string& host)
     if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
         return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
     }
-    return lowered(host) == "localhost";
+    return lowerAscii(host) == "localhost";
 }
 
 // Every failure is one error line in the log and the app's own network-error text on screen:
@@ -116,7 +116,7 @@ bool isCardDataAddress(const std::string& url)
     if (!parsed || !parsed->scheme() || !parsed->host() || parsed->host()->empty()) {
         return false;
     }
-    const std::string scheme = lowered(*parsed->scheme());
+    const std::string scheme = lowerAscii(*parsed->scheme());
     return scheme == "https" || (scheme == "http" && isLoopbackHost(*parsed->host()));
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr CGFloat sideInset = 24;
+constexpr CGFloat tileSideInset = 24;
 constexpr CGFloat textInset = 16;
 
 } // namespace
@@ -51,9 +51,9 @@ void DailyLimitItemView::setupViews()
     arrowImageView_ = chain(make<UIImageView>(RI::icon_arrow())).asChildOf(*backgroundImageView_);
 
     backgroundImageView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview().inset(sideInset);
+        make.left().right().equalToSuperview().inset(tileSideInset);
         make.top().bottom().equalToSuperview();
-        make.width().equalTo(screenWidth() - 2 * sideInset);
+        make.width().equalTo(screenWidth() - 2 * tileSideInset);
     });
     arrowImageView_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.right().equalToSuperview().offset(-15);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr CGFloat sideInset = 24;
+constexpr CGFloat operationSideInset = 24;
 constexpr CGFloat cornerRadius = 6;
 
 } // namespace
@@ -27,13 +27,13 @@ void DetailOperationCell::setupViews()
 
     // Framed now, so that setCorner can mask it before the first layout pass.
     container_ = chain<UIView>().bgColor(Color::background()).asChildOf(*contentView());
-    container_->setFrame({sideInset, 0, screenWidth() - 2 * sideInset, rowHeight()});
+    container_->setFrame({operationSideInset, 0, screenWidth() - 2 * operationSideInset, rowHeight()});
     iconImageView_ = chain<UIImageView>().asChildOf(*container_);
     titleLabel_ = chain<UILabel>().textColor(Color::text()).font(UIFontExt::roboto(14)).asChildOf(*container_);
     arrowImageView_ = chain(make<UIImageView>(RI::icon_arrow())).asChildOf(*container_);
 
     container_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalToSuperview().inset(sideInset);
+        make.left().right().equalToSuperview().inset(operationSideInset);
         make.top().bottom().equalToSuperview();
     });
     iconImageView_->snp().makeConstraints([&](ConstraintMaker& make) {
@@ -46,7 +46,7 @@ void DetailOperationCell::setupViews()
         make.centerY().equalTo(iconImageView_->snp().centerY());
     });
     arrowImageView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.right().equalToSuperview().offset(-sideInset);
+        make.right().equalToSuperview().offset(-operationSideInset);
         make.centerY().equalToSuperview();
     });
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-ProcessGlobal<DeviceInfo>& shared()
+ProcessGlobal<DeviceInfo>& deviceInfoGlobal()
 {
     static ProcessGlobal<DeviceInfo> global([] { return std::make_shared<DeviceInfo>(); });
     return global;
@@ -38,7 +38,7 @@ std::string zoneOffsetText(double hours)
 
 DeviceInfo& DeviceInfo::sharedInfo()
 {
-    return shared().get();
+    return deviceInfoGlobal().get();
 }
 
 DeviceInfo::DeviceInfo()

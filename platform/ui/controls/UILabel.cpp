@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr CGFloat kUnbounded = std::numeric_limits<CGFloat>::infinity();
+constexpr CGFloat kUnboundedLabelSide = std::numeric_limits<CGFloat>::infinity();
 
 // Up to the screen's pixel grid; a sum a hair above a pixel edge stays on it.
 CGFloat ceilToPixel(CGFloat value)
@@ -212,13 +212,13 @@ CGRect UILabel::textRect(const CGRect& bounds, int limitedToNumberOfLines) const
 
 CGSize UILabel::sizeThatFits(CGSize size) const
 {
-    CGFloat width = numberOfLines_ == 1 || size.width <= 0 ? kUnbounded : size.width;
-    return textRect({0, 0, width, kUnbounded}, numberOfLines_).size;
+    CGFloat width = numberOfLines_ == 1 || size.width <= 0 ? kUnboundedLabelSide : size.width;
+    return textRect({0, 0, width, kUnboundedLabelSide}, numberOfLines_).size;
 }
 
 CGSize UILabel::intrinsicContentSize() const
 {
-    CGFloat width = kUnbounded;
+    CGFloat width = kUnboundedLabelSide;
     if (numberOfLines_ != 1) {
         if (preferredMaxLayoutWidth_ > 0) {
             width = preferredMaxLayoutWidth_;
@@ -226,7 +226,7 @@ CGSize UILabel::intrinsicContentSize() const
             width = bounds().width();
         }
     }
-    return textRect({0, 0, width, kUnbounded}, numberOfLines_).size;
+    return textRect({0, 0, width, kUnboundedLabelSide}, numberOfLines_).size;
 }
 
 // ---- drawing ----

@@ -1,9 +1,10 @@
 #include "platform/ui/input/UIGestureRecognizer.hpp"
 
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/core/UIView.hpp"
 #include "platform/ui/input/UIEvent.hpp"
 #include "platform/ui/input/UITouch.hpp"
-#include "platform/ui/core/UIView.hpp"
+#include "platform/ui/internal/TouchMath.hpp"
 
 #include <algorithm>
 
@@ -20,11 +21,6 @@ bool isRecognizing(State state)
 bool isTerminal(State state)
 {
     return state == State::ended || state == State::cancelled || state == State::failed;
-}
-
-bool isDown(const UITouch& touch)
-{
-    return touch.phase() != UITouchPhase::ended && touch.phase() != UITouchPhase::cancelled;
 }
 
 } // namespace
@@ -138,7 +134,7 @@ CGPoint UIGestureRecognizer::locationIn(const UIView* view) const
 {
     std::vector<const UITouch*> chosen;
     for (const auto& touch : touches_) {
-        if (isDown(*touch)) {
+        if (touch_math::isDown(*touch)) {
             chosen.push_back(touch.get());
         }
     }
@@ -163,7 +159,7 @@ CGPoint UIGestureRecognizer::locationIn(const UIView* view) const
 std::size_t UIGestureRecognizer::numberOfTouches() const
 {
     return static_cast<std::size_t>(
-        std::count_if(touches_.begin(), touches_.end(), [](const auto& touch) { return isDown(*touch); }));
+        std::count_if(touches_.begin(), touches_.end(), [](const auto& touch) { return touch_math::isDown(*touch); }));
 }
 
 void UIGestureRecognizer::touchesBegan(const UITouches&, const UIEvent&) {}
@@ -368,7 +364,7 @@ void UIGestureRecognizer::cancelTouchesInViews()
 
 bool UIGestureRecognizer::hasActiveTouches() const
 {
-    return std::any_of(touches_.begin(), touches_.end(), [](const auto& touch) { return isDown(*touch); });
+    return std::any_of(touches_.begin(), touches_.end(), [](const auto& touch) { return touch_math::isDown(*touch); });
 }
 
 bool UIGestureRecognizer::isFinished() const

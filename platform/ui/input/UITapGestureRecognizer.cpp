@@ -2,18 +2,10 @@
 
 #include "platform/foundation/Timer.hpp"
 #include "platform/ui/input/UITouch.hpp"
+#include "platform/ui/internal/TouchMath.hpp"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-CGFloat distance(CGPoint a, CGPoint b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-} // namespace
 
 UITapGestureRecognizer::~UITapGestureRecognizer()
 {
@@ -35,7 +27,7 @@ void UITapGestureRecognizer::touchesBegan(const UITouches& touches, const UIEven
         CGPoint at = touch->locationIn(nullptr);
         if (taps_ == 0 && starts_.empty()) {
             firstTapLocation_ = at;
-        } else if (taps_ > 0 && distance(at, firstTapLocation_) > maximumTapDistance) {
+        } else if (taps_ > 0 && touch_math::distance(at, firstTapLocation_) > maximumTapDistance) {
             setState(UIGestureRecognizerState::failed);
             return;
         }
@@ -52,7 +44,7 @@ void UITapGestureRecognizer::touchesMoved(const UITouches& touches, const UIEven
     for (const auto& touch : touches) {
         auto start =
             std::find_if(starts_.begin(), starts_.end(), [&](const auto& s) { return s.first == touch.get(); });
-        if (start != starts_.end() && distance(touch->locationIn(nullptr), start->second) > allowableMovement) {
+        if (start != starts_.end() && touch_math::distance(touch->locationIn(nullptr), start->second) > allowableMovement) {
             setState(UIGestureRecognizerState::failed);
             return;
         }

@@ -22,7 +22,7 @@ using layout::Variable;
 
 namespace {
 
-constexpr CGFloat kUnbounded = std::numeric_limits<CGFloat>::infinity();
+constexpr CGFloat kUnboundedLayoutSide = std::numeric_limits<CGFloat>::infinity();
 
 // A view's frame as layout sees it: its bounds' size around its centre, transform left out.
 CGRect layoutFrame(const UIView& view)
@@ -90,7 +90,7 @@ CGSize layoutContentSize(UIView& view, bool* wrapsText)
             if (wrapsText) {
                 *wrapsText = true;
             }
-            return label->textRect({0, 0, kUnbounded, kUnbounded}, label->numberOfLines()).size;
+            return label->textRect({0, 0, kUnboundedLayoutSide, kUnboundedLayoutSide}, label->numberOfLines()).size;
         }
     }
     return view.intrinsicContentSize();
@@ -444,7 +444,7 @@ void LayoutSystem::Impl::solve()
         }
         auto* label = static_cast<UILabel*>(node.view);
         CGFloat width = std::max<CGFloat>(0, snapLayoutValue(node.width.value()));
-        CGSize wrapped = label->textRect({0, 0, width, kUnbounded}, label->numberOfLines()).size;
+        CGSize wrapped = label->textRect({0, 0, width, kUnboundedLayoutSide}, label->numberOfLines()).size;
         if (wrapped == node.content) {
             continue;
         }

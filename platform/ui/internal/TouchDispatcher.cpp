@@ -1,8 +1,9 @@
 #include "platform/ui/internal/TouchDispatcher.hpp"
 
+#include "platform/ui/core/UIView.hpp"
 #include "platform/ui/input/UIEvent.hpp"
 #include "platform/ui/input/UIGestureRecognizer.hpp"
-#include "platform/ui/core/UIView.hpp"
+#include "platform/ui/internal/TouchMath.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,6 @@ const char kDispatcherKey = 0;
 
 // How far a finger may wander and still count as a tap for the next tapCount.
 constexpr CGFloat kTapMovement = 10;
-
-CGFloat distance(CGPoint a, CGPoint b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-bool isDown(const UITouch& touch)
-{
-    return touch.phase() != UITouchPhase::ended && touch.phase() != UITouchPhase::cancelled;
-}
 
 } // namespace
 
@@ -56,7 +47,7 @@ std::shared_ptr<UITouch> TouchDispatcher::touchDown(CGPoint location)
     touch->timestamp_ = now;
     touch->phase_ = UITouchPhase::began;
     bool repeats = lastTap_ && now - lastTap_->time <= multiTapInterval &&
-                   distance(location, lastTap_->location) <= multiTapDistance;
+                   touch_math::distance(location, lastTap_->location) <= multiTapDistance;
     touch->tapCount_ = repeats ? lastTap_->count + 1 : 1;
     event_->touches_.push_back(touch);
 
@@ -88,7 +79,7 @@ std::shared_ptr<UITouch> TouchDispatcher::touchDown(CGPoint location)
 
 void TouchDispatcher::touchMove(const std::shared_ptr<UITouch>& touch, CGPoint location)
 {
-    if (!touch || !isDown(*touch)) {
+    if (!touch || !touch_math::isDown(*touch)) {
         return;
     }
     TimeInterval now = Clock::current().now();
@@ -99,7 +90,7 @@ void TouchDispatcher::touchMove(const std::shared_ptr<UITouch>& touch, CGPoint l
     if (event_) {
         event_->timestamp_ = now;
         for (const auto& other : event_->allTouches()) {
-            if (other != touch && isDown(*other)) {
+            if (other != touch && touch_math::isDown(*other)) {
                 other->phase_ = UITouchPhase::stationary;
             }
         }
@@ -109,7 +100,7 @@ void TouchDispatcher::touchMove(const std::shared_ptr<UITouch>& touch, CGPoint l
 
 void TouchDispatcher::touchUp(const std::shared_ptr<UITouch>& touch)
 {
-    if (!touch || !isDown(*touch)) {
+    if (!touch || !touch_math::isDown(*touch)) {
         return;
     }
     TimeInterval now = Clock::current().now();
@@ -118,7 +109,7 @@ void TouchDispatcher::touchUp(const std::shared_ptr<UITouch>& touch)
     if (event_) {
         event_->timestamp_ = now;
     }
-    if (distance(touch->location_, touch->startLocation_) <= kTapMovement) {
+    if (touch_math::distance(touch->location_, touch->startLocation_) <= kTapMovement) {
         lastTap_ = LastTap{now, touch->location_, touch->tapCount_};
     } else {
         lastTap_.reset();
@@ -129,7 +120,7 @@ void TouchDispatcher::touchUp(const std::shared_ptr<UITouch>& touch)
 
 void TouchDispatcher::touchCancel(const std::shared_ptr<UITouch>& touch)
 {
-    if (!touch || !isDown(*touch)) {
+    if (!touch || !touch_math::isDown(*touch)) {
         return;
     }
     TimeInterval now = Clock::current().now();

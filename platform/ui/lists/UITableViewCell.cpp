@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr CGFloat kSideMargin = 16;
+constexpr CGFloat kCellSideMargin = 16;
 
 } // namespace
 
@@ -85,7 +85,7 @@ void UITableViewCell::layoutSubviews()
                               std::max<CGFloat>(0, b.width() - separatorInset_.left - separatorInset_.right), line});
     }
     // The system labels, by frame.
-    CGFloat width = std::max<CGFloat>(0, b.width() - 2 * kSideMargin);
+    CGFloat width = std::max<CGFloat>(0, b.width() - 2 * kCellSideMargin);
     auto fitted = [&](UILabel& label) {
         CGSize size = label.sizeThatFits({width, b.height()});
         return CGSize{std::min(size.width, width), size.height};
@@ -95,9 +95,9 @@ void UITableViewCell::layoutSubviews()
         CGSize bottom = fitted(*detailTextLabel_);
         CGFloat y = (b.height() - top.height - bottom.height) / 2;
         if (textLabel_) {
-            textLabel_->setFrame({kSideMargin, y, width, top.height});
+            textLabel_->setFrame({kCellSideMargin, y, width, top.height});
         }
-        detailTextLabel_->setFrame({kSideMargin, y + top.height, width, bottom.height});
+        detailTextLabel_->setFrame({kCellSideMargin, y + top.height, width, bottom.height});
         return;
     }
     CGFloat detailWidth = 0;
@@ -105,12 +105,12 @@ void UITableViewCell::layoutSubviews()
         CGSize size = fitted(*detailTextLabel_);
         detailWidth = size.width;
         detailTextLabel_->setFrame(
-            {b.width() - kSideMargin - size.width, (b.height() - size.height) / 2, size.width, size.height});
+            {b.width() - kCellSideMargin - size.width, (b.height() - size.height) / 2, size.width, size.height});
     }
     if (textLabel_) {
         CGSize size = fitted(*textLabel_);
         CGFloat room = std::max<CGFloat>(0, width - (detailWidth > 0 ? detailWidth + 8 : 0));
-        textLabel_->setFrame({kSideMargin, (b.height() - size.height) / 2, std::min(size.width, room), size.height});
+        textLabel_->setFrame({kCellSideMargin, (b.height() - size.height) / 2, std::min(size.width, room), size.height});
     }
 }
 

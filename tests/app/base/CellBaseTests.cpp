@@ -59,7 +59,7 @@ public:
 protected:
     void setupViews() override { ++setups; }
 };
-class TextFooterView : public BaseHeaderFooterView {
+class OverridingFooterView : public BaseHeaderFooterView {
 public:
     using BaseHeaderFooterView::BaseHeaderFooterView;
     CGFloat viewHeight() const override { return 45; }
@@ -118,7 +118,7 @@ TEST_F(CellBaseTest, ClassSizesFollowTheClassTheyAreAskedOn)
         {"its rowHeight stays", rowHeight<HighlightCell>(), 44},
         {"empty cell", rowHeight<BaseEmptyCell>(), 44},
         {"header default", viewHeight<SectionHeaderView>(), 44},
-        {"header override", viewHeight<TextFooterView>(), 45},
+        {"header override", viewHeight<OverridingFooterView>(), 45},
         {"not a cell of the bases", rowHeight(AnyClass::of<UITableViewCell>()), 44},
     };
     for (const auto& c : cases) {

@@ -34,7 +34,7 @@
 
 namespace {
 
-const std::string kPath = "/activity/invite/inviterData";
+const std::string kInviterPath = "/activity/invite/inviterData";
 const char* const kStatistics = R"({"inviteCode":"AB12CD","inviteAddress":"https://pay.example.test/r/AB12CD",)"
                                 R"("inviteCount":7,"inviteSuccess":3,"totalProfit":"1234.5","bind":false,"kyc":false})";
 
@@ -66,11 +66,11 @@ protected:
     void showInvite(Answer answer)
     {
         launchTabBar();
-        server.script("GET", kPath, std::move(answer));
-        const std::size_t before = answered(kPath);
+        server.script("GET", kInviterPath, std::move(answer));
+        const std::size_t before = answered(kInviterPath);
         toastsBeforeTheTab = ToastCenter::shared().toasts().size();
         selectTab(2);
-        EXPECT_TRUE(waitForAnswers(kPath, before + 1));
+        EXPECT_TRUE(waitForAnswers(kInviterPath, before + 1));
         drain();
     }
 
@@ -91,10 +91,10 @@ protected:
 TEST_F(InviteTabTest, TheStatisticsLoadWhenTheTabShowsAtMostOnceEveryFewSeconds)
 {
     launchTabBar();
-    EXPECT_EQ(requestsTo(kPath).size(), 0u) << "nothing before the tab shows";
-    server.script("GET", kPath, Answer::envelope(200, "", kStatistics).held());
+    EXPECT_EQ(requestsTo(kInviterPath).size(), 0u) << "nothing before the tab shows";
+    server.script("GET", kInviterPath, Answer::envelope(200, "", kStatistics).held());
     selectTab(2);
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kInviterPath).size() == 1; }));
     drain();
     EXPECT_EQ(earned(), "$0");
     EXPECT_EQ(complete(), "0/0");
@@ -102,7 +102,7 @@ TEST_F(InviteTabTest, TheStatisticsLoadWhenTheTabShowsAtMostOnceEveryFewSeconds)
     EXPECT_EQ(link(), "");
 
     server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kPath, 1));
+    ASSERT_TRUE(waitForAnswers(kInviterPath, 1));
     drain();
     EXPECT_EQ(earned(), "$1,234.50");
     EXPECT_EQ(invite->historyView()->totolEarned()->bottomLabel()->text(), "Total earned");
@@ -115,16 +115,16 @@ TEST_F(InviteTabTest, TheStatisticsLoadWhenTheTabShowsAtMostOnceEveryFewSeconds)
     selectTab(1);
     selectTab(2);
     waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; });
-    EXPECT_EQ(requestsTo(kPath).size(), 1u) << "not again on showing the tab again within seconds";
+    EXPECT_EQ(requestsTo(kInviterPath).size(), 1u) << "not again on showing the tab again within seconds";
 
     // A friend signs up meanwhile: the tab, shown again later, shows it.
-    server.script("GET", kPath, Answer::envelope(200, "", R"({"inviteCode":"AB12CD","inviteCount":8,"inviteSuccess":3,"totalProfit":"1234.5"})"));
+    server.script("GET", kInviterPath, Answer::envelope(200, "", R"({"inviteCode":"AB12CD","inviteCount":8,"inviteSuccess":3,"totalProfit":"1234.5"})"));
     RunLoop::main().advance(ReloadThrottle::interval);
     selectTab(1);
     selectTab(2);
-    ASSERT_TRUE(waitForAnswers(kPath, 2));
+    ASSERT_TRUE(waitForAnswers(kInviterPath, 2));
     drain();
-    EXPECT_EQ(requestsTo(kPath).size(), 2u);
+    EXPECT_EQ(requestsTo(kInviterPath).size(), 2u);
     EXPECT_EQ(complete(), "3/8");
 }
 
@@ -235,20 +235,20 @@ TEST_F(InviteTabTest, InviteFriendsOpensThePosterAtOnceWithARecordElseLoadsOne)
     auto poster = std::dynamic_pointer_cast<InviteShareViewController>(top());
     ASSERT_TRUE(poster);
     EXPECT_EQ(poster->model->inviteCode, "AB12CD");
-    EXPECT_EQ(requestsTo(kPath).size(), 1u) << "no request with a record";
+    EXPECT_EQ(requestsTo(kInviterPath).size(), 1u) << "no request with a record";
 
     // Without a record (as the profile's invite row opens it), from the screen on display.
     navigation->popViewController(false);
     drain();
-    server.script("GET", kPath,
+    server.script("GET", kInviterPath,
                   Answer::envelope(200, "", R"({"inviteCode":"ZZ99ZZ","inviteAddress":"https://pay.example.test/r/ZZ99ZZ"})").held());
     Common::showInviteShare(std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kInviterPath).size() == 2; }));
     drain();
     EXPECT_TRUE(windowShowsLoading());
     EXPECT_EQ(top(), invite);
     server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kPath, 2));
+    ASSERT_TRUE(waitForAnswers(kInviterPath, 2));
     drain();
     EXPECT_FALSE(windowShowsLoading());
     poster = std::dynamic_pointer_cast<InviteShareViewController>(top());
@@ -260,9 +260,9 @@ TEST_F(InviteTabTest, InviteFriendsOpensThePosterAtOnceWithARecordElseLoadsOne)
 TEST_F(InviteTabTest, AnAnswerAfterTheTabBarHasGoneChangesNothing)
 {
     launchTabBar();
-    server.script("GET", kPath, Answer::envelope(200, "", kStatistics).held());
+    server.script("GET", kInviterPath, Answer::envelope(200, "", kStatistics).held());
     selectTab(2);
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kInviterPath).size() == 1; }));
     std::weak_ptr<InviteViewController> gone = invite;
     invite.reset();
     navigation.reset();
@@ -271,7 +271,7 @@ TEST_F(InviteTabTest, AnAnswerAfterTheTabBarHasGoneChangesNothing)
     drain();
     EXPECT_TRUE(gone.expired());
     server.releaseHeld();
-    EXPECT_TRUE(waitForAnswers(kPath, 1));
+    EXPECT_TRUE(waitForAnswers(kInviterPath, 1));
     drain();
 }
 
@@ -281,7 +281,7 @@ TEST_P(InviteFriendsFaultTest, WithoutARecordEndsInAStateThePersonUnderstands)
 {
     checkRule({
         .method = "GET",
-        .path = kPath,
+        .path = kInviterPath,
         .good = [] { return Answer::envelope(200, "", kStatistics); },
         // The tab's own load is refused (it tells nothing), so the tap has no record; the peer
         // starts again on its port, so that the tap's request goes out on a new connection and

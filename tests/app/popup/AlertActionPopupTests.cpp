@@ -19,7 +19,7 @@
 
 namespace {
 
-void expectFrame(CGRect actual, CGRect expected)
+void expectAlertFrame(CGRect actual, CGRect expected)
 {
     EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9);
     EXPECT_NEAR(actual.minY(), expected.minY(), 1e-9);
@@ -119,13 +119,13 @@ TEST_F(ConfirmPopupTest, LayoutAt375)
         if (buttons.empty()) {
             EXPECT_NEAR(content.maxY(), popup->frame().height() - 25, 1e-9);
         } else if (c.sideBySide) {
-            expectFrame(buttons[0]->frame(), {25, content.maxY() + 60, H, 42});
-            expectFrame(buttons[1]->frame(), {172.5, content.maxY() + 60, H, 42});
+            expectAlertFrame(buttons[0]->frame(), {25, content.maxY() + 60, H, 42});
+            expectAlertFrame(buttons[1]->frame(), {172.5, content.maxY() + 60, H, 42});
             EXPECT_NEAR(buttons[1]->frame().maxY(), popup->frame().height() - 25, 1e-9);
         } else {
             CGFloat top = content.maxY() + 25;
             for (const auto& button : buttons) {
-                expectFrame(button->frame(), {25, top, W - 50, 42});
+                expectAlertFrame(button->frame(), {25, top, W - 50, 42});
                 top = button->frame().maxY() + 20;
             }
             EXPECT_NEAR(buttons.back()->frame().maxY(), popup->frame().height() - 25, 1e-9);

@@ -5,6 +5,7 @@
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIPickerView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/text/UIFont.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 namespace {

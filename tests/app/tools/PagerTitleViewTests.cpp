@@ -36,7 +36,7 @@ public:
     std::vector<int> tappedAgain;
 };
 
-class Listener : public SegmentedTitleViewDelegate {
+class PagerListener : public SegmentedTitleViewDelegate {
 public:
     void didSelectedItemAt(SegmentedTitleView&, int index) override { selected.push_back(index); }
     std::vector<int> selected;
@@ -65,7 +65,7 @@ TEST_F(PagerTitleViewTest, DefaultsAndTheLinks)
     EXPECT_EQ(bar->delegate(), nullptr);
 
     auto pages = std::make_shared<Pages>();
-    auto listener = std::make_shared<Listener>();
+    auto listener = std::make_shared<PagerListener>();
     auto linked = Common::pagerTitleView({0, 0, 375, 40}, {"A"}, listener, pages).bar;
     EXPECT_EQ(linked->listContainer(), pages);
     EXPECT_EQ(linked->delegate(), listener);
@@ -80,7 +80,7 @@ TEST_F(PagerTitleViewTest, DefaultsAndTheLinks)
 TEST_F(PagerTitleViewTest, ATapOnTheSecondTitleSelectsItMovesTheLineAndTheContent)
 {
     auto pages = std::make_shared<Pages>();
-    auto listener = std::make_shared<Listener>();
+    auto listener = std::make_shared<PagerListener>();
     auto [bar, source] = Common::pagerTitleView({0, 0, 375, 40}, {"All", "Card", "Wallet"}, listener, pages);
     root->view()->addSubview(bar);
     root->view()->addSubview(pages->scroll);

@@ -19,7 +19,7 @@
 
 namespace {
 
-class WindowDelegate : public UIApplicationDelegate {};
+class ResultWindowDelegate : public UIApplicationDelegate {};
 
 class ResultPageTest : public ScreenTest {
 protected:
@@ -115,7 +115,7 @@ protected:
     std::shared_ptr<BaseViewController> home = make<BaseViewController>();
 
 private:
-    std::shared_ptr<WindowDelegate> delegate_ = std::make_shared<WindowDelegate>();
+    std::shared_ptr<ResultWindowDelegate> delegate_ = std::make_shared<ResultWindowDelegate>();
 };
 
 class FlatResultPageTest : public ResultPageTest {

@@ -36,7 +36,7 @@
 
 namespace {
 
-const char* const kInfo = "/crypto/usdt/withdrawInfo";
+const char* const kWithdrawInfo = "/crypto/usdt/withdrawInfo";
 const char* const kWithdraw = "/crypto/usdt/withdraw";
 
 TEST(CryptoWithdrawAmounts, AreExactDecimalsAndAnUnreadableAmountCountsAsZero)
@@ -83,7 +83,7 @@ protected:
     // The page opened from its opener; with `loaded`, once the networks have come.
     void open(const std::optional<AssetBalanceModel>& asset = usdt(), bool loaded = true)
     {
-        const auto before = answered(kInfo);
+        const auto before = answered(kWithdrawInfo);
         if (asset) {
             openEntry(walletOpeners().cryptoWithdraw, *asset);
         } else {
@@ -92,7 +92,7 @@ protected:
         drain();
         ASSERT_TRUE(std::dynamic_pointer_cast<CryptoWithdrawViewController>(top()));
         if (loaded) {
-            ASSERT_TRUE(waitForAnswers(kInfo, before + 1));
+            ASSERT_TRUE(waitForAnswers(kWithdrawInfo, before + 1));
             drain();
         }
     }
@@ -181,7 +181,7 @@ TEST_F(CryptoWithdrawTest, TheWholeRoadTakesTheMoneyOutAtThePeer)
         200, "", R"([{"network":"TRC20","rate":"0.01","minWithdrawAmount":"10"},)"
                  R"({"network":"ERC20","rate":"0.003","minWithdrawAmount":"20"}])");
     slowInfo.hold = true;
-    server.script("GET", kInfo, slowInfo);
+    server.script("GET", kWithdrawInfo, slowInfo);
     open(usdt(), false);
     EXPECT_TRUE(findLabel(top()->view(), "Withdraw USDT"));
     EXPECT_TRUE(findLabel(top()->view(), "Send USDT to crypto address"));
@@ -189,9 +189,9 @@ TEST_F(CryptoWithdrawTest, TheWholeRoadTakesTheMoneyOutAtThePeer)
     EXPECT_EQ(line("Receive amount"), "0.00 USDT");
     EXPECT_EQ(line("Network fee"), "0.00 USDT");
     EXPECT_FALSE(withdrawButton()->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kInfo).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kWithdrawInfo).size() == 1; }));
     server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kInfo, 1));
+    ASSERT_TRUE(waitForAnswers(kWithdrawInfo, 1));
     drain();
     EXPECT_EQ(text("Select Network"), "TRC20");
     EXPECT_EQ(line("Receive amount"), "0 USDT");
@@ -342,7 +342,7 @@ TEST_F(CryptoWithdrawTest, WithoutNetworksTheFieldStaysEmptyAndOpensNoSheet)
 {
     for (const auto& answer : {Answer::envelope(200, "", "[]"), Answer::envelope(1002, "Not now")}) {
         SCOPED_TRACE(answer.body);
-        server.script("GET", kInfo, answer);
+        server.script("GET", kWithdrawInfo, answer);
         open();
         type("Select your address", "ADDR-1");
         type("Available 250.5 USDT", "20");

@@ -45,7 +45,7 @@
 
 namespace {
 
-const char* const kProfile = "/user/info/profile";
+const char* const kPayeeProfile = "/user/info/profile";
 const char* const kTransfer = "/transfers/user";
 
 class TransferTest : public WalletStackTest {
@@ -84,9 +84,9 @@ protected:
     {
         openPayeeStep();
         field()->typeForTesting(payee);
-        const auto before = answered(kProfile);
+        const auto before = answered(kPayeeProfile);
         tap("Next");
-        ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+        ASSERT_TRUE(waitForAnswers(kPayeeProfile, before + 1));
         drain();
         ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
     }
@@ -122,12 +122,12 @@ TEST_F(TransferTest, TheWholeRoadFromTheWalletTabMovesTheMoneyAtThePeer)
     EXPECT_FALSE(button("Next")->isEnabled());
     field()->typeForTesting(kBob);
     EXPECT_TRUE(button("Next")->isEnabled());
-    const auto profiles = answered(kProfile);
+    const auto profiles = answered(kPayeeProfile);
     tap("Next");
-    ASSERT_TRUE(waitForAnswers(kProfile, profiles + 1));
+    ASSERT_TRUE(waitForAnswers(kPayeeProfile, profiles + 1));
     drain();
-    ASSERT_EQ(requestsTo(kProfile).size(), 1u);
-    EXPECT_EQ(requestsTo(kProfile)[0].queryValue("userIdOrEmail"), kBob);
+    ASSERT_EQ(requestsTo(kPayeeProfile).size(), 1u);
+    EXPECT_EQ(requestsTo(kPayeeProfile)[0].queryValue("userIdOrEmail"), kBob);
     ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
     EXPECT_NE(findLabel(top()->view(), "Bob(" + std::to_string(bobId) + ")"), nullptr);
     EXPECT_NE(findLabel(top()->view(), "USD"), nullptr) << "the default asset on the chip";
@@ -365,18 +365,18 @@ TEST_F(TransferTest, ADoubleTapOnNextPushesOneConfirmationAndTheResultLeadsBackT
     openPayeeStep();
     field()->typeForTesting(kBob);
     top()->view()->endEditing(true);
-    server.script("GET", kProfile, Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) +
+    server.script("GET", kPayeeProfile, Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) +
                                                                R"(,"nickname":"Bob","email":"bob@x.test"})")
                                        .held());
     ASSERT_TRUE(synthetic_touches::tap(button("Next")));
     EXPECT_FALSE(button("Next")->isEnabled()) << "while the look-up runs";
     synthetic_touches::tap(button("Next"));
     button("Next")->sendActions(UIControlEvents::touchUpInside);
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kProfile).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kPayeeProfile).size() == 1; }));
     server.releaseHeld();
     ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
     drain();
-    EXPECT_EQ(requestsTo(kProfile).size(), 1u);
+    EXPECT_EQ(requestsTo(kPayeeProfile).size(), 1u);
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee", "confirm"}));
 
     field()->typeForTesting("2");
@@ -394,10 +394,10 @@ TEST_F(TransferTest, APayeeWhoIsTheUserIsToldAtThePayeeStepByEMailAndByNumber)
         SCOPED_TRACE(payee);
         openPayeeStep();
         field()->typeForTesting(payee);
-        const auto before = answered(kProfile);
+        const auto before = answered(kPayeeProfile);
         ToastCenter::shared().clearRecords();
         tap("Next");
-        ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+        ASSERT_TRUE(waitForAnswers(kPayeeProfile, before + 1));
         drain();
         EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee"})) << "no confirmation to pay oneself";
         EXPECT_EQ(toasts(), std::vector<std::string>{"You cannot transfer to yourself"});
@@ -410,12 +410,12 @@ TEST_F(TransferTest, APayeeWhoIsTheUserIsToldAtThePayeeStepByEMailAndByNumber)
 
 TEST_F(TransferTest, APayeeWithoutAnIdIsNoPayee)
 {
-    server.script("GET", kProfile, Answer::envelope(200, "", R"({"nickname":"Nobody","email":"n@x.test"})"));
+    server.script("GET", kPayeeProfile, Answer::envelope(200, "", R"({"nickname":"Nobody","email":"n@x.test"})"));
     openPayeeStep();
     field()->typeForTesting("n@x.test");
-    const auto before = answered(kProfile);
+    const auto before = answered(kPayeeProfile);
     tap("Next");
-    ASSERT_TRUE(waitForAnswers(kProfile, before + 1));
+    ASSERT_TRUE(waitForAnswers(kPayeeProfile, before + 1));
     drain();
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee"}));
 
@@ -442,7 +442,7 @@ TEST_P(TransferFaultTest, NextEndsInAStateThePersonUnderstands)
     }
     checkRule({
         .method = "GET",
-        .path = kProfile,
+        .path = kPayeeProfile,
         .good =
             [&] {
                 return Answer::envelope(200, "", R"({"id":)" + std::to_string(bobId) + R"(,"nickname":"Bob","email":"bob@x.test"})");

@@ -43,7 +43,7 @@
 
 namespace {
 
-const char* const kAnn = "ann@example.com";
+const char* const kDetailOwner = "ann@example.com";
 
 class WalletDetailTest : public ShellTest {
 protected:
@@ -51,7 +51,7 @@ protected:
     {
         ShellTest::SetUp();
         ASSERT_TRUE(sandbox().setAssets(
-            kAnn,
+            kDetailOwner,
             R"([{"assetId":1,"balance":"1234.5","currency":"USD","decimalPlaces":2,"defaultAsset":true,"type":"FIAT_CURRENCY"},)"
             R"({"assetId":2,"balance":"250.13","currency":"USDT","decimalPlaces":6,"type":"CRYPTO_CURRENCY"}])"));
     }

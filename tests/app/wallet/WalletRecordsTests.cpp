@@ -19,7 +19,7 @@ struct Record {
     std::function<std::string(const std::string&)> amount;
 };
 
-const Record kRecords[] = {
+const Record kWalletRecords[] = {
     {"CardModel", "balance", [](const std::string& json) { return fromJSONText<CardModel>(json)->balance; }},
     {"AssetBalanceModel", "balance",
      [](const std::string& json) { return fromJSONText<AssetBalanceModel>(json)->balance; }},
@@ -46,7 +46,7 @@ TEST(AmountRescaleTest, AmountsAreRoundedToTheRecordsDecimalPlaces)
         {R"("1.5e-46")", "46", "0.0000000000000000000000000000000000000000000002"},
         {R"("5e39")", "-40", "10000000000000000000000000000000000000000"},
     };
-    for (const auto& record : kRecords) {
+    for (const auto& record : kWalletRecords) {
         for (const auto& c : cases) {
             std::string json = std::string("{\"") + record.key + "\":" + c.value;
             if (c.places) {

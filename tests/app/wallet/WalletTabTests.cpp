@@ -35,10 +35,10 @@
 
 namespace {
 
-const char* const kAnn = "ann@example.com"; // the account ShellTest signs in
+const char* const kTabOwner = "ann@example.com"; // the account ShellTest signs in
 const char* const kBob = "bob@example.com";
 const char* const kRecent = "/transfers/recentTransfers";
-const char* const kAssets = "/asset/list";
+const char* const kTabAssets = "/asset/list";
 
 const char* const kThreeAssets =
     R"([{"assetId":1,"balance":"100.5","currency":"USD","decimalPlaces":2,"defaultAsset":true,"type":"FIAT_CURRENCY"},)"
@@ -50,10 +50,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(sandbox().setAssets(kAnn, kThreeAssets));
+        ASSERT_TRUE(sandbox().setAssets(kTabOwner, kThreeAssets));
         sandbox().setNickname(kBob, "Bob");
         ASSERT_TRUE(sandbox().setAssets(kBob, R"([{"assetId":9,"balance":"1","currency":"USD","decimalPlaces":2}])"));
-        ASSERT_TRUE(sandbox().addTransfer(kAnn, kBob, 1, "5.00"));
+        ASSERT_TRUE(sandbox().addTransfer(kTabOwner, kBob, 1, "5.00"));
     }
 
     // Signed in with the tab bar at the root, then the wallet tab tapped and both its loads
@@ -76,7 +76,7 @@ protected:
     }
 
     // Runs the action, then waits until each of the paths has one more answer handled.
-    void answeredAfter(const std::function<void()>& action, const std::vector<std::string>& paths = {kAssets, kRecent})
+    void answeredAfter(const std::function<void()>& action, const std::vector<std::string>& paths = {kTabAssets, kRecent})
     {
         std::vector<std::size_t> before;
         for (const auto& path : paths) {
@@ -91,7 +91,7 @@ protected:
 
     // Leaves the tab for a pushed screen (To Cards) and comes back, then waits for the answers
     // of the loads on `paths` (both unless told).
-    void pushAndComeBack(WalletViewController& wallet, const std::vector<std::string>& paths = {kAssets, kRecent})
+    void pushAndComeBack(WalletViewController& wallet, const std::vector<std::string>& paths = {kTabAssets, kRecent})
     {
         tapEntry(wallet, "To Cards");
         drain();
@@ -144,7 +144,7 @@ TEST_F(WalletTabTest, ShowingTheTabLoadsBothListsAndShowsTilesAndPayees)
 {
     auto wallet = showWallet();
     ASSERT_TRUE(wallet);
-    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kAssets, kRecent}));
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kTabAssets, kRecent}));
     const auto payees = requestsTo(kRecent);
     ASSERT_EQ(payees.size(), 1u);
     EXPECT_EQ(payees[0].queryValue("pageNo"), "1");
@@ -179,19 +179,19 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
     const std::string bob = R"({"email":"bob@x.test","id":77,"nickname":"Bob","profilePhoto":""})";
     for (const bool assetsLast : {true, false}) {
         SCOPED_TRACE(assetsLast ? "assets last" : "payees last");
-        ASSERT_TRUE(sandbox().setAssets(kAnn, assetsLast ? R"([{"assetId":1,"balance":"7","currency":"USD"}])"
+        ASSERT_TRUE(sandbox().setAssets(kTabOwner, assetsLast ? R"([{"assetId":1,"balance":"7","currency":"USD"}])"
                                                          : R"([{"assetId":1,"balance":"8","currency":"USD"}])"));
         const std::string expectedTile = assetsLast ? "USD 7" : "USD 8";
         const auto oldHeader = wallet->tableHeaderView;
         const auto oldTiles = tiles(*wallet);
         const auto oldStrip = strip(*wallet);
         if (assetsLast) {
-            server.script("GET", kAssets, Answer::envelope(200, "", sandbox().assets(kAnn)).held());
+            server.script("GET", kTabAssets, Answer::envelope(200, "", sandbox().assets(kTabOwner)).held());
         } else {
             server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}").held());
         }
         if (!assetsLast) {
-            pushAndComeBack(*wallet, {kAssets}); // the payees are held
+            pushAndComeBack(*wallet, {kTabAssets}); // the payees are held
             EXPECT_EQ(strip(*wallet), oldStrip);
         } else {
             server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}"));
@@ -201,10 +201,10 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
         EXPECT_EQ(wallet->tableHeaderView, oldHeader) << "no rebuild before both answers";
         EXPECT_EQ(tiles(*wallet), oldTiles);
 
-        const auto assets = answered(kAssets);
+        const auto assets = answered(kTabAssets);
         const auto payees = answered(kRecent);
         server.releaseHeld();
-        ASSERT_TRUE(waitFor([&] { return answered(kAssets) + answered(kRecent) == assets + payees + 1; }));
+        ASSERT_TRUE(waitFor([&] { return answered(kTabAssets) + answered(kRecent) == assets + payees + 1; }));
         drain();
         EXPECT_NE(wallet->tableHeaderView, oldHeader);
         EXPECT_EQ(tiles(*wallet), std::vector<std::string>{expectedTile});
@@ -217,8 +217,8 @@ TEST_F(WalletTabTest, AFailedLoadKeepsWhatWasShownAndTheHeaderIsStillRebuilt)
 {
     auto wallet = showWallet();
     ASSERT_TRUE(wallet);
-    ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"balance":"7","currency":"USD"}])"));
-    ASSERT_TRUE(sandbox().addTransfer(kAnn, "carol@example.com", 1, "1"));
+    ASSERT_TRUE(sandbox().setAssets(kTabOwner, R"([{"assetId":1,"balance":"7","currency":"USD"}])"));
+    ASSERT_TRUE(sandbox().addTransfer(kTabOwner, "carol@example.com", 1, "1"));
     struct Case {
         const char* name;
         const char* path;
@@ -227,8 +227,8 @@ TEST_F(WalletTabTest, AFailedLoadKeepsWhatWasShownAndTheHeaderIsStillRebuilt)
     const Case cases[] = {
         {"payees refused", kRecent, Answer::envelope(601, "no")},
         {"payees not an envelope", kRecent, Answer::raw(503, "busy")},
-        {"assets refused", kAssets, Answer::envelope(601, "no")},
-        {"assets not an envelope", kAssets, Answer::raw(503, "busy")},
+        {"assets refused", kTabAssets, Answer::envelope(601, "no")},
+        {"assets not an envelope", kTabAssets, Answer::raw(503, "busy")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,15 +264,15 @@ TEST_F(WalletTabTest, ComingBackFromToCardsReloadsBothListsAndShowsAChangedBalan
     std::weak_ptr<CardDepositViewController> weakDeposit = deposit;
     deposit.reset(); // the page popped below is gone, as in the app
 
-    ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"balance":"99.25","currency":"USD","decimalPlaces":2}])"));
+    ASSERT_TRUE(sandbox().setAssets(kTabOwner, R"([{"assetId":1,"balance":"99.25","currency":"USD","decimalPlaces":2}])"));
     server.clearReceived();
     answeredAfter([&] { navigation_->popViewController(false); });
     EXPECT_TRUE(weakDeposit.expired()) << "the page popped is gone";
-    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kAssets, kRecent}));
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kTabAssets, kRecent}));
     EXPECT_EQ(tiles(*wallet), std::vector<std::string>{"USD 99.25"});
     drain();
     EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
-    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kAssets, kRecent}));
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kTabAssets, kRecent}));
 }
 
 TEST_F(WalletTabTest, DepositOpensTheFirstCryptoAssetAndNothingWithoutOne)
@@ -284,7 +284,7 @@ TEST_F(WalletTabTest, DepositOpensTheFirstCryptoAssetAndNothingWithoutOne)
     tapEntry(*wallet, "Deposit");
     EXPECT_EQ(opened, std::vector<std::string>{"USDT"});
 
-    ASSERT_TRUE(sandbox().setAssets(kAnn, R"([{"assetId":1,"currency":"USD","type":"FIAT_CURRENCY"},)"
+    ASSERT_TRUE(sandbox().setAssets(kTabOwner, R"([{"assetId":1,"currency":"USD","type":"FIAT_CURRENCY"},)"
                                           R"({"assetId":3,"currency":"EUR","type":"FIAT_CURRENCY"}])"));
     pushAndComeBack(*wallet);
     tapEntry(*wallet, "Deposit");
@@ -328,7 +328,7 @@ TEST_F(WalletTabTest, TheHeaderIsPlacedByTheScreensWidth)
         return close(frame.origin.x, expected.origin.x) && close(frame.origin.y, expected.origin.y) &&
                close(frame.size.width, expected.size.width) && close(frame.size.height, expected.size.height);
     };
-    ASSERT_TRUE(sandbox().addTransfer(kAnn, "bartholomew.longname@example.com", 1, "1"));
+    ASSERT_TRUE(sandbox().addTransfer(kTabOwner, "bartholomew.longname@example.com", 1, "1"));
     for (const auto& profile : {DeviceProfile::notchedPhone(), DeviceProfile::smallPhone(), DeviceProfile::largePhone()}) {
         const CGFloat width = profile.screenWidth;
         SCOPED_TRACE(width);

@@ -67,7 +67,7 @@ public:
 };
 
 // The screen: a 200-point header, a 40-point title bar pinned under it, three lists.
-class Screen : public PagingViewDelegate, public SegmentedTitleViewDelegate {
+class PagedScreen : public PagingViewDelegate, public SegmentedTitleViewDelegate {
 public:
     std::shared_ptr<UIView> header = make<UIView>(CGRect{0, 0, 375, 200});
     std::shared_ptr<SegmentedTitleView> bar = make<SegmentedTitleView>(CGRect{0, 0, 375, 40});
@@ -76,7 +76,7 @@ public:
     std::vector<int> asked;
     std::vector<CGFloat> mainScrolls;
 
-    Screen()
+    PagedScreen()
     {
         titles->titles = {"One", "Two", "Three"};
         for (int i = 0; i < 3; ++i) {
@@ -136,7 +136,7 @@ public:
     }
 
     std::shared_ptr<UIView> root;
-    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+    std::shared_ptr<PagedScreen> screen = std::make_shared<PagedScreen>();
     std::shared_ptr<PagingView> paging;
 };
 

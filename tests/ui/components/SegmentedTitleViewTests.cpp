@@ -33,7 +33,7 @@ public:
     void didClickSelectedItem(int index) override { clickedAgain.push_back(index); }
 };
 
-class Log : public SegmentedTitleViewDelegate {
+class SegmentLog : public SegmentedTitleViewDelegate {
 public:
     std::vector<std::string> events;
     int refused = -1;
@@ -86,7 +86,7 @@ public:
     std::shared_ptr<SegmentedTitleDataSource> titles;
     std::shared_ptr<SegmentedIndicatorLineView> line;
     std::shared_ptr<SegmentedTitleView> bar;
-    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<SegmentLog> log = std::make_shared<SegmentLog>();
     std::shared_ptr<Pages> pages;
 };
 

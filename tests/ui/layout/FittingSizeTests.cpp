@@ -6,7 +6,7 @@ namespace {
 
 using FittingSizeTest = ViewLayoutTest;
 
-std::shared_ptr<UIImage> imageOfSize(int width, int height)
+std::shared_ptr<UIImage> fittingImageOfSize(int width, int height)
 {
     return std::make_shared<UIImage>(width, height, 1.0,
                                      std::vector<std::uint32_t>(static_cast<std::size_t>(width * height)));
@@ -23,7 +23,7 @@ struct Header {
 Header makeHeader(ViewLayoutTest& test)
 {
     Header header{make<UIView>(CGRect{0, 0, 10, 10}), test.label("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj", 0),
-                  make<UIImageView>(imageOfSize(100, 100))};
+                  make<UIImageView>(fittingImageOfSize(100, 100))};
     header.view->addSubview(header.text);
     header.view->addSubview(header.image);
     header.text->snp().makeConstraints([&](ConstraintMaker& make) {
@@ -70,7 +70,7 @@ TEST_F(FittingSizeTest, ATileIsAsHighAsTheTallerOfItsPictureAndItsTextColumn)
     for (int pictureHeight : {120, 60}) {
         SCOPED_TRACE(pictureHeight);
         auto tile = make<UIView>();
-        auto picture = make<UIImageView>(imageOfSize(327, pictureHeight));
+        auto picture = make<UIImageView>(fittingImageOfSize(327, pictureHeight));
         auto title = label("abcd", 0);
         auto subtitle = label("efgh", 0);
         tile->addSubview(picture);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr CGFloat sideInset = 24;
+constexpr CGFloat photoSideInset = 24;
 // The picture's width over its height: 327 by 167.
 constexpr CGFloat pictureRatio = 327.0 / 167.0;
 
@@ -56,11 +56,11 @@ void KycPhotoView::setupViews()
     addViewAction(*imageView_, bindWeak(this, &KycPhotoView::imageViewTapped));
 
     appendSubviews(*this, {titleLabel, imageView_});
-    const CGFloat width = viewWidth_ - 2 * sideInset;
+    const CGFloat width = viewWidth_ - 2 * photoSideInset;
     titleLabel->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().equalToSuperview().offset(18);
-        make.left().equalToSuperview().offset(sideInset);
-        make.right().equalToSuperview().offset(-sideInset);
+        make.left().equalToSuperview().offset(photoSideInset);
+        make.right().equalToSuperview().offset(-photoSideInset);
         make.width().equalTo(width);
         make.height().equalTo(20);
     });

@@ -15,11 +15,6 @@ std::string number(double value)
     return text;
 }
 
-std::string nameOf(const Variable& variable)
-{
-    return variable.name().empty() ? "v" + std::to_string(variable.id()) : variable.name();
-}
-
 } // namespace
 
 Expression Expression::reduced() const
@@ -67,7 +62,7 @@ std::string Expression::description() const
         if (magnitude != 1) {
             text += number(magnitude) + " * ";
         }
-        text += nameOf(term.variable);
+        text += term.variable.displayName();
     }
     if (text.empty()) {
         return number(constant_);

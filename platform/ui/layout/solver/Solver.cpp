@@ -66,11 +66,6 @@ SolverResult failure(SolverStatus status, std::string message)
     return SolverResult{status, {}, std::move(message)};
 }
 
-std::string nameOf(const Variable& variable)
-{
-    return variable.name().empty() ? "v" + std::to_string(variable.id()) : variable.name();
-}
-
 // Groups of variables tied together by constraints (union-find over variable ids).
 class VariableGroups {
 public:
@@ -253,10 +248,10 @@ SolverResult Solver::Impl::removeConstraint(const Constraint& constraint)
 SolverResult Solver::Impl::addEditVariable(const Variable& variable, Strength strength)
 {
     if (hasEditVariable(variable)) {
-        return failure(SolverStatus::duplicate, "Edit variable already added: " + nameOf(variable));
+        return failure(SolverStatus::duplicate, "Edit variable already added: " + variable.displayName());
     }
     if (strength.isRequired()) {
-        return failure(SolverStatus::requiredEdit, "An edit must be optional: " + nameOf(variable));
+        return failure(SolverStatus::requiredEdit, "An edit must be optional: " + variable.displayName());
     }
     rebuildIfNeeded();
     auto known = variables_.find(variable.id());
@@ -276,7 +271,7 @@ SolverResult Solver::Impl::removeEditVariable(const Variable& variable)
 {
     auto found = edits_.find(variable.id());
     if (found == edits_.end()) {
-        return failure(SolverStatus::unknown, "Not an edit variable: " + nameOf(variable));
+        return failure(SolverStatus::unknown, "Not an edit variable: " + variable.displayName());
     }
     Constraint constraint = found->second.constraint;
     edits_.erase(found);
@@ -286,12 +281,12 @@ SolverResult Solver::Impl::removeEditVariable(const Variable& variable)
 SolverResult Solver::Impl::suggestValue(const Variable& variable, double value)
 {
     if (!std::isfinite(value)) {
-        NSLog("Layout edit refused: the value suggested for %@ is not finite", nameOf(variable));
-        return failure(SolverStatus::notFinite, "Not finite: suggestion for " + nameOf(variable));
+        NSLog("Layout edit refused: the value suggested for %@ is not finite", variable.displayName());
+        return failure(SolverStatus::notFinite, "Not finite: suggestion for " + variable.displayName());
     }
     auto found = edits_.find(variable.id());
     if (found == edits_.end()) {
-        return failure(SolverStatus::unknown, "Not an edit variable: " + nameOf(variable));
+        return failure(SolverStatus::unknown, "Not an edit variable: " + variable.displayName());
     }
     double delta = value - found->second.value;
     found->second.value = value;
@@ -315,7 +310,7 @@ SolverResult Solver::Impl::suggestValue(const Variable& variable, double value)
     }
     if (!tableau_.dualOptimize()) {
         needsRebuild_ = true;
-        return failure(SolverStatus::internalFailure, "The edit of " + nameOf(variable) + " could not be solved");
+        return failure(SolverStatus::internalFailure, "The edit of " + variable.displayName() + " could not be solved");
     }
     return {};
 }

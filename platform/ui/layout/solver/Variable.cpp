@@ -13,4 +13,9 @@ Variable::Variable(std::string name)
 {
 }
 
+std::string Variable::displayName() const
+{
+    return name().empty() ? "v" + std::to_string(id()) : name();
+}
+
 } // namespace layout

@@ -13,6 +13,8 @@ public:
     explicit Variable(std::string name = {});
 
     const std::string& name() const { return state_->name; }
+    // The name, or "v" and the id for a variable without one: for messages and descriptions.
+    std::string displayName() const;
     // The value from the last Solver::updateVariables() that knew this variable (0 before).
     double value() const { return state_->value; }
     void setValue(double value) { state_->value = value; }

@@ -22,7 +22,7 @@ using K = KeyboardNumberType;
 
 // Records what it is asked and answers as told.
 // The app delegate whose window the bottom safe area is read from.
-struct WindowDelegate : UIApplicationDelegate {};
+struct KeyboardWindowDelegate : UIApplicationDelegate {};
 
 struct RecordingDelegate : KeyboardViewDelegate {
     bool begin = true;
@@ -62,7 +62,7 @@ protected:
     // Puts the text and the cursor (or selection), then presses the key on the shown pad.
     void press(K key) { ASSERT_EQ(synthetic_touches::tap(pad->button(key)), pad->button(key)); }
 
-    std::shared_ptr<WindowDelegate> appDelegate = std::make_shared<WindowDelegate>();
+    std::shared_ptr<KeyboardWindowDelegate> appDelegate = std::make_shared<KeyboardWindowDelegate>();
     std::shared_ptr<RecordingDelegate> delegate;
     std::shared_ptr<UITextField> field;
     std::shared_ptr<KeyboardView> pad;

@@ -42,7 +42,7 @@ const char* kAssets = R"([{"assetId":1,"balance":"50","currency":"USDT","decimal
                       R"({"assetId":2,"balance":"12.5","currency":"EUR","decimalPlaces":2,"defaultAsset":false,)"
                       R"("icon":"/files/assets/EUR.png","symbol":"€","type":"FIAT_CURRENCY"}])";
 
-CardTypeModel product(std::int64_t id, const std::string& type, const std::string& fee = "25")
+CardTypeModel applyProduct(std::int64_t id, const std::string& type, const std::string& fee = "25")
 {
     CardTypeModel card;
     card.id = id;
@@ -157,7 +157,7 @@ protected:
     // The physical form with delivery on and the address picked, "john" and "1234" typed.
     void fill()
     {
-        ASSERT_NO_FATAL_FAILURE(open(product(4, "PHYSICAL")));
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(4, "PHYSICAL")));
         toggleDelivery();
         ASSERT_NO_FATAL_FAILURE(pickAddress());
         type(RS::embossed_Name(), "john");
@@ -191,7 +191,7 @@ private:
 TEST_F(AddCardTest, TheFeeShowsAtTheRateAndOneApplyAppliesAndReturnsToTheRoot)
 {
     server.script("GET", kRate, Answer::envelope(200, "", kUsdtRate).held());
-    ASSERT_NO_FATAL_FAILURE(open(product(4, "PHYSICAL"), false));
+    ASSERT_NO_FATAL_FAILURE(open(applyProduct(4, "PHYSICAL"), false));
     ASSERT_TRUE(waitFor([&] { return requestsTo(kRate).size() == 1; }));
     EXPECT_FALSE(bodyShown()) << "hidden until the rate has come";
     EXPECT_FALSE(applyButton()->isEnabled());
@@ -266,7 +266,7 @@ TEST_F(AddCardTest, ApplySendsNothingForAWrongSuffixOrAMissingAddressAndOnlyWhat
              {"a virtual product", "VIRTUAL", false, false, "", "", with({{"needDelivery", "false"}, {"categoryId", "5"}})},
          }) {
         SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(open(product(c.type == "PHYSICAL" ? 4 : 5, c.type)));
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(c.type == "PHYSICAL" ? 4 : 5, c.type)));
         EXPECT_EQ(find<UISwitch>(form->view()) != nullptr, c.type == "PHYSICAL");
         if (c.address) {
             toggleDelivery();
@@ -310,7 +310,7 @@ TEST_F(AddCardTest, ApplySendsNothingForAWrongSuffixOrAMissingAddressAndOnlyWhat
 
 TEST_F(AddCardTest, TheSuffixTakesDigitsOnlyAndTheNameLettersOnly)
 {
-    ASSERT_NO_FATAL_FAILURE(open(product(5, "VIRTUAL")));
+    ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
     auto suffix = row("Card number")->textField;
     for (const char* refused : {"12ab", "1&x=", " 12"}) {
         suffix->pasteForTesting(refused);
@@ -334,7 +334,7 @@ TEST_F(AddCardTest, TheSuffixTakesDigitsOnlyAndTheNameLettersOnly)
 
 TEST_F(AddCardTest, AFeeAlwaysBelongsToThePayingAsset)
 {
-    ASSERT_NO_FATAL_FAILURE(open(product(4, "PHYSICAL")));
+    ASSERT_NO_FATAL_FAILURE(open(applyProduct(4, "PHYSICAL")));
     ASSERT_TRUE(applyButton()->isEnabled());
 
     // EUR picked, its rate held back: nothing of USDT may be sent with it.
@@ -391,7 +391,7 @@ TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
         bool loaded = false;
         AssetsManager::getAssets([&] { loaded = true; });
         ASSERT_TRUE(waitFor([&] { return loaded; }));
-        ASSERT_NO_FATAL_FAILURE(open(product(5, "VIRTUAL")));
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
         EXPECT_EQ(applyButton()->isEnabled(), enabled);
         navigation->popToRootViewController(false);
         drain();
@@ -406,7 +406,7 @@ TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
     bool loaded = false;
     AssetsManager::getAssets([&] { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded; }));
-    ASSERT_NO_FATAL_FAILURE(open(product(5, "VIRTUAL")));
+    ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
     EXPECT_FALSE(applyButton()->isEnabled()) << "20 USDT do not cover 25";
 
     auto deposit = std::dynamic_pointer_cast<UIButton>(form->navigationItem()->rightBarButtonItem()->customView());
@@ -429,7 +429,7 @@ TEST_F(AddCardTest, WithoutADefaultAssetNothingIsAskedAndDepositStillLeads)
     bool loaded = false;
     AssetsManager::getAssets([&] { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded; }));
-    ASSERT_NO_FATAL_FAILURE(open(product(4, "PHYSICAL"), false));
+    ASSERT_NO_FATAL_FAILURE(open(applyProduct(4, "PHYSICAL"), false));
     drain();
     EXPECT_TRUE(requestsTo(kRate).empty());
     EXPECT_FALSE(bodyShown());

@@ -26,7 +26,7 @@ namespace {
 const std::string kMini = "https://cdn.example.com/mini-";
 
 // Product `name`, with a style whose small picture is kMini + name, or without a style.
-CardTypeModel product(const std::string& name, bool styled = true)
+CardTypeModel pickerProduct(const std::string& name, bool styled = true)
 {
     nlohmann::json record = {{"name", name}};
     if (styled) {
@@ -84,7 +84,7 @@ protected:
 
 TEST_P(CardsSelectViewTest, TheFirstIsMarkedATapOnAnotherMarksAndReportsItOnce)
 {
-    auto picker = shownPicker({product("A"), product("B"), product("C")});
+    auto picker = shownPicker({pickerProduct("A"), pickerProduct("B"), pickerProduct("C")});
     EXPECT_EQ(marked(picker), std::vector<int>{0});
     tap(picker, 0);
     EXPECT_TRUE(reported.empty()) << "the marked cell reports nothing";
@@ -92,7 +92,7 @@ TEST_P(CardsSelectViewTest, TheFirstIsMarkedATapOnAnotherMarksAndReportsItOnce)
     EXPECT_EQ(marked(picker), std::vector<int>{2});
     EXPECT_EQ(reported, std::vector<std::string>{"C"});
 
-    picker->setCards({product("D"), product("E")});
+    picker->setCards({pickerProduct("D"), pickerProduct("E")});
     window->layoutIfNeeded();
     EXPECT_EQ(picker->selectIndex, 2) << "a new list keeps the index";
     EXPECT_TRUE(marked(picker).empty());
@@ -107,7 +107,7 @@ TEST_P(CardsSelectViewTest, TheFirstIsMarkedATapOnAnotherMarksAndReportsItOnce)
 
 TEST_P(CardsSelectViewTest, AProductWithoutAStyleShowsNoPictureEvenInAReusedCell)
 {
-    auto picker = shownPicker({product("Blue")});
+    auto picker = shownPicker({pickerProduct("Blue")});
     auto shown = cell(picker, 0);
     ASSERT_TRUE(shown);
     auto picture = find<UIImageView>(shown, [](const UIImageView& view) { return !view.isHidden() && view.frame().width() < 80; });
@@ -116,7 +116,7 @@ TEST_P(CardsSelectViewTest, AProductWithoutAStyleShowsNoPictureEvenInAReusedCell
     EXPECT_EQ(RemoteImageLoader::shared().imageURL(*picture)->absoluteString(), kMini + "Blue");
 
     // The same cell, now for a product without a style, while Blue's picture is still coming.
-    shown->setCard(product("Plain", false));
+    shown->setCard(pickerProduct("Plain", false));
     EXPECT_TRUE(findLabel(shown, "Plain"));
     EXPECT_EQ(picture->image(), nullptr);
     EXPECT_FALSE(RemoteImageLoader::shared().imageURL(*picture)) << "the pending load is dropped";
@@ -128,10 +128,10 @@ TEST_P(CardsSelectViewTest, AProductWithoutAStyleShowsNoPictureEvenInAReusedCell
               0);
 
     // A shown picture goes too.
-    shown->setCard(product("Black"));
+    shown->setCard(pickerProduct("Black"));
     RemoteImageLoader::shared().deliver(*URL::fromString(kMini + "Black"), UIImage::filled(UIColor::white(), {2, 2}, 1));
     ASSERT_NE(picture->image(), nullptr);
-    shown->setCard(product("Plain", false));
+    shown->setCard(pickerProduct("Plain", false));
     EXPECT_EQ(picture->image(), nullptr);
 }
 
@@ -139,7 +139,7 @@ TEST_P(CardsSelectViewTest, AProductWithoutAStyleShowsNoPictureEvenInAReusedCell
 // must leave the name readable (it once was a solid disc over it).
 TEST_P(CardsSelectViewTest, TheMarkLeavesTheNameReadable)
 {
-    auto picker = shownPicker({product("Vorlix 1"), product("Vorlix 2")});
+    auto picker = shownPicker({pickerProduct("Vorlix 1"), pickerProduct("Vorlix 2")});
     auto marked = cell(picker, 0);
     ASSERT_TRUE(marked);
     auto mark = find<UIImageView>(marked, [](const UIImageView& v) {
@@ -167,8 +167,8 @@ TEST_P(CardsSelectViewTest, TheMarkLeavesTheNameReadable)
 TEST_P(CardsSelectViewTest, SizesFollowTheScreenAndALongNameWrapsInsideTheCell)
 {
     const CGFloat scale = GetParam() ? 414.0 / 375 : 1;
-    auto picker = shownPicker({product("A"), product("B"), product("C"), product("D"),
-                               product("A rather long product name that wraps")});
+    auto picker = shownPicker({pickerProduct("A"), pickerProduct("B"), pickerProduct("C"), pickerProduct("D"),
+                               pickerProduct("A rather long product name that wraps")});
     EXPECT_NEAR(picker->frame().width(), screenWidth() - 32 * scale, 0.01);
     EXPECT_NEAR(picker->frame().height(), 91 * scale, 0.01);
     auto first = cell(picker, 0);

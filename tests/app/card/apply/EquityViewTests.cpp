@@ -23,7 +23,7 @@
 namespace {
 
 // The style text of `count` benefits "T1"/"S1"..., icons at an address; none for -1.
-std::string style(int count, const std::string& prefix = "")
+std::string equityStyle(int count, const std::string& prefix = "")
 {
     if (count < 0) {
         return "";
@@ -37,15 +37,15 @@ std::string style(int count, const std::string& prefix = "")
     return nlohmann::json{{"equitys", list}}.dump();
 }
 
-CardTypeModel product(int count, const std::string& prefix = "")
+CardTypeModel equityProduct(int count, const std::string& prefix = "")
 {
-    return fromJSONText<CardTypeModel>(nlohmann::json{{"name", "P"}, {"styleConfig", style(count, prefix)}}.dump())
+    return fromJSONText<CardTypeModel>(nlohmann::json{{"name", "P"}, {"styleConfig", equityStyle(count, prefix)}}.dump())
         .value_or(CardTypeModel{});
 }
 
 CardModel cardOf(int count, const std::string& prefix = "")
 {
-    return fromJSONText<CardModel>(nlohmann::json{{"cardId", 1}, {"styleConfig", style(count, prefix)}}.dump())
+    return fromJSONText<CardModel>(nlohmann::json{{"cardId", 1}, {"styleConfig", equityStyle(count, prefix)}}.dump())
         .value_or(CardModel{});
 }
 
@@ -103,7 +103,7 @@ TEST_P(EquityViewTest, UpToFourTilesInListOrderWithTheGapOfFour)
     const CGFloat gap = (screenWidth() - 328) / 3;
     for (int count : {0, 3, 4, 7}) {
         SCOPED_TRACE(count);
-        block->setCardType(product(count));
+        block->setCardType(equityProduct(count));
         const auto shown = tiles();
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(std::min(count, 4)));
         for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -128,13 +128,13 @@ TEST_P(EquityViewTest, UpToFourTilesInListOrderWithTheGapOfFour)
 
 TEST_P(EquityViewTest, TheLaterAssignmentDecidesAndNoStyleEmptiesTheBlock)
 {
-    block->setCardType(product(2));
-    block->setCardType(product(2));
+    block->setCardType(equityProduct(2));
+    block->setCardType(equityProduct(2));
     EXPECT_EQ(tiles().size(), 2u) << "one set of tiles";
 
     block->setCard(cardOf(3, "c"));
     EXPECT_EQ(tiles().size(), 3u);
-    block->setCardType(product(1, "p"));
+    block->setCardType(equityProduct(1, "p"));
     ASSERT_EQ(tiles().size(), 1u);
     EXPECT_TRUE(findLabel(tiles()[0], "pT1"));
 
@@ -142,11 +142,11 @@ TEST_P(EquityViewTest, TheLaterAssignmentDecidesAndNoStyleEmptiesTheBlock)
     block->setCard(std::nullopt);
     EXPECT_EQ(tiles().size(), 1u) << "nothing keeps everything";
 
-    block->setCardType(product(-1));
+    block->setCardType(equityProduct(-1));
     EXPECT_TRUE(tiles().empty()) << "a product without a style shows none of the last one's";
     EXPECT_TRUE(block->equities().empty());
     EXPECT_EQ(moreList(), std::vector<std::string>{});
-    block->setCardType(product(4));
+    block->setCardType(equityProduct(4));
     block->setCard(cardOf(-1));
     EXPECT_TRUE(tiles().empty());
 }
@@ -154,7 +154,7 @@ TEST_P(EquityViewTest, TheLaterAssignmentDecidesAndNoStyleEmptiesTheBlock)
 // Captions longer than a tile may spread beyond it, but never onto their neighbours.
 TEST_P(EquityViewTest, LongCaptionsStayClearOfTheirNeighbours)
 {
-    block->setCardType(product(4, "Cashback on every purchase, no foreign fees "));
+    block->setCardType(equityProduct(4, "Cashback on every purchase, no foreign fees "));
     const auto shown = tiles();
     ASSERT_EQ(shown.size(), 4u);
     for (std::size_t i = 1; i < shown.size(); ++i) {
@@ -170,7 +170,7 @@ TEST_P(EquityViewTest, LongCaptionsStayClearOfTheirNeighbours)
 
 TEST_P(EquityViewTest, TheArrowFollowsTheWordAndABlankIconKeepsTheLabelsInPlace)
 {
-    block->setCardType(product(2));
+    block->setCardType(equityProduct(2));
     for (int pass = 0; pass < 2; ++pass) {
         block->setNeedsLayout();
         window->layoutIfNeeded();

@@ -42,7 +42,7 @@ const char* kJoin = "/activity/cardFree/join";
 const char* kInviter = "/activity/invite/inviterData";
 
 // Milliseconds since 1970 of `secondsAgo` before the virtual clock's now, as text.
-std::string startedAgo(std::int64_t secondsAgo)
+std::string activityStartedAgo(std::int64_t secondsAgo)
 {
     return std::to_string(static_cast<std::int64_t>(Date::now().timeIntervalSince1970 * 1000) - secondsAgo * 1000);
 }
@@ -241,7 +241,7 @@ TEST_F(FreeGetTest, TheMainButtonFollowsTheUsersState)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         server.script("GET", kDetail,
-                      Answer::envelope(200, "", detailJson(terms(), c.status ? std::optional(running(startedAgo(60), 7200, c.status))
+                      Answer::envelope(200, "", detailJson(terms(), c.status ? std::optional(running(activityStartedAgo(60), 7200, c.status))
                                                                               : std::nullopt)));
         open();
         auto main = button(c.title);
@@ -266,7 +266,7 @@ TEST_F(FreeGetTest, TheMainButtonFollowsTheUsersState)
 
 TEST_F(FreeGetTest, ARunningParticipationShowsWhatIsLeftAndCountsDownToAParkedZero)
 {
-    participate({running(startedAgo(3600), 7200)});
+    participate({running(activityStartedAgo(3600), 7200)});
     open();
     ASSERT_NE(tip(), nullptr);
     EXPECT_EQ(tip()->text(), "You still need $69.50 to get it for free");
@@ -279,7 +279,7 @@ TEST_F(FreeGetTest, ARunningParticipationShowsWhatIsLeftAndCountsDownToAParkedZe
 
     // The last seconds of another participation: down to 0, then hidden and still.
     leave();
-    participate({running(startedAgo(7197), 7200)});
+    participate({running(activityStartedAgo(7197), 7200)});
     open();
     EXPECT_EQ(badgeText(), "Time Left 00:00:02");
     RunLoop::main().advance(1);
@@ -313,7 +313,7 @@ TEST_F(FreeGetTest, TheBadgeStartsFromTheTimeLeftAndEndsAtOnceWhenNoneIsLeft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string createTime = c.createTime ? c.createTime : startedAgo(c.secondsAgo);
+        const std::string createTime = c.createTime ? c.createTime : activityStartedAgo(c.secondsAgo);
         server.script("GET", kDetail, Answer::envelope(200, "", detailJson(terms(), running(createTime, c.timeLimit))));
         open();
         EXPECT_EQ(badgeText(), c.afterFirstTick);
@@ -330,7 +330,7 @@ TEST_F(FreeGetTest, TheBadgeStartsFromTheTimeLeftAndEndsAtOnceWhenNoneIsLeft)
 
 TEST_F(FreeGetTest, AReleasedPageTakesItsTimerWithIt)
 {
-    participate({running(startedAgo(60), 7200)});
+    participate({running(activityStartedAgo(60), 7200)});
     open();
     ASSERT_NE(badge(), nullptr);
     ReleaseWatch watch;
@@ -388,7 +388,7 @@ TEST_F(FreeGetTest, WithoutACategoryATermsOrAGoodAnswerThePageStaysEmpty)
         {"refused", Answer::envelope(401, "activity not found")},
         {"cut in its body", Answer::envelope(200, "", detailJson(terms())).cutMidBody()},
         {"no record", Answer::envelope(200, "")},
-        {"running without terms", Answer::envelope(200, "", detailJson(nullptr, running(startedAgo(60), 7200)))},
+        {"running without terms", Answer::envelope(200, "", detailJson(nullptr, running(activityStartedAgo(60), 7200)))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

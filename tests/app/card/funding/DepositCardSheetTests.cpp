@@ -16,7 +16,7 @@
 
 namespace {
 
-CardModel cardOf(std::int64_t id, const std::string& number, const std::string& status, const std::string& balance = "1")
+CardModel sheetCardOf(std::int64_t id, const std::string& number, const std::string& status, const std::string& balance = "1")
 {
     CardModel card;
     card.cardId = id;
@@ -31,7 +31,7 @@ std::vector<CardModel> activeCards(std::size_t count)
 {
     std::vector<CardModel> cards;
     for (std::size_t i = 0; i < count; ++i) {
-        cards.push_back(cardOf(static_cast<std::int64_t>(i + 1), "000" + std::to_string(i), "ACTIVE"));
+        cards.push_back(sheetCardOf(static_cast<std::int64_t>(i + 1), "000" + std::to_string(i), "ACTIVE"));
     }
     return cards;
 }
@@ -88,14 +88,14 @@ protected:
     DeviceProfile device() const override { return DeviceProfile::flatPhone(); }
 };
 
-struct Heights {
+struct CardSheetHeights {
     std::size_t cards;
     CGFloat sheet;
 };
 
-void expectHeights(const std::vector<Heights>& cases)
+void expectCardSheetHeights(const std::vector<CardSheetHeights>& cases)
 {
-    for (const Heights& c : cases) {
+    for (const CardSheetHeights& c : cases) {
         SCOPED_TRACE(c.cards);
         CardsManager::manager().cards = activeCards(c.cards);
         auto sheet = make<DepositCardSheet>();
@@ -118,18 +118,18 @@ TEST(CardNumberEnding, IsTheLastFourCharactersOrAllOfAShorterNumber)
 
 TEST_F(DepositCardSheetTest, HeightsWithABottomInsetAndScrollingOnlyAboveFiveRows)
 {
-    expectHeights({{0, 150}, {1, 222}, {3, 366}, {5, 510}, {6, 510}});
+    expectCardSheetHeights({{0, 150}, {1, 222}, {3, 366}, {5, 510}, {6, 510}});
 }
 
 TEST_F(FlatDepositCardSheetTest, HeightsWithoutAnInset)
 {
-    expectHeights({{0, 82}, {1, 154}, {3, 298}, {5, 442}, {6, 442}});
+    expectCardSheetHeights({{0, 82}, {1, 154}, {3, 298}, {5, 442}, {6, 442}});
 }
 
 TEST_F(DepositCardSheetTest, ListsTheActiveCardsAndThoseOfAnUnknownStatusWithTheirBalanceAsHeld)
 {
-    CardsManager::manager().cards = {cardOf(1, "5288001122330001", "LOCKED"), cardOf(2, "5288001122334321", "ACTIVE", "12.5"),
-                                     cardOf(3, "5288001122330003", "PENDING_ACTIVATION"), cardOf(4, "777", "SOMETHING_NEW")};
+    CardsManager::manager().cards = {sheetCardOf(1, "5288001122330001", "LOCKED"), sheetCardOf(2, "5288001122334321", "ACTIVE", "12.5"),
+                                     sheetCardOf(3, "5288001122330003", "PENDING_ACTIVATION"), sheetCardOf(4, "777", "SOMETHING_NEW")};
     auto row = placedRow();
     CardsManager::manager().cards.clear(); // the sheet keeps what it took
     openSheet(row);
@@ -141,7 +141,7 @@ TEST_F(DepositCardSheetTest, ListsTheActiveCardsAndThoseOfAnUnknownStatusWithThe
 
 TEST_F(DepositCardSheetTest, APickMarksByNumberReportsWhileShownAndTheSameSheetComesBack)
 {
-    CardsManager::manager().cards = {cardOf(1, "1111", "ACTIVE"), cardOf(2, "2222", "ACTIVE"), cardOf(3, "2222", "ACTIVE")};
+    CardsManager::manager().cards = {sheetCardOf(1, "1111", "ACTIVE"), sheetCardOf(2, "2222", "ACTIVE"), sheetCardOf(3, "2222", "ACTIVE")};
     auto row = placedRow();
     row->setCard(CardsManager::manager().cards[0]);
     EXPECT_TRUE(findLabel(row, "1111"));

@@ -29,8 +29,8 @@
 
 namespace {
 
-const std::string kEmail = "ann@example.com";
-const std::string kPath = "/cardAsset/fund/flow/all";
+const std::string kBillsOwner = "ann@example.com";
+const std::string kBillsPath = "/cardAsset/fund/flow/all";
 constexpr std::int64_t kCardAssetId = 4200000017;
 
 // 45 bills a few minutes apart around a midnight (UTC), newest first as the peer sends them,
@@ -66,11 +66,11 @@ protected:
     {
         ScreenTest::SetUp();
         RemoteImageLoader::shared().interceptRequestsForTesting(true);
-        signInAs(kEmail);
+        signInAs(kBillsOwner);
         ASSERT_TRUE(server.sandbox().setCards(
-            kEmail, R"([{"cardId":1,"cardAssetId":)" + std::to_string(kCardAssetId) +
+            kBillsOwner, R"([{"cardId":1,"cardAssetId":)" + std::to_string(kCardAssetId) +
                         R"(,"balance":"5.00","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])"));
-        ASSERT_TRUE(server.sandbox().setCardBills(kEmail, kCardAssetId, fixtureBills()));
+        ASSERT_TRUE(server.sandbox().setCardBills(kBillsOwner, kCardAssetId, fixtureBills()));
         navigation = make<BaseNavigationViewController>(root);
         window->setRootViewController(navigation);
         drain();
@@ -93,14 +93,14 @@ protected:
     // Waits until `count` requests of the list were answered, then runs the main queue.
     void answered(std::size_t count)
     {
-        ASSERT_TRUE(waitForAnswers(kPath, count));
+        ASSERT_TRUE(waitForAnswers(kBillsPath, count));
         drain();
         window->layoutIfNeeded();
     }
     std::map<std::string, std::string> query(std::size_t index) const
     {
         std::map<std::string, std::string> values;
-        const auto requests = requestsTo(kPath);
+        const auto requests = requestsTo(kBillsPath);
         for (const auto& [key, value] : requests.at(index).query) {
             values[key] = value;
         }
@@ -109,7 +109,7 @@ protected:
     std::vector<std::string> pagesAsked() const
     {
         std::vector<std::string> pages;
-        for (std::size_t i = 0; i < requestsTo(kPath).size(); ++i) {
+        for (std::size_t i = 0; i < requestsTo(kBillsPath).size(); ++i) {
             pages.push_back(query(i)["pageNo"]);
         }
         return pages;
@@ -126,7 +126,7 @@ protected:
     std::vector<std::string> peerTitles(std::size_t count)
     {
         std::vector<std::string> all;
-        for (const auto& bill : nlohmann::json::parse(server.sandbox().cardBills(kEmail, kCardAssetId))) {
+        for (const auto& bill : nlohmann::json::parse(server.sandbox().cardBills(kBillsOwner, kCardAssetId))) {
             if (all.size() < count) {
                 all.push_back(bill["title"]);
             }
@@ -148,7 +148,7 @@ TEST_F(BillListTest, OpensOnTheFirstPageLoadsMoreToTheEndAndReloadsOnAPull)
 {
     auto screen = open();
     answered(1);
-    ASSERT_EQ(requestsTo(kPath).size(), 1u) << "opening sends one request";
+    ASSERT_EQ(requestsTo(kBillsPath).size(), 1u) << "opening sends one request";
     EXPECT_EQ(query(0), (std::map<std::string, std::string>{
                             {"cardAssetId", std::to_string(kCardAssetId)}, {"pageNo", "1"}, {"pageSize", "20"}}));
     EXPECT_EQ(titles(*screen), peerTitles(20));
@@ -177,13 +177,13 @@ TEST_F(BillListTest, OpensOnTheFirstPageLoadsMoreToTheEndAndReloadsOnAPull)
     drain();
     navigation->popViewController(false);
     drain();
-    EXPECT_EQ(requestsTo(kPath).size(), 4u);
+    EXPECT_EQ(requestsTo(kBillsPath).size(), 4u);
 }
 
 TEST_F(BillListTest, AFailureIsNoPageTheRowsStayAndItIsAskedForAgain)
 {
     // An empty page is a page: the empty overlay on the list's colour.
-    server.script("GET", kPath, Answer::envelope(200, "", R"({"list":[]})"));
+    server.script("GET", kBillsPath, Answer::envelope(200, "", R"({"list":[]})"));
     auto screen = open();
     answered(1);
     auto cover = pageLoadView(*screen->table());
@@ -192,7 +192,7 @@ TEST_F(BillListTest, AFailureIsNoPageTheRowsStayAndItIsAskedForAgain)
     EXPECT_EQ(cover->backgroundColor(), Color::lightBackground1());
 
     // A failed load says so instead, and its Retry loads.
-    server.script("GET", kPath, Answer::envelope(500, "Busy"));
+    server.script("GET", kBillsPath, Answer::envelope(500, "Busy"));
     list_drivers::pullDown(screen->table());
     answered(2);
     EXPECT_TRUE(screen->datas().empty());
@@ -207,7 +207,7 @@ TEST_F(BillListTest, AFailureIsNoPageTheRowsStayAndItIsAskedForAgain)
     EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
 
     // A failed pull-down keeps the rows.
-    server.script("GET", kPath, Answer::envelope(200, "", R"({"unexpected":true})"));
+    server.script("GET", kBillsPath, Answer::envelope(200, "", R"({"unexpected":true})"));
     list_drivers::pullDown(screen->table());
     answered(4);
     EXPECT_EQ(titles(*screen), peerTitles(20));
@@ -215,7 +215,7 @@ TEST_F(BillListTest, AFailureIsNoPageTheRowsStayAndItIsAskedForAgain)
     EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
 
     // A failed page 2 keeps the rows, leaves the footer able to load, and is asked for again.
-    server.script("GET", kPath, Answer::envelope(500, "Busy"));
+    server.script("GET", kBillsPath, Answer::envelope(500, "Busy"));
     list_drivers::pullUp(screen->table());
     answered(5);
     EXPECT_EQ(titles(*screen), peerTitles(20));
@@ -231,7 +231,7 @@ TEST_F(BillListTest, AFirstLoadWithoutAnAnswerSaysNetworkError)
     // Every request of the list dropped (libcurl's resend of a GET too) until the test lets the
     // peer answer.
     std::atomic<bool> dropping = true;
-    server.handle("GET", kPath, [&](const ReceivedRequest& request) {
+    server.handle("GET", kBillsPath, [&](const ReceivedRequest& request) {
         return dropping ? Answer::dropped() : server.sandbox().answer(request).value_or(Answer::dropped());
     });
     auto screen = open();
@@ -254,9 +254,9 @@ TEST_F(BillListTest, APullDownSupersedesWhatIsInFlight)
     answered(1);
 
     // A delayed load-more, overtaken by a pull-down: its late page is dropped.
-    server.script("GET", kPath, latePage().held());
+    server.script("GET", kBillsPath, latePage().held());
     list_drivers::pullUp(screen->table());
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kBillsPath).size() == 2; }));
     list_drivers::pullDown(screen->table());
     answered(2); // the pull-down's page 1, from the peer
     server.releaseHeld();
@@ -265,12 +265,12 @@ TEST_F(BillListTest, APullDownSupersedesWhatIsInFlight)
     EXPECT_EQ(footer(*screen), RefreshState::idle);
 
     // While a pull-down loads, a load-more does not start; the pull-down's page decides.
-    server.script("GET", kPath, latePage().held());
+    server.script("GET", kBillsPath, latePage().held());
     list_drivers::pullDown(screen->table());
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 4; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kBillsPath).size() == 4; }));
     list_drivers::pullUp(screen->table());
     drain();
-    EXPECT_EQ(requestsTo(kPath).size(), 4u);
+    EXPECT_EQ(requestsTo(kBillsPath).size(), 4u);
     EXPECT_EQ(screen->pageNumber, 1);
     server.releaseHeld();
     answered(4);
@@ -282,16 +282,16 @@ TEST_F(BillListTest, WithoutACardOrAfterItIsGoneNothingHappens)
 {
     // No card: no request, no spinner, no overlay.
     auto screen = open(false);
-    EXPECT_TRUE(requestsTo(kPath).empty());
+    EXPECT_TRUE(requestsTo(kBillsPath).empty());
     EXPECT_FALSE(spinning(*screen));
     EXPECT_EQ(pageLoadView(*screen->table()), nullptr);
     navigation->popViewController(false);
     drain();
 
     // An answer after the screen was popped changes nothing.
-    server.script("GET", kPath, latePage().held());
+    server.script("GET", kBillsPath, latePage().held());
     std::weak_ptr<BillViewController> gone = open();
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kPath).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kBillsPath).size() == 1; }));
     navigation->popViewController(false);
     drain();
     EXPECT_TRUE(gone.expired());

@@ -21,8 +21,8 @@
 
 namespace {
 
-const std::string kEmail = "ann@example.com";
-const std::string kCards = R"([{"cardId":3,"cardAssetId":31,"balance":"1","status":"LOCKED"},{"cardId":4,"cardAssetId":41,"balance":"2"}])";
+const std::string kSwitchOwner = "ann@example.com";
+const std::string kSwitchCards = R"([{"cardId":3,"cardAssetId":31,"balance":"1","status":"LOCKED"},{"cardId":4,"cardAssetId":41,"balance":"2"}])";
 const std::string kProducts = R"([{"id":2,"name":"Black"},{"id":1,"name":"Blue"},{"id":3,"name":"Basic"}])";
 
 class SwitchCardOrReplayTest : public ShellTest {
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(SwitchCardOrReplayTest, CardsDecideFirstThenProducts)
 {
-    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    ASSERT_TRUE(sandbox().setCards(kSwitchOwner, kSwitchCards));
     ASSERT_TRUE(sandbox().setCardProducts(kProducts));
     auto tabBar = launchedTabBar();
     ASSERT_TRUE(tabBar);
@@ -84,7 +84,7 @@ TEST_F(SwitchCardOrReplayTest, CardsDecideFirstThenProducts)
     EXPECT_EQ(cardIds(home->cards()), (std::vector<std::int64_t>{3, 4}));
     EXPECT_TRUE(ToastCenter::shared().toasts().empty());
 
-    ASSERT_TRUE(sandbox().setCards(kEmail, "[]"));
+    ASSERT_TRUE(sandbox().setCards(kSwitchOwner, "[]"));
     tabBar = launchedTabBar();
     auto offer = std::dynamic_pointer_cast<ApplyCardViewController>(cardTabRoot(*tabBar));
     ASSERT_TRUE(offer);
@@ -140,7 +140,7 @@ TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysAndSaysErrorOnce)
 // An offline start leaves the tab with "error"; coming back to the tab loads again and hands over.
 TEST_F(SwitchCardOrReplayTest, ComingBackToTheTabAfterFailedLoadsLoadsAgain)
 {
-    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    ASSERT_TRUE(sandbox().setCards(kSwitchOwner, kSwitchCards));
     server.script("GET", "/card/all/list", Answer::raw(502, "<html>Bad Gateway</html>"));
     server.script("GET", "/card/all/credit", Answer::raw(502, "<html>Bad Gateway</html>"));
     auto tabBar = launchedTabBar();
@@ -168,7 +168,7 @@ TEST_F(SwitchCardOrReplayTest, ComingBackToTheTabAfterFailedLoadsLoadsAgain)
 // to it once the peer answers, in English and Chinese.
 TEST_F(SwitchCardOrReplayTest, GalleryOfTheCardTabAfterAnOfflineStartAndARetry)
 {
-    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    ASSERT_TRUE(sandbox().setCards(kSwitchOwner, kSwitchCards));
     signIn();
     const int port = server.port();
     for (const char* language : {"en", "zh-Hans"}) {
@@ -222,10 +222,10 @@ TEST_F(SwitchCardOrReplayTest, AFailedCardRefreshUsesTheCachedCards)
 // The peer answers neither until it has both requests: the screen sends them side by side.
 TEST_F(SwitchCardOrReplayTest, BothLoadsRunAtOnce)
 {
-    ASSERT_TRUE(sandbox().setCards(kEmail, kCards));
+    ASSERT_TRUE(sandbox().setCards(kSwitchOwner, kSwitchCards));
     signIn();
     server.clearReceived();
-    server.script("GET", "/card/all/list", Answer::envelope(200, "", kCards).held());
+    server.script("GET", "/card/all/list", Answer::envelope(200, "", kSwitchCards).held());
     server.script("GET", "/card/all/credit", Answer::envelope(200, "", kProducts).held());
     launch();
     drain();

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr const char* kSend = "/user/vcode/sendToCurrentUser";
-constexpr const char* kVerify = "/user/vcode/verify";
+constexpr const char* kCvvSend = "/user/vcode/sendToCurrentUser";
+constexpr const char* kCvvVerify = "/user/vcode/verify";
 
 class CvvCodeSheetTest : public ScreenTest {
 protected:
@@ -50,9 +50,9 @@ protected:
             auto sheet = weak.lock();
             onScreenWhenHandedOn.push_back(sheet && sheet->window());
         };
-        const auto sent = answered(kSend);
+        const auto sent = answered(kCvvSend);
         sheet->showPopup(BasePopupView::Style::actionSheet);
-        EXPECT_TRUE(waitForAnswers(kSend, sent + 1));
+        EXPECT_TRUE(waitForAnswers(kCvvSend, sent + 1));
         drain();
         return sheet;
     }
@@ -96,7 +96,7 @@ TEST_F(CvvCodeSheetTest, ShowingSendsOneCodeToTheUsersAddressAlsoWhileQueued)
     drain();
     auto sheet = make<CvvCodeSheet>(true);
     sheet->showPopup(BasePopupView::Style::actionSheet);
-    ASSERT_TRUE(waitForAnswers(kSend, 1));
+    ASSERT_TRUE(waitForAnswers(kCvvSend, 1));
     drain();
     EXPECT_FALSE(sheet->window()) << "it waits behind the first popup";
     EXPECT_EQ(code().size(), 6u);
@@ -104,7 +104,7 @@ TEST_F(CvvCodeSheetTest, ShowingSendsOneCodeToTheUsersAddressAlsoWhileQueued)
     drain();
     EXPECT_TRUE(sheet->window());
     EXPECT_FALSE(indicatorShows());
-    const auto sent = requestsTo(kSend);
+    const auto sent = requestsTo(kCvvSend);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].field("type"), "EMAIL");
     EXPECT_TRUE(findLabel(sheet, "Enter Verification Code"));
@@ -135,7 +135,7 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
         // A second code counts again from 59s; the minute waited is the peer's too.
         peer.advance(60);
         synthetic_touches::tap(button);
-        ASSERT_TRUE(waitForAnswers(kSend, 2 + round));
+        ASSERT_TRUE(waitForAnswers(kCvvSend, 2 + round));
         drain();
     }
 
@@ -143,9 +143,9 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
     RunLoop::main().advance(60);
     drain();
     ToastCenter::shared().clearRecords();
-    server.script("POST", kSend, Answer::envelope(632, "too frequent"));
+    server.script("POST", kCvvSend, Answer::envelope(632, "too frequent"));
     synthetic_touches::tap(button);
-    ASSERT_TRUE(waitForAnswers(kSend, 4));
+    ASSERT_TRUE(waitForAnswers(kCvvSend, 4));
     drain();
     RunLoop::main().advance(2);
     drain();
@@ -173,7 +173,7 @@ TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenR
         EXPECT_FALSE(button->isEnabled()) << text;
         button->sendActions(UIControlEvents::touchUpInside);
         drain();
-        EXPECT_TRUE(requestsTo(kVerify).empty()) << text;
+        EXPECT_TRUE(requestsTo(kCvvVerify).empty()) << text;
         EXPECT_EQ(fieldOf(sheet)->text(), text);
     }
 
@@ -182,7 +182,7 @@ TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenR
     const std::string wrong = code() == "000000" ? "000001" : "000000";
     type(sheet, wrong);
     tapContinue(sheet);
-    ASSERT_EQ(requestsTo(kVerify).size(), 1u);
+    ASSERT_EQ(requestsTo(kCvvVerify).size(), 1u);
     EXPECT_TRUE(sheet->window());
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"verification code error"});
     EXPECT_EQ(fieldOf(sheet)->text().value_or(""), "");
@@ -194,7 +194,7 @@ TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenR
     type(sheet, "\u00a0" + code() + " \n");
     EXPECT_TRUE(button->isEnabled());
     tapContinue(sheet);
-    const auto sent = requestsTo(kVerify);
+    const auto sent = requestsTo(kCvvVerify);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].field("dest"), email);
     EXPECT_EQ(sent[1].field("type"), "EMAIL");
@@ -213,7 +213,7 @@ TEST_F(CvvCodeSheetTest, WithVerificationOffEveryTapHandsTheCodeOnAndTheSheetSta
     drain();
     EXPECT_EQ(received, (std::vector<std::string>{"123456", "123456"}));
     EXPECT_EQ(onScreenWhenHandedOn, (std::vector<bool>{true, true}));
-    EXPECT_TRUE(requestsTo(kVerify).empty());
+    EXPECT_TRUE(requestsTo(kCvvVerify).empty());
 
     type(sheet, "1&x=y");
     synthetic_touches::tap(continueButton(sheet));
@@ -229,7 +229,7 @@ TEST_F(CvvCodeSheetTest, WithVerificationOffEveryTapHandsTheCodeOnAndTheSheetSta
     }
     drain();
     EXPECT_EQ(received.size(), 2u);
-    EXPECT_TRUE(requestsTo(kVerify).empty());
+    EXPECT_TRUE(requestsTo(kCvvVerify).empty());
 }
 
 TEST_F(CvvCodeSheetTest, TheSheetRisesAboveTheKeyboardAndReturns)
@@ -275,18 +275,18 @@ TEST_F(CvvCodeSheetTest, DoubleTapsWhileThePeerIsSlowSendOneRequestAndCallTheCal
     auto sheet = shown(true);
     RunLoop::main().advance(61);
     drain();
-    server.script("POST", kSend, Answer::envelope(200, "").held());
+    server.script("POST", kCvvSend, Answer::envelope(200, "").held());
     synthetic_touches::tap(getCode(sheet));
     synthetic_touches::tap(getCode(sheet));
     EXPECT_TRUE(getCode(sheet)->isEnabled()) << "the button keeps its look while the send runs";
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kSend).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kCvvSend).size() == 2; }));
     server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kSend, 2));
+    ASSERT_TRUE(waitForAnswers(kCvvSend, 2));
     drain();
-    EXPECT_EQ(requestsTo(kSend).size(), 2u) << "one at the showing, one for the two taps";
+    EXPECT_EQ(requestsTo(kCvvSend).size(), 2u) << "one at the showing, one for the two taps";
     EXPECT_EQ(getCode(sheet)->currentTitle(), "59s");
 
-    server.script("PUT", kVerify, Answer::envelope(200, "").held());
+    server.script("PUT", kCvvVerify, Answer::envelope(200, "").held());
     type(sheet, "123456");
     synthetic_touches::tap(continueButton(sheet));
     EXPECT_FALSE(continueButton(sheet)->isEnabled());
@@ -294,11 +294,11 @@ TEST_F(CvvCodeSheetTest, DoubleTapsWhileThePeerIsSlowSendOneRequestAndCallTheCal
     fieldOf(sheet)->typeForTesting("6");
     EXPECT_FALSE(continueButton(sheet)->isEnabled()) << "typing does not enable it while the check runs";
     synthetic_touches::tap(continueButton(sheet));
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kCvvVerify).size() == 1; }));
     server.releaseHeld();
-    ASSERT_TRUE(waitForAnswers(kVerify, 1));
+    ASSERT_TRUE(waitForAnswers(kCvvVerify, 1));
     drain();
-    EXPECT_EQ(requestsTo(kVerify).size(), 1u);
+    EXPECT_EQ(requestsTo(kCvvVerify).size(), 1u);
     EXPECT_EQ(received, std::vector<std::string>{"123456"});
     EXPECT_FALSE(sheet->window());
     EXPECT_FALSE(indicatorShows());
@@ -348,7 +348,7 @@ TEST_P(CvvCodeSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
 {
     std::shared_ptr<CvvCodeSheet> sheet;
     checkRule({.method = "PUT",
-               .path = kVerify,
+               .path = kCvvVerify,
                .good = [] { return Answer::envelope(200, "success"); },
                .setUp =
                    [&] {

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kChange = "/card/changePIN";
+constexpr const char* kPINChange = "/card/changePIN";
 
 class PINSheetTest : public ScreenTest {
 protected:
@@ -157,7 +157,7 @@ TEST_F(PINSheetTest, AConfirmedChangeSaysSoThenTheSheetGoes)
     EXPECT_TRUE(indicatorShows());
     settle();
 
-    const auto sent = requestsTo(kChange);
+    const auto sent = requestsTo(kPINChange);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"pin", "246810"}}));
     EXPECT_FALSE(indicatorShows());
@@ -169,7 +169,7 @@ TEST_F(PINSheetTest, AConfirmedChangeSaysSoThenTheSheetGoes)
 
 TEST_F(PINSheetTest, ARefusedChangeLeavesTheSheetWithItsTextAndContinueEnabled)
 {
-    server.script("POST", kChange, Answer::envelope(1001, "not now"));
+    server.script("POST", kPINChange, Answer::envelope(1001, "not now"));
     auto sheet = show();
     field(sheet)->typeForTesting("246810");
     tapContinue(sheet);
@@ -184,11 +184,11 @@ TEST_F(PINSheetTest, ARefusedChangeLeavesTheSheetWithItsTextAndContinueEnabled)
 
 TEST_F(PINSheetTest, ContinueWaitsForTheAnswerWhateverIsTypedMeanwhile)
 {
-    server.script("POST", kChange, Answer::envelope(1001, "not now").held());
+    server.script("POST", kPINChange, Answer::envelope(1001, "not now").held());
     auto sheet = show();
     field(sheet)->typeForTesting("246810");
     tapContinue(sheet, 2);
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kChange).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kPINChange).size() == 1; }));
     drain();
     EXPECT_FALSE(continueButton(sheet)->isEnabled());
     field(sheet)->deleteBackwardForTesting();
@@ -199,7 +199,7 @@ TEST_F(PINSheetTest, ContinueWaitsForTheAnswerWhateverIsTypedMeanwhile)
 
     server.releaseHeld();
     settle();
-    EXPECT_EQ(requestsTo(kChange).size(), 1u) << "one request for every tap made while it ran";
+    EXPECT_EQ(requestsTo(kPINChange).size(), 1u) << "one request for every tap made while it ran";
     EXPECT_TRUE(continueButton(sheet)->isEnabled()) << "the rule again, for the text now";
     field(sheet)->deleteBackwardForTesting();
     drain();
@@ -208,11 +208,11 @@ TEST_F(PINSheetTest, ContinueWaitsForTheAnswerWhateverIsTypedMeanwhile)
 
 TEST_F(PINSheetTest, ASheetClosedBeforeTheAnswerStillHearsOfTheChange)
 {
-    server.script("POST", kChange, Answer::envelope(200, "ok").held());
+    server.script("POST", kPINChange, Answer::envelope(200, "ok").held());
     auto sheet = show();
     field(sheet)->typeForTesting("246810");
     tapContinue(sheet);
-    ASSERT_TRUE(waitFor([&] { return requestsTo(kChange).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requestsTo(kPINChange).size() == 1; }));
     synthetic_touches::tapAt(window, {10, 20});
     drain();
     EXPECT_FALSE(sheetOnScreen());
@@ -228,7 +228,7 @@ TEST_F(PINSheetTest, ASheetClosedBeforeTheAnswerStillHearsOfTheChange)
     field(another)->typeForTesting("135790");
     synthetic_touches::tapAt(window, {10, 20});
     drain();
-    EXPECT_EQ(requestsTo(kChange).size(), 1u);
+    EXPECT_EQ(requestsTo(kPINChange).size(), 1u);
 }
 
 TEST_F(PINSheetTest, AScreenWideSheetWithRoundedTopCorners)
@@ -307,7 +307,7 @@ TEST_P(PINSheetFaultTest, ContinueEndsInAStateThePersonUnderstands)
     std::size_t toastsBefore = 0;
     checkRule({
         .method = "POST",
-        .path = kChange,
+        .path = kPINChange,
         .good = [] { return Answer::envelope(200, "success"); },
         .setUp =
             [&] {

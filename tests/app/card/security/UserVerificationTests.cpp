@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr const char* kSend = "/user/vcode/sendToCurrentUser";
-constexpr const char* kVerify = "/user/vcode/verify";
+constexpr const char* kCheckSend = "/user/vcode/sendToCurrentUser";
+constexpr const char* kCheckVerify = "/user/vcode/verify";
 constexpr const char* kDestruction = "/user/auth/destruction";
 
 class UserVerificationTest : public ScreenTest {
@@ -122,8 +122,8 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
             LAContext::scriptEvaluationForTesting(*c.person);
         }
         const auto toastsBefore = toasts().size();
-        const auto sent = requestsTo(kSend).size();
-        const auto verified = requestsTo(kVerify).size();
+        const auto sent = requestsTo(kCheckSend).size();
+        const auto verified = requestsTo(kCheckVerify).size();
         std::vector<std::string> codes;
         int abandoned = 0;
         Common::userVerification(
@@ -141,13 +141,13 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
             EXPECT_EQ(codes, std::vector<std::string>{""});
             EXPECT_FALSE(sheetOnScreen());
             settle();
-            EXPECT_EQ(requestsTo(kSend).size(), sent);
+            EXPECT_EQ(requestsTo(kCheckSend).size(), sent);
             EXPECT_EQ(abandoned, 0);
             continue;
         }
         ASSERT_TRUE(sheetOnScreen());
         settle();
-        EXPECT_EQ(requestsTo(kSend).size(), sent + 1);
+        EXPECT_EQ(requestsTo(kCheckSend).size(), sent + 1);
         if (c.sheet == Sheet::rejectedThenAccepted) {
             enter(wrongCode());
             EXPECT_TRUE(sheetOnScreen()) << "a rejected code keeps the sheet";
@@ -163,7 +163,7 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
         const std::string right = code();
         enter(right);
         EXPECT_EQ(codes, std::vector<std::string>{right});
-        EXPECT_EQ(requestsTo(kVerify).size(), verified + (c.sheet == Sheet::rejectedThenAccepted ? 2 : 1));
+        EXPECT_EQ(requestsTo(kCheckVerify).size(), verified + (c.sheet == Sheet::rejectedThenAccepted ? 2 : 1));
         drain();
         EXPECT_EQ(abandoned, 0) << "a handed-on code is no abandonment";
     }
@@ -188,7 +188,7 @@ TEST_F(UserVerificationTest, WithoutBiometricsTheSheetHandsOnEveryCodeUnchecked)
     enter("123456", 2);
     EXPECT_EQ(codes, (std::vector<std::string>{"123456", "123456"}));
     EXPECT_TRUE(sheetOnScreen());
-    EXPECT_TRUE(requestsTo(kVerify).empty());
+    EXPECT_TRUE(requestsTo(kCheckVerify).empty());
 }
 
 // When the check cannot run, the toast and the sheet come within the call; an available check
@@ -245,9 +245,9 @@ TEST_F(UserVerificationTest, NoCompletionNoUserAndTwoChecksInARow)
 
     // With no user record, Continue sends nothing and the completion never runs.
     UserManager::manager().update(std::optional<UserModel>{});
-    const auto verified = requestsTo(kVerify).size();
+    const auto verified = requestsTo(kCheckVerify).size();
     enter("123456");
-    EXPECT_EQ(requestsTo(kVerify).size(), verified);
+    EXPECT_EQ(requestsTo(kCheckVerify).size(), verified);
     EXPECT_EQ(codes.size(), 1u);
     tapBackdrop();
     EXPECT_EQ(abandoned, 1);
@@ -267,7 +267,7 @@ TEST_F(UserVerificationTest, AccountDeletionSendsTheCodeOnceAndSignsOutAfterTheS
     settle();
     EXPECT_TRUE(LAContext::callLog().empty()) << "no biometric prompt";
     ASSERT_TRUE(sheetOnScreen());
-    ASSERT_EQ(requestsTo(kSend).size(), 1u);
+    ASSERT_EQ(requestsTo(kCheckSend).size(), 1u);
 
     enter("1&x=y");
     EXPECT_TRUE(requestsTo(kDestruction).empty()) << "no code, no request";
@@ -296,7 +296,7 @@ TEST_F(UserVerificationTest, AccountDeletionSendsTheCodeOnceAndSignsOutAfterTheS
     server.releaseHeld();
     settle();
     EXPECT_EQ(requestsTo(kDestruction).size(), 2u);
-    EXPECT_TRUE(requestsTo(kVerify).empty()) << "the deletion request carries the code";
+    EXPECT_TRUE(requestsTo(kCheckVerify).empty()) << "the deletion request carries the code";
     EXPECT_FALSE(sheetOnScreen());
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(UserManager::isLogin());

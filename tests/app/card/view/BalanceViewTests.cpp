@@ -34,7 +34,7 @@ std::string styleWith(int count, const std::string& firstRoute = "zimbrook://vip
     return nlohmann::json{{"card_operations", operations}}.dump();
 }
 
-CardModel card(const std::string& status, const std::string& styleConfig = styleWith(0), const std::string& currency = "USD")
+CardModel balanceCard(const std::string& status, const std::string& styleConfig = styleWith(0), const std::string& currency = "USD")
 {
     return fromJSONText<CardModel>(nlohmann::json{{"cardId", 1024},
                                                   {"cardAssetId", 11},
@@ -83,7 +83,7 @@ protected:
 TEST_F(BalanceViewTest, TheAmountFollowsTheFlagWithOrWithoutACard)
 {
     auto empty = shown();
-    auto euro = shown(card("ACTIVE", styleWith(0), "EUR"));
+    auto euro = shown(balanceCard("ACTIVE", styleWith(0), "EUR"));
     EXPECT_EQ(amount(empty), "0.00");
     EXPECT_EQ(amount(euro), "€12.5") << "the symbol at once before the balance as held";
     EXPECT_TRUE(findLabel(empty, "Balance(USD)"));
@@ -107,21 +107,21 @@ TEST_F(BalanceViewTest, TheAmountFollowsTheFlagWithOrWithoutACard)
     synthetic_touches::tap(find<UIButton>(empty));
     restart();
     auto later = make<BalanceView>();
-    later->setCard(card("ACTIVE"));
+    later->setCard(balanceCard("ACTIVE"));
     EXPECT_EQ(amount(later), "****") << "hidden balances stay hidden after a restart";
     EXPECT_TRUE(eyeClosed(later));
 }
 
 TEST_F(BalanceViewTest, TheBadgeShowsTheRawStatusInItsColours)
 {
-    auto active = shown(card("ACTIVE"));
+    auto active = shown(balanceCard("ACTIVE"));
     auto badge = find<EdgeLabel>(active);
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->text(), "ACTIVE");
     EXPECT_EQ(badge->backgroundColor(), UIColor::clear()) << "clear: nothing is seen";
     EXPECT_EQ(badge->textColor(), UIColor::clear());
 
-    active->setCard(card("LOCKED"));
+    active->setCard(balanceCard("LOCKED"));
     EXPECT_EQ(badge->text(), "LOCKED") << "not translated";
     EXPECT_EQ(badge->textColor(), asUIColor(0xC62661));
     EXPECT_EQ(badge->backgroundColor(), asUIColor(0xFFF1FD));
@@ -147,14 +147,14 @@ TEST_F(BalanceViewTest, TilesPerStatusAndTheirPlaces)
         {"LOCKED", {RS::unlock(), RS::cvV()}},
         {"SUSPENDED", {RS::unsuspend(), RS::cvV()}},
     };
-    auto panel = shown(card("ACTIVE", style));
+    auto panel = shown(balanceCard("ACTIVE", style));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        panel->setCard(card(c.status, style));
+        panel->setCard(balanceCard(c.status, style));
         EXPECT_EQ(tiles(panel), c.tiles) << "the tiles of the card before are gone";
     }
 
-    panel->setCard(card("ACTIVE", style));
+    panel->setCard(balanceCard("ACTIVE", style));
     const CGFloat h = 50 + UIFontExt::roboto_medium(14).lineHeight();
     const auto placed = findAll<ImageTextView>(panel);
     ASSERT_EQ(placed.size(), 4u);
@@ -174,21 +174,21 @@ TEST_F(BalanceViewTest, TheHeightCountsTheTilesThePanelDraws)
         CGFloat height;
     } cases[] = {
         {std::nullopt, 110},
-        {card("ACTIVE", "no style"), 110},
-        {card("ACTIVE", styleWith(0)), 110},
-        {card("ACTIVE", styleWith(3)), 110 + row},
-        {card("ACTIVE", styleWith(4)), 110 + 2 * row},
-        {card("PENDING_ISSUE", styleWith(7)), 110 + 3 * row},
+        {balanceCard("ACTIVE", "no style"), 110},
+        {balanceCard("ACTIVE", styleWith(0)), 110},
+        {balanceCard("ACTIVE", styleWith(3)), 110 + row},
+        {balanceCard("ACTIVE", styleWith(4)), 110 + 2 * row},
+        {balanceCard("PENDING_ISSUE", styleWith(7)), 110 + 3 * row},
         // The presets count, whatever the style lists: never clipped away.
-        {card("LOCKED", styleWith(0)), 110 + row},
-        {card("LOCKED", styleWith(4)), 110 + row},
-        {card("ARRIVED", styleWith(0)), 110 + row},
+        {balanceCard("LOCKED", styleWith(0)), 110 + row},
+        {balanceCard("LOCKED", styleWith(4)), 110 + row},
+        {balanceCard("ARRIVED", styleWith(0)), 110 + row},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card ? c.card->status + " " + c.card->styleConfig : "no card");
         EXPECT_NEAR(BalanceView::calculateHeight(c.card), c.height, 1e-9);
     }
-    auto locked = shown(card("LOCKED", styleWith(0)));
+    auto locked = shown(balanceCard("LOCKED", styleWith(0)));
     for (const auto& tile : findAll<ImageTextView>(locked)) {
         EXPECT_LE(tile->frame().maxY(), locked->bounds().height()) << "inside the panel";
     }
@@ -205,7 +205,7 @@ TEST_F(BalanceViewTest, ATileOpensItsRouteForTheCard)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        auto panel = shown(card("ACTIVE", styleWith(1, c.route)));
+        auto panel = shown(balanceCard("ACTIVE", styleWith(1, c.route)));
         synthetic_touches::tap(find<ImageTextView>(panel));
         EXPECT_EQ(Router::lastRoutedUrlForTesting(), c.link);
         panel->removeFromSuperview();

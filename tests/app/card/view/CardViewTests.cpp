@@ -20,11 +20,11 @@ namespace {
 const std::string kStyle = R"({"icon":"https://cdn.example.com/blue.png","color":"#FF112233","lightColor":"#80FFFFFF",)"
                            R"("default_card_number":"5236000000000000","default_card_holder":"YOUR NAME","default_valid_thru":"MM/YY"})";
 
-CardModel card(const std::string& json)
+CardModel faceCard(const std::string& json)
 {
     return fromJSONText<CardModel>(json).value_or(CardModel{});
 }
-CardTypeModel product(const std::string& json)
+CardTypeModel faceProduct(const std::string& json)
 {
     return fromJSONText<CardTypeModel>(json).value_or(CardTypeModel{});
 }
@@ -110,9 +110,9 @@ TEST_F(CardViewTest, FillsFromACardOrAProductWithTheStylesPlaceholders)
         SCOPED_TRACE(c.name);
         auto face = shownFace();
         if (c.isProduct) {
-            face->setCardType(product(c.json));
+            face->setCardType(faceProduct(c.json));
         } else {
-            face->setCard(card(c.json));
+            face->setCard(faceCard(c.json));
         }
         EXPECT_EQ(textsOf(face), c.shown);
         EXPECT_EQ(pictureAsked(face), "https://cdn.example.com/blue.png");
@@ -133,7 +133,7 @@ TEST_F(CardViewTest, ColourTextsOfTheStyle)
     for (const auto& [text, colour] : cases) {
         SCOPED_TRACE(text);
         const std::string style = std::string(R"({"color":")") + text + R"(","lightColor":")" + text + "\"}";
-        face->setCard(card(R"({"cardNumber":"1","styleConfig":)" + quoted(style) + "}"));
+        face->setCard(faceCard(R"({"cardNumber":"1","styleConfig":)" + quoted(style) + "}"));
         EXPECT_EQ(numberLabel(face)->textColor(), colour);
         EXPECT_EQ(block(face, "EXP DATE")->topLabel()->textColor(), colour);
         EXPECT_EQ(block(face, "EXP DATE")->bottomLabel()->textColor(), colour);
@@ -145,20 +145,20 @@ TEST_F(CardViewTest, ColourTextsOfTheStyle)
 TEST_F(CardViewTest, AFaceGivenAnotherCardKeepsNothingOfThePreviousOne)
 {
     auto face = shownFace();
-    face->setCard(card(R"({"cardNumber":"5236480012344081","cardHolder":"ANN LEE","expireYear":"2029",)"
+    face->setCard(faceCard(R"({"cardNumber":"5236480012344081","cardHolder":"ANN LEE","expireYear":"2029",)"
                        R"("expireMonth":"08","styleConfig":)" +
                        quoted(kStyle) + "}"));
     loader().deliver(*URL::fromString("https://cdn.example.com/blue.png"), UIImage::filled(UIColor::black(), {4, 4}, 1));
     ASSERT_TRUE(find<UIImageView>(face)->image());
 
-    face->setCard(card(R"({"cardNumber":"4000123412341234","styleConfig":"not a style"})"));
+    face->setCard(faceCard(R"({"cardNumber":"4000123412341234","styleConfig":"not a style"})"));
     EXPECT_EQ(textsOf(face), (FaceTexts{"4000  1234  1234  1234", "", "-"}));
     EXPECT_EQ(pictureAsked(face), "") << "the picture is cleared and its load stopped";
     EXPECT_FALSE(find<UIImageView>(face)->image());
     EXPECT_EQ(numberLabel(face)->textColor(), UIColor::white()) << "the default style's colours";
 
     // A product without a style likewise, and assigning nothing changes nothing.
-    face->setCardType(product(R"({"name":"Basic"})"));
+    face->setCardType(faceProduct(R"({"name":"Basic"})"));
     EXPECT_EQ(textsOf(face), (FaceTexts{"", "", ""}));
     face->setCard(std::nullopt);
     face->setCardType(std::nullopt);
@@ -169,11 +169,11 @@ TEST_F(CardViewTest, TheModelAssignedLastIsShown)
 {
     auto face = shownFace();
     const auto styled = R"(,"styleConfig":)" + quoted(kStyle) + "}";
-    face->setCard(card(R"({"cardNumber":"1111222233334444","cardHolder":"ANN")" + styled));
-    face->setCardType(product(R"({"name":"Blue")" + styled));
+    face->setCard(faceCard(R"({"cardNumber":"1111222233334444","cardHolder":"ANN")" + styled));
+    face->setCardType(faceProduct(R"({"name":"Blue")" + styled));
     EXPECT_EQ(textsOf(face), (FaceTexts{"5236  0000  0000  0000", "YOUR NAME", "MM/YY"}));
     EXPECT_FALSE(face->card()) << "the face shows a product now";
-    face->setCard(card(R"({"cardNumber":"1111222233334444","cardHolder":"ANN")" + styled));
+    face->setCard(faceCard(R"({"cardNumber":"1111222233334444","cardHolder":"ANN")" + styled));
     EXPECT_EQ(textsOf(face), (FaceTexts{"1111  2222  3333  4444", "ANN", "-"}));
 }
 
@@ -193,16 +193,16 @@ TEST_F(CardViewTest, TapOpensTheCardsDetailPageOnceAndOnlyForACard)
     };
 
     tapFace([](CardView&) {}, screen);
-    tapFace([](CardView& face) { face.setCardType(product(R"({"name":"Blue"})")); }, screen);
+    tapFace([](CardView& face) { face.setCardType(faceProduct(R"({"name":"Blue"})")); }, screen);
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "a blank face and a product face open nothing";
 
-    tapFace([](CardView& face) { face.setCard(card(R"({"cardId":7})")); }, screen);
+    tapFace([](CardView& face) { face.setCard(faceCard(R"({"cardId":7})")); }, screen);
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     auto detail = std::dynamic_pointer_cast<CardDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->model.cardId, 7);
 
-    tapFace([](CardView& face) { face.setCard(card(R"({"cardId":8})")); }, detail);
+    tapFace([](CardView& face) { face.setCard(faceCard(R"({"cardId":8})")); }, detail);
     EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the face on the detail page opens nothing";
 }
 
@@ -217,7 +217,7 @@ TEST_P(CardViewGeometry, LengthsScaleWithTheScreensWidth)
     const CGFloat screen = GetParam() ? 414 : 375;
     const CGFloat scale = screen / 375;
     auto face = shownFace();
-    face->setCard(card(R"({"cardNumber":"1","cardHolder":"ANN","styleConfig":"{}"})"));
+    face->setCard(faceCard(R"({"cardNumber":"1","cardHolder":"ANN","styleConfig":"{}"})"));
     window->layoutIfNeeded();
     EXPECT_NEAR(face->frame().size.width, screen - 48, 1e-3);
     EXPECT_NEAR(face->frame().size.height, (screen - 48) / cardScale(), 1e-3);

@@ -40,7 +40,7 @@ std::vector<CardEquity> equities(int count, std::vector<int> described = {})
 }
 
 // A card named `name` whose style lists the benefits; no style at all when `styled` is false.
-CardModel card(const std::string& name, const std::vector<CardEquity>& benefits, bool styled = true)
+CardModel benefitsCard(const std::string& name, const std::vector<CardEquity>& benefits, bool styled = true)
 {
     nlohmann::json record = {{"cardId", 12}, {"name", name}};
     if (styled) {
@@ -200,7 +200,7 @@ TEST_F(DetailEquityViewTest, UpToFourTilesSpacedForFourAndMoreListsThemAll)
     const std::vector<CGFloat> xs = {16, 16 + 62 + 47.0 / 3, 16 + 2 * (62 + 47.0 / 3), 249};
     for (int count : {0, 2, 4, 6, 3}) {
         SCOPED_TRACE(count);
-        block->setModel(card("Blue", equities(count)));
+        block->setModel(benefitsCard("Blue", equities(count)));
         window->layoutIfNeeded();
         const auto shown = tiles(block);
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(std::min(count, 4))) << "only the last card's tiles";
@@ -218,7 +218,7 @@ TEST_F(DetailEquityViewTest, UpToFourTilesSpacedForFourAndMoreListsThemAll)
     EXPECT_TRUE(findLabel(block, "Blue"));
     EXPECT_EQ(moreRows(block), 3u);
 
-    block->setModel(card("Plain", {}, false));
+    block->setModel(benefitsCard("Plain", {}, false));
     EXPECT_TRUE(tiles(block).empty()) << "a card without a style has no benefits";
     EXPECT_EQ(moreRows(block), 0u);
 }
@@ -226,14 +226,14 @@ TEST_F(DetailEquityViewTest, UpToFourTilesSpacedForFourAndMoreListsThemAll)
 TEST_F(DetailEquityViewTest, TheNameTabAndTheMoreArrow)
 {
     auto block = shownBlock();
-    block->setModel(card("", equities(1)));
+    block->setModel(benefitsCard("", equities(1)));
     window->layoutIfNeeded();
     auto tab = find<EdgeLabel>(block);
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->frame(), (CGRect{0, 32, 32, 34})) << "the insets alone";
     EXPECT_EQ(maskPath(*tab), CGPath::roundedRect(tab->bounds(), 17, UIRectCorner::topRight | UIRectCorner::bottomRight));
 
-    block->setModel(card("Vorlix Blue", equities(1)));
+    block->setModel(benefitsCard("Vorlix Blue", equities(1)));
     window->layoutIfNeeded();
     EXPECT_GT(tab->frame().width(), 32);
     EXPECT_EQ(maskPath(*tab), CGPath::roundedRect(tab->bounds(), 17, UIRectCorner::topRight | UIRectCorner::bottomRight))

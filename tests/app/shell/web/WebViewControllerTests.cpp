@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"

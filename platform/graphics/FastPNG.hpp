@@ -1,0 +1,20 @@
+#pragma once
+// PNG files written for speed rather than size: zlib's fastest level and no row filters, about
+// a fifth of the time of the default encoder (UIImage::pngData) for a full screen, in a file a
+// few times larger with the same pixels. For the many pictures of test runs (a journey's picture
+// after every step); pictures for people keep the default (graphics::writePNG).
+#include "platform/foundation/Data.hpp"
+
+#include <filesystem>
+#include <optional>
+
+class UIImage;
+
+namespace graphics {
+
+// The image as fast-written PNG bytes (8-bit RGBA, not premultiplied); nothing for an empty image.
+std::optional<Data> fastPNGData(const UIImage& image);
+// Writes fastPNGData whole and atomically; false when it cannot.
+bool writeFastPNG(const UIImage& image, const std::filesystem::path& path);
+
+} // namespace graphics

@@ -1,0 +1,54 @@
+// Fast-written PNG files (the journeys' pictures): the same pixels as the default encoder's,
+// through opaque, translucent and clear areas, on disk as in memory.
+#include "platform/graphics/FastPNG.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/core/CGPath.hpp"
+#include "platform/ui/core/UIImage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Opaque red over a translucent blue band, a half-transparent green circle, clear corners.
+std::shared_ptr<UIImage> mixedPicture()
+{
+    return graphics::renderImage({60, 30}, 2, [](CGContext& cg) {
+        cg.fill(CGPath::rect({0, 10, 60, 10}), UIColor(0, 0, 1, 0.3));
+        cg.fill(CGPath::rect({5, 5, 10, 20}), UIColor(1, 0, 0, 1));
+        cg.fill(CGPath::ellipse({30, 2, 26, 26}), UIColor(0, 0.8, 0.2, 0.5));
+    });
+}
+
+bool samePixels(const UIImage& a, const UIImage& b)
+{
+    return a.pixelWidth() == b.pixelWidth() && a.pixelHeight() == b.pixelHeight() &&
+           std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin(), b.pixels().end());
+}
+
+TEST(FastPNG, DecodesToTheDefaultEncodersPixels)
+{
+    const auto picture = mixedPicture();
+    const auto fast = graphics::fastPNGData(*picture);
+    const auto standard = picture->pngData();
+    ASSERT_TRUE(fast && standard);
+    const auto fromFast = UIImage::fromData(*fast);
+    const auto fromStandard = UIImage::fromData(*standard);
+    ASSERT_TRUE(fromFast && fromStandard);
+    EXPECT_TRUE(samePixels(*fromFast, *fromStandard));
+    EXPECT_EQ(fromFast->pixelWidth(), 120);
+    EXPECT_EQ(fromFast->pixelHeight(), 60);
+
+    const auto file = std::filesystem::temp_directory_path() / ("fast-png-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(graphics::writeFastPNG(*picture, file));
+    const auto fromFile = UIImage::fromFile(file);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(fromFile);
+    EXPECT_TRUE(samePixels(*fromFile, *fromStandard));
+}
+
+} // namespace
