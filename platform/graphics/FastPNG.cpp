@@ -5,8 +5,10 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace graphics {
@@ -20,34 +22,58 @@ void appendChunk(png_structp png, png_bytep bytes, png_size_t length)
 
 void noFlush(png_structp) {}
 
-// One premultiplied ARGB32 pixel as straight RGBA bytes.
-void unpremultiply(std::uint32_t pixel, png_bytep out)
+// Whether every pixel of the row is opaque, eight bytes (two pixels) at a time: the check runs
+// on every row of every picture, in unoptimised test builds too.
+bool opaqueRow(const std::uint32_t* row, int width)
 {
-    const unsigned a = (pixel >> 24) & 0xFF;
-    const unsigned channels[3] = {(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF};
-    for (int i = 0; i < 3; ++i) {
-        out[i] = static_cast<png_byte>(a == 0 ? 0 : (channels[i] * 255 + a / 2) / a);
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+        std::uint64_t two = 0;
+        std::memcpy(&two, row + x, sizeof two);
+        if ((two & kAlphas) != kAlphas) {
+            return false;
+        }
     }
-    out[3] = static_cast<png_byte>(a);
+    return x == width || (row[x] >> 24) == 0xFF;
 }
 
-// zlib's fastest level, no row filters, straight RGBA rows.
+// A premultiplied ARGB32 row as straight BGRA bytes (png_set_bgr turns them into RGBA).
+void unpremultiplyRow(const std::uint32_t* pixels, int width, png_bytep out)
+{
+    for (int x = 0; x < width; ++x, out += 4) {
+        const std::uint32_t pixel = pixels[x];
+        const unsigned a = (pixel >> 24) & 0xFF;
+        const unsigned channels[3] = {pixel & 0xFF, (pixel >> 8) & 0xFF, (pixel >> 16) & 0xFF};
+        for (int i = 0; i < 3; ++i) {
+            out[i] = static_cast<png_byte>(a == 0 ? 0 : (channels[i] * 255 + a / 2) / a);
+        }
+        out[3] = static_cast<png_byte>(a);
+    }
+}
+
+// zlib's fastest level, no row filters. An opaque row goes to libpng as it lies in memory (on a
+// little-endian machine, BGRA bytes), the others unpremultiplied first.
 void writeImage(png_structp png, png_infop info, const UIImage& image, std::vector<png_byte>& row)
 {
+    static_assert(std::endian::native == std::endian::little, "pixels are read as BGRA bytes");
     const int width = image.pixelWidth();
     const int height = image.pixelHeight();
-    const auto pixels = image.pixels();
+    const std::uint32_t* pixels = image.pixels().data();
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
+    png_set_bgr(png);
     for (int y = 0; y < height; ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            unpremultiply(pixels[start + static_cast<std::size_t>(x)], &row[static_cast<std::size_t>(x) * 4]);
+        const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (opaqueRow(line, width)) {
+            png_write_row(png, reinterpret_cast<png_const_bytep>(line));
+        } else {
+            unpremultiplyRow(line, width, row.data());
+            png_write_row(png, row.data());
         }
-        png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
 }

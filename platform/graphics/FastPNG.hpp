@@ -1,8 +1,9 @@
 #pragma once
 // PNG files written for speed rather than size: zlib's fastest level and no row filters, about
-// a fifth of the time of the default encoder (UIImage::pngData) for a full screen, in a file a
-// few times larger with the same pixels. For the many pictures of test runs (a journey's picture
-// after every step); pictures for people keep the default (graphics::writePNG).
+// half the time of the default encoder (UIImage::pngData) for a full screen in the sanitizer
+// build, in a file about half as large again with the same pixels. For the many pictures of test
+// runs (a journey's picture after every step); pictures for people keep the default
+// (graphics::writePNG).
 #include "platform/foundation/Data.hpp"
 
 #include <filesystem>

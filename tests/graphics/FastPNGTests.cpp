@@ -14,11 +14,14 @@
 
 namespace {
 
-// Opaque red over a translucent blue band, a half-transparent green circle, clear corners.
+// An odd width (the last pixel of a row alone); opaque rows (written as they lie in memory): an
+// orange stripe; rows with translucent and clear pixels (unpremultiplied first): a blue band, a
+// red block, a half-transparent green circle, clear corners.
 std::shared_ptr<UIImage> mixedPicture()
 {
-    return graphics::renderImage({60, 30}, 2, [](CGContext& cg) {
-        cg.fill(CGPath::rect({0, 10, 60, 10}), UIColor(0, 0, 1, 0.3));
+    return graphics::renderImage({61, 30}, 1, [](CGContext& cg) {
+        cg.fill(CGPath::rect({0, 0, 61, 4}), UIColor(1, 0.5, 0, 1));
+        cg.fill(CGPath::rect({0, 10, 61, 10}), UIColor(0, 0, 1, 0.3));
         cg.fill(CGPath::rect({5, 5, 10, 20}), UIColor(1, 0, 0, 1));
         cg.fill(CGPath::ellipse({30, 2, 26, 26}), UIColor(0, 0.8, 0.2, 0.5));
     });
@@ -40,8 +43,8 @@ TEST(FastPNG, DecodesToTheDefaultEncodersPixels)
     const auto fromStandard = UIImage::fromData(*standard);
     ASSERT_TRUE(fromFast && fromStandard);
     EXPECT_TRUE(samePixels(*fromFast, *fromStandard));
-    EXPECT_EQ(fromFast->pixelWidth(), 120);
-    EXPECT_EQ(fromFast->pixelHeight(), 60);
+    EXPECT_EQ(fromFast->pixelWidth(), 61);
+    EXPECT_EQ(fromFast->pixelHeight(), 30);
 
     const auto file = std::filesystem::temp_directory_path() / ("fast-png-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(graphics::writeFastPNG(*picture, file));
