@@ -13,6 +13,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,9 +28,9 @@ namespace {
 enum Phase : int { kPending, kCancelled, kFinished };
 
 // Exchanges sent whose completion has not yet run: counted up in send(), down once, on the
-// main thread, right after the one completion of the exchange has run, or when the exchange
-// goes away with its completion never run (its outcome was posted to a main queue that was
-// emptied, as a test's reset does).
+// main thread, when the step that ends the exchange runs (right after its completion) or is
+// dropped unrun (its outcome was posted to a main queue that was emptied, as a test's reset
+// does).
 std::atomic<std::size_t> inFlight{0};
 
 struct Exchange {
@@ -62,12 +63,17 @@ double timeoutOf(const HTTPRequest& request)
     return request.timeoutSeconds > 0 ? std::min(request.timeoutSeconds, cap) : cap;
 }
 
-void handOver(Exchange& exchange, HTTPResult result)
+// Ends the exchange on the main thread: the completion is taken out and called with the outcome
+// (when there is one to hand over), then the request is uncounted. The completion goes either
+// way, and with it whatever it captured: a completion that keeps its own request's token alive
+// (a loader keeping the request with its job) would otherwise keep the exchange, and its count,
+// for good.
+void handOver(Exchange& exchange, std::optional<HTTPResult> result)
 {
     auto completion = std::move(exchange.completion);
     exchange.completion = nullptr;
-    if (completion) {
-        completion(std::move(result));
+    if (completion && result) {
+        completion(std::move(*result));
     }
     if (exchange.counted) {
         exchange.counted = false;
@@ -75,22 +81,55 @@ void handOver(Exchange& exchange, HTTPResult result)
     }
 }
 
-// Runs on the main thread: hands the outcome over unless the exchange has already ended.
-void deliver(Exchange& exchange, HTTPResult result)
-{
-    int expected = kPending;
-    if (!exchange.phase.compare_exchange_strong(expected, kFinished)) {
-        return;
-    }
-    handOver(exchange, std::move(result));
-}
+// The step on the main queue that ends an exchange: an outcome of the network thread, which
+// ends it unless it was cancelled first, or a cancellation, which already owns it. Dropped
+// unrun, it ends the exchange all the same, without calling the completion.
+class Delivery {
+public:
+    enum class Kind { outcome, cancellation };
 
-// The worker hands its own reference over (std::move): the queued task is then the exchange's
-// last owner, so a main queue emptied under it ends the request at once.
-void post(std::shared_ptr<Exchange> exchange, HTTPResult result)
+    Delivery(Kind kind, std::shared_ptr<Exchange> exchange, HTTPResult result)
+        : kind_(kind), exchange_(std::move(exchange)), result_(std::move(result))
+    {
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    ~Delivery()
+    {
+        if (!ran_ && owns()) {
+            handOver(*exchange_, std::nullopt);
+        }
+    }
+
+    void run()
+    {
+        ran_ = true;
+        if (owns()) {
+            handOver(*exchange_, std::move(result_));
+        }
+    }
+
+private:
+    // Whether this step ends the exchange: a cancellation always; an outcome when the exchange
+    // was still pending (it is finished from then on).
+    bool owns()
+    {
+        int expected = kPending;
+        return kind_ == Kind::cancellation || exchange_->phase.compare_exchange_strong(expected, kFinished);
+    }
+
+    Kind kind_;
+    std::shared_ptr<Exchange> exchange_;
+    HTTPResult result_;
+    bool ran_ = false;
+};
+
+// Queues the step on the main queue. The worker hands its own reference over (std::move): the
+// queued step is then the exchange's last owner besides the caller's token.
+void post(Delivery::Kind kind, std::shared_ptr<Exchange> exchange, HTTPResult result)
 {
-    DispatchQueue::main().async(
-        [exchange = std::move(exchange), result = std::move(result)]() mutable { deliver(*exchange, std::move(result)); });
+    auto delivery = std::make_shared<Delivery>(kind, std::move(exchange), std::move(result));
+    DispatchQueue::main().async([delivery = std::move(delivery)] { delivery->run(); });
 }
 
 HTTPError errorWith(int code)
@@ -387,7 +426,7 @@ public:
         if (!exchange_->phase.compare_exchange_strong(expected, kCancelled)) {
             return; // already answered or cancelled
         }
-        DispatchQueue::main().async([exchange = exchange_] { handOver(*exchange, errorWith(NSURLErrorCancelled)); });
+        post(Delivery::Kind::cancellation, exchange_, errorWith(NSURLErrorCancelled));
         wake_(); // the network thread drops the transfer
     }
 
@@ -433,7 +472,7 @@ struct HTTPClient::Impl {
                 if (!setUp(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                     NSLog("Task <%@ %@> could not be started", methodName(transfer->request.method),
                           withoutQuery(transfer->request.url));
-                    post(std::move(transfer->exchange), errorWith(NSURLErrorUnknown));
+                    post(Delivery::Kind::outcome, std::move(transfer->exchange), errorWith(NSURLErrorUnknown));
                     continue;
                 }
                 CURL* easy = transfer->easy;
@@ -465,7 +504,7 @@ struct HTTPClient::Impl {
                 active.erase(found);
                 HTTPResult outcome = outcomeOf(*transfer, code);
                 curl_multi_remove_handle(multi, easy);
-                post(std::move(transfer->exchange), std::move(outcome));
+                post(Delivery::Kind::outcome, std::move(transfer->exchange), std::move(outcome));
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
@@ -497,7 +536,7 @@ std::shared_ptr<Cancellable> HTTPClient::send(HTTPRequest request, std::function
     exchange->completion = std::move(completion);
     if (!impl_.multi) {
         NSLog("HTTPClient: no curl multi handle; request to %@ not sent", withoutQuery(request.url));
-        post(exchange, errorWith(NSURLErrorUnknown));
+        post(Delivery::Kind::outcome, exchange, errorWith(NSURLErrorUnknown));
     } else {
         auto transfer = std::make_unique<Transfer>();
         transfer->request = std::move(request);

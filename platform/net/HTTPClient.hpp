@@ -50,7 +50,10 @@ public:
                                       HTTPRedirects redirects = HTTPRedirects::follow);
 
     // Requests sent whose completion has not yet run (a cancelled one counts until its
-    // cancellation outcome has been handed over). What an idle check waits on.
+    // cancellation outcome has been handed over). What an idle check waits on. An outcome
+    // waiting on a main queue that is emptied (a test's reset) ends its request unhanded: the
+    // completion is let go of, never called, and the request no longer counts, even when the
+    // completion holds the request's own Cancellable.
     std::size_t requestsInFlight() const;
 
     // Caps the whole-exchange limit of every request sent from now on at `seconds` (0 or less:

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,26 +256,51 @@ TEST_F(HTTPClientTest, AFormIsSentOnceWhenItsConnectionClosesWithoutAnAnswer)
 }
 
 // A test's reset forgets the main queue; an outcome waiting there will never be handed over, so
-// its request no longer counts as in flight (or every later idle wait would time out).
+// its request no longer counts as in flight (or every later idle wait would time out), and its
+// completion is let go of. That holds also for a completion that keeps the request's own token
+// (as a loader keeps the request with its job), and for a cancellation waiting there.
 TEST_F(HTTPClientTest, AnOutcomeForgottenWithTheMainQueueEndsTheRequest)
 {
     DevServer server;
     ASSERT_GT(server.start(), 0);
-    server.script("GET", "/page", Answer::envelope(200));
-    ASSERT_TRUE(noEarlierRequestInFlight());
-    bool completed = false;
-    HTTPClient::shared().send(get(server.baseURL() + "/page"), [&](HTTPResult) { completed = true; });
-    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 1u);
-    // The outcome is posted without the main queue being run.
-    const auto queued = RunLoop::main().pendingWork();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (RunLoop::main().pendingWork() == queued && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+    struct Case {
+        const char* name;
+        bool completionKeepsToken;
+        bool cancelled;
+    };
+    for (const Case& c : {Case{"answer", false, false}, Case{"answer, token kept", true, false},
+                          Case{"cancellation, token kept", true, true}}) {
+        SCOPED_TRACE(c.name);
+        server.script("GET", "/page", Answer::envelope(200));
+        ASSERT_TRUE(noEarlierRequestInFlight());
+        bool completed = false;
+        auto keeper = std::make_shared<std::shared_ptr<Cancellable>>();
+        const std::weak_ptr<std::shared_ptr<Cancellable>> kept = keeper;
+        const auto queued = RunLoop::main().pendingWork();
+        auto token = HTTPClient::shared().send(get(server.baseURL() + "/page"), [&completed, keeper](HTTPResult) {
+            completed = true;
+            keeper->reset();
+        });
+        if (c.completionKeepsToken) {
+            *keeper = token;
+        }
+        keeper.reset();
+        if (c.cancelled) {
+            token->cancel();
+        }
+        token.reset();
+        EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 1u);
+        // The outcome is posted without the main queue being run.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (RunLoop::main().pendingWork() == queued && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_GT(RunLoop::main().pendingWork(), queued);
+        RunLoop::main().reset();
+        EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 0u);
+        EXPECT_FALSE(completed);
+        EXPECT_TRUE(kept.expired()) << "the completion and what it held are gone";
     }
-    ASSERT_GT(RunLoop::main().pendingWork(), queued);
-    RunLoop::main().reset();
-    EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 0u);
-    EXPECT_FALSE(completed);
 }
 
 TEST_F(HTTPClientTest, CompletionsRunOnTheMainThreadInAnswerOrder)

@@ -163,8 +163,12 @@ void DepositAmountView::setMax(const std::string& max)
 void DepositAmountView::textReported(const std::string& text)
 {
     std::string value = text;
-    // The add-card style's field is a display of the fee, never an amount to cap.
-    if (!isAddCardStyle_ && isGreatThan(text, max_)) {
+    if (preset_ && text != *preset_) {
+        preset_.reset(); // the person changed it: from now on a typed amount
+    }
+    // The add-card style's field is a display of the fee, never an amount to cap; a preset
+    // amount stays as written.
+    if (!isAddCardStyle_ && !holdsPreset() && isGreatThan(text, max_)) {
         field->setText(max_);
         value = max_;
     }
@@ -178,12 +182,19 @@ void DepositAmountView::textReported(const std::string& text)
     }
 }
 
-void DepositAmountView::clampToMax()
+bool DepositAmountView::clampToMax()
 {
-    if (isGreatThan(field->text().value_or(""), max_)) {
-        field->setText(max_);
-        field->sendActions(UIControlEvents::valueChanged);
+    if (holdsPreset() || !isGreatThan(field->text().value_or(""), max_)) {
+        return false;
     }
+    field->setText(max_);
+    field->sendActions(UIControlEvents::valueChanged);
+    return true;
+}
+
+bool DepositAmountView::holdsPreset() const
+{
+    return preset_ && field->text().value_or("") == *preset_;
 }
 
 void DepositAmountView::fillAll()
@@ -309,9 +320,8 @@ void DepositAmountView::updateCardWhenToWalletStyle(const std::optional<CardMode
     card_ = card;
     setMax(card->balance);
     field->setLeftView(currencyBox(card->currency));
-    if (isGreatThan(field->text().value_or(""), max_)) {
-        clampToMax(); // the pipeline then writes the estimate
-        return;
+    if (clampToMax()) {
+        return; // the pipeline then writes the estimate
     }
     handleCurrency(card_, selectAssetView->asset());
 }
@@ -413,6 +423,7 @@ bool DepositAmountView::amountFits() const
 
 void DepositAmountView::setPresetAmount(const std::string& amount)
 {
+    preset_ = amount;
     field->setText(amount);
     updateBorder();
 }

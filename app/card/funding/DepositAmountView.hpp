@@ -11,7 +11,10 @@
 // Text pipeline: the field takes digits and one "." (Common::amountInput). Every text the field
 // reports (each edit, and each value-changed that code sends) that is greater than `max` is
 // written back as `max` silently; amountChanged then gets the resulting text. An amount equal to
-// `max` stays as typed. "All" writes `max` and sends value-changed. Nothing is reported before
+// `max` stays as typed. A preset amount (setPresetAmount) is the exception: until the person
+// changes the text, nothing lowers it (not the focus reporting it, nor an asset change, a card
+// change or a reloaded balance); the first text that differs from it goes through the pipeline
+// as above. "All" writes `max` and sends value-changed. Nothing is reported before
 // the first text event. `max` starts as the chip asset's balance ("0" without an asset), and
 // every assignment sets the placeholder "Available <max>".
 //
@@ -108,8 +111,11 @@ private:
     // The chip's asset came back from a reload with a new balance: the cap (not in the
     // to-wallet style), the clamp and the border follow; the rate line stands.
     void balanceDidChange();
-    // Writes `max` into the field with value-changed when the field's text is greater.
-    void clampToMax();
+    // Writes `max` into the field with value-changed when the field's text is greater and is
+    // no preset amount; whether it did.
+    bool clampToMax();
+    // The field still shows the preset amount as it was written (no edit since).
+    bool holdsPreset() const;
     void fillAll();
     // The info line: "1 <from> = <value> <to>" for the asset's currency to USD, or the estimate.
     void handleCurrency(const std::optional<AssetBalanceModel>& asset);
@@ -130,6 +136,8 @@ private:
     bool isToWalletStyle_ = false;
     std::optional<CardModel> card_;
     std::string max_ = "0";
+    // The amount setPresetAmount wrote, until the person changes the field's text.
+    std::optional<std::string> preset_;
     bool editing_ = false;
     bool fitted_ = true;
     // Counts the writers of the info line: a rate answer writes only if it is still the last.

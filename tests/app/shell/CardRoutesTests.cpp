@@ -21,6 +21,7 @@
 #include "app/wallet/AssetsManager.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/net/HTTPClient.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
@@ -75,6 +76,10 @@ protected:
         drain();
         list = std::dynamic_pointer_cast<CardViewController>(Common::currentViewController());
         ASSERT_TRUE(list);
+        // The launch's loads (the card tab's first screen, the new list's own, the other tabs')
+        // land before a test counts requests, answers or indicators.
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
         ToastCenter::shared().clearRecords();
     }
 

@@ -63,18 +63,26 @@ protected:
         drain();
     }
 
+    // The wallet on top, once the reload it makes each time it appears has landed: it then
+    // builds its header, buttons and tiles anew, so a finger that went down earlier could miss.
+    std::shared_ptr<WalletViewController> settledWallet()
+    {
+        EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        return std::dynamic_pointer_cast<WalletViewController>(top());
+    }
     // The ways to the page a person has: the wallet tab's Deposit, and the USDT tile's detail
     // page with its panel button.
     void openFromWallet()
     {
-        auto wallet = std::dynamic_pointer_cast<WalletViewController>(top());
+        auto wallet = settledWallet();
         ASSERT_TRUE(wallet);
         ASSERT_TRUE(synthetic_touches::tap(findButton(wallet->buttonContainer(), "Deposit")));
         drain();
     }
     void openFromDetail()
     {
-        auto wallet = std::dynamic_pointer_cast<WalletViewController>(top());
+        auto wallet = settledWallet();
         ASSERT_TRUE(wallet);
         for (const auto& tile : wallet->assetsViews()) {
             if (tile->titleView()->textL()->text() == "USDT") {

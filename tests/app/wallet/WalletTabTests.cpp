@@ -185,6 +185,8 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
         const auto oldHeader = wallet->tableHeaderView;
         const auto oldTiles = tiles(*wallet);
         const auto oldStrip = strip(*wallet);
+        const char* const held = assetsLast ? kAssets : kRecent;
+        const auto heldSent = requestsTo(held).size();
         if (assetsLast) {
             server.script("GET", kTabAssets, Answer::envelope(200, "", sandbox().assets(kTabOwner)).held());
         } else {
@@ -203,6 +205,8 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
 
         const auto assets = answered(kTabAssets);
         const auto payees = answered(kRecent);
+        // Released only once the peer holds it: a release before it arrives lets it wait for good.
+        ASSERT_TRUE(waitFor([&] { return requestsTo(held).size() == heldSent + 1; })) << held;
         server.releaseHeld();
         ASSERT_TRUE(waitFor([&] { return answered(kTabAssets) + answered(kRecent) == assets + payees + 1; }));
         drain();

@@ -14,6 +14,7 @@
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/CryptoDepositViewController.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -88,6 +89,11 @@ protected:
         drain();
         if (settled) {
             ASSERT_NO_FATAL_FAILURE(settle(kRate, answered + 1));
+            // A new balance of the paying asset (a reload that was still on its way) asks the
+            // rate again and drops the first answer: the form is settled once nothing is in flight.
+            ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+            drain();
+            form->view()->layoutIfNeeded();
         }
     }
     void settle(const std::string& path, std::size_t answers)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 enum class Style { default_, toWallet, transfer, addCard };
@@ -326,6 +328,51 @@ TEST_F(AmountEntryTest, OnlyTheLatestRateRequestWritesTheLine)
     EXPECT_TRUE(amounts.empty());
     EXPECT_TRUE(assetsChanged.empty());
     EXPECT_EQ(ToastCenter::shared().activities().size(), toastsBefore);
+}
+
+// An amount from a scanned code above the balance is never lowered to it behind the person's
+// back: a reloaded balance, a pick and the focus leave it as written, the entry telling that it
+// does not fit; the person's own edit is capped as any typed text.
+TEST_F(AmountEntryTest, APresetAmountAboveTheBalanceStaysUntilThePersonChangesIt)
+{
+    auto entry = placedEntry(Style::transfer); // EUR, 12.5
+    auto row = entry->field->superview();
+    std::vector<bool> fits;
+    entry->fitChanged = [&] { fits.push_back(entry->amountFits()); };
+    entry->setPresetAmount("20");
+    EXPECT_FALSE(entry->amountFits());
+    EXPECT_EQ(row->layer()->borderColor, Color::systemRed());
+
+    // The peer's EUR balance grows to 15, still short of the 20 asked.
+    ASSERT_TRUE(server.sandbox().setAssets(
+        email, R"([{"assetId":1,"balance":"250.126","currency":"USDT","decimalPlaces":2},)"
+               R"({"assetId":2,"balance":"15","currency":"EUR","decimalPlaces":2,"defaultAsset":true},)"
+               R"({"assetId":3,"balance":"30","currency":"USD","decimalPlaces":2}])"));
+    const std::size_t reloads = answered("/asset/list");
+    AssetsManager::getAssets();
+    ASSERT_TRUE(waitForAnswers("/asset/list", reloads + 1));
+    drain();
+    EXPECT_EQ(placeholder(entry), "Available 15") << "the reload reached the entry";
+    EXPECT_EQ(text(entry), "20");
+    EXPECT_FALSE(entry->amountFits());
+    EXPECT_EQ(row->layer()->borderColor, Color::systemRed());
+
+    synthetic_touches::tap(entry->field);
+    drain();
+    EXPECT_EQ(text(entry), "20") << "the focus reports the text unchanged";
+    entry->field->resignFirstResponder();
+    pickAsset(entry, 0); // USDT: enough
+    EXPECT_TRUE(entry->amountFits());
+    pickAsset(entry, 1); // EUR again
+    EXPECT_EQ(text(entry), "20");
+    EXPECT_FALSE(entry->amountFits());
+    EXPECT_EQ(fits, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(std::all_of(amounts.begin(), amounts.end(), [](const std::string& a) { return a == "20"; }))
+        << "nothing but the preset was reported";
+
+    enter(entry, "25");
+    EXPECT_EQ(text(entry), "15") << "a typed amount is capped";
+    EXPECT_TRUE(entry->amountFits());
 }
 
 TEST_F(AmountEntryTest, TheRowBorderFollowsTheFocus)
