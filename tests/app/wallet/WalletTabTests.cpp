@@ -185,7 +185,7 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
         const auto oldHeader = wallet->tableHeaderView;
         const auto oldTiles = tiles(*wallet);
         const auto oldStrip = strip(*wallet);
-        const char* const held = assetsLast ? kAssets : kRecent;
+        const char* const held = assetsLast ? kTabAssets : kRecent;
         const auto heldSent = requestsTo(held).size();
         if (assetsLast) {
             server.script("GET", kTabAssets, Answer::envelope(200, "", sandbox().assets(kTabOwner)).held());
