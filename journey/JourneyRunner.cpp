@@ -271,14 +271,15 @@ StepResult JourneyRunner::snapshot(const std::string& what)
     auto file = folder_ / (std::string(number) + "-" + slug(what) + ".png");
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    if (!(fastPictures_ ? writeFastPicture(*shown, file) : graphics::writePNG(*graphics::renderView(*shown), file))) {
+    auto& canvas = drawOnCanvas(*shown);
+    if (!(fastPictures_ ? graphics::writeFastPNG(canvas, file) : graphics::writePNG(*canvas.makeImage(), file))) {
         return StepResult::failed() << "cannot write " << file;
     }
     pictures_.push_back(file);
     return StepResult::done();
 }
 
-bool JourneyRunner::writeFastPicture(const UIView& shown, const std::filesystem::path& file)
+BitmapContext& JourneyRunner::drawOnCanvas(const UIView& shown)
 {
     const CGSize size = shown.bounds().size;
     const double scale = DeviceProfile::current().scale;
@@ -288,7 +289,7 @@ bool JourneyRunner::writeFastPicture(const UIView& shown, const std::filesystem:
         canvas_ = std::make_unique<BitmapContext>(size, scale);
     }
     graphics::drawView(shown, *canvas_);
-    return graphics::writeFastPNG(*canvas_, file);
+    return *canvas_;
 }
 
 StepResult JourneyRunner::missing(const std::string& what, const std::string& text) const

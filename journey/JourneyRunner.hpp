@@ -146,7 +146,8 @@ private:
     // Whether only timers keep the app busy and it shows a text it did not show before the step.
     bool resultShows() const;
     StepResult missing(const std::string& what, const std::string& text) const;
-    bool writeFastPicture(const UIView& shown, const std::filesystem::path& file);
+    // The view drawn into the kept bitmap, as graphics::renderView would draw it.
+    BitmapContext& drawOnCanvas(const UIView& shown);
     // A tap at the centre of the view, unless something else covers that point.
     StepResult tapOn(const std::shared_ptr<UIView>& target, const std::string& what);
     StepResult focus(const std::shared_ptr<class UITextField>& field, const std::string& placeholderOrLabel);
@@ -164,8 +165,8 @@ private:
     double virtualStep_ = 60;
     bool takesPictures_ = true;
     bool fastPictures_ = false;
-    // The bitmap fast pictures are drawn into, kept from one to the next: a full screen is ten
-    // megabytes, fresh memory for every picture was much of a journey's time.
+    // The bitmap pictures are drawn into, kept from one to the next: a full screen is ten
+    // megabytes, and fresh memory for every picture was much of a journey's time.
     std::unique_ptr<BitmapContext> canvas_;
     std::function<void()> afterEachStep_;
     std::vector<std::filesystem::path> pictures_;
