@@ -49,3 +49,22 @@ function(vorlix_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
 endfunction()
+
+# vorlix_hot(<target> <pattern>...): the target's sources that tests spend most of their time in
+# (globs from the repository root) compile optimised in a Debug build too, sanitizers and all. A
+# screen test lays out a view tree at every step and a journey renders a full screen after each,
+# so the constraint solver and the renderer at -O0 were a third of the suite's time. These units
+# compile alone: not in a unity batch, and without the precompiled header, which was made
+# unoptimised (clang refuses it with another optimisation level).
+function(vorlix_hot target)
+  set(files)
+  foreach(pattern IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${pattern}")
+    if(NOT found)
+      message(FATAL_ERROR "vorlix_hot: ${pattern} matches no file")
+    endif()
+    list(APPEND files ${found})
+  endforeach()
+  set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

@@ -5,7 +5,9 @@
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/FastPNG.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -161,6 +163,8 @@ std::shared_ptr<UIWindow> JourneyRunner::window() const
     return UIApplication::shared().keyWindow();
 }
 
+JourneyRunner::~JourneyRunner() = default;
+
 StepResult JourneyRunner::waitUntilIdle()
 {
     return waitUntilIdle({});
@@ -267,12 +271,25 @@ StepResult JourneyRunner::snapshot(const std::string& what)
     auto file = folder_ / (std::string(number) + "-" + slug(what) + ".png");
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    auto image = graphics::renderView(*shown);
-    if (!image || !(fastPictures_ ? graphics::writeFastPNG(*image, file) : graphics::writePNG(*image, file))) {
+    auto& canvas = drawOnCanvas(*shown);
+    if (!(fastPictures_ ? graphics::writeFastPNG(canvas, file) : graphics::writePNG(*canvas.makeImage(), file))) {
         return StepResult::failed() << "cannot write " << file;
     }
     pictures_.push_back(file);
     return StepResult::done();
+}
+
+BitmapContext& JourneyRunner::drawOnCanvas(const UIView& shown)
+{
+    const CGSize size = shown.bounds().size;
+    const double scale = DeviceProfile::current().scale;
+    if (canvas_ && canvas_->size() == size && canvas_->scale() == scale) {
+        canvas_->clear();
+    } else {
+        canvas_ = std::make_unique<BitmapContext>(size, scale);
+    }
+    graphics::drawView(shown, *canvas_);
+    return *canvas_;
 }
 
 StepResult JourneyRunner::missing(const std::string& what, const std::string& text) const

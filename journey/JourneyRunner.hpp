@@ -28,11 +28,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class BitmapContext;
 class UIView;
 class UIWindow;
 
@@ -53,6 +55,7 @@ BusyProbe app();
 class JourneyRunner {
 public:
     JourneyRunner(std::filesystem::path outputFolder, BusyProbe busy);
+    ~JourneyRunner();
 
     // Real time a step may wait for the app to become idle (10 s unless set).
     void setIdleLimit(double wallSeconds) { idleLimit_ = wallSeconds; }
@@ -143,6 +146,8 @@ private:
     // Whether only timers keep the app busy and it shows a text it did not show before the step.
     bool resultShows() const;
     StepResult missing(const std::string& what, const std::string& text) const;
+    // The view drawn into the kept bitmap, as graphics::renderView would draw it.
+    BitmapContext& drawOnCanvas(const UIView& shown);
     // A tap at the centre of the view, unless something else covers that point.
     StepResult tapOn(const std::shared_ptr<UIView>& target, const std::string& what);
     StepResult focus(const std::shared_ptr<class UITextField>& field, const std::string& placeholderOrLabel);
@@ -160,6 +165,9 @@ private:
     double virtualStep_ = 60;
     bool takesPictures_ = true;
     bool fastPictures_ = false;
+    // The bitmap pictures are drawn into, kept from one to the next: a full screen is ten
+    // megabytes, and fresh memory for every picture was much of a journey's time.
+    std::unique_ptr<BitmapContext> canvas_;
     std::function<void()> afterEachStep_;
     std::vector<std::filesystem::path> pictures_;
     std::vector<std::string> seen_; // since the last step acted

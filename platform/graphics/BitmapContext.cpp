@@ -37,10 +37,14 @@ void BitmapContext::clear()
     if (!surface_) {
         return;
     }
-    cairo_surface_flush(surface_);
-    std::fill(pixels_.begin(), pixels_.end(), background_);
-    cairo_surface_mark_dirty(surface_);
+    // Cairo lays the background at memory speed in every build; a loop over the ten megabytes of
+    // a full screen does not in an unoptimised one.
     cairo_t* cr = cairo_create(surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 1, 1, 1, background_ == 0 ? 0 : 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cr = cairo_create(surface_);
     cairo_scale(cr, scale_, scale_);
     context_ = std::make_unique<CairoContext>(cr);
     cairo_destroy(cr);

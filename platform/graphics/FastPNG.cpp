@@ -1,6 +1,7 @@
 #include "platform/graphics/FastPNG.hpp"
 
 #include "platform/foundation/FileStore.hpp"
+#include "platform/graphics/BitmapContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
 
 #include <png.h>
@@ -13,6 +14,13 @@
 
 namespace graphics {
 namespace {
+
+// Premultiplied ARGB32 pixels, row after row with no padding.
+struct Pixels {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
 
 void appendChunk(png_structp png, png_bytep bytes, png_size_t length)
 {
@@ -54,12 +62,12 @@ void unpremultiplyRow(const std::uint32_t* pixels, int width, png_bytep out)
 
 // zlib's fastest level, no row filters. An opaque row goes to libpng as it lies in memory (on a
 // little-endian machine, BGRA bytes), the others unpremultiplied first.
-void writeImage(png_structp png, png_infop info, const UIImage& image, std::vector<png_byte>& row)
+void writeImage(png_structp png, png_infop info, const Pixels& image, std::vector<png_byte>& row)
 {
     static_assert(std::endian::native == std::endian::little, "pixels are read as BGRA bytes");
-    const int width = image.pixelWidth();
-    const int height = image.pixelHeight();
-    const std::uint32_t* pixels = image.pixels().data();
+    const int width = image.width;
+    const int height = image.height;
+    const std::uint32_t* pixels = image.pixels;
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -80,7 +88,7 @@ void writeImage(png_structp png, png_infop info, const UIImage& image, std::vect
 
 // Encodes every row; false when libpng gives up (it jumps back here). Nothing but calls after
 // setjmp, so no local can be clobbered by the jump.
-bool encode(png_structp png, png_infop info, const UIImage& image, std::vector<png_byte>& row)
+bool encode(png_structp png, png_infop info, const Pixels& image, std::vector<png_byte>& row)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -89,11 +97,9 @@ bool encode(png_structp png, png_infop info, const UIImage& image, std::vector<p
     return true;
 }
 
-} // namespace
-
-std::optional<Data> fastPNGData(const UIImage& image)
+std::optional<Data> pngData(const Pixels& image)
 {
-    if (image.pixelWidth() == 0 || image.pixelHeight() == 0) {
+    if (image.width == 0 || image.height == 0) {
         return std::nullopt;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -103,7 +109,7 @@ std::optional<Data> fastPNGData(const UIImage& image)
         return std::nullopt;
     }
     Data out;
-    std::vector<png_byte> row(static_cast<std::size_t>(image.pixelWidth()) * 4);
+    std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 4);
     png_set_write_fn(png, &out, appendChunk, noFlush);
     const bool written = encode(png, info, image, row);
     png_destroy_write_struct(&png, &info);
@@ -113,10 +119,37 @@ std::optional<Data> fastPNGData(const UIImage& image)
     return out;
 }
 
+bool writePNG(const Pixels& image, const std::filesystem::path& path)
+{
+    auto png = pngData(image);
+    return png && writeFileAtomically(path, *png, 0644);
+}
+
+Pixels pixelsOf(const UIImage& image)
+{
+    return {image.pixels().data(), image.pixelWidth(), image.pixelHeight()};
+}
+
+Pixels pixelsOf(BitmapContext& bitmap)
+{
+    return {bitmap.pixels().data(), bitmap.pixelWidth(), bitmap.pixelHeight()};
+}
+
+} // namespace
+
+std::optional<Data> fastPNGData(const UIImage& image)
+{
+    return pngData(pixelsOf(image));
+}
+
 bool writeFastPNG(const UIImage& image, const std::filesystem::path& path)
 {
-    auto png = fastPNGData(image);
-    return png && writeFileAtomically(path, *png, 0644);
+    return writePNG(pixelsOf(image), path);
+}
+
+bool writeFastPNG(BitmapContext& bitmap, const std::filesystem::path& path)
+{
+    return writePNG(pixelsOf(bitmap), path);
 }
 
 } // namespace graphics

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+class BitmapContext;
 class UIImage;
 
 namespace graphics {
@@ -17,5 +18,7 @@ namespace graphics {
 std::optional<Data> fastPNGData(const UIImage& image);
 // Writes fastPNGData whole and atomically; false when it cannot.
 bool writeFastPNG(const UIImage& image, const std::filesystem::path& path);
+// The same for what the bitmap holds now, without making an image of it first.
+bool writeFastPNG(BitmapContext& bitmap, const std::filesystem::path& path);
 
 } // namespace graphics

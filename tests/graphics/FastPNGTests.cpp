@@ -1,5 +1,6 @@
 // Fast-written PNG files (the journeys' pictures): the same pixels as the default encoder's,
-// through opaque, translucent and clear areas, on disk as in memory.
+// through opaque, translucent and clear areas, on disk as in memory, from an image or a bitmap.
+#include "platform/graphics/BitmapContext.hpp"
 #include "platform/graphics/FastPNG.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/CGPath.hpp"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -52,6 +55,27 @@ TEST(FastPNG, DecodesToTheDefaultEncodersPixels)
     std::filesystem::remove(file);
     ASSERT_TRUE(fromFile);
     EXPECT_TRUE(samePixels(*fromFile, *fromStandard));
+}
+
+// A journey writes its pictures straight from the bitmap it keeps: the same file as from an image.
+TEST(FastPNG, ABitmapIsWrittenAsItsImageWouldBe)
+{
+    BitmapContext bitmap({61, 30}, 1);
+    bitmap.context().fill(CGPath::ellipse({30, 2, 26, 26}), UIColor(0, 0.8, 0.2, 0.5));
+    bitmap.context().fill(CGPath::rect({0, 0, 61, 4}), UIColor(1, 0.5, 0, 1));
+    const auto folder = std::filesystem::temp_directory_path();
+    const auto fromBitmap = folder / ("fast-png-bitmap-" + std::to_string(::getpid()) + ".png");
+    const auto fromImage = folder / ("fast-png-image-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(graphics::writeFastPNG(bitmap, fromBitmap));
+    ASSERT_TRUE(graphics::writeFastPNG(*bitmap.makeImage(), fromImage));
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream stream(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    };
+    EXPECT_FALSE(bytes(fromBitmap).empty());
+    EXPECT_EQ(bytes(fromBitmap), bytes(fromImage));
+    std::filesystem::remove(fromBitmap);
+    std::filesystem::remove(fromImage);
 }
 
 } // namespace
