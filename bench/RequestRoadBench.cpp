@@ -56,7 +56,7 @@ void BM_AppWork(benchmark::State& state)
         auto built = API::cardDeposit("7", "10.5", 3).build();
         benchmark::DoNotOptimize(built);
         auto answer = Json::parse(body); // the answer's bytes are read as the app reads them
-        auto model = APIModel<Card>::from({APIOutcome::Kind::envelope, 200, "ok", {}, *envelopeFromAnswer(*answer, 200)});
+        auto model = APIModel<Card>::from({APIOutcome::Kind::envelope, 200, "ok", {}, *envelopeFromAnswer(std::move(*answer), 200)});
         benchmark::DoNotOptimize(model.asList()->size());
     }
 }

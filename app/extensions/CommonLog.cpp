@@ -54,6 +54,11 @@ std::string Common::logLine(LogLevel level, const Json::Array& items)
     return std::string(mark(level)) + " " + debugDescription(Json(items));
 }
 
+bool Common::logs(LogLevel level)
+{
+    return level >= ::LOG().minimumLevel();
+}
+
 void Common::writeLog(LogLevel level, const Json::Array& items)
 {
     ::LOG().log(level, logLine(level, items), location(level));

@@ -10,7 +10,8 @@
 // vectors of items; a type of the app adds its own logItem() next to it.
 //
 // Every line is handed to the logger with this helper's own call site (one fixed place per
-// level, function "LOG(_:_:)"), never the caller's.
+// level, function "LOG(_:_:)"), never the caller's. A line below the logger's minimum level is
+// not built at all (logs() says so first, for a caller whose items cost something to make).
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/Json.hpp"
 
@@ -45,6 +46,8 @@ namespace Common {
 // The line Common::LOG writes for these items, without the time stamp.
 std::string logLine(LogLevel level, const Json::Array& items);
 void writeLog(LogLevel level, const Json::Array& items);
+// Whether a line at this level reaches the logger.
+bool logs(LogLevel level);
 
 // Lets every level through, then logs "LOG START TRACE" ... "LOG START ERROR", one per level
 // from trace up.
@@ -53,7 +56,9 @@ void initLog();
 template <class... Items>
 void LOG(LogLevel level, const Items&... items)
 {
-    writeLog(level, Json::Array{logItem(items)...});
+    if (logs(level)) {
+        writeLog(level, Json::Array{logItem(items)...});
+    }
 }
 
 } // namespace Common

@@ -451,7 +451,9 @@ HTTPHeaders API::headers() const
 
 Parameters API::parameters() const
 {
-    Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(plain_));
+    if (Common::logs(LogLevel::info)) {
+        Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(plain_));
+    }
     if (method_ == HTTPMethod::get) {
         return plain_;
     }

@@ -20,8 +20,10 @@ APIOutcome answerOutcome(const HTTPResponse& response, const API::Built& built, 
     Common::LOG(LogLevel::info, Lines{"[ URL  ] --------", built.endpoint.baseURL});
     Common::LOG(LogLevel::info, Lines{"[ PATH ] --------", built.endpoint.path});
     // The parameters as they were built and sent for this request (never a new encipherment).
-    Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.plain));
-    Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.sent));
+    if (Common::logs(LogLevel::info)) {
+        Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.plain));
+        Common::LOG(LogLevel::info, "[ PARA ] --------", redactedForLog(built.sent));
+    }
 
     APIOutcome outcome;
     outcome.httpStatus = response.statusCode;
@@ -36,14 +38,14 @@ APIOutcome answerOutcome(const HTTPResponse& response, const API::Built& built, 
         outcome.bytes = response.body;
         return outcome;
     }
-    if (enableLog) {
+    if (enableLog && Common::logs(LogLevel::info)) {
         Json shown = redactedForLog(*parsed);
         if (built.answerCarriesToken && shown.find("data")) {
             shown["data"] = "***";
         }
         Common::LOG(LogLevel::info, "[ RESULT ] --------", shown);
     }
-    auto envelope = envelopeFromAnswer(*parsed, response.statusCode);
+    auto envelope = envelopeFromAnswer(std::move(*parsed), response.statusCode);
     if (!envelope) {
         // Not the server's envelope (a gateway's or a proxy's page): its status is no result
         // code, so neither the sign-out nor a toast may follow from it.

@@ -13,7 +13,7 @@ HTTPHeaders APIManager::headers() const
 {
     const std::string& token = UserManager::manager().token();
     return {
-        {"GeneralParam", toJSON(DeviceInfo::sharedInfo().info())},
+        {"GeneralParam", DeviceInfo::sharedInfo().infoJSON()},
         {"Authorization", token.empty() ? token : "Bearer " + token},
     };
 }

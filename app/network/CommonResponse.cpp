@@ -2,6 +2,8 @@
 
 #include "app/network/CommonResponseCode.hpp"
 
+#include <utility>
+
 namespace {
 // Whether an answer carries a readable "code" at all.
 struct CodeField {
@@ -22,4 +24,19 @@ std::optional<CommonResponse> envelopeFromAnswer(const Json& object, int httpSta
         return std::nullopt;
     }
     return fromJSON<CommonResponse>(object);
+}
+
+std::optional<CommonResponse> envelopeFromAnswer(Json&& object, int httpStatus)
+{
+    // A null "data" maps to none, so only a value is taken; the rest maps as it is.
+    std::optional<Json> data;
+    if (Json* found = object.find("data"); found && !found->isNull()) {
+        data = std::move(*found);
+        *found = Json();
+    }
+    auto envelope = envelopeFromAnswer(std::as_const(object), httpStatus);
+    if (envelope) {
+        envelope->data = std::move(data);
+    }
+    return envelope;
 }

@@ -21,3 +21,5 @@ VORLIX_MAPPABLE(CommonResponse, code, msg, data)
 // status is 2xx; a non-2xx answer without one is not the server's envelope (a gateway's or a
 // proxy's JSON page) and gives nothing: its status must never be taken for a result code.
 std::optional<CommonResponse> envelopeFromAnswer(const Json& object, int httpStatus);
+// The same, taking "data" from the answer rather than copying it (it is most of the answer).
+std::optional<CommonResponse> envelopeFromAnswer(Json&& object, int httpStatus);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <simdjson.h>
 #include <system_error>
@@ -69,30 +70,46 @@ bool isNumberLexeme(std::string_view text)
 }
 
 // Adds members to an object, the last value of a repeated key replacing the earlier one in
-// its place. Large objects get an index so hostile input with many keys stays linear.
+// its place. Large objects get an index so hostile input with many keys stays linear. The
+// members wait on top of the reader's stack (which the objects inside this one use above them,
+// and give back before this one goes on): one vector serves every object of a text, instead of
+// each object's own growing several times.
 class ObjectBuilder {
 public:
+    explicit ObjectBuilder(Json::Object& stack) : stack_(stack), base_(stack.size()) {}
+    ~ObjectBuilder() { stack_.erase(members(), stack_.end()); }
+    ObjectBuilder(const ObjectBuilder&) = delete;
+    ObjectBuilder& operator=(const ObjectBuilder&) = delete;
+
     void add(std::string key, Json value)
     {
         if (auto existing = position(key)) {
-            members_[*existing].second = std::move(value);
+            stack_[base_ + *existing].second = std::move(value);
             return;
         }
         if (!index_.empty()) {
-            index_.emplace(key, members_.size());
+            index_.emplace(key, size());
         }
-        members_.emplace_back(std::move(key), std::move(value));
-        if (index_.empty() && members_.size() > indexFrom) {
-            for (std::size_t i = 0; i < members_.size(); ++i) {
-                index_.emplace(members_[i].first, i);
+        stack_.emplace_back(std::move(key), std::move(value));
+        if (index_.empty() && size() > indexFrom) {
+            for (std::size_t i = 0; i < size(); ++i) {
+                index_.emplace(stack_[base_ + i].first, i);
             }
         }
     }
 
-    Json::Object take() { return std::move(members_); }
+    Json::Object take()
+    {
+        Json::Object object(std::make_move_iterator(members()), std::make_move_iterator(stack_.end()));
+        stack_.erase(members(), stack_.end());
+        return object;
+    }
 
 private:
     static constexpr std::size_t indexFrom = 16;
+
+    Json::Object::iterator members() { return stack_.begin() + static_cast<std::ptrdiff_t>(base_); }
+    std::size_t size() const { return stack_.size() - base_; }
 
     std::optional<std::size_t> position(const std::string& key) const
     {
@@ -100,15 +117,16 @@ private:
             auto found = index_.find(key);
             return found == index_.end() ? std::nullopt : std::optional(found->second);
         }
-        for (std::size_t i = 0; i < members_.size(); ++i) {
-            if (members_[i].first == key) {
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (stack_[base_ + i].first == key) {
                 return i;
             }
         }
         return std::nullopt;
     }
 
-    Json::Object members_;
+    Json::Object& stack_;
+    const std::size_t base_;
     std::unordered_map<std::string, std::size_t> index_;
 };
 
@@ -220,18 +238,24 @@ private:
         if (depth > Json::maxDepth || item.get_array().get(elements)) {
             return std::nullopt;
         }
-        Json::Array values;
+        // The elements wait on top of the stack, as an object's members do.
+        const auto base = static_cast<std::ptrdiff_t>(elements_.size());
+        auto drop = [&] { elements_.erase(elements_.begin() + base, elements_.end()); };
         for (auto element : elements) {
             od::value found;
             if (std::move(element).get(found)) {
+                drop();
                 return std::nullopt;
             }
             auto json = value(found, depth);
             if (!json) {
+                drop();
                 return std::nullopt;
             }
-            values.push_back(std::move(*json));
+            elements_.push_back(std::move(*json));
         }
+        Json::Array values(std::make_move_iterator(elements_.begin() + base), std::make_move_iterator(elements_.end()));
+        drop();
         return Json(std::move(values));
     }
 
@@ -241,7 +265,7 @@ private:
         if (depth > Json::maxDepth || item.get_object().get(fields)) {
             return std::nullopt;
         }
-        ObjectBuilder members;
+        ObjectBuilder members(members_);
         for (auto field : fields) {
             od::field found;
             std::string_view key;
@@ -257,6 +281,9 @@ private:
         }
         return Json(members.take());
     }
+
+    Json::Object members_;   // the members of the objects being read, innermost last
+    Json::Array elements_;   // the same for arrays
 };
 
 void dumpString(std::string& out, const std::string& text)

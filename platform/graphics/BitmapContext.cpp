@@ -14,13 +14,16 @@ BitmapContext::BitmapContext(CGSize size, double scale, bool opaque) : size_(siz
     width_ = pixels(size.width);
     height_ = pixels(size.height);
     background_ = opaque ? 0xFFFFFFFFu : 0u;
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background_);
+    // Transparent to begin with: a fill with a constant zero is a memset in an optimised build,
+    // where a fill with a value known only at run time was a loop five times slower than Cairo's
+    // (most of a plain fill's time). White, when opaque, is laid by Cairo.
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
     surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
                                                    CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
-    cairo_t* cr = cairo_create(surface_);
-    cairo_scale(cr, scale_, scale_);
-    context_ = std::make_unique<CairoContext>(cr);
-    cairo_destroy(cr); // the context holds its own reference
+    if (opaque) {
+        layBackground();
+    }
+    makeContext();
 }
 
 BitmapContext::~BitmapContext()
@@ -37,6 +40,12 @@ void BitmapContext::clear()
     if (!surface_) {
         return;
     }
+    layBackground();
+    makeContext();
+}
+
+void BitmapContext::layBackground()
+{
     // Cairo lays the background at memory speed in every build; a loop over the ten megabytes of
     // a full screen does not in an unoptimised one.
     cairo_t* cr = cairo_create(surface_);
@@ -44,10 +53,14 @@ void BitmapContext::clear()
     cairo_set_source_rgba(cr, 1, 1, 1, background_ == 0 ? 0 : 1);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cr = cairo_create(surface_);
+}
+
+void BitmapContext::makeContext()
+{
+    cairo_t* cr = cairo_create(surface_);
     cairo_scale(cr, scale_, scale_);
     context_ = std::make_unique<CairoContext>(cr);
-    cairo_destroy(cr);
+    cairo_destroy(cr); // the context holds its own reference
 }
 
 std::span<const std::uint32_t> BitmapContext::pixels()

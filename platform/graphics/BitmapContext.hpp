@@ -38,6 +38,9 @@ public:
     std::shared_ptr<UIImage> takeImage();
 
 private:
+    void layBackground();
+    void makeContext();
+
     CGSize size_;
     double scale_;
     int width_ = 0;

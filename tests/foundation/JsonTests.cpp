@@ -81,6 +81,40 @@ TEST(Json, NumbersKeepTheirExactText)
     }
 }
 
+// Objects and arrays inside others are read while the outer ones are half built: each keeps its
+// own members and elements, a repeated key replaces only within its own object, small or large
+// (indexed) alike.
+TEST(Json, NestedValuesKeepTheirOwnMembers)
+{
+    EXPECT_EQ(reparsed(R"({"o":{"k":1,"m":{"k":2,"n":[{"k":5},[6,{"k":7}]]},"k":3},"k":4,"o":{"k":8}})"),
+              R"({"o":{"k":8},"k":4})");
+    EXPECT_EQ(reparsed(R"({"k":0,"o":{"k":1,"m":{"k":2},"k":3},"a":[{"k":4,"k":5},{"k":6}],"k":9})"),
+              R"({"k":9,"o":{"k":3,"m":{"k":2}},"a":[{"k":5},{"k":6}]})");
+    // Past 16 keys an object is indexed: the same rules, a nested object of 20 keys inside one.
+    auto keys = [](const std::string& inner) {
+        std::string text = "{";
+        for (int i = 0; i < 20; ++i) {
+            text += "\"k" + std::to_string(i) + "\":" + (i == 7 ? inner : std::to_string(i)) + ",";
+        }
+        return text + "\"k3\":33,\"k19\":\"last\"}";
+    };
+    auto parsed = Json::parse(keys(keys("[1,{\"k7\":0}]")));
+    ASSERT_TRUE(parsed && parsed->asObject());
+    const Json::Object& outer = *parsed->asObject();
+    ASSERT_EQ(outer.size(), 20u);
+    EXPECT_EQ(outer[3].second.dump(), "33");
+    EXPECT_EQ(outer[19].second.dump(), "\"last\"");
+    ASSERT_TRUE(outer[7].second.asObject());
+    const Json::Object& inner = *outer[7].second.asObject();
+    ASSERT_EQ(inner.size(), 20u);
+    EXPECT_EQ(inner[3].second.dump(), "33");
+    EXPECT_EQ(inner[19].second.dump(), "\"last\"");
+    EXPECT_EQ(inner[7].second.dump(), R"([1,{"k7":0}])");
+    // A fault deep inside gives nothing, and the next text reads as before.
+    EXPECT_FALSE(Json::parse(R"({"a":[{"b":1},{"c":[1,{"d":x}]}],"e":2})"));
+    EXPECT_EQ(reparsed(R"({"a":[{"b":1}],"e":2})"), R"({"a":[{"b":1}],"e":2})");
+}
+
 TEST(Json, InvalidTextGivesNothing)
 {
     const std::string_view cases[] = {

@@ -207,6 +207,24 @@ TEST_F(LabelTest, DrawDrawsTheAttributedTextCentredInTheBounds)
     EXPECT_EQ(context.texts.size(), 1u);
     label->setText("x");
     label->draw(label->bounds());
+
+    // Drawn again and again, it is centred by the text and the bounds it has at that time.
+    RecordingContext again;
+    label->setText("Hello world");
+    again.drawView(*label);
+    again.drawView(*label);
+    label->setText("Hello world again"); // three lines (60)
+    again.drawView(*label);
+    label->setFrame({5, 5, 60, 40}); // two of them fit
+    again.drawView(*label);
+    label->setFont(UIFont::systemFont(8)); // "Hello world " and "again": two lines of 10
+    again.drawView(*label);
+    ASSERT_EQ(again.texts.size(), 5u);
+    EXPECT_EQ(again.texts[0].rect, (CGRect{0, 30, 60, 70}));
+    EXPECT_EQ(again.texts[1].rect, (CGRect{0, 30, 60, 70}));
+    EXPECT_EQ(again.texts[2].rect, (CGRect{0, 20, 60, 80}));
+    EXPECT_EQ(again.texts[3].rect, (CGRect{0, 0, 60, 40}));
+    EXPECT_EQ(again.texts[4].rect, (CGRect{0, 10, 60, 30}));
 }
 
 TEST_F(LabelTest, ShrinksTheFontToFitTheWidth)

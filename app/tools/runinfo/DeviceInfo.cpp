@@ -76,9 +76,11 @@ DeviceInfo::DeviceInfo()
         {"idfv", delegate ? delegate->idfv : ""},
         {"appsflyerId", delegate ? delegate->appsFlyerUID : ""},
     };
+    infoJSON_ = toJSON(info_);
 }
 
 void DeviceInfo::setInfo(const std::string& key, const std::string& value)
 {
     info_.set(key, value);
+    infoJSON_ = toJSON(info_);
 }

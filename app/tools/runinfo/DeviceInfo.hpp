@@ -13,6 +13,8 @@ public:
 
     // A copy of the facts, in the order they were built.
     Parameters info() const { return info_; }
+    // The facts as the header's JSON text, made again only when an entry changes.
+    std::string infoJSON() const { return infoJSON_; }
     // Replaces one entry (main queue only).
     void setInfo(const std::string& key, const std::string& value);
 
@@ -21,6 +23,7 @@ public:
 private:
     rx::DisposeBag disposeBag_;
     Parameters info_;
+    std::string infoJSON_;
 };
 
 // An offset in hours written the shortest way that reads back the same, with at least one

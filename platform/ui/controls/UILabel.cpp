@@ -194,20 +194,25 @@ CGRect UILabel::textRect(const CGRect& bounds, int limitedToNumberOfLines) const
     if (!content_ || content_->length() == 0) {
         return {bounds.origin, CGSize{}};
     }
+    CGSize size = measuredSize(bounds.size, limitedToNumberOfLines);
+    return {bounds.origin, CGSize{ceilToPixel(size.width), ceilToPixel(size.height)}};
+}
+
+CGSize UILabel::measuredSize(CGSize room, int lines) const
+{
     auto measurer = TextMeasurer::current();
     for (const auto& m : measured_) {
-        if (m.measurer == measurer && m.room == bounds.size && m.lines == limitedToNumberOfLines) {
-            return {bounds.origin, m.size};
+        if (m.measurer == measurer && m.room == room && m.lines == lines) {
+            return m.size;
         }
     }
-    TextDrawingOptions options{.numberOfLines = limitedToNumberOfLines};
-    TextLayout layout = measurer->layout(*content_, bounds.size, options);
-    CGSize size{ceilToPixel(layout.size.width), ceilToPixel(layout.size.height)};
+    TextDrawingOptions options{.numberOfLines = lines};
+    CGSize size = measurer->layout(*content_, room, options).size;
     if (measured_.size() >= 4) {
         measured_.erase(measured_.begin());
     }
-    measured_.push_back({measurer, bounds.size, limitedToNumberOfLines, size});
-    return {bounds.origin, size};
+    measured_.push_back({measurer, room, lines, size});
+    return size;
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const
@@ -267,8 +272,14 @@ NSAttributedString UILabel::textForDrawing(const CGRect& rect) const
     if (!content_) {
         return {};
     }
+    auto shrunk = shrunkText(rect);
+    return shrunk ? *shrunk : *content_;
+}
+
+std::optional<NSAttributedString> UILabel::shrunkText(const CGRect& rect) const
+{
     CGFloat scale = shrinkScale(*content_, rect);
-    return scale < 1 ? scaledFonts(*content_, scale) : *content_;
+    return scale < 1 ? std::optional(scaledFonts(*content_, scale)) : std::nullopt;
 }
 
 void UILabel::drawText(const CGRect& rect)
@@ -277,9 +288,12 @@ void UILabel::drawText(const CGRect& rect)
     if (!context || !content_ || content_->length() == 0) {
         return;
     }
-    NSAttributedString text = textForDrawing(rect);
     TextDrawingOptions options{.numberOfLines = numberOfLines_};
-    CGFloat height = TextMeasurer::current()->layout(text, rect.size, options).size.height;
+    // The text as it is (measured once, not at every drawing), or shrunk to fit.
+    const std::optional<NSAttributedString> shrunk = shrunkText(rect);
+    const NSAttributedString& text = shrunk ? *shrunk : *content_;
+    CGFloat height = shrunk ? TextMeasurer::current()->layout(text, rect.size, options).size.height
+                            : measuredSize(rect.size, numberOfLines_).height;
     CGFloat top = rect.minY() + (rect.height() - height) / 2;
     // From the centred top to the bottom of the rectangle: the lines that fit it.
     context->drawText(text, {rect.minX(), top, rect.width(), rect.maxY() - top}, options);

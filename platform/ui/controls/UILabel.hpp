@@ -78,9 +78,15 @@ private:
     NSAttributedString withLabelAttributes(const NSAttributedString& text) const;
     void changeParagraphStyles(const std::function<void(NSParagraphStyle&)>& change);
     CGFloat shrinkScale(const NSAttributedString& text, const CGRect& rect) const;
+    // The text with its fonts shrunk to fit `rect`, or nothing when it fits as it is.
+    std::optional<NSAttributedString> shrunkText(const CGRect& rect) const;
     void contentChanged();
 
-    // The last sizes textRect measured, forgotten when the text or its attributes change.
+    // The text's size laid out in `room`, `lines` lines at most (unrounded), as measured last.
+    CGSize measuredSize(CGSize room, int lines) const;
+
+    // The last sizes measured (for textRect and drawing), forgotten when the text or its
+    // attributes change.
     struct Measured {
         std::shared_ptr<TextMeasurer> measurer;
         CGSize room;
