@@ -16,7 +16,7 @@ namespace graphics {
 namespace {
 
 // Premultiplied ARGB32 pixels, row after row with no padding.
-struct Pixels {
+struct PixelRows {
     const std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -62,7 +62,7 @@ void unpremultiplyRow(const std::uint32_t* pixels, int width, png_bytep out)
 
 // zlib's fastest level, no row filters. An opaque row goes to libpng as it lies in memory (on a
 // little-endian machine, BGRA bytes), the others unpremultiplied first.
-void writeImage(png_structp png, png_infop info, const Pixels& image, std::vector<png_byte>& row)
+void writeImage(png_structp png, png_infop info, const PixelRows& image, std::vector<png_byte>& row)
 {
     static_assert(std::endian::native == std::endian::little, "pixels are read as BGRA bytes");
     const int width = image.width;
@@ -88,7 +88,7 @@ void writeImage(png_structp png, png_infop info, const Pixels& image, std::vecto
 
 // Encodes every row; false when libpng gives up (it jumps back here). Nothing but calls after
 // setjmp, so no local can be clobbered by the jump.
-bool encode(png_structp png, png_infop info, const Pixels& image, std::vector<png_byte>& row)
+bool encode(png_structp png, png_infop info, const PixelRows& image, std::vector<png_byte>& row)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -97,7 +97,7 @@ bool encode(png_structp png, png_infop info, const Pixels& image, std::vector<pn
     return true;
 }
 
-std::optional<Data> pngData(const Pixels& image)
+std::optional<Data> encodeFast(const PixelRows& image)
 {
     if (image.width == 0 || image.height == 0) {
         return std::nullopt;
@@ -119,18 +119,18 @@ std::optional<Data> pngData(const Pixels& image)
     return out;
 }
 
-bool writePNG(const Pixels& image, const std::filesystem::path& path)
+bool writeFast(const PixelRows& image, const std::filesystem::path& path)
 {
-    auto png = pngData(image);
+    auto png = encodeFast(image);
     return png && writeFileAtomically(path, *png, 0644);
 }
 
-Pixels pixelsOf(const UIImage& image)
+PixelRows pixelsOf(const UIImage& image)
 {
     return {image.pixels().data(), image.pixelWidth(), image.pixelHeight()};
 }
 
-Pixels pixelsOf(BitmapContext& bitmap)
+PixelRows pixelsOf(BitmapContext& bitmap)
 {
     return {bitmap.pixels().data(), bitmap.pixelWidth(), bitmap.pixelHeight()};
 }
@@ -139,17 +139,17 @@ Pixels pixelsOf(BitmapContext& bitmap)
 
 std::optional<Data> fastPNGData(const UIImage& image)
 {
-    return pngData(pixelsOf(image));
+    return encodeFast(pixelsOf(image));
 }
 
 bool writeFastPNG(const UIImage& image, const std::filesystem::path& path)
 {
-    return writePNG(pixelsOf(image), path);
+    return writeFast(pixelsOf(image), path);
 }
 
 bool writeFastPNG(BitmapContext& bitmap, const std::filesystem::path& path)
 {
-    return writePNG(pixelsOf(bitmap), path);
+    return writeFast(pixelsOf(bitmap), path);
 }
 
 } // namespace graphics
