@@ -117,6 +117,23 @@ std::string slug(const std::string& text)
     return out.substr(0, 40);
 }
 
+// Work that takes real time on other threads, whatever the clock says: HTTP requests whose
+// completion has not run, pictures on their way to a view (a downloaded one is still decoded on a
+// global queue), photo-library changes.
+std::optional<std::string> realWorkUnderWay()
+{
+    if (const std::size_t requests = HTTPClient::shared().requestsInFlight()) {
+        return std::to_string(requests) + " HTTP request(s) in flight";
+    }
+    if (const std::size_t pictures = RemoteImageLoader::shared().loadsInFlight()) {
+        return std::to_string(pictures) + " picture(s) loading";
+    }
+    if (const std::size_t saves = PHPhotoLibrary::changesInFlight()) {
+        return std::to_string(saves) + " photo-library change(s) under way";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 BusyProbe journey_probes::mainQueue()
@@ -136,15 +153,8 @@ BusyProbe journey_probes::app()
         if (const std::size_t work = RunLoop::main().pendingWork()) {
             return std::to_string(work) + " task(s) or one-shot timer(s) on the main run loop";
         }
-        if (const std::size_t requests = HTTPClient::shared().requestsInFlight()) {
-            return std::to_string(requests) + " HTTP request(s) in flight";
-        }
-        // A downloaded picture is still decoded on a global queue before it shows.
-        if (const std::size_t pictures = RemoteImageLoader::shared().loadsInFlight()) {
-            return std::to_string(pictures) + " picture(s) loading";
-        }
-        if (const std::size_t saves = PHPhotoLibrary::changesInFlight()) {
-            return std::to_string(saves) + " photo-library change(s) under way";
+        if (auto work = realWorkUnderWay()) {
+            return work;
         }
         if (auto window = UIApplication::shared().keyWindow(); window && isTransitionUnderWay(*window)) {
             return std::string("a push, pop, presentation or dismissal under way");
@@ -192,7 +202,10 @@ StepResult JourneyRunner::waitUntilIdle(const std::function<void()>& beforeTimeM
         if (beforeTimeMoves) {
             beforeTimeMoves();
         }
-        if (clock_control::virtualClock()) {
+        // Virtual time moves only while the app waits on nothing but its clock: an answer or a
+        // picture on its way comes first however long it takes in real time, so what a screen's
+        // timers have counted never depends on the machine's load.
+        if (clock_control::virtualClock() && !realWorkUnderWay()) {
             const TimeInterval now = Clock::current().now();
             const auto next = RunLoop::main().nextTimerDate();
             RunLoop::main().advance(next && *next > now ? std::min(*next - now, virtualStep_) : 0.0);

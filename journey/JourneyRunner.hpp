@@ -57,10 +57,12 @@ public:
     JourneyRunner(std::filesystem::path outputFolder, BusyProbe busy);
     ~JourneyRunner();
 
-    // Real time a step may wait for the app to become idle (10 s unless set).
+    // Real time a step may wait for the app to become idle (30 s unless set: a loaded machine
+    // running the sanitizer build slows a step many times over).
     void setIdleLimit(double wallSeconds) { idleLimit_ = wallSeconds; }
     // On the virtual clock, each look at a busy app moves time on to the next timer, by at most
-    // this much (60 s unless set), so that delays, toasts and animations end.
+    // this much (60 s unless set), so that delays, toasts and animations end; never while an HTTP
+    // request, a picture or a photo-library change is under way, which are waited for in real time.
     void setVirtualStep(double seconds) { virtualStep_ = seconds; }
     // Whether steps leave pictures (on unless set): a long run (a soak) turns them off and only
     // lays the window out where a picture would be taken.
@@ -161,7 +163,7 @@ private:
 
     std::filesystem::path folder_;
     BusyProbe busy_;
-    double idleLimit_ = 10;
+    double idleLimit_ = 30;
     double virtualStep_ = 60;
     bool takesPictures_ = true;
     bool fastPictures_ = false;

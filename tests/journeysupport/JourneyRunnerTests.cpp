@@ -2,6 +2,7 @@
 // label through the field's filter, waiting out timers, numbered pictures, and the failures a
 // journey must report (a text not on screen, an app that never becomes idle).
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Timer.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -130,6 +131,37 @@ TEST_F(JourneyRunnerTest, APictureOnItsWayKeepsTheAppBusy)
     EXPECT_EQ(busy(), "1 picture(s) loading");
     RemoteImageLoader::shared().deliver(url, UIImage::filled(UIColor::white(), {2, 2}, 1));
     EXPECT_EQ(busy(), std::nullopt);
+}
+
+// Virtual time stands while real work is under way: a screen's timers count the same however
+// long an answer or a picture takes on a loaded machine.
+TEST_F(JourneyRunnerTest, TheClockStandsWhileAPictureIsOnItsWay)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    RunLoop::main().runUntilIdle();
+    const auto url = *URL::fromString("http://127.0.0.1:9/files/cards/blue.png");
+    const auto view = make<UIImageView>();
+    RemoteImageLoader::shared().setImage(view, url);
+    bool ticked = false;
+    Timer::scheduledTimer(1.0, false, [&ticked](Timer&) { ticked = true; });
+
+    // The picture arrives after a few looks at the busy app; the timer is due all along.
+    const TimeInterval start = Clock::current().now();
+    std::optional<TimeInterval> arrivedAt;
+    int looks = 0;
+    const auto app = journey_probes::app();
+    JourneyRunner journey(folder, [&]() {
+        if (++looks == 5) {
+            arrivedAt = Clock::current().now();
+            EXPECT_FALSE(ticked);
+            RemoteImageLoader::shared().deliver(url, UIImage::filled(UIColor::white(), {2, 2}, 1));
+        }
+        return app();
+    });
+    ASSERT_TRUE(journey.tap("Next")) << "the app settles once the picture is in";
+    ASSERT_TRUE(arrivedAt.has_value());
+    EXPECT_EQ(*arrivedAt, start) << "no virtual time passed while the picture was on its way";
+    EXPECT_TRUE(ticked) << "then the timer ran";
 }
 
 } // namespace
