@@ -182,7 +182,7 @@ StepResult JourneyRunner::waitUntilIdle()
 
 StepResult JourneyRunner::waitUntilIdle(const std::function<void()>& beforeTimeMoves)
 {
-    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(idleLimit_));
+    auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(idleLimit_));
     while (true) {
         RunLoop::main().runUntilIdle();
         for (auto& text : visibleTexts()) {
@@ -197,10 +197,17 @@ StepResult JourneyRunner::waitUntilIdle(const std::function<void()>& beforeTimeM
         if (Steady::now() >= deadline) {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", idleLimit_);
-            return StepResult::failed() << "the app was still busy after " << limit << " s: " << *reason;
+            auto failed = StepResult::failed() << "the app was still busy after " << limit << " s: " << *reason;
+            if (auto work = realWorkUnderWay(); work && *work != *reason) {
+                failed << ", and " << *work;
+            }
+            return failed;
         }
         if (beforeTimeMoves) {
+            // The runner's own work (a picture of the step) is no time the app spent busy.
+            const auto started = Steady::now();
             beforeTimeMoves();
+            deadline += Steady::now() - started;
         }
         // Virtual time moves only while the app waits on nothing but its clock: an answer or a
         // picture on its way comes first however long it takes in real time, so what a screen's

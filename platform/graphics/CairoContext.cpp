@@ -366,7 +366,7 @@ CairoContext::CairoContext(cairo_t* cairo) : cr_(cairo_reference(cairo)), states
 
 CairoContext::~CairoContext()
 {
-    while (!layerDepths_.empty()) {
+    while (!openLayers_.empty()) {
         endTransparencyLayer();
     }
     cairo_destroy(cr_);
@@ -380,7 +380,7 @@ void CairoContext::saveGState()
 
 void CairoContext::restoreGState()
 {
-    std::size_t floor = layerDepths_.empty() ? 1 : layerDepths_.back() + 1;
+    std::size_t floor = openLayers_.empty() ? 1 : openLayers_.back().depth + 1;
     if (states_.size() <= floor) {
         return; // unbalanced: nothing saved inside the current layer
     }
@@ -590,28 +590,45 @@ void CairoContext::beginTransparencyLayer()
 {
     // Inside the layer drawing starts afresh; the alpha, blend mode and shadow in force now
     // apply to the layer as a whole when it ends.
-    layerDepths_.push_back(states_.size());
+    openLayers_.push_back({states_.size(), false});
     states_.push_back(State{});
     cairo_push_group(cr_);
 }
 
+void CairoContext::beginTransparencyLayerWithRect(const CGRect& rect)
+{
+    saveGState();
+    const Box box = deviceBox(cr_, rect.minX(), rect.minY(), rect.maxX(), rect.maxY());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &m);
+    beginTransparencyLayer();
+    openLayers_.back().clipped = true;
+}
+
 void CairoContext::endTransparencyLayer()
 {
-    if (layerDepths_.empty()) {
+    if (openLayers_.empty()) {
         return;
     }
-    std::size_t depth = layerDepths_.back();
-    layerDepths_.pop_back();
+    const OpenLayer layer = openLayers_.back();
+    openLayers_.pop_back();
     // Close any saveGState left open inside the layer.
-    while (states_.size() > depth + 1) {
+    while (states_.size() > layer.depth + 1) {
         states_.pop_back();
         cairo_restore(cr_);
     }
-    states_.resize(depth);
+    states_.resize(layer.depth);
     cairo_pattern_t* group = cairo_pop_group(cr_);
     perform(std::nullopt, [group](cairo_t* cr, double alpha) {
         cairo_set_source(cr, group);
         cairo_paint_with_alpha(cr, alpha);
     });
     cairo_pattern_destroy(group);
+    if (layer.clipped) {
+        restoreGState();
+    }
 }

@@ -43,6 +43,9 @@ public:
 
     void beginTransparencyLayer() override;
     void endTransparencyLayer() override;
+    // The group covers the rectangle's device pixels, whole ones, rather than the whole clip: a
+    // clip on pixel edges leaves what is drawn inside it exactly as it would be without.
+    void beginTransparencyLayerWithRect(const CGRect& rect) override;
 
     // The current transformation from points to the target's pixels.
     CGAffineTransform currentTransform() const;
@@ -66,5 +69,9 @@ private:
 
     cairo_t* cr_;
     std::vector<State> states_;
-    std::vector<std::size_t> layerDepths_; // states_ size at each open transparency layer
+    struct OpenLayer {
+        std::size_t depth; // states_ size when it opened
+        bool clipped;      // opened by beginTransparencyLayerWithRect, inside a state of its own
+    };
+    std::vector<OpenLayer> openLayers_;
 };

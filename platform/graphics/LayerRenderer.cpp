@@ -1,9 +1,11 @@
 #include "platform/graphics/LayerRenderer.hpp"
 
+#include "platform/ui/core/CAShapeLayer.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIView.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace graphics {
 namespace {
@@ -61,6 +63,31 @@ void drawShadow(CALayer& layer, CGContext& context, const CGPath& shape)
     context.restoreGState();
 }
 
+// Where a mask can leave any alpha, in the coordinates of the layer it masks, when that is
+// known: a mask without sublayers, shadow or view draws inside its bounds and, as a filled
+// shape, inside its path. The masked layer's group needs no pixels beyond it (the mask wipes
+// them); a group is otherwise as large as the whole picture, for every masked view on screen.
+std::optional<CGRect> maskExtent(const CALayer& mask)
+{
+    if (!mask.sublayers().empty() || mask.shadowOpacity > 0 || mask.ownerView()) {
+        return std::nullopt;
+    }
+    CGRect extent = mask.bounds();
+    if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&mask); shape && shape->path) {
+        if (shape->strokeColor) {
+            return std::nullopt; // a stroke's joins reach past its path
+        }
+        extent = extent.unionWith(shape->path->boundingBox());
+    }
+    // As placeSublayer places it.
+    const CGRect b = mask.bounds();
+    const CGPoint p = mask.position();
+    const auto place = CGAffineTransform::translation(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2)
+                           .concatenating(mask.affineTransform())
+                           .concatenating(CGAffineTransform::translation(p.x, p.y));
+    return place.apply(extent);
+}
+
 // Draws the layer in its own coordinates (its bounds rectangle is where it lies).
 void drawLayerContent(CALayer& layer, CGContext& context)
 {
@@ -74,7 +101,11 @@ void drawLayerContent(CALayer& layer, CGContext& context)
     context.saveGState();
     if (grouped) {
         context.setAlpha(layer.opacity);
-        context.beginTransparencyLayer();
+        if (auto extent = layer.mask ? maskExtent(*layer.mask) : std::nullopt) {
+            context.beginTransparencyLayerWithRect(*extent);
+        } else {
+            context.beginTransparencyLayer();
+        }
     }
 
     // A background that casts the shadow is drawn with it.

@@ -181,6 +181,42 @@ TEST(RenderTest, MaskKeepsTheLayerOnlyWhereTheMaskHasAlpha)
     EXPECT_TRUE(pixelIs(*shot, 97, 97, kRenderClear));
 }
 
+// A masked layer is composed only where its mask can leave alpha: the picture is the one the
+// whole-picture group gives (a mask with a sublayer, whose reach is not worked out, takes that way).
+TEST(RenderTest, AMaskedLayerLosesNothingToTheReachOfItsMask)
+{
+    struct Case {
+        const char* what;
+        CGRect frame;
+        CGPath path;
+        CGAffineTransform turn;
+    };
+    for (const Case& c : {Case{"a rounded mask on the bounds", {0, 0, 80, 60}, CGPath::roundedRect({0, 0, 80, 60}, 12), {}},
+                          Case{"a path past a moved mask's bounds", {10, 5, 20, 20}, CGPath::ellipse({-15, -10, 70, 50}), {}},
+                          Case{"a path on a mask without a frame", {}, CGPath::ellipse({5, 5, 70.5, 49.3}), {}},
+                          Case{"a turned mask", {20, 10, 40, 30}, CGPath::rect({0, 0, 40, 30}), CGAffineTransform::rotation(0.5)}}) {
+        auto draw = [&](bool fallback) {
+            auto view = box({0, 0, 80, 60}, kRenderRed);
+            view->addSubview(box({-20, 30, 140, 50}, kRenderGreen)); // reaches past the view
+            auto mask = make<CAShapeLayer>();
+            mask->setFrame(c.frame);
+            mask->setAffineTransform(c.turn);
+            mask->path = c.path;
+            if (fallback) {
+                mask->addSublayer(make<CALayer>());
+            }
+            view->layer()->mask = mask;
+            auto host = box({0, 0, 120, 100}, kWhite);
+            view->setFrame({20.25, 20.5, 80, 60});
+            host->addSubview(view);
+            return graphics::renderView(*host, 3);
+        };
+        const auto clipped = draw(false);
+        const auto whole = draw(true);
+        EXPECT_TRUE(std::ranges::equal(clipped->pixels(), whole->pixels())) << c.what;
+    }
+}
+
 TEST(RenderTest, ShadowFallsByItsOffsetUnlessTheLayerClipsToItsBounds)
 {
     for (bool clips : {false, true}) {

@@ -67,6 +67,9 @@ public:
     // masks with destinationIn).
     virtual void beginTransparencyLayer() = 0;
     virtual void endTransparencyLayer() = 0;
+    // The same, for a group whose drawing matters only inside `rect` (in user space): what falls
+    // outside it may be dropped, and the group need not be as large as the whole target.
+    virtual void beginTransparencyLayerWithRect(const CGRect&) { beginTransparencyLayer(); }
 
     void fillRect(const CGRect& rect, const UIColor& color) { fill(CGPath::rect(rect), color); }
 };
