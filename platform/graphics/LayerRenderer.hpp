@@ -6,7 +6,8 @@
 // transform) places it; opacity below 1 composes it as one group; then its shadow, background
 // (rounded by cornerRadius on maskedCorners), own content (drawInContext, then the owning view's
 // draw()), sublayers in order, border on top, and finally its mask (the mask layer's alpha,
-// applied with destination-in). masksToBounds clips content and sublayers to the rounded bounds
+// applied with destination-in; the masked group covers only where a plain or shape mask can leave
+// alpha). masksToBounds clips content and sublayers to the rounded bounds
 // and, as on the platform, hides the shadow.
 class CALayer;
 class CGContext;
