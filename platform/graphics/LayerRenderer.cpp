@@ -26,16 +26,15 @@ CGPath outline(const CALayer& layer, const CGRect& rect, CGFloat radius)
     return CGPath::roundedRect(rect, radius, cornersOf(layer.maskedCorners));
 }
 
-// Places a sublayer: its bounds' centre at its position, turned by its transform about it.
-void placeSublayer(CALayer& sublayer, CGContext& context)
+// Where a sublayer lies in its superlayer's coordinates: its bounds' centre at its position,
+// turned by its transform about it.
+CGAffineTransform placement(const CALayer& sublayer)
 {
-    CGRect b = sublayer.bounds();
-    CGPoint p = sublayer.position();
-    context.translateBy(p.x, p.y);
-    if (!sublayer.affineTransform().isIdentity()) {
-        context.concatCTM(sublayer.affineTransform());
-    }
-    context.translateBy(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2);
+    const CGRect b = sublayer.bounds();
+    const CGPoint p = sublayer.position();
+    return CGAffineTransform::translation(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2)
+        .concatenating(sublayer.affineTransform())
+        .concatenating(CGAffineTransform::translation(p.x, p.y));
 }
 
 void drawShadow(CALayer& layer, CGContext& context, const CGPath& shape)
@@ -79,13 +78,7 @@ std::optional<CGRect> maskExtent(const CALayer& mask)
         }
         extent = extent.unionWith(shape->path->boundingBox());
     }
-    // As placeSublayer places it.
-    const CGRect b = mask.bounds();
-    const CGPoint p = mask.position();
-    const auto place = CGAffineTransform::translation(-b.minX() - b.width() / 2, -b.minY() - b.height() / 2)
-                           .concatenating(mask.affineTransform())
-                           .concatenating(CGAffineTransform::translation(p.x, p.y));
-    return place.apply(extent);
+    return placement(mask).apply(extent);
 }
 
 // Draws the layer in its own coordinates (its bounds rectangle is where it lies).
@@ -169,7 +162,7 @@ void drawLayer(CALayer& layer, CGContext& context)
         return;
     }
     context.saveGState();
-    placeSublayer(layer, context);
+    context.concatCTM(placement(layer));
     drawLayerContent(layer, context);
     context.restoreGState();
 }

@@ -297,7 +297,10 @@ TEST_F(AmountEntryTest, OnlyTheLatestRateRequestWritesTheLine)
     // An empty cache: every request reloads the rates; the first reload is answered last.
     CurrencyRateManager::manager().currencyRates.clear();
     server.script("GET", "/currency/allRates", Answer::envelope(200, "", ratesJson()).held());
+    const std::size_t sent = requestsTo("/currency/allRates").size();
     auto entry = placedEntry(); // asks for EUR
+    // The peer holds the first request it receives: the second is sent only once it has that one.
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/currency/allRates").size() > sent; }));
     const std::size_t answers = answered("/currency/allRates");
     CurrencyRateManager::manager().currencyRates.clear();
     pickAsset(entry, 0); // asks for USDT
