@@ -151,6 +151,8 @@ constexpr PeerText kTexts[] = {
     {"Free ATM", "免费 ATM 取现"},
     {"Travel cover", "旅行保障"},
     {"On trips paid with the card", "使用本卡支付的行程均可享受"},
+    // Paged lists and the card-progress page.
+    {"%@ must be a non-negative whole number", "%@ 须为非负整数"},
 };
 
 constexpr std::string_view kPlaceholder = "%@";
