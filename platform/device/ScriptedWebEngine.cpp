@@ -250,6 +250,7 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
 
 void ScriptedWebEngine::pageArrived(const std::string& html)
 {
+    pageSource_ = html;
     setTitle(titleOf(html));
     finishNavigation();
 }

@@ -43,6 +43,9 @@ public:
         std::string userAgent; // in effect for this load
     };
     const std::vector<Load>& loads() const { return loads_; }
+    // The HTML the page shown was made from when the engine fetched it (fetchesPages()), or
+    // the text of an HTML load it showed; "" before one has arrived.
+    const std::string& pageSource() const { return pageSource_; }
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     struct Decision {
         std::string url; // "" for a request without an address
@@ -151,6 +154,7 @@ private:
     std::shared_ptr<WKNavigation> current_;
     std::optional<std::string> customUserAgent_;
     std::vector<Load> loads_;
+    std::string pageSource_;
     std::vector<std::string> scripts_;
     std::vector<Decision> decisions_;
     std::vector<std::pair<std::string, Json>> scriptResults_;
