@@ -178,10 +178,13 @@ TEST_F(ProgressPage, AnyoneButTheOwnerGetsTheTypesSteps)
 }
 
 // A type alone: its steps in the request's language; a type the page does not know is shown as it
-// came, escaped, and the page runs nothing.
+// came, escaped, and the page runs nothing. A browser's request for it, without the app's
+// headers, is no faulty request of the API.
 TEST_F(ProgressPage, ATypeAloneGetsItsStepsEscapedAndNoScript)
 {
     expectTypeSteps(page("type=PHYSICAL"), "Physical card");
+    ASSERT_FALSE(server_.received().empty());
+    EXPECT_EQ(server_.received().back().problems, std::vector<std::string>{});
     for (const char* step : {"Applied", "In production", "Delivered", "Signed for", "Activated"}) {
         EXPECT_NE(page("type=PHYSICAL").find("<li>" + std::string(step) + "</li>"), std::string::npos) << step;
     }
