@@ -114,7 +114,8 @@ public:
 
     // Whether every engine fetches its pages itself (off by default: a test plays the page).
     // When on, each allowed navigation to a web address (isWebAddress) is fetched with the
-    // shared HTTP client and ends as a browser's does: any answer finishes it, with the
+    // shared HTTP client (with the load request's header fields, and the engine's user agent)
+    // and ends as a browser's does: any answer finishes it, with the
     // <title> of the body as the page's title (an error status shows the server's own page),
     // and no answer (refused, dropped, cut off, timed out) fails it provisionally with the
     // client's code and sentence in NSURLErrorDomain. An HTML text finishes at once with its

@@ -14,6 +14,7 @@
 #include "app/card/view/CardCycleView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/network/BaseUrl.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
@@ -257,36 +258,53 @@ TEST_F(CardHomeTest, StatusPanelsOfTheCardsThatAreNotActive)
 
 // "Check progress" on a card still being made opens the peer's progress page in the in-app
 // browser, not a "404 Not Found": the page of the card's id and type loads with its title and
-// lists the steps. The web view sends no token, so the peer shows the steps of the card's type.
-TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheSteps)
+// lists the steps, in the app's language. The web view sends no token, so the peer shows the
+// steps of the card's type.
+TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
 {
     ScriptedWebEngine::setFetchesPages(true);
     struct Restore {
         ~Restore() { ScriptedWebEngine::setFetchesPages(false); }
     } restore;
-    show({cardJson(7, "PENDING_ISSUE", 1)});
-    auto progress = findButton(home->table()->tableFooterView(), RS::check_Progress());
-    ASSERT_TRUE(progress);
-    synthetic_touches::tap(progress);
-    drain();
-    auto browser = std::dynamic_pointer_cast<WebViewController>(home->navigationController()->topViewController());
-    ASSERT_TRUE(browser) << "the in-app browser is pushed";
-    ASSERT_TRUE(browser->webview());
-    auto page = ScriptedWebEngine::of(*browser->webview());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(waitFor([&] { return !page->pageSource().empty() && !browser->webview()->isLoading(); }));
-    drain();
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* type;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"en", "Card progress", "Virtual card", {"Applied", "In production", "Delivered", "Signed for", "Activated"}},
+        {"zh-Hans", "卡片进度", "虚拟卡", {"已申请", "制作中", "已送达", "已签收", "已激活"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localized::manager().setLanguage(c.language);
+        server.clearReceived();
+        show({cardJson(7, "PENDING_ISSUE", 1)});
+        auto progress = findButton(home->table()->tableFooterView(), RS::check_Progress());
+        ASSERT_TRUE(progress);
+        synthetic_touches::tap(progress);
+        drain();
+        auto browser = std::dynamic_pointer_cast<WebViewController>(home->navigationController()->topViewController());
+        ASSERT_TRUE(browser) << "the in-app browser is pushed";
+        ASSERT_TRUE(browser->webview());
+        auto page = ScriptedWebEngine::of(*browser->webview());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return !page->pageSource().empty() && !browser->webview()->isLoading(); }));
+        drain();
 
-    const auto asked = requestsTo("/mobile_web/process/");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].queryValue("cardId"), "7");
-    EXPECT_EQ(asked[0].queryValue("type"), "VIRTUAL");
-    EXPECT_EQ(browser->navigationItem()->title(), "Card progress");
-    const std::string& html = page->pageSource();
-    EXPECT_EQ(html.find("Not Found"), std::string::npos) << html;
-    EXPECT_NE(html.find("<p class=\"card\">Virtual card</p>"), std::string::npos) << html;
-    for (const char* step : {"Applied", "In production", "Delivered", "Signed for", "Activated"}) {
-        EXPECT_NE(html.find("<li>" + std::string(step) + "</li>"), std::string::npos) << step << "\n" << html;
+        const auto asked = requestsTo("/mobile_web/process/");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].queryValue("cardId"), "7");
+        EXPECT_EQ(asked[0].queryValue("type"), "VIRTUAL");
+        EXPECT_EQ(asked[0].header("Accept-Language"), c.language);
+        EXPECT_EQ(browser->navigationItem()->title(), c.title);
+        const std::string& html = page->pageSource();
+        EXPECT_EQ(html.find("Not Found"), std::string::npos) << html;
+        EXPECT_NE(html.find("<p class=\"card\">" + std::string(c.type) + "</p>"), std::string::npos) << html;
+        for (const auto& step : c.steps) {
+            EXPECT_NE(html.find("<li>" + step + "</li>"), std::string::npos) << step << "\n" << html;
+        }
     }
 }
 
