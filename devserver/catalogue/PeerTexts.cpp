@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -151,6 +152,26 @@ constexpr PeerText kTexts[] = {
     {"Free ATM", "免费 ATM 取现"},
     {"Travel cover", "旅行保障"},
     {"On trips paid with the card", "使用本卡支付的行程均可享受"},
+    // Paged lists and the card-progress page.
+    {"%@ must be a non-negative whole number", "%@ 须为非负整数"},
+    {"Card progress", "卡片进度"},
+    {"Physical card", "实体卡"},
+    {"Virtual card", "虚拟卡"},
+    {"The steps a card of this type goes through", "此类卡片的办理步骤"},
+    {"Applied", "已申请"},
+    {"In production", "制作中"},
+    {"Delivered", "已送达"},
+    {"Signed for", "已签收"},
+    {"Activated", "已激活"},
+    {"Completed", "已完成"},
+    {"In progress", "进行中"},
+    {"The card is in production, please wait", "卡片制作中，请耐心等待"},
+    {"The card is finished, please wait for the delivery", "卡片已制作完成，请等待配送"},
+    {"The card is delivering, please wait", "卡片配送中，请耐心等待"},
+    {"The card has been delivered, please sign for it", "卡片已送达，请签收"},
+    {"The card is not activated, please recharge to complete the activation", "卡片尚未激活，请充值以完成激活"},
+    {"Card has been canceled", "卡片已注销"},
+    {"The card has been activated", "卡片已激活"},
 };
 
 constexpr std::string_view kPlaceholder = "%@";
@@ -222,14 +243,48 @@ bool isChineseLocale(std::string locale)
     return locale == "zh" || locale.starts_with("zh-hans") || locale == "zh-cn" || locale == "zh-sg";
 }
 
+// The language range of an Accept-Language header ("zh-CN,zh;q=0.9,en;q=0.8") that it prefers
+// most: the highest weight, the first of equal ones; "" when it names none it accepts.
+std::string preferredLanguage(std::string_view header)
+{
+    std::string best;
+    double bestWeight = 0;
+    while (!header.empty()) {
+        const std::size_t comma = header.find(',');
+        std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        const std::size_t semicolon = item.find(';');
+        std::string_view range = item.substr(0, semicolon);
+        double weight = 1;
+        if (semicolon != std::string_view::npos) {
+            std::string parameter(item.substr(semicolon + 1));
+            parameter.erase(0, parameter.find_first_not_of(" \t"));
+            if (parameter.starts_with("q=") || parameter.starts_with("Q=")) {
+                weight = 0; // a weight that is no number accepts nothing
+                std::from_chars(parameter.data() + 2, parameter.data() + parameter.size(), weight);
+            }
+        }
+        while (!range.empty() && (range.front() == ' ' || range.front() == '\t')) range.remove_prefix(1);
+        while (!range.empty() && (range.back() == ' ' || range.back() == '\t')) range.remove_suffix(1);
+        if (!range.empty() && weight > bestWeight) {
+            best = std::string(range);
+            bestWeight = weight;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 Language requestLanguage(const ReceivedRequest& request)
 {
     const auto facts = nlohmann::json::parse(request.header("GeneralParam").value_or(""), nullptr, false);
     const auto locale = facts.is_object() ? facts.find("locale") : facts.end();
-    return locale != facts.end() && locale->is_string() && isChineseLocale(locale->get<std::string>()) ? Language::chinese
-                                                                                                        : Language::english;
+    if (locale != facts.end() && locale->is_string()) {
+        return isChineseLocale(locale->get<std::string>()) ? Language::chinese : Language::english;
+    }
+    const auto preferred = preferredLanguage(request.header("Accept-Language").value_or(""));
+    return isChineseLocale(preferred) ? Language::chinese : Language::english;
 }
 
 std::optional<std::string> chineseText(const std::string& english)

@@ -1,8 +1,8 @@
 #pragma once
 // The peer's texts in the app's languages: every "msg" it answers and every text of its catalogue
 // (tile and row titles, product and card names, benefits) is written in English, and answered in
-// the language of the request's device facts (the "locale" of its "GeneralParam" header):
-// Simplified Chinese for "zh", "zh-Hans…", "zh-CN" and "zh-SG", English for anything else.
+// the language of the request's device facts (the "locale" of its "GeneralParam" header; a web
+// page's request, without them, by its Accept-Language): Simplified Chinese for "zh", "zh-Hans…", "zh-CN" and "zh-SG", English for anything else.
 //
 // One table (PeerTexts.cpp) gives each English text its Chinese one; a text the peer can send
 // gets its row there (a peer test fails on a message of the sources without one). "%@" in a
@@ -18,7 +18,9 @@ namespace devserver {
 
 enum class Language : int { english, chinese };
 
-// The language of the request's device facts.
+// The language of the request's device facts; for a request without a "locale" in them (a web
+// page's), the language its Accept-Language header prefers most (highest "q", the first of equal
+// ones), by the same rule.
 Language requestLanguage(const ReceivedRequest& request);
 
 // The table's Chinese text for `english` (an exact row first, then rows with "%@"), or nothing.

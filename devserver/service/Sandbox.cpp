@@ -73,6 +73,22 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     return answer ? std::optional(answer->inLanguage(requestLanguage(request))) : std::nullopt;
 }
 
+std::optional<CardStage> Sandbox::progressCard(const ReceivedRequest& request)
+{
+    const std::string cardId = request.queryValue("cardId").value_or("");
+    if (cardId.empty() || cardId.size() > 18 || cardId.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store); // a token whose grace has run out is gone
+    std::optional<CardStage> card;
+    if (const auto owner = state_->accounts.useToken(bearerToken(request), state_->now())) {
+        card = cardStage(*state_, state_->accountId(*owner), std::stoll(cardId));
+    }
+    transaction.commit();
+    return card;
+}
+
 std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
 {
     std::lock_guard lock(mutex_);

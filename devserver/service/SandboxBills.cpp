@@ -144,7 +144,11 @@ Answer SandboxBills::billPage(const ReceivedRequest& request, const std::string&
     if (!ownsCardAsset(account, cardAssetId)) {
         return Answer::envelope(kParamError, "card not found");
     }
-    const PageWindow page = pageWindow(request);
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    const auto& page = std::get<PageWindow>(window);
     const auto list = billsOf(state_, account, kOfCardAsset, {cardAssetId, page.limit, page.offset}, " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
@@ -161,7 +165,11 @@ Answer SandboxBills::allBills(const ReceivedRequest& request, const std::string&
 
 Answer SandboxBills::allCardsPage(const ReceivedRequest& request, const std::string& email)
 {
-    const PageWindow page = pageWindow(request);
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    const auto& page = std::get<PageWindow>(window);
     const auto list = billsOf(state_, state_.accountId(email), "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }

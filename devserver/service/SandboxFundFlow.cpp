@@ -203,9 +203,13 @@ Answer SandboxFundFlow::fundFlow(const ReceivedRequest& request, const std::stri
     if (const auto* refusal = std::get_if<Answer>(&query)) {
         return *refusal;
     }
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
     return Answer::envelope(kSuccess, "",
                             dumped(pageData(state_, state_.accountId(email), std::get<Query>(query),
-                                            request.queryValue("searchType").value_or(""), pageWindow(request))));
+                                            request.queryValue("searchType").value_or(""), std::get<PageWindow>(window))));
 }
 
 Answer SandboxFundFlow::incomeAndSpend(const ReceivedRequest& request, const std::string& email)

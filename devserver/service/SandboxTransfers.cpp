@@ -58,7 +58,11 @@ bool SandboxTransfers::addTransfer(const std::string& payerEmail, const std::str
 
 Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const std::string& email)
 {
-    const PageWindow page = pageWindow(request);
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    const auto& page = std::get<PageWindow>(window);
     Statement payees(state_.store.handle(),
                      "SELECT accounts.id, accounts.email, accounts.nickname, accounts.profile_photo FROM transfers "
                      "JOIN accounts ON accounts.id = transfers.payee WHERE transfers.payer = ? "

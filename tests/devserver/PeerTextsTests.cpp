@@ -50,6 +50,31 @@ TEST(PeerTexts, TheLanguageIsTheDeviceFactsLocaleAndEnglishForAnyOther)
     EXPECT_EQ(devserver::requestLanguage(ReceivedRequest{}), Language::english) << "no device facts";
 }
 
+// A request without device facts (a web page's) is in the language its Accept-Language prefers
+// most; device facts with a locale win over it.
+TEST(PeerTexts, APageRequestIsInTheLanguageItsAcceptLanguagePrefersMost)
+{
+    struct Case {
+        std::string acceptLanguage;
+        Language language;
+    };
+    const Case cases[] = {
+        {"zh-CN,zh;q=0.9,en;q=0.8", Language::chinese}, {"zh-Hans", Language::chinese},
+        {"en;q=0.5, zh-Hans;q=0.9", Language::chinese},  {"en-US,en;q=0.9,zh-CN;q=0.8", Language::english},
+        {"zh-TW,zh;q=0.9", Language::english},            {"zh;q=0, en", Language::english},
+        {"zh;q=x", Language::english},                    {"fr, zh;q=1", Language::english},
+        {"", Language::english},                          {" , ;q=1", Language::english},
+    };
+    for (const auto& c : cases) {
+        ReceivedRequest request;
+        request.headers = {{"Accept-Language", c.acceptLanguage}};
+        EXPECT_EQ(devserver::requestLanguage(request), c.language) << c.acceptLanguage;
+    }
+    ReceivedRequest app = withFacts(test_http::generalParam("en"));
+    app.headers.emplace_back("Accept-Language", "zh-CN");
+    EXPECT_EQ(devserver::requestLanguage(app), Language::english) << "the app's own language first";
+}
+
 // Exact rows, rows with parts that vary (carried over as they are), and texts without a row.
 TEST(PeerTexts, MessagesAreLookedUpByTheirWholeEnglishText)
 {

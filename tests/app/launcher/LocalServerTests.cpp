@@ -1,7 +1,8 @@
 // The demo state the embedded peer starts with, read as the app reads it: every record maps into
 // the app's own record type with no key the app would not read, and carries what the card tab
 // and the wallet show (a card number, a style with its pictures, currencies, decimal places);
-// and what a person did with the demo account is still there at the next start.
+// and what a person did with the demo account is still there at the next start; a damaged store
+// in the data folder is named and not served.
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
 #include "app/card/model/CardEquity.hpp"
@@ -15,16 +16,25 @@
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
+#include "devserver/DevServer.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/FileStore.hpp"
+#include "tests/support/DamagedFile.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -351,4 +361,62 @@ TEST(LocalServerDemo, TheDemoAddressIsTheDefaultAndReadWholeByTheForm)
     ASSERT_TRUE(address.country);
     EXPECT_EQ(address.country->desc, "United Kingdom");
     EXPECT_TRUE(address.canSubmit());
+}
+
+// A store in the data folder whose pages were overwritten is not served, whether the folder can
+// be written or not: the embedded peer says so on standard error (the file and SQLite's words)
+// and runs on a store in memory with the demo state, and the file keeps its bytes.
+TEST(LocalServerStart, ADamagedStoreIsNamedAndTheStateIsKeptInMemory)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vorlix-damaged-home-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const char* earlierHome = std::getenv("VORLIX_HOME");
+    const std::optional<std::string> keptHome = earlierHome ? std::optional<std::string>(earlierHome) : std::nullopt;
+    ::setenv("VORLIX_HOME", home.c_str(), 1);
+    struct Restore {
+        std::optional<std::string> home;
+        ~Restore()
+        {
+            setFolderWriteProblemForTesting(std::nullopt);
+            if (home) {
+                ::setenv("VORLIX_HOME", home->c_str(), 1);
+            } else {
+                ::unsetenv("VORLIX_HOME");
+            }
+        }
+    } restore{keptHome};
+
+    const fs::path file = home / "local-server.sqlite";
+    {
+        devserver::Sandbox made(file.string());
+        for (int i = 0; i < 40; ++i) {
+            made.addAccount("user" + std::to_string(i) + "@example.com", "pw");
+        }
+    }
+    ASSERT_TRUE(overwriteWithGarbage(file, kDamageFrom, kDamageTo));
+    const auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string damaged = bytes();
+
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a folder that can be written" : "a read-only folder");
+        setFolderWriteProblemForTesting(writable ? std::nullopt : std::optional<std::string>("Permission denied"));
+        ::testing::internal::CaptureStderr();
+        auto server = startLocalServer();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(server, nullptr);
+        EXPECT_EQ(said.rfind("local server: cannot open " + file.string() + " (it is damaged: ", 0), 0u) << said;
+        EXPECT_NE(said.find("; its state is kept in memory for this run\n"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(server->storeProblem(), std::nullopt) << "a store of its own in memory";
+        EXPECT_TRUE(server->sandbox().hasAccount(localServerDemoEmail())) << "seeded with the demo state";
+        EXPECT_FALSE(server->sandbox().hasAccount("user1@example.com")) << "nothing of the damaged file";
+        server.reset();
+        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+    }
+    fs::remove_all(home);
 }
