@@ -6,8 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace devserver {
 
@@ -25,46 +26,103 @@ nlohmann::json product(std::int64_t id, const std::string& name, const std::stri
     };
 }
 
-// The benefits of the premium product, with icons this peer draws.
-nlohmann::json premiumEquities()
+struct Benefit {
+    const char* icon; // a picture of "benefits/"
+    const char* title; // its value, the tile's upper line
+    const char* subtitle; // its name, the tile's lower line
+    const char* desc; // what it means, on the sheet that lists them all
+};
+
+// The benefits of a product, with icons this peer draws. The tiles of the app's benefit block
+// are 62 points wide and their captions may take some 70: values and names are a word or two
+// (up to five characters in Chinese), and the longer text goes in the description.
+nlohmann::json equities(std::initializer_list<Benefit> benefits)
 {
-    nlohmann::json equities = nlohmann::json::array();
-    for (const auto& [icon, title, subtitle] :
-         {std::tuple{"USD", "Cashback", "1% on every purchase"}, std::tuple{"EUR", "Travel", "No foreign fees"},
-          std::tuple{"GBP", "Lounge", "Airport lounges"}, std::tuple{"USDT", "Top-up", "Free from USDT"},
-          std::tuple{"HKD", "Support", "Around the clock"}}) {
-        equities.push_back({{"icon", std::string("/files/assets/") + icon + ".png"},
-                            {"title", title},
-                            {"subtitle", subtitle},
-                            {"desc", std::string(title) + ": " + subtitle + "."}});
+    nlohmann::json list = nlohmann::json::array();
+    for (const Benefit& benefit : benefits) {
+        list.push_back({{"icon", std::string("/files/benefits/") + benefit.icon + ".png"},
+                        {"title", benefit.title},
+                        {"subtitle", benefit.subtitle},
+                        {"desc", benefit.desc}});
     }
-    return equities;
+    return list;
 }
 
-// Three products, each with an issuing fee the demo's balances cover and the detail rows its
-// cards get: a delivered premium card with its whole style (header picture, button colour, five
-// benefits), a virtual one, and one the server has not dressed yet (no pictures or colours).
-std::string cardProducts()
+// A product's whole style: its face, its header picture "products/<picture>.png", the apply
+// button's colour and its benefits.
+std::string productStyle(const std::string& face, const std::string& color, const std::string& lightColor,
+                         const std::string& picture, const std::string& buttonColor, nlohmann::json benefits)
 {
-    nlohmann::json premium = nlohmann::json::parse(catalogue::cardStyle("black", "#FFD9B25F", "#B3D9B25F"));
-    premium["background"] = "/files/products/premium.png";
-    premium["button_color"] = "#FF8A6A1F";
-    premium["equitys"] = premiumEquities();
+    nlohmann::json style = nlohmann::json::parse(catalogue::cardStyle(face, color, lightColor));
+    style["background"] = "/files/products/" + picture + ".png";
+    style["button_color"] = buttonColor;
+    style["equitys"] = std::move(benefits);
+    return style.dump();
+}
+
+// Three products, each with an issuing fee the demo's balances cover, the detail rows its cards
+// get, its pictures (face, small face, header), colours and benefits (the premium one five, so
+// that "More" lists one more than the tiles).
+nlohmann::json cardProducts()
+{
+    const auto premium = equities({
+        {"cashback", "2%", "Cashback", "2% back on every purchase"},
+        {"abroad", "0%", "FX fee", "No fee on payments in other currencies"},
+        {"lounge", "Free", "Lounges", "Free entry to airport lounges"},
+        {"support", "24/7", "Support", "A person answers at any hour"},
+        {"top-up", "$0", "USDT top-up", "Top up the card from USDT at no fee"},
+    });
+    const auto standard = equities({
+        {"cashback", "1%", "Cashback", "1% back on every purchase"},
+        {"no-fee", "$0", "Monthly fee", "No monthly fee, ever"},
+        {"atm", "3", "Free ATM", "Three free ATM withdrawals a month"},
+        {"support", "24/7", "Support", "A person answers at any hour"},
+    });
+    const auto basic = equities({
+        {"cashback", "0.5%", "Cashback", "0.5% back on every purchase"},
+        {"no-fee", "$0", "Monthly fee", "No monthly fee, ever"},
+        {"atm", "1", "Free ATM", "One free ATM withdrawal a month"},
+        {"support", "24/7", "Support", "A person answers at any hour"},
+    });
     return nlohmann::json::array({
-                                     product(1, "Vorlix Black", "PHYSICAL", "9.90", premium.dump()),
-                                     product(2, "Vorlix Blue", "VIRTUAL", "5.00",
-                                             catalogue::cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
-                                     product(3, "Vorlix Basic", "VIRTUAL", "1.00", catalogue::bareCardStyle()),
-                                 })
-        .dump();
+        product(1, "Vorlix Black", "PHYSICAL", "9.90",
+                productStyle("black", "#FFD9B25F", "#B3D9B25F", "premium", "#FF8A6A1F", premium)),
+        product(2, "Vorlix Blue", "VIRTUAL", "5.00",
+                productStyle("blue", "#FFFFFFFF", "#B3FFFFFF", "standard", "#FF0F4CA7", standard)),
+        product(3, "Vorlix Basic", "VIRTUAL", "1.00",
+                productStyle("green", "#FFFFFFFF", "#B3FFFFFF", "basic", "#FF0B7A5C", basic)),
+    });
+}
+
+// Whether the stored products are those an earlier run seeded: the same ids and names, one of
+// them without a face (an earlier catalogue had an undressed product). A catalogue a tester
+// wrote is kept.
+bool isEarlierSeed(const nlohmann::json& stored, const nlohmann::json& current)
+{
+    if (!stored.is_array() || stored.size() != current.size()) {
+        return false;
+    }
+    bool undressed = false;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto& product = stored[i];
+        if (!product.is_object() || product.value("id", nlohmann::json()) != current[i]["id"] ||
+            product.value("name", nlohmann::json()) != current[i]["name"]) {
+            return false;
+        }
+        const auto style = nlohmann::json::parse(product.value("styleConfig", std::string()), nullptr, false);
+        undressed = undressed || !style.is_object() || style.value("icon", std::string()).empty();
+    }
+    return undressed;
 }
 
 } // namespace
 
 void seedCatalogue(Sandbox& sandbox)
 {
-    if (sandbox.cardProducts() == "[]") {
-        sandbox.setCardProducts(cardProducts());
+    const auto products = cardProducts();
+    const auto stored = nlohmann::json::parse(sandbox.cardProducts(), nullptr, false);
+    if (stored == nlohmann::json::array() || isEarlierSeed(stored, products)) {
+        sandbox.setCardProducts(products.dump());
     }
     sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"

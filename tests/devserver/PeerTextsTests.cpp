@@ -196,8 +196,9 @@ TEST_F(PeerLanguage, AChineseAppGetsChineseMessagesAndCatalogueAnyOtherEnglish)
     ASSERT_TRUE(products.value("data", nlohmann::json()).is_array()) << products;
     EXPECT_EQ(products["data"][0].value("name", ""), "Vorlix 黑金卡");
     const auto premium = nlohmann::json::parse(products["data"][0].value("styleConfig", ""));
-    EXPECT_EQ(premium["equitys"][0].value("title", ""), "返现");
-    EXPECT_EQ(premium["equitys"][0].value("subtitle", ""), "每笔消费返现 1%");
+    EXPECT_EQ(premium["equitys"][0].value("title", ""), "2%");
+    EXPECT_EQ(premium["equitys"][0].value("subtitle", ""), "返现");
+    EXPECT_EQ(premium["equitys"][0].value("desc", ""), "每笔消费返现 2%");
     EXPECT_EQ(premium.value("background", "").rfind(server.baseURL() + "/files/", 0), 0u) << "pictures stay addresses";
     EXPECT_EQ(nlohmann::json::parse(server.sandbox().cardProducts())[0].value("name", ""), "Vorlix Black");
 }

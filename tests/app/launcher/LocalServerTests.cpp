@@ -19,6 +19,7 @@
 #include "platform/foundation/Date.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>
@@ -116,7 +117,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
     }
     EXPECT_EQ(billStatuses, (std::set<std::string>{"FAILURE", "PENDING", "PROCESSING", "SUCCESS"}));
 
-    // Every product carries the detail rows its cards get; the last is not dressed (no face).
+    // Every product carries the detail rows its cards get and its face.
     const Json products = parsed(sandbox.cardProducts());
     ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();
     std::vector<std::string> faces;
@@ -129,7 +130,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(routesOf(product.u_styleConfig->operations), detailRoutes());
         faces.push_back(product.u_styleConfig->icon.substr(0, (kBase + "/files/cards/").size()));
     }
-    EXPECT_EQ(faces, (std::vector<std::string>{kBase + "/files/cards/", kBase + "/files/cards/", ""}));
+    EXPECT_EQ(faces, (std::vector<std::string>(3, kBase + "/files/cards/")));
 
     const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
     ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
@@ -202,6 +203,50 @@ TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
     EXPECT_EQ(sandbox.assets(email), "[]");
     EXPECT_EQ(sandbox.cardProducts(), R"([{"id":9}])");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// A catalogue an earlier run seeded, with its undressed product, is dressed at the next start; a
+// list of the same products that a tester dressed otherwise stays.
+TEST(LocalServerDemo, AnEarlierRunsUndressedCatalogueIsDressedAndATestersIsKept)
+{
+    const auto productText = [](int id, const char* name, const char* style) {
+        return nlohmann::json{{"id", id}, {"name", name}, {"feeIssuing", "2.00"}, {"styleConfig", style}};
+    };
+    const std::string dressed = R"({"icon":"/files/cards/blue.png"})";
+    const struct {
+        const char* name;
+        std::string stored;
+        bool replaced;
+    } cases[] = {
+        {"an earlier seed", nlohmann::json::array({productText(1, "Vorlix Black", dressed.c_str()),
+                                                   productText(2, "Vorlix Blue", dressed.c_str()),
+                                                   productText(3, "Vorlix Basic", R"({"operations":[]})")})
+                                .dump(),
+         true},
+        {"a tester's fees", nlohmann::json::array({productText(1, "Vorlix Black", dressed.c_str()),
+                                                   productText(2, "Vorlix Blue", dressed.c_str()),
+                                                   productText(3, "Vorlix Basic", dressed.c_str())})
+                                .dump(),
+         false},
+        {"a tester's bare product", nlohmann::json::array({productText(3, "Vorlix Basic", "{}")}).dump(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::Sandbox sandbox;
+        ASSERT_TRUE(sandbox.setCardProducts(c.stored));
+        seedDemoState(sandbox);
+        const auto products = listFromJSON<CardTypeModel>(parsed(sandbox.cardProducts()));
+        ASSERT_EQ(products.size(), c.replaced ? 3u : nlohmann::json::parse(c.stored).size());
+        for (const auto& product : products) {
+            SCOPED_TRACE(product.name);
+            EXPECT_EQ(product.feeIssuing == "2.00", !c.replaced);
+            if (c.replaced) {
+                ASSERT_TRUE(product.u_styleConfig);
+                EXPECT_FALSE(product.u_styleConfig->icon.empty());
+                EXPECT_FALSE(product.u_styleConfig->equitys.empty());
+            }
+        }
+    }
 }
 
 // The demo account's free-card participations are records the app reads whole (the category is
