@@ -6,7 +6,7 @@
 //
 // One table (PeerTexts.cpp) gives each English text its Chinese one; a text the peer can send
 // gets its row there (a peer test fails on a message of the sources without one). "%@" in a
-// row stands for a part that varies ("card status %@ does not allow this"), carried over as it is.
+// row stands for a part that varies ("Card status %@ does not allow this"), carried over as it is.
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxFreeCards.hpp"
 
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
@@ -23,7 +24,7 @@ using namespace sandbox;
 
 namespace {
 
-constexpr const char* kNotFound = "activity not found";
+constexpr const char* kNotFound = "Activity not found";
 
 struct Activity {
     std::int64_t categoryId;
@@ -255,6 +256,7 @@ Answer SandboxFreeCards::detail(const ReceivedRequest& request, const std::strin
         detail["on"] = recordOf(latest);
     }
     state_.addPictureAddresses(detail);
+    translateCatalogue(detail, requestLanguage(request));
     return Answer::envelope(kSuccess, "", dumped(detail));
 }
 

@@ -20,7 +20,7 @@
 //   found" for a category the peer does not offer (or no whole number).
 // - POST "/activity/cardFree/join" ("categoryId"): a new "ONGOING" participation of the
 //   account with createTime now, the activity's terms and nothing recharged ("0"). While one of
-//   that category is running it answers success and adds nothing. 401 "activity not found" for
+//   that category is running it answers success and adds nothing. 401 "Activity not found" for
 //   an unknown category.
 //
 // Seeds and readers take and give the participations as the records answer sends them plus

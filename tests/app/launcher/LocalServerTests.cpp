@@ -95,7 +95,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
         // Its data, for the card-data row and the CVV tile, end as its number does.
         const Json data = parsed(sandbox.cardData(localServerDemoEmail(), card.cardId));
-        ASSERT_TRUE(data.isObject()) << "card data not available";
+        ASSERT_TRUE(data.isObject()) << "Card data not available";
         EXPECT_EQ(fromJSON<CardCvvModel>(data).cardNumber, card.cardNumber);
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
