@@ -29,7 +29,7 @@ constexpr const char* kNotFound = "Activity not found";
 struct Activity {
     std::int64_t categoryId;
     const char* name;
-    const char* face; // the card picture's style ("blue", "black")
+    const char* face; // the card picture's style ("blue", "black", "green")
     const char* requiredAmount;
     std::int64_t timeLimit; // seconds
 };
@@ -38,7 +38,7 @@ constexpr std::array<Activity, 4> kActivities = {{
     {1, "Vorlix Black", "black", "100", 172800},
     {2, "Vorlix Blue", "blue", "30", 86400},
     {3, "Vorlix Free", "blue", "50", 86400},
-    {4, "Vorlix Basic", "black", "20", 43200},
+    {4, "Vorlix Basic", "green", "20", 43200},
 }};
 
 const Activity* activityOf(std::int64_t categoryId)
