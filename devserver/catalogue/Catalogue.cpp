@@ -1,12 +1,12 @@
 #include "devserver/catalogue/Catalogue.hpp"
 
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/catalogue/Benefits.hpp"
 #include "devserver/catalogue/CardStyles.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -26,28 +26,6 @@ nlohmann::json product(std::int64_t id, const std::string& name, const std::stri
     };
 }
 
-struct Benefit {
-    const char* icon; // a picture of "benefits/"
-    const char* title; // its value, the tile's upper line
-    const char* subtitle; // its name, the tile's lower line
-    const char* desc; // what it means, on the sheet that lists them all
-};
-
-// The benefits of a product, with icons this peer draws. The tiles of the app's benefit block
-// are 62 points wide and their captions may take some 70: values and names are a word or two
-// (up to five characters in Chinese), and the longer text goes in the description.
-nlohmann::json equities(std::initializer_list<Benefit> benefits)
-{
-    nlohmann::json list = nlohmann::json::array();
-    for (const Benefit& benefit : benefits) {
-        list.push_back({{"icon", std::string("/files/benefits/") + benefit.icon + ".png"},
-                        {"title", benefit.title},
-                        {"subtitle", benefit.subtitle},
-                        {"desc", benefit.desc}});
-    }
-    return list;
-}
-
 // A product's whole style: its face, its header picture "products/<picture>.png", the apply
 // button's colour and its benefits.
 std::string productStyle(const std::string& face, const std::string& color, const std::string& lightColor,
@@ -61,36 +39,16 @@ std::string productStyle(const std::string& face, const std::string& color, cons
 }
 
 // Three products, each with an issuing fee the demo's balances cover, the detail rows its cards
-// get, its pictures (face, small face, header), colours and benefits (the premium one five, so
-// that "More" lists one more than the tiles).
+// get, its pictures (face, small face, header), colours and benefits (Benefits.hpp).
 nlohmann::json cardProducts()
 {
-    const auto premium = equities({
-        {"cashback", "2%", "Cashback", "2% back on every purchase"},
-        {"abroad", "0%", "FX fee", "No fee on payments in other currencies"},
-        {"lounge", "Free", "Lounges", "Free entry to airport lounges"},
-        {"support", "24/7", "Support", "A person answers at any hour"},
-        {"top-up", "$0", "USDT top-up", "Top up the card from USDT at no fee"},
-    });
-    const auto standard = equities({
-        {"cashback", "1%", "Cashback", "1% back on every purchase"},
-        {"no-fee", "$0", "Monthly fee", "No monthly fee, ever"},
-        {"atm", "3", "Free ATM", "Three free ATM withdrawals a month"},
-        {"support", "24/7", "Support", "A person answers at any hour"},
-    });
-    const auto basic = equities({
-        {"cashback", "0.5%", "Cashback", "0.5% back on every purchase"},
-        {"no-fee", "$0", "Monthly fee", "No monthly fee, ever"},
-        {"atm", "1", "Free ATM", "One free ATM withdrawal a month"},
-        {"support", "24/7", "Support", "A person answers at any hour"},
-    });
     return nlohmann::json::array({
         product(1, "Vorlix Black", "PHYSICAL", "9.90",
-                productStyle("black", "#FFD9B25F", "#B3D9B25F", "premium", "#FF8A6A1F", premium)),
+                productStyle("black", "#FFD9B25F", "#B3D9B25F", "premium", "#FF8A6A1F", catalogue::premiumBenefits())),
         product(2, "Vorlix Blue", "VIRTUAL", "5.00",
-                productStyle("blue", "#FFFFFFFF", "#B3FFFFFF", "standard", "#FF0F4CA7", standard)),
+                productStyle("blue", "#FFFFFFFF", "#B3FFFFFF", "standard", "#FF0F4CA7", catalogue::standardBenefits())),
         product(3, "Vorlix Basic", "VIRTUAL", "1.00",
-                productStyle("green", "#FFFFFFFF", "#B3FFFFFF", "basic", "#FF0B7A5C", basic)),
+                productStyle("green", "#FFFFFFFF", "#B3FFFFFF", "basic", "#FF0B7A5C", catalogue::basicBenefits())),
     });
 }
 

@@ -249,6 +249,22 @@ TEST(LocalServerDemo, AnEarlierRunsUndressedCatalogueIsDressedAndATestersIsKept)
     }
 }
 
+// Every demo card carries benefits for its detail page.
+TEST(LocalServerDemo, EveryDemoCardCarriesBenefits)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    const auto cards = listFromJSON<CardModel>(parsed(sandbox.cards(email)));
+    ASSERT_EQ(cards.size(), 3u);
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.name);
+        ASSERT_TRUE(card.u_styleConfig);
+        EXPECT_GE(card.u_styleConfig->equitys.size(), 3u);
+        EXPECT_FALSE(card.u_styleConfig->operations.empty());
+    }
+}
+
 // The demo account's free-card participations are records the app reads whole (the category is
 // the peer's own key), newest first, and a second start adds none: the running one ends in its
 // time and stays ended.
