@@ -99,7 +99,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     // The whole request in one transaction: it changes all it changes, or nothing.
     Store::Transaction transaction(state_->store);
     if (!transaction.began()) {
-        return Answer::envelope(500, "the server's store is busy");
+        return Answer::envelope(500, "The server's store is busy");
     }
     state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
     std::string email;
@@ -107,7 +107,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
         if (!owner) {
             transaction.commit(); // a token whose grace has run out is gone
-            return Answer::envelope(kInvalidToken, "token invalid");
+            return Answer::envelope(kInvalidToken, "Token invalid");
         }
         email = *owner;
     }
@@ -131,7 +131,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         return Answer::envelope(500, kReadOnlyMessage);
     }
     if (!transaction.commit()) {
-        return Answer::envelope(500, "the server's store refused the change");
+        return Answer::envelope(500, "The server's store refused the change");
     }
     return answer;
 }

@@ -71,7 +71,7 @@ Answer SandboxExchange::rate(const ReceivedRequest& request)
     const std::string to = request.queryValue("toCurrency").value_or("");
     const auto record = seededRateRecord(state_.currencyRates, from, to);
     if (!record) {
-        return refusedExchange("rate not found");
+        return refusedExchange("Rate not found");
     }
     return Answer::envelope(kSuccess, "",
                             dumped({{"currencyFrom", fieldText(*record, "currencyFrom")},

@@ -23,6 +23,7 @@
 #include "tests/support/DamagedFile.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,7 +105,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
         // Its data, for the card-data row and the CVV tile, end as its number does.
         const Json data = parsed(sandbox.cardData(localServerDemoEmail(), card.cardId));
-        ASSERT_TRUE(data.isObject()) << "card data not available";
+        ASSERT_TRUE(data.isObject()) << "Card data not available";
         EXPECT_EQ(fromJSON<CardCvvModel>(data).cardNumber, card.cardNumber);
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
@@ -126,7 +127,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
     }
     EXPECT_EQ(billStatuses, (std::set<std::string>{"FAILURE", "PENDING", "PROCESSING", "SUCCESS"}));
 
-    // Every product carries the detail rows its cards get; the last is not dressed (no face).
+    // Every product carries the detail rows its cards get and its face.
     const Json products = parsed(sandbox.cardProducts());
     ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();
     std::vector<std::string> faces;
@@ -139,7 +140,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(routesOf(product.u_styleConfig->operations), detailRoutes());
         faces.push_back(product.u_styleConfig->icon.substr(0, (kBase + "/files/cards/").size()));
     }
-    EXPECT_EQ(faces, (std::vector<std::string>{kBase + "/files/cards/", kBase + "/files/cards/", ""}));
+    EXPECT_EQ(faces, (std::vector<std::string>(3, kBase + "/files/cards/")));
 
     const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
     ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
@@ -212,6 +213,66 @@ TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
     EXPECT_EQ(sandbox.assets(email), "[]");
     EXPECT_EQ(sandbox.cardProducts(), R"([{"id":9}])");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// A catalogue an earlier run seeded, with its undressed product, is dressed at the next start; a
+// list of the same products that a tester dressed otherwise stays.
+TEST(LocalServerDemo, AnEarlierRunsUndressedCatalogueIsDressedAndATestersIsKept)
+{
+    const auto productText = [](int id, const char* name, const char* style) {
+        return nlohmann::json{{"id", id}, {"name", name}, {"feeIssuing", "2.00"}, {"styleConfig", style}};
+    };
+    const std::string dressed = R"({"icon":"/files/cards/blue.png"})";
+    const struct {
+        const char* name;
+        std::string stored;
+        bool replaced;
+    } cases[] = {
+        {"an earlier seed", nlohmann::json::array({productText(1, "Vorlix Black", dressed.c_str()),
+                                                   productText(2, "Vorlix Blue", dressed.c_str()),
+                                                   productText(3, "Vorlix Basic", R"({"operations":[]})")})
+                                .dump(),
+         true},
+        {"a tester's fees", nlohmann::json::array({productText(1, "Vorlix Black", dressed.c_str()),
+                                                   productText(2, "Vorlix Blue", dressed.c_str()),
+                                                   productText(3, "Vorlix Basic", dressed.c_str())})
+                                .dump(),
+         false},
+        {"a tester's bare product", nlohmann::json::array({productText(3, "Vorlix Basic", "{}")}).dump(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::Sandbox sandbox;
+        ASSERT_TRUE(sandbox.setCardProducts(c.stored));
+        seedDemoState(sandbox);
+        const auto products = listFromJSON<CardTypeModel>(parsed(sandbox.cardProducts()));
+        ASSERT_EQ(products.size(), c.replaced ? 3u : nlohmann::json::parse(c.stored).size());
+        for (const auto& product : products) {
+            SCOPED_TRACE(product.name);
+            EXPECT_EQ(product.feeIssuing == "2.00", !c.replaced);
+            if (c.replaced) {
+                ASSERT_TRUE(product.u_styleConfig);
+                EXPECT_FALSE(product.u_styleConfig->icon.empty());
+                EXPECT_FALSE(product.u_styleConfig->equitys.empty());
+            }
+        }
+    }
+}
+
+// Every demo card carries benefits for its detail page.
+TEST(LocalServerDemo, EveryDemoCardCarriesBenefits)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    const auto cards = listFromJSON<CardModel>(parsed(sandbox.cards(email)));
+    ASSERT_EQ(cards.size(), 3u);
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.name);
+        ASSERT_TRUE(card.u_styleConfig);
+        EXPECT_GE(card.u_styleConfig->equitys.size(), 3u);
+        EXPECT_FALSE(card.u_styleConfig->operations.empty());
+    }
 }
 
 // The demo account's free-card participations are records the app reads whole (the category is

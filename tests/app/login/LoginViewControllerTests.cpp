@@ -256,8 +256,8 @@ TEST_F(LoginTest, ARefusalShowsTheServersMessageAndKeepsTheForm)
         Lines toasts;
     };
     const Case cases[] = {
-        {"wrong password", "ann@example.com", std::nullopt, {"incorrect account or password"}},
-        {"unknown address", "bob@example.com", std::nullopt, {"account does not exist"}},
+        {"wrong password", "ann@example.com", std::nullopt, {"Incorrect account or password"}},
+        {"unknown address", "bob@example.com", std::nullopt, {"Account does not exist"}},
         // Never a silent failure: the app's own words when the server gives none.
         {"a refusal without a message", "ann@example.com", Answer::envelope(603, ""), {RS::net_Error()}},
         // Signed out there is no session to end: the request layer says nothing, the screen does.

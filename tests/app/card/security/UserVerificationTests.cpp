@@ -275,7 +275,7 @@ TEST_F(UserVerificationTest, AccountDeletionSendsTheCodeOnceAndSignsOutAfterTheS
     enter(wrongCode());
     ASSERT_EQ(requestsTo(kDestruction).size(), 1u);
     EXPECT_EQ(requestsTo(kDestruction)[0].field("verificationCode"), wrongCode());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"verification code error"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Verification code error"});
     EXPECT_TRUE(sheetOnScreen());
     EXPECT_FALSE(indicatorShows());
     EXPECT_EQ(completions, 0);
