@@ -32,9 +32,13 @@
 
 namespace {
 
-// The currency of the first default asset, "USD" when none is.
+// The currency of the first default asset, "USD" when none is; nothing while no asset is known
+// (not loaded yet, or the server cannot be reached).
 std::string defaultCurrency(const std::vector<AssetBalanceModel>& assets)
 {
+    if (assets.empty()) {
+        return "";
+    }
     const auto found = std::find_if(assets.begin(), assets.end(), [](const auto& asset) { return asset.defaultAsset; });
     return found != assets.end() ? found->currency : "USD";
 }

@@ -9,9 +9,10 @@
 // The KYC tap does nothing without a status record; an unsubmitted or rejected user gets a new
 // identity form, a user under review or approved the result page that says so.
 // Service, each with an arrow: "Receive Code" (the receive-code screen), "Currency" (the first
-// default asset's currency, "USD" when none is), "Invite Friends" with "Earn $10" in 0xEBAC01
-// (the invite poster), "Customer Service" (the customer-service list) and the developers' "H5
-// test page" (WebUrls::testIndex() through the router).
+// default asset's currency, "USD" when none is, nothing while no asset is known), "Invite
+// Friends" with "Earn $10" in 0xEBAC01 (the invite poster), "Customer Service" (the
+// customer-service list) and the developers' "H5 test page" (WebUrls::testIndex() through the
+// router).
 //
 // The currency tap opens the asset sheet with the default asset marked; the asset picked is the
 // row the user saw, found again by its assetId in the current cache (a pick no longer there does

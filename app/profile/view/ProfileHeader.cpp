@@ -205,6 +205,7 @@ void ProfileHeader::handleDatas()
     noticeLabel_->setHidden(user || ServerReach::isReachable());
     if (!user) {
         nickNameLabel_->setText("");
+        avatarImageView_->setImage(RI::avatar()); // the generic face
         return;
     }
     if (URL::fromString(user->profilePhoto)) {

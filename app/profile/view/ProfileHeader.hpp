@@ -5,7 +5,7 @@
 // at the top right, and a white strip with rounded top corners along the bottom. Made once with
 // no arguments; it reads the user record at creation, at every NotificationKeys::userInfo post
 // and at every ServerReach::changedNotification. Without a record it shows no nickname, no id
-// line and no photo of the user, and while the server cannot be reached (ServerReach.hpp) a
+// line and the generic face (RI::avatar()) for a photo, and while the server cannot be reached (ServerReach.hpp) a
 // white line under the avatar says so.
 // A photo address that is no URL leaves the avatar as it is.
 //
