@@ -3100,6 +3100,16 @@ std::string R::string::localizable::send_Again(const TextSource& source)
     return text(source, "Send_Again", "Send Again");
 }
 
+std::string R::string::localizable::server_Unreachable()
+{
+    return server_Unreachable(source());
+}
+
+std::string R::string::localizable::server_Unreachable(const TextSource& source)
+{
+    return text(source, "Server_Unreachable", "The server cannot be reached. The app will try again by itself.");
+}
+
 std::string R::string::localizable::service()
 {
     return service(source());

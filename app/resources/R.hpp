@@ -667,6 +667,8 @@ std::string select_Network(); // "Select Network"
 std::string select_Network(const TextSource& source);
 std::string send_Again(); // "Send Again"
 std::string send_Again(const TextSource& source);
+std::string server_Unreachable(); // "The server cannot be reached. The app will try again by itself."
+std::string server_Unreachable(const TextSource& source);
 std::string service(); // "Service"
 std::string service(const TextSource& source);
 std::string setting(); // "Setting"

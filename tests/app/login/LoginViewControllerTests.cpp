@@ -43,7 +43,7 @@ protected:
     {
         ShellTest::SetUp();
         // The service always offers card products: a user signed in here without a card is
-        // offered them in the card tab (with neither, that tab would say "error").
+        // offered them in the card tab (with neither, that tab would show its empty state).
         ASSERT_TRUE(server.sandbox().setCardProducts(R"([{"id":1,"name":"Vorlix Blue"}])"));
     }
     // The app launched signed out, the welcome page's "Get Started" tapped: the sign-in screen
