@@ -117,6 +117,14 @@ protected:
         });
         return row ? row->rightLabel()->text().value_or("") : "none";
     }
+    // The red note under the amount ("" while it is empty or none is shown).
+    std::string note() const
+    {
+        auto label = find<UILabel>(top()->view(), [](const UILabel& l) {
+            return l.textColor() == Color::systemRed() && !l.text().value_or("").empty();
+        });
+        return label ? label->text().value_or("") : "";
+    }
     void tapNetworkField()
     {
         top()->view()->endEditing(true);
@@ -375,6 +383,7 @@ TEST_F(CryptoWithdrawTest, TheMinimumAndAnAmountThatIsNoNumber)
         runGlobalWork();
         EXPECT_EQ(LAContext::evaluatedReasons().size(), reasons + (c.sent ? 1 : 0));
         EXPECT_EQ(toasts().size(), toastCount + (c.sent ? 0 : 1));
+        EXPECT_EQ(note(), c.sent ? "" : "Minimum limit:20") << "the refusal stays told under the amount";
         ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
         navigation->popToRootViewController(false);
@@ -389,6 +398,9 @@ TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
     fill("250.500001");
     auto amount = field("Available 250.5 USDT");
     EXPECT_FALSE(withdrawButton()->isEnabled());
+    EXPECT_EQ(note(), "Available: 250.5 USDT") << "why the field is red";
+    EXPECT_EQ(line("Receive amount"), "--") << "no figure for an amount that cannot be sent";
+    EXPECT_EQ(line("Network fee"), "--");
     top()->view()->endEditing(true);
     drain();
     EXPECT_EQ(amount->layer()->borderColor, Color::systemRed()) << "told where the amount is, also once typing ends";
@@ -401,6 +413,8 @@ TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
     EXPECT_EQ(text("Available 250.5 USDT"), "1.123456") << "no more places than USDT keeps";
     EXPECT_TRUE(withdrawButton()->isEnabled());
     EXPECT_NE(amount->layer()->borderColor, Color::systemRed());
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(line("Receive amount"), "1.120085632 USDT");
     EXPECT_TRUE(requestsTo(kWithdraw).empty());
 }
 
