@@ -153,7 +153,8 @@ void CryptoWithdrawViewController::setupTableHeaderViews()
         amount_->amountPlaces = asset->decimalPlaces;
     }
 
-    amountNote_ = chain<UILabel>().text("").font(UIFontExt::roboto(12)).textColor(Color::systemRed()).numOfLines(0);
+    amountNote_ = chain<UILabel>().text("").font(UIFontExt::roboto(12)).textColor(Color::systemRed())
+                      .txtAlignment(NSTextAlignment::right);
     auto limit = make<HorizonalTitleValueView>(RS::withdraw_Limit(format(CommonTime::hour, 24)),
                                                "8,000,000/8,000,000 USDT", headerLineStyle());
     auto refund = make<HorizonalTitleValueView>(RS::withdraw_Binance_Address(), RS::refund_Fee(), headerLineStyle());
@@ -162,39 +163,41 @@ void CryptoWithdrawViewController::setupTableHeaderViews()
                    .numOfLines(0);
     appendSubviews(*tableHeaderView, {titleView_, address_, network_, amount_, amountNote_, limit, refund, refundArrow, tip});
 
+    // A compact rhythm: on a 375 x 812 phone the whole header, the tip included, stands above the
+    // bar on first display in every language, also where its lines run taller (Chinese).
     const CGSize titleSize = titleView_->frame().size;
     titleView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalToSuperview().offset(24);
+        make.top().equalToSuperview().offset(12);
         make.left().equalToSuperview();
         make.size().equalTo(titleSize);
     });
     address_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
-        make.top().equalTo(titleView_->snp().bottom()).offset(24);
+        make.top().equalTo(titleView_->snp().bottom()).offset(16);
     });
     network_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
-        make.top().equalTo(address_->snp().bottom()).offset(20);
+        make.top().equalTo(address_->snp().bottom()).offset(16);
     });
     amount_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
-        make.top().equalTo(network_->snp().bottom()).offset(20);
+        make.top().equalTo(network_->snp().bottom()).offset(16);
     });
-    // Empty, the note line takes no height: the limit line then sits 20 under the amount.
+    // The note shares the line of the amount's title, at its right: it takes no height of its own.
     amountNote_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-24);
-        make.top().equalTo(amount_->snp().bottom()).offset(8);
+        make.centerY().equalTo(amount_->titleLabel);
+        make.left().greaterThanOrEqualTo(amount_->titleLabel->snp().right()).offset(12);
     });
     limit->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-24);
-        make.top().equalTo(amountNote_->snp().bottom()).offset(12);
+        make.top().equalTo(amount_->snp().bottom()).offset(16);
     });
     refund->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-44);
-        make.top().equalTo(limit->snp().bottom()).offset(16);
+        make.top().equalTo(limit->snp().bottom()).offset(12);
     });
     refundArrow->snp().makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(CGSize{12, 12});
@@ -204,7 +207,7 @@ void CryptoWithdrawViewController::setupTableHeaderViews()
     std::shared_ptr<UILabel>(tip)->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-24);
-        make.top().equalTo(refund->snp().bottom()).offset(16);
+        make.top().equalTo(refund->snp().bottom()).offset(12);
         make.bottom().equalToSuperview().offset(-20);
     });
 }
@@ -359,11 +362,7 @@ std::string CryptoWithdrawViewController::misfitNote() const
 
 void CryptoWithdrawViewController::showNote(const std::string& note)
 {
-    if (amountNote_->text().value_or("") == note) {
-        return;
-    }
     amountNote_->setText(note);
-    finishTableHeaderViews(); // the header grows or shrinks by the line
 }
 
 void CryptoWithdrawViewController::showNetworkSheet()

@@ -9,10 +9,11 @@
 //
 // The bar's lines read "0.00 <currency>" until a network is in force, then follow the amount
 // and the network's rate as cryptoWithdrawAmounts gives them; for an amount that does not fit
-// they show no figure ("--"). Under the amount a red note line says why an amount is outlined
-// or refused: amount_Over_Available ("Available: 58.75 USDT"), amount_Places_Limit, or the
-// minimum a tap refused it for (minimum_Limit, until the amount changes); empty, it takes no
-// height, and the header is sized again whenever it changes. Withdraw is enabled exactly while
+// they show no figure ("--"). A red note on the line of the amount's title, at its right, says
+// why an amount is outlined or refused: amount_Over_Available ("Available: 58.75 USDT"),
+// amount_Places_Limit, or the minimum a tap refused it for (minimum_Limit, until the amount
+// changes). The header is compact enough that on a 375 x 812 phone it stands whole above the
+// bar on first display in either language. Withdraw is enabled exactly while
 // the address, network and amount fields all hold text (spaces count), the amount fits the asset
 // (at most its balance; the field takes no more places than it keeps) and no withdraw is under
 // way; an amount above the balance turns the field's border red until it fits again. Writes by
@@ -78,7 +79,7 @@ private:
     bool amountFits() const;
     // Why the amount does not fit (above the balance, too many places); "" while it fits.
     std::string misfitNote() const;
-    // Writes the note line under the amount ("" empties it) and sizes the header to it.
+    // Writes the note beside the amount's title ("" empties it).
     void showNote(const std::string& note);
     void assetsReloaded();
     void allAction();

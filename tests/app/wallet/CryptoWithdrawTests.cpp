@@ -4,6 +4,9 @@
 #include "app/base/view/HorizonalTitleValueView.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
 #include "app/tools/ResultViewController.hpp"
@@ -22,6 +25,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
@@ -29,6 +33,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <optional>
 #include <string>
@@ -457,6 +463,27 @@ TEST_F(CryptoWithdrawTest, TheBarHoldsTheButtonAboveTheSafeAreaAndTheTableEndsAt
               16 + bottomSafeAreaHeight());
     EXPECT_EQ(table->frame().origin.y + table->frame().size.height, bar->frame().origin.y);
     EXPECT_EQ(bar->frame().origin.y + bar->frame().size.height, top()->view()->bounds().size.height);
+}
+
+// The tip, the page's last line, wraps in both languages; on first display it stands whole above
+// the bar on the phone of the tests (375 x 812), in Chinese too, whose lines are taller.
+TEST_F(CryptoWithdrawTest, OnFirstDisplayTheWholeTipStandsAboveTheBarInEitherLanguage)
+{
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        open();
+        top()->view()->layoutIfNeeded();
+        auto tip = findLabel(top()->view(), RS::withdraw_USDT_Tip());
+        auto button = findButton(top()->view(), RS::withdraw());
+        ASSERT_TRUE(tip);
+        ASSERT_TRUE(button);
+        EXPECT_GT(tip->frame().height(), UIFontExt::roboto(12).lineHeight() * 1.5) << "wrapped";
+        EXPECT_LE(frameInWindow(*tip).maxY(), frameInWindow(*button->superview()).minY());
+        navigation->popToRootViewController(false);
+        drain();
+    }
+    Localized::manager().setLanguage("en");
 }
 
 class CryptoWithdrawFaultTest : public FaultTest<CryptoWithdrawTest> {};
