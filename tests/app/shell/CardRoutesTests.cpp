@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // One card per status; the card id is its place in this list.
@@ -617,6 +619,8 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
         }
         std::size_t lists = 0;
         std::size_t toasts = 0;
+        // A done cancellation says so (the card holds no money); the other actions tell nothing.
+        const std::string done = action.route == RouterType::cancel ? "Card cancelled" : "";
         checkRule({
             .method = "POST",
             .path = action.path,
@@ -646,9 +650,13 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
                     const auto root = std::dynamic_pointer_cast<UINavigationController>(rootScreen());
                     const bool welcome = !UserManager::isLogin() && root && !root->viewControllers().empty() &&
                                          std::dynamic_pointer_cast<SplashViewController>(root->viewControllers()[0]);
+                    const auto told = toastTexts();
+                    const bool onlyDone = std::all_of(told.begin() + std::min(toasts, told.size()), told.end(),
+                                                      [&](const std::string& text) { return !done.empty() && text == done; });
                     return ScreenState{.usable = welcome || (Common::currentViewController() == list && !presented()),
-                                       .succeeded = requestsTo("/card/all/list").size() > lists && toastTexts().size() == toasts};
+                                       .succeeded = requestsTo("/card/all/list").size() > lists && onlyDone};
                 },
+            .doneToast = done,
         });
     }
 }
