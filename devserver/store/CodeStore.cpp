@@ -29,7 +29,7 @@ std::string CodeStore::addressKey(const std::string& dest)
 
 std::int64_t CodeStore::waitBeforeNext(const std::string& dest, std::int64_t now) const
 {
-    Statement row(store_.handle(), "SELECT MAX(issued_at) FROM codes WHERE dest = ?", {addressKey(dest)});
+    Statement row(store_.handle(), "SELECT MAX(issued_at) FROM codes WHERE dest = ? AND spent = 0", {addressKey(dest)});
     if (row.step() != SQLITE_ROW || row.isNull(0)) {
         return 0;
     }

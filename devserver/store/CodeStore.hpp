@@ -14,7 +14,9 @@
 // fails), and an address gets a new code at most once every kResendMilliseconds, whatever the
 // channel. A code serves one operation: once the route it authorised has succeeded, the route
 // spends it (spend) and it is refused from then on ("spent"); a check alone (the app's
-// verify-then-act) and a refused operation leave it as it was. Times are the peer's clock
+// verify-then-act) and a refused operation leave it as it was. A spent code holds up no new
+// one (it took the right code to spend it), so a refusal of a new code always means that a
+// code sent less than a minute ago is still there to be used. Times are the peer's clock
 // (milliseconds). Each write runs in a transaction of the store (the request's own when one is
 // open). Not thread-safe: the sandbox calls it under its own lock.
 #include <cstdint>
@@ -45,8 +47,8 @@ public:
     // number (it starts with "+") as "+" and its digits; anything else as it is.
     static std::string addressKey(const std::string& dest);
 
-    // The milliseconds until the address may have a new code, on any channel, at `now`; 0 when
-    // it may have one now.
+    // The milliseconds until the address may have a new code, on any channel, at `now`: a minute
+    // after its last unspent code; 0 when it may have one now.
     std::int64_t waitBeforeNext(const std::string& dest, std::int64_t now) const;
     // Records `code` as the last one of the address and channel, issued at `now`.
     void issue(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);

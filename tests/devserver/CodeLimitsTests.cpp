@@ -277,7 +277,7 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
 }
 
 // Twice the same reset: the first sets the password, the second is refused and changes nothing;
-// a new code (a minute on) serves again.
+// a new code serves again, and the spent one holds it up for no minute.
 TEST(CodeReuse, ACodeResetsThePasswordOnce)
 {
     Sandbox sandbox;
@@ -299,7 +299,6 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
     EXPECT_TRUE(signsInWith("pw2"));
     EXPECT_FALSE(signsInWith("pw3"));
 
-    now += CodeStore::kResendMilliseconds;
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     EXPECT_EQ(reset("pw3", sandbox.lastCode(ann)), 200);
     EXPECT_TRUE(signsInWith("pw3"));
