@@ -11,7 +11,9 @@
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "platform/foundation/Timer.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 
 #include <algorithm>
@@ -133,7 +135,11 @@ void CvvCodeSheet::codeSent(std::int64_t code, const std::string& msg)
     sending_ = false;
     int seconds = Common::kCodeResendSeconds;
     if (const auto wait = Common::codeResendWait(code, msg)) {
-        Common::showToast(wait->message);
+        // Near the window's top: the verification's own toast (no Face ID) may still show at
+        // its centre.
+        if (auto window = UIApplication::shared().keyWindow()) {
+            ToastCenter::shared().showToast(window, wait->message, ToastCenter::defaultDuration, ToastPosition::top);
+        }
         seconds = wait->seconds;
     } else if (!Common::isSuccess(code)) {
         return;

@@ -11,7 +11,8 @@
 // waits in the popup queue). After each sent code "Get Code" is disabled and counts down 60
 // seconds ("59s" ... "0s") on a one-second run-loop timer of the default mode; the tick after
 // "0s" enables it again. A new code refused because one was sent less than a minute ago
-// (632, Common::codeResendWait) is told once as a window toast (that code still works) and
+// (632, Common::codeResendWait) is told once as a toast near the window's top, clear of the
+// verification's own toast at the centre (that code still works), and
 // counts down the seconds the server named instead. While a send is in flight further sends
 // are ignored; any other failed send leaves the button as it was, with no message of the
 // sheet's own.

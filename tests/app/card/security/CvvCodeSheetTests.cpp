@@ -209,13 +209,17 @@ TEST_F(CvvCodeSheetTest, ASecondSheetWithinAMinuteCountsDownThePeersWaitAndSaysT
 // the code sent still works; in English and Chinese.
 TEST_F(CvvCodeSheetTest, GalleryOfASecondSheetWithinAMinute)
 {
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    server.sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
     for (const char* language : {"en", "zh-Hans"}) {
         SCOPED_TRACE(language);
         Localized::manager().setLanguage(language);
+        *peerNow += 60'000; // a new code for the first sheet
         auto first = shown(true);
         first->dismiss();
         drain();
-        RunLoop::main().advance(5);
+        *peerNow += 20'000;
+        RunLoop::main().advance(20);
         forgetToasts();
         auto sheet = shown(true);
         ASSERT_EQ(toastTexts(), std::vector<std::string>{RS::verify_Code_Still_Valid()});
@@ -227,6 +231,7 @@ TEST_F(CvvCodeSheetTest, GalleryOfASecondSheetWithinAMinute)
         ASSERT_FALSE(sheet->window());
     }
     Localized::manager().setLanguage("en");
+    server.sandbox().setClockForTesting(nullptr);
 }
 
 TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenReachesTheCaller)
