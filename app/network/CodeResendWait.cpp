@@ -1,5 +1,6 @@
 #include "app/network/CodeResendWait.hpp"
 
+#include "app/extensions/CommonLog.hpp"
 #include "app/network/CommonResponseCode.hpp"
 #include "app/resources/R.hpp"
 
@@ -37,7 +38,9 @@ std::optional<CodeResendWait> codeResendWait(std::int64_t code, const std::strin
     if (code != rawValue(CommonResponseCode::verifyCodeTooFrequently)) {
         return std::nullopt;
     }
-    return CodeResendWait{secondsIn(msg).value_or(kCodeResendSeconds), RS::verify_Code_Still_Valid()};
+    CodeResendWait wait{secondsIn(msg).value_or(kCodeResendSeconds), RS::verify_Code_Still_Valid()};
+    Common::LOG(LogLevel::info, "[ CODE WAIT ] --------", wait.seconds);
+    return wait;
 }
 
 } // namespace Common

@@ -27,7 +27,8 @@ struct CodeResendWait {
 
 // For a 632: the first whole number of the server's message (whatever its language) as the
 // seconds, when it is from 1 to 600, else kCodeResendSeconds; and RS::verify_Code_Still_Valid().
-// Nothing for any other result.
+// Nothing for any other result. Each wait is logged ("[ CODE WAIT ]" and its seconds), so a run's
+// log shows one for every refused new code a screen told.
 std::optional<CodeResendWait> codeResendWait(std::int64_t code, const std::string& msg);
 
 } // namespace Common
