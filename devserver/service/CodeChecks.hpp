@@ -15,10 +15,11 @@
 // A code serves one operation. A route that takes a code checks it with codeRefusal before it
 // writes anything and, once the operation has succeeded, spends it with spendCode in the same
 // request; a refusal after the check leaves the code as it was. The routes that spend a code:
-// POST "/user/auth/register", PUT "/user/auth/password/reset", PUT "/user/auth/destruction",
-// PUT "/user/info/update/email" (both codes) and PUT "/user/info/update/identity/audit" (the SMS
-// code). PUT "/user/vcode/verify" only checks: the app verifies a code, then sends the
-// operation with the same code.
+// POST "/user/auth/register", PUT "/user/auth/password/reset", PUT "/user/info/update/email"
+// (both codes) and PUT "/user/info/update/identity/audit" (the SMS code); PUT
+// "/user/auth/destruction" removes the account's codes with the account. PUT
+// "/user/vcode/verify" only checks: the app verifies a code, then sends the operation with the
+// same code (or, for an operation that carries none, acts on the verification alone).
 #include "devserver/http/Answer.hpp"
 
 #include <optional>
