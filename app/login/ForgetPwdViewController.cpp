@@ -29,11 +29,12 @@ void ForgetPwdViewController::continueAction()
         field()->setError(RS::format_Error());
         return;
     }
-    send(API::vcodeSend(email, SendCodeType::email), [weak = weakOf(this), email] {
+    sendCode(API::vcodeSend(email, SendCodeType::email), [weak = weakOf(this), email](int resendIn) {
         if (auto self = weak.lock()) {
             auto page = make<VerificationCodeViewController>();
             page->email = email;
             page->type = VerificationCodeType::forgetpwd;
+            page->resendIn = resendIn;
             push(*self, page);
         }
     });

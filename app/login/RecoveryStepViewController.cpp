@@ -5,9 +5,11 @@
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewLoading.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/network/API.hpp"
+#include "app/network/CodeResendWait.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/resources/R.hpp"
@@ -86,6 +88,30 @@ std::optional<bool> RecoveryStepViewController::textFieldShouldEndEditing(UIText
 {
     textField.layer()->borderColor = Color::subText();
     return true;
+}
+
+void RecoveryStepViewController::sendCode(const API& api, std::function<void(int resendIn)> next)
+{
+    showLoading(view());
+    api.apiRequest<CommonResponse>([weak = weakOf(this), next = std::move(next)](const APIModel<CommonResponse>&,
+                                                                               std::int64_t code, const std::string& msg) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        hideLoading(self->view());
+        const auto wait = Common::codeResendWait(code, msg);
+        if (!Common::isSuccess(code) && !wait) {
+            showToast(self->view(), Common::refusalText(code, msg));
+            return;
+        }
+        if (wait) {
+            Common::showToast(wait->message);
+        }
+        if (next) {
+            next(wait ? wait->seconds : Common::kCodeResendSeconds);
+        }
+    });
 }
 
 void RecoveryStepViewController::send(const API& api, std::function<void()> next)

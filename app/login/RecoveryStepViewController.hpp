@@ -51,6 +51,11 @@ protected:
     // success, runs `next` while the screen still exists. A failure is told once
     // (Common::refusalText): by the request layer, else by a toast of this screen.
     void send(const API& api, std::function<void()> next);
+    // The same for a request of a new code: `next` gets the seconds until another may be asked
+    // for, the full minute after a sent code; a refusal because the code sent less than a minute
+    // ago still works (632) goes on too, with the seconds the server named, told once as a
+    // window toast (Common::codeResendWait), which stays through the push of the next page.
+    void sendCode(const API& api, std::function<void(int resendIn)> next);
 
 private:
     void setupViews();

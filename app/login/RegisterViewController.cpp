@@ -1,6 +1,7 @@
 #include "app/login/RegisterViewController.hpp"
 
 #include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonTextFields.hpp"
 #include "app/extensions/IntColor.hpp"
@@ -20,6 +21,7 @@
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/network/API.hpp"
 #include "app/network/BaseUrl.hpp"
+#include "app/network/CodeResendWait.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
@@ -180,14 +182,21 @@ void RegisterViewController::gotoVerify()
                 return;
             }
             hideLoading(self->view());
-            if (!Common::isSuccess(code)) {
+            // A code sent less than a minute ago still works: on to its page, told on the window
+            // (this screen leaves it).
+            const auto wait = Common::codeResendWait(code, msg);
+            if (!Common::isSuccess(code) && !wait) {
                 showToast(self->view(), Common::refusalText(code, msg));
                 return;
+            }
+            if (wait) {
+                Common::showToast(wait->message);
             }
             auto page = make<VerificationCodeViewController>();
             page->email = email;
             page->pwd = password;
             page->invitationCode = self->invitationCode_;
+            page->resendIn = wait ? wait->seconds : Common::kCodeResendSeconds;
             push(*self, page);
         });
 }

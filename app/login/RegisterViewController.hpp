@@ -4,7 +4,10 @@
 // "Continue" (enabled while both fields hold any text) asks for the agreement when the box is
 // not ticked ("Accept" lets this one request through, the box stays as it was), checks the
 // entries, has a code sent to the address and pushes the e-mail code page with the address, the
-// password and the invitation code. The address is taken without leading or trailing white
+// password and the invitation code. When the server refuses a new code because one went to the
+// address less than a minute ago (632), that code still works: the page is pushed all the same,
+// its Resend waiting the seconds the server named, and a window toast says so once
+// (Common::codeResendWait). The address is taken without leading or trailing white
 // space; the password and the invitation code exactly as typed. The form creates no account.
 #include "app/base/table/BaseTableViewController.hpp"
 #include "platform/ui/input/UITextField.hpp"

@@ -34,6 +34,7 @@ VerificationCodeViewController::~VerificationCodeViewController()
 void VerificationCodeViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
+    count_ = resendIn;
     setupViews();
     setupTimer();
     startTimer();
@@ -102,7 +103,7 @@ void VerificationCodeViewController::tick()
     timer_->setFireDate(Date::distantFuture());
     resendButton_->setHidden(false);
     resendLabel_->setHidden(true);
-    count_ = 60;
+    count_ = Common::kCodeResendSeconds;
 }
 
 void VerificationCodeViewController::codeDidChange(const std::string&, bool isFinished)
@@ -125,7 +126,11 @@ void VerificationCodeViewController::requestCode()
                 return;
             }
             hideLoading(self->view());
-            if (Common::isSuccess(code)) {
+            if (const auto wait = Common::codeResendWait(code, msg)) {
+                showToast(self->view(), wait->message);
+                self->count_ = wait->seconds;
+                self->startTimer();
+            } else if (Common::isSuccess(code)) {
                 self->startTimer();
             } else {
                 showToast(self->view(), Common::refusalText(code, msg));

@@ -6,6 +6,8 @@
 //     page->email = email;               // shown, resent to, verified and registered with
 //     page->pwd = password;              // sign-up only
 //     page->invitationCode = code;       // sign-up only; none sends no invitation code
+//     page->resendIn = wait->seconds;    // when the server refused a new code (632): the
+//                                        // earlier code still works, and Resend waits this long
 //     push(*this, page);
 //
 // Sign-up (register_): a correct code creates the account, hands its token to the sign-in state
@@ -13,12 +15,15 @@
 // then). Password recovery (forgetpwd): a correct code pushes the new-password screen with the
 // address and the code, and the page takes itself out of the stack.
 //
-// Entering sends nothing; the label counts down from 59 once a second (a timer in the run
-// loop's default mode, so it waits while a scroll is tracked) and, at the 61st tick, "Resend"
-// takes its place; "Resend" has a new code sent and the count starts again. The keyboard
-// manager shows no toolbar on this page (the code boxes bring their own keypad).
+// Entering sends nothing; the label counts down from resendIn - 1 (59) once a second (a timer in
+// the run loop's default mode, so it waits while a scroll is tracked) and, at the tick after
+// 0, "Resend" takes its place; "Resend" has a new code sent and the count starts again from 59.
+// A Resend refused because a code was sent less than a minute ago (632, Common::codeResendWait)
+// is told once (that code still works) and counts down the seconds the server named. The
+// keyboard manager shows no toolbar on this page (the code boxes bring their own keypad).
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/login/VerificationCodeType.hpp"
+#include "app/network/CodeResendWait.hpp"
 
 #include <memory>
 #include <optional>
@@ -36,6 +41,7 @@ public:
     std::string email;
     std::string pwd;
     std::optional<std::string> invitationCode;
+    int resendIn = Common::kCodeResendSeconds;
 
     ~VerificationCodeViewController() override;
 

@@ -1500,6 +1500,16 @@ std::string R::string::localizable::expire_Date_Normal(const TextSource& source)
     return text(source, "Expire_Date_Normal", "Expired");
 }
 
+std::string R::string::localizable::face_Id_Not_Supported()
+{
+    return face_Id_Not_Supported(source());
+}
+
+std::string R::string::localizable::face_Id_Not_Supported(const TextSource& source)
+{
+    return text(source, "Face_Id_Not_Supported", "Face ID is not supported on this device");
+}
+
 std::string R::string::localizable::failed()
 {
     return failed(source());
@@ -3458,6 +3468,16 @@ std::string R::string::localizable::verify()
 std::string R::string::localizable::verify(const TextSource& source)
 {
     return text(source, "Verify", "Verfiy");
+}
+
+std::string R::string::localizable::verify_Code_Still_Valid()
+{
+    return verify_Code_Still_Valid(source());
+}
+
+std::string R::string::localizable::verify_Code_Still_Valid(const TextSource& source)
+{
+    return text(source, "Verify_Code_Still_Valid", "The code already sent still works; you can ask for a new one when the countdown ends");
 }
 
 std::string R::string::localizable::verify_Resend()

@@ -347,6 +347,8 @@ std::string expire_Date(); // "EXP DATE"
 std::string expire_Date(const TextSource& source);
 std::string expire_Date_Normal(); // "Expired"
 std::string expire_Date_Normal(const TextSource& source);
+std::string face_Id_Not_Supported(); // "Face ID is not supported on this device"
+std::string face_Id_Not_Supported(const TextSource& source);
 std::string failed(); // "Failed"
 std::string failed(const TextSource& source);
 std::string fee(); // "Fee"
@@ -739,6 +741,8 @@ std::string upload_Card_Picture(); // "Upload card picture"
 std::string upload_Card_Picture(const TextSource& source);
 std::string verify(); // "Verfiy"
 std::string verify(const TextSource& source);
+std::string verify_Code_Still_Valid(); // "The code already sent still works; you can ask for a new one when the countdown ends"
+std::string verify_Code_Still_Valid(const TextSource& source);
 std::string verify_Resend(); // "Resend"
 std::string verify_Resend(const TextSource& source);
 std::string verify_Resend_In(std::string_view value1); // "Resend code in %@s"

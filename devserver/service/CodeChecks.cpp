@@ -7,6 +7,14 @@ namespace devserver {
 
 using namespace sandbox;
 
+std::optional<Answer> channelRefusal(const std::string& dest, const std::string& type)
+{
+    if ((type == "EMAIL" && isEmailAddress(dest)) || (type == "PHONE" && isPhoneDestination(dest))) {
+        return std::nullopt;
+    }
+    return Answer::envelope(kParamError, "Type must be EMAIL for an e-mail address or PHONE for a phone number");
+}
+
 std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, const std::string& type,
                                   const std::string& code)
 {
@@ -19,15 +27,22 @@ std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, 
         return Answer::envelope(kVerifyCodeError, "The verification code has expired; ask for a new one");
     case CodeStore::Check::exhausted:
         return Answer::envelope(kVerifyCodeLimit, "Too many wrong tries; ask for a new verification code");
+    case CodeStore::Check::spent:
+        return Answer::envelope(kVerifyCodeError, "The verification code has already been used; ask for a new one");
     case CodeStore::Check::wrong:
         break;
     }
     return Answer::envelope(kVerifyCodeError, "Verification code error");
 }
 
-std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest, const std::string& type)
+void spendCode(SandboxState& state, const std::string& dest, const std::string& type)
 {
-    const std::int64_t wait = state.codes.waitBeforeNext(dest, type, state.now());
+    state.codes.spend(dest, type);
+}
+
+std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest)
+{
+    const std::int64_t wait = state.codes.waitBeforeNext(dest, state.now());
     if (wait == 0) {
         return std::nullopt;
     }

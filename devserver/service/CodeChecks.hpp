@@ -1,12 +1,25 @@
 #pragma once
 // The sandbox's answers to the limits of verification codes (CodeStore.hpp), one message for
 // each refusal, the same on every route that takes or sends a code:
+// - a channel other than "EMAIL" (an e-mail address) or "PHONE" (a phone number), or one that
+//   does not fit the address: kParamError, "Type must be EMAIL for an e-mail address or PHONE
+//   for a phone number";
 // - a wrong code: kVerifyCodeError, "Verification code error";
 // - no code was sent: kVerifyCodeError, "No verification code was sent to this address";
 // - older than ten minutes: kVerifyCodeError, "The verification code has expired; ask for a new one";
 // - five wrong tries: kVerifyCodeLimit, "Too many wrong tries; ask for a new verification code";
-// - a new code within a minute of the last: kVerifyCodeTooFrequently, "Wait N seconds before
-//   asking for a new code" ("1 second" for one).
+// - already used: kVerifyCodeError, "The verification code has already been used; ask for a new one";
+// - a new code within a minute of the last to the address (on any channel):
+//   kVerifyCodeTooFrequently, "Wait N seconds before asking for a new code" ("1 second" for one).
+//
+// A code serves one operation. A route that takes a code checks it with codeRefusal before it
+// writes anything and, once the operation has succeeded, spends it with spendCode in the same
+// request; a refusal after the check leaves the code as it was. The routes that spend a code:
+// POST "/user/auth/register", PUT "/user/auth/password/reset", PUT "/user/info/update/email"
+// (both codes) and PUT "/user/info/update/identity/audit" (the SMS code); PUT
+// "/user/auth/destruction" removes the account's codes with the account. PUT
+// "/user/vcode/verify" only checks: the app verifies a code, then sends the operation with the
+// same code (or, for an operation that carries none, acts on the verification alone).
 #include "devserver/http/Answer.hpp"
 
 #include <optional>
@@ -16,13 +29,19 @@ namespace devserver {
 
 struct SandboxState;
 
-// The refusal of `code` for the destination and channel at the peer's clock (a wrong try is
+// The refusal of a channel for the address: nothing for "EMAIL" with an e-mail address and
+// "PHONE" with a phone number.
+std::optional<Answer> channelRefusal(const std::string& dest, const std::string& type);
+
+// The refusal of `code` for the address and channel at the peer's clock (a wrong try is
 // counted); nothing when it is the right one.
 std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, const std::string& type,
                                   const std::string& code);
 
-// The refusal of a new code for the destination and channel at the peer's clock; nothing when
-// one may be sent now.
-std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest, const std::string& type);
+// The code of the address and channel has served its operation (after codeRefusal passed it).
+void spendCode(SandboxState& state, const std::string& dest, const std::string& type);
+
+// The refusal of a new code for the address at the peer's clock; nothing when one may be sent now.
+std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest);
 
 } // namespace devserver

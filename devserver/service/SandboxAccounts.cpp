@@ -85,6 +85,7 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     }
     Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE email = ?", {state_.now(), email}).run();
     openWallet(state_, email);
+    spendCode(state_, email, kEmailCodeType);
     return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
 }
 
@@ -120,6 +121,7 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
     state_.accounts.setPassword(email, password);
+    spendCode(state_, email, kEmailCodeType);
     return Answer::envelope(kSuccess);
 }
 
@@ -132,7 +134,11 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
         return Answer::envelope(kParamError, "Dest is neither an e-mail address nor a phone number");
     }
-    return issueCode(dest, request.field("type").value_or(kEmailCodeType));
+    const std::string type = request.field("type").value_or(kEmailCodeType);
+    if (auto refusal = channelRefusal(dest, type)) {
+        return *refusal;
+    }
+    return issueCode(dest, type);
 }
 
 // Only the e-mail channel reaches the signed-in user: the peer keeps no phone numbers.
@@ -144,13 +150,16 @@ Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const 
     return issueCode(email, kEmailCodeType);
 }
 
-// A verified code stays the last one: the sign-up and the password reset check it again. A phone
+// A verified code stays the last one, unspent: the sign-up and the password reset check it again. A phone
 // number verified with a signed-in account's token is that account's for a while
 // (SandboxCardPhone.hpp); the route itself needs no token.
 Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 {
     const std::string dest = request.field("dest").value_or("");
     const std::string type = request.field("type").value_or("");
+    if (auto refusal = channelRefusal(dest, type)) {
+        return *refusal;
+    }
     if (auto refusal = codeRefusal(state_, dest, type, request.field("verificationCode").value_or(""))) {
         return *refusal;
     }
@@ -164,7 +173,7 @@ Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 
 Answer SandboxAccounts::issueCode(const std::string& dest, const std::string& type)
 {
-    if (auto refusal = resendRefusal(state_, dest, type)) {
+    if (auto refusal = resendRefusal(state_, dest)) {
         return *refusal;
     }
     const auto bytes = secureRandomBytes(4);

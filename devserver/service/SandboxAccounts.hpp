@@ -9,13 +9,17 @@
 // this service is an agent.
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
-// e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"),
+// e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"; any other
+// channel, or one that does not fit the address, is refused with kParamError),
 // "/user/vcode/sendToCurrentUser" one for the signed-in account's e-mail address (the earlier
 // one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
 // "type" and changes nothing; signing up and resetting the password take only the last e-mail
-// code of the address. Codes are kept in the store (CodeStore.hpp), so they outlive a restart.
-// A code is void after ten minutes and after five wrong tries, and an address gets at most one
-// new code a minute; each refusal has its own message (CodeChecks.hpp).
+// code of the address, and spend it when they succeed. Codes are kept in the store
+// (CodeStore.hpp), so they outlive a restart. An address is compared without regard to case
+// (e-mail) or separators (phone). A code is void after ten minutes, after five wrong tries and
+// once it has served an operation, and an address gets at most one new code a minute on any
+// channel; each refusal has its own message (CodeChecks.hpp, which lists the routes that spend
+// a code).
 //
 // "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
 // and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing, and so

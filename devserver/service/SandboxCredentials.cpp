@@ -69,6 +69,8 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (!moved) {
         return Answer::envelope(500, "The e-mail address could not be changed");
     }
+    spendCode(state_, email, kEmailChannel);
+    spendCode(state_, newEmail, kEmailChannel);
     return Answer::envelope(kSuccess);
 }
 

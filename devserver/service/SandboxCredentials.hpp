@@ -11,7 +11,8 @@
 // account's (kAccountExist); "oldCode" must be the last e-mail code sent to the account's present
 // address ("/user/vcode/sendToCurrentUser") and "newCode" the last one sent to the new address
 // ("/user/vcode/send"), else kVerifyCodeError. Then the account has the new address, its tokens
-// go on working, and everything else it holds stays with it (kept by its number).
+// go on working, everything else it holds stays with it (kept by its number), and both codes
+// are spent (CodeChecks.hpp).
 #include "devserver/service/BehaviourTable.hpp"
 
 #include <string>

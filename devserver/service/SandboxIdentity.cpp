@@ -142,6 +142,7 @@ Answer SandboxIdentity::submit(const ReceivedRequest& request, const std::string
               "INSERT OR REPLACE INTO identity_status (account, status, reject_reason) VALUES (?, 'PENDING_REVIEW', '')",
               {account})
         .run();
+    spendCode(state_, mobile, "PHONE");
     return Answer::envelope(kSuccess);
 }
 

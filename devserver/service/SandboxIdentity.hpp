@@ -17,7 +17,7 @@
 //   "/files/" on, so an address of an earlier run of the peer still counts (401); a
 //   "documentNo" another account has submitted (612). Otherwise the submission replaces the
 //   account's earlier one and its status becomes "PENDING_REVIEW", in the request's
-//   transaction. The row is `once`: the same body again gets the first answer.
+//   transaction, and the SMS code is spent (CodeChecks.hpp). The row is `once`: the same body again gets the first answer.
 #include "devserver/service/BehaviourTable.hpp"
 
 #include <optional>

@@ -1,16 +1,24 @@
 #pragma once
-// The verification codes of the server peer's store: the last code issued for each destination
-// (an e-mail address or a phone number) and channel ("EMAIL", "PHONE"). A new code replaces the
+// The verification codes of the server peer's store: the last code issued for each address (an
+// e-mail address or a phone number) and channel ("EMAIL", "PHONE"). A new code replaces the
 // one before it; a right check leaves it in place, so the sign-up can check again the code its
 // screen verified. They live in the database, so a code printed by one run still verifies after
 // a restart on the same data folder.
 //
+// Addresses are kept and compared in one form (addressKey): an e-mail address without regard to
+// case, a phone number without its separators ("+44-7700900123", "+447700900123" and
+// "+4-47700900123" are one number).
+//
 // A code cannot be guessed: it is void kLifeMilliseconds after its issue and after
 // kWrongTriesAllowed wrong tries (each wrong check counts, and is kept even when the request
-// fails), and a destination and channel gets a new code at most once every
-// kResendMilliseconds. Times are the peer's clock (milliseconds). Each write runs in a
-// transaction of the store (the request's own when one is open). Not thread-safe: the sandbox
-// calls it under its own lock.
+// fails), and an address gets a new code at most once every kResendMilliseconds, whatever the
+// channel. A code serves one operation: once the route it authorised has succeeded, the route
+// spends it (spend) and it is refused from then on ("spent"); a check alone (the app's
+// verify-then-act) and a refused operation leave it as it was. A spent code holds up no new
+// one (it took the right code to spend it), so a refusal of a new code always means that a
+// code sent less than a minute ago is still there to be used. Times are the peer's clock
+// (milliseconds). Each write runs in a transaction of the store (the request's own when one is
+// open). Not thread-safe: the sandbox calls it under its own lock.
 #include <cstdint>
 #include <string>
 
@@ -27,25 +35,35 @@ public:
     enum class Check {
         right,
         wrong,     // another code (counted)
-        none,      // no code was issued for the destination and channel
+        none,      // no code was issued for the address and channel
         expired,   // older than kLifeMilliseconds
         exhausted, // kWrongTriesAllowed wrong tries already
+        spent,     // it authorised an operation already
     };
 
     explicit CodeStore(Store& store) : store_(store) {}
 
-    // The milliseconds until the destination and channel may have a new code at `now`; 0 when
-    // it may have one now.
-    std::int64_t waitBeforeNext(const std::string& dest, const std::string& type, std::int64_t now) const;
-    // Records `code` as the last one of the destination and channel, issued at `now`.
+    // The form an address is kept in: an e-mail address (it holds "@") in lower case; a phone
+    // number (it starts with "+") as "+" and its digits; anything else as it is.
+    static std::string addressKey(const std::string& dest);
+
+    // The milliseconds until the address may have a new code, on any channel, at `now`: a minute
+    // after its last unspent code; 0 when it may have one now.
+    std::int64_t waitBeforeNext(const std::string& dest, std::int64_t now) const;
+    // Records `code` as the last one of the address and channel, issued at `now`.
     void issue(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);
-    // The last code of the destination and channel, or "" when none was issued.
+    // The last code of the address and channel (spent or not), or "" when none was issued.
     std::string last(const std::string& dest, const std::string& type) const;
-    // Checks `code` against the last one of the destination and channel at `now`, counting a
+    // Checks `code` against the last one of the address and channel at `now`, counting a
     // wrong try against a live code.
     Check check(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);
+    // The last code of the address and channel has served its operation: it is refused from now on.
+    void spend(const std::string& dest, const std::string& type);
 
 private:
+    // Runs one write in a transaction (the request's own when one is open).
+    void write(const std::string& sql, const std::string& dest, const std::string& type);
+
     Store& store_;
 };
 

@@ -291,6 +291,28 @@ CREATE TABLE verified_phones (
 CREATE INDEX recent_requests_by_time ON recent_requests(at);
 ALTER TABLE cards ADD COLUMN funded_from INTEGER;
 )"},
+        // Verification codes (CodeStore.hpp): each serves one operation, then it is spent; an
+        // address is kept in one form, an e-mail address in lower case and a phone number
+        // without separators (of two codes that meet in one form the newer stays); only the
+        // channels "EMAIL" and "PHONE" are kept.
+        {25, R"(
+ALTER TABLE codes ADD COLUMN spent INTEGER NOT NULL DEFAULT 0;
+DELETE FROM codes WHERE type NOT IN ('EMAIL', 'PHONE');
+CREATE TEMP VIEW code_keys AS
+  SELECT rowid AS id, type, issued_at,
+         CASE WHEN instr(dest, '@') > 0 THEN lower(dest)
+              WHEN dest LIKE '+%' THEN replace(replace(dest, '-', ''), ' ', '')
+              ELSE dest END AS address
+  FROM codes;
+DELETE FROM codes WHERE rowid IN (
+  SELECT older.id FROM code_keys older JOIN code_keys newer
+    ON newer.address = older.address AND newer.type = older.type AND newer.id <> older.id
+   AND (newer.issued_at > older.issued_at OR (newer.issued_at = older.issued_at AND newer.id > older.id)));
+UPDATE codes SET dest = CASE WHEN instr(dest, '@') > 0 THEN lower(dest)
+                              WHEN dest LIKE '+%' THEN replace(replace(dest, '-', ''), ' ', '')
+                              ELSE dest END;
+DROP VIEW code_keys;
+)"},
     };
     return list;
 }

@@ -1,13 +1,17 @@
 // The six-digit codes cannot be guessed: a code is void after five wrong tries and after ten
-// minutes, an address gets a new code at most once a minute, and each refusal says which it is,
-// for e-mail and SMS codes alike and on every route that takes one. Time is the peer's clock.
+// minutes, an address gets a new code at most once a minute (whatever the channel, the case of
+// an e-mail address or the separators of a number), each refusal says which it is, for e-mail
+// and SMS codes alike and on every route that takes one, and a code serves one operation.
+// Time is the peer's clock.
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 namespace {
@@ -144,6 +148,160 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
     EXPECT_EQ(refused["msg"], "Too many wrong tries; ask for a new verification code");
     EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
         << "the password stayed";
+}
+
+// Nobody floods an address with codes: the channel is one the API names and fits the address,
+// and the minute between codes holds for the address however it is written.
+TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
+{
+    Sandbox sandbox;
+    std::vector<std::string> sent;
+    sandbox.onCodeSent([&sent](const std::string& address, const std::string&) { sent.push_back(address); });
+    const auto send = [&](const std::string& dest, const std::string& type) {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", type}});
+    };
+    ASSERT_EQ(send("ann@example.com", "EMAIL")["code"], 200);
+    ASSERT_EQ(send("+44-7700900123", "PHONE")["code"], 200);
+    for (int kind = 0; kind < 200; ++kind) {
+        ASSERT_EQ(send("ann@example.com", "T" + std::to_string(kind))["code"], 401) << kind;
+    }
+    struct Case {
+        const char* dest;
+        const char* type;
+        int code;
+    };
+    const Case cases[] = {
+        {"ann@example.com", "email", 401},
+        {"ann@example.com", "PHONE", 401},
+        {"ann@example.com", "", 401},
+        {"+44-7700900123", "EMAIL", 401},
+        {"ANN@Example.COM", "EMAIL", 632},
+        {"Ann@example.com", "EMAIL", 632},
+        {"+4-47700900123", "PHONE", 632},
+        {"+447-700900123", "PHONE", 632},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dest) + " " + c.type);
+        const auto answer = send(c.dest, c.type);
+        EXPECT_EQ(answer["code"], c.code);
+        if (c.code == 401) {
+            EXPECT_EQ(answer["msg"], "type must be EMAIL for an e-mail address or PHONE for a phone number");
+        }
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"ann@example.com", "+44-7700900123"})) << "two codes, no more";
+
+    // The code verifies however the address is written; an unnamed channel is refused there too.
+    const auto verify = [&](const std::string& dest, const std::string& type, const std::string& code) {
+        return callSandbox(sandbox, "PUT", "/user/vcode/verify", "", {{"dest", dest}, {"type", type}, {"verificationCode", code}});
+    };
+    EXPECT_EQ(verify("ANN@EXAMPLE.COM", "EMAIL", sandbox.lastCode("ann@example.com"))["code"], 200);
+    EXPECT_EQ(verify("+4477-00900123", "PHONE", sandbox.lastCode("+44-7700900123", "PHONE"))["code"], 200);
+    EXPECT_EQ(verify("ann@example.com", "email", sandbox.lastCode("ann@example.com"))["code"], 401);
+}
+
+// A code serves one operation. Checking it (the app's verify-then-act) spends nothing, nor does
+// an operation refused after the check; the operation that succeeds spends it, and the same
+// code is refused from then on, on every route.
+TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
+{
+    const std::string ann = "ann@example.com";
+    const std::string usedMessage = "the verification code has already been used; ask for a new one";
+    struct Route {
+        const char* name;
+        std::string dest; // where the code goes
+        // The operation with the code, and (may be empty) one refused after the code's check.
+        std::function<nlohmann::json(Sandbox&, const std::string& code)> act;
+        std::function<nlohmann::json(Sandbox&, const std::string& code)> refused;
+        bool repeatable; // the same operation can be sent again (the account is still there as it was)
+    };
+    const std::vector<Route> routes = {
+        {"sign-up", "cat@example.com",
+         [](Sandbox& sandbox, const std::string& code) {
+             return callSandbox(sandbox, "POST", "/user/auth/register", "",
+                                {{"email", "cat@example.com"}, {"password", "pw1"}, {"verificationCode", code}});
+         },
+         nullptr, true},
+        {"password reset", ann,
+         [&](Sandbox& sandbox, const std::string& code) {
+             return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
+                                {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+         },
+         nullptr, true},
+        {"account deletion", ann,
+         [&](Sandbox& sandbox, const std::string& code) {
+             EXPECT_TRUE(sandbox.setAssets(ann, R"([{"assetId":1,"balance":"0","currency":"USD","decimalPlaces":2}])"));
+             return callSandbox(sandbox, "PUT", "/user/auth/destruction", sandbox.issueToken(ann), {{"verificationCode", code}});
+         },
+         [&](Sandbox& sandbox, const std::string& code) {
+             EXPECT_TRUE(sandbox.setAssets(ann, R"([{"assetId":1,"balance":"5","currency":"USD","decimalPlaces":2}])"));
+             return callSandbox(sandbox, "PUT", "/user/auth/destruction", sandbox.issueToken(ann), {{"verificationCode", code}});
+         },
+         false},
+        {"e-mail change", ann,
+         [&](Sandbox& sandbox, const std::string& code) {
+             EXPECT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "new@example.com"}, {"type", "EMAIL"}})["code"],
+                       200);
+             return callSandbox(sandbox, "PUT", "/user/info/update/email", sandbox.issueToken(ann),
+                                {{"email", "new@example.com"}, {"oldCode", code}, {"newCode", sandbox.lastCode("new@example.com")}});
+         },
+         [&](Sandbox& sandbox, const std::string& code) {
+             return callSandbox(sandbox, "PUT", "/user/info/update/email", sandbox.issueToken(ann),
+                                {{"email", "dan@example.com"}, {"oldCode", code}, {"newCode", "000000"}});
+         },
+         false},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        Sandbox sandbox;
+        sandbox.addAccount(ann, "pw1");
+        ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", route.dest}, {"type", "EMAIL"}})["code"], 200);
+        const std::string code = sandbox.lastCode(route.dest);
+        const auto verify = [&] {
+            return callSandbox(sandbox, "PUT", "/user/vcode/verify", "",
+                               {{"dest", route.dest}, {"type", "EMAIL"}, {"verificationCode", code}});
+        };
+        EXPECT_EQ(verify()["code"], 200);
+        EXPECT_EQ(verify()["code"], 200) << "a check spends nothing";
+        if (route.refused) {
+            EXPECT_NE(route.refused(sandbox, code)["code"], 200);
+            EXPECT_EQ(verify()["code"], 200) << "a refused operation keeps the code";
+        }
+        EXPECT_EQ(route.act(sandbox, code)["code"], 200);
+        EXPECT_EQ(verify()["code"], 630) << "spent (the deleted account's codes are gone with it)";
+        if (route.repeatable) {
+            const auto twice = route.act(sandbox, code);
+            EXPECT_EQ(twice["code"], 630);
+            EXPECT_EQ(twice["msg"], usedMessage);
+        }
+    }
+}
+
+// Twice the same reset: the first sets the password, the second is refused and changes nothing;
+// a new code serves again, and the spent one holds it up for no minute.
+TEST(CodeReuse, ACodeResetsThePasswordOnce)
+{
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([&now] { return now; });
+    const char* const ann = "ann@example.com";
+    sandbox.addAccount(ann, "pw1");
+    const auto reset = [&](const std::string& password, const std::string& code) {
+        return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
+                           {{"email", ann}, {"password", password}, {"verificationCode", code}})["code"];
+    };
+    const auto signsInWith = [&](const std::string& password) {
+        return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}})["code"] == 200;
+    };
+    ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
+    const std::string first = sandbox.lastCode(ann);
+    EXPECT_EQ(reset("pw2", first), 200);
+    EXPECT_EQ(reset("pw3", first), 630);
+    EXPECT_TRUE(signsInWith("pw2"));
+    EXPECT_FALSE(signsInWith("pw3"));
+
+    ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
+    EXPECT_EQ(reset("pw3", sandbox.lastCode(ann)), 200);
+    EXPECT_TRUE(signsInWith("pw3"));
 }
 
 } // namespace

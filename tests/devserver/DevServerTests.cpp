@@ -348,7 +348,8 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     std::string code = codeFor("ann@example.com");
     const SignIn registered =
         signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
-    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 601);
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 630)
+        << "the sign-up spent its code";
     // A refused sign-in says why, in English: no such account, a wrong password, a missing key.
     struct Refusal {
         const char* body;
@@ -627,8 +628,9 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
                                          "email=" + address + "&password=pw2&verificationCode=" + code)))["code"];
     };
     EXPECT_EQ(reset("ann@example.com", first), 630);
+    EXPECT_EQ(reset("ann@example.com", last), 630) << "the sign-up spent it";
     EXPECT_EQ(reset("nobody@example.com", sendCode("nobody@example.com")), 602);
-    EXPECT_EQ(reset("ann@example.com", last), 200);
+    EXPECT_EQ(reset("ann@example.com", sendCode("ann@example.com")), 200);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 603);
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
     server_.sandbox().setClockForTesting(nullptr);
@@ -668,14 +670,15 @@ TEST_F(DevServerTest, SandboxSendsCodesOnlyToEmailAddressesAndPhoneNumbers)
         {"a phone without a dialling code", "+-7700900123", false},
         {"a phone without the plus", "44-7700900123", false},
         {"a dialling code without a number", "+44-", false},
-        {"a phone with a space", "+44-7700 900123", false},
+        {"a phone with a space", "+44-7711 900123", false},
         {"a phone with a new line", "+44-7700900123\n+1-5", false},
     };
     for (const auto& c : cases) {
         printed.clear();
-        const auto answer = envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + c.dest + "&type=EMAIL")));
+        const std::string type = c.dest.find('@') == std::string::npos ? "PHONE" : "EMAIL";
+        const auto answer = envelope(send(formRequest("POST", "/user/vcode/send", "dest=" + c.dest + "&type=" + type)));
         EXPECT_EQ(answer["code"], c.sent ? 200 : 401) << c.name;
-        EXPECT_EQ(server_.sandbox().lastCode(c.dest).empty(), !c.sent) << c.name;
+        EXPECT_EQ(server_.sandbox().lastCode(c.dest, type).empty(), !c.sent) << c.name;
         EXPECT_EQ(printed, c.sent ? std::vector<std::string>{c.dest} : std::vector<std::string>{}) << c.name;
     }
 }
@@ -706,7 +709,7 @@ TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
     const Case cases[] = {
         {"the right code", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, 200},
         {"again: verifying leaves it", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, 200},
-        {"another channel", "dest=ann@example.com&type=PHONE&verificationCode=" + code, 630},
+        {"a channel that does not fit the address", "dest=ann@example.com&type=PHONE&verificationCode=" + code, 401},
         {"another address", "dest=bob@example.com&type=EMAIL&verificationCode=" + code, 630},
         {"a wrong code", "dest=ann@example.com&type=EMAIL&verificationCode=" + std::string(code.rbegin(), code.rend()) + "9",
          630},
@@ -860,8 +863,8 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         kept = ann["token"].get<std::string>();
         revoked = first.issueToken("bob@example.com");
         first.revokeToken(revoked);
-        roundTrip(port, formRequest("POST", "/user/vcode/sendToCurrentUser", "type=EMAIL", kept));
-        printedCode = first.sandbox().lastCode("ann@example.com");
+        // The sign-up spent Ann's code: the code of another address is the one that waits.
+        printedCode = codeFrom(first, port, "dan@example.com").substr(std::string("verificationCode=").size());
     }
     DevServer second(options);
     const int port = second.start();
@@ -873,15 +876,18 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     info.target = "/user/info";
     info.headers = appHeaders(kept);
     EXPECT_EQ(bodyOf(info)["data"]["id"], ann["userId"]);
-    EXPECT_EQ(second.sandbox().lastCode("ann@example.com"), printedCode);
+    EXPECT_EQ(second.sandbox().lastCode("dan@example.com"), printedCode);
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/vcode/verify",
-                                 "dest=ann@example.com&type=EMAIL&verificationCode=" + printedCode))["code"],
+                                 "dest=dan@example.com&type=EMAIL&verificationCode=" + printedCode))["code"],
               200)
         << "a code printed by one run verifies in the next";
     info.headers = appHeaders(revoked);
     EXPECT_EQ(bodyOf(info)["code"], 402);
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],
               ann["userId"]);
+    // A minute on, Ann may have a new code: the first run's wait is kept too.
+    const std::int64_t later = second.sandbox().now() + devserver::CodeStore::kResendMilliseconds;
+    second.sandbox().setClockForTesting([later] { return later; });
     EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register",
                                  "email=ann@example.com&password=x&" + codeFrom(second, port, "ann@example.com")))["code"],
               601);

@@ -17,6 +17,8 @@ const std::string kMobile = "+44-7700900123";
 
 class IdentitySandboxTest : public testing::Test {
 protected:
+    void SetUp() override { sandbox.setClockForTesting([this] { return now; }); }
+
     nlohmann::json call(const std::string& method, const std::string& path, const std::string& email,
                         ReceivedRequest::Pairs fields = {}, ReceivedRequest::Pairs query = {})
     {
@@ -61,6 +63,7 @@ protected:
     }
 
     Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
 };
 
 TEST_F(IdentitySandboxTest, DocumentTypesAndThePageRulesOfEachRegion)
@@ -150,8 +153,12 @@ TEST_F(IdentitySandboxTest, ASubmissionIsCheckedThenKeptWithTheStatusUnderReview
     sandbox.setIdentityStatus(kAnn, "APPROVED", "");
     EXPECT_EQ(call("PUT", "/user/info/update/identity/audit", kAnn, submission("D2", photos, code))["code"], 401);
     sandbox.setIdentityStatus(kAnn, "REJECTED", "blurred");
-    EXPECT_EQ(call("PUT", "/user/info/update/identity/audit", kAnn, submission("D3", photos, code))["code"], 200)
-        << "a rejected account submits again";
+    const auto used = call("PUT", "/user/info/update/identity/audit", kAnn, submission("D3", photos, code));
+    EXPECT_EQ(used["code"], 630) << "the accepted submission spent its SMS code";
+    EXPECT_EQ(used["msg"], "the verification code has already been used; ask for a new one");
+    now += 60'000;
+    EXPECT_EQ(call("PUT", "/user/info/update/identity/audit", kAnn, submission("D3", photos, codeFor(kMobile)))["code"], 200)
+        << "a rejected account submits again, with a new code";
     EXPECT_EQ(sandbox.identitySubmission(kAnn)->documentNo, "D3");
 }
 

@@ -236,6 +236,39 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
         << "a code of before has no time of issue: void";
 }
 
+// A file of the version before codes were spent and addresses kept in one form: each address
+// keeps its newest code under its one form, unspent, and a code of a channel the API does not
+// name is gone.
+TEST_F(StoreFile, AFileOfVersion24KeepsTheNewestCodeOfEachAddressInItsOneForm)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    for (const auto& migration : devserver::migrations()) {
+        if (migration.version <= 24) {
+            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
+        }
+    }
+    constexpr std::int64_t kIssued = 1'700'000'000'000;
+    ASSERT_EQ(sqlite3_exec(db, R"(
+PRAGMA user_version = 24;
+INSERT INTO codes (dest, type, code, issued_at) VALUES
+  ('Ann@Example.com', 'EMAIL', '111111', 1700000000000), ('ann@example.com', 'EMAIL', '222222', 1699999990000),
+  ('+4-47700900123', 'PHONE', '333333', 1700000000000), ('ann@example.com', 'T7', '444444', 1700000000000);
+)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Store store(path());
+    ASSERT_EQ(store.schemaVersion(), latestVersion());
+    devserver::CodeStore codes(store);
+    EXPECT_EQ(codes.last("ANN@example.com", "EMAIL"), "111111") << "the newer of the two forms";
+    EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "111111", kIssued), devserver::CodeStore::Check::right);
+    EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "333333", kIssued), devserver::CodeStore::Check::right);
+    EXPECT_EQ(codes.last("ann@example.com", "T7"), "");
+    EXPECT_EQ(codes.waitBeforeNext("ann@example.com", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
+}
+
 // A file that cannot be opened for writing is never taken for an empty store: the store says why
 // (and is in memory), whatever the reason.
 TEST_F(StoreFile, AFileThatCannotBeWrittenIsAProblemNotAnEmptyStore)

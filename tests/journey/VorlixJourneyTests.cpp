@@ -475,6 +475,17 @@ TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)
     EXPECT_EQ(cards[0]["status"], "ACTIVE");
     EXPECT_TRUE(sandbox.isCardPIN("ann@example.com", cards[0]["cardId"], "135790"));
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+
+    // A code sheet opened within a minute of the code before meets a refused new code (632):
+    // each one the app's log shows was turned into a told wait (Common::codeResendWait).
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = result.err.find(text); at != std::string::npos; at = result.err.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("[ CODE WAIT ] --------"), count("\"code\": 632,")) << result.err;
 }
 
 TEST_F(VorlixJourney, AJourneyLineThatFailsEndsTheRunWithOneNamingTheLine)

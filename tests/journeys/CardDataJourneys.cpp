@@ -31,7 +31,7 @@ TEST_F(CardDataJourney, TheDemoCardsDataAndAFetchedCardsBehindTheEmailCode)
 
     // The device cannot run the biometric check: the e-mail code proves the user.
     ASSERT_NO_FATAL_FAILURE(openCardData("1"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
     for (const char* text : {"Balance: 125.4", "DEMO USER", "5236480012344081", "2029-08", "418"}) {

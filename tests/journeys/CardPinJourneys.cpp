@@ -21,7 +21,7 @@ TEST_F(CardPinJourney, ANewPINForTheDemoCardBehindTheEmailCode)
         Router::router("zimbrook://vip.route/zimbrook/card/update/pin?cardId=1");
         return StepResult::done();
     }));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
     ASSERT_TRUE(journey->shows("Modify PIN")) << journey->describe();

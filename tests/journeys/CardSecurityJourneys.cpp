@@ -55,7 +55,7 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
 
     // The device cannot run the biometric check: the code sheet asks for the e-mail code.
     ASSERT_NO_FATAL_FAILURE(openLink("lock", "zimbrook://vip.route/zimbrook/card/update/lock?cardId=1"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << "the check that cannot run says so; " << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << "the check that cannot run says so; " << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     // The countdown runs from 59s; the step's toast (and, under load, its requests) take virtual
     // time before the step ends idle, so it may have counted a few seconds already.
@@ -97,7 +97,7 @@ TEST_F(CardSecurityJourney, TheDetailPagesLockRowLocksTheCard)
     }
 
     ASSERT_TRUE(journey->tap("Lock Card"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
     ASSERT_TRUE(journey->tap("Confirm")) << journey->describe();

@@ -76,7 +76,7 @@ TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
     EXPECT_TRUE(journey->shows("19.94 USDT")) << journey->describe();
 
     ASSERT_TRUE(journey->tap("Withdraw"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
     EXPECT_TRUE(journey->shows("Withdraw has been successful")) << journey->describe();
 

@@ -9,6 +9,7 @@
 #include "app/resources/Localized.hpp"
 #include "app/launcher/LocalServer.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/foundation/Decimal.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/WalletTiles.hpp"
@@ -17,7 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <iostream>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +41,54 @@ std::string amountText(const nlohmann::json& amount)
 
 class FirstWeekJourney : public AccountJourney {
 protected:
+    void SetUp() override
+    {
+        AccountJourney::SetUp();
+        countCodeRefusals();
+    }
+
     devserver::Sandbox& sandbox() { return server->sandbox(); }
+
+    // As the base's, after checking that the refusals of new codes so far were told, and counting
+    // those of the next run.
+    void relaunch()
+    {
+        expectCodeRefusalsTold();
+        AccountJourney::relaunch();
+        countCodeRefusals();
+    }
+
+    // The peer answers the two requests for a code through its sandbox as always; each refusal of
+    // a new code (632: the one sent less than a minute ago still works) is counted.
+    void countCodeRefusals()
+    {
+        devserver::Sandbox* peer = &server->sandbox();
+        for (const char* path : {"/user/vcode/send", "/user/vcode/sendToCurrentUser"}) {
+            server->handle("POST", path, [peer, refusals = codeRefusals_](const ReceivedRequest& request) {
+                auto answer = peer->answer(request);
+                if (!answer) {
+                    return Answer::envelope(500, "no answer");
+                }
+                const auto body = nlohmann::json::parse(answer->body, nullptr, false);
+                if (body.is_object() && body.value("code", 0) == 632) {
+                    ++*refusals;
+                }
+                return *answer;
+            });
+        }
+    }
+    // Every refusal of a new code the peer answered since the last check was told on screen, once
+    // each, in the app's language of the moment.
+    void expectCodeRefusalsTold()
+    {
+        const std::set<std::string> texts = {"The code already sent still works; you can ask for a new one when the countdown ends",
+                                             "已发送的验证码仍然有效，倒计时结束后可重新获取"};
+        const auto toasts = ToastCenter::shared().toasts();
+        const auto told = std::count_if(toasts.begin(), toasts.end(), [&](const ToastRecord& toast) { return texts.count(toast.text) > 0; });
+        EXPECT_EQ(told, codeRefusals_->exchange(0)) << "each refused new code is told once";
+        codeRefusalsSeen_ += told;
+        ToastCenter::shared().clearRecords();
+    }
 
     // The step's picture, named by it, once the step has ended.
     void pictureOf(const std::string& step) { ASSERT_TRUE(journey->snapshot(step)); }
@@ -99,8 +151,11 @@ protected:
         return StepResult::done();
     }
 
+    int codeRefusalsSeen_ = 0;
+
 private:
     std::map<std::string, std::vector<std::string>> kept_;
+    std::shared_ptr<std::atomic<int>> codeRefusals_ = std::make_shared<std::atomic<int>>(0);
 };
 
 TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
@@ -410,6 +465,8 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     ASSERT_NO_FATAL_FAILURE(logOut());
     EXPECT_FALSE(UserManager::isLogin());
     ASSERT_NO_FATAL_FAILURE(pictureOf("signed out"));
+    expectCodeRefusalsTold();
+    std::cerr << "new codes refused within a minute and told: " << codeRefusalsSeen_ << "\n";
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(ScannerJourney, PayBobsReceiveCodeWithTheCamera)
     EXPECT_TRUE(journey->shows("USD")) << journey->describe();
 
     ASSERT_TRUE(journey->tap("Confirm"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(continueWithCode(code(email)));
     EXPECT_TRUE(journey->shows("Success")) << journey->describe();
 

@@ -71,7 +71,7 @@ TEST_F(FirstTransferJourney, SendMoneyToBobBehindTheEmailCode)
         ASSERT_TRUE(journey->tap("Done"));
     }
     ASSERT_TRUE(journey->tap("Confirm"));
-    EXPECT_TRUE(journey->saw("设备不支持Face ID")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Face ID is not supported on this device")) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code")) << journey->describe();
 
     ASSERT_TRUE(journey->type(code(email), "Enter Verification Code"));

@@ -4,6 +4,7 @@
 #include "app/extensions/CommonWindowToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/resources/R.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 
@@ -93,8 +94,8 @@ void authenticateWithFaceID(std::function<void(bool success, const std::optional
     auto context = std::make_shared<LAContext>();
     std::optional<NSError> unavailable;
     if (!context->canEvaluatePolicy(LAPolicy::deviceOwnerAuthenticationWithBiometrics, &unavailable)) {
-        // Fixed texts, in this form whatever the app's language; the platform's reason is dropped.
-        completion(false, NSError{"", 0, "设备不支持Face ID"});
+        // The app's own text, in the app's language; the platform's reason is dropped.
+        completion(false, NSError{"", 0, RS::face_Id_Not_Supported()});
         return;
     }
     context->evaluatePolicy(LAPolicy::deviceOwnerAuthenticationWithBiometrics, "请使用Face ID进行身份验证",

@@ -8,7 +8,8 @@
 // userVerification(true, ...) tries the device's biometric check first: when it passes, the
 // completion runs once on the main queue with the empty text. When it fails, is cancelled, or
 // cannot run (always, on Linux, unless a test says otherwise), the error's description shows as a
-// toast ("设备不支持Face ID" when it cannot run) and the e-mail code sheet (CvvCodeSheet) takes
+// toast (RS::face_Id_Not_Supported(), "Face ID is not supported on this device" in English, when
+// it cannot run) and the e-mail code sheet (CvvCodeSheet) takes
 // over with the server's check on: the completion gets the code once the server has accepted it
 // and the sheet has gone. userVerification(false, ...) shows the sheet alone, which hands on
 // every code unchecked and stays. The completion never hears of a failure; `abandoned`, when
@@ -28,7 +29,8 @@ void userVerification(bool biometrics = true, std::function<void(const std::stri
 
 // The device's biometric check, on a new context each call; exactly one call of the completion:
 // on the main queue after the prompt's reply, or within this call, on the caller's queue, with
-// the error "设备不支持Face ID" (empty domain, code 0) when the check cannot run.
+// the error RS::face_Id_Not_Supported() (empty domain, code 0) when the check cannot run. The
+// reason shown in the system's prompt stays the fixed "请使用Face ID进行身份验证".
 void authenticateWithFaceID(std::function<void(bool success, const std::optional<NSError>& error)> completion);
 
 // Deletes the signed-in account behind an e-mail code: the code sheet without the biometric

@@ -4,13 +4,16 @@
 #include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/network/API.hpp"
+#include "app/network/CodeResendWait.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "platform/foundation/Timer.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 
 #include <algorithm>
@@ -89,7 +92,7 @@ void CvvCodeSheet::tick()
     if (count_ < 0) {
         timer_->setFireDate(Date::distantFuture());
         getcodeButton_->setEnabled(true);
-        count_ = 60;
+        count_ = Common::kCodeResendSeconds;
     }
 }
 
@@ -118,20 +121,30 @@ void CvvCodeSheet::getCode()
     sending_ = true;
     Common::showLoading();
     API::vcodeSendToCurrent(SendCodeType::email)
-        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string&) {
+        .apiRequest<CommonResponse>([weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
             Common::hideLoading();
             if (auto self = weak.lock()) {
-                self->codeSent(code);
+                self->codeSent(code, msg);
             }
         });
 }
 
-void CvvCodeSheet::codeSent(std::int64_t code)
+// A code sent, or one still there to be used (a refused new code), starts the countdown.
+void CvvCodeSheet::codeSent(std::int64_t code, const std::string& msg)
 {
     sending_ = false;
-    if (!Common::isSuccess(code)) {
+    int seconds = Common::kCodeResendSeconds;
+    if (const auto wait = Common::codeResendWait(code, msg)) {
+        // Near the window's top: the verification's own toast (no Face ID) may still show at
+        // its centre.
+        if (auto window = UIApplication::shared().keyWindow()) {
+            ToastCenter::shared().showToast(window, wait->message, ToastCenter::defaultDuration, ToastPosition::top);
+        }
+        seconds = wait->seconds;
+    } else if (!Common::isSuccess(code)) {
         return;
     }
+    count_ = seconds;
     getcodeButton_->setEnabled(false);
     timer_->setFireDate(Date::distantPast());
 }

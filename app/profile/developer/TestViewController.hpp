@@ -5,7 +5,8 @@
 //
 // "Face ID" runs the biometric check (Common::authenticateWithFaceID, whose completion arrives on
 // the main queue): "success" as a toast on the screen's view when it passes, the error's text when
-// it fails with one (the device cannot run it: "设备不支持Face ID", without a prompt), nothing for a
+// it fails with one (the device cannot run it: "Face ID is not supported on this device" in
+// English, without a prompt), nothing for a
 // failure without an error, and nothing once the screen is gone.
 //
 // The sample request (GET "/card/all/credit") shows the indicator on the screen's view until it

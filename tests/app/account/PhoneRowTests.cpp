@@ -25,8 +25,10 @@
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 #include "tests/app/support/PeerClock.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -287,6 +289,44 @@ TEST_F(PhoneRowTest, ACodeIsRequestedThenTheButtonCountsDownSixtySeconds)
     EXPECT_FALSE(gone.lock());
     RunLoop::main().advance(5);
     EXPECT_EQ(get->currentTitle(), "59s");
+}
+
+// The form opened again within a minute: the peer refuses a new SMS code (632) while the one it
+// sent still works. The row says so once and counts down the seconds the peer named, then gives
+// "Get Code" back. The peer's clock stands still unless the test moves it.
+TEST_F(PhoneRowTest, ARefusedNewCodeCountsDownThePeersWaitAndSaysTheCodeStillWorks)
+{
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
+    show("+44");
+    type("7700900123");
+    tapGetCode();
+    ASSERT_FALSE(codeButton()->isEnabled());
+    const std::string sent = sandbox().lastCode("+44-7700900123", "PHONE");
+    navigation->popViewController(false);
+    drain();
+
+    *peerNow += 45'000;
+    RunLoop::main().advance(45);
+    forgetToasts();
+    show("+44");
+    type("7700900123");
+    tapGetCode();
+    EXPECT_EQ(requestsTo(kSendPath).size(), 2u);
+    EXPECT_EQ(sandbox().lastCode("+44-7700900123", "PHONE"), sent) << "no new code";
+    const std::vector<std::string> told = {RS::verify_Code_Still_Valid()};
+    EXPECT_EQ(toastTexts(), told);
+    auto get = codeButton();
+    EXPECT_FALSE(get->isEnabled());
+    EXPECT_EQ(get->currentTitle(), "14s");
+    RunLoop::main().advance(14);
+    EXPECT_EQ(get->currentTitle(), "0s");
+    EXPECT_FALSE(get->isEnabled());
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(get->isEnabled());
+    EXPECT_EQ(get->currentTitle(), "Get Code");
+    EXPECT_EQ(toastTexts(), told) << "told once";
+    sandbox().setClockForTesting(nullptr);
 }
 
 TEST_F(PhoneRowTest, WhatATapOnGetCodeSendsAndShows)

@@ -6,6 +6,7 @@
 #include "app/login/LoginViewController.hpp"
 #include "app/login/ResetPwdViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
+#include "app/resources/R.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -13,8 +14,12 @@
 #include "tests/app/login/FormDrivers.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace form_drivers;
 
@@ -124,6 +129,35 @@ TEST_F(RecoveryStepTest, TheAddressIsTrimmedThenCheckedWhole)
         EXPECT_EQ(page->type, VerificationCodeType::forgetpwd);
         EXPECT_FALSE(isLoading(*screen));
     }
+}
+
+// Continue again within a minute (back from the code page): the peer refuses a new code (632)
+// while the one it sent still works. The code page comes all the same, its Resend waiting the
+// seconds the peer named, and the person is told once.
+TEST_F(RecoveryStepTest, ContinueAgainWithinAMinuteOpensTheCodePageWithThePeersWait)
+{
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    server.sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
+    auto screen = show(make<ForgetPwdViewController>());
+    field(*screen, 0)->typeForTesting("ann@example.com");
+    press(*screen, "Continue");
+    ASSERT_TRUE(waitForAnswers("/user/vcode/send", 1));
+    drain();
+    ASSERT_TRUE(std::dynamic_pointer_cast<VerificationCodeViewController>(navigation->topViewController()));
+    navigation->popViewController(false);
+    drain();
+
+    *peerNow += 30'000;
+    forgetToasts();
+    press(*screen, "Continue");
+    ASSERT_TRUE(waitForAnswers("/user/vcode/send", 2));
+    drain();
+    auto page = std::dynamic_pointer_cast<VerificationCodeViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->type, VerificationCodeType::forgetpwd);
+    EXPECT_EQ(page->resendIn, 30);
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{RS::verify_Code_Still_Valid()});
+    server.sandbox().setClockForTesting(nullptr);
 }
 
 TEST_F(RecoveryStepTest, ARefusedOrLateAnswerLeavesTheStackAlone)

@@ -5,6 +5,7 @@
 #include "app/login/LoginViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
+#include "app/resources/R.hpp"
 #include "app/network/BaseUrl.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/shell/router/Router.hpp"
@@ -17,8 +18,12 @@
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/PeerClock.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace form_drivers;
 
@@ -241,6 +246,33 @@ TEST_F(RegisterFormTest, ARefusedCodeRequestLeavesTheFormAsItWas)
 
     tapContinue(*form);
     EXPECT_TRUE(pushedPage(2)) << "a second Continue sends a new request";
+}
+
+// Continue again within a minute (back from the code page): the peer refuses a new code (632)
+// while the one it sent still works. The code page comes all the same, its Resend waiting the
+// seconds the peer named, and the person is told once.
+TEST_F(RegisterFormTest, ContinueAgainWithinAMinuteOpensTheCodePageWithThePeersWait)
+{
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    server.sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
+    auto form = show();
+    fill(*form, "ann@example.com", "Secret#2024");
+    tapContinue(*form);
+    ASSERT_TRUE(pushedPage(1));
+    const std::string sent = server.sandbox().lastCode("ann@example.com");
+    navigation->popViewController(false);
+    drain();
+
+    *peerNow += 10'000;
+    forgetToasts();
+    tapContinue(*form);
+    auto page = pushedPage(2);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(server.sandbox().lastCode("ann@example.com"), sent) << "no new code";
+    EXPECT_EQ(page->resendIn, 50);
+    EXPECT_TRUE(find<UILabel>(page->view(), [](const UILabel& label) { return label.text() == "Resend code in 49s"; }));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{RS::verify_Code_Still_Valid()});
+    server.sandbox().setClockForTesting(nullptr);
 }
 
 TEST_F(RegisterFormTest, TheCodePageGetsTheInvitationCodeCurrentWhenTheAnswerArrives)

@@ -4,6 +4,7 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/login/ResetPwdViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
+#include "app/resources/R.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/shell/BaseTabBarController.hpp"
@@ -16,8 +17,12 @@
 #include "tests/app/login/FormDrivers.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace form_drivers;
 
@@ -142,6 +147,34 @@ TEST_F(CodePageTest, ARefusedResendLeavesResendShowing)
     drain();
     EXPECT_FALSE(isLoading(*page));
     EXPECT_TRUE(showsResend(*page));
+}
+
+// Resend within a minute of the code the peer sent: it refuses a new one (632) while that code
+// still works. The page says so once and counts down the seconds the peer named, then offers
+// Resend again. The peer's clock stands still unless the test moves it.
+TEST_F(CodePageTest, AResendRefusedWithinAMinuteCountsDownThePeersWaitAndSaysTheCodeStillWorks)
+{
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    server.sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
+    const std::string sent = codeSentTo("ann@example.com");
+    auto page = show("ann@example.com", VerificationCodeType::register_);
+    RunLoop::main().advance(60);
+    ASSERT_TRUE(showsResend(*page));
+    *peerNow += 35'000;
+    forgetToasts();
+    synthetic_touches::tap(findButton(page->view(), "Resend"));
+    ASSERT_TRUE(waitForAnswers("/user/vcode/send", 2));
+    drain();
+    EXPECT_EQ(server.sandbox().lastCode("ann@example.com"), sent) << "no new code";
+    const std::vector<std::string> told = {RS::verify_Code_Still_Valid()};
+    EXPECT_EQ(toastTexts(), told);
+    EXPECT_EQ(countdownText(*page), "Resend code in 24s");
+    RunLoop::main().advance(24);
+    EXPECT_EQ(countdownText(*page), "Resend code in 0s");
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(showsResend(*page));
+    EXPECT_EQ(toastTexts(), told) << "told once";
+    server.sandbox().setClockForTesting(nullptr);
 }
 
 TEST_F(CodePageTest, VerfiyFollowsTheSixthDigit)

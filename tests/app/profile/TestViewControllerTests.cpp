@@ -78,7 +78,7 @@ TEST_F(TestViewControllerTest, TwoSectionsUnderThirtyPointHeaders)
 TEST_F(TestViewControllerTest, TheFaceCheckTellsWhatHappened)
 {
     tapFaceId();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"设备不支持Face ID"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Face ID is not supported on this device"});
     EXPECT_TRUE(LAContext::evaluatedReasons().empty()) << "no prompt";
 
     LAContext::setBiometryStateForTesting(LABiometryState::available);

@@ -257,7 +257,7 @@ TEST_F(TransferTest, AStripPayeeOpensTheConfirmationWhereAGivenUpVerificationEna
     field()->typeForTesting("1");
     tap("Confirm");
     EXPECT_FALSE(button("Confirm")->isEnabled());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"设备不支持Face ID"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Face ID is not supported on this device"});
     synthetic_touches::tapAt(keyWindow(), {10, 20}); // the code sheet closed
     drain();
     RunLoop::main().advance(1);

@@ -6,6 +6,7 @@
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/network/API.hpp"
+#include "app/network/CodeResendWait.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/resources/R.hpp"
@@ -135,19 +136,22 @@ void KycPhoneCell::getCode()
         .apiRequest<CommonResponse>(
             [weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
                 Common::hideLoading();
+                const auto wait = Common::codeResendWait(code, msg);
                 if (auto self = weak.lock()) {
-                    self->codeAnswered(code);
+                    self->codeAnswered(code, wait);
                 }
-                Common::showToast(Common::refusalText(code, msg));
+                Common::showToast(wait ? std::optional(wait->message) : Common::refusalText(code, msg));
             });
 }
 
-void KycPhoneCell::codeAnswered(std::int64_t code)
+// A code sent, or one still there to be used (a refused new code), starts the countdown.
+void KycPhoneCell::codeAnswered(std::int64_t code, const std::optional<Common::CodeResendWait>& wait)
 {
     requesting_ = false;
-    if (!Common::isSuccess(code)) {
+    if (!Common::isSuccess(code) && !wait) {
         return;
     }
+    count_ = wait ? wait->seconds : countdownSeconds;
     getCodeButton_->setEnabled(false);
     timer_->setFireDate(Date::distantPast());
 }

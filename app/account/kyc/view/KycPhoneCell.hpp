@@ -15,13 +15,16 @@
 // do nothing (the button keeps its look). A refusal or failure is told once, as a window toast
 // (Common::refusalText), and the button stays usable. A success disables the button and starts
 // the countdown: its disabled title reads "59s" at once, down to "0s" 59 seconds later, and one
-// second after that the button is enabled again with its disabled title back at "60s".
+// second after that the button is enabled again with its disabled title back at "60s". A new
+// code refused because one was sent less than a minute ago (632, Common::codeResendWait) is
+// told once (that code still works) and counts down the seconds the server named instead.
 //
 // The countdown timer is on the main run loop in the default mode, so its ticks wait while a
 // scroll view is dragged; it is parked between countdowns and invalidated with the cell. A
 // reused cell keeps its countdown, region and mobileBlock. The address form takes the
 // field's right view away: no button, and the timer never runs.
 #include "app/account/kyc/view/KycCell.hpp"
+#include "app/network/CodeResendWait.hpp"
 
 #include <functional>
 #include <memory>
@@ -54,7 +57,7 @@ private:
     void getCode();
     void setupTimer();
     void tick();
-    void codeAnswered(std::int64_t code);
+    void codeAnswered(std::int64_t code, const std::optional<Common::CodeResendWait>& wait);
 
     std::shared_ptr<UIButton> countryButton_;
     std::shared_ptr<UIButton> getCodeButton_;

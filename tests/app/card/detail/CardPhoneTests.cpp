@@ -293,7 +293,7 @@ TEST_F(CardPhoneTest, AWrongCodeIsToldOnceAndARefusedCodeRequestToo)
     RunLoop::main().advance(61);
     drain();
     ToastCenter::shared().clearRecords();
-    server.script("POST", "/user/vcode/send", Answer::envelope(632, "Too many codes"));
+    server.script("POST", "/user/vcode/send", Answer::envelope(513, "Too many codes"));
     ASSERT_NO_FATAL_FAILURE(askForCode());
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"Too many codes"});
     EXPECT_TRUE(find<UIButton>(phoneRow()->field()->rightView())->isEnabled());

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -143,7 +145,7 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
     RunLoop::main().advance(60);
     drain();
     ToastCenter::shared().clearRecords();
-    server.script("POST", kCvvSend, Answer::envelope(632, "too frequent"));
+    server.script("POST", kCvvSend, Answer::envelope(631, "too many codes"));
     synthetic_touches::tap(button);
     ASSERT_TRUE(waitForAnswers(kCvvSend, 4));
     drain();
@@ -153,6 +155,83 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
     EXPECT_EQ(button->currentTitle(), "Get Code");
     EXPECT_TRUE(ToastCenter::shared().toasts().empty());
     EXPECT_FALSE(indicatorShows());
+}
+
+// A second sheet within a minute of the first: the peer refuses a new code (632) while the one
+// it sent still works. The sheet says so once, in the app's language, counts down the seconds
+// the peer named, gives "Get Code" back when they have passed, and the code sent before goes
+// through. The peer's clock stands still unless the test moves it.
+TEST_F(CvvCodeSheetTest, ASecondSheetWithinAMinuteCountsDownThePeersWaitAndSaysTheCodeStillWorks)
+{
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    server.sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
+    {
+        auto first = shown(true);
+        synthetic_touches::tapAt(window, {10, 20}); // the background closes it
+        drain();
+        ASSERT_FALSE(first->window());
+    }
+    const std::string sent = code();
+    *peerNow += 20'000;
+    RunLoop::main().advance(20);
+    forgetToasts();
+
+    auto sheet = shown(true);
+    EXPECT_EQ(requestsTo(kCvvSend).size(), 2u);
+    EXPECT_EQ(code(), sent) << "the peer sent no new code";
+    const std::vector<std::string> told = {RS::verify_Code_Still_Valid()};
+    EXPECT_EQ(toastTexts(), told);
+    auto button = getCode(sheet);
+    struct Moment {
+        double seconds; // since the refusal
+        bool enabled;
+        const char* title;
+    };
+    const Moment moments[] = {{0, false, "39s"}, {1, false, "38s"}, {39, false, "0s"}, {40, true, "Get Code"}};
+    double now = 0;
+    for (const auto& m : moments) {
+        RunLoop::main().advance(m.seconds - now);
+        drain();
+        now = m.seconds;
+        EXPECT_EQ(button->isEnabled(), m.enabled) << "t = " << m.seconds;
+        EXPECT_EQ(button->currentTitle(), m.title) << "t = " << m.seconds;
+    }
+    EXPECT_EQ(toastTexts(), told) << "told once";
+    EXPECT_EQ(requestsTo(kCvvSend).size(), 2u);
+
+    type(sheet, sent);
+    tapContinue(sheet);
+    EXPECT_EQ(received, std::vector<std::string>{sent});
+    server.sandbox().setClockForTesting(nullptr);
+}
+
+// Pictures of a second sheet within a minute: the countdown of the peer's wait and the word that
+// the code sent still works; in English and Chinese.
+TEST_F(CvvCodeSheetTest, GalleryOfASecondSheetWithinAMinute)
+{
+    auto peerNow = std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000);
+    server.sandbox().setClockForTesting([peerNow] { return peerNow->load(); });
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        *peerNow += 60'000; // a new code for the first sheet
+        auto first = shown(true);
+        first->dismiss();
+        drain();
+        *peerNow += 20'000;
+        RunLoop::main().advance(20);
+        forgetToasts();
+        auto sheet = shown(true);
+        ASSERT_EQ(toastTexts(), std::vector<std::string>{RS::verify_Code_Still_Valid()});
+        ASSERT_FALSE(getCode(sheet)->isEnabled());
+        galleryPicture(*window, home(), std::string("code-sheet-second-within-a-minute-") + language);
+        sheet->dismiss();
+        RunLoop::main().advance(ToastCenter::defaultDuration + 1);
+        drain();
+        ASSERT_FALSE(sheet->window());
+    }
+    Localized::manager().setLanguage("en");
+    server.sandbox().setClockForTesting(nullptr);
 }
 
 TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenReachesTheCaller)

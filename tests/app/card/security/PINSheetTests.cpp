@@ -278,7 +278,7 @@ TEST_F(PINSheetTest, ThePINLinkOpensTheSheetOnlyAfterTheCodeAndOnlyForAnActiveCa
 
     Router::router("zimbrook://vip.route/zimbrook/card/update/pin?cardId=12");
     settle();
-    EXPECT_EQ(toastTexts().back(), "设备不支持Face ID");
+    EXPECT_EQ(toastTexts().back(), "Face ID is not supported on this device");
     auto controller = std::dynamic_pointer_cast<PopupPresentationController>(root->presentedViewController());
     auto codeSheet = controller ? std::dynamic_pointer_cast<CvvCodeSheet>(controller->popupView()) : nullptr;
     ASSERT_TRUE(codeSheet);

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,8 +120,8 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
          "Canceled by system.", Sheet::closed},
         {"fallback, right code", LABiometryState::available, LAEvaluationOutcome::failure(LAError::userFallback),
          "Fallback authentication mechanism selected.", Sheet::acceptedCode},
-        {"cannot run, right code", LABiometryState::notAvailable, std::nullopt, "设备不支持Face ID", Sheet::acceptedCode},
-        {"none enrolled, closed", LABiometryState::notEnrolled, std::nullopt, "设备不支持Face ID", Sheet::closed},
+        {"cannot run, right code", LABiometryState::notAvailable, std::nullopt, "Face ID is not supported on this device", Sheet::acceptedCode},
+        {"none enrolled, closed", LABiometryState::notEnrolled, std::nullopt, "Face ID is not supported on this device", Sheet::closed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,15 +203,24 @@ TEST_F(UserVerificationTest, WithoutBiometricsTheSheetHandsOnEveryCodeUnchecked)
 // answers from another thread, and nothing shows until the main queue has run its reply.
 TEST_F(UserVerificationTest, TheCheckAnswersWithinTheCallOnlyWhenItCannotRun)
 {
-    std::vector<bool> replies;
-    Common::authenticateWithFaceID([&](bool success, const std::optional<NSError>& error) {
-        replies.push_back(success);
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->domain, "");
-        EXPECT_EQ(error->code, 0);
-        EXPECT_EQ(error->localizedDescription(), "设备不支持Face ID");
-    });
-    EXPECT_EQ(replies, std::vector<bool>{false}) << "before any drain";
+    // The app's own text, in the app's language.
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "Face ID is not supported on this device"},
+        {"zh-Hans", "设备不支持Face ID"},
+    };
+    for (const auto& [language, text] : languages) {
+        Localized::manager().setLanguage(language);
+        std::vector<bool> replies;
+        Common::authenticateWithFaceID([&, text = std::string(text)](bool success, const std::optional<NSError>& error) {
+            replies.push_back(success);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->domain, "");
+            EXPECT_EQ(error->code, 0);
+            EXPECT_EQ(error->localizedDescription(), text);
+        });
+        EXPECT_EQ(replies, std::vector<bool>{false}) << "before any drain";
+    }
+    Localized::manager().setLanguage("en");
 
     LAContext::setBiometryStateForTesting(LABiometryState::available);
     LAContext::scriptEvaluationForTesting(LAEvaluationOutcome::failure(LAError::userCancel));
