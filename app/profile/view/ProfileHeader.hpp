@@ -5,7 +5,8 @@
 // at the top right, and a white strip with rounded top corners along the bottom. Made once with
 // no arguments; it reads the user record at creation and at every NotificationKeys::userInfo
 // post (nothing changes without a record; "ID 0000", no nickname and no photo until the first).
-// A photo address that is no URL leaves the avatar as it is.
+// The avatar is the user's photo, or the default avatar while it loads and when the record has
+// none (setPersonPhoto).
 //
 // Taps:
 //  - the id line copies the user's id alone ("1024") with the pasteboard's toast;
@@ -16,7 +17,7 @@
 //    upload that gives an address sends the user update carrying "profilePhoto" alone. A success
 //    stores the address in the user record (even after the header has gone), which redraws the
 //    header and the tab. A failed upload, a refused update or no answer put back what the stored
-//    record says: its photo, or no picture when it has none.
+//    record says: its photo, or the default avatar when it has none.
 #include "app/base/view/BaseView.hpp"
 
 #include <memory>
@@ -53,7 +54,8 @@ private:
     std::shared_ptr<UIView> shapeView_;
 };
 
-// Shows the stored user's photo in the view, or no picture when the record holds no address.
+// Shows the stored user's photo in the view, or the default avatar when the record holds no
+// address.
 void showStoredProfilePhoto(const std::shared_ptr<UIImageView>& avatar);
 // Uploads the picture as the user's profile photo and stores its address (see ProfileHeader);
 // on any failure `avatar`, when it is still there, shows the stored photo again.

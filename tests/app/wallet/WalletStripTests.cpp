@@ -41,7 +41,7 @@ TEST_F(WalletStripTest, AReusedItemTakesTheWholeLookOfItsNewItem)
     cell->setModel(payee("Cy", "not an address"));
     drain();
     EXPECT_EQ(cell->textLabel()->text(), "Cy");
-    EXPECT_EQ(cell->iconImageView()->image(), nullptr) << "an invalid address clears the add picture";
+    EXPECT_EQ(cell->iconImageView()->image(), RI::avatar()) << "an invalid address: the default avatar, not the add picture";
     cell->setModel(std::nullopt);
     EXPECT_EQ(cell->textLabel()->text(), "Cy") << "no payee changes nothing";
 }
