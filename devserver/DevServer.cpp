@@ -5,6 +5,7 @@
 #include "devserver/http/RequestChecks.hpp"
 #include "devserver/http/RequestReading.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/pictures/ProgressPage.hpp"
 #include "devserver/pictures/WebPages.hpp"
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,9 @@ struct DevServer::Impl {
         }
         if (auto page = devserver::webPage(request); page && !route) {
             return *page;
+        }
+        if (devserver::asksForProgressPage(request) && !route) {
+            return devserver::progressPage(request, sandbox.progressCard(request));
         }
         if (options.validate && !route) {
             return notFoundAnswer(request);

@@ -62,6 +62,9 @@ StepResult play(const JourneyLine& line, JourneyRunner& runner, const JourneyHoo
     case JourneyCommand::back:
         return runner.back();
     case JourneyCommand::wait:
+        if (line.seconds > 0) {
+            return runner.waitFor(line.seconds);
+        }
         return runner.act("wait", [] { return StepResult::done(); });
     case JourneyCommand::expect:
         if (runner.saw(line.text)) {

@@ -5,13 +5,14 @@
 //     auto outcome = playJourney(lines, runner, {.open = [](const std::string& link) { Router::router(link); }});
 //     if (!outcome.passed) std::fprintf(stderr, "line %d: %s\n", outcome.line, outcome.message.c_str());
 //
-// Each line is one step of the runner, with its picture: `open` opens the link through the
-// hook `open` (the app's way of opening links, which the runner does not know) and then waits
-// until idle; `expect` asks the runner's saw(), so a toast that came and went during the step
-// before counts, and leaves no picture. `type-code` types what the hook `code` gives for the
-// address (a line fails when it gives "", no code having been sent); `operator` hands its line to
-// the hook `operate` and fails when the answer begins with "error: ". A hook that is not set
-// fails the lines that need it.
+// Each line is one step of the runner, with its picture (and a person's second on the clock):
+// `open` opens the link through the hook `open` (the app's way of opening links, which the
+// runner does not know) and then waits until idle; `wait SECONDS` is the runner's waitFor();
+// `expect` asks the runner's saw(), so a toast that came and went during the step before
+// counts, and leaves no picture. `type-code` types what the hook `code` gives for the address (a
+// line fails when it gives "", no code having been sent); `operator` hands its line to the hook
+// `operate` and fails when the answer begins with "error: ". A hook that is not set fails the
+// lines that need it.
 #include "journey/JourneyScript.hpp"
 
 #include <functional>

@@ -117,6 +117,14 @@ std::string slug(const std::string& text)
     return out.substr(0, 40);
 }
 
+// "5 s", "0.5 s".
+std::string describeSeconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
 // Work that takes real time on other threads, whatever the clock says: HTTP requests whose
 // completion has not run, pictures on their way to a view (a downloaded one is still decoded on a
 // global queue), photo-library changes.
@@ -222,10 +230,42 @@ StepResult JourneyRunner::waitUntilIdle(const std::function<void()>& beforeTimeM
     }
 }
 
+StepResult JourneyRunner::letTimePass(double seconds)
+{
+    if (!clock_control::virtualClock()) {
+        RunLoop::main().runUntil([] { return false; }, seconds);
+        return waitUntilIdle();
+    }
+    const TimeInterval until = Clock::current().now() + seconds;
+    while (true) {
+        if (auto idle = waitUntilIdle(); !idle) {
+            return idle;
+        }
+        const TimeInterval now = Clock::current().now();
+        if (now >= until) {
+            return StepResult::done();
+        }
+        // To the next timer (a repeating one too), which runs there, or to the end.
+        const auto next = RunLoop::main().nextTimerDate();
+        RunLoop::main().advance((next && *next > now && *next < until ? *next : until) - now);
+    }
+}
+
+StepResult JourneyRunner::waitFor(double seconds)
+{
+    return act("wait " + describeSeconds(seconds), [&] { return letTimePass(seconds); });
+}
+
 StepResult JourneyRunner::act(const std::string& step, const std::function<StepResult()>& action)
 {
     if (auto idle = waitUntilIdle(); !idle) {
         return StepResult::failed() << "before " << step << ": " << idle.message();
+    }
+    // The person's time over the step, before it acts: what the step brings is still its own.
+    if (clock_control::virtualClock() && personTime_ > 0) {
+        if (auto idle = letTimePass(personTime_); !idle) {
+            return StepResult::failed() << "before " << step << ": " << idle.message();
+        }
     }
     auto shown = window();
     if (!shown) {

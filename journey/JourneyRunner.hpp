@@ -24,6 +24,14 @@
 // app busy (no HTTP request, remote picture or photo-library change is still on its way) and a
 // text new to the step is on screen (a toast, before its timer takes it away), else once the
 // app is idle; the step still ends idle.
+//
+// Each step takes a person's time: on the virtual clock, once the app is idle and before the
+// step acts, the clock moves on a second (setPersonTime), firing what comes due on the way (a
+// countdown counts, a screen that reloads at most every few seconds may reload), and the app is
+// waited for again. So two alike steps are two moments, as in the window: two identical requests
+// carry different stamps. The time goes before the action, so what the step shows (a toast, a
+// countdown's first figure) is still in its picture and in saw(). waitFor(seconds) lets more
+// time pass; on the system clock real time passes by itself.
 #include "journey/StepResult.hpp"
 #include "platform/ui/core/Geometry.hpp"
 
@@ -65,6 +73,8 @@ public:
     // this much (60 s unless set), so that delays, toasts and animations end; never while an HTTP
     // request, a picture or a photo-library change is under way, which are waited for in real time.
     void setVirtualStep(double seconds) { virtualStep_ = seconds; }
+    // The time a person takes over each step, spent before it acts (1 s unless set; 0 none).
+    void setPersonTime(double seconds) { personTime_ = seconds; }
     // Whether steps leave pictures (on unless set): a long run (a soak) turns them off and only
     // lays the window out where a picture would be taken.
     void setTakesPictures(bool takes) { takesPictures_ = takes; }
@@ -92,6 +102,10 @@ public:
     // Empties the field as a person does, with the delete key.
     StepResult clear(const std::string& placeholderOrLabel);
     StepResult waitUntilIdle();
+    // A person waiting, as a step: the clock moves on `seconds` (past the person's time of the
+    // step), timer by timer, each waited out as after an action, so what a timer starts (a
+    // request) ends before time moves again; on the system clock the run loop runs that long.
+    StepResult waitFor(double seconds);
 
     // A quick swipe of a finger (a flick) from the centre of the view showing `onText` (the
     // window's centre without one), over two fifths of the window's width or height: a paging
@@ -144,6 +158,8 @@ private:
     // Waits as waitUntilIdle() does, calling `beforeTimeMoves` each time only the clock (or an
     // answer from another thread) can take the app further.
     StepResult waitUntilIdle(const std::function<void()>& beforeTimeMoves);
+    // Lets `seconds` of the app's clock pass as waitFor() describes, ending idle.
+    StepResult letTimePass(double seconds);
     // Waits until idle and takes the step's picture: when its result first shows, else at idle.
     StepResult finish(const std::string& step);
     // Whether only timers keep the app busy (no real work under way) and it shows a text it did
@@ -167,6 +183,7 @@ private:
     BusyProbe busy_;
     double idleLimit_ = 30;
     double virtualStep_ = 60;
+    double personTime_ = 1;
     bool takesPictures_ = true;
     bool fastPictures_ = false;
     // The bitmap pictures are drawn into, kept from one to the next: a full screen is ten

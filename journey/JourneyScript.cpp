@@ -1,5 +1,6 @@
 #include "journey/JourneyScript.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -22,32 +23,49 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// Whether a command takes an argument: always, never, or as it likes (`wait`).
+enum class Argument { required, none, optional };
+
 struct Command {
     std::string_view word;
     JourneyCommand command;
-    bool takesArgument;
+    Argument argument;
 };
 
 constexpr std::array<Command, 14> kCommands{{
-    {"tap", JourneyCommand::tap, true},
-    {"tap-image", JourneyCommand::tapImage, true},
-    {"type", JourneyCommand::type, true},
-    {"open", JourneyCommand::open, true},
-    {"swipe", JourneyCommand::swipe, true},
-    {"back", JourneyCommand::back, false},
-    {"wait", JourneyCommand::wait, false},
-    {"expect", JourneyCommand::expect, true},
-    {"snapshot", JourneyCommand::snapshot, true},
-    {"type-code", JourneyCommand::typeCode, true},
-    {"operator", JourneyCommand::operate, true},
-    {"scroll-to", JourneyCommand::scrollTo, true},
-    {"paste-into", JourneyCommand::pasteInto, true},
-    {"clear", JourneyCommand::clear, true},
+    {"tap", JourneyCommand::tap, Argument::required},
+    {"tap-image", JourneyCommand::tapImage, Argument::required},
+    {"type", JourneyCommand::type, Argument::required},
+    {"open", JourneyCommand::open, Argument::required},
+    {"swipe", JourneyCommand::swipe, Argument::required},
+    {"back", JourneyCommand::back, Argument::none},
+    {"wait", JourneyCommand::wait, Argument::optional},
+    {"expect", JourneyCommand::expect, Argument::required},
+    {"snapshot", JourneyCommand::snapshot, Argument::required},
+    {"type-code", JourneyCommand::typeCode, Argument::required},
+    {"operator", JourneyCommand::operate, Argument::required},
+    {"scroll-to", JourneyCommand::scrollTo, Argument::required},
+    {"paste-into", JourneyCommand::pasteInto, Argument::required},
+    {"clear", JourneyCommand::clear, Argument::required},
 }};
 
 bool isDirection(std::string_view word)
 {
     return word == "left" || word == "right" || word == "up" || word == "down";
+}
+
+// A wait's seconds: whole, from 1 to kLongestJourneyWait; the reason it cannot, or nothing.
+std::optional<std::string> readSeconds(JourneyLine& step, std::string_view argument)
+{
+    const bool digits = argument.size() <= 5 &&
+                        std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int seconds = digits ? std::stoi(std::string(argument)) : 0;
+    if (seconds < 1 || seconds > kLongestJourneyWait) {
+        return "wait takes whole seconds from 1 to " + std::to_string(kLongestJourneyWait) + ", not \"" + std::string(argument) + "\"";
+    }
+    step.text = argument;
+    step.seconds = seconds;
+    return std::nullopt;
 }
 
 // Fills the step's text and target from its argument; the reason it cannot, or nothing.
@@ -89,6 +107,9 @@ std::optional<std::string> readArgument(JourneyLine& step, std::string_view argu
         }
         return std::nullopt;
     }
+    if (step.command == JourneyCommand::wait) {
+        return argument.empty() ? std::nullopt : readSeconds(step, argument);
+    }
     step.text = argument;
     return std::nullopt;
 }
@@ -120,10 +141,10 @@ std::variant<std::vector<JourneyLine>, JourneyScriptError> parseJourneyScript(st
         if (!command) {
             return JourneyScriptError{number, "unknown command \"" + std::string(word) + "\""};
         }
-        if (command->takesArgument && argument.empty()) {
+        if (command->argument == Argument::required && argument.empty()) {
             return JourneyScriptError{number, std::string(word) + " needs an argument"};
         }
-        if (!command->takesArgument && !argument.empty()) {
+        if (command->argument == Argument::none && !argument.empty()) {
             return JourneyScriptError{number, std::string(word) + " takes no argument"};
         }
         JourneyLine step;

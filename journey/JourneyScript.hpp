@@ -26,7 +26,11 @@
 //     swipe DIRECTION on TEXT    the same from the centre of what shows TEXT
 //     scroll-to TEXT             drags the list a page at a time until TEXT shows
 //     back                       goes back, as the desktop's Escape key does
-//     wait                       waits until the app is idle
+//     wait                       a step that does nothing: a person's second, then until the
+//                                app is idle
+//     wait SECONDS               lets that many seconds of the app's clock pass, as a person
+//                                waiting does (whole seconds, 1 to 3600): timers fire, a
+//                                countdown ends, a screen that reloads after a while does
 //     expect TEXT                TEXT is on screen, or showed during the step before
 //     snapshot NAME              a picture of the window named NAME
 //     type-code ADDRESS          types the last code the local server sent to ADDRESS (an
@@ -37,8 +41,9 @@
 //                                `vorlix --operator` reads them); an answer that begins with
 //                                "error: " fails the step
 //
-// Parsing is strict: an unknown command, a missing argument, an argument after `back` or `wait`,
-// an unknown direction or an empty part of `type … into …` is an error that names the line.
+// Parsing is strict: an unknown command, a missing argument, an argument after `back`, a `wait`
+// for other than whole seconds in range, an unknown direction or an empty part of
+// `type … into …` is an error that names the line.
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,11 +55,15 @@ struct JourneyLine {
     int number = 0;         // from 1, in the file
     JourneyCommand command = JourneyCommand::wait;
     std::string text;       // what to tap, type, paste into, clear, open, expect or name; a swipe's direction; the
-                            // address of a code; the operator's line
+                            // address of a code; the operator's line; a wait's seconds as written
     std::string target;     // type's (and type-code's) placeholder or label ("" the focus);
                             // the TEXT a swipe starts on ("" none)
+    int seconds = 0;        // how long a wait lets pass (0: until idle)
     std::string source;     // the line as written, for messages
 };
+
+// The longest a `wait` may ask for, in seconds.
+inline constexpr int kLongestJourneyWait = 3600;
 
 struct JourneyScriptError {
     int line = 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-std::unique_ptr<DevServer> startLocalServer()
+std::unique_ptr<DevServer> startLocalServer(int port)
 {
     DevServer::Options options;
     // A data folder that cannot be written: the store that is there is read as it is (the
@@ -28,7 +28,7 @@ std::unique_ptr<DevServer> startLocalServer()
         options.readOnlyDatabase = false;
         server = std::make_unique<DevServer>(options);
     }
-    if (server->start() < 0) {
+    if (server->start(port) < 0) {
         return nullptr;
     }
     seedDemoState(server->sandbox());

@@ -10,13 +10,15 @@
 
 class DevServer;
 
-// The started peer, seeded, or nullptr when it cannot start. It keeps its store in
+// The started peer, seeded, or nullptr when it cannot start: on `port` of the loopback (0: a free
+// one). It keeps its store in
 // appDataFolder()/"local-server.sqlite"; when that folder cannot be written (folderWriteProblem)
-// it reads the store there read-only (every change refused, Sandbox.hpp), or keeps its state in
-// memory for this run when there is none or it cannot be read. It sends no mail: whoever starts
-// it decides where the codes it issues go (the
+// it reads the store there read-only (every change refused, Sandbox.hpp). A store there that it
+// cannot open so (unreadable, or damaged: its quick check fails) is named on standard error with
+// the reason and left as it is; the peer then keeps its state in memory for this run, as it
+// does in a read-only folder without a store. It sends no mail: whoever starts it decides where the codes it issues go (the
 // sandbox's onCodeSent, or lastCode in tests).
-std::unique_ptr<DevServer> startLocalServer();
+std::unique_ptr<DevServer> startLocalServer(int port = 0);
 
 // The app's names for the peer's demo seeds (DemoState.hpp).
 using devserver::seedDemoState;

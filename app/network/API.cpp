@@ -434,8 +434,9 @@ bool API::answerCarriesToken() const
 
 bool API::movesMoney() const
 {
-    static const std::set<std::string> names{"cardActive",     "cardApply",      "cardDeposit", "cardWithdraw",
-                                             "exchangeCovert", "transfersAsset", "transfers",   "usdtWithdraw"};
+    static const std::set<std::string> names{"cardActive",     "cardApply",      "cardCancel", "cardDeposit",
+                                             "cardWithdraw",   "exchangeCovert", "transfersAsset", "transfers",
+                                             "usdtWithdraw"};
     return names.count(name_) > 0;
 }
 

@@ -118,8 +118,9 @@ public:
     // the log must not show.
     bool answerCarriesToken() const;
     // Whether a successful answer means money moved between the user's balances or left them
-    // (card top-up and withdraw, activation, the card fee, transfers, the exchange, the USDT
-    // withdraw): the request layer then reloads the assets and the cards (AccountChanges.hpp).
+    // (card top-up and withdraw, activation, the card fee, a cancellation, which gives the card's
+    // balance back to the wallet, transfers, the exchange, the USDT withdraw): the request layer
+    // then reloads the assets and the cards (AccountChanges.hpp).
     bool movesMoney() const;
     // The parameters as the case's arguments give them, before any enciphering.
     const Parameters& plainParameters() const { return plain_; }

@@ -13,6 +13,7 @@
 #include "app/extensions/UIColorHex.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/network/BaseUrl.hpp"
+#include "app/network/ServerReach.hpp"
 #include "app/profile/ServiceViewController.hpp"
 #include "app/profile/view/ProfileCell.hpp"
 #include "app/profile/view/ProfileHeader.hpp"
@@ -31,9 +32,13 @@
 
 namespace {
 
-// The currency of the first default asset, "USD" when none is.
+// The currency of the first default asset, "USD" when none is; nothing while no asset is known
+// (not loaded yet, or the server cannot be reached).
 std::string defaultCurrency(const std::vector<AssetBalanceModel>& assets)
 {
+    if (assets.empty()) {
+        return "";
+    }
     const auto found = std::find_if(assets.begin(), assets.end(), [](const auto& asset) { return asset.defaultAsset; });
     return found != assets.end() ? found->currency : "USD";
 }
@@ -61,6 +66,14 @@ void ProfileViewController::setupViews()
     table()->setRowHeight(rowHeight<ProfileCell>());
     commonSeparatorStyle(*table());
     addObserver(NotificationKeys::userInfo, sharedOf(this), &ProfileViewController::reloadRows);
+    addObserver(ServerReach::changedNotification, sharedOf(this), &ProfileViewController::serverReachChanged);
+}
+
+void ProfileViewController::serverReachChanged()
+{
+    if (ServerReach::isReachable()) {
+        UserManager::updateUserInfo(); // its answer ends in NotificationKeys::userInfo
+    }
 }
 
 void ProfileViewController::setupTableHeaderViews()
@@ -83,7 +96,11 @@ void ProfileViewController::viewWillAppear(bool animated)
     if (reloads_.allows()) {
         // The identity check may have been decided meanwhile; the answer ends in
         // NotificationKeys::userInfo, which rebuilds the rows.
-        UserManager::updateUserInfo();
+        UserManager::updateUserInfo([](const std::optional<UserModel>&, bool loaded) {
+            if (!loaded) {
+                ServerReach::tellIfUnreachable();
+            }
+        });
     }
 }
 
@@ -109,10 +126,10 @@ void ProfileViewController::handleDatas()
         .datas = {
             BaseCellImageModel{.title = RS::phone_Number(), .content = user ? user->mobile : "",
                                .image = RI::icon_profile_phone(), .selectBlock = [] {}},
-            BaseCellImageModel{.title = RS::email(), .content = user ? user->email : "",
+            BaseCellImageModel{.title = RS::email(), .content = user ? user->email : manager.loginEmail(),
                                .image = RI::icon_profile_email(), .selectBlock = [] {}},
             BaseCellImageModel{.title = RS::kyC(),
-                               .content = kyc ? desc(kyc->kyc_status()) : RS::unsubmitted(),
+                               .content = kyc ? desc(kyc->kyc_status()) : "",
                                .image = RI::icon_profile_kyc(),
                                .selectBlock = bindWeak(this, &ProfileViewController::openKyc),
                                .settings = {{CellModelSettings::contentTextColor, kycColor}}},

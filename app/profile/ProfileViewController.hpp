@@ -3,14 +3,16 @@
 // over two titled sections of rows, built from the user record, the identity status and the
 // asset cache as they are when the rows are built.
 //
-// General: "Phone Number" and "Email" (the user's, "" without a record; a tap does nothing) and
-// "KYC" with the status's text in its colour ("Unsubmitted" in grey without a status record).
+// General: "Phone Number" (the user's, "" without a record), "Email" (the user's, else the
+// e-mail of the last sign-in) (a tap on either does nothing) and "KYC" with the status's text in
+// its colour (nothing without a status record: the app does not know it yet).
 // The KYC tap does nothing without a status record; an unsubmitted or rejected user gets a new
 // identity form, a user under review or approved the result page that says so.
 // Service, each with an arrow: "Receive Code" (the receive-code screen), "Currency" (the first
-// default asset's currency, "USD" when none is), "Invite Friends" with "Earn $10" in 0xEBAC01
-// (the invite poster), "Customer Service" (the customer-service list) and the developers' "H5
-// test page" (WebUrls::testIndex() through the router).
+// default asset's currency, "USD" when none is, nothing while no asset is known), "Invite
+// Friends" with "Earn $10" in 0xEBAC01 (the invite poster), "Customer Service" (the
+// customer-service list) and the developers' "H5 test page" (WebUrls::testIndex() through the
+// router).
 //
 // The currency tap opens the asset sheet with the default asset marked; the asset picked is the
 // row the user saw, found again by its assetId in the current cache (a pick no longer there does
@@ -18,7 +20,9 @@
 // are rebuilt. The rows are rebuilt and the table reloaded at every appearance, at every
 // NotificationKeys::userInfo post and after a default-asset change. Each appearance also
 // reloads the user and the identity status (UserManager::updateUserInfo), at most once every
-// few seconds (ReloadThrottle), so a check decided meanwhile shows when the tab is shown again. The navigation bar is
+// few seconds (ReloadThrottle), so a check decided meanwhile shows when the tab is shown again;
+// a reload that found the server away tells so once (ServerReach.hpp), and the server answering
+// again reloads them by itself. The navigation bar is
 // hidden while the screen is on top; the status bar text is light over the dark header.
 #include "app/base/table/BaseTableViewController.hpp"
 #include "app/common/ReloadThrottle.hpp"
@@ -52,6 +56,7 @@ private:
     // handleDatas() and a reload of the table.
     void reloadRows();
     void openKyc();
+    void serverReachChanged();
     void chooseDefaultAsset();
 
     std::shared_ptr<ProfileHeader> header_;

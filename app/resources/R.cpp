@@ -550,6 +550,26 @@ std::string R::string::localizable::amount(const TextSource& source)
     return text(source, "Amount", "Amount");
 }
 
+std::string R::string::localizable::amount_Over_Available(std::string_view value1)
+{
+    return amount_Over_Available(source(), value1);
+}
+
+std::string R::string::localizable::amount_Over_Available(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Amount_Over_Available", "Available: %@"), {value1});
+}
+
+std::string R::string::localizable::amount_Places_Limit(std::string_view value1)
+{
+    return amount_Places_Limit(source(), value1);
+}
+
+std::string R::string::localizable::amount_Places_Limit(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Amount_Places_Limit", "At most %@ decimal places"), {value1});
+}
+
 std::string R::string::localizable::amount_Setting()
 {
     return amount_Setting(source());
@@ -938,6 +958,26 @@ std::string R::string::localizable::card_Canceled_Tip()
 std::string R::string::localizable::card_Canceled_Tip(const TextSource& source)
 {
     return text(source, "Card_Canceled_Tip", "Card has been canceled");
+}
+
+std::string R::string::localizable::card_Cancelled()
+{
+    return card_Cancelled(source());
+}
+
+std::string R::string::localizable::card_Cancelled(const TextSource& source)
+{
+    return text(source, "Card_Cancelled", "Card cancelled");
+}
+
+std::string R::string::localizable::card_Cancelled_Refund(std::string_view value1)
+{
+    return card_Cancelled_Refund(source(), value1);
+}
+
+std::string R::string::localizable::card_Cancelled_Refund(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Card_Cancelled_Refund", "Card cancelled. Its balance of %@ has gone back to your wallet."), {value1});
 }
 
 std::string R::string::localizable::card_Delivering()
@@ -3098,6 +3138,16 @@ std::string R::string::localizable::send_Again()
 std::string R::string::localizable::send_Again(const TextSource& source)
 {
     return text(source, "Send_Again", "Send Again");
+}
+
+std::string R::string::localizable::server_Unreachable()
+{
+    return server_Unreachable(source());
+}
+
+std::string R::string::localizable::server_Unreachable(const TextSource& source)
+{
+    return text(source, "Server_Unreachable", "The server cannot be reached. The app will try again by itself.");
 }
 
 std::string R::string::localizable::service()

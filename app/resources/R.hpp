@@ -157,6 +157,10 @@ std::string already_Registered(); // "Already registered? Sign In"
 std::string already_Registered(const TextSource& source);
 std::string amount(); // "Amount"
 std::string amount(const TextSource& source);
+std::string amount_Over_Available(std::string_view value1); // "Available: %@"
+std::string amount_Over_Available(const TextSource& source, std::string_view value1);
+std::string amount_Places_Limit(std::string_view value1); // "At most %@ decimal places"
+std::string amount_Places_Limit(const TextSource& source, std::string_view value1);
 std::string amount_Setting(); // "Amount Setting"
 std::string amount_Setting(const TextSource& source);
 std::string apply(); // "Apply"
@@ -235,6 +239,10 @@ std::string card_Cancel_Reason_Stolen(); // "Stolen"
 std::string card_Cancel_Reason_Stolen(const TextSource& source);
 std::string card_Canceled_Tip(); // "Card has been canceled"
 std::string card_Canceled_Tip(const TextSource& source);
+std::string card_Cancelled(); // "Card cancelled"
+std::string card_Cancelled(const TextSource& source);
+std::string card_Cancelled_Refund(std::string_view value1); // "Card cancelled. Its balance of %@ has gone back to your wallet."
+std::string card_Cancelled_Refund(const TextSource& source, std::string_view value1);
 std::string card_Delivering(); // "The card is delivering, please wait"
 std::string card_Delivering(const TextSource& source);
 std::string card_Delivery_Address(); // "Delivery Address"
@@ -667,6 +675,8 @@ std::string select_Network(); // "Select Network"
 std::string select_Network(const TextSource& source);
 std::string send_Again(); // "Send Again"
 std::string send_Again(const TextSource& source);
+std::string server_Unreachable(); // "The server cannot be reached. The app will try again by itself."
+std::string server_Unreachable(const TextSource& source);
 std::string service(); // "Service"
 std::string service(const TextSource& source);
 std::string setting(); // "Setting"

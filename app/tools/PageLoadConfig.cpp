@@ -36,3 +36,10 @@ PageLoadConfig PageLoadConfig::netError(std::function<void()> action)
 {
     return message(RS::load_Tip_NetError(), std::move(action));
 }
+
+PageLoadConfig PageLoadConfig::unreachable(std::function<void()> action)
+{
+    PageLoadConfig config = message(RS::server_Unreachable(), std::move(action));
+    config.buttonTitle = RS::load_Btn_Retry();
+    return config;
+}

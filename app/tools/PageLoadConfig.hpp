@@ -31,4 +31,7 @@ struct PageLoadConfig {
     static PageLoadConfig empty(std::function<void()> action = nullptr);
     static PageLoadConfig failed(std::function<void()> action = nullptr);
     static PageLoadConfig netError(std::function<void()> action = nullptr);
+    // The server cannot be reached (ServerReach.hpp): says so, with a Retry button that runs
+    // the action.
+    static PageLoadConfig unreachable(std::function<void()> action);
 };

@@ -39,9 +39,13 @@
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kNoAmount = "0.00";
+// The fee and receive lines of an amount that cannot be sent: no figure.
+const char* const kNoFigure = "--";
 
 // A text that reads as a decimal number, else "0".
 std::string decimalOrZero(const std::string& text)
@@ -93,6 +97,7 @@ void CryptoWithdrawViewController::assetsReloaded()
     amount_->amountPlaces = asset->decimalPlaces;
     amount_->textField->setAttributedPlaceholder(NSAttributedString(
         RS::available_Amount(withCurrency(asset->balance)), TextAttributes{.foregroundColor = Color::subText()}));
+    updateAmounts();
     updateWithdrawButton();
 }
 
@@ -148,41 +153,51 @@ void CryptoWithdrawViewController::setupTableHeaderViews()
         amount_->amountPlaces = asset->decimalPlaces;
     }
 
+    amountNote_ = chain<UILabel>().text("").font(UIFontExt::roboto(12)).textColor(Color::systemRed())
+                      .txtAlignment(NSTextAlignment::right);
     auto limit = make<HorizonalTitleValueView>(RS::withdraw_Limit(format(CommonTime::hour, 24)),
                                                "8,000,000/8,000,000 USDT", headerLineStyle());
     auto refund = make<HorizonalTitleValueView>(RS::withdraw_Binance_Address(), RS::refund_Fee(), headerLineStyle());
     auto refundArrow = make<UIImageView>(RI::icon_arrow());
     auto tip = chain<UILabel>().text(RS::withdraw_USDT_Tip()).font(UIFontExt::roboto(12)).textColor(Color::subText())
                    .numOfLines(0);
-    appendSubviews(*tableHeaderView, {titleView_, address_, network_, amount_, limit, refund, refundArrow, tip});
+    appendSubviews(*tableHeaderView, {titleView_, address_, network_, amount_, amountNote_, limit, refund, refundArrow, tip});
 
+    // A compact rhythm: on a 375 x 812 phone the whole header, the tip included, stands above the
+    // bar on first display in every language, also where its lines run taller (Chinese).
     const CGSize titleSize = titleView_->frame().size;
     titleView_->snp().makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalToSuperview().offset(24);
+        make.top().equalToSuperview().offset(12);
         make.left().equalToSuperview();
         make.size().equalTo(titleSize);
     });
     address_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
-        make.top().equalTo(titleView_->snp().bottom()).offset(24);
+        make.top().equalTo(titleView_->snp().bottom()).offset(16);
     });
     network_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
-        make.top().equalTo(address_->snp().bottom()).offset(20);
+        make.top().equalTo(address_->snp().bottom()).offset(16);
     });
     amount_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalToSuperview();
-        make.top().equalTo(network_->snp().bottom()).offset(20);
+        make.top().equalTo(network_->snp().bottom()).offset(16);
+    });
+    // The note shares the line of the amount's title, at its right: it takes no height of its own.
+    amountNote_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.right().equalToSuperview().offset(-24);
+        make.centerY().equalTo(amount_->titleLabel);
+        make.left().greaterThanOrEqualTo(amount_->titleLabel->snp().right()).offset(12);
     });
     limit->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-24);
-        make.top().equalTo(amount_->snp().bottom()).offset(20);
+        make.top().equalTo(amount_->snp().bottom()).offset(16);
     });
     refund->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-44);
-        make.top().equalTo(limit->snp().bottom()).offset(16);
+        make.top().equalTo(limit->snp().bottom()).offset(12);
     });
     refundArrow->snp().makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(CGSize{12, 12});
@@ -192,7 +207,7 @@ void CryptoWithdrawViewController::setupTableHeaderViews()
     std::shared_ptr<UILabel>(tip)->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24);
         make.right().equalToSuperview().offset(-24);
-        make.top().equalTo(refund->snp().bottom()).offset(16);
+        make.top().equalTo(refund->snp().bottom()).offset(12);
         make.bottom().equalToSuperview().offset(-20);
     });
 }
@@ -282,6 +297,8 @@ void CryptoWithdrawViewController::updateWithdrawButton()
         amount_->setRefused(!fits);
     }
     withdrawButton_->setEnabled(step_ == Step::editing && fieldsFilled_ && fits);
+    const std::string misfit = misfitNote();
+    showNote(!misfit.empty() ? misfit : refusedNote_);
 }
 
 void CryptoWithdrawViewController::requestWithdrawInfo()
@@ -312,6 +329,7 @@ void CryptoWithdrawViewController::setSelectNetwork(std::optional<CryptoWithdraw
 void CryptoWithdrawViewController::setWithdrawAmount(std::string amount)
 {
     withdrawAmount_ = std::move(amount);
+    refusedNote_.clear(); // a changed amount is judged anew
     updateAmounts();
     updateWithdrawButton();
 }
@@ -321,9 +339,30 @@ void CryptoWithdrawViewController::updateAmounts()
     if (!selectNetwork_) {
         return;
     }
+    if (!amountFits()) {
+        networkFeeView_->rightLabel()->setText(kNoFigure);
+        receiveAmountView_->rightLabel()->setText(kNoFigure);
+        return;
+    }
     const auto amounts = cryptoWithdrawAmounts(withdrawAmount_, selectNetwork_->rate);
     networkFeeView_->rightLabel()->setText(withCurrency(amounts.networkFee));
     receiveAmountView_->rightLabel()->setText(withCurrency(amounts.receiveAmount));
+}
+
+std::string CryptoWithdrawViewController::misfitNote() const
+{
+    if (!asset || amountFits()) {
+        return "";
+    }
+    if (isGreatThan(withdrawAmount_, asset->balance)) {
+        return RS::amount_Over_Available(withCurrency(asset->balance));
+    }
+    return RS::amount_Places_Limit(std::to_string(std::max<std::int64_t>(asset->decimalPlaces, 0)));
+}
+
+void CryptoWithdrawViewController::showNote(const std::string& note)
+{
+    amountNote_->setText(note);
 }
 
 void CryptoWithdrawViewController::showNetworkSheet()
@@ -403,7 +442,9 @@ void CryptoWithdrawViewController::withdraw()
 
 void CryptoWithdrawViewController::refuseAmount()
 {
-    showToast(view(), RS::minimum_Limit(selectNetwork_->minWithdrawAmount));
+    refusedNote_ = RS::minimum_Limit(selectNetwork_->minWithdrawAmount);
+    showNote(refusedNote_);
+    showToast(view(), refusedNote_);
     amount_->textField->layer()->borderColor = Color::systemRed();
     shake(*amount_->textField);
 }

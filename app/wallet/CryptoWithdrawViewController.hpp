@@ -8,7 +8,12 @@
 // page loads.
 //
 // The bar's lines read "0.00 <currency>" until a network is in force, then follow the amount
-// and the network's rate as cryptoWithdrawAmounts gives them. Withdraw is enabled exactly while
+// and the network's rate as cryptoWithdrawAmounts gives them; for an amount that does not fit
+// they show no figure ("--"). A red note on the line of the amount's title, at its right, says
+// why an amount is outlined or refused: amount_Over_Available ("Available: 58.75 USDT"),
+// amount_Places_Limit, or the minimum a tap refused it for (minimum_Limit, until the amount
+// changes). The header is compact enough that on a 375 x 812 phone it stands whole above the
+// bar on first display in either language. Withdraw is enabled exactly while
 // the address, network and amount fields all hold text (spaces count), the amount fits the asset
 // (at most its balance; the field takes no more places than it keeps) and no withdraw is under
 // way; an amount above the balance turns the field's border red until it fits again. Writes by
@@ -37,6 +42,7 @@ class CommonTitleFieldView;
 class HorizonalTitleValueView;
 class TitleView;
 class UIButton;
+class UILabel;
 
 // The fee and the amount that arrives for an amount text at a rate, as exact plain decimals. An
 // amount that does not read as a decimal number ("", ".") counts as 0.
@@ -71,6 +77,10 @@ private:
     void updateAmounts();
     void updateWithdrawButton();
     bool amountFits() const;
+    // Why the amount does not fit (above the balance, too many places); "" while it fits.
+    std::string misfitNote() const;
+    // Writes the note beside the amount's title ("" empties it).
+    void showNote(const std::string& note);
     void assetsReloaded();
     void allAction();
     void scanAction();
@@ -90,6 +100,8 @@ private:
     std::shared_ptr<CommonTitleFieldView> address_;
     std::shared_ptr<CommonTitleFieldView> network_;
     std::shared_ptr<CommonTitleFieldView> amount_;
+    std::shared_ptr<UILabel> amountNote_;
+    std::string refusedNote_; // the minimum a tap refused the amount for, until it changes
     std::shared_ptr<UIView> bottomView_;
     std::shared_ptr<HorizonalTitleValueView> receiveAmountView_;
     std::shared_ptr<HorizonalTitleValueView> networkFeeView_;

@@ -16,6 +16,9 @@
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 std::string string(ExchangeItemType type)
 {
     return type == ExchangeItemType::pay ? RS::you_Pay() : RS::you_Receive();
@@ -131,6 +134,18 @@ bool ExchangeItemView::amountFits() const
     const std::string text = textField_->text().value_or("");
     return itemType_ != ExchangeItemType::pay || !asset_ ||
            (!isGreatThan(text, asset_->balance) && Common::fitsPlaces(text, asset_->decimalPlaces));
+}
+
+std::optional<std::string> ExchangeItemView::misfitNote() const
+{
+    if (amountFits()) {
+        return std::nullopt;
+    }
+    const std::string text = textField_->text().value_or("");
+    if (isGreatThan(text, asset_->balance)) {
+        return RS::amount_Over_Available(asset_->balance + " " + asset_->currency);
+    }
+    return RS::amount_Places_Limit(std::to_string(std::max<std::int64_t>(asset_->decimalPlaces, 0)));
 }
 
 void ExchangeItemView::showFit()

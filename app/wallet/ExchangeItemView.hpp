@@ -49,6 +49,9 @@ public:
     // The pay row's text is at most the asset's balance and has at most its places (always
     // true for the receive row and without an asset).
     bool amountFits() const;
+    // Why the pay row's text does not fit: amount_Over_Available with the balance and currency,
+    // or amount_Places_Limit; none while it fits.
+    std::optional<std::string> misfitNote() const;
 
     std::optional<bool> textField(UITextField& textField, NSRange range, const std::string& replacement) override;
 

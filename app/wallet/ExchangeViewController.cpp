@@ -254,7 +254,7 @@ void ExchangeViewController::convert()
 void ExchangeViewController::pairChanged()
 {
     currencyRate_.reset();
-    rateView_->textL()->setText("");
+    rateText_.clear();
     receive()->textField()->setText("");
     amountChanged();
     requestCurrencyRate();
@@ -279,7 +279,7 @@ void ExchangeViewController::requestCurrencyRate()
                     return;
                 }
                 self->currencyRate_ = *rate;
-                self->rateView_->textL()->setText("1 " + from + " = " + rate->value + " " + to);
+                self->rateText_ = "1 " + from + " = " + rate->value + " " + to;
                 self->amountChanged();
             },
             true);
@@ -294,6 +294,12 @@ void ExchangeViewController::amountChanged()
     receive()->textField()->setText(credited);
     if (exchangeButton_) {
         exchangeButton_->setEnabled(isGreatThan(credited, "0") && !sending_);
+    }
+    if (rateView_) {
+        // While the amount to pay does not fit, the line under the rows says why.
+        const auto note = pay()->misfitNote();
+        rateView_->textL()->setText(note ? *note : rateText_);
+        rateView_->textL()->setTextColor(note ? Color::systemRed() : Color::subText());
     }
 }
 

@@ -19,7 +19,8 @@
 // exchanges the indices (an index outside the cache leaves its row's asset as it was).
 //
 // Amounts: for a pay text above "0" that fits the pay asset (at most its balance and places,
-// ExchangeItemView::amountFits, shown in red otherwise) with a rate, the receive text is
+// ExchangeItemView::amountFits, shown in red otherwise, and the line under the rows then says
+// why in red, ExchangeItemView::misfitNote, in place of the rate) with a rate, the receive text is
 // pay x rate exactly and Exchange is enabled; otherwise the receive text is empty and Exchange
 // disabled. Every reload of the asset cache gives both rows their asset's new balance (the pair
 // and its rate stay) and applies this rule again.
@@ -81,5 +82,6 @@ private:
     std::optional<AssetBalanceModel> fromAsset_;
     std::optional<AssetBalanceModel> toAsset_;
     std::optional<CurrencyRateModel> currencyRate_;
+    std::string rateText_; // "1 A = v B" of the pair's rate, empty until it is known
     bool sending_ = false;
 };

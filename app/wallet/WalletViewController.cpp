@@ -8,6 +8,8 @@
 #include "app/network/API.hpp"
 #include "app/network/APIManager.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/network/ServerReach.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -20,6 +22,7 @@
 #include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
@@ -57,6 +60,7 @@ void WalletViewController::setupViews()
     scan->setImage(RI::icon_wallet_scan(), UIControlState::normal);
     scan->setActionHandler(UIControlEvents::touchUpInside, [](UIControl&) { openEntry(walletOpeners().scan); });
     navigationItem()->setRightBarButtonItem(make<UIBarButtonItem>(scan));
+    addObserver(ServerReach::changedNotification, sharedOf(this), &WalletViewController::serverReachChanged);
 }
 
 void WalletViewController::viewWillAppear(bool animated)
@@ -81,8 +85,16 @@ void WalletViewController::request()
     group.notify(DispatchQueue::main(), [weak = weakOf(this)] {
         if (auto self = weak.lock()) {
             self->resetTableHeaderViews();
+            ServerReach::tellIfUnreachable();
         }
     });
+}
+
+void WalletViewController::serverReachChanged()
+{
+    if (ServerReach::isReachable()) {
+        request();
+    }
 }
 
 // The request holds the screen until it answers.
@@ -172,6 +184,24 @@ void WalletViewController::setupTableHeaderViews()
         });
         assetsViews_.push_back(tile);
         above = tile;
+    }
+
+    unreachableLabel_.reset();
+    if (assets_.empty() && !ServerReach::isReachable()) {
+        // No balances known: say why instead of an empty space.
+        unreachableLabel_ = make<UILabel>();
+        unreachableLabel_->setText(RS::server_Unreachable());
+        unreachableLabel_->setTextColor(Color::subText());
+        unreachableLabel_->setFont(UIFontExt::roboto(14));
+        unreachableLabel_->setNumberOfLines(0);
+        unreachableLabel_->setTextAlignment(NSTextAlignment::center);
+        tableHeaderView->addSubview(unreachableLabel_);
+        unreachableLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
+            make.left().equalToSuperview().offset(24);
+            make.right().equalToSuperview().offset(-24);
+            make.top().equalTo(above->snp().bottom()).offset(24);
+        });
+        above = unreachableLabel_;
     }
 
     const auto& strip = sendAgainView();

@@ -13,6 +13,10 @@
 // last to finish winning; each rebuild reads the cache as it is then. The strip is one object
 // for the screen's life, moved into each new header; every other header view is new.
 //
+// While no asset is known and the server cannot be reached (ServerReach.hpp), a line in place of
+// the tiles says so, and a load that found the server away tells it once; the
+// server answering again runs request() by itself.
+//
 // Entries (WalletEntries.hpp): Deposit opens the first crypto asset of assets (depositAsset),
 // and nothing when there is none; To Cards the card deposit page with no card; Transfer,
 // Exchange, QR Code, the scan button and the tiles their own screens. No messages of its own.
@@ -26,6 +30,7 @@
 #include <vector>
 
 class UIButton;
+class UILabel;
 class WalletAssetView;
 class WalletSendAgainView;
 
@@ -62,6 +67,7 @@ protected:
 private:
     void setupViews();
     void deposit();
+    void serverReachChanged();
 
     std::vector<std::shared_ptr<UIButton>> buttons_;
     std::shared_ptr<UIView> buttonContainer_;
@@ -69,5 +75,6 @@ private:
     std::shared_ptr<WalletSendAgainView> sendAgainView_;
     std::vector<AssetBalanceModel> assets_;
     std::vector<std::shared_ptr<WalletAssetView>> assetsViews_;
+    std::shared_ptr<UILabel> unreachableLabel_;
     std::vector<TransferModel> transfers_;
 };

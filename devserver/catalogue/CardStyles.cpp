@@ -54,9 +54,4 @@ std::string cardStyle(const std::string& face, const std::string& color, const s
     return style.dump();
 }
 
-std::string bareCardStyle()
-{
-    return nlohmann::json{{"card_operations", cardTiles()}, {"operations", cardDetailRows()}}.dump();
-}
-
 } // namespace devserver::catalogue

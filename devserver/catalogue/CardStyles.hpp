@@ -18,8 +18,5 @@ nlohmann::json cardDetailRows();
 // tiles, the detail rows, and the benefits (none when null).
 std::string cardStyle(const std::string& face, const std::string& color, const std::string& lightColor,
                       const nlohmann::json& tiles = cardTiles(), const nlohmann::json& equitys = nullptr);
-// The style of a product the service has not dressed yet: no pictures or colours, only what its
-// cards can do.
-std::string bareCardStyle();
 
 } // namespace devserver::catalogue

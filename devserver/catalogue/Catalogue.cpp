@@ -1,13 +1,14 @@
 #include "devserver/catalogue/Catalogue.hpp"
 
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/catalogue/Benefits.hpp"
 #include "devserver/catalogue/CardStyles.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace devserver {
 
@@ -25,46 +26,61 @@ nlohmann::json product(std::int64_t id, const std::string& name, const std::stri
     };
 }
 
-// The benefits of the premium product, with icons this peer draws.
-nlohmann::json premiumEquities()
+// A product's whole style: its face, its header picture "products/<picture>.png", the apply
+// button's colour and its benefits.
+std::string productStyle(const std::string& face, const std::string& color, const std::string& lightColor,
+                         const std::string& picture, const std::string& buttonColor, nlohmann::json benefits)
 {
-    nlohmann::json equities = nlohmann::json::array();
-    for (const auto& [icon, title, subtitle] :
-         {std::tuple{"USD", "Cashback", "1% on every purchase"}, std::tuple{"EUR", "Travel", "No foreign fees"},
-          std::tuple{"GBP", "Lounge", "Airport lounges"}, std::tuple{"USDT", "Top-up", "Free from USDT"},
-          std::tuple{"HKD", "Support", "Around the clock"}}) {
-        equities.push_back({{"icon", std::string("/files/assets/") + icon + ".png"},
-                            {"title", title},
-                            {"subtitle", subtitle},
-                            {"desc", std::string(title) + ": " + subtitle + "."}});
-    }
-    return equities;
+    nlohmann::json style = nlohmann::json::parse(catalogue::cardStyle(face, color, lightColor));
+    style["background"] = "/files/products/" + picture + ".png";
+    style["button_color"] = buttonColor;
+    style["equitys"] = std::move(benefits);
+    return style.dump();
 }
 
-// Three products, each with an issuing fee the demo's balances cover and the detail rows its
-// cards get: a delivered premium card with its whole style (header picture, button colour, five
-// benefits), a virtual one, and one the server has not dressed yet (no pictures or colours).
-std::string cardProducts()
+// Three products, each with an issuing fee the demo's balances cover, the detail rows its cards
+// get, its pictures (face, small face, header), colours and benefits (Benefits.hpp).
+nlohmann::json cardProducts()
 {
-    nlohmann::json premium = nlohmann::json::parse(catalogue::cardStyle("black", "#FFD9B25F", "#B3D9B25F"));
-    premium["background"] = "/files/products/premium.png";
-    premium["button_color"] = "#FF8A6A1F";
-    premium["equitys"] = premiumEquities();
     return nlohmann::json::array({
-                                     product(1, "Vorlix Black", "PHYSICAL", "9.90", premium.dump()),
-                                     product(2, "Vorlix Blue", "VIRTUAL", "5.00",
-                                             catalogue::cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF")),
-                                     product(3, "Vorlix Basic", "VIRTUAL", "1.00", catalogue::bareCardStyle()),
-                                 })
-        .dump();
+        product(1, "Vorlix Black", "PHYSICAL", "9.90",
+                productStyle("black", "#FFD9B25F", "#B3D9B25F", "premium", "#FF8A6A1F", catalogue::premiumBenefits())),
+        product(2, "Vorlix Blue", "VIRTUAL", "5.00",
+                productStyle("blue", "#FFFFFFFF", "#B3FFFFFF", "standard", "#FF0F4CA7", catalogue::standardBenefits())),
+        product(3, "Vorlix Basic", "VIRTUAL", "1.00",
+                productStyle("green", "#FFFFFFFF", "#B3FFFFFF", "basic", "#FF0B7A5C", catalogue::basicBenefits())),
+    });
+}
+
+// Whether the stored products are those an earlier run seeded: the same ids and names, one of
+// them without a face (an earlier catalogue had an undressed product). A catalogue a tester
+// wrote is kept.
+bool isEarlierSeed(const nlohmann::json& stored, const nlohmann::json& current)
+{
+    if (!stored.is_array() || stored.size() != current.size()) {
+        return false;
+    }
+    bool undressed = false;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto& product = stored[i];
+        if (!product.is_object() || product.value("id", nlohmann::json()) != current[i]["id"] ||
+            product.value("name", nlohmann::json()) != current[i]["name"]) {
+            return false;
+        }
+        const auto style = nlohmann::json::parse(product.value("styleConfig", std::string()), nullptr, false);
+        undressed = undressed || !style.is_object() || style.value("icon", std::string()).empty();
+    }
+    return undressed;
 }
 
 } // namespace
 
 void seedCatalogue(Sandbox& sandbox)
 {
-    if (sandbox.cardProducts() == "[]") {
-        sandbox.setCardProducts(cardProducts());
+    const auto products = cardProducts();
+    const auto stored = nlohmann::json::parse(sandbox.cardProducts(), nullptr, false);
+    if (stored == nlohmann::json::array() || isEarlierSeed(stored, products)) {
+        sandbox.setCardProducts(products.dump());
     }
     sandbox.setCurrencyRates(R"([{"currencyFrom":"USD","currencyTo":"USDT","value":"1.0001"},)"
                              R"({"currencyFrom":"USDT","currencyTo":"USD","value":"0.9999"},)"

@@ -1,6 +1,7 @@
 #include "devserver/catalogue/DemoState.hpp"
 
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/catalogue/Benefits.hpp"
 #include "devserver/catalogue/CardStyles.hpp"
 #include "devserver/catalogue/Catalogue.hpp"
 #include "devserver/catalogue/DemoFundFlows.hpp"
@@ -33,15 +34,17 @@ nlohmann::json firstCardEquitys()
     });
 }
 
-// The style of demo card `cardId` (1 to 3): card 2 black, with no tiles (a locked card shows its
-// own: unlock, CVV), the others blue; card 1 with its benefits.
+// The style of demo card `cardId` (1 to 3), each with its benefits: card 2 black, with no tiles
+// (a locked card shows its own: unlock, CVV) and the black product's benefits, the others blue;
+// card 3, the travel card, with the benefits for travelling.
 std::string demoCardStyle(std::int64_t cardId)
 {
     if (cardId == 2) {
-        return catalogue::cardStyle("black", "#FFD9B25F", "#B3D9B25F", nlohmann::json::array());
+        return catalogue::cardStyle("black", "#FFD9B25F", "#B3D9B25F", nlohmann::json::array(),
+                                    catalogue::premiumBenefits());
     }
     return catalogue::cardStyle("blue", "#FFFFFFFF", "#B3FFFFFF", catalogue::cardTiles(),
-                                cardId == 1 ? firstCardEquitys() : nlohmann::json());
+                                cardId == 1 ? firstCardEquitys() : catalogue::travelBenefits());
 }
 
 // A demo card whose style has no detail rows gets its whole style again: a data folder from

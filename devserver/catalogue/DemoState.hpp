@@ -2,9 +2,9 @@
 // The peer's catalogue (Catalogue.hpp) and demo state, as the service sends them, seeded by
 // vorlix-devserver and by the peer vorlix starts in-process alike: the demo account (of the
 // region "GB", identity not submitted) with its three cards (ACTIVE, LOCKED, ACTIVE; the first is
-// cardId 1, cardAssetId 11), each with its card data and its detail rows, wallet assets and two
-// delivery addresses (the first the default, mobile "44-20-7946-0000"), written only when the
-// store has no demo account yet; the demo account's three free-card participations (SUCCESS,
+// cardId 1, cardAssetId 11), each with its card data, its detail rows and its benefits, wallet
+// assets and two delivery addresses (the first the default, mobile "44-20-7946-0000"), written
+// only when the store has no demo account yet; the demo account's three free-card participations (SUCCESS,
 // ONGOING since an hour before the first run with a day allowed, EXPIRED), written only when it
 // has none; its payee Bob and its invitees Lena (with a card) and Tom. So a later run on the same
 // store shows what the last one left. The records carry the fields of the app's own records

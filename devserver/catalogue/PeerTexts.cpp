@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -22,66 +23,65 @@ struct PeerText {
 // Chinese texts. A new message or catalogue text adds its row here.
 constexpr PeerText kTexts[] = {
     // The store and the token.
-    {"the server's store is busy", "服务器繁忙，请稍后重试"},
-    {"the server's store refused the change", "服务器未能保存更改，请稍后重试"},
-    {"token invalid", "登录已失效，请重新登录"},
+    {"The server's store is busy", "服务器繁忙，请稍后重试"},
+    {"The server's store refused the change", "服务器未能保存更改，请稍后重试"},
+    {"Token invalid", "登录已失效，请重新登录"},
     // Accounts, codes and credentials.
-    {"account exists", "该账户已存在"},
-    {"account does not exist", "账户不存在"},
+    {"Account exists", "该账户已存在"},
+    {"Account does not exist", "账户不存在"},
     {"User does not exist", "用户不存在"},
-    {"incorrect account or password", "账户或密码错误"},
-    {"incorrect password", "密码错误"},
-    {"verification code error", "验证码错误"},
-    {"no verification code was sent to this address", "未向该地址发送验证码"},
-    {"the verification code has expired; ask for a new one", "验证码已过期，请重新获取"},
-    {"too many wrong tries; ask for a new verification code", "错误次数过多，请重新获取验证码"},
-    {"wait %@ seconds before asking for a new code", "请 %@ 秒后再获取验证码"},
-    {"wait 1 second before asking for a new code", "请 1 秒后再获取验证码"},
-    {"this token was already refreshed; only the newest one refreshes", "登录已失效，请重新登录"},
-    {"dest is required", "请输入邮箱地址或手机号码"},
-    {"dest is neither an e-mail address nor a phone number", "请输入正确的邮箱地址或手机号码"},
-    {"type must be EMAIL", "验证码类型须为邮箱"},
-    {"email and password are required", "请输入邮箱地址和密码"},
-    {"email, password and verificationCode are required", "请输入邮箱地址、密码和验证码"},
-    {"email is not an e-mail address", "邮箱地址格式错误"},
-    {"email, oldCode and newCode are required", "请输入新邮箱地址和两个验证码"},
-    {"oldPassword and newPassword are required", "请输入原密码和新密码"},
-    {"that is already the account's e-mail address", "该邮箱地址已是当前账户的邮箱"},
-    {"the e-mail address could not be changed", "邮箱地址修改失败"},
+    {"Incorrect account or password", "账户或密码错误"},
+    {"Incorrect password", "密码错误"},
+    {"Verification code error", "验证码错误"},
+    {"No verification code was sent to this address", "未向该地址发送验证码"},
+    {"The verification code has expired; ask for a new one", "验证码已过期，请重新获取"},
+    {"Too many wrong tries; ask for a new verification code", "错误次数过多，请重新获取验证码"},
+    {"Wait %@ seconds before asking for a new code", "请 %@ 秒后再获取验证码"},
+    {"Wait 1 second before asking for a new code", "请 1 秒后再获取验证码"},
+    {"This token was already refreshed; only the newest one refreshes", "登录已失效，请重新登录"},
+    {"Dest is required", "请输入邮箱地址或手机号码"},
+    {"Dest is neither an e-mail address nor a phone number", "请输入正确的邮箱地址或手机号码"},
+    {"Type must be EMAIL", "验证码类型须为邮箱"},
+    {"Email and password are required", "请输入邮箱地址和密码"},
+    {"Email, password and verificationCode are required", "请输入邮箱地址、密码和验证码"},
+    {"Email is not an e-mail address", "邮箱地址格式错误"},
+    {"Email, oldCode and newCode are required", "请输入新邮箱地址和两个验证码"},
+    {"OldPassword and newPassword are required", "请输入原密码和新密码"},
+    {"That is already the account's e-mail address", "该邮箱地址已是当前账户的邮箱"},
+    {"The e-mail address could not be changed", "邮箱地址修改失败"},
     // Identity and uploads.
     {"The ID number has been bound to another account", "该证件号码已绑定其他账户"},
-    {"the identity has already been submitted", "身份信息已提交"},
-    {"photos must be this account's uploads", "照片须为本账户上传的图片"},
-    {"profilePhoto is no upload of this account", "头像须为本账户上传的图片"},
-    {"clientCardPhoto is no upload of this account", "卡面照片须为本账户上传的图片"},
-    {"the body must hold exactly one non-empty file", "请上传一个非空文件"},
-    {"the file is no JPEG or PNG picture", "仅支持 PNG 或 JPG 格式的图片"},
-    {"uploadType is none of the upload purposes", "上传类型无效"},
+    {"The identity has already been submitted", "身份信息已提交"},
+    {"Photos must be this account's uploads", "照片须为本账户上传的图片"},
+    {"ProfilePhoto is no upload of this account", "头像须为本账户上传的图片"},
+    {"ClientCardPhoto is no upload of this account", "卡面照片须为本账户上传的图片"},
+    {"The body must hold exactly one non-empty file", "请上传一个非空文件"},
+    {"The file is no JPEG or PNG picture", "仅支持 PNG 或 JPG 格式的图片"},
+    {"UploadType is none of the upload purposes", "上传类型无效"},
     // Addresses.
-    {"address does not exist", "地址不存在"},
-    {"country is not a region code", "国家/地区代码无效"},
-    {"the address was not saved", "地址保存失败"},
+    {"Address does not exist", "地址不存在"},
+    {"Country is not a region code", "国家/地区代码无效"},
+    {"The address was not saved", "地址保存失败"},
     // Cards and their applications.
-    {"card not found", "未找到该卡片"},
+    {"Card not found", "未找到该卡片"},
     {"No such card", "未找到该卡片"},
-    {"card data not available", "暂无卡片信息"},
-    {"card number and cvv are required", "请输入卡号和 CVV"},
-    {"card status %@ does not allow this", "卡片当前状态（%@）不支持此操作"},
-    {"the PIN must be 6 digits", "PIN 须为 6 位数字"},
-    {"reason is required", "请选择注销原因"},
-    {"countryCode and mobilePhone are required", "请输入区号和手机号码"},
-    {"verify the new number with an SMS code first", "请先通过短信验证码验证新号码"},
-    {"card product not found", "未找到该卡片产品"},
-    {"categoryId, payAssetId and addressId are whole numbers", "卡片产品、付款资产和地址的编号须为整数"},
-    {"issuingFee must be a decimal text", "开卡费格式错误"},
-    {"issuingFee does not fit the asset", "开卡费与付款资产的精度不符"},
+    {"Card data not available", "暂无卡片信息"},
+    {"Card number and cvv are required", "请输入卡号和 CVV"},
+    {"Card status %@ does not allow this", "卡片当前状态（%@）不支持此操作"},
+    {"The PIN must be 6 digits", "PIN 须为 6 位数字"},
+    {"Reason is required", "请选择注销原因"},
+    {"CountryCode and mobilePhone are required", "请输入区号和手机号码"},
+    {"Verify the new number with an SMS code first", "请先通过短信验证码验证新号码"},
+    {"Card product not found", "未找到该卡片产品"},
+    {"CategoryId, payAssetId and addressId are whole numbers", "卡片产品、付款资产和地址的编号须为整数"},
+    {"IssuingFee must be a decimal text", "开卡费格式错误"},
+    {"IssuingFee does not fit the asset", "开卡费与付款资产的精度不符"},
     {"The issuing fee is %@ %@", "开卡费为 %@ %@"},
-    {"card product has no valid fee", "该卡片产品的开卡费无效"},
-    {"activity not found", "未找到该活动"},
+    {"Card product has no valid fee", "该卡片产品的开卡费无效"},
+    {"Activity not found", "未找到该活动"},
     // Money.
     {"Insufficient balance", "余额不足"},
-    {"insufficient balance", "余额不足"},
-    {"asset not found", "未找到该资产"},
+    {"Asset not found", "未找到该资产"},
     {"No such asset", "未找到该资产"},
     {"No such card or asset", "未找到该卡片或资产"},
     {"Enter an amount above zero", "请输入大于 0 的金额"},
@@ -102,20 +102,20 @@ constexpr PeerText kTexts[] = {
     {"The balance would pass the most it can hold", "余额将超过上限"},
     {"The balance cannot hold this amount exactly", "余额无法精确记入该金额"},
     {"The amount converts to zero at this rate", "按当前汇率兑换后金额为 0"},
-    {"rate not found", "未找到汇率"},
+    {"Rate not found", "未找到汇率"},
     {"No rate from %@ to %@", "暂无 %@ 兑 %@ 的汇率"},
     {"Choose two different assets", "请选择两种不同的资产"},
     {"The exchange could not be made", "兑换失败"},
-    {"userIdOrEmail is required", "请输入收款人邮箱或 UID"},
+    {"UserIdOrEmail is required", "请输入收款人邮箱或 UID"},
     {"You cannot transfer to yourself", "不能向自己转账"},
     {"The transfer could not be made", "转账失败"},
     {"Unsupported network", "不支持该网络"},
     {"Address is required", "请输入地址"},
     {"Minimum limit:%@", "最低限额：%@"},
     {"The receive amount does not match the network fee", "到账金额与网络手续费不符"},
-    {"yearMonth must be yyyy-MM", "月份格式须为 yyyy-MM"},
+    {"YearMonth must be yyyy-MM", "月份格式须为 yyyy-MM"},
     // A field the request lacks, by its key.
-    {"%@ is required", "%@ 为必填项"},
+    {"The %@ field is required", "%@ 为必填项"},
 
     // The catalogue: the card tab's tiles and the detail page's rows.
     {"Deposit", "充值"},
@@ -131,26 +131,67 @@ constexpr PeerText kTexts[] = {
     {"Vorlix Blue", "Vorlix 蓝卡"},
     {"Vorlix Basic", "Vorlix 基础卡"},
     {"Vorlix Travel", "Vorlix 旅行卡"},
+    {"Vorlix Free", "Vorlix 免费卡"},
     // Benefits.
     {"Cashback", "返现"},
-    {"1% on every purchase", "每笔消费返现 1%"},
-    {"Cashback: 1% on every purchase.", "返现：每笔消费返现 1%。"},
-    {"Travel", "旅行"},
-    {"No foreign fees", "免境外手续费"},
-    {"Travel: No foreign fees.", "旅行：免境外手续费。"},
-    {"Lounge", "贵宾厅"},
-    {"Airport lounges", "机场贵宾厅"},
-    {"Lounge: Airport lounges.", "贵宾厅：机场贵宾厅。"},
-    {"Top-up", "充值"},
-    {"Free from USDT", "USDT 充值免费"},
-    {"Top-up: Free from USDT.", "充值：USDT 充值免费。"},
     {"Support", "客服"},
-    {"Around the clock", "全天候服务"},
-    {"Support: Around the clock.", "客服：全天候服务。"},
     {"Monthly fee", "月费"},
-    {"Free ATM", "免费 ATM 取现"},
+    {"Free ATM", "免费取现"},
     {"Travel cover", "旅行保障"},
     {"On trips paid with the card", "使用本卡支付的行程均可享受"},
+    // Paged lists and the card-progress page.
+    {"%@ must be a non-negative whole number", "%@ 须为非负整数"},
+    {"Card progress", "卡片进度"},
+    {"Physical card", "实体卡"},
+    {"Virtual card", "虚拟卡"},
+    {"The steps a card of this type goes through", "此类卡片的办理步骤"},
+    {"Applied", "已申请"},
+    {"In production", "制作中"},
+    {"Delivered", "已送达"},
+    {"Signed for", "已签收"},
+    {"Activated", "已激活"},
+    {"Completed", "已完成"},
+    {"In progress", "进行中"},
+    {"The card is in production, please wait", "卡片制作中，请耐心等待"},
+    {"The card is finished, please wait for the delivery", "卡片已制作完成，请等待配送"},
+    {"The card is delivering, please wait", "卡片配送中，请耐心等待"},
+    {"The card has been delivered, please sign for it", "卡片已送达，请签收"},
+    {"The card is not activated, please recharge to complete the activation", "卡片尚未激活，请充值以完成激活"},
+    {"Card has been canceled", "卡片已注销"},
+    {"The card has been activated", "卡片已激活"},
+    {"Free", "免费"},
+    {"FX fee", "境外手续费"},
+    {"Lounges", "机场贵宾厅"},
+    {"USDT top-up", "USDT 充值"},
+    {"2% back on every purchase", "每笔消费返现 2%"},
+    {"1% back on every purchase", "每笔消费返现 1%"},
+    {"0.5% back on every purchase", "每笔消费返现 0.5%"},
+    {"No fee on payments in other currencies", "外币支付免手续费"},
+    {"Free entry to airport lounges", "免费使用机场贵宾厅"},
+    {"A person answers at any hour", "全天候人工客服"},
+    {"Top up the card from USDT at no fee", "使用 USDT 充值到卡片免手续费"},
+    {"No monthly fee, ever", "永久免月费"},
+    {"Three free ATM withdrawals a month", "每月 3 次免费 ATM 取现"},
+    {"One free ATM withdrawal a month", "每月 1 次免费 ATM 取现"},
+
+    // The titles of fund flows and card bills, kept in English in the store and answered in the
+    // request's language; a merchant's name stays as it is.
+    {"Card top-up", "卡片充值"},
+    {"Card withdrawal", "卡片提现"},
+    {"Top-up from wallet", "从钱包充值"},
+    {"Card check", "卡片验证"},
+    {"Bank deposit", "银行转入"},
+    {"USDT deposit", "USDT 充值"},
+    {"Exchange", "兑换"},
+    {"Exchange to %@", "兑换为 %@"},
+    {"Transfer to %@", "转出至 %@"},
+    {"Transfer from %@", "从 %@ 转入"},
+    {"Deposit from %@", "从 %@ 充值"},
+    {"Withdraw to %@", "提现至 %@"},
+    {"Refund: %@", "退款：%@"},
+    // Identity document types.
+    {"ID Card", "身份证"},
+    {"Passport", "护照"},
 };
 
 constexpr std::string_view kPlaceholder = "%@";
@@ -222,14 +263,48 @@ bool isChineseLocale(std::string locale)
     return locale == "zh" || locale.starts_with("zh-hans") || locale == "zh-cn" || locale == "zh-sg";
 }
 
+// The language range of an Accept-Language header ("zh-CN,zh;q=0.9,en;q=0.8") that it prefers
+// most: the highest weight, the first of equal ones; "" when it names none it accepts.
+std::string preferredLanguage(std::string_view header)
+{
+    std::string best;
+    double bestWeight = 0;
+    while (!header.empty()) {
+        const std::size_t comma = header.find(',');
+        std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        const std::size_t semicolon = item.find(';');
+        std::string_view range = item.substr(0, semicolon);
+        double weight = 1;
+        if (semicolon != std::string_view::npos) {
+            std::string parameter(item.substr(semicolon + 1));
+            parameter.erase(0, parameter.find_first_not_of(" \t"));
+            if (parameter.starts_with("q=") || parameter.starts_with("Q=")) {
+                weight = 0; // a weight that is no number accepts nothing
+                std::from_chars(parameter.data() + 2, parameter.data() + parameter.size(), weight);
+            }
+        }
+        while (!range.empty() && (range.front() == ' ' || range.front() == '\t')) range.remove_prefix(1);
+        while (!range.empty() && (range.back() == ' ' || range.back() == '\t')) range.remove_suffix(1);
+        if (!range.empty() && weight > bestWeight) {
+            best = std::string(range);
+            bestWeight = weight;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 Language requestLanguage(const ReceivedRequest& request)
 {
     const auto facts = nlohmann::json::parse(request.header("GeneralParam").value_or(""), nullptr, false);
     const auto locale = facts.is_object() ? facts.find("locale") : facts.end();
-    return locale != facts.end() && locale->is_string() && isChineseLocale(locale->get<std::string>()) ? Language::chinese
-                                                                                                        : Language::english;
+    if (locale != facts.end() && locale->is_string()) {
+        return isChineseLocale(locale->get<std::string>()) ? Language::chinese : Language::english;
+    }
+    const auto preferred = preferredLanguage(request.header("Accept-Language").value_or(""));
+    return isChineseLocale(preferred) ? Language::chinese : Language::english;
 }
 
 std::optional<std::string> chineseText(const std::string& english)

@@ -1,12 +1,15 @@
 #pragma once
-// The peer's texts in the app's languages: every "msg" it answers and every text of its catalogue
-// (tile and row titles, product and card names, benefits) is written in English, and answered in
-// the language of the request's device facts (the "locale" of its "GeneralParam" header):
-// Simplified Chinese for "zh", "zh-Hans…", "zh-CN" and "zh-SG", English for anything else.
+// The peer's texts in the app's languages: every "msg" it answers, every text of its catalogue
+// (tile and row titles, product and card names, benefits) and the titles and names of the
+// records it keeps (fund flows, card bills, document types) is written in English (so the store
+// keeps English), and answered in the language of the request's device facts (the "locale" of
+// its "GeneralParam" header; a web page's request, without them, by its Accept-Language):
+// Simplified Chinese for "zh", "zh-Hans…", "zh-CN" and "zh-SG",
+// English for anything else. Region names are kept in both languages by code (RegionList.hpp).
 //
 // One table (PeerTexts.cpp) gives each English text its Chinese one; a text the peer can send
 // gets its row there (a peer test fails on a message of the sources without one). "%@" in a
-// row stands for a part that varies ("card status %@ does not allow this"), carried over as it is.
+// row stands for a part that varies ("Card status %@ does not allow this"), carried over as it is.
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -18,7 +21,9 @@ namespace devserver {
 
 enum class Language : int { english, chinese };
 
-// The language of the request's device facts.
+// The language of the request's device facts; for a request without a "locale" in them (a web
+// page's), the language its Accept-Language header prefers most (highest "q", the first of equal
+// ones), by the same rule.
 Language requestLanguage(const ReceivedRequest& request);
 
 // The table's Chinese text for `english` (an exact row first, then rows with "%@"), or nothing.

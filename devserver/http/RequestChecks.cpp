@@ -2,6 +2,7 @@
 
 #include "devserver/http/BodyParsing.hpp"
 #include "devserver/pictures/Pictures.hpp"
+#include "devserver/pictures/WebPages.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -217,8 +218,9 @@ void checkUpload(const ReceivedRequest& request, const ApiRoute& route, Problems
 
 void checkRequest(ReceivedRequest& request, const ApiRoute* route)
 {
-    // Pictures are fetched by image loaders, without the app's headers; they check their paths.
-    if (Pictures::serves(request.path)) {
+    // Pictures are fetched by image loaders, and web pages by browsers, without the app's
+    // headers; they check their paths.
+    if (Pictures::serves(request.path) || asksForWebPage(request)) {
         return;
     }
     Problems& problems = request.problems;

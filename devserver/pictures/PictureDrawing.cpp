@@ -118,6 +118,7 @@ struct CardStyle {
 const CardStyle kCardStyles[] = {
     {"blue", rgb(0x4C86FF), rgb(0x0A2478), kWhite, rgb(0xFFC44D)},
     {"black", rgb(0x46464D), rgb(0x08080A), rgb(0xD9B25F), rgb(0xD9B25F)},
+    {"green", rgb(0x34C28A), rgb(0x0B5A4C), kWhite, rgb(0xFFD166)},
 };
 
 void drawChip(cairo_t* cr, double x, double y, double w, double h)
@@ -269,12 +270,20 @@ const AssetBadge kAssetBadges[] = {
     {"HKD", "HK$", rgb(0xD6453D)}, {"GBP", "\u00A3", rgb(0x6A4BC4)},  {"CNY", "\u00A5", rgb(0xE5702A)},
 };
 
-// Round badges of other pictures: the demo account's photo and the support contacts' icons.
+// Round badges of other pictures: the demo account's photo, the support contacts' icons and the
+// icons of the card products' benefits.
 const std::pair<const char*, AssetBadge> kOtherBadges[] = {
     {"avatars/demo.png", {"", "D", rgb(0xEBAC01)}},
     {"support/email.png", {"", "@", rgb(0x2D5BD7)}},
     {"support/phone.png", {"", "Tel", rgb(0x2E9E62)}},
     {"support/chat.png", {"", "Hi", rgb(0x6A4BC4)}},
+    {"benefits/cashback.png", {"", "%", rgb(0x2E9E62)}},
+    {"benefits/abroad.png", {"", "FX", rgb(0x2D5BD7)}},
+    {"benefits/lounge.png", {"", "VIP", rgb(0xB08A3E)}},
+    {"benefits/support.png", {"", "24h", rgb(0x6A4BC4)}},
+    {"benefits/top-up.png", {"", "+", rgb(0x159C94)}},
+    {"benefits/no-fee.png", {"", "$0", rgb(0xE5702A)}},
+    {"benefits/atm.png", {"", "ATM", rgb(0xD6453D)}},
 };
 
 void drawAssetBadge(cairo_t* cr, const AssetBadge& badge)
@@ -310,7 +319,8 @@ const std::vector<DrawnPicture>& drawnPictures()
             pictures.push_back({std::string("cards/") + style.name + "-mini.png", kCardWidth / 3, kCardHeight / 3,
                                 [&style](cairo_t* cr) { drawMiniFace(cr, style); }});
         }
-        for (const auto& [product, style] : {std::pair{"standard", &kCardStyles[0]}, std::pair{"premium", &kCardStyles[1]}}) {
+        for (const auto& [product, style] : {std::pair{"standard", &kCardStyles[0]}, std::pair{"premium", &kCardStyles[1]},
+                                             std::pair{"basic", &kCardStyles[2]}}) {
             pictures.push_back({std::string("products/") + product + ".png", 750, 520,
                                 [style](cairo_t* cr) { drawProduct(cr, *style); }});
         }

@@ -2,11 +2,14 @@
 // The pictures the server peer draws itself with Cairo, by their names under "/files/":
 //
 //     cards/<style>.png        a card face (1029 x 645: rounded corners, gradient, chip, network
-//     cards/<style>-mini.png   mark) and its small face (343 x 215), styles "blue" and "black"
+//     cards/<style>-mini.png   mark) and its small face (343 x 215), styles "blue", "black" and
+//                              "green"
 //     products/<name>.png      a card product: its card tilted over a soft shadow (750 x 520),
-//                              "standard" (blue) and "premium" (black)
+//                              "standard" (blue), "premium" (black) and "basic" (green)
 //     assets/<CURRENCY>.png    a round badge with the currency's sign (96 x 96), for USD, USDT,
 //                              EUR, HKD, GBP, CNY
+//     benefits/<name>.png      a round badge of a card product's benefit (96 x 96): cashback,
+//                              abroad, lounge, support, top-up, no-fee, atm
 //
 // The faces carry no number or name: the app writes those over them. Drawing is deterministic
 // (the same name gives the same bytes) and a drawn picture is kept for the process, so a peer

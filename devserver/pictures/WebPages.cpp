@@ -1,5 +1,7 @@
 #include "devserver/pictures/WebPages.hpp"
 
+#include "devserver/pictures/ProgressPage.hpp"
+
 #include <string_view>
 
 namespace {
@@ -34,4 +36,17 @@ std::optional<Answer> devserver::webPage(const ReceivedRequest& request)
         }
     }
     return std::nullopt;
+}
+
+bool devserver::asksForWebPage(const ReceivedRequest& request)
+{
+    if (request.method != "GET") {
+        return false;
+    }
+    for (const auto& page : pages) {
+        if (request.path == page.path) {
+            return true;
+        }
+    }
+    return asksForProgressPage(request);
 }

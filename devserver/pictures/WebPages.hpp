@@ -11,5 +11,8 @@ namespace devserver {
 
 // The page the request asks for; nothing for any other request.
 std::optional<Answer> webPage(const ReceivedRequest& request);
+// Whether the request asks for one of the peer's web pages (these, or the card-progress page of
+// ProgressPage.hpp): a browser's request, without the app's headers, which the checks let be.
+bool asksForWebPage(const ReceivedRequest& request);
 
 } // namespace devserver

@@ -118,4 +118,38 @@ std::string deliverCard(SandboxState& state, const std::string& email)
     return "delivered card " + std::to_string(card->cardId) + " of " + shown + ": ARRIVED";
 }
 
+std::optional<CardStep> stepOfStatus(const std::string& status)
+{
+    if (status == "PENDING_ISSUE") {
+        return CardStep::inProduction;
+    }
+    if (status == "PENDING_DELIVERY" || status == "DELIVERING") {
+        return CardStep::delivered;
+    }
+    if (status == "ARRIVED") {
+        return CardStep::signedFor;
+    }
+    if (status == "PENDING_ACTIVATION" || isPastActivation(status)) {
+        return CardStep::activated;
+    }
+    return std::nullopt;
+}
+
+bool isPastActivation(const std::string& status)
+{
+    return status == "ACTIVE" || status == "LOCKED" || status == "SUSPENDED";
+}
+
+std::optional<CardStage> cardStage(SandboxState& state, std::int64_t account, std::int64_t cardId)
+{
+    Statement card(state.store.handle(),
+                   "SELECT COALESCE(status, ''), COALESCE(type, ''), COALESCE(name, '') FROM cards "
+                   "WHERE account = ? AND card_id = ? ORDER BY row_id DESC LIMIT 1",
+                   {account, cardId});
+    if (card.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return CardStage{card.text(0), card.text(1), card.text(2)};
+}
+
 } // namespace devserver

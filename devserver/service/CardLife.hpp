@@ -15,6 +15,10 @@
 //
 // Each answers one line naming the card and its new status, or "error: ..." (no such account, no
 // card waiting for the move) having changed nothing. Runs in the operator command's transaction.
+//
+// The card-progress page shows this life as five steps; stepOfStatus says where a card is.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -23,5 +27,27 @@ struct SandboxState;
 
 std::string issueCard(SandboxState& state, const std::string& email);
 std::string deliverCard(SandboxState& state, const std::string& email);
+
+// The steps of a card's life, in order, as its progress page names them.
+enum class CardStep { applied, inProduction, delivered, signedFor, activated };
+inline constexpr CardStep kCardSteps[] = {CardStep::applied, CardStep::inProduction, CardStep::delivered,
+                                          CardStep::signedFor, CardStep::activated};
+
+// The step a card of `status` is at: the one under way (PENDING_ISSUE: in production;
+// PENDING_DELIVERY and DELIVERING: delivered; ARRIVED: signed for; PENDING_ACTIVATION:
+// activated), or for a card past its activation (ACTIVE, LOCKED, SUSPENDED) the last step,
+// reached. Nothing for a cancelled card or a status of no step.
+std::optional<CardStep> stepOfStatus(const std::string& status);
+// Whether a card of `status` has reached its last step (it was activated).
+bool isPastActivation(const std::string& status);
+
+// What the progress page shows of one card: its status, product type and name, as stored.
+struct CardStage {
+    std::string status;
+    std::string type;
+    std::string name;
+};
+// The card `cardId` of the account, or nothing when the account has no such card.
+std::optional<CardStage> cardStage(SandboxState& state, std::int64_t account, std::int64_t cardId);
 
 } // namespace devserver

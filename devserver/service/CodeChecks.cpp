@@ -14,15 +14,15 @@ std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, 
     case CodeStore::Check::right:
         return std::nullopt;
     case CodeStore::Check::none:
-        return Answer::envelope(kVerifyCodeError, "no verification code was sent to this address");
+        return Answer::envelope(kVerifyCodeError, "No verification code was sent to this address");
     case CodeStore::Check::expired:
-        return Answer::envelope(kVerifyCodeError, "the verification code has expired; ask for a new one");
+        return Answer::envelope(kVerifyCodeError, "The verification code has expired; ask for a new one");
     case CodeStore::Check::exhausted:
-        return Answer::envelope(kVerifyCodeLimit, "too many wrong tries; ask for a new verification code");
+        return Answer::envelope(kVerifyCodeLimit, "Too many wrong tries; ask for a new verification code");
     case CodeStore::Check::wrong:
         break;
     }
-    return Answer::envelope(kVerifyCodeError, "verification code error");
+    return Answer::envelope(kVerifyCodeError, "Verification code error");
 }
 
 std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest, const std::string& type)
@@ -32,7 +32,7 @@ std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest
         return std::nullopt;
     }
     const std::int64_t seconds = (wait + 999) / 1000;
-    return Answer::envelope(kVerifyCodeTooFrequently, "wait " + std::to_string(seconds) +
+    return Answer::envelope(kVerifyCodeTooFrequently, "Wait " + std::to_string(seconds) +
                                                           (seconds == 1 ? " second" : " seconds") +
                                                           " before asking for a new code");
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The sandbox's answers to the limits of verification codes (CodeStore.hpp), one message for
 // each refusal, the same on every route that takes or sends a code:
-// - a wrong code: kVerifyCodeError, "verification code error";
-// - no code was sent: kVerifyCodeError, "no verification code was sent to this address";
-// - older than ten minutes: kVerifyCodeError, "the verification code has expired; ask for a new one";
-// - five wrong tries: kVerifyCodeLimit, "too many wrong tries; ask for a new verification code";
-// - a new code within a minute of the last: kVerifyCodeTooFrequently, "wait N seconds before
+// - a wrong code: kVerifyCodeError, "Verification code error";
+// - no code was sent: kVerifyCodeError, "No verification code was sent to this address";
+// - older than ten minutes: kVerifyCodeError, "The verification code has expired; ask for a new one";
+// - five wrong tries: kVerifyCodeLimit, "Too many wrong tries; ask for a new verification code";
+// - a new code within a minute of the last: kVerifyCodeTooFrequently, "Wait N seconds before
 //   asking for a new code" ("1 second" for one).
 #include "devserver/http/Answer.hpp"
 

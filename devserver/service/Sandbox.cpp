@@ -73,6 +73,22 @@ std::optional<Answer> Sandbox::answer(const ReceivedRequest& request)
     return answer ? std::optional(answer->inLanguage(requestLanguage(request))) : std::nullopt;
 }
 
+std::optional<CardStage> Sandbox::progressCard(const ReceivedRequest& request)
+{
+    const std::string cardId = request.queryValue("cardId").value_or("");
+    if (cardId.empty() || cardId.size() > 18 || cardId.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store); // a token whose grace has run out is gone
+    std::optional<CardStage> card;
+    if (const auto owner = state_->accounts.useToken(bearerToken(request), state_->now())) {
+        card = cardStage(*state_, state_->accountId(*owner), std::stoll(cardId));
+    }
+    transaction.commit();
+    return card;
+}
+
 std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
 {
     std::lock_guard lock(mutex_);
@@ -83,7 +99,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     // The whole request in one transaction: it changes all it changes, or nothing.
     Store::Transaction transaction(state_->store);
     if (!transaction.began()) {
-        return Answer::envelope(500, "the server's store is busy");
+        return Answer::envelope(500, "The server's store is busy");
     }
     state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
     std::string email;
@@ -91,7 +107,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
         if (!owner) {
             transaction.commit(); // a token whose grace has run out is gone
-            return Answer::envelope(kInvalidToken, "token invalid");
+            return Answer::envelope(kInvalidToken, "Token invalid");
         }
         email = *owner;
     }
@@ -115,7 +131,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         return Answer::envelope(500, kReadOnlyMessage);
     }
     if (!transaction.commit()) {
-        return Answer::envelope(500, "the server's store refused the change");
+        return Answer::envelope(500, "The server's store refused the change");
     }
     return answer;
 }

@@ -27,6 +27,7 @@
 // Every id a request names (card, card asset, asset, address, upload) is looked up among the
 // signed-in account's own things: another account's id is answered as an unknown one.
 #include "devserver/http/Answer.hpp"
+#include "devserver/service/CardLife.hpp"
 #include "devserver/service/BehaviourTable.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 #include "devserver/service/SandboxCommon.hpp"
@@ -87,6 +88,10 @@ public:
     // The answer of the endpoint's behaviour, or nullopt when the sandbox has none for it; its
     // "msg" in the language of the request's device facts (catalogue/PeerTexts.hpp).
     std::optional<Answer> answer(const ReceivedRequest& request);
+    // The card the progress page asks for (its query's "cardId") when the request's live token
+    // ("Authorization: Bearer") belongs to the card's account (CardLife.hpp); nothing without a
+    // token, for an unknown card and for another account's card alike.
+    std::optional<CardStage> progressCard(const ReceivedRequest& request);
 
     // A new token for the account of `email`, created (with an empty password) if need be.
     std::string issueToken(const std::string& email);

@@ -46,7 +46,9 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("PUT", "/user/auth/destruction",
               {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
-    table.add("GET", "/user/info", {[this](const ReceivedRequest&, const std::string& email) { return userInfo(email); }});
+    table.add("GET", "/user/info", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return userInfo(email, requestLanguage(request));
+              }});
     // No account of this service is an agent: the agent's record has no keys.
     table.add("GET", "/user/info/agentDetail",
               {[](const ReceivedRequest&, const std::string&) { return Answer::envelope(kSuccess, "", "{}"); }});
@@ -69,13 +71,13 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     const std::string password = request.field("password").value_or("");
     const std::string code = request.field("verificationCode").value_or("");
     if (email.empty() || password.empty() || code.empty()) {
-        return Answer::envelope(kParamError, "email, password and verificationCode are required");
+        return Answer::envelope(kParamError, "Email, password and verificationCode are required");
     }
     if (auto refusal = emailCodeRefusal(email, code)) {
         return *refusal;
     }
     if (state_.accounts.find(email)) {
-        return Answer::envelope(kAccountExist, "account exists");
+        return Answer::envelope(kAccountExist, "Account exists");
     }
     const auto account = state_.accounts.findOrAdd(email, password);
     if (const auto inviteCode = request.field("inviteCode")) {
@@ -91,14 +93,14 @@ Answer SandboxAccounts::login(const ReceivedRequest& request)
     const auto email = request.field("email");
     const auto password = request.field("password");
     if (!email || !password) {
-        return Answer::envelope(kParamError, "email and password are required");
+        return Answer::envelope(kParamError, "Email and password are required");
     }
     const auto account = state_.accounts.find(*email);
     if (!account) {
-        return Answer::envelope(kAccountNotExist, "account does not exist");
+        return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
     if (account->password != *password) {
-        return Answer::envelope(kIncorrectAccountOrPwd, "incorrect account or password");
+        return Answer::envelope(kIncorrectAccountOrPwd, "Incorrect account or password");
     }
     return Answer::envelope(kSuccess, "", signInData(issueToken(*email), account->id));
 }
@@ -109,13 +111,13 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     const std::string email = request.field("email").value_or("");
     const std::string password = request.field("password").value_or("");
     if (email.empty() || password.empty()) {
-        return Answer::envelope(kParamError, "email and password are required");
+        return Answer::envelope(kParamError, "Email and password are required");
     }
     if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
         return *refusal;
     }
     if (!state_.accounts.find(email)) {
-        return Answer::envelope(kAccountNotExist, "account does not exist");
+        return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
     state_.accounts.setPassword(email, password);
     return Answer::envelope(kSuccess);
@@ -125,10 +127,10 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
 {
     const std::string dest = request.field("dest").value_or("");
     if (dest.empty()) {
-        return Answer::envelope(kParamError, "dest is required");
+        return Answer::envelope(kParamError, "Dest is required");
     }
     if (!isEmailAddress(dest) && !isPhoneDestination(dest)) {
-        return Answer::envelope(kParamError, "dest is neither an e-mail address nor a phone number");
+        return Answer::envelope(kParamError, "Dest is neither an e-mail address nor a phone number");
     }
     return issueCode(dest, request.field("type").value_or(kEmailCodeType));
 }
@@ -137,7 +139,7 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
 Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const std::string& email)
 {
     if (request.field("type").value_or("") != kEmailCodeType) {
-        return Answer::envelope(kParamError, "type must be EMAIL");
+        return Answer::envelope(kParamError, "Type must be EMAIL");
     }
     return issueCode(email, kEmailCodeType);
 }
@@ -191,7 +193,7 @@ Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
     const std::string token = hexString(secureRandomBytes(16));
     if (!state_.accounts.replaceToken(bearerToken(request), token, state_.now())) {
-        return Answer::envelope(kInvalidToken, "this token was already refreshed; only the newest one refreshes");
+        return Answer::envelope(kInvalidToken, "This token was already refreshed; only the newest one refreshes");
     }
     return Answer::envelope(kSuccess, "", jsonText(token));
 }
@@ -209,7 +211,7 @@ Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::s
     }
     const auto pictures = account ? uploadedPictures(state_.store, account->id) : std::vector<std::string>{};
     if (!account || !deleteAccount(state_.store, account->id, email)) {
-        return Answer::envelope(kAccountNotExist, "account does not exist");
+        return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
     for (const auto& path : pictures) {
         if (state_.removePicture) state_.removePicture(path);
@@ -252,12 +254,12 @@ void SandboxAccounts::setRegion(const std::string& email, const std::string& reg
     Statement(state_.store.handle(), "UPDATE accounts SET region_code = ? WHERE email = ?", {regionCode, email}).run();
 }
 
-Answer SandboxAccounts::userInfo(const std::string& email)
+Answer SandboxAccounts::userInfo(const std::string& email, Language language)
 {
-    return Answer::envelope(kSuccess, "", userRecord(state_, email));
+    return Answer::envelope(kSuccess, "", userRecord(state_, email, language));
 }
 
-std::string userRecord(SandboxState& state, const std::string& email)
+std::string userRecord(SandboxState& state, const std::string& email, Language language)
 {
     Statement account(state.store.handle(),
                       "SELECT id, nickname, region_code, mobile, profile_photo FROM accounts WHERE email = ?", {email});
@@ -274,7 +276,7 @@ std::string userRecord(SandboxState& state, const std::string& email)
         {"nickname", nicknameOf(email, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
         {"profilePhoto", text(4)},
         {"regionCode", region},
-        {"regionDesc", regionDesc(region)},
+        {"regionDesc", regionDesc(region, language)},
     };
     state.addPictureAddresses(user["profilePhoto"]);
     return dumped(user);
@@ -285,7 +287,7 @@ Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::st
 {
     const auto photo = request.field("profilePhoto");
     if (photo && namesAnotherUpload(state_, *photo, state_.accountId(email))) {
-        return Answer::envelope(kParamError, "profilePhoto is no upload of this account");
+        return Answer::envelope(kParamError, "ProfilePhoto is no upload of this account");
     }
     if (auto nickname = request.field("nickname")) {
         setNickname(email, *nickname);

@@ -21,6 +21,7 @@
 // and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing, and so
 // does a deletion while a card or wallet asset holds a balance above zero (401, a message that
 // says to withdraw first).
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/service/BehaviourTable.hpp"
 
 #include <optional>
@@ -31,8 +32,8 @@ namespace devserver {
 struct SandboxState;
 
 // The user record GET "/user/info" answers for the account of `email` (JSON text): its id,
-// nickname, e-mail, mobile, profile photo and region, the other keys empty.
-std::string userRecord(SandboxState& state, const std::string& email);
+// nickname, e-mail, mobile, profile photo and region (named in `language`), the other keys empty.
+std::string userRecord(SandboxState& state, const std::string& email, Language language = Language::english);
 
 class SandboxAccounts {
 public:
@@ -59,7 +60,7 @@ private:
     Answer refreshToken(const ReceivedRequest& request);
     Answer destruction(const ReceivedRequest& request, const std::string& email);
     Answer logout(const ReceivedRequest& request);
-    Answer userInfo(const std::string& email);
+    Answer userInfo(const std::string& email, Language language);
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);
 
     // One column of the account's row (made if need be).

@@ -54,11 +54,13 @@ constexpr std::pair<const char*, const char*> kTextFields[] = {
     {"street", "street"},
 };
 
-// The region of the region list with that code, as an object; null when there is none.
-nlohmann::json regionOf(const std::string& code)
+// The region of the region list with that code, as an object named in `language`; null when
+// there is none.
+nlohmann::json regionOf(const std::string& code, Language language = Language::english)
 {
-    static const nlohmann::json regions = nlohmann::json::parse(regionListJson());
-    for (const auto& region : regions) {
+    static const nlohmann::json english = nlohmann::json::parse(regionListJson(Language::english));
+    static const nlohmann::json chinese = nlohmann::json::parse(regionListJson(Language::chinese));
+    for (const auto& region : language == Language::chinese ? chinese : english) {
         if (region.value("code", "") == code) {
             return region;
         }
@@ -68,12 +70,12 @@ nlohmann::json regionOf(const std::string& code)
 
 Answer noSuchAddress()
 {
-    return Answer::envelope(kParamError, "address does not exist");
+    return Answer::envelope(kParamError, "Address does not exist");
 }
 
 Answer noSuchCountry()
 {
-    return Answer::envelope(kParamError, "country is not a region code");
+    return Answer::envelope(kParamError, "Country is not a region code");
 }
 
 } // namespace
@@ -145,7 +147,7 @@ Answer SandboxAddresses::detailInfo(const ReceivedRequest& request, const std::s
         return noSuchAddress();
     }
     nlohmann::json record = recordOfRow(row, columns);
-    record["country"] = regionOf(record.value("country", ""));
+    record["country"] = regionOf(record.value("country", ""), requestLanguage(request));
     record["status"] = "";
     record["tag"] = "";
     record["title"] = "";
@@ -168,7 +170,7 @@ Answer SandboxAddresses::add(const ReceivedRequest& request, const std::string& 
     if (!Statement(state_.store.handle(),
                    "INSERT INTO addresses (" + names + ") VALUES (" + placeholders(values.size()) + ")", values)
              .run()) {
-        return Answer::envelope(500, "the address was not saved");
+        return Answer::envelope(500, "The address was not saved");
     }
     const std::int64_t id = sqlite3_last_insert_rowid(state_.store.handle());
     Statement count(state_.store.handle(), "SELECT COUNT(*) FROM addresses WHERE account = ?", {account});

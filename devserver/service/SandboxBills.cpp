@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxBills.hpp"
 
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/store/RecordColumns.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
@@ -44,9 +45,9 @@ const RecordColumns& billColumns()
 constexpr const char* kOfCardAsset = " AND CAST(card_asset_id AS TEXT) = ?";
 
 // The bills of an account's cards that pass `condition` (its parameters after the account's),
-// newest first (bills of one moment: the later row first), as the bill lists send them; `tail`
-// (a LIMIT) follows the order.
-nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::string& condition,
+// newest first (bills of one moment: the later row first), as the bill lists send them, their
+// titles in `language` (the store keeps them in English); `tail` (a LIMIT) follows the order.
+nlohmann::json billsOf(SandboxState& state, std::int64_t account, Language language, const std::string& condition,
                        std::vector<SqlValue> parameters, const std::string& tail = "")
 {
     std::vector<SqlValue> values{SqlValue(account)};
@@ -57,7 +58,11 @@ nlohmann::json billsOf(SandboxState& state, std::int64_t account, const std::str
                    values);
     auto list = nlohmann::json::array();
     while (rows.step() == SQLITE_ROW) {
-        list.push_back(recordOfRow(rows, billColumns()));
+        auto bill = recordOfRow(rows, billColumns());
+        if (const auto title = bill.find("title"); title != bill.end() && title->is_string()) {
+            *title = peerText(title->get<std::string>(), language);
+        }
+        list.push_back(std::move(bill));
     }
     state.addPictureAddresses(list);
     return list;
@@ -115,7 +120,7 @@ bool SandboxBills::setCardBills(const std::string& email, std::int64_t cardAsset
 
 std::string SandboxBills::cardBills(const std::string& email, std::int64_t cardAssetId)
 {
-    return dumped(billsOf(state_, state_.accountId(email), kOfCardAsset, {std::to_string(cardAssetId)}));
+    return dumped(billsOf(state_, state_.accountId(email), Language::english, kOfCardAsset, {std::to_string(cardAssetId)}));
 }
 
 bool SandboxBills::ownsCardAsset(std::int64_t account, const std::string& cardAssetId)
@@ -130,9 +135,9 @@ Answer SandboxBills::recentBills(const ReceivedRequest& request, const std::stri
     const std::int64_t account = state_.accountId(email);
     const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
     if (!ownsCardAsset(account, cardAssetId)) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
-    const auto list = billsOf(state_, account, kOfCardAsset + std::string(" AND time >= ?"),
+    const auto list = billsOf(state_, account, requestLanguage(request), kOfCardAsset + std::string(" AND time >= ?"),
                               {cardAssetId, state_.now() - kDayMilliseconds});
     return Answer::envelope(kSuccess, "", dumped(list));
 }
@@ -142,10 +147,14 @@ Answer SandboxBills::billPage(const ReceivedRequest& request, const std::string&
     const std::int64_t account = state_.accountId(email);
     const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
     if (!ownsCardAsset(account, cardAssetId)) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
-    const PageWindow page = pageWindow(request);
-    const auto list = billsOf(state_, account, kOfCardAsset, {cardAssetId, page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    const auto& page = std::get<PageWindow>(window);
+    const auto list = billsOf(state_, account, requestLanguage(request), kOfCardAsset, {cardAssetId, page.limit, page.offset}, " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 
@@ -154,15 +163,19 @@ Answer SandboxBills::allBills(const ReceivedRequest& request, const std::string&
     const std::int64_t account = state_.accountId(email);
     const std::string cardAssetId = request.queryValue("cardAssetId").value_or("");
     if (!ownsCardAsset(account, cardAssetId)) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
-    return Answer::envelope(kSuccess, "", dumped(billsOf(state_, account, kOfCardAsset, {cardAssetId})));
+    return Answer::envelope(kSuccess, "", dumped(billsOf(state_, account, requestLanguage(request), kOfCardAsset, {cardAssetId})));
 }
 
 Answer SandboxBills::allCardsPage(const ReceivedRequest& request, const std::string& email)
 {
-    const PageWindow page = pageWindow(request);
-    const auto list = billsOf(state_, state_.accountId(email), "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    const auto& page = std::get<PageWindow>(window);
+    const auto list = billsOf(state_, state_.accountId(email), requestLanguage(request), "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 

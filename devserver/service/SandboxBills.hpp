@@ -1,7 +1,9 @@
 #pragma once
 // The sandbox's card bills: table card_bills, one row per bill of an account's card asset (the
 // bill record's fields as columns: "amount" signed decimal text, "currency", "symbol",
-// "decimalPlaces", "icon", "status", "time" in milliseconds since 1970, "title"...).
+// "decimalPlaces", "icon", "status", "time" in milliseconds since 1970, "title"...). Titles are
+// kept in English and every list answers them in the request's language (PeerTexts.hpp; a
+// merchant's name has no row and stays as it is).
 //
 // GET "/cardAsset/fund/flow/recent" ("cardAssetId"): the bills of that card asset of the
 // signed-in account stamped within the last 24 hours of the peer's clock, newest first (by time,

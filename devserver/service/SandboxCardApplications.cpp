@@ -90,23 +90,23 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
     const std::int64_t account = state_.accountId(email);
     auto application = applicationOf(request);
     if (!application || !application->contains("categoryId") || !application->contains("payAssetId")) {
-        return Answer::envelope(kParamError, "categoryId, payAssetId and addressId are whole numbers");
+        return Answer::envelope(kParamError, "CategoryId, payAssetId and addressId are whole numbers");
     }
     const std::string feeText = request.field("issuingFee").value_or("");
     if (!isAmountText(feeText)) {
-        return Answer::envelope(kParamError, "issuingFee must be a decimal text");
+        return Answer::envelope(kParamError, "IssuingFee must be a decimal text");
     }
     const std::int64_t categoryId = (*application)["categoryId"];
     Statement product(state_.store.handle(), "SELECT fee_issuing FROM card_products WHERE id = ? LIMIT 1", {categoryId});
     if (product.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "card product not found");
+        return Answer::envelope(kParamError, "Card product not found");
     }
     const std::int64_t payAssetId = (*application)["payAssetId"];
     Statement asset(state_.store.handle(),
                     "SELECT row_id, currency, decimal_places FROM assets WHERE account = ? AND asset_id = ?",
                     {account, payAssetId});
     if (asset.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "asset not found");
+        return Answer::envelope(kParamError, "Asset not found");
     }
     // The fee is the service's own figure: the product's fee in USD charged in the paying asset.
     // A free product needs no rate.
@@ -121,7 +121,7 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
         fee = chargeAtRate(productFee, *rate, static_cast<int>(asset.integer(2)));
     }
     if (fee.isNaN() || fee.isNegative()) {
-        return Answer::envelope(kParamError, "card product has no valid fee");
+        return Answer::envelope(kParamError, "Card product has no valid fee");
     }
     if (exactAmount(feeText) != fee) {
         return Answer::envelope(kParamError, "The issuing fee is " + fee.stringValue() + " " + currency);
@@ -131,10 +131,10 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
         Statement(state_.store.handle(), "SELECT 1 FROM addresses WHERE row_id = ? AND account = ?",
                   {(*application)["addressId"].get<std::int64_t>(), account})
                 .step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "address does not exist");
+        return Answer::envelope(kParamError, "Address does not exist");
     }
     if (namesAnotherUpload(state_, application->value("clientCardPhoto", ""), account)) {
-        return Answer::envelope(kParamError, "clientCardPhoto is no upload of this account");
+        return Answer::envelope(kParamError, "ClientCardPhoto is no upload of this account");
     }
 
     // The same application again while its card waits to be issued: the repeat after a time-out.
@@ -156,9 +156,9 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
         case MoveResult::moved:
             break;
         case MoveResult::beyondBalance:
-            return Answer::envelope(kParamError, "insufficient balance");
+            return Answer::envelope(kParamError, "Insufficient balance");
         default:
-            return Answer::envelope(kParamError, "issuingFee does not fit the asset");
+            return Answer::envelope(kParamError, "IssuingFee does not fit the asset");
         }
     }
     const std::int64_t cardId = nextCardNumber(state_.store, "card", "card_id");

@@ -15,7 +15,7 @@
 // "needDelivery", "addressId" and "clientCardPhoto" are recorded with the application as sent.
 //
 // Refused with 401 and nothing changed: an unknown product or asset, a fee that is no decimal
-// text or not the service's, and a fee above the balance ("insufficient balance").
+// text or not the service's, and a fee above the balance ("Insufficient balance").
 //
 // The same application again (the same keys with the same values, from the same account) while
 // the card the first one made is still "PENDING_ISSUE" is the app trying again after a

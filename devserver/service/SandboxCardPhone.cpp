@@ -22,7 +22,7 @@ Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::
     const std::string countryCode = request.field("countryCode").value_or("");
     const std::string mobile = request.field("mobilePhone").value_or("");
     if (countryCode.empty() || mobile.empty()) {
-        return Answer::envelope(kParamError, "countryCode and mobilePhone are required");
+        return Answer::envelope(kParamError, "CountryCode and mobilePhone are required");
     }
     const std::int64_t account = state_.accountId(email);
     Statement card(state_.store.handle(), "SELECT row_id FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ?",
@@ -33,7 +33,7 @@ Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::
     Statement verified(state_.store.handle(), "SELECT 1 FROM verified_phones WHERE account = ? AND dest = ? AND at > ?",
                        {account, countryCode + "-" + mobile, state_.now() - kVerifiedPhoneMilliseconds});
     if (verified.step() != SQLITE_ROW) {
-        return Answer::envelope(kVerifyCodeError, "verify the new number with an SMS code first");
+        return Answer::envelope(kVerifyCodeError, "Verify the new number with an SMS code first");
     }
     Statement(state_.store.handle(), "UPDATE cards SET country_code = ?, mobile_phone = ? WHERE row_id = ?",
               {countryCode, mobile, card.integer(0)})

@@ -133,10 +133,10 @@ Answer SandboxCardSecrets::cardCvv(const ReceivedRequest& request, const std::st
                       " WHERE c.account = ? AND CAST(c.card_id AS TEXT) = ? ORDER BY c.row_id LIMIT 1",
                   {state_.accountId(email), request.queryValue("cardId").value_or("")});
     if (row.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
     if (row.integer(2) == 0) {
-        return Answer::envelope(kParamError, "card data not available");
+        return Answer::envelope(kParamError, "Card data not available");
     }
     const nlohmann::json record = recordOfRow(row, dataColumns(), 3);
     nlohmann::json data = {{"balance", row.isNull(0) ? "0" : row.text(0)},
@@ -161,12 +161,12 @@ Answer SandboxCardSecrets::cardCvvUpdate(const ReceivedRequest& request, const s
     const std::int64_t account = state_.accountId(email);
     const std::string cardId = request.field("cardId").value_or("");
     if (!hasCard(account, cardId)) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
     const std::string number = request.field("cardNumber").value_or("");
     const std::string cvv = request.field("cvv").value_or("");
     if (number.empty() || cvv.empty()) {
-        return Answer::envelope(kParamError, "card number and cvv are required");
+        return Answer::envelope(kParamError, "Card number and cvv are required");
     }
     Statement(state_.store.handle(),
               "INSERT INTO card_secrets (account, card_id, card_number, card_cvv, expire_month, expire_year)"
@@ -195,14 +195,14 @@ Answer SandboxCardSecrets::cardPIN(const ReceivedRequest& request, const std::st
                    "SELECT card_id, status FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ? ORDER BY row_id LIMIT 1",
                    {account, cardId});
     if (cardId.empty() || card.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
     if (card.text(1) != "ACTIVE") {
-        return Answer::envelope(kParamError, "card status " + card.text(1) + " does not allow this");
+        return Answer::envelope(kParamError, "Card status " + card.text(1) + " does not allow this");
     }
     const std::string pin = request.field("pin").value_or("");
     if (!isSixDigits(pin)) {
-        return Answer::envelope(kParamError, "the PIN must be 6 digits");
+        return Answer::envelope(kParamError, "The PIN must be 6 digits");
     }
     Statement(state_.store.handle(),
               "INSERT INTO card_secrets (account, card_id, pin_digest) VALUES (?, ?, ?)"

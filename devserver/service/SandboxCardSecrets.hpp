@@ -15,8 +15,8 @@
 // POST "/card/changePIN" ("cardId", "pin") sets the PIN of an ACTIVE card (another status: 401
 // naming it); the PIN must be six ASCII digits (else 401, nothing written) and only a salted
 // digest of it is kept, never the digits. The same PIN again changes nothing.
-// Another account's card, or none, is refused with code 401 "card not found"; a card without a
-// secret record with 401 "card data not available".
+// Another account's card, or none, is refused with code 401 "Card not found"; a card without a
+// secret record with 401 "Card data not available".
 #include "devserver/service/BehaviourTable.hpp"
 
 #include <nlohmann/json_fwd.hpp>

@@ -195,14 +195,14 @@ Answer SandboxCards::cardDetail(const ReceivedRequest& request, const std::strin
 {
     const auto card = accountCard(email, request.queryValue("cardId").value_or(""));
     return card ? Answer::envelope(kSuccess, "", inRequestLanguage(*card, request))
-                : Answer::envelope(kParamError, "card not found");
+                : Answer::envelope(kParamError, "Card not found");
 }
 
 Answer SandboxCards::cardProgress(const ReceivedRequest& request, const std::string& email)
 {
     const auto card = accountCard(email, request.field("cardId").value_or(""));
     if (!card) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
     return Answer::envelope(kSuccess, "",
                             dumped({{"cardId", card->at("cardId")}, {"status", card->value("status", "")}}));
@@ -215,7 +215,7 @@ Answer SandboxCards::cardBalance(const ReceivedRequest& request, const std::stri
                    "SELECT balance FROM cards WHERE account = ? AND CAST(card_asset_id AS TEXT) = ? ORDER BY row_id LIMIT 1",
                    {state_.accountId(email), request.queryValue("cardAssetId").value_or("")});
     if (card.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
     return Answer::envelope(kSuccess, "", jsonText(card.text(0)));
 }
@@ -244,7 +244,7 @@ Answer SandboxCards::cardCancel(const ReceivedRequest& request, const std::strin
 {
     const std::string reason = request.field("reason").value_or("");
     if (reason.empty()) {
-        return Answer::envelope(kParamError, "reason is required");
+        return Answer::envelope(kParamError, "Reason is required");
     }
     const auto card = cardInStatus(request, email,
                                    {"ACTIVE", "PENDING_ISSUE", "PENDING_DELIVERY", "DELIVERING", "ARRIVED",
@@ -267,11 +267,11 @@ std::variant<std::int64_t, Answer> SandboxCards::cardInStatus(const ReceivedRequ
                    "SELECT row_id, status FROM cards WHERE account = ? AND CAST(card_id AS TEXT) = ? ORDER BY row_id LIMIT 1",
                    {state_.accountId(email), cardId});
     if (cardId.empty() || card.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "card not found");
+        return Answer::envelope(kParamError, "Card not found");
     }
     const std::string status = card.text(1);
     if (std::none_of(from.begin(), from.end(), [&](const char* allowed) { return status == allowed; })) {
-        return Answer::envelope(kParamError, "card status " + status + " does not allow this");
+        return Answer::envelope(kParamError, "Card status " + status + " does not allow this");
     }
     return card.integer(0);
 }

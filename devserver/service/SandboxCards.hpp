@@ -12,7 +12,7 @@
 // GET "/card/detail" ("cardId") answers the account's card of that id as the card list carries
 // it; POST "/card/cardProgress" ("cardId") answers where the card is in its life,
 // {"cardId", "status"} (PENDING_ISSUE, PENDING_DELIVERY, DELIVERING, ARRIVED,
-// PENDING_ACTIVATION, then ACTIVE...). Another account's card, or none: 401 "card not found".
+// PENDING_ACTIVATION, then ACTIVE...). Another account's card, or none: 401 "Card not found".
 // Neither writes anything.
 #include "devserver/service/BehaviourTable.hpp"
 

@@ -21,9 +21,10 @@ SandboxCommon::SandboxCommon(SandboxState& state, BehaviourTable& table) : state
                false});
     table.add("GET", "/front/common/support",
               {[this](const ReceivedRequest&, const std::string&) { return supportContacts(); }});
-    const BehaviourRow regions{[](const ReceivedRequest&, const std::string&) {
-        static const std::string list = regionListJson();
-        return Answer::envelope(kSuccess, "", list);
+    const BehaviourRow regions{[](const ReceivedRequest& request, const std::string&) {
+        static const std::string english = regionListJson(Language::english);
+        static const std::string chinese = regionListJson(Language::chinese);
+        return Answer::envelope(kSuccess, "", requestLanguage(request) == Language::chinese ? chinese : english);
     }};
     table.add("GET", "/user/info/identity/region/list", regions);
     table.add("GET", "/common/region/code", regions);
@@ -46,15 +47,15 @@ bool SandboxCommon::setVersion(const std::string& versionJson)
 Answer SandboxCommon::upload(const ReceivedRequest& request, const std::string& email)
 {
     if (!isUploadType(request.queryValue("uploadType").value_or(""))) {
-        return Answer::envelope(kParamError, "uploadType is none of the upload purposes");
+        return Answer::envelope(kParamError, "UploadType is none of the upload purposes");
     }
     if (request.files.size() != 1 || request.files.front().content.empty()) {
-        return Answer::envelope(kParamError, "the body must hold exactly one non-empty file");
+        return Answer::envelope(kParamError, "The body must hold exactly one non-empty file");
     }
     const std::string bytes(request.files.front().content);
     const auto path = state_.storePicture ? state_.storePicture(bytes) : std::nullopt;
     if (!path) {
-        return Answer::envelope(kParamError, "the file is no JPEG or PNG picture");
+        return Answer::envelope(kParamError, "The file is no JPEG or PNG picture");
     }
     Statement(state_.store.handle(), "INSERT INTO uploads (path, account, purpose, size, at) VALUES (?, ?, ?, ?, ?)",
               {*path, state_.accountId(email), *request.queryValue("uploadType"),

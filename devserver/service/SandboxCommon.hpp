@@ -1,7 +1,8 @@
 #pragma once
 // The sandbox's common endpoints: the app-version record (seeded per run), the region list (the
-// same regions with their codes and dialling codes at both of its paths), the start call and the
-// push token (recorded like every request, answered with success), the picture upload, and the
+// same regions with their codes and dialling codes at both of its paths, named in the request's
+// language), the start call and the push token (recorded like every request, answered with
+// success), the picture upload, and the
 // customer-service contacts (GET "/front/common/support", the same fixed list for everyone).
 //
 // POST "/common/upload" (signed in): a multipart body of exactly one non-empty file part, a JPEG

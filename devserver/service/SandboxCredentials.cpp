@@ -28,11 +28,11 @@ Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const 
     const std::string oldPassword = request.field("oldPassword").value_or("");
     const std::string newPassword = request.field("newPassword").value_or("");
     if (oldPassword.empty() || newPassword.empty()) {
-        return Answer::envelope(kParamError, "oldPassword and newPassword are required");
+        return Answer::envelope(kParamError, "OldPassword and newPassword are required");
     }
     const auto account = state_.accounts.find(email);
     if (!account || account->password != oldPassword) {
-        return Answer::envelope(kIncorrectAccountOrPwd, "incorrect password");
+        return Answer::envelope(kIncorrectAccountOrPwd, "Incorrect password");
     }
     state_.accounts.setPassword(email, newPassword);
     return Answer::envelope(kSuccess);
@@ -44,16 +44,16 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     const std::string oldCode = request.field("oldCode").value_or("");
     const std::string newCode = request.field("newCode").value_or("");
     if (newEmail.empty() || oldCode.empty() || newCode.empty()) {
-        return Answer::envelope(kParamError, "email, oldCode and newCode are required");
+        return Answer::envelope(kParamError, "Email, oldCode and newCode are required");
     }
     if (!isEmailAddress(newEmail)) {
-        return Answer::envelope(kParamError, "email is not an e-mail address");
+        return Answer::envelope(kParamError, "Email is not an e-mail address");
     }
     if (newEmail == email) {
-        return Answer::envelope(kParamError, "that is already the account's e-mail address");
+        return Answer::envelope(kParamError, "That is already the account's e-mail address");
     }
     if (state_.accounts.find(newEmail)) {
-        return Answer::envelope(kAccountExist, "account exists");
+        return Answer::envelope(kAccountExist, "Account exists");
     }
     if (auto refusal = codeRefusal(state_, email, kEmailChannel, oldCode)) {
         return *refusal;
@@ -67,7 +67,7 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
                        Statement(state_.store.handle(), "UPDATE accounts SET email = ? WHERE email = ?", {newEmail, email}).run() &&
                        Statement(state_.store.handle(), "UPDATE tokens SET email = ? WHERE email = ?", {newEmail, email}).run();
     if (!moved) {
-        return Answer::envelope(500, "the e-mail address could not be changed");
+        return Answer::envelope(500, "The e-mail address could not be changed");
     }
     return Answer::envelope(kSuccess);
 }

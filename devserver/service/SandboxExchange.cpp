@@ -71,7 +71,7 @@ Answer SandboxExchange::rate(const ReceivedRequest& request)
     const std::string to = request.queryValue("toCurrency").value_or("");
     const auto record = seededRateRecord(state_.currencyRates, from, to);
     if (!record) {
-        return refusedExchange("rate not found");
+        return refusedExchange("Rate not found");
     }
     return Answer::envelope(kSuccess, "",
                             dumped({{"currencyFrom", fieldText(*record, "currencyFrom")},
@@ -124,7 +124,11 @@ Answer SandboxExchange::convert(const ReceivedRequest& request, const std::strin
 
 Answer SandboxExchange::records(const ReceivedRequest& request, const std::string& email)
 {
-    const PageWindow window = pageWindow(request);
+    const auto asked = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&asked)) {
+        return *refusal;
+    }
+    const auto& window = std::get<PageWindow>(asked);
     return Answer::envelope(kSuccess, "",
                             dumped({{"list", page(state_.accountId(email), window.limit, window.offset)}}));
 }
@@ -136,7 +140,11 @@ Answer SandboxExchange::assetRecords(const ReceivedRequest& request, const std::
     if (!asset) {
         return refusedExchange("No such asset");
     }
-    const PageWindow window = pageWindow(request);
+    const auto asked = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&asked)) {
+        return *refusal;
+    }
+    const auto& window = std::get<PageWindow>(asked);
     return Answer::envelope(kSuccess, "", dumped({{"list", page(account, window.limit, window.offset, asset->assetId)}}));
 }
 

@@ -5,7 +5,7 @@
 //
 // GET "/currency/rate" ("toCurrency", "fromCurrency"): {currencyFrom, currencyTo, value} of the
 // seeded rate of exactly that pair (SandboxState::currencyRates, the same for every account;
-// "1" within one currency); a pair it does not know is a refusal, 401 "rate not found". It
+// "1" within one currency); a pair it does not know is a refusal, 401 "Rate not found". It
 // writes nothing.
 //
 // POST "/exchange/convert" ("fromAssetId", "fromAmount", "toAssetId"), a money row (`once`):

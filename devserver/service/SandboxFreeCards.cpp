@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxFreeCards.hpp"
 
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
@@ -23,12 +24,12 @@ using namespace sandbox;
 
 namespace {
 
-constexpr const char* kNotFound = "activity not found";
+constexpr const char* kNotFound = "Activity not found";
 
 struct Activity {
     std::int64_t categoryId;
     const char* name;
-    const char* face; // the card picture's style ("blue", "black")
+    const char* face; // the card picture's style ("blue", "black", "green")
     const char* requiredAmount;
     std::int64_t timeLimit; // seconds
 };
@@ -37,7 +38,7 @@ constexpr std::array<Activity, 4> kActivities = {{
     {1, "Vorlix Black", "black", "100", 172800},
     {2, "Vorlix Blue", "blue", "30", 86400},
     {3, "Vorlix Free", "blue", "50", 86400},
-    {4, "Vorlix Basic", "black", "20", 43200},
+    {4, "Vorlix Basic", "green", "20", 43200},
 }};
 
 const Activity* activityOf(std::int64_t categoryId)
@@ -255,6 +256,7 @@ Answer SandboxFreeCards::detail(const ReceivedRequest& request, const std::strin
         detail["on"] = recordOf(latest);
     }
     state_.addPictureAddresses(detail);
+    translateCatalogue(detail, requestLanguage(request));
     return Answer::envelope(kSuccess, "", dumped(detail));
 }
 

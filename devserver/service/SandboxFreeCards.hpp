@@ -15,12 +15,13 @@
 //   then the latest made), each as {cardId, cardNumber, createTime (text), id,
 //   rechargedAmount, requiredAmount, status, timeLimit, updateTime (text), userId}.
 // - GET "/activity/cardFree/ongoing": the same, only those still running.
-// - GET "/activity/cardFree/detail?categoryId=N": {card, activityInfo, on}, "on" the account's
-//   latest participation of that category, left out when there is none. 401 "activity not
-//   found" for a category the peer does not offer (or no whole number).
+// - GET "/activity/cardFree/detail?categoryId=N": {card, activityInfo, on} ("card" named in the
+//   request's language), "on" the account's latest participation of that category, left out
+//   when there is none. 401 "Activity not found" for a category the peer does not offer (or no
+//   whole number).
 // - POST "/activity/cardFree/join" ("categoryId"): a new "ONGOING" participation of the
 //   account with createTime now, the activity's terms and nothing recharged ("0"). While one of
-//   that category is running it answers success and adds nothing. 401 "activity not found" for
+//   that category is running it answers success and adds nothing. 401 "Activity not found" for
 //   an unknown category.
 //
 // Seeds and readers take and give the participations as the records answer sends them plus

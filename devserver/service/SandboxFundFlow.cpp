@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxFundFlow.hpp"
 
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
@@ -55,17 +56,18 @@ std::variant<Query, Answer> readQuery(SandboxState& state, const std::string& em
 {
     const auto asset = findAsset(state.store, state.accountId(email), assetId);
     if (!asset) {
-        return Answer::envelope(kParamError, "asset not found");
+        return Answer::envelope(kParamError, "Asset not found");
     }
     const auto range = monthRange(yearMonth);
     if (!range) {
-        return Answer::envelope(kParamError, "yearMonth must be yyyy-MM");
+        return Answer::envelope(kParamError, "YearMonth must be yyyy-MM");
     }
     return Query{*asset, range->first, range->second};
 }
 
+// A page of the rows, their titles in `language` (the store keeps them in English).
 nlohmann::json pageData(SandboxState& state, std::int64_t account, const Query& query, const std::string& searchType,
-                        PageWindow page)
+                        PageWindow page, Language language)
 {
     const std::string kind = kindFilter(searchType);
     Statement rows(state.store.handle(),
@@ -84,7 +86,7 @@ nlohmann::json pageData(SandboxState& state, std::int64_t account, const Query& 
             {"status", rows.text(3)},
             {"symbol", query.asset.symbol},
             {"time", std::to_string(rows.integer(0))},
-            {"title", rows.text(1)},
+            {"title", peerText(rows.text(1), language)},
             {"userId", account},
         };
         state.addPictureAddresses(record);
@@ -184,7 +186,7 @@ std::string SandboxFundFlow::page(const std::string& email, std::int64_t assetId
     const auto query = readQuery(state_, email, std::to_string(assetId), yearMonth);
     return std::holds_alternative<Query>(query)
                ? dumped(pageData(state_, state_.accountId(email), std::get<Query>(query), searchType,
-                                 pageWindow(pageNo, pageSize)))
+                                 pageWindow(pageNo, pageSize), Language::english))
                : "";
 }
 
@@ -203,9 +205,14 @@ Answer SandboxFundFlow::fundFlow(const ReceivedRequest& request, const std::stri
     if (const auto* refusal = std::get_if<Answer>(&query)) {
         return *refusal;
     }
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
     return Answer::envelope(kSuccess, "",
                             dumped(pageData(state_, state_.accountId(email), std::get<Query>(query),
-                                            request.queryValue("searchType").value_or(""), pageWindow(request))));
+                                            request.queryValue("searchType").value_or(""), std::get<PageWindow>(window),
+                                            requestLanguage(request))));
 }
 
 Answer SandboxFundFlow::incomeAndSpend(const ReceivedRequest& request, const std::string& email)

@@ -7,7 +7,8 @@
 //
 // GET "/asset/fundflow" ("assetId", "pageNo", "pageSize", "searchType", "yearMonth"): the rows
 // of the signed-in account's asset in that calendar month ("yyyy-MM", UTC), of that kind ("ALL":
-// every kind), newest first, a page of them as {"list": [...]} of fund-flow records (the asset's
+// every kind), newest first, a page of them as {"list": [...]} of fund-flow records (their titles
+// kept in English and answered in the request's language, PeerTexts.hpp; the asset's
 // currency, symbol, decimal places and icon; "amountRemain" the balance after; "time"
 // milliseconds as text); a page past the end is empty, a page number or size below 1 counts as
 // 1. An asset the account does not have, or a month that does not read: a refusal. Reads only.

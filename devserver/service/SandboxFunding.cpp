@@ -159,7 +159,7 @@ Answer SandboxFunding::activate(const ReceivedRequest& request, const std::strin
     const std::int64_t account = state_.accountId(email);
     const auto card = accountCard(state_, account, "card_id", integerField(request, "cardId"));
     if (card && card->status != kAwaitingActivation) {
-        return Answer::envelope(kParamError, "card status " + card->status + " does not allow this");
+        return Answer::envelope(kParamError, "Card status " + card->status + " does not allow this");
     }
     return fund(state_, request, walletAsset(state_, account, integerField(request, "fromAssetId")), card,
                 "card activation", {true, "Activation"});

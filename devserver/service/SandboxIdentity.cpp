@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxIdentity.hpp"
 
+#include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
@@ -43,8 +44,10 @@ SandboxIdentity::SandboxIdentity(SandboxState& state, BehaviourTable& table) : s
 {
     table.add("GET", "/user/info/identity/status",
               {[this](const ReceivedRequest&, const std::string& email) { return identityStatus(email); }});
-    table.add("GET", "/user/auth/documentType", {[](const ReceivedRequest&, const std::string&) {
-                  return Answer::envelope(kSuccess, "", kDocumentTypes);
+    table.add("GET", "/user/auth/documentType", {[](const ReceivedRequest& request, const std::string&) {
+                  auto types = nlohmann::json::parse(kDocumentTypes);
+                  translateCatalogue(types, requestLanguage(request));
+                  return Answer::envelope(kSuccess, "", dumped(types));
               }});
     table.add("GET", "/user/info/identity/pageInfo",
               {[this](const ReceivedRequest& request, const std::string&) { return pageInfo(request); }});
@@ -110,20 +113,20 @@ Answer SandboxIdentity::submit(const ReceivedRequest& request, const std::string
     for (std::size_t index = 0; index < kSubmissionKeys.size(); ++index) {
         values[index] = request.field(kSubmissionKeys[index]).value_or("");
         if (values[index].empty()) {
-            return Answer::envelope(kParamError, std::string(kSubmissionKeys[index]) + " is required");
+            return Answer::envelope(kParamError, "The " + std::string(kSubmissionKeys[index]) + " field is required");
         }
     }
     const auto& [birthday, documentNo, documentType, photos, region, mobile, firstName, lastName, code] = values;
     const std::string status = identityStatusOf(email);
     if (status == "PENDING_REVIEW" || status == "APPROVED") {
-        return Answer::envelope(kParamError, "the identity has already been submitted");
+        return Answer::envelope(kParamError, "The identity has already been submitted");
     }
     if (auto refusal = codeRefusal(state_, mobile, "PHONE", code)) {
         return *refusal;
     }
     const std::int64_t account = state_.accountId(email);
     if (!areUploadsOf(photos, account)) {
-        return Answer::envelope(kParamError, "photos must be this account's uploads");
+        return Answer::envelope(kParamError, "Photos must be this account's uploads");
     }
     Statement bound(state_.store.handle(),
                     "SELECT 1 FROM identity_submissions WHERE document_no = ? AND account <> ?", {documentNo, account});

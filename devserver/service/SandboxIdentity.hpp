@@ -5,7 +5,8 @@
 // reads as "UNSUBMITTED" with an empty reason.
 //
 // - GET "/user/info/identity/status" answers the signed-in account's record; writes nothing.
-// - GET "/user/auth/documentType": the fixed list, an ID card ("ID_CARD") and "PASSPORT".
+// - GET "/user/auth/documentType": the fixed list, an ID card ("ID_CARD") and "PASSPORT", named
+//   in the request's language.
 // - GET "/user/info/identity/pageInfo": the fixed rules of the "region" of the query: "GB" asks
 //   for an adult age of 21 and an address proof, "US" for a selfie holding the document; any
 //   other region, and a request without one, gets the defaults (18, neither).

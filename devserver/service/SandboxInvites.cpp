@@ -96,9 +96,12 @@ void SandboxInvites::addInvitee(const std::string& inviterEmail, const std::stri
 Answer SandboxInvites::inviteRecord(const ReceivedRequest& request, const std::string& email)
 {
     const bool cardholdersOnly = request.queryValue("searchType").value_or("") == "CARDHOLDER";
-    return Answer::envelope(
-        kSuccess, "",
-        dumped({{"list", invitees(email, cardholdersOnly, pageWindow(request))}}));
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    return Answer::envelope(kSuccess, "",
+                            dumped({{"list", invitees(email, cardholdersOnly, std::get<PageWindow>(window))}}));
 }
 
 nlohmann::json SandboxInvites::invitees(const std::string& email, bool cardholdersOnly, PageWindow page)

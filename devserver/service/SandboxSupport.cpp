@@ -1,6 +1,7 @@
 #include "devserver/service/SandboxSupport.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -42,6 +43,22 @@ std::optional<Decimal> exactValue(const std::string& text)
 {
     const Decimal value = Decimal::fromString(text);
     return value.stringValue() == plainAmountText(text) ? std::optional(value) : std::nullopt;
+}
+
+// A page number or size of the query: its digits' value (past the largest number: the largest),
+// 1 when the query has none, nothing for any other text.
+std::optional<std::int64_t> pageField(const ReceivedRequest& request, const char* key)
+{
+    const auto text = request.queryValue(key);
+    if (!text) {
+        return 1;
+    }
+    if (text->empty() || text->find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto read = std::from_chars(text->data(), text->data() + text->size(), value);
+    return read.ec == std::errc::result_out_of_range ? std::numeric_limits<std::int64_t>::max() : value;
 }
 
 } // namespace
@@ -151,19 +168,6 @@ std::string fieldText(const nlohmann::json& record, const char* key)
     return found->is_string() ? found->get<std::string>() : found->dump();
 }
 
-std::int64_t pageField(const ReceivedRequest& request, const char* key)
-{
-    const std::string text = request.queryValue(key).value_or("1");
-    try {
-        return std::max<std::int64_t>(1, std::stoll(text));
-    } catch (const std::out_of_range&) {
-        // Past the largest number: a page beyond every row, not the first one.
-        return text.starts_with('-') ? 1 : std::numeric_limits<std::int64_t>::max();
-    } catch (const std::exception&) {
-        return 1;
-    }
-}
-
 std::optional<std::int64_t> integerField(const ReceivedRequest& request, const char* key)
 {
     const auto text = request.field(key);
@@ -205,9 +209,16 @@ std::optional<Decimal> seededRate(const std::string& ratesJson, const std::strin
     return value.isNaN() || value <= Decimal() ? std::nullopt : std::optional(value);
 }
 
-PageWindow pageWindow(const ReceivedRequest& request)
+std::variant<PageWindow, Answer> pageWindow(const ReceivedRequest& request)
 {
-    return pageWindow(pageField(request, "pageNo"), pageField(request, "pageSize"));
+    const auto pageNo = pageField(request, "pageNo");
+    const auto pageSize = pageField(request, "pageSize");
+    for (const auto& [value, key] : {std::pair{pageNo, "pageNo"}, std::pair{pageSize, "pageSize"}}) {
+        if (!value) {
+            return Answer::envelope(kParamError, key + std::string(" must be a non-negative whole number"));
+        }
+    }
+    return pageWindow(*pageNo, *pageSize);
 }
 
 PageWindow pageWindow(std::int64_t pageNo, std::int64_t pageSize)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace devserver::sandbox {
 
@@ -63,17 +64,18 @@ std::string nicknameOf(const std::string& email, const std::optional<std::string
 std::string signInData(const std::string& token, std::int64_t userId);
 // The parsed text when it is a JSON array of objects, else nothing.
 std::optional<nlohmann::json> objectArray(const std::string& text);
-// A positive whole number of the query (a page number or size), else 1; one past the largest
-// number is the largest.
-std::int64_t pageField(const ReceivedRequest& request, const char* key);
-
-// The rows of the query's page ("pageNo", "pageSize", each read by pageField) as a LIMIT and an
-// OFFSET; a page far past any table gives an offset past every row, never an overflow.
+// The rows of the page a request asks for, as a LIMIT and an OFFSET; a page far past any table
+// gives an offset past every row, never an overflow.
 struct PageWindow {
     std::int64_t limit = 1;
     std::int64_t offset = 0;
 };
-PageWindow pageWindow(const ReceivedRequest& request);
+// The one reader of "pageNo" and "pageSize" for every paged route: each is a plain decimal
+// number of ASCII digits ("0", "12", "007"; 1 when the query has none). Below 1 counts as 1,
+// and a number past the largest as the largest, so a page past the rows is an empty one. Any
+// other text ("-1", "1e30", "1.5", " 1", "+1", "0x10", "") is no page: the answer is 401
+// "<key> must be a non-negative whole number", never the first page.
+std::variant<PageWindow, Answer> pageWindow(const ReceivedRequest& request);
 // The same for a page number and size given as numbers (below 1 counts as 1).
 PageWindow pageWindow(std::int64_t pageNo, std::int64_t pageSize);
 // A member as the app sends it (decimal text), whether the record holds a number or a text.

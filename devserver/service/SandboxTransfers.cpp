@@ -58,7 +58,11 @@ bool SandboxTransfers::addTransfer(const std::string& payerEmail, const std::str
 
 Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const std::string& email)
 {
-    const PageWindow page = pageWindow(request);
+    const auto window = pageWindow(request);
+    if (const auto* refusal = std::get_if<Answer>(&window)) {
+        return *refusal;
+    }
+    const auto& page = std::get<PageWindow>(window);
     Statement payees(state_.store.handle(),
                      "SELECT accounts.id, accounts.email, accounts.nickname, accounts.profile_photo FROM transfers "
                      "JOIN accounts ON accounts.id = transfers.payee WHERE transfers.payer = ? "
@@ -84,7 +88,7 @@ Answer SandboxTransfers::profile(const ReceivedRequest& request)
 {
     const std::string key = request.queryValue("userIdOrEmail").value_or("");
     if (key.empty()) {
-        return Answer::envelope(kParamError, "userIdOrEmail is required");
+        return Answer::envelope(kParamError, "UserIdOrEmail is required");
     }
     Statement found(state_.store.handle(),
                     isDigits(key) ? "SELECT email FROM accounts WHERE CAST(id AS TEXT) = ?"
@@ -93,7 +97,7 @@ Answer SandboxTransfers::profile(const ReceivedRequest& request)
     if (found.step() != SQLITE_ROW) {
         return Answer::envelope(kAccountNotExist, "User does not exist");
     }
-    return Answer::envelope(kSuccess, "", userRecord(state_, found.text(0)));
+    return Answer::envelope(kSuccess, "", userRecord(state_, found.text(0), requestLanguage(request)));
 }
 
 Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::string& email)

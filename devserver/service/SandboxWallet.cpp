@@ -129,7 +129,7 @@ Answer SandboxWallet::setDefaultAsset(const ReceivedRequest& request, const std:
     Statement asset(state_.store.handle(), "SELECT row_id FROM assets WHERE account = ? AND CAST(asset_id AS TEXT) = ?",
                     {account, assetId});
     if (assetId.empty() || asset.step() != SQLITE_ROW) {
-        return Answer::envelope(kParamError, "asset not found");
+        return Answer::envelope(kParamError, "Asset not found");
     }
     Statement(state_.store.handle(), "UPDATE assets SET default_asset = (CAST(asset_id AS TEXT) = ?) WHERE account = ?",
               {assetId, account})

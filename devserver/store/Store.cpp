@@ -98,7 +98,10 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA journal_mode = WAL")) {
         problem = lastError("it cannot be opened");
     } else {
-        problem = migrate();
+        problem = damage();
+        if (!problem) {
+            problem = migrate();
+        }
     }
     if (!problem && sqlite3_db_readonly(db_, "main") == 1) {
         problem = "it cannot be written";
@@ -140,6 +143,10 @@ std::optional<std::string> Store::openReadOnly(const std::string& path)
             problem = "it was written by another version of the app, and a read-only file cannot be brought to this one";
             break;
         }
+        problem = damage();
+        if (problem) {
+            break;
+        }
         execute("PRAGMA foreign_keys = ON");
         sqlite3_set_authorizer(db_, refuseWrites, &refusedWrite_);
         readOnly_ = true;
@@ -148,6 +155,31 @@ std::optional<std::string> Store::openReadOnly(const std::string& path)
     sqlite3_close(db_);
     db_ = nullptr;
     return problem;
+}
+
+std::optional<std::string> Store::damage() const
+{
+    // What SQLite says of the pages, on one line: its first findings, or the error that stopped
+    // the check (a page it cannot read at all).
+    Statement check(db_, "PRAGMA quick_check(3)");
+    std::string findings;
+    int step = SQLITE_ROW;
+    while ((step = check.step()) == SQLITE_ROW) {
+        const std::string finding = check.text(0);
+        if (finding == "ok") {
+            return std::nullopt;
+        }
+        findings += (findings.empty() ? "" : "; ") + finding;
+    }
+    if (step != SQLITE_DONE || findings.empty()) {
+        findings += (findings.empty() ? "" : "; ") + lastError("the check failed");
+    }
+    for (char& c : findings) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    return "it is damaged: " + findings;
 }
 
 bool Store::takeRefusedWrite()

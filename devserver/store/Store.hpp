@@ -5,7 +5,9 @@
 // app on the same file waits for the lock rather than failing), and brought to the newest
 // schema at open: the migrations of Migrations.hpp run in order, each once and in its own
 // transaction, from the version the file records (PRAGMA user_version) on, so a file made by an
-// older build opens with a newer one and keeps its rows.
+// older build opens with a newer one and keeps its rows. Before that, SQLite's quick check reads
+// every page: a damaged file (a page overwritten, cut short) is not opened, so nothing is served
+// from half of one and nothing written on top of it.
 //
 // Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
 // so a request changes all it changes or nothing, also when the process is killed midway.
@@ -25,9 +27,10 @@ public:
     enum class Access { readWrite, readOnly };
 
     // Opens (and if need be creates and migrates) the database at `path`; "" keeps it in
-    // memory. A file that cannot be opened as asked (read-write: opened, migrated and written
-    // to; read-only: opened at the newest schema and read) leaves the store empty in memory,
-    // and problem() says why; the caller tells the person.
+    // memory. A file that cannot be opened as asked (read-write: opened, checked, migrated and
+    // written to; read-only: opened at the newest schema, checked and read) leaves the store
+    // empty in memory, and problem() says why ("it is damaged: " and SQLite's findings for a
+    // file that fails the quick check); the caller tells the person. The file is left as it is.
     explicit Store(const std::string& path = {}, Access access = Access::readWrite);
     ~Store();
     Store(const Store&) = delete;
@@ -69,6 +72,8 @@ private:
     // Why the file cannot be opened so, or nothing when it is open.
     std::optional<std::string> open(const std::string& path, Access access);
     std::optional<std::string> openReadOnly(const std::string& path);
+    // What PRAGMA quick_check found wrong with the open file, on one line, or nothing.
+    std::optional<std::string> damage() const;
     // Why a migration failed, or nothing when the file is at the newest schema.
     std::optional<std::string> migrate();
     // The last SQLite error of the connection, or `fallback` without one.

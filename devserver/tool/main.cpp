@@ -6,8 +6,8 @@
 // address of a code it sends) has its control characters escaped. Its state is kept in the
 // SQLite file of --database (created if need be), else in memory for the run; it starts with the
 // peer's catalogue and demo accounts (devserver/catalogue/DemoState.hpp), written into a store
-// that has none, as vorlix's own peer does. A --database file it cannot open for writing stops
-// it at start with a line naming the file (exit status 2). "--help" prints the usage on
+// that has none, as vorlix's own peer does. A --database file it cannot open for writing, or a
+// damaged one (Store.hpp), stops it at start with a line naming the file and why (exit status 2). "--help" prints the usage on
 // standard output and exits 0; a wrong argument prints it on standard error and exits 2.
 #include "protocol/Secrets.hpp"
 #include "devserver/DevServer.hpp"
@@ -80,7 +80,8 @@ int main(int argc, char** argv)
 
     // The program reads no record of requests: it prints each one as it comes.
     DevServer server({.receivedLimit = 0, .databasePath = database});
-    // Never an empty stand-in for the file asked for: what is done would be lost at the exit.
+    // Never an empty stand-in for the file asked for, nor half of a damaged one: what is done
+    // would be lost at the exit.
     if (const auto problem = server.storeProblem()) {
         std::cerr << "vorlix-devserver: cannot open the database " << database << " for writing (" << *problem
                   << "); not starting\n";

@@ -30,6 +30,7 @@ const char* const kActive = "active@example.com";
 const char* const kLocked = "locked@example.com";
 const char* const kPending = "pending@example.com";
 const char* const kArrived = "arrived@example.com";
+const char* const kCancelled = "cancelled@example.com";
 
 std::string style(const std::string& face, int operations)
 {
@@ -65,6 +66,8 @@ void seedCardHome(devserver::Sandbox& sandbox)
     sandbox.setCards(kLocked, nlohmann::json::array({card(3, "LOCKED", "black", 0)}).dump());
     sandbox.setCards(kPending, nlohmann::json::array({card(5, "PENDING_ISSUE", "blue", 4)}).dump());
     sandbox.setCards(kArrived, nlohmann::json::array({card(6, "ARRIVED", "black", 0)}).dump());
+    // A cancelled card whose style lists the four tiles: it offers none of them.
+    sandbox.setCards(kCancelled, nlohmann::json::array({card(7, "CANCELED", "blue", 4)}).dump());
     const std::int64_t now = sandbox.now();
     auto bills = nlohmann::json::array();
     const char* const rows[][3] = {{"Coffee Corner", "-4.80", "SUCCESS"},
@@ -240,6 +243,8 @@ bool writeCardHomePages(const std::filesystem::path& folder, const WriteScreen& 
             page(signedIn(server.issueToken(kPending)), "card-home-pending-issue-panel-scrolled", scrollToEnd);
             page(signedIn(server.issueToken(kArrived)), "card-home-delivered-panel", settle);
             page(signedIn(server.issueToken(kArrived)), "card-home-delivered-panel-scrolled", scrollToEnd);
+            page(signedIn(server.issueToken(kCancelled)), "card-home-cancelled-card", settle);
+            page(signedIn(server.issueToken(kCancelled)), "card-home-cancelled-card-scrolled", scrollToEnd);
             page(billList(server.issueToken(kActive)), "bill-list-every-status", settle);
             page(detailPage, "card-detail-page", settle);
             page(detailPage, "card-detail-more-benefits", openMore<DetailEquityView>);

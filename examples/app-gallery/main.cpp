@@ -463,7 +463,7 @@ int main(int argc, char** argv)
                           [](UIViewController& root) {
                               typePassword(root);
                               auto screen = dynamic_cast<UINavigationController&>(root).topViewController();
-                              showToast(screen->view(), "incorrect account or password");
+                              showToast(screen->view(), "Incorrect account or password");
                           })
               && written;
     written = writeCardLink(RouterType::lock, {}, folder / "card-lock-confirmation.png") && written;

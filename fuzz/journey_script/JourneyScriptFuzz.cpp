@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto again = parseJourneyScript(step.source);
         const auto* alone = std::get_if<std::vector<JourneyLine>>(&again);
         fuzz::check(alone && alone->size() == 1 && alone->front().command == step.command &&
-                        alone->front().text == step.text && alone->front().target == step.target,
+                        alone->front().text == step.text && alone->front().target == step.target &&
+                        alone->front().seconds == step.seconds,
                     "a step's line read alone gives the same step", input);
     }
     return 0;

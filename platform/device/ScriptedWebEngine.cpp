@@ -15,6 +15,15 @@ namespace {
 // ScriptedWebEngine::setFetchesPages.
 std::atomic<bool> fetching{false};
 
+// Whether a header field's name is "User-Agent", in any case.
+bool isUserAgentField(std::string_view name)
+{
+    constexpr std::string_view kUserAgent = "user-agent";
+    return name.size() == kUserAgent.size() &&
+           std::equal(name.begin(), name.end(), kUserAgent.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 // The text of the page's first <title> element, its blanks collapsed and the common entities
 // decoded; nothing when the page has none.
 std::optional<std::string> titleOf(const std::string& html)
@@ -233,6 +242,12 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
     }
     HTTPRequest page;
     page.url = request.url->absoluteString();
+    // The load request's own fields (Accept-Language, say) go along; the user agent is the engine's.
+    for (const auto& [name, value] : request.allHTTPHeaderFields) {
+        if (!isUserAgentField(name)) {
+            page.headers.emplace_back(name, value);
+        }
+    }
     page.headers.emplace_back("User-Agent", userAgent());
     HTTPClient::shared().send(std::move(page), [weak = weak_from_this(), navigation](HTTPResult result) {
         auto self = weak.lock();
@@ -250,6 +265,7 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
 
 void ScriptedWebEngine::pageArrived(const std::string& html)
 {
+    pageSource_ = html;
     setTitle(titleOf(html));
     finishNavigation();
 }

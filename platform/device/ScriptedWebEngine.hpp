@@ -43,6 +43,9 @@ public:
         std::string userAgent; // in effect for this load
     };
     const std::vector<Load>& loads() const { return loads_; }
+    // The HTML the page shown was made from when the engine fetched it (fetchesPages()), or
+    // the text of an HTML load it showed; "" before one has arrived.
+    const std::string& pageSource() const { return pageSource_; }
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     struct Decision {
         std::string url; // "" for a request without an address
@@ -111,7 +114,8 @@ public:
 
     // Whether every engine fetches its pages itself (off by default: a test plays the page).
     // When on, each allowed navigation to a web address (isWebAddress) is fetched with the
-    // shared HTTP client and ends as a browser's does: any answer finishes it, with the
+    // shared HTTP client (with the load request's header fields, and the engine's user agent)
+    // and ends as a browser's does: any answer finishes it, with the
     // <title> of the body as the page's title (an error status shows the server's own page),
     // and no answer (refused, dropped, cut off, timed out) fails it provisionally with the
     // client's code and sentence in NSURLErrorDomain. An HTML text finishes at once with its
@@ -151,6 +155,7 @@ private:
     std::shared_ptr<WKNavigation> current_;
     std::optional<std::string> customUserAgent_;
     std::vector<Load> loads_;
+    std::string pageSource_;
     std::vector<std::string> scripts_;
     std::vector<Decision> decisions_;
     std::vector<std::pair<std::string, Json>> scriptResults_;

@@ -6,11 +6,30 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace graphics {
 namespace {
 
-void drawLayer(CALayer& layer, CGContext& context);
+// The layers of the top level met while drawing a tree (CALayer::drawsOnTopLevel), each with
+// where it lies in the tree's root coordinates, drawn once the whole tree is.
+struct TopLevel {
+    struct Entry {
+        CALayer* layer;
+        CGAffineTransform toRoot;
+    };
+    std::vector<Entry> entries;
+    bool drawing = false; // drawing them now: a top-level layer inside one is drawn in place
+};
+
+// One drawing pass over a tree: the deferred layers and the placement of the layer drawn now.
+struct Pass {
+    CGContext& context;
+    TopLevel& topLevel;
+    CGAffineTransform toRoot;
+};
+
+void drawLayer(CALayer& layer, Pass& pass);
 
 // CACornerMask and UIRectCorner name the same corners with the same bits.
 UIRectCorner cornersOf(CACornerMask mask)
@@ -82,8 +101,9 @@ std::optional<CGRect> maskExtent(const CALayer& mask)
 }
 
 // Draws the layer in its own coordinates (its bounds rectangle is where it lies).
-void drawLayerContent(CALayer& layer, CGContext& context)
+void drawLayerContent(CALayer& layer, Pass& pass)
 {
+    CGContext& context = pass.context;
     if (layer.isHidden || layer.opacity <= 0) {
         return;
     }
@@ -126,7 +146,7 @@ void drawLayerContent(CALayer& layer, CGContext& context)
     // Copy: drawing code must not change the tree, but a copy keeps a change harmless.
     auto sublayers = layer.sublayers();
     for (const auto& sublayer : sublayers) {
-        drawLayer(*sublayer, context);
+        drawLayer(*sublayer, pass);
     }
     context.restoreGState();
 
@@ -144,7 +164,7 @@ void drawLayerContent(CALayer& layer, CGContext& context)
         context.saveGState();
         context.setBlendMode(CGBlendMode::destinationIn);
         context.beginTransparencyLayer();
-        drawLayer(*layer.mask, context);
+        drawLayer(*layer.mask, pass);
         context.endTransparencyLayer();
         context.restoreGState();
     }
@@ -156,22 +176,40 @@ void drawLayerContent(CALayer& layer, CGContext& context)
 }
 
 // Draws a sublayer in its superlayer's coordinates.
-void drawLayer(CALayer& layer, CGContext& context)
+void drawLayer(CALayer& layer, Pass& pass)
 {
     if (layer.isHidden || layer.opacity <= 0) {
         return;
     }
-    context.saveGState();
-    context.concatCTM(placement(layer));
-    drawLayerContent(layer, context);
-    context.restoreGState();
+    const CGAffineTransform toRoot = placement(layer).concatenating(pass.toRoot);
+    if (layer.drawsOnTopLevel && !pass.topLevel.drawing) {
+        pass.topLevel.entries.push_back({&layer, toRoot});
+        return;
+    }
+    Pass inner{pass.context, pass.topLevel, toRoot};
+    pass.context.saveGState();
+    pass.context.concatCTM(placement(layer));
+    drawLayerContent(layer, inner);
+    pass.context.restoreGState();
 }
 
 } // namespace
 
 void renderLayer(CALayer& layer, CGContext& context)
 {
-    drawLayerContent(layer, context);
+    TopLevel topLevel;
+    Pass pass{context, topLevel, CGAffineTransform::identity()};
+    drawLayerContent(layer, pass);
+    // The tree is drawn: its top level goes above all of it, in the tree's order. The layers
+    // are still alive: drawing does not change the tree.
+    topLevel.drawing = true;
+    for (const auto& entry : topLevel.entries) {
+        Pass above{context, topLevel, entry.toRoot};
+        context.saveGState();
+        context.concatCTM(entry.toRoot);
+        drawLayerContent(*entry.layer, above);
+        context.restoreGState();
+    }
 }
 
 } // namespace graphics

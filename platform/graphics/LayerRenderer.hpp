@@ -8,7 +8,8 @@
 // draw()), sublayers in order, border on top, and finally its mask (the mask layer's alpha,
 // applied with destination-in; the masked group covers only where a plain or shape mask can leave
 // alpha). masksToBounds clips content and sublayers to the rounded bounds
-// and, as on the platform, hides the shadow.
+// and, as on the platform, hides the shadow. Layers of the top level (CALayer::drawsOnTopLevel)
+// are drawn last, after the whole tree, each where it lies, in the tree's order.
 class CALayer;
 class CGContext;
 

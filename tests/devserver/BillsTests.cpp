@@ -134,7 +134,7 @@ TEST_F(CardBills, EveryBillOfThatCardPageByPageNewestFirst)
     } edges[] = {
         {"4", "20", 0},                     // past the end
         {"0", "2", 2},                      // a page below 1 is the first
-        {"x", "-5", 1},                     // neither a number nor a size: page 1 of one
+        {"00", "1", 1},                     // zero, however written, is the first page
         {"999999999999999999", "50", 0},    // far past any table, not an overflow
         {"2", "999999999999999999", 0},
     };

@@ -162,7 +162,7 @@ TEST_F(CardApplication, RefusalsChangeNothing)
         EXPECT_EQ(cards().size(), 0u);
         EXPECT_EQ(usdt(), "50");
     }
-    EXPECT_EQ(apply({{"categoryId", "8"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}})["msg"], "insufficient balance");
+    EXPECT_EQ(apply({{"categoryId", "8"}, {"payAssetId", "1"}, {"issuingFee", "50.01"}})["msg"], "Insufficient balance");
     EXPECT_EQ(apply({{"categoryId", "4"}, {"payAssetId", "1"}, {"issuingFee", "0"}})["msg"], "The issuing fee is 25 USDT");
     EXPECT_EQ(apply({{"categoryId", "6"}, {"payAssetId", "1"}, {"issuingFee", "50"}})["code"], 200)
         << "a balance equal to the fee pays it";
@@ -218,7 +218,7 @@ TEST_F(CardApplication, TheRateOfOnePairIsItsSeededRecord)
         if (c.value) {
             EXPECT_EQ(answer["data"], nlohmann::json({{"currencyFrom", c.from}, {"currencyTo", c.to}, {"value", c.value}}));
         } else {
-            EXPECT_EQ(answer["msg"], "rate not found");
+            EXPECT_EQ(answer["msg"], "Rate not found");
         }
     }
 }

@@ -113,7 +113,7 @@ TEST(CardPhone, OnlyANumberTheAccountVerifiedInTheLastTenMinutesIsWritten)
     const auto refused = [&](const char* mobile) {
         const auto answer = changePhone(sandbox, ann, "7", "+44", mobile);
         EXPECT_EQ(answer["code"], 630);
-        EXPECT_EQ(answer["msg"], "verify the new number with an SMS code first");
+        EXPECT_EQ(answer["msg"], "Verify the new number with an SMS code first");
         return sandbox.cardPhone(kAnn, 7) == Phone{{"", ""}};
     };
     EXPECT_TRUE(refused("7700900001")) << "never verified";

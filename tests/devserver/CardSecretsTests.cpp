@@ -92,9 +92,9 @@ TEST_F(CardSecrets, OnlyTheAccountsOwnCardWithARecordIsAnswered)
         const char* email;
         const char* msg;
     };
-    for (const auto& c : {Case{"20", kAnn, "card not found"}, Case{"12", kBob, "card not found"},
-                          Case{"99", kAnn, "card not found"}, Case{"", kAnn, "card not found"},
-                          Case{"13", kAnn, "card data not available"}}) {
+    for (const auto& c : {Case{"20", kAnn, "Card not found"}, Case{"12", kBob, "Card not found"},
+                          Case{"99", kAnn, "Card not found"}, Case{"", kAnn, "Card not found"},
+                          Case{"13", kAnn, "Card data not available"}}) {
         SCOPED_TRACE(std::string(c.cardId) + " for " + c.email);
         const auto answer = cvv(c.cardId, c.email);
         EXPECT_EQ(answer["code"], 401);
@@ -146,13 +146,13 @@ TEST_F(CardSecrets, APINIsSetOnlyForTheAccountsActiveCardAsSixDigitsAndKeptAsADi
         const char* email;
         const char* msg;
     };
-    for (const auto& c : {Case{"12", "24681", kAnn, "the PIN must be 6 digits"},
-                          Case{"12", "2468100", kAnn, "the PIN must be 6 digits"},
-                          Case{"12", "24681a", kAnn, "the PIN must be 6 digits"},
-                          Case{"12", "", kAnn, "the PIN must be 6 digits"},
-                          Case{"13", "135790", kAnn, "card status LOCKED does not allow this"},
-                          Case{"20", "135790", kAnn, "card not found"},
-                          Case{"12", "135790", kBob, "card not found"}}) {
+    for (const auto& c : {Case{"12", "24681", kAnn, "The PIN must be 6 digits"},
+                          Case{"12", "2468100", kAnn, "The PIN must be 6 digits"},
+                          Case{"12", "24681a", kAnn, "The PIN must be 6 digits"},
+                          Case{"12", "", kAnn, "The PIN must be 6 digits"},
+                          Case{"13", "135790", kAnn, "Card status LOCKED does not allow this"},
+                          Case{"20", "135790", kAnn, "Card not found"},
+                          Case{"12", "135790", kBob, "Card not found"}}) {
         SCOPED_TRACE(std::string(c.cardId) + " " + c.pin + " for " + c.email);
         const auto answer = changePIN(c.cardId, c.pin, c.email);
         EXPECT_EQ(answer["code"], 401);

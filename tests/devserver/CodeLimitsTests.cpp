@@ -45,11 +45,11 @@ TEST_P(CodeLimits, FiveWrongTriesVoidTheCode)
         SCOPED_TRACE(wrong);
         const auto answer = verify(wrongCode());
         EXPECT_EQ(answer["code"], 630);
-        EXPECT_EQ(answer["msg"], "verification code error");
+        EXPECT_EQ(answer["msg"], "Verification code error");
     }
     const auto refused = verify(right);
     EXPECT_EQ(refused["code"], 631) << "the right code after five wrong tries";
-    EXPECT_EQ(refused["msg"], "too many wrong tries; ask for a new verification code");
+    EXPECT_EQ(refused["msg"], "Too many wrong tries; ask for a new verification code");
 
     // A new code (a minute on) starts again with five tries.
     now_ += CodeStore::kResendMilliseconds;
@@ -63,14 +63,14 @@ TEST_P(CodeLimits, FiveWrongTriesVoidTheCode)
 
 TEST_P(CodeLimits, ACodeIsVoidTenMinutesAfterItWasSent)
 {
-    EXPECT_EQ(verify("123456")["msg"], "no verification code was sent to this address");
+    EXPECT_EQ(verify("123456")["msg"], "No verification code was sent to this address");
     ASSERT_EQ(send()["code"], 200);
     now_ += CodeStore::kLifeMilliseconds - 1;
     EXPECT_EQ(verify(code())["code"], 200);
     now_ += 1;
     const auto refused = verify(code());
     EXPECT_EQ(refused["code"], 630);
-    EXPECT_EQ(refused["msg"], "the verification code has expired; ask for a new one");
+    EXPECT_EQ(refused["msg"], "The verification code has expired; ask for a new one");
     ASSERT_EQ(send()["code"], 200);
     EXPECT_EQ(verify(code())["code"], 200);
 }
@@ -84,9 +84,9 @@ TEST_P(CodeLimits, ANewCodeAtMostOnceAMinuteAndTheRefusalSaysWhen)
         const char* msg;    // the refusal, or nullptr for a new code
     };
     const Step steps[] = {
-        {0, "wait 60 seconds before asking for a new code"},
-        {30'500, "wait 30 seconds before asking for a new code"},
-        {59'001, "wait 1 second before asking for a new code"},
+        {0, "Wait 60 seconds before asking for a new code"},
+        {30'500, "Wait 30 seconds before asking for a new code"},
+        {59'001, "Wait 1 second before asking for a new code"},
         {60'000, nullptr},
     };
     const std::int64_t sent = now_;
@@ -141,7 +141,7 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
     EXPECT_EQ(reset(wrong)["code"], 630) << "the fifth wrong try";
     const auto refused = reset(right);
     EXPECT_EQ(refused["code"], 631);
-    EXPECT_EQ(refused["msg"], "too many wrong tries; ask for a new verification code");
+    EXPECT_EQ(refused["msg"], "Too many wrong tries; ask for a new verification code");
     EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
         << "the password stayed";
 }

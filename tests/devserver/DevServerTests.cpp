@@ -88,7 +88,7 @@ TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
     // Nothing is scripted and the request has no token: the sandbox's envelope says so.
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(envelope(reply)["code"], 402);
-    EXPECT_EQ(envelope(reply)["msg"], "token invalid");
+    EXPECT_EQ(envelope(reply)["msg"], "Token invalid");
 
     const ReceivedRequest request = last();
     EXPECT_EQ(request.method, "POST");
@@ -355,10 +355,10 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
         int code;
         const char* msg;
     };
-    for (const auto& r : {Refusal{"email=ann@example.com&password=wrong", 603, "incorrect account or password"},
-                          Refusal{"email=nobody@example.com&password=pw1", 602, "account does not exist"},
-                          Refusal{"email=ann@example.com", 401, "email and password are required"},
-                          Refusal{"password=pw1", 401, "email and password are required"}}) {
+    for (const auto& r : {Refusal{"email=ann@example.com&password=wrong", 603, "Incorrect account or password"},
+                          Refusal{"email=nobody@example.com&password=pw1", 602, "Account does not exist"},
+                          Refusal{"email=ann@example.com", 401, "Email and password are required"},
+                          Refusal{"password=pw1", 401, "Email and password are required"}}) {
         SCOPED_TRACE(r.body);
         const auto refused = envelope(send(formRequest("PUT", "/user/auth/login", r.body)));
         EXPECT_EQ(refused["code"], r.code);
@@ -404,7 +404,7 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
     const auto invalid = envelope(send(get("/user/info", token)));
     EXPECT_EQ(invalid["code"], 402);
-    EXPECT_EQ(invalid["msg"], "token invalid");
+    EXPECT_EQ(invalid["msg"], "Token invalid");
     const std::string issued = server_.issueToken("bob@example.com");
     server_.sandbox().addAccount("bob@example.com", "pw3");
     const SignIn bob = signInOf(send(formRequest("PUT", "/user/auth/login", "email=bob@example.com&password=pw3")));
@@ -1001,7 +1001,7 @@ TEST_F(DevServerTest, AReplacedTokenCannotRefreshAndSigningOutEndsTheWholeSignIn
     ASSERT_FALSE(second.empty());
     const auto refused = refresh(first);
     EXPECT_EQ(refused["code"], 402) << "a token in its grace period mints no other";
-    EXPECT_EQ(refused["msg"], "this token was already refreshed; only the newest one refreshes");
+    EXPECT_EQ(refused["msg"], "This token was already refreshed; only the newest one refreshes");
     EXPECT_EQ(codeWith(first), 200) << "it still serves requests";
     const std::string third = tokenOf(refresh(second));
     ASSERT_FALSE(third.empty());

@@ -2,6 +2,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/DamagedFile.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -178,9 +179,9 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 }
 
 // A --database file it cannot open for writing stops it at start, with one line naming the file
-// and exit status 2: never an empty store in memory whose sign-ups are lost at the exit. A file
-// made read-only with chmod stops no one running as root (as the tests do), so that row runs for
-// other users only; the rest hold for anyone.
+// and why, and exit status 2: never an empty store in memory whose sign-ups are lost at the exit,
+// nor a damaged one served half. A file made read-only with chmod stops no one running as root
+// (as the tests do), so that row runs for other users only; the rest hold for anyone.
 TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("vorlix-tool-unwritable-" + std::to_string(::getpid()));
@@ -193,21 +194,36 @@ TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
         std::fputs("these are notes, not a database, and long enough to be read as one", file);
         std::fclose(file);
     }
-    std::vector<std::filesystem::path> files = {folder / "notes.txt" / "peer.sqlite", text, folder};
+    // A store of some accounts whose second and third pages were overwritten.
+    const auto damaged = folder / "damaged.sqlite";
+    {
+        devserver::Sandbox made(damaged.string());
+        for (int i = 0; i < 40; ++i) {
+            made.addAccount("user" + std::to_string(i) + "@example.com", "pw");
+        }
+    }
+    ASSERT_TRUE(overwriteWithGarbage(damaged, kDamageFrom, kDamageTo));
+    struct Row {
+        std::filesystem::path file;
+        std::string reason; // how the reason in brackets begins
+    };
+    std::vector<Row> rows = {{folder / "notes.txt" / "peer.sqlite", ""}, {text, ""}, {folder, ""},
+                             {damaged, "it is damaged: "}};
     if (::geteuid() != 0) {
         const auto readOnly = folder / "read-only.sqlite";
         { devserver::Sandbox made(readOnly.string()); }
         std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
-        files.push_back(readOnly);
+        rows.push_back({readOnly, ""});
     }
-    for (const auto& file : files) {
+    for (const auto& [file, reason] : rows) {
         SCOPED_TRACE(file.string());
         Child child({toolPath().string(), "--port", "0", "--database", file.string()}, {}, Child::Errors::separate);
         ASSERT_TRUE(child.started());
         const auto result = child.wait(30);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "") << "it never listens";
-        EXPECT_EQ(result.err.rfind("vorlix-devserver: cannot open the database " + file.string() + " for writing (", 0), 0u)
+        EXPECT_EQ(result.err.rfind("vorlix-devserver: cannot open the database " + file.string() + " for writing (" + reason, 0),
+                  0u)
             << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }

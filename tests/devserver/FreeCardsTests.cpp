@@ -98,10 +98,10 @@ TEST_F(FreeCards, AnActivityThePeerDoesNotOfferIsNotFound)
         SCOPED_TRACE(category);
         for (const auto& answer : {join(category), detail(category)}) {
             EXPECT_EQ(answer["code"], 401);
-            EXPECT_EQ(answer["msg"], "activity not found");
+            EXPECT_EQ(answer["msg"], "Activity not found");
         }
     }
-    EXPECT_EQ(callSandbox(sandbox, "GET", "/activity/cardFree/detail", token)["msg"], "activity not found");
+    EXPECT_EQ(callSandbox(sandbox, "GET", "/activity/cardFree/detail", token)["msg"], "Activity not found");
     EXPECT_EQ(list(), nlohmann::json::array());
     EXPECT_EQ(callSandbox(sandbox, "GET", "/activity/cardFree/records", "")["code"], 402);
 }

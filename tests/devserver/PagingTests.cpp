@@ -1,7 +1,8 @@
-// Every paged list of the peer reads its page number and size the same way: below 1 (zero,
-// negative, no number) as 1, a number past the largest one as the largest, and a page far past
+// Every paged list of the peer reads its page number and size the same way: plain decimal
+// digits, zero counting as 1, a number past the largest one as the largest, and a page far past
 // every row as an empty page, never as an overflow (the sanitizer build aborts on one) nor as
-// the first page.
+// the first page; any other text (a sign, an exponent, a fraction, a space, hexadecimal, nothing)
+// is refused with a message, not read as page 1.
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "devserver/store/Statement.hpp"
@@ -50,7 +51,7 @@ void seedThreeOfEach(devserver::Sandbox& sandbox)
     }
 }
 
-TEST(Paging, EveryPagedRouteReadsHugeZeroAndNegativePagesTheSameWay)
+TEST(Paging, EveryPagedRouteReadsHugeAndZeroPagesAndRefusesWhatIsNoNumber)
 {
     devserver::Sandbox sandbox;
     ASSERT_NO_FATAL_FAILURE(seedThreeOfEach(sandbox));
@@ -64,43 +65,74 @@ TEST(Paging, EveryPagedRouteReadsHugeZeroAndNegativePagesTheSameWay)
         {"/transfers/recentTransfers", {}},
         {"/activity/invite/inviteRecord", {{"searchType", "ALL"}}},
     };
+    const char* const kRefusedNo = "pageNo must be a non-negative whole number";
+    const char* const kRefusedSize = "pageSize must be a non-negative whole number";
     struct Case {
-        const char* pageNo;
-        const char* pageSize;
-        std::size_t rows;
+        std::string pageNo;
+        std::string pageSize;
+        std::size_t rows;       // of the page, when it is answered
+        const char* refusal;    // the message of a refused page, else nullptr
     };
     const std::string huge = "999999999999999999";
     const std::string pastTheLargest = "99999999999999999999999";
-    const std::string belowTheLeast = "-" + pastTheLargest;
     const std::vector<Case> cases = {
-        {"1", "2", 2},
-        {"2", "2", 1},
-        {"3", "2", 0},
-        {huge.c_str(), "20", 0},
-        {pastTheLargest.c_str(), "20", 0},
-        {huge.c_str(), huge.c_str(), 0},
-        {"2", huge.c_str(), 0},
-        {"1", huge.c_str(), 3},
-        {"1", pastTheLargest.c_str(), 3},
-        {"0", "2", 2},
-        {"-5", "2", 2},
-        {belowTheLeast.c_str(), "2", 2},
-        {"x", "2", 2},
-        {"2", "0", 1},
-        {"3", "-3", 1},
-        {"4", "-3", 0},
+        {"1", "2", 2, nullptr},
+        {"2", "2", 1, nullptr},
+        {"3", "2", 0, nullptr},
+        {"002", "02", 1, nullptr},
+        {huge, "20", 0, nullptr},
+        {pastTheLargest, "20", 0, nullptr},
+        {huge, huge, 0, nullptr},
+        {"2", huge, 0, nullptr},
+        {"1", huge, 3, nullptr},
+        {"1", pastTheLargest, 3, nullptr},
+        {"0", "2", 2, nullptr},
+        {"2", "0", 1, nullptr},
+        {"1e30", "10", 0, kRefusedNo},
+        {"-1", "2", 0, kRefusedNo},
+        {"-5", "2", 0, kRefusedNo},
+        {"-" + pastTheLargest, "2", 0, kRefusedNo},
+        {"1.5", "2", 0, kRefusedNo},
+        {" 1", "2", 0, kRefusedNo},
+        {"1 ", "2", 0, kRefusedNo},
+        {"0x10", "2", 0, kRefusedNo},
+        {"", "2", 0, kRefusedNo},
+        {"+1", "2", 0, kRefusedNo},
+        {"x", "2", 0, kRefusedNo},
+        {"\xEF\xBC\x91", "2", 0, kRefusedNo}, // a full-width digit one
+        {"1", "-3", 0, kRefusedSize},
+        {"1", "1e3", 0, kRefusedSize},
+        {"1", "", 0, kRefusedSize},
+        {"1", "2.0", 0, kRefusedSize},
+        {"-1", "-1", 0, kRefusedNo},
     };
     for (const auto& route : routes) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(route.path) + " pageNo=" + c.pageNo + " pageSize=" + c.pageSize);
+            SCOPED_TRACE(std::string(route.path) + " pageNo=\"" + c.pageNo + "\" pageSize=\"" + c.pageSize + "\"");
             auto query = route.query;
             query.emplace_back("pageNo", c.pageNo);
             query.emplace_back("pageSize", c.pageSize);
             const auto answer = devserver::callSandbox(sandbox, "GET", route.path, token, {}, query);
+            if (c.refusal) {
+                EXPECT_EQ(answer["code"], 401) << answer.dump();
+                EXPECT_EQ(answer["msg"], c.refusal) << answer.dump();
+                EXPECT_FALSE(answer["data"].is_object() && answer["data"].contains("list")) << answer.dump();
+                continue;
+            }
             ASSERT_EQ(answer["code"], 200) << answer.dump();
             EXPECT_EQ(answer["data"]["list"].size(), c.rows) << answer.dump();
         }
     }
+}
+
+// Without a page number or size in the query, the first page of one row.
+TEST(Paging, APageNumberOrSizeNotSentIsOne)
+{
+    devserver::Sandbox sandbox;
+    ASSERT_NO_FATAL_FAILURE(seedThreeOfEach(sandbox));
+    const auto answer = devserver::callSandbox(sandbox, "GET", "/exchange/records/all", sandbox.issueToken(kAnn), {}, {});
+    ASSERT_EQ(answer["code"], 200) << answer.dump();
+    EXPECT_EQ(answer["data"]["list"].size(), 1u) << answer.dump();
 }
 
 } // namespace

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -50,6 +53,31 @@ TEST(PeerTexts, TheLanguageIsTheDeviceFactsLocaleAndEnglishForAnyOther)
     EXPECT_EQ(devserver::requestLanguage(ReceivedRequest{}), Language::english) << "no device facts";
 }
 
+// A request without device facts (a web page's) is in the language its Accept-Language prefers
+// most; device facts with a locale win over it.
+TEST(PeerTexts, APageRequestIsInTheLanguageItsAcceptLanguagePrefersMost)
+{
+    struct Case {
+        std::string acceptLanguage;
+        Language language;
+    };
+    const Case cases[] = {
+        {"zh-CN,zh;q=0.9,en;q=0.8", Language::chinese}, {"zh-Hans", Language::chinese},
+        {"en;q=0.5, zh-Hans;q=0.9", Language::chinese},  {"en-US,en;q=0.9,zh-CN;q=0.8", Language::english},
+        {"zh-TW,zh;q=0.9", Language::english},            {"zh;q=0, en", Language::english},
+        {"zh;q=x", Language::english},                    {"fr, zh;q=1", Language::english},
+        {"", Language::english},                          {" , ;q=1", Language::english},
+    };
+    for (const auto& c : cases) {
+        ReceivedRequest request;
+        request.headers = {{"Accept-Language", c.acceptLanguage}};
+        EXPECT_EQ(devserver::requestLanguage(request), c.language) << c.acceptLanguage;
+    }
+    ReceivedRequest app = withFacts(test_http::generalParam("en"));
+    app.headers.emplace_back("Accept-Language", "zh-CN");
+    EXPECT_EQ(devserver::requestLanguage(app), Language::english) << "the app's own language first";
+}
+
 // Exact rows, rows with parts that vary (carried over as they are), and texts without a row.
 TEST(PeerTexts, MessagesAreLookedUpByTheirWholeEnglishText)
 {
@@ -59,11 +87,13 @@ TEST(PeerTexts, MessagesAreLookedUpByTheirWholeEnglishText)
     const Case cases[] = {
         {"User does not exist", "用户不存在"},
         {"The amount has too many decimal places", "金额的小数位数过多"},
-        {"card status LOCKED does not allow this", "卡片当前状态（LOCKED）不支持此操作"},
+        {"Card status LOCKED does not allow this", "卡片当前状态（LOCKED）不支持此操作"},
         {"No rate from USD to EUR", "暂无 USD 兑 EUR 的汇率"},
         {"Minimum limit:10", "最低限额：10"},
-        {"firstName is required", "firstName 为必填项"},
-        {"reason is required", "请选择注销原因"}, // its own row before the one with a part
+        {"The firstName field is required", "firstName 为必填项"},
+        {"Reason is required", "请选择注销原因"},
+        {"Transfer from Bob", "从 Bob 转入"},
+        {"Refund: Online Store", "退款：Online Store"},
         {"User does not exist!", "User does not exist!"},
         {"No rate from USD", "No rate from USD"},
         {"", ""},
@@ -196,15 +226,93 @@ TEST_F(PeerLanguage, AChineseAppGetsChineseMessagesAndCatalogueAnyOtherEnglish)
     ASSERT_TRUE(products.value("data", nlohmann::json()).is_array()) << products;
     EXPECT_EQ(products["data"][0].value("name", ""), "Vorlix 黑金卡");
     const auto premium = nlohmann::json::parse(products["data"][0].value("styleConfig", ""));
-    EXPECT_EQ(premium["equitys"][0].value("title", ""), "返现");
-    EXPECT_EQ(premium["equitys"][0].value("subtitle", ""), "每笔消费返现 1%");
+    EXPECT_EQ(premium["equitys"][0].value("title", ""), "2%");
+    EXPECT_EQ(premium["equitys"][0].value("subtitle", ""), "返现");
+    EXPECT_EQ(premium["equitys"][0].value("desc", ""), "每笔消费返现 2%");
     EXPECT_EQ(premium.value("background", "").rfind(server.baseURL() + "/files/", 0), 0u) << "pictures stay addresses";
     EXPECT_EQ(nlohmann::json::parse(server.sandbox().cardProducts())[0].value("name", ""), "Vorlix Black");
 }
 
+// The demo account's records, kept in English in the store, answered in the request's language:
+// fund-flow and bill titles (a merchant's name as it is), a free-card activity's card, the
+// identity document types and region names. English for any other language.
+TEST_F(PeerLanguage, RecordsAreAnsweredInTheAppsLanguage)
+{
+    const auto texts = [](const nlohmann::json& list, const char* key) {
+        std::vector<std::string> all;
+        for (const auto& item : list.is_array() ? list : nlohmann::json::array()) {
+            all.push_back(item.value(key, ""));
+        }
+        return all;
+    };
+    const auto regionGB = [](const nlohmann::json& regions) {
+        for (const auto& region : regions) {
+            if (region.value("code", "") == "GB") {
+                return region.value("desc", "");
+            }
+        }
+        return std::string("no GB");
+    };
+    const std::string month = [&] {
+        const std::time_t seconds = server.sandbox().now() / 1000;
+        char text[8];
+        std::strftime(text, sizeof text, "%Y-%m", std::gmtime(&seconds));
+        return std::string(text);
+    }();
+    const std::string addressId = std::to_string(get("/user/address/all/list", "en")["data"][0].value("addressId", 0));
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::string>(const std::string& locale)> read;
+        std::vector<std::string> english, chinese;
+    };
+    const Case cases[] = {
+        {"fund flows",
+         [&](const std::string& locale) {
+             const auto data = get("/asset/fundflow?assetId=1&pageNo=1&pageSize=20&searchType=ALL&yearMonth=" + month, locale);
+             return texts(data["data"]["list"], "title");
+         },
+         {"Card top-up", "Card top-up", "Transfer from Bob"},
+         {"卡片充值", "卡片充值", "从 Bob 转入"}},
+        {"card bills",
+         [&](const std::string& locale) {
+             auto titles = texts(get("/cardAsset/fund/flow/all?cardAssetId=11&pageNo=1&pageSize=9", locale)["data"]["list"], "title");
+             std::sort(titles.begin(), titles.end());
+             return titles;
+         },
+         {"Book Shop", "Card check", "Cinema", "Coffee Corner", "Grocery Mart", "Metro Card", "Online Store",
+          "Refund: Online Store", "Top-up from wallet"},
+         {"Book Shop", "Cinema", "Coffee Corner", "Grocery Mart", "Metro Card", "Online Store", "从钱包充值", "卡片验证",
+          "退款：Online Store"}},
+        {"a free-card activity's card",
+         [&](const std::string& locale) {
+             return std::vector{get("/activity/cardFree/detail?categoryId=3", locale)["data"]["card"].value("name", "")};
+         },
+         {"Vorlix Free"},
+         {"Vorlix 免费卡"}},
+        {"document types",
+         [&](const std::string& locale) { return texts(get("/user/auth/documentType", locale)["data"], "name"); },
+         {"ID Card", "Passport"},
+         {"身份证", "护照"}},
+        {"regions: the list, the account's own and an address's country",
+         [&](const std::string& locale) {
+             return std::vector{regionGB(get("/common/region/code", locale)["data"]),
+                                get("/user/info", locale)["data"].value("regionDesc", ""),
+                                post("/user/address/detailInfo", "addressId=" + addressId, locale)["data"]["country"].value("desc", "")};
+         },
+         {"United Kingdom", "United Kingdom", "United Kingdom"},
+         {"英国", "英国", "英国"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.read("zh-Hans"), c.chinese);
+        EXPECT_EQ(c.read("en"), c.english);
+        EXPECT_EQ(c.read("fr"), c.english);
+    }
+}
+
 // Every catalogue text the peer seeds, and every message its sources send
-// (Answer::envelope(code, "…") and the topics' refused("…"), with "%@" for a part that varies),
-// has its Chinese text.
+// (Answer::envelope(code, "…") and the topics' refused("…"), with "%@" for a part that varies)
+// and every fund-flow title they write, has its Chinese text.
 TEST_F(PeerLanguage, EveryTextThePeerSendsHasItsChineseText)
 {
     std::vector<std::string> missing;
@@ -242,7 +350,10 @@ TEST_F(PeerLanguage, EveryTextThePeerSendsHasItsChineseText)
         const std::string source = text.str();
         // An operator command's refusal is a line on its terminal, not a message.
         const bool answersRefusals = source.find("Answer refused(") != std::string::npos;
-        const std::regex call(answersRefusals ? R"(Answer::envelope\(\s*[\w:]+\s*,|\brefused\()" : R"(Answer::envelope\(\s*[\w:]+\s*,)");
+        // A fund-flow row's title follows its kind ("TOPUP", "Card top-up").
+        const std::string kindThenTitle = R"re("(?:TOPUP|PAYOUT|TRANSFER|EXCHANGE)"\s*,)re";
+        const std::regex call(answersRefusals ? R"(Answer::envelope\(\s*[\w:]+\s*,|\brefused\(|)" + kindThenTitle
+                                              : R"(Answer::envelope\(\s*[\w:]+\s*,|)" + kindThenTitle);
         for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
             auto from = static_cast<std::size_t>(it->position() + it->length());
             // amountRefusal(text, "…"): the amount's own refusal (its row is checked below), or

@@ -1,4 +1,5 @@
 #include "devserver/DevServer.hpp"
+#include "devserver/catalogue/Catalogue.hpp"
 #include "devserver/pictures/PictureDrawing.hpp"
 #include "devserver/pictures/Pictures.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
@@ -8,6 +9,7 @@
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -96,7 +98,7 @@ TEST_F(PictureTest, PathsThatLeaveTheFolderOrNameNoPictureAreRefusedWithoutReadi
         {"/files/secret.png", 404},
         {"/files/uploads/secret.png", 404},
         {"/files/uploads/cards/blue.png", 404},
-        {"/files/cards/green.png", 404},
+        {"/files/cards/purple.png", 404},
         {"/files/uploads/link.png", 404},  // a link out of the folder is not followed
         {"/files/cards/blue-mini.png", 200}, // nor for a drawn picture: it is drawn instead
     };
@@ -145,12 +147,15 @@ TEST_F(PictureTest, EveryDrawnPictureIsAPngOfItsSize)
         const char* name;
         int width, height;
     } cases[] = {
-        {"cards/blue.png", 1029, 645},     {"cards/blue-mini.png", 343, 215}, {"cards/black.png", 1029, 645},
-        {"cards/black-mini.png", 343, 215}, {"products/standard.png", 750, 520}, {"products/premium.png", 750, 520},
-        {"assets/USD.png", 96, 96},         {"assets/USDT.png", 96, 96},         {"assets/EUR.png", 96, 96},
-        {"assets/HKD.png", 96, 96},         {"assets/GBP.png", 96, 96},          {"assets/CNY.png", 96, 96},
-        {"avatars/demo.png", 96, 96},       {"support/email.png", 96, 96},       {"support/phone.png", 96, 96},
-        {"support/chat.png", 96, 96},
+        {"cards/blue.png", 1029, 645},      {"cards/blue-mini.png", 343, 215},    {"cards/black.png", 1029, 645},
+        {"cards/black-mini.png", 343, 215},  {"cards/green.png", 1029, 645},       {"cards/green-mini.png", 343, 215},
+        {"products/standard.png", 750, 520}, {"products/premium.png", 750, 520},  {"products/basic.png", 750, 520},
+        {"assets/USD.png", 96, 96},          {"assets/USDT.png", 96, 96},          {"assets/EUR.png", 96, 96},
+        {"assets/HKD.png", 96, 96},          {"assets/GBP.png", 96, 96},           {"assets/CNY.png", 96, 96},
+        {"avatars/demo.png", 96, 96},        {"support/email.png", 96, 96},        {"support/phone.png", 96, 96},
+        {"support/chat.png", 96, 96},        {"benefits/cashback.png", 96, 96},    {"benefits/abroad.png", 96, 96},
+        {"benefits/lounge.png", 96, 96},     {"benefits/support.png", 96, 96},     {"benefits/top-up.png", 96, 96},
+        {"benefits/no-fee.png", 96, 96},     {"benefits/atm.png", 96, 96},
     };
     std::vector<std::string> names;
     for (const auto& c : cases) {
@@ -165,6 +170,46 @@ TEST_F(PictureTest, EveryDrawnPictureIsAPngOfItsSize)
         EXPECT_EQ(image->pixelHeight(), c.height);
     }
     EXPECT_EQ(devserver::drawnPictureNames(), names);
+}
+
+// What a person sees of each product of the catalogue: its face, small face and header picture
+// and the icons of its benefits are pictures the peer serves, its colours are set, and it has
+// benefits enough for the tiles, each with a value, a name and a description.
+TEST_F(PictureTest, EveryProductOfTheCatalogueIsDressedAndCarriesItsBenefits)
+{
+    devserver::seedCatalogue(server->sandbox());
+    const auto products = nlohmann::json::parse(server->sandbox().cardProducts());
+    ASSERT_TRUE(products.is_array());
+    ASSERT_FALSE(products.empty());
+    const auto servedPicture = [&](const nlohmann::json& record, const char* key) {
+        const std::string address = record.value(key, "");
+        SCOPED_TRACE(std::string(key) + " " + address);
+        ASSERT_EQ(address.rfind(server->baseURL() + "/files/", 0), 0u);
+        const Reply reply = fetch(address.substr(server->baseURL().size()));
+        EXPECT_EQ(reply.status, 200);
+        const auto image = decoded(reply);
+        ASSERT_TRUE(image);
+        EXPECT_GT(image->pixelWidth() * image->pixelHeight(), 0);
+    };
+    for (const auto& product : products) {
+        SCOPED_TRACE(product.value("name", ""));
+        const auto style = nlohmann::json::parse(product.value("styleConfig", ""), nullptr, false);
+        ASSERT_TRUE(style.is_object());
+        for (const char* picture : {"icon", "miniIcon", "background"}) {
+            servedPicture(style, picture);
+        }
+        for (const char* colour : {"color", "lightColor", "button_color"}) {
+            EXPECT_EQ(style.value(colour, "").rfind('#', 0), 0u) << colour;
+        }
+        const auto benefits = style.value("equitys", nlohmann::json::array());
+        EXPECT_GE(benefits.size(), 3u);
+        for (const auto& benefit : benefits) {
+            servedPicture(benefit, "icon");
+            for (const char* text : {"title", "subtitle", "desc"}) {
+                EXPECT_FALSE(benefit.value(text, "").empty()) << text << " of " << benefit;
+            }
+        }
+    }
 }
 
 TEST_F(PictureTest, TheFolderKeepsWhatWasDrawnAndADrawingIsRedoneOnlyWhenItsFileIsMissing)

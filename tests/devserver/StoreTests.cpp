@@ -7,12 +7,16 @@
 #include "devserver/store/NumberSequence.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Store.hpp"
+#include "tests/devserver/SandboxCall.hpp"
+#include "tests/support/DamagedFile.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -252,6 +256,44 @@ TEST_F(StoreFile, AFileThatCannotBeWrittenIsAProblemNotAnEmptyStore)
     std::filesystem::remove(plain);
     const Store good(path());
     EXPECT_EQ(good.problem(), std::nullopt);
+}
+
+// A file whose pages were overwritten is not opened, for writing or read-only: the store says it
+// is damaged, in SQLite's words on one line, and is an empty one in memory, and the file keeps
+// its bytes for whoever mends it. A sandbox on it serves a sign-in from memory rather than
+// refusing every change of half a store.
+TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
+{
+    {
+        Sandbox made(path());
+        for (int i = 0; i < 40; ++i) {
+            made.addAccount("user" + std::to_string(i) + "@example.com", "pw" + std::to_string(i));
+        }
+    }
+    ASSERT_TRUE(overwriteWithGarbage(path(), kDamageFrom, kDamageTo));
+    const auto bytes = [this] {
+        std::ifstream file(path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string damaged = bytes();
+    for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
+        SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
+        const Store store(path(), access);
+        ASSERT_TRUE(store.problem());
+        EXPECT_EQ(store.problem()->rfind("it is damaged: ", 0), 0u) << *store.problem();
+        EXPECT_GT(store.problem()->size(), std::string("it is damaged: ").size()) << "SQLite's words follow";
+        EXPECT_EQ(store.problem()->find('\n'), std::string::npos) << *store.problem();
+        EXPECT_FALSE(store.readOnly());
+        EXPECT_EQ(store.schemaVersion(), latestVersion()) << "an empty store in memory";
+    }
+
+    Sandbox sandbox(path());
+    ASSERT_TRUE(sandbox.storeProblem());
+    sandbox.addAccount("ann@example.com", "pw1");
+    const auto signIn = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
+                                               {{"email", "ann@example.com"}, {"password", "pw1"}});
+    EXPECT_EQ(signIn["code"], 200) << signIn.dump();
+    EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
 }
 
 // Read-only, the file answers every read of the sandbox, and every request that would write is

@@ -60,7 +60,7 @@ TEST_F(RecentPayees, EachPayeeOnceMostRecentFirstPagedAndOwnTransfersOnly)
     EXPECT_EQ(page(kAnn, "1", "1"), std::vector<std::string>{"bob@example.com"});
     EXPECT_EQ(page(kAnn, "2", "1"), std::vector<std::string>{"carol@example.com"});
     EXPECT_EQ(page(kAnn, "3", "1"), std::vector<std::string>{}) << "past the end";
-    EXPECT_EQ(page(kAnn, "0", "x"), std::vector<std::string>{"bob@example.com"}) << "page 1 of 1";
+    EXPECT_EQ(page(kAnn, "0", "1"), std::vector<std::string>{"bob@example.com"}) << "page 0 is the first";
     EXPECT_EQ(page("dan@example.com", "1", "20"), std::vector<std::string>{"erin@example.com"});
     EXPECT_EQ(page("erin@example.com", "1", "20"), std::vector<std::string>{}) << "paid, never paying";
     EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "10.00") << "a seeded transfer moves no money";

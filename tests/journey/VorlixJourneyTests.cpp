@@ -185,6 +185,7 @@ TEST_F(VorlixJourney, WebPagesLoadOrShowTheNetworkError)
         const char* text;  // a line the page shows
     } cases[] = {
         {server.baseURL() + "/statement/about-us.html", "About Us", nullptr},
+        {server.baseURL() + "/mobile_web/process/?type=PHYSICAL", "Card progress", nullptr},
         {"http://127.0.0.1:9/help", "", "Network error"},
     };
     for (const auto& c : cases) {

@@ -64,7 +64,7 @@ TEST_F(AccountJourney, AWrongEmailCodeKeepsThePageAndTheRightOneStillWorks)
     ASSERT_TRUE(journey->typeIntoFocus(right == "000000" ? "111111" : "000000"));
     ASSERT_TRUE(journey->tap("Verfiy"));
     // The server's message shows, and the page stays with the digits for correction.
-    EXPECT_TRUE(journey->saw("verification code error")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Verification code error")) << journey->describe();
     ASSERT_TRUE(journey->shows("Verfiy")) << "still on the code page; " << journey->describe();
     EXPECT_FALSE(journey->shows("Wallet"));
 
@@ -93,7 +93,7 @@ TEST_F(AccountJourney, AForgottenPasswordIsReplacedAndTheOldOneNoLongerWorks)
     ASSERT_TRUE(journey->type(localServerDemoPassword(), "Password"));
     ASSERT_TRUE(journey->tap("Done"));
     ASSERT_TRUE(journey->tap("Sign In"));
-    EXPECT_TRUE(journey->saw("incorrect account or password")) << "the old password; " << journey->describe();
+    EXPECT_TRUE(journey->saw("Incorrect account or password")) << "the old password; " << journey->describe();
 
     ASSERT_TRUE(journey->clear("Password"));
     ASSERT_TRUE(journey->type("NewPass#2", "Password"));

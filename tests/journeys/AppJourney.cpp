@@ -27,13 +27,15 @@ void AppJourney::SetUp()
     launch(std::filesystem::current_path() / "journeys" / info->name());
 }
 
-void AppJourney::launch(const std::filesystem::path& pictures)
+void AppJourney::launch(const std::filesystem::path& pictures, bool serverUp)
 {
     ++launches_;
-    server = startLocalServer();
-    ASSERT_TRUE(server) << "the local server peer did not start";
-    ::setenv("VORLIX_API_URL", server->baseURL().c_str(), 1);
-    ::setenv("VORLIX_WEB_URL", server->baseURL().c_str(), 1);
+    if (serverUp) {
+        ASSERT_TRUE(bringServerUp()) << "the local server peer did not start";
+    }
+    const std::string address = "http://127.0.0.1:" + std::to_string(port_);
+    ::setenv("VORLIX_API_URL", address.c_str(), 1);
+    ::setenv("VORLIX_WEB_URL", address.c_str(), 1);
     NetworkReachabilityManager::setFixedStatus(NetworkReachabilityStatus::reachableEthernetOrWiFi);
 
     std::filesystem::remove_all(pictures);
@@ -45,6 +47,15 @@ void AppJourney::launch(const std::filesystem::path& pictures)
     UIApplication::shared().becomeActive();
     ASSERT_TRUE(journey->waitUntilIdle());
     ASSERT_TRUE(journey->snapshot("start"));
+}
+
+bool AppJourney::bringServerUp()
+{
+    server = startLocalServer(port_);
+    if (server) {
+        port_ = server->port();
+    }
+    return server != nullptr;
 }
 
 void AppJourney::end()
@@ -62,17 +73,33 @@ void AppJourney::end()
     NetworkReachabilityManager::setFixedStatus(std::nullopt);
 }
 
-void AppJourney::relaunch(const std::function<void()>& betweenRuns)
+std::filesystem::path AppJourney::nextPictures() const
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto pictures =
-        std::filesystem::current_path() / "journeys" / info->name() / ("launch-" + std::to_string(launches_ + 1));
+    return std::filesystem::current_path() / "journeys" / info->name() / ("launch-" + std::to_string(launches_ + 1));
+}
+
+void AppJourney::relaunch(const std::function<void()>& betweenRuns)
+{
+    const auto pictures = nextPictures();
     end();
     if (betweenRuns) {
         betweenRuns();
     }
     restart();
+    port_ = 0; // any free port
     launch(pictures);
+}
+
+void AppJourney::relaunchWithTheServerDown(const std::function<void()>& betweenRuns)
+{
+    const auto pictures = nextPictures();
+    end();
+    if (betweenRuns) {
+        betweenRuns();
+    }
+    restart();
+    launch(pictures, false);
 }
 
 void AppJourney::TearDown()

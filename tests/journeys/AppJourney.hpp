@@ -24,13 +24,20 @@ protected:
     // folder, as the next run on the machine would; the pictures of the new run go to
     // launch-<n>/ in the journey's folder. `betweenRuns` changes the machine while neither runs.
     void relaunch(const std::function<void()>& betweenRuns = nullptr);
+    // The same, but the new run starts while its server is down: the app is pointed at the port
+    // the peer had, and the peer comes up there, on the same folder, only at bringServerUp().
+    void relaunchWithTheServerDown(const std::function<void()>& betweenRuns = nullptr);
+    // The peer of this run starts; false when it cannot.
+    bool bringServerUp();
 
     std::unique_ptr<DevServer> server;
     std::unique_ptr<JourneyRunner> journey;
 
 private:
-    void launch(const std::filesystem::path& pictures);
+    void launch(const std::filesystem::path& pictures, bool serverUp = true);
     void end();
+    std::filesystem::path nextPictures() const;
 
     int launches_ = 0;
+    int port_ = 0; // the peer's, kept from run to run
 };

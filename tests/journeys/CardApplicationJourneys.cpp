@@ -138,8 +138,6 @@ TEST_F(CardApplicationJourney, TheLandingPageOpensTheFormOfThePickedProduct)
 {
     const auto offered = products();
     ASSERT_EQ(offered.size(), 3u);
-    ASSERT_TRUE(offered[2].u_styleConfig && offered[2].u_styleConfig->icon.empty())
-        << "the third product is not dressed: no pictures";
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tapImage("icon_add_round_circle"));
     auto landing = std::dynamic_pointer_cast<ApplyViewController>(cardTab()->topViewController());
@@ -149,7 +147,14 @@ TEST_F(CardApplicationJourney, TheLandingPageOpensTheFormOfThePickedProduct)
     ASSERT_TRUE(journey->tap(offered[2].name));
     auto background = std::dynamic_pointer_cast<UIImageView>(landing->tableHeaderView->subviews().front());
     ASSERT_TRUE(background);
-    EXPECT_FALSE(background->image()) << "the header is black";
+    EXPECT_TRUE(background->image()) << "the product's own header picture";
+    // The page with the picked product's header picture in place, its face and its benefits;
+    // "More" lists them with their descriptions.
+    ASSERT_TRUE(journey->snapshot("the-picked-product"));
+    EXPECT_TRUE(journey->shows("Cashback")) << journey->describe();
+    ASSERT_TRUE(journey->tap("More"));
+    EXPECT_TRUE(journey->shows("One free ATM withdrawal a month")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Got it！"));
 
     ASSERT_TRUE(journey->tap("Apply immediately"));
     auto form = std::dynamic_pointer_cast<AddCardViewController>(cardTab()->topViewController());

@@ -113,4 +113,30 @@ TEST_F(CardFundingJourney, DepositFromAnotherAssetThenWithdrawToTheDefaultOne)
     EXPECT_EQ(server->sandbox().conservationProblems(), std::vector<std::string>{});
 }
 
+// The same top-up twice, as a person makes it a moment later: two top-ups, each with its own
+// request, and the card's balance rises twice.
+TEST_F(CardFundingJourney, TheSameTopUpTwiceTopsUpTwice)
+{
+    ASSERT_TRUE(journey->tap("Get Started"));
+    signIn(localServerDemoEmail(), localServerDemoPassword());
+    const std::string email = localServerDemoEmail();
+    ASSERT_EQ(server->sandbox().cardBalance(email, 11), "125.40");
+    // 20 USD from the default asset each time: what the chip offers goes down by as much.
+    for (const char* available : {"Available 320", "Available 300"}) {
+        SCOPED_TRACE(available);
+        ASSERT_TRUE(journey->act("open the deposit link of the first card", [] {
+            Router::router("zimbrook://vip.route/zimbrook/card/deposit?cardId=1");
+            return StepResult::done();
+        }));
+        ASSERT_TRUE(journey->type("20", available)) << journey->describe();
+        ASSERT_TRUE(journey->tap("Done"));
+        ASSERT_TRUE(journey->tap("Confirm"));
+        EXPECT_TRUE(journey->shows("Deposit has been successful")) << journey->describe();
+        ASSERT_TRUE(journey->tap("Confirm"));
+    }
+    EXPECT_EQ(server->sandbox().cardBalance(email, 11), "165.4");
+    EXPECT_EQ(server->sandbox().assetBalance(email, "USD"), "280");
+    EXPECT_EQ(server->sandbox().conservationProblems(), std::vector<std::string>{});
+}
+
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(CardSecurityJourney, ALockBehindTheEmailCode)
     ASSERT_NO_FATAL_FAILURE(continueWithCode(wrong));
     const auto toasts = ToastCenter::shared().toasts();
     ASSERT_EQ(toasts.size(), toastsBefore + 1);
-    EXPECT_EQ(toasts.back().text, "verification code error");
+    EXPECT_EQ(toasts.back().text, "Verification code error");
     EXPECT_FALSE(journey->shows(wrong)) << journey->describe();
     EXPECT_TRUE(journey->shows("Enter Verification Code"));
 

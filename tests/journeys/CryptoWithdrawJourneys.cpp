@@ -2,10 +2,19 @@
 // the amount with its fee, the e-mail code (the device cannot run the biometric check), the
 // result page and the wallet after it; the withdraw read back from the peer.
 #include "app/launcher/LocalServer.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/BaseTabBarController.hpp"
+#include "app/wallet/CryptoWithdrawViewController.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/WalletTiles.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,7 +24,27 @@
 
 namespace {
 
-class CryptoWithdrawJourney : public AccountJourney {};
+class CryptoWithdrawJourney : public AccountJourney {
+protected:
+    static std::shared_ptr<CryptoWithdrawViewController> withdrawPage()
+    {
+        auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(UIApplication::shared().keyWindow()->rootViewController());
+        auto tab = tabBar ? std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()) : nullptr;
+        return tab ? std::dynamic_pointer_cast<CryptoWithdrawViewController>(tab->topViewController()) : nullptr;
+    }
+    // The page's last line, the tip, lies whole above the fixed bar on the page as it is first shown.
+    static void expectTheTipAboveTheBar()
+    {
+        auto page = withdrawPage();
+        ASSERT_TRUE(page);
+        auto tip = findLabel(page->view(), RS::withdraw_USDT_Tip());
+        auto button = findButton(page->view(), RS::withdraw());
+        ASSERT_TRUE(tip);
+        ASSERT_TRUE(button);
+        EXPECT_LE(frameInWindow(*tip).maxY(), frameInWindow(*button->superview()).minY())
+            << "the tip under the bar in " << RS::withdraw();
+    }
+};
 
 TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
 {
@@ -65,6 +94,43 @@ TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
     EXPECT_EQ(withdraws[0]["network"], "ERC20");
     EXPECT_EQ(withdraws[0]["receiveAmount"], "19.94");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// The page in English and in Chinese: on first display the tip stands whole above the bar; an
+// amount above the balance says why under the field and shows no receive figure.
+TEST_F(CryptoWithdrawJourney, TheUSDTWithdrawPageInEnglishAndInChinese)
+{
+    const std::string email = localServerDemoEmail();
+    const std::string balance = Decimal::fromString(*server->sandbox().assetBalance(email, "USDT")).stringValue();
+    const std::string above = (Decimal::fromString(balance) + Decimal::fromString("100")).stringValue();
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh-Hans" : "en");
+        if (chinese) {
+            ASSERT_TRUE(journey->tap("Me"));
+            ASSERT_TRUE(journey->tapImage("icon_profile_setting")) << journey->describe();
+            ASSERT_TRUE(journey->tap("Language"));
+            ASSERT_TRUE(journey->tap("简体中文"));
+            ASSERT_TRUE(journey->tap("Save"));
+            ASSERT_TRUE(journey->back());
+        }
+        ASSERT_TRUE(journey->tap(RS::wallet()));
+        ASSERT_TRUE(journey->tap("USDT"));
+        ASSERT_TRUE(journey->tap(RS::withdraw())) << journey->describe(); // the asset's detail page
+        ASSERT_TRUE(journey->shows(RS::withdraw_USDT_Tip())) << journey->describe();
+        ASSERT_TRUE(journey->snapshot("the withdraw page as first shown"));
+        expectTheTipAboveTheBar();
+
+        ASSERT_TRUE(journey->type(above, RS::available_Amount(balance + " USDT")));
+        if (journey->shows("Done")) {
+            ASSERT_TRUE(journey->tap("Done"));
+        }
+        EXPECT_TRUE(journey->shows(RS::amount_Over_Available(balance + " USDT"))) << journey->describe();
+        EXPECT_TRUE(journey->shows("--")) << "no receive figure; " << journey->describe();
+        ASSERT_TRUE(journey->snapshot("an amount above the balance"));
+        ASSERT_TRUE(journey->back());
+        ASSERT_TRUE(journey->back());
+    }
 }
 
 } // namespace

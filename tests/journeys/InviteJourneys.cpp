@@ -98,4 +98,26 @@ TEST_F(InviteJourney, ANewAccountSignsUpWithTheDemoCodeAndTheDemoAccountSeesIt)
     EXPECT_EQ(invitees(true), holders);
 }
 
+// The tab asks for its figures each time it appears, at most once every few seconds: within a
+// journey as in the window, since each step is a person's second, and after a wait.
+TEST_F(InviteJourney, TheTabReloadsItsFiguresWhenShownAgainAfterAFewSeconds)
+{
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    const auto asked = [this] { return requestsTo("/activity/invite/inviterData").size(); };
+    ASSERT_TRUE(journey->tap("Invite"));
+    const auto first = asked();
+    ASSERT_GE(first, 1u);
+    ASSERT_TRUE(journey->tap("Card"));
+    ASSERT_TRUE(journey->tap("Invite"));
+    EXPECT_EQ(asked(), first) << "shown again at once: what it has still holds";
+    for (const char* tab : {"Wallet", "Me", "Card", "Invite"}) {
+        ASSERT_TRUE(journey->tap(tab));
+    }
+    EXPECT_EQ(asked(), first + 1) << "shown again a few steps later";
+    ASSERT_TRUE(journey->tap("Card"));
+    ASSERT_TRUE(journey->waitFor(10));
+    ASSERT_TRUE(journey->tap("Invite"));
+    EXPECT_EQ(asked(), first + 2) << "shown again after a wait";
+}
+
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(SettingsJourney, TheChineseAppShowsThePeersRefusalsAndTilesInChinese)
     ASSERT_TRUE(journey->tap("Done"));
     ASSERT_TRUE(journey->tap("登录")) << journey->describe();
     EXPECT_TRUE(journey->saw("账户或密码错误")) << journey->describe();
-    EXPECT_FALSE(journey->saw("incorrect account or password"));
+    EXPECT_FALSE(journey->saw("Incorrect account or password"));
 
     ASSERT_TRUE(journey->clear("密码"));
     ASSERT_TRUE(journey->type(localServerDemoPassword(), "密码"));
@@ -81,6 +81,17 @@ TEST_F(SettingsJourney, TheChineseAppShowsThePeersRefusalsAndTilesInChinese)
     }
     EXPECT_FALSE(journey->shows("Withdraw")) << journey->describe();
     ASSERT_TRUE(journey->snapshot("the card tab in Chinese"));
+
+    // The card's bills with the peer's titles in Chinese, a merchant's name as it is.
+    ASSERT_TRUE(journey->scrollTo("从钱包充值")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Coffee Corner")) << journey->describe();
+    EXPECT_FALSE(journey->saw("Top-up from wallet"));
+
+    // The products' benefits in Chinese.
+    ASSERT_TRUE(journey->tapImage("icon_add_round_circle"));
+    for (const char* benefit : {"返现", "境外手续费", "机场贵宾厅", "客服"}) {
+        EXPECT_TRUE(journey->shows(benefit)) << benefit << "; " << journey->describe();
+    }
 }
 
 TEST_F(SettingsJourney, LogOutToTheWelcomePageForGood)
@@ -120,7 +131,7 @@ TEST_F(SettingsJourney, DeleteANewAccountBehindItsEmailCode)
 
     ASSERT_TRUE(journey->tap("Get Started"));
     ASSERT_NO_FATAL_FAILURE(signIn(email, password));
-    EXPECT_TRUE(journey->saw("account does not exist")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Account does not exist")) << journey->describe();
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(SignInJourney, WrongPasswordShowsTheServersMessageAndTheFormStillWorks)
     ASSERT_TRUE(journey->type("not-the-password", "Password"));
     ASSERT_TRUE(journey->tap("Done"));
     ASSERT_TRUE(journey->tap("Sign In"));
-    EXPECT_TRUE(journey->saw("incorrect account or password")) << journey->describe();
+    EXPECT_TRUE(journey->saw("Incorrect account or password")) << journey->describe();
     EXPECT_TRUE(journey->shows("Welcome back")) << "still on the sign-in page";
 
     ASSERT_TRUE(journey->clear("Password"));

@@ -205,4 +205,75 @@ TEST_F(JourneyRunnerTest, AStepsPictureWaitsForAPictureOnItsWay)
         << "the icon is in the step's picture";
 }
 
+// Each step takes a person's second before it acts: two alike steps happen at two moments, a
+// countdown a step starts shows its first figure in that step and counts on with the steps
+// after, and waitFor lets more time pass, every tick on the way.
+TEST_F(JourneyRunnerTest, EachStepTakesAPersonsSecondBeforeItActs)
+{
+    std::vector<TimeInterval> tappedAt;
+    std::shared_ptr<Timer> countdown;
+    auto left = make<UILabel>(CGRect{20, 400, 100, 30});
+    auto start = make<UIButton>(CGRect{20, 340, 200, 44});
+    start->setTitle("Start", UIControlState::normal);
+    start->addAction(UIControlEvents::touchUpInside, [&tappedAt, &countdown, left](UIControl&) {
+        tappedAt.push_back(Clock::current().now());
+        if (!countdown) {
+            left->setText("60s");
+            countdown = Timer::scheduledTimer(1.0, true, [left, seconds = 60](Timer&) mutable {
+                left->setText(std::to_string(--seconds) + "s");
+            });
+        }
+    });
+    navigation->topViewController()->view()->addSubview(start);
+    navigation->topViewController()->view()->addSubview(left);
+
+    JourneyRunner journey(folder, journey_probes::app());
+    const TimeInterval begin = Clock::current().now();
+    ASSERT_TRUE(journey.tap("Start"));
+    EXPECT_TRUE(journey.shows("60s")) << "the step's second went before it acted; " << journey.describe();
+    ASSERT_TRUE(journey.tap("Start"));
+    EXPECT_TRUE(journey.shows("59s")) << journey.describe();
+    ASSERT_EQ(tappedAt.size(), 2u);
+    EXPECT_DOUBLE_EQ(tappedAt[0], begin + 1);
+    EXPECT_DOUBLE_EQ(tappedAt[1], begin + 2) << "two alike taps, two moments";
+
+    ASSERT_TRUE(journey.waitFor(10));
+    EXPECT_TRUE(journey.shows("48s")) << "the wait's own second and ten more; " << journey.describe();
+    countdown->invalidate();
+}
+
+// A wait moves the clock timer by timer: what a timer starts (a picture on its way) ends before
+// time moves on, so the clock stands while it is under way, as for any step.
+TEST_F(JourneyRunnerTest, AWaitStandsTheClockWhileWhatATimerStartedIsUnderWay)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    RunLoop::main().runUntilIdle();
+    const auto url = *URL::fromString("http://127.0.0.1:9/files/cards/blue.png");
+    const auto view = make<UIImageView>();
+    std::optional<TimeInterval> startedAt;
+    // A repeating timer, which the idle rule does not wait for: only the wait reaches it.
+    Timer::scheduledTimer(3.0, true, [&startedAt, view, url](Timer& timer) {
+        startedAt = Clock::current().now();
+        RemoteImageLoader::shared().setImage(view, url);
+        timer.invalidate();
+    });
+
+    const TimeInterval begin = Clock::current().now();
+    std::optional<TimeInterval> arrivedAt;
+    int looks = 0;
+    const auto app = journey_probes::app();
+    JourneyRunner journey(folder, [&]() {
+        if (startedAt && !arrivedAt && ++looks == 3) {
+            arrivedAt = Clock::current().now();
+            RemoteImageLoader::shared().deliver(url, UIImage::filled(UIColor::white(), {2, 2}, 1));
+        }
+        return app();
+    });
+    ASSERT_TRUE(journey.waitFor(10));
+    ASSERT_TRUE(startedAt && arrivedAt);
+    EXPECT_DOUBLE_EQ(*startedAt, begin + 3);
+    EXPECT_DOUBLE_EQ(*arrivedAt, *startedAt) << "no time passed while the picture was on its way";
+    EXPECT_DOUBLE_EQ(Clock::current().now(), begin + 11) << "the step's second and the wait's ten";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "journey/JourneyPlayer.hpp"
 #include "journey/JourneyRunner.hpp"
 #include "journey/JourneyScript.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/device/UIPasteboard.hpp"
@@ -38,6 +39,7 @@ TEST(JourneyScript, ReadsEveryCommandWithItsArguments)
                               "swipe up on Card list\n"
                               "\tback\n"
                               "wait\n"
+                              "wait 90\n"
                               "expect Wallet balance\n"
                               "snapshot the end\n"
                               "type-code ann@example.com\n"
@@ -51,25 +53,27 @@ TEST(JourneyScript, ReadsEveryCommandWithItsArguments)
         JourneyCommand command;
         const char* text;
         const char* target;
+        int seconds;
     };
     const Expected expected[] = {
-        {3, JourneyCommand::tap, "Get Started", ""},
-        {4, JourneyCommand::tapImage, "icon_back", ""},
-        {5, JourneyCommand::type, "a into b", "Email address"}, // the last " into " splits
-        {6, JourneyCommand::typeIntoFocus, "123456", ""},
-        {7, JourneyCommand::open, "zimbrook://vip.route/zimbrook/main?tab=Me", ""},
-        {8, JourneyCommand::swipe, "left", ""},
-        {9, JourneyCommand::swipe, "up", "Card list"},
-        {10, JourneyCommand::back, "", ""},
-        {11, JourneyCommand::wait, "", ""},
-        {12, JourneyCommand::expect, "Wallet balance", ""},
-        {13, JourneyCommand::snapshot, "the end", ""},
-        {14, JourneyCommand::typeCode, "ann@example.com", ""},
-        {15, JourneyCommand::typeCode, "+44-7700900123", "Verification Code"},
-        {16, JourneyCommand::operate, "reject ann@example.com the photo is blurred", ""},
-        {17, JourneyCommand::scrollTo, "Upload back side", ""},
-        {18, JourneyCommand::pasteInto, "Invitation Code", ""},
-        {19, JourneyCommand::clear, "Email address", ""},
+        {3, JourneyCommand::tap, "Get Started", "", 0},
+        {4, JourneyCommand::tapImage, "icon_back", "", 0},
+        {5, JourneyCommand::type, "a into b", "Email address", 0}, // the last " into " splits
+        {6, JourneyCommand::typeIntoFocus, "123456", "", 0},
+        {7, JourneyCommand::open, "zimbrook://vip.route/zimbrook/main?tab=Me", "", 0},
+        {8, JourneyCommand::swipe, "left", "", 0},
+        {9, JourneyCommand::swipe, "up", "Card list", 0},
+        {10, JourneyCommand::back, "", "", 0},
+        {11, JourneyCommand::wait, "", "", 0},
+        {12, JourneyCommand::wait, "90", "", 90},
+        {13, JourneyCommand::expect, "Wallet balance", "", 0},
+        {14, JourneyCommand::snapshot, "the end", "", 0},
+        {15, JourneyCommand::typeCode, "ann@example.com", "", 0},
+        {16, JourneyCommand::typeCode, "+44-7700900123", "Verification Code", 0},
+        {17, JourneyCommand::operate, "reject ann@example.com the photo is blurred", "", 0},
+        {18, JourneyCommand::scrollTo, "Upload back side", "", 0},
+        {19, JourneyCommand::pasteInto, "Invitation Code", "", 0},
+        {20, JourneyCommand::clear, "Email address", "", 0},
     };
     ASSERT_EQ(lines.size(), std::size(expected));
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -78,6 +82,7 @@ TEST(JourneyScript, ReadsEveryCommandWithItsArguments)
         EXPECT_EQ(lines[i].command, expected[i].command);
         EXPECT_EQ(lines[i].text, expected[i].text);
         EXPECT_EQ(lines[i].target, expected[i].target);
+        EXPECT_EQ(lines[i].seconds, expected[i].seconds);
     }
 }
 
@@ -93,7 +98,12 @@ TEST(JourneyScript, RefusesWhatItDoesNotUnderstandNamingTheLine)
         {"tap", 1, "tap needs an argument"},
         {"expect   ", 1, "expect needs an argument"},
         {"back now", 1, "back takes no argument"},
-        {"wait 5", 1, "wait takes no argument"},
+        {"wait 0", 1, "wait takes whole seconds from 1 to 3600, not \"0\""},
+        {"wait 3601", 1, "wait takes whole seconds from 1 to 3600"},
+        {"wait 99999999999", 1, "wait takes whole seconds from 1 to 3600"},
+        {"wait 1.5", 1, "wait takes whole seconds from 1 to 3600, not \"1.5\""},
+        {"wait -2", 1, "wait takes whole seconds from 1 to 3600"},
+        {"wait 5 s", 1, "wait takes whole seconds from 1 to 3600, not \"5 s\""},
         {"swipe sideways", 1, "swipe goes left, right, up or down, not \"sideways\""},
         {"swipe left off Card", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
         {"swipe left on", 1, "swipe DIRECTION may be followed only by \"on TEXT\""},
@@ -144,22 +154,25 @@ TEST_F(JourneyPlayerTest, PlaysLineByLineAndStopsAtTheFirstThatFails)
 {
     JourneyRunner runner(home() / "journey", journey_probes::app());
     std::vector<std::string> opened;
+    const TimeInterval start = Clock::current().now();
     const auto outcome = playJourney(parsed("tap Next\n"
                                             "expect Second page\n"
                                             "open zimbrook://somewhere\n"
+                                            "wait 30\n"
                                             "back\n"
                                             "# a page there is not\n"
                                             "expect Third page\n"
                                             "tap Next\n"),
                                      runner, {.open = [&](const std::string& link) { opened.push_back(link); }});
     EXPECT_FALSE(outcome.passed);
-    EXPECT_EQ(outcome.line, 6);
+    EXPECT_EQ(outcome.line, 7);
     EXPECT_NE(outcome.message.find("expect Third page: expected \"Third page\", which did not show; shows: Next"),
               std::string::npos)
         << outcome.message;
     EXPECT_EQ(opened, std::vector<std::string>{"zimbrook://somewhere"});
     EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the line after the failing one did not run";
-    EXPECT_EQ(runner.pictures().size(), 3u) << "a picture for each step that ran: tap, open, back";
+    EXPECT_EQ(runner.pictures().size(), 4u) << "a picture for each step that ran: tap, open, wait, back";
+    EXPECT_GE(Clock::current().now() - start, 30) << "the wait let its seconds pass";
 }
 
 // The lines that reach beyond the window go through the hooks: a code typed into a field, an

@@ -323,3 +323,29 @@ TEST(RenderTest, ImageContextsStackAndRenderLayerDrawsIntoAnyContext)
 }
 
 } // namespace
+
+// The top level: drawn after the whole tree, where it lies, with what it holds; its superlayers'
+// clips do not cut it, a hidden one still hides it.
+TEST(RenderTest, TheTopLevelIsDrawnAboveTheWholeTreeAtItsPlace)
+{
+    for (bool parentHidden : {false, true}) {
+        SCOPED_TRACE(parentHidden);
+        auto root = box({0, 0, 100, 100}, kWhite);
+        auto parent = box({10, 10, 30, 30}, kRenderGreen);
+        parent->setClipsToBounds(true);
+        auto above = box({10, 10, 40, 40}, kRenderBlue); // root (20, 20)...(60, 60)
+        above->layer()->drawsOnTopLevel = true;
+        above->addSubview(box({0, 0, 5, 5}, kRenderGreen)); // root (20, 20)...(25, 25)
+        parent->addSubview(above);
+        root->addSubview(parent);
+        root->addSubview(box({0, 0, 100, 100}, kRenderRed)); // a sheet added later, over everything
+        parent->setHidden(parentHidden);
+
+        auto shot = graphics::renderView(*root, 1);
+        const UIColor shown = parentHidden ? kRenderRed : kRenderBlue;
+        EXPECT_TRUE(pixelIs(*shot, 30, 30, shown)) << "above the later sheet";
+        EXPECT_TRUE(pixelIs(*shot, 55, 55, shown)) << "outside its superview's clip";
+        EXPECT_TRUE(pixelIs(*shot, 22, 22, parentHidden ? kRenderRed : kRenderGreen)) << "with what it holds";
+        EXPECT_TRUE(pixelIs(*shot, 80, 80, kRenderRed));
+    }
+}

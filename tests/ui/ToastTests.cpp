@@ -1,13 +1,16 @@
 // Toasts and activity toasts.
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIActivityIndicatorView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/ui/PixelProbe.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -118,3 +121,41 @@ TEST_F(ToastTest, ToastsDoNotBlockTouches)
 }
 
 } // namespace
+
+// A sheet, popup or keyboard added over the screen after the toast or the indicator: both are
+// still drawn above it, whole, where they were shown.
+TEST_F(ToastTest, AToastAndTheIndicatorAreDrawnAboveWhatCoversTheirViewLater)
+{
+    screen->setBackgroundColor(UIColor::white());
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<UIView>()> show;
+    };
+    const Case cases[] = {
+        {"toast", [&] { return toasts().showToast(screen, "Your account still holds money"); }},
+        {"indicator", [&] {
+             toasts().makeToastActivity(screen);
+             return toasts().toastActivityView(*screen);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = c.show();
+        ASSERT_TRUE(box);
+        // A sheet whose top edge runs through the middle of the box.
+        const CGRect shown = box->frame();
+        auto sheet = make<UIView>(CGRect{0, shown.midY(), 375, 812 - shown.midY()});
+        sheet->setBackgroundColor(UIColor(1, 0, 0));
+        window->addSubview(sheet);
+
+        const auto shot = graphics::renderView(*window, 1);
+        // Inside the box's padding, under its content: 80 % black over the sheet's red.
+        const int y = static_cast<int>(shown.maxY()) - 4;
+        EXPECT_TRUE(pixelIs(*shot, static_cast<int>(shown.midX()), y, UIColor(0.2, 0, 0))) << "the box, over the sheet";
+        EXPECT_TRUE(pixelIs(*shot, 5, y, UIColor(1, 0, 0))) << "the sheet beside it";
+
+        sheet->removeFromSuperview();
+        toasts().hideAllToasts(screen);
+        toasts().hideToastActivity(screen);
+    }
+}

@@ -23,6 +23,8 @@
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
+#include <algorithm>
+
 namespace {
 
 constexpr CGFloat amountSideInset = 24;
@@ -154,6 +156,9 @@ void DepositAmountView::setupViews()
 
 void DepositAmountView::setMax(const std::string& max)
 {
+    if (lowered_ && *lowered_ != max) {
+        lowered_.reset(); // lowered to another bound than this one
+    }
     max_ = max;
     field->setAttributedPlaceholder(NSAttributedString(
         RS::available_Amount(max_), TextAttributes{.font = UIFontExt::roboto(14), .foregroundColor = Color::subText()}));
@@ -166,11 +171,15 @@ void DepositAmountView::textReported(const std::string& text)
     if (preset_ && text != *preset_) {
         preset_.reset(); // the person changed it: from now on a typed amount
     }
+    placesRefused_ = false;
     // The add-card style's field is a display of the fee, never an amount to cap; a preset
     // amount stays as written.
     if (!isAddCardStyle_ && !holdsPreset() && isGreatThan(text, max_)) {
         field->setText(max_);
         value = max_;
+        lowered_ = max_;
+    } else if (lowered_ && text != *lowered_) {
+        lowered_.reset(); // the person has changed the lowered amount
     }
     updateBorder();
     if (amountChanged) {
@@ -189,6 +198,8 @@ bool DepositAmountView::clampToMax()
     }
     field->setText(max_);
     field->sendActions(UIControlEvents::valueChanged);
+    lowered_ = max_;
+    updateNote();
     return true;
 }
 
@@ -246,7 +257,58 @@ void DepositAmountView::balanceDidChange()
 void DepositAmountView::writeInfo(const std::string& text)
 {
     ++infoGeneration_;
-    infoLabel_->setText(text);
+    setInfoText(text);
+}
+
+void DepositAmountView::setInfoText(const std::string& text)
+{
+    infoText_ = text;
+    showInfo();
+}
+
+std::string DepositAmountView::amountCurrency() const
+{
+    if (isToWalletStyle_) {
+        return card_ ? card_->currency : "";
+    }
+    const auto& asset = selectAssetView->asset();
+    return asset ? asset->currency : "";
+}
+
+std::optional<std::string> DepositAmountView::limitNote() const
+{
+    if (isAddCardStyle_) {
+        return std::nullopt; // the fee box shows a fee, no amount of the user's
+    }
+    const std::string text = field->text().value_or("");
+    const std::string currency = amountCurrency();
+    const std::string available = RS::amount_Over_Available(currency.empty() ? max_ : max_ + " " + currency);
+    const auto kept = places();
+    if (isGreatThan(text, max_) || (lowered_ && text == *lowered_)) {
+        return available;
+    }
+    if (kept && (!Common::fitsPlaces(text, *kept) || placesRefused_)) {
+        return RS::amount_Places_Limit(std::to_string(std::max<std::int64_t>(*kept, 0)));
+    }
+    return std::nullopt;
+}
+
+void DepositAmountView::updateNote()
+{
+    note_ = limitNote();
+    showInfo();
+}
+
+void DepositAmountView::showInfo()
+{
+    infoLabel_->setText(note_ ? *note_ : infoText_);
+    infoLabel_->setTextColor(note_ ? Color::systemRed() : Color::subText());
+    if (isTransferStyle_) {
+        // The note takes the row of the dot and "Exchange" while it stands.
+        infoLabel_->setHidden(!note_);
+        dotView_->setHidden(note_.has_value());
+        exchangeButton_->setHidden(note_.has_value());
+    }
 }
 
 void DepositAmountView::requestRate(const std::string& from, const std::string& to,
@@ -262,7 +324,7 @@ void DepositAmountView::requestRate(const std::string& from, const std::string& 
             if (rate) {
                 write(*self, *rate);
             } else {
-                self->infoLabel_->setText(""); // never the line of another pair
+                self->setInfoText(""); // never the line of another pair
             }
         });
 }
@@ -273,7 +335,7 @@ void DepositAmountView::handleCurrency(const std::optional<AssetBalanceModel>& a
         return;
     }
     requestRate(asset->currency, "USD",
-                [](DepositAmountView& self, const CurrencyRateModel& rate) { self.infoLabel_->setText(rateText(rate)); });
+                [](DepositAmountView& self, const CurrencyRateModel& rate) { self.setInfoText(rateText(rate)); });
 }
 
 void DepositAmountView::handleCurrency(const std::optional<CardModel>& card, const std::optional<AssetBalanceModel>& asset)
@@ -285,7 +347,7 @@ void DepositAmountView::handleCurrency(const std::optional<CardModel>& card, con
     requestRate(card->currency, asset->currency, [places = asset->decimalPlaces](DepositAmountView& self,
                                                                                   const CurrencyRateModel& rate) {
         const std::string estimate = creditedAmount(self.field->text().value_or(""), rate.value, places);
-        self.infoLabel_->setText(rateText(rate) + " " + RS::estimateed_Recharge(estimate + " " + rate.currencyTo));
+        self.setInfoText(rateText(rate) + " " + RS::estimateed_Recharge(estimate + " " + rate.currencyTo));
     });
 }
 
@@ -328,9 +390,11 @@ void DepositAmountView::updateCardWhenToWalletStyle(const std::optional<CardMode
 
 void DepositAmountView::transferStyle()
 {
+    isTransferStyle_ = true;
     infoLabel_->setHidden(true);
     dotView_->setHidden(false);
     exchangeButton_->setHidden(false);
+    showInfo();
 }
 
 void DepositAmountView::update(const std::string& issuingFee, const CurrencyRateModel& currencyRate)
@@ -396,10 +460,19 @@ std::optional<bool> DepositAmountView::textFieldShouldEndEditing(UITextField&)
 
 std::optional<bool> DepositAmountView::textField(UITextField& textField, NSRange range, const std::string& replacement)
 {
-    if (const auto kept = places()) {
-        return Common::amountInput(textField, range, replacement, *kept);
+    const auto kept = places();
+    if (!kept) {
+        return Common::amountInput(textField, range, replacement);
     }
-    return Common::amountInput(textField, range, replacement);
+    if (Common::amountInput(textField, range, replacement, *kept)) {
+        return true;
+    }
+    // An amount the plain filter takes is refused for its decimal places: say so.
+    if (Common::amountInput(textField, range, replacement)) {
+        placesRefused_ = true;
+        updateNote();
+    }
+    return false;
 }
 
 std::optional<std::int64_t> DepositAmountView::places() const
@@ -442,7 +515,8 @@ void DepositAmountView::updateBorder()
         // The row's own border is hidden in this style: the field's border tells.
         fieldContainer_->layer()->borderColor = editing_ ? Color::text() : Color::border();
         field->layer()->borderColor = fits ? Color::border() : Color::systemRed();
-        return;
+    } else {
+        fieldContainer_->layer()->borderColor = !fits ? Color::systemRed() : editing_ ? Color::text() : Color::border();
     }
-    fieldContainer_->layer()->borderColor = !fits ? Color::systemRed() : editing_ ? Color::text() : Color::border();
+    updateNote();
 }

@@ -10,7 +10,7 @@
 //
 // Text pipeline: the field takes digits and one "." (Common::amountInput). Every text the field
 // reports (each edit, and each value-changed that code sends) that is greater than `max` is
-// written back as `max` silently; amountChanged then gets the resulting text. An amount equal to
+// written back as `max`; amountChanged then gets the resulting text. An amount equal to
 // `max` stays as typed. A preset amount (setPresetAmount) is the exception: until the person
 // changes the text, nothing lowers it (not the focus reporting it, nor an asset change, a card
 // change or a reloaded balance); the first text that differs from it goes through the pipeline
@@ -45,6 +45,14 @@
 // Color::systemRed() (the field's own border in the to-wallet style); the screens keep Confirm
 // off. fitChanged runs whenever that answer changes (also without a text event: a pick, a
 // reloaded balance). The add-card style's fee always fits.
+//
+// Nothing changes an amount without a word: while the entry has lowered the amount to `max` (a
+// typed amount, an asset, card or balance change; until the person changes the text), while
+// the amount does not fit, and after a keystroke refused for its decimal places (until the next
+// text event), the info line shows why in Color::systemRed(): amount_Over_Available ("Available:
+// 320 USD", `max` and the amount's currency) or amount_Places_Limit ("At most 2 decimal
+// places"). In the transfer style that note takes the row of the dot and "Exchange" while it
+// stands. Otherwise the line shows its own text (rate, estimate, available amount) in subText.
 //
 // The info line shows only the answer to the latest rate request: an answer is dropped when a
 // newer request was made, or the entry wrote the line itself, after it was asked; a missing rate
@@ -125,6 +133,15 @@ private:
                      std::function<void(DepositAmountView&, const CurrencyRateModel&)> write);
     // The entry writes the line itself: answers asked for before are dropped.
     void writeInfo(const std::string& text);
+    // The line's own text (rate, estimate, available amount), shown while no note stands.
+    void setInfoText(const std::string& text);
+    // The currency of the amount: the card's in the to-wallet style, else the chip asset's.
+    std::string amountCurrency() const;
+    // Why the amount was lowered, is refused or is outlined; none while it stands as typed.
+    std::optional<std::string> limitNote() const;
+    void updateNote();
+    // The note in red when there is one, else the line's own text.
+    void showInfo();
 
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIView> fieldContainer_;
@@ -134,6 +151,13 @@ private:
     std::shared_ptr<UIButton> exchangeButton_;
     bool isAddCardStyle_ = false;
     bool isToWalletStyle_ = false;
+    bool isTransferStyle_ = false;
+    std::string infoText_;
+    std::optional<std::string> note_;
+    // The bound the entry last wrote over a larger amount, until the person changes the text.
+    std::optional<std::string> lowered_;
+    // A keystroke was refused for its decimal places, until the next text event.
+    bool placesRefused_ = false;
     std::optional<CardModel> card_;
     std::string max_ = "0";
     // The amount setPresetAmount wrote, until the person changes the field's text.

@@ -21,6 +21,8 @@
 #include "app/extensions/UIViewLoading.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/network/ServerReach.hpp"
+#include "app/tools/NotificationKeys.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
@@ -117,7 +119,15 @@ void CardViewController::requestUserCardList(bool showLoading)
             hideLoading(self->view());
         }
         self->setCards(CardsManager::manager().cards);
+        ServerReach::tellIfUnreachable();
     });
+}
+
+void CardViewController::serverReachChanged()
+{
+    if (ServerReach::isReachable()) {
+        requestUserCardList(false);
+    }
 }
 
 void CardViewController::requestBillingList()
@@ -164,6 +174,7 @@ void CardViewController::viewDidLoad()
     table()->setRowHeight(rowHeight<BillCell>());
     registerAll(*table(), {AnyClass::of<BillCell>()});
     setupViews();
+    addObserver(ServerReach::changedNotification, sharedOf(this), &CardViewController::serverReachChanged);
 }
 
 void CardViewController::setupViews()

@@ -20,7 +20,9 @@
 // A user's scroll to another card makes it current, then refreshes its balance
 // (CardsManager::updateBalance) and sets the cache's cards again.
 //
-// Every appearance refreshes the cards silently (and so asks for the bills again). The screen
+// Every appearance refreshes the cards (and so asks for the bills again), and so does the server
+// answering again after it could not be reached (ServerReach.hpp); the cards shown stay those
+// the cache last held, and a refresh that found the server away tells so once. The screen
 // never shows the empty overlay and has no pull-to-refresh. "See All" pushes BillViewController
 // with the current card; the add button loads the card products under the indicator and pushes
 // ApplyViewController with them (also when there are none). Every callback holds the screen
@@ -77,6 +79,7 @@ private:
     void scrollToCard(const CardModel& card);
     void setupTitleViews();
     void setupViews();
+    void serverReachChanged();
 
     std::shared_ptr<CardCycleView> cardCycleView_;
     std::shared_ptr<BalanceView> balance_;

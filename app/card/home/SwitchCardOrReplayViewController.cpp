@@ -3,10 +3,13 @@
 #include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/extensions/UIViewLoading.hpp"
-#include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/network/ServerReach.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/tools/NotificationKeys.hpp"
+#include "app/tools/PageLoadView.hpp"
 #include "platform/foundation/DispatchGroup.hpp"
 
 void SwitchCardOrReplayViewController::viewDidLoad()
@@ -19,6 +22,7 @@ void SwitchCardOrReplayViewController::viewDidLoad()
 void SwitchCardOrReplayViewController::setupViews()
 {
     handlePrefersNavigationBarHidden(*this, true);
+    addObserver(ServerReach::changedNotification, sharedOf(this), &SwitchCardOrReplayViewController::serverReachChanged);
 }
 
 // After a load that handed over nothing (an offline start), coming back to the tab loads again.
@@ -29,9 +33,17 @@ void SwitchCardOrReplayViewController::root_viewWillDidAppear()
     }
 }
 
+void SwitchCardOrReplayViewController::serverReachChanged()
+{
+    if (state_ == State::failed && ServerReach::isReachable()) {
+        request();
+    }
+}
+
 void SwitchCardOrReplayViewController::request()
 {
     state_ = State::loading;
+    s_dismiss(*view());
     showLoading(view());
     DispatchGroup group;
     group.enter();
@@ -85,5 +97,18 @@ void SwitchCardOrReplayViewController::loaded()
         }
         return;
     }
-    showToast(view(), std::string("error"));
+    // Nothing to hand over: an empty state that says why, with a way to ask again.
+    const auto retry = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->request();
+        }
+    };
+    if (ServerReach::isReachable()) {
+        PageLoadConfig config = PageLoadConfig::failed(retry);
+        config.buttonTitle = RS::load_Btn_Retry();
+        s_show(*view(), config);
+        return;
+    }
+    s_show(*view(), PageLoadConfig::unreachable(retry));
+    ServerReach::tellIfUnreachable();
 }

@@ -5,9 +5,12 @@
 // "/card/all/credit") side by side, and once both have answered has its tab bar put the card
 // home (changeToCard, at least one card, whatever the products) or the card-product offer
 // (changeToApply, no card but products) in its place. With neither it hides the indicator and
-// shows the toast "error" and stays blank until the tab appears again (the user comes back to
-// it), which loads both again: an offline start is mended by coming back once online. It hands
-// over at most once, and nothing happens when it is gone before the answers.
+// covers itself with an empty state (the page-load overlay) that says why and offers Retry:
+// that the server cannot be reached (ServerReach.hpp, which also tells it once as a toast), or
+// that the load failed. It loads both again on Retry, when the tab appears again (the user comes
+// back to it) and when the server can be reached again, so an offline start fills in by itself
+// once the server answers. It hands over at most once, and nothing happens when it is gone
+// before the answers.
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
@@ -24,6 +27,8 @@ public:
     void root_viewWillDisappear() override {}
 
 private:
+    // ServerReach::changedNotification: loads again after a failure once the server answers.
+    void serverReachChanged();
     void setupViews();
     void request();
     void requestUserCardList(std::function<void()> completion);

@@ -4,9 +4,12 @@
 #include "app/card/model/CardModel.hpp"
 #include "app/extensions/IntColor.hpp"
 #include "app/resources/R.hpp"
+#include "app/shell/router/CardRouteStatuses.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/core/UIImage.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -116,7 +119,15 @@ std::vector<CardOperation> operations(CardStatus status, const CardModel& card)
     case CardStatus::canceled:
         break;
     }
-    return card.u_styleConfig ? card.u_styleConfig->card_operations : std::vector<CardOperation>{};
+    std::vector<CardOperation> offered;
+    if (card.u_styleConfig) {
+        // Only what the card's status lets through: a cancelled card, or one not yet active,
+        // offers no deposit, withdraw, lock or card data that its route would refuse.
+        std::copy_if(card.u_styleConfig->card_operations.begin(), card.u_styleConfig->card_operations.end(),
+                     std::back_inserter(offered),
+                     [status](const CardOperation& operation) { return cardRouteAllows(operation.router, status); });
+    }
+    return offered;
 }
 
 std::optional<CardStatusModel> statusModel(CardStatus status, const CardModel& card)

@@ -13,8 +13,10 @@
 //   included, redraws its amount and eye (also when the value stayed the same).
 // - The status badge in the top-right corner: the card's raw status text, untranslated, in the
 //   status's colours (clear for active, and for any text that maps to active).
-// - The operation tiles, three a row from y 110 on (operations(u_status, card): the style's
-//   list, or the presets of a locked, suspended, delivered or not yet activated card): a tap
+// - The operation tiles, three a row from y 110 on (operations(u_status, card): those of the
+//   style's list that the card's status allows, so none of deposit, withdraw, lock or card data
+//   for a cancelled card or one not yet issued or delivered; or the presets of a locked,
+//   suspended, delivered or not yet activated card): a tap
 //   opens cardRouteLink(the operation's router, cardId) through the router. A new card removes
 //   every tile of the one before first.
 //

@@ -4,6 +4,7 @@
 #include "app/card/detail/CardDetailViewController.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonNavigation.hpp"
+#include "app/extensions/IntColor.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIColorHex.hpp"
 #include "app/extensions/UIColorImage.hpp"
@@ -83,10 +84,17 @@ void CardView::setupViews()
     expireDateView_ = make<TitleValueLabelView>(kExpireDate, "", textBlockOptions());
     cardImageView_->addSubview(expireDateView_);
 
+    // Over the picture and its texts: a cancelled card is shown washed out in grey.
+    inactiveVeil_ = chain<UIView>().bgColor(asUIColor(0xEDEDED).withAlphaComponent(0.72)).asChildOf(*cardImageView_);
+    inactiveVeil_->setHidden(true);
+    inactiveVeil_->setUserInteractionEnabled(false); // a tap still opens the card
+    inactiveVeil_->accessibilityIdentifier = "inactive card";
+
     cardImageView_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.top().bottom().equalToSuperview();
         make.left().right().equalToSuperview();
     });
+    inactiveVeil_->snp().makeConstraints([](ConstraintMaker& make) { make.edges().equalToSuperview(); });
     titleLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().equalToSuperview().offset(24 * scale);
         make.top().equalToSuperview().offset(20 * scale);
@@ -134,6 +142,9 @@ void CardView::handle()
     const CardStyleInfo style = card_->u_styleConfig.value_or(CardStyleInfo{});
     fill(style, card_->name, orElse(card_->u_cardNumber, style.u_default_card_number),
          orElse(card_->cardHolder, style.default_card_holder), orElse(card_->u_expiredDate, style.default_valid_thru));
+    if (inactiveVeil_) {
+        inactiveVeil_->setHidden(card_->u_status != CardStatus::canceled);
+    }
 }
 
 void CardView::handleType()
@@ -142,6 +153,9 @@ void CardView::handleType()
         return;
     }
     const CardStyleInfo style = cardType_->u_styleConfig.value_or(CardStyleInfo{});
+    if (inactiveVeil_) {
+        inactiveVeil_->setHidden(true); // a product is never out of use
+    }
     fill(style, cardType_->name, style.u_default_card_number, style.default_card_holder,
          style.default_valid_thru);
 }

@@ -14,7 +14,9 @@
 // `lightColor` (hexColor: an empty or unreadable colour is clear). A model whose styleConfig
 // did not parse is drawn with the default style (no picture, "#FFFFFFFF" colours, empty
 // placeholders): every text and the picture are rewritten, so a reused face never keeps what
-// it showed for another card. Assigning nothing changes nothing on the face.
+// it showed for another card. Assigning nothing changes nothing on the face. A cancelled card
+// is greyed: a light grey veil (accessibilityIdentifier "inactive card") lies over its picture
+// and texts; every other card, and every product, is shown in full colour.
 //
 // The model assigned last decides: assigning a card forgets the product and the reverse. A tap
 // on a face that shows a card pushes that card's CardDetailViewController on the screen on
@@ -69,4 +71,5 @@ private:
     std::shared_ptr<UILabel> cardNumberLabel_;
     std::shared_ptr<TitleValueLabelView> holderView_;
     std::shared_ptr<TitleValueLabelView> expireDateView_;
+    std::shared_ptr<UIView> inactiveVeil_;
 };

@@ -17,6 +17,7 @@
 #include "app/extensions/ViewActions.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
+#include "app/network/ServerReach.hpp"
 #include "app/profile/setting/SettingViewController.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/InfoChangeViewController.hpp"
@@ -78,13 +79,15 @@ void ProfileHeader::initialize()
     setFrame({0, 0, screenWidth(), statusBarHeight() + 226 + 25});
     setupViews();
     handleDatas();
-    rx::notification(toNotificationName(NotificationKeys::userInfo))
-        .subscribe([weak = weakOf(this)](const Notification&) {
-            if (auto self = weak.lock()) {
-                self->handleDatas();
-            }
-        })
-        .disposed(disposeBag);
+    for (const std::string& name : {toNotificationName(NotificationKeys::userInfo), std::string(ServerReach::changedNotification)}) {
+        rx::notification(name)
+            .subscribe([weak = weakOf(this)](const Notification&) {
+                if (auto self = weak.lock()) {
+                    self->handleDatas();
+                }
+            })
+            .disposed(disposeBag);
+    }
 }
 
 void ProfileHeader::setupViews()
@@ -119,6 +122,14 @@ void ProfileHeader::setupViews()
         }
     });
 
+    noticeLabel_ = chain<UILabel>()
+                       .text(RS::server_Unreachable())
+                       .textColor(UIColor::white())
+                       .font(UIFontExt::roboto(14))
+                       .numOfLines(2)
+                       .txtAlignment(NSTextAlignment::center);
+    noticeLabel_->setHidden(true);
+
     settingButton_ = make<UIButton>();
     settingButton_->setImage(RI::icon_profile_setting(), UIControlState::normal);
     addAction(*settingButton_, [weak = weakOf(this)](UIButton&) {
@@ -132,7 +143,7 @@ void ProfileHeader::setupViews()
     corner(*shapeView_, UIRectCorner::topLeft | UIRectCorner::topRight, 15);
 
     for (const std::shared_ptr<UIView>& view : std::initializer_list<std::shared_ptr<UIView>>{
-             avatarImageView_, nickNameLabel_, idViewContainer_, idView_, settingButton_, shapeView_}) {
+             avatarImageView_, nickNameLabel_, idViewContainer_, idView_, noticeLabel_, settingButton_, shapeView_}) {
         addSubview(view);
     }
     layout();
@@ -168,6 +179,11 @@ void ProfileHeader::layout()
         make.centerX().equalToSuperview();
         make.width().equalTo(idView_).offset(40);
     });
+    noticeLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(avatarImageView_->snp().bottom()).offset(16);
+        make.left().equalToSuperview().offset(24);
+        make.right().equalToSuperview().offset(-24);
+    });
     shapeView_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.width().equalTo(screenWidth());
         make.height().equalTo(25);
@@ -178,7 +194,13 @@ void ProfileHeader::layout()
 void ProfileHeader::handleDatas()
 {
     const auto& user = UserManager::manager().user();
+    // No record yet: no name and no id rather than made-up ones, and why, when the server is away.
+    idViewContainer_->setHidden(!user);
+    idView_->setHidden(!user);
+    noticeLabel_->setHidden(user || ServerReach::isReachable());
     if (!user) {
+        nickNameLabel_->setText("");
+        setPersonPhoto(avatarImageView_, ""); // the default avatar
         return;
     }
     setPersonPhoto(avatarImageView_, user->profilePhoto);

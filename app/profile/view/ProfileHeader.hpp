@@ -3,10 +3,11 @@
 // the user's photo in an 80-point circle, the nickname (white, Roboto 18) under it, the line
 // "ID <id>" with the copy icon on a translucent pill 40 wider than the line, the settings button
 // at the top right, and a white strip with rounded top corners along the bottom. Made once with
-// no arguments; it reads the user record at creation and at every NotificationKeys::userInfo
-// post (nothing changes without a record; "ID 0000", no nickname and no photo until the first).
-// The avatar is the user's photo, or the default avatar while it loads and when the record has
-// none (setPersonPhoto).
+// no arguments; it reads the user record at creation, at every NotificationKeys::userInfo post
+// and at every ServerReach::changedNotification. Without a record it shows no nickname, no id
+// line and the default avatar, and while the server cannot be reached (ServerReach.hpp) a
+// white line under the avatar says so. The avatar is the user's photo, or the default avatar
+// while it loads and when the record has none (setPersonPhoto).
 //
 // Taps:
 //  - the id line copies the user's id alone ("1024") with the pasteboard's toast;
@@ -50,6 +51,7 @@ private:
     std::shared_ptr<UILabel> nickNameLabel_;
     std::shared_ptr<UIView> idViewContainer_;
     std::shared_ptr<ImageTextView> idView_;
+    std::shared_ptr<UILabel> noticeLabel_;
     std::shared_ptr<UIButton> settingButton_;
     std::shared_ptr<UIView> shapeView_;
 };

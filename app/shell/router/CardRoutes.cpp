@@ -12,12 +12,14 @@
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/StringAttributed.hpp"
+#include "app/extensions/StringOperation.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/router/CardCancelReasonType.hpp"
+#include "app/shell/router/CardRouteStatuses.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
@@ -49,14 +51,17 @@ void reloadCards()
 }
 
 // Sends a card operation under the window indicator, then reloads the cards after a success, or
-// after any answer with `reloadAlways`.
-void sendOperation(const API& api, bool reloadAlways)
+// after any answer with `reloadAlways`. A success toasts `doneText` when there is one.
+void sendOperation(const API& api, bool reloadAlways, std::string doneText = {})
 {
     Common::showLoading();
-    api.apiRequest<CommonResponse>([reloadAlways](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
+    api.apiRequest<CommonResponse>([reloadAlways, doneText = std::move(doneText)](const APIModel<CommonResponse>&,
+                                                                                 std::int64_t code, const std::string& msg) {
         Common::hideLoading();
         if (!Common::isSuccess(code)) {
             Common::showToast(Common::refusalText(code, msg));
+        } else if (!doneText.empty()) {
+            Common::showToast(doneText);
         }
         if (reloadAlways || Common::isSuccess(code)) {
             reloadCards();
@@ -157,8 +162,17 @@ void confirmSuspend(const CardModel& card)
             });
 }
 
+// What a done cancellation tells: the card is out of use, and what it held is back in the wallet.
+std::string cancelledText(const CardModel& card)
+{
+    if (!isGreatThan(card.balance, "0")) {
+        return RS::card_Cancelled();
+    }
+    return RS::card_Cancelled_Refund(card.balance + " " + card.currency);
+}
+
 // The reason sheet on the screen on display; a reason sends the cancellation.
-void chooseCancelReason(std::int64_t cardId)
+void chooseCancelReason(std::int64_t cardId, const std::string& doneText)
 {
     auto top = Common::currentViewController();
     if (!top) {
@@ -166,9 +180,12 @@ void chooseCancelReason(std::int64_t cardId)
     }
     auto sheet = make<UIAlertController>(RS::card_Cancel_Reason_Select(), std::nullopt, UIAlertControllerStyle::actionSheet);
     for (auto reason : allCases<CardCancelReasonType>()) {
-        sheet->addAction(make<UIAlertAction>(descrption(reason), UIAlertActionStyle::default_, [cardId, reason](UIAlertAction&) {
-            sendOperation(API::cardCancel(std::to_string(cardId), std::string(rawValue(reason))), true);
-        }));
+        sheet->addAction(make<UIAlertAction>(descrption(reason), UIAlertActionStyle::default_,
+                                             [cardId, reason, doneText](UIAlertAction&) {
+                                                 sendOperation(API::cardCancel(std::to_string(cardId),
+                                                                               std::string(rawValue(reason))),
+                                                               true, doneText);
+                                             }));
     }
     sheet->addAction(make<UIAlertAction>(RS::btn_Cancel(), UIAlertActionStyle::cancel));
     top->present(sheet, true);
@@ -176,7 +193,8 @@ void chooseCancelReason(std::int64_t cardId)
 
 void confirmCancel(const CardModel& card)
 {
-    confirm(RS::alert_Card_Cancel_Content(), [cardId = card.cardId] { chooseCancelReason(cardId); });
+    confirm(RS::alert_Card_Cancel_Content(),
+            [cardId = card.cardId, doneText = cancelledText(card)] { chooseCancelReason(cardId, doneText); });
 }
 
 std::shared_ptr<UIViewController> openSign(const std::string& link, const URLNavigator::Values&, const std::any&)
@@ -210,32 +228,30 @@ std::shared_ptr<UIViewController> openActive(const std::string& link, const URLN
 
 Handler cardRouteHandler(RouterType type)
 {
-    constexpr auto active = CardStatus::active;
-    constexpr auto locked = CardStatus::locked;
-    constexpr auto suspended = CardStatus::suspended;
+    const auto allowed = cardRouteStatuses(type);
     switch (type) {
     case RouterType::detail:
-        return cardRoute({}, [](const CardModel& card) {
+        return cardRoute(allowed, [](const CardModel& card) {
             Common::push(screenFor(&CardDetailViewController::model, card), true);
         });
     case RouterType::deposit:
-        return cardRoute({active}, pushDeposit);
+        return cardRoute(allowed, pushDeposit);
     case RouterType::withdraw:
-        return cardRoute({active}, pushWithdraw);
+        return cardRoute(allowed, pushWithdraw);
     case RouterType::cvv:
-        return cardRoute({active, locked, suspended}, Common::showCVV);
+        return cardRoute(allowed, Common::showCVV);
     case RouterType::lock:
-        return cardRoute({active, locked}, verified(confirmLock));
+        return cardRoute(allowed, verified(confirmLock));
     case RouterType::suspend:
-        return cardRoute({active, suspended}, verified(confirmSuspend));
+        return cardRoute(allowed, verified(confirmSuspend));
     case RouterType::cancel:
-        return cardRoute({active}, verified(confirmCancel));
+        return cardRoute(allowed, verified(confirmCancel));
     case RouterType::pin:
-        return cardRoute({active}, verified([](const CardModel& card) {
+        return cardRoute(allowed, verified([](const CardModel& card) {
                              make<PINSheet>(card)->showPopup(BasePopupView::Style::actionSheet);
                          }));
     case RouterType::phone:
-        return cardRoute({active}, verified([](const CardModel& card) {
+        return cardRoute(allowed, verified([](const CardModel& card) {
                              auto page = make<CardPhoneViewController>();
                              page->card = card;
                              Common::push(page, true);

@@ -6,6 +6,7 @@
 #include "app/extensions/CommonHandOff.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/web/PageCall.hpp"
 #include "app/shell/web/TrustedPage.hpp"
@@ -148,6 +149,10 @@ void WebViewController::load()
     } else if (url_) {
         URLRequest request(*url_, URLRequest::CachePolicy::reloadIgnoringLocalCacheData, 60);
         request.httpShouldHandleCookies = true;
+        // The page in the app's language, as the app's own requests carry it in their device facts.
+        if (const std::string language = Localized::manager().currentLanguage(); !language.empty()) {
+            request.allHTTPHeaderFields.emplace_back("Accept-Language", language);
+        }
         webview_->load(request);
     } else if (html_ && !html_->empty()) {
         webview_->loadHTMLString(*html_, std::nullopt);

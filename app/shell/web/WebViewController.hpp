@@ -1,6 +1,7 @@
 #pragma once
 // The in-app browser: one web page, from an address or an HTML text, in a web view under a
-// 2-point progress bar. Only a web address (isWebAddress: http or https with a host) is loaded;
+// 2-point progress bar. Only a web address (isWebAddress: http or https with a host) is loaded,
+// asked for in the app's language (Accept-Language: Localized's current code);
 // any other address leaves the network-error cover over an empty page. The page's title becomes the screen title (a non-empty title given at
 // creation shows until then); the back button walks the page's history before it leaves the
 // screen, and while the page can go back the swipe back is off. Telephone, mail, store and

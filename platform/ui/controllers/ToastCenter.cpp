@@ -37,6 +37,7 @@ void ToastView::initialize()
     layer()->cornerRadius = ToastCenter::cornerRadius;
     setClipsToBounds(true);
     setUserInteractionEnabled(false);
+    layer()->drawsOnTopLevel = true;
 
     const CGFloat pad = ToastCenter::padding;
     label_ = make<UILabel>();
@@ -130,6 +131,7 @@ void ToastCenter::makeToastActivity(const std::shared_ptr<UIView>& view)
     box->setBackgroundColor(UIColor::black().withAlphaComponent(0.8));
     box->layer()->cornerRadius = cornerRadius;
     box->setUserInteractionEnabled(false); // touches go through to what lies beneath
+    box->layer()->drawsOnTopLevel = true;
     auto spinner = make<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::whiteLarge);
     spinner->setCenter({activitySize / 2, activitySize / 2});
     spinner->startAnimating();

@@ -1,7 +1,9 @@
 #pragma once
 // Toasts (a short text on a dark rounded box, gone after a few seconds) and activity toasts (a
 // spinner on a dark box, shown until hidden), on any view. Neither takes touches: what lies
-// beneath still works while they show.
+// beneath still works while they show. Both belong to the view they are shown on (they go with
+// it) but are drawn on the top level (CALayer::drawsOnTopLevel), as the phone draws them in a
+// window of their own: above every popup, sheet and the keyboard shown later over that view.
 //
 //     ToastCenter::shared().showToast(view, "Copied");
 //     ToastCenter::shared().makeToastActivity(window);

@@ -64,6 +64,10 @@ public:
     bool isHidden = false;
     std::shared_ptr<UIImage> contents; // drawn to fill the bounds
     std::string name;
+    // The level of the phone's status windows (toasts, loading indicators): drawn after the
+    // whole tree being drawn, above popups, sheets and the keyboard, at its own place. Its
+    // superlayers' clips and group opacity do not reach it; a hidden superlayer still hides it.
+    bool drawsOnTopLevel = false;
 
     // The tree.
     const std::vector<std::shared_ptr<CALayer>>& sublayers() const { return sublayers_; }

@@ -549,7 +549,7 @@ TEST_F(KycFormTest, ARefusedSubmissionIsToldOnce)
         Answer answer;
         std::string told;
     } cases[] = {
-        {Answer::envelope(630, "verification code error"), "verification code error"},
+        {Answer::envelope(630, "Verification code error"), "Verification code error"},
         {Answer::raw(502, "<html>Bad Gateway</html>"), RS::net_Error()},
     };
     for (const auto& c : cases) {

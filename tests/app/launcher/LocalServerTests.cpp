@@ -1,7 +1,8 @@
 // The demo state the embedded peer starts with, read as the app reads it: every record maps into
 // the app's own record type with no key the app would not read, and carries what the card tab
 // and the wallet show (a card number, a style with its pictures, currencies, decimal places);
-// and what a person did with the demo account is still there at the next start.
+// and what a person did with the demo account is still there at the next start; a damaged store
+// in the data folder is named and not served.
 #include "app/address/model/AddressDetailModel.hpp"
 #include "app/card/model/CardCvvModel.hpp"
 #include "app/card/model/CardEquity.hpp"
@@ -15,16 +16,26 @@
 #include "app/wallet/model/CurrencyRateModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
+#include "devserver/DevServer.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/FileStore.hpp"
+#include "tests/support/DamagedFile.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -94,7 +105,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(routesOf(card.u_styleConfig->operations), detailRoutes());
         // Its data, for the card-data row and the CVV tile, end as its number does.
         const Json data = parsed(sandbox.cardData(localServerDemoEmail(), card.cardId));
-        ASSERT_TRUE(data.isObject()) << "card data not available";
+        ASSERT_TRUE(data.isObject()) << "Card data not available";
         EXPECT_EQ(fromJSON<CardCvvModel>(data).cardNumber, card.cardNumber);
     }
     EXPECT_EQ(statuses, (std::vector<std::string>{"ACTIVE", "LOCKED", "ACTIVE"}));
@@ -116,7 +127,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
     }
     EXPECT_EQ(billStatuses, (std::set<std::string>{"FAILURE", "PENDING", "PROCESSING", "SUCCESS"}));
 
-    // Every product carries the detail rows its cards get; the last is not dressed (no face).
+    // Every product carries the detail rows its cards get and its face.
     const Json products = parsed(sandbox.cardProducts());
     ASSERT_TRUE(products.isArray()) << sandbox.cardProducts();
     std::vector<std::string> faces;
@@ -129,7 +140,7 @@ TEST(LocalServerDemo, EverySeededRecordIsOneTheAppReadsWhole)
         EXPECT_EQ(routesOf(product.u_styleConfig->operations), detailRoutes());
         faces.push_back(product.u_styleConfig->icon.substr(0, (kBase + "/files/cards/").size()));
     }
-    EXPECT_EQ(faces, (std::vector<std::string>{kBase + "/files/cards/", kBase + "/files/cards/", ""}));
+    EXPECT_EQ(faces, (std::vector<std::string>(3, kBase + "/files/cards/")));
 
     const Json assets = parsed(sandbox.assets(localServerDemoEmail()));
     ASSERT_TRUE(assets.isArray() && !assets.asArray()->empty());
@@ -202,6 +213,66 @@ TEST(LocalServerDemo, ASecondStartKeepsWhatThePersonDidWithTheDemoAccount)
     EXPECT_EQ(sandbox.assets(email), "[]");
     EXPECT_EQ(sandbox.cardProducts(), R"([{"id":9}])");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// A catalogue an earlier run seeded, with its undressed product, is dressed at the next start; a
+// list of the same products that a tester dressed otherwise stays.
+TEST(LocalServerDemo, AnEarlierRunsUndressedCatalogueIsDressedAndATestersIsKept)
+{
+    const auto productText = [](int id, const char* name, const char* style) {
+        return nlohmann::json{{"id", id}, {"name", name}, {"feeIssuing", "2.00"}, {"styleConfig", style}};
+    };
+    const std::string dressed = R"({"icon":"/files/cards/blue.png"})";
+    const struct {
+        const char* name;
+        std::string stored;
+        bool replaced;
+    } cases[] = {
+        {"an earlier seed", nlohmann::json::array({productText(1, "Vorlix Black", dressed.c_str()),
+                                                   productText(2, "Vorlix Blue", dressed.c_str()),
+                                                   productText(3, "Vorlix Basic", R"({"operations":[]})")})
+                                .dump(),
+         true},
+        {"a tester's fees", nlohmann::json::array({productText(1, "Vorlix Black", dressed.c_str()),
+                                                   productText(2, "Vorlix Blue", dressed.c_str()),
+                                                   productText(3, "Vorlix Basic", dressed.c_str())})
+                                .dump(),
+         false},
+        {"a tester's bare product", nlohmann::json::array({productText(3, "Vorlix Basic", "{}")}).dump(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        devserver::Sandbox sandbox;
+        ASSERT_TRUE(sandbox.setCardProducts(c.stored));
+        seedDemoState(sandbox);
+        const auto products = listFromJSON<CardTypeModel>(parsed(sandbox.cardProducts()));
+        ASSERT_EQ(products.size(), c.replaced ? 3u : nlohmann::json::parse(c.stored).size());
+        for (const auto& product : products) {
+            SCOPED_TRACE(product.name);
+            EXPECT_EQ(product.feeIssuing == "2.00", !c.replaced);
+            if (c.replaced) {
+                ASSERT_TRUE(product.u_styleConfig);
+                EXPECT_FALSE(product.u_styleConfig->icon.empty());
+                EXPECT_FALSE(product.u_styleConfig->equitys.empty());
+            }
+        }
+    }
+}
+
+// Every demo card carries benefits for its detail page.
+TEST(LocalServerDemo, EveryDemoCardCarriesBenefits)
+{
+    devserver::Sandbox sandbox;
+    seedDemoState(sandbox);
+    const std::string email = localServerDemoEmail();
+    const auto cards = listFromJSON<CardModel>(parsed(sandbox.cards(email)));
+    ASSERT_EQ(cards.size(), 3u);
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.name);
+        ASSERT_TRUE(card.u_styleConfig);
+        EXPECT_GE(card.u_styleConfig->equitys.size(), 3u);
+        EXPECT_FALSE(card.u_styleConfig->operations.empty());
+    }
 }
 
 // The demo account's free-card participations are records the app reads whole (the category is
@@ -351,4 +422,62 @@ TEST(LocalServerDemo, TheDemoAddressIsTheDefaultAndReadWholeByTheForm)
     ASSERT_TRUE(address.country);
     EXPECT_EQ(address.country->desc, "United Kingdom");
     EXPECT_TRUE(address.canSubmit());
+}
+
+// A store in the data folder whose pages were overwritten is not served, whether the folder can
+// be written or not: the embedded peer says so on standard error (the file and SQLite's words)
+// and runs on a store in memory with the demo state, and the file keeps its bytes.
+TEST(LocalServerStart, ADamagedStoreIsNamedAndTheStateIsKeptInMemory)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("vorlix-damaged-home-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const char* earlierHome = std::getenv("VORLIX_HOME");
+    const std::optional<std::string> keptHome = earlierHome ? std::optional<std::string>(earlierHome) : std::nullopt;
+    ::setenv("VORLIX_HOME", home.c_str(), 1);
+    struct Restore {
+        std::optional<std::string> home;
+        ~Restore()
+        {
+            setFolderWriteProblemForTesting(std::nullopt);
+            if (home) {
+                ::setenv("VORLIX_HOME", home->c_str(), 1);
+            } else {
+                ::unsetenv("VORLIX_HOME");
+            }
+        }
+    } restore{keptHome};
+
+    const fs::path file = home / "local-server.sqlite";
+    {
+        devserver::Sandbox made(file.string());
+        for (int i = 0; i < 40; ++i) {
+            made.addAccount("user" + std::to_string(i) + "@example.com", "pw");
+        }
+    }
+    ASSERT_TRUE(overwriteWithGarbage(file, kDamageFrom, kDamageTo));
+    const auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string damaged = bytes();
+
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a folder that can be written" : "a read-only folder");
+        setFolderWriteProblemForTesting(writable ? std::nullopt : std::optional<std::string>("Permission denied"));
+        ::testing::internal::CaptureStderr();
+        auto server = startLocalServer();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(server, nullptr);
+        EXPECT_EQ(said.rfind("local server: cannot open " + file.string() + " (it is damaged: ", 0), 0u) << said;
+        EXPECT_NE(said.find("; its state is kept in memory for this run\n"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(server->storeProblem(), std::nullopt) << "a store of its own in memory";
+        EXPECT_TRUE(server->sandbox().hasAccount(localServerDemoEmail())) << "seeded with the demo state";
+        EXPECT_FALSE(server->sandbox().hasAccount("user1@example.com")) << "nothing of the damaged file";
+        server.reset();
+        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+    }
+    fs::remove_all(home);
 }

@@ -43,7 +43,7 @@ protected:
     {
         ShellTest::SetUp();
         // The service always offers card products: a user signed in here without a card is
-        // offered them in the card tab (with neither, that tab would say "error").
+        // offered them in the card tab (with neither, that tab would show its empty state).
         ASSERT_TRUE(server.sandbox().setCardProducts(R"([{"id":1,"name":"Vorlix Blue"}])"));
     }
     // The app launched signed out, the welcome page's "Get Started" tapped: the sign-in screen
@@ -256,8 +256,8 @@ TEST_F(LoginTest, ARefusalShowsTheServersMessageAndKeepsTheForm)
         Lines toasts;
     };
     const Case cases[] = {
-        {"wrong password", "ann@example.com", std::nullopt, {"incorrect account or password"}},
-        {"unknown address", "bob@example.com", std::nullopt, {"account does not exist"}},
+        {"wrong password", "ann@example.com", std::nullopt, {"Incorrect account or password"}},
+        {"unknown address", "bob@example.com", std::nullopt, {"Account does not exist"}},
         // Never a silent failure: the app's own words when the server gives none.
         {"a refusal without a message", "ann@example.com", Answer::envelope(603, ""), {RS::net_Error()}},
         // Signed out there is no session to end: the request layer says nothing, the screen does.

@@ -133,7 +133,7 @@ TEST_F(SignUpJourneyTest, AWrongCodeLeavesTheDigitsForCorrection)
             toasts.push_back(toast.text);
         }
     }
-    EXPECT_EQ(toasts, std::vector<std::string>{"verification code error"}) << "the server's message shows";
+    EXPECT_EQ(toasts, std::vector<std::string>{"Verification code error"}) << "the server's message shows";
     EXPECT_EQ(top(), page);
     EXPECT_TRUE(requestsTo("/user/auth/register").empty());
     EXPECT_FALSE(findButton(page->view(), "Verfiy")->isHidden());

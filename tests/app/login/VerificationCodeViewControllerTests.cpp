@@ -29,7 +29,7 @@ protected:
     {
         ScreenTest::SetUp();
         // The service always offers card products: a user signed in here without a card is
-        // offered them in the card tab (with neither, that tab would say "error").
+        // offered them in the card tab (with neither, that tab would show its empty state).
         ASSERT_TRUE(server.sandbox().setCardProducts(R"([{"id":1,"name":"Vorlix Blue"}])"));
     }
     // The page for `email` on top of `below`, in a navigation controller at the window's root.

@@ -153,11 +153,11 @@ TEST_F(RequestExecutionTest, InvalidTokenSignsOutBeforeTheCompletion)
     UserManager::manager().update(server.issueToken("a@x.com"));
     ASSERT_TRUE(waitFor([&] { return UserManager::manager().user().has_value(); }));
 
-    Received got = request(Answer::envelope(402, "token invalid"));
+    Received got = request(Answer::envelope(402, "Token invalid"));
     EXPECT_FALSE(got.signedInAtCompletion);
     EXPECT_EQ(got.model.kind(), Kind::nothing);
     EXPECT_EQ(got.code, 402);
-    EXPECT_EQ(got.msg, "token invalid");
+    EXPECT_EQ(got.msg, "Token invalid");
 }
 
 // A gateway's or a proxy's 402 ("payment required") is not the server's invalid-token code.
@@ -180,7 +180,7 @@ TEST_F(RequestExecutionTest, A402WithoutTheServersCodeKeepsTheUserSignedIn)
         << testing::PrintToString(lines);
 
     // The server's own 402, whatever the HTTP status, still signs out.
-    EXPECT_FALSE(request(Answer::raw(402, R"({"code":402,"msg":"token invalid"})", "application/json")).signedInAtCompletion);
+    EXPECT_FALSE(request(Answer::raw(402, R"({"code":402,"msg":"Token invalid"})", "application/json")).signedInAtCompletion);
 }
 
 TEST_F(RequestExecutionTest, NoAnswerTakesTheFailurePathWithoutLogLines)

@@ -20,6 +20,7 @@
 #include "app/shell/router/Router.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "platform/device/LAContext.hpp"
+#include "platform/foundation/Decimal.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
@@ -36,6 +37,8 @@
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -378,6 +381,8 @@ TEST_F(CardRoutesTest, CancelAsksForAReasonAndSendsIt)
     ASSERT_TRUE(sheet());
     EXPECT_TRUE(sheet()->tapActionForTesting("Stolen"));
     ASSERT_TRUE(waitForAnswers("/card/all/list", lists + 1));
+    // The list's own reload, and the cache's after the money it moved.
+    ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
     drain();
     auto sent = requestsTo("/card/cancelCard");
     ASSERT_EQ(sent.size(), 1u);
@@ -385,6 +390,47 @@ TEST_F(CardRoutesTest, CancelAsksForAReasonAndSendsIt)
     EXPECT_EQ(sent[0].field("reason"), "STOLEN");
     EXPECT_EQ(list->cards()[0].u_status, CardStatus::canceled);
     EXPECT_EQ(peerStatus(1), "CANCELED");
+}
+
+// A done cancellation says so, with what the card held when there was money on it; the peer
+// gives that back to the wallet, and the wallet's cache shows it at once.
+TEST_F(CardRoutesTest, ADoneCancellationIsToldAndTheRefundReachesTheWallet)
+{
+    ASSERT_TRUE(sandbox().setAssets("ann@example.com",
+                                    R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"50","defaultAsset":true}])"));
+    ASSERT_TRUE(sandbox().setCards("ann@example.com", R"([
+        {"cardId":1,"cardAssetId":101,"currency":"USD","decimalPlaces":2,"balance":"40","status":"ACTIVE"},
+        {"cardId":2,"cardAssetId":102,"currency":"USD","decimalPlaces":2,"balance":"0","status":"ACTIVE"}])"));
+    const auto assetLoads = answered("/asset/list");
+    AssetsManager::getAssets();
+    ASSERT_TRUE(waitForAnswers("/asset/list", assetLoads + 1));
+    ASSERT_TRUE(cardsLoaded());
+    ASSERT_EQ(AssetsManager::manager().assets.at(0).balance, "50");
+
+    const struct {
+        const char* cardId;
+        const char* toast;
+        const char* walletAfter;
+    } cases[] = {
+        {"1", "Card cancelled. Its balance of 40 USD has gone back to your wallet.", "90"},
+        {"2", "Card cancelled", "90"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cardId);
+        ToastCenter::shared().clearRecords();
+        route(cardLink(RouterType::cancel, c.cardId));
+        tapInPopup("Confirm");
+        ASSERT_TRUE(sheet());
+        const auto assets = answered("/asset/list");
+        EXPECT_TRUE(sheet()->tapActionForTesting("Lost"));
+        ASSERT_TRUE(waitForAnswers("/asset/list", assets + 1)) << "a cancellation moves money: the wallet reloads";
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        ASSERT_FALSE(toastTexts().empty());
+        EXPECT_EQ(toastTexts().back(), c.toast);
+        EXPECT_EQ(peerStatus(std::stoll(c.cardId)), "CANCELED");
+        EXPECT_EQ(Decimal::fromString(AssetsManager::manager().assets.at(0).balance), Decimal::fromString(c.walletAfter));
+    }
 }
 
 TEST_F(CardRoutesTest, AGivenUpStepSendsNothing)
@@ -573,6 +619,8 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
         }
         std::size_t lists = 0;
         std::size_t toasts = 0;
+        // A done cancellation says so (the card holds no money); the other actions tell nothing.
+        const std::string done = action.route == RouterType::cancel ? "Card cancelled" : "";
         checkRule({
             .method = "POST",
             .path = action.path,
@@ -602,9 +650,13 @@ TEST_P(CardRouteFaultTest, EachActionEndsInAStateThePersonUnderstands)
                     const auto root = std::dynamic_pointer_cast<UINavigationController>(rootScreen());
                     const bool welcome = !UserManager::isLogin() && root && !root->viewControllers().empty() &&
                                          std::dynamic_pointer_cast<SplashViewController>(root->viewControllers()[0]);
+                    const auto told = toastTexts();
+                    const bool onlyDone = std::all_of(told.begin() + std::min(toasts, told.size()), told.end(),
+                                                      [&](const std::string& text) { return !done.empty() && text == done; });
                     return ScreenState{.usable = welcome || (Common::currentViewController() == list && !presented()),
-                                       .succeeded = requestsTo("/card/all/list").size() > lists && toastTexts().size() == toasts};
+                                       .succeeded = requestsTo("/card/all/list").size() > lists && onlyDone};
                 },
+            .doneToast = done,
         });
     }
 }

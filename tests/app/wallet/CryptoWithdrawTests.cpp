@@ -4,6 +4,9 @@
 #include "app/base/view/HorizonalTitleValueView.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/ScreenConstants.hpp"
+#include "app/extensions/UIFontExt.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/CommonTitleFieldView.hpp"
 #include "app/tools/ResultViewController.hpp"
@@ -22,6 +25,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
+#include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
@@ -29,6 +33,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <optional>
 #include <string>
@@ -116,6 +122,14 @@ protected:
             return v.leftLabel() && v.leftLabel()->text() == caption;
         });
         return row ? row->rightLabel()->text().value_or("") : "none";
+    }
+    // The red note under the amount ("" while it is empty or none is shown).
+    std::string note() const
+    {
+        auto label = find<UILabel>(top()->view(), [](const UILabel& l) {
+            return l.textColor() == Color::systemRed() && !l.text().value_or("").empty();
+        });
+        return label ? label->text().value_or("") : "";
     }
     void tapNetworkField()
     {
@@ -375,6 +389,7 @@ TEST_F(CryptoWithdrawTest, TheMinimumAndAnAmountThatIsNoNumber)
         runGlobalWork();
         EXPECT_EQ(LAContext::evaluatedReasons().size(), reasons + (c.sent ? 1 : 0));
         EXPECT_EQ(toasts().size(), toastCount + (c.sent ? 0 : 1));
+        EXPECT_EQ(note(), c.sent ? "" : "Minimum limit:20") << "the refusal stays told under the amount";
         ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
         navigation->popToRootViewController(false);
@@ -389,6 +404,9 @@ TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
     fill("250.500001");
     auto amount = field("Available 250.5 USDT");
     EXPECT_FALSE(withdrawButton()->isEnabled());
+    EXPECT_EQ(note(), "Available: 250.5 USDT") << "why the field is red";
+    EXPECT_EQ(line("Receive amount"), "--") << "no figure for an amount that cannot be sent";
+    EXPECT_EQ(line("Network fee"), "--");
     top()->view()->endEditing(true);
     drain();
     EXPECT_EQ(amount->layer()->borderColor, Color::systemRed()) << "told where the amount is, also once typing ends";
@@ -401,6 +419,8 @@ TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
     EXPECT_EQ(text("Available 250.5 USDT"), "1.123456") << "no more places than USDT keeps";
     EXPECT_TRUE(withdrawButton()->isEnabled());
     EXPECT_NE(amount->layer()->borderColor, Color::systemRed());
+    EXPECT_EQ(note(), "");
+    EXPECT_EQ(line("Receive amount"), "1.120085632 USDT");
     EXPECT_TRUE(requestsTo(kWithdraw).empty());
 }
 
@@ -443,6 +463,27 @@ TEST_F(CryptoWithdrawTest, TheBarHoldsTheButtonAboveTheSafeAreaAndTheTableEndsAt
               16 + bottomSafeAreaHeight());
     EXPECT_EQ(table->frame().origin.y + table->frame().size.height, bar->frame().origin.y);
     EXPECT_EQ(bar->frame().origin.y + bar->frame().size.height, top()->view()->bounds().size.height);
+}
+
+// The tip, the page's last line, wraps in both languages; on first display it stands whole above
+// the bar on the phone of the tests (375 x 812), in Chinese too, whose lines are taller.
+TEST_F(CryptoWithdrawTest, OnFirstDisplayTheWholeTipStandsAboveTheBarInEitherLanguage)
+{
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        open();
+        top()->view()->layoutIfNeeded();
+        auto tip = findLabel(top()->view(), RS::withdraw_USDT_Tip());
+        auto button = findButton(top()->view(), RS::withdraw());
+        ASSERT_TRUE(tip);
+        ASSERT_TRUE(button);
+        EXPECT_GT(tip->frame().height(), UIFontExt::roboto(12).lineHeight() * 1.5) << "wrapped";
+        EXPECT_LE(frameInWindow(*tip).maxY(), frameInWindow(*button->superview()).minY());
+        navigation->popToRootViewController(false);
+        drain();
+    }
+    Localized::manager().setLanguage("en");
 }
 
 class CryptoWithdrawFaultTest : public FaultTest<CryptoWithdrawTest> {};

@@ -343,6 +343,9 @@ TEST_F(ExchangeTest, APayAmountTheAssetCannotCoverIsToldAtTheEntryAndCannotBeSen
         EXPECT_EQ(exchangeButton()->isEnabled(), c.fits);
         EXPECT_EQ(pay->textColor() == Color::systemRed(), !c.fits);
         EXPECT_EQ(received(screen).empty(), !c.fits) << "nothing to receive for an amount that cannot be paid";
+        // The line under the rows says why, in red, in place of the rate.
+        EXPECT_EQ(rateLine(screen), c.fits ? "1 USD = 1.0001 USDT" : "Available: 100 USD");
+        EXPECT_EQ(find<ImageTextView>(screen->view())->textL()->textColor() == Color::systemRed(), !c.fits);
         if (!c.fits) {
             exchangeButton()->sendActions(UIControlEvents::touchUpInside);
             drain();
@@ -357,8 +360,10 @@ TEST_F(ExchangeTest, APayAmountTheAssetCannotCoverIsToldAtTheEntryAndCannotBeSen
     EXPECT_EQ(pair(screen), "USD/USDT");
     EXPECT_FALSE(exchangeButton()->isEnabled());
     EXPECT_EQ(pay->textColor(), Color::systemRed());
+    EXPECT_EQ(rateLine(screen), "Available: 60 USD");
     type(screen, "60");
     EXPECT_TRUE(exchangeButton()->isEnabled());
+    EXPECT_EQ(rateLine(screen), "1 USD = 1.0001 USDT");
 }
 
 TEST_F(ExchangeTest, ALateRateAnswerForTheOldPairIsIgnored)

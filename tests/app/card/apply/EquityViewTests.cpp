@@ -4,8 +4,12 @@
 #include "app/card/apply/EquityView.hpp"
 #include "app/card/view/MoreEquitiesSheet.hpp"
 #include "app/extensions/ScreenConstants.hpp"
+#include "devserver/catalogue/DemoState.hpp"
+#include "devserver/catalogue/PeerTexts.hpp"
+#include "devserver/service/Sandbox.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/JsonMapping.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -190,6 +194,39 @@ TEST_P(EquityViewTest, TheArrowFollowsTheWordAndABlankIconKeepsTheLabelsInPlace)
     EXPECT_EQ(icon->frame(), (CGRect{10, 0, 42, 42}));
     EXPECT_NEAR(findLabel(shown[0], "T1")->frame().minY(), 50, 0.01);
     EXPECT_NEAR(findLabel(shown[0], "S1")->frame().minY(), 68, 0.01);
+}
+
+// The benefits the peer seeds for its products and the demo cards, in both languages, have
+// captions that fit at their full size: none is drawn shrunk.
+TEST_P(EquityViewTest, ThePeersCaptionsFitTheirTilesInBothLanguages)
+{
+    devserver::Sandbox sandbox;
+    devserver::seedDemoState(sandbox);
+    for (const auto language : {devserver::Language::english, devserver::Language::chinese}) {
+        auto products = nlohmann::json::parse(sandbox.cardProducts());
+        auto cards = nlohmann::json::parse(sandbox.cards(devserver::demoEmail()));
+        devserver::translateCatalogue(products, language);
+        devserver::translateCatalogue(cards, language);
+        std::vector<std::pair<std::string, std::optional<CardStyleInfo>>> styles;
+        for (const auto& product : listFromJSON<CardTypeModel>(*Json::parse(products.dump()))) {
+            styles.emplace_back(product.name, product.u_styleConfig);
+        }
+        for (const auto& card : listFromJSON<CardModel>(*Json::parse(cards.dump()))) {
+            styles.emplace_back(card.name, card.u_styleConfig);
+        }
+        for (const auto& [name, style] : styles) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(style);
+            CardTypeModel product;
+            product.u_styleConfig = style;
+            block->setCardType(product);
+            for (const auto& tile : tiles()) {
+                for (const auto& label : findAll<UILabel>(tile)) {
+                    EXPECT_LE(label->intrinsicContentSize().width, label->frame().width() + 0.01) << label->text().value_or("");
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(At375And414, EquityViewTest, ::testing::Bool());

@@ -191,7 +191,7 @@ TEST_F(CardPhoneTest, ContinueIsEnabledOnlyWithRegionNumberAndCodeAndNoChangeRun
     EXPECT_TRUE(requestsTo(kVerify).empty()) << "no region: nothing sent";
 
     // While the change runs, nothing a row reports gives Continue back.
-    server.script("PUT", kVerify, Answer::envelope(630, "verification code error").held());
+    server.script("PUT", kVerify, Answer::envelope(630, "Verification code error").held());
     synthetic_touches::tap(continueButton());
     ASSERT_TRUE(waitFor([&] { return requestsTo(kVerify).size() == 1; }));
     drain();
@@ -284,7 +284,7 @@ TEST_F(CardPhoneTest, AWrongCodeIsToldOnceAndARefusedCodeRequestToo)
     enter(codeRow(), issued == "000000" ? "000001" : "000000");
     ToastCenter::shared().clearRecords();
     tapContinue();
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{"verification code error"});
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Verification code error"});
     EXPECT_TRUE(requestsTo(kChange).empty());
     EXPECT_EQ(navigation->topViewController(), page);
     EXPECT_TRUE(continueButton()->isEnabled());

@@ -385,7 +385,7 @@ TEST_F(FreeGetTest, WithoutACategoryATermsOrAGoodAnswerThePageStaysEmpty)
         Answer answer;
     };
     const std::vector<Case> cases{
-        {"refused", Answer::envelope(401, "activity not found")},
+        {"refused", Answer::envelope(401, "Activity not found")},
         {"cut in its body", Answer::envelope(200, "", detailJson(terms())).cutMidBody()},
         {"no record", Answer::envelope(200, "")},
         {"running without terms", Answer::envelope(200, "", detailJson(nullptr, running(activityStartedAgo(60), 7200)))},

@@ -488,11 +488,11 @@ TEST_F(FundingScreenTest, A402SignsOutWithTheServersOneMessageAndKeepsThePage)
     auto deposit = open<CardDepositViewController>();
     type(deposit, "3");
     ToastCenter::shared().clearRecords();
-    server.script("POST", kDeposit, Answer::envelope(402, "token invalid"));
+    server.script("POST", kDeposit, Answer::envelope(402, "Token invalid"));
     tapConfirm();
     ASSERT_NO_FATAL_FAILURE(settle(kDeposit, 1));
     EXPECT_FALSE(UserManager::isLogin());
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{"token invalid"}) << "one message, the server's";
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Token invalid"}) << "one message, the server's";
     EXPECT_EQ(navigation->topViewController(), deposit);
     EXPECT_EQ(amount(deposit), "3");
 }

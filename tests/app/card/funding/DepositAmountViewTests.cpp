@@ -188,7 +188,8 @@ TEST_F(AmountEntryTest, ToWalletCapsAtTheCardAndEstimatesWhatTheAssetReceives)
         const char* field;
         const char* line;
     };
-    for (const Step& s : {Step{"150", -1, "100", "1 USD = 0.92 EUR Estimateed recharge 92 EUR"},
+    for (const Step& s : {Step{"150", -1, "100", "Available: 100 USD"}, // lowered: the line says why
+                          Step{"100", -1, "100", "1 USD = 0.92 EUR Estimateed recharge 92 EUR"},
                           // 9.2092 and 9.706: what the server credits, rounded down as it rounds
                           Step{"10.01", -1, "10.01", "1 USD = 0.92 EUR Estimateed recharge 9.2 EUR"},
                           Step{"10.55", -1, "10.55", "1 USD = 0.92 EUR Estimateed recharge 9.7 EUR"},
@@ -376,6 +377,73 @@ TEST_F(AmountEntryTest, APresetAmountAboveTheBalanceStaysUntilThePersonChangesIt
     enter(entry, "25");
     EXPECT_EQ(text(entry), "15") << "a typed amount is capped";
     EXPECT_TRUE(entry->amountFits());
+}
+
+// Whenever the entry lowers an amount, refuses a keystroke or outlines the amount, the info line
+// says why, in red, until the person changes the amount; then the line is its own again.
+TEST_F(AmountEntryTest, ALoweredRefusedOrOutlinedAmountIsExplainedInTheInfoLine)
+{
+    auto screen = make<UIViewController>();
+    window->setRootViewController(make<UINavigationController>(screen));
+    drain();
+    struct Case {
+        const char* name;
+        Style style;
+        std::function<void(const std::shared_ptr<DepositAmountView>&)> act;
+        const char* field;
+        const char* note;
+    };
+    const std::vector<Case> cases = {
+        {"typed above the balance", Style::default_, [&](auto& e) { enter(e, "1000"); }, "12.5", "Available: 12.5 EUR"},
+        {"typed above the card", Style::toWallet,
+         [&](auto& e) {
+             e->updateCardWhenToWalletStyle(card("USD", "320"));
+             enter(e, "1000");
+         },
+         "320", "Available: 320 USD"},
+        {"a pick with a smaller balance", Style::default_,
+         [&](auto& e) {
+             pickAsset(e, 0); // USDT, 250.13
+             enter(e, "100");
+             pickAsset(e, 1); // EUR, 12.5
+         },
+         "12.5", "Available: 12.5 EUR"},
+        {"a third decimal place", Style::default_, [&](auto& e) { e->field->typeForTesting("1.234"); }, "1.23",
+         "At most 2 decimal places"},
+        {"a preset above the balance", Style::transfer, [&](auto& e) { e->setPresetAmount("20"); }, "20",
+         "Available: 12.5 EUR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entry = placedEntry(c.style, screen->view());
+        c.act(entry);
+        drain();
+        EXPECT_EQ(text(entry), c.field);
+        EXPECT_EQ(info(entry), c.note);
+        auto line = findLabel(entry, c.note);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->textColor(), Color::systemRed());
+        if (c.style == Style::transfer) {
+            EXPECT_FALSE(findButton(entry, "Exchange")) << "the note takes the row of Exchange";
+        }
+
+        enter(entry, "5"); // the person changes it to an amount that fits
+        EXPECT_NE(info(entry), c.note);
+        EXPECT_FALSE(findLabel(entry, c.note));
+        if (c.style == Style::transfer) {
+            EXPECT_EQ(info(entry), std::nullopt);
+            EXPECT_TRUE(findButton(entry, "Exchange"));
+        }
+        entry->removeFromSuperview();
+    }
+
+    // Nothing available: 5 becomes 0, and the line tells.
+    AssetsManager::manager().assets.clear();
+    auto empty = placedEntry(Style::default_, screen->view());
+    empty->field->typeForTesting("5");
+    drain();
+    EXPECT_EQ(text(empty), "0");
+    EXPECT_EQ(info(empty), "Available: 0");
 }
 
 TEST_F(AmountEntryTest, TheRowBorderFollowsTheFocus)

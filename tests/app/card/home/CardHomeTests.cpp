@@ -1,6 +1,7 @@
 // The card home against the server peer: the current card kept across refreshes, the status
 // panel or the card's bills of the day, the header measured again for the balance panel, bills
-// that never stand under another card, and what the title bar's and the section's buttons open.
+// that never stand under another card, and what the title bar's and the section's buttons and
+// the status panel's progress link open.
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/ImageTextView.hpp"
 #include "app/card/CardsManager.hpp"
@@ -13,13 +14,18 @@
 #include "app/card/view/CardCycleView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/network/BaseUrl.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
+#include "app/shell/web/WebViewController.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -246,6 +252,58 @@ TEST_F(CardHomeTest, StatusPanelsOfTheCardsThatAreNotActive)
             synthetic_touches::tap(progress);
             // The card's id (7), not its asset's (70), and its type.
             EXPECT_EQ(Router::lastRoutedUrlForTesting(), WebUrls::progress("7", "VIRTUAL"));
+        }
+    }
+}
+
+// "Check progress" on a card still being made opens the peer's progress page in the in-app
+// browser, not a "404 Not Found": the page of the card's id and type loads with its title and
+// lists the steps, in the app's language. The web view sends no token, so the peer shows the
+// steps of the card's type.
+TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
+{
+    ScriptedWebEngine::setFetchesPages(true);
+    struct Restore {
+        ~Restore() { ScriptedWebEngine::setFetchesPages(false); }
+    } restore;
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* type;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"en", "Card progress", "Virtual card", {"Applied", "In production", "Delivered", "Signed for", "Activated"}},
+        {"zh-Hans", "卡片进度", "虚拟卡", {"已申请", "制作中", "已送达", "已签收", "已激活"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localized::manager().setLanguage(c.language);
+        server.clearReceived();
+        show({cardJson(7, "PENDING_ISSUE", 1)});
+        auto progress = findButton(home->table()->tableFooterView(), RS::check_Progress());
+        ASSERT_TRUE(progress);
+        synthetic_touches::tap(progress);
+        drain();
+        auto browser = std::dynamic_pointer_cast<WebViewController>(home->navigationController()->topViewController());
+        ASSERT_TRUE(browser) << "the in-app browser is pushed";
+        ASSERT_TRUE(browser->webview());
+        auto page = ScriptedWebEngine::of(*browser->webview());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return !page->pageSource().empty() && !browser->webview()->isLoading(); }));
+        drain();
+
+        const auto asked = requestsTo("/mobile_web/process/");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].queryValue("cardId"), "7");
+        EXPECT_EQ(asked[0].queryValue("type"), "VIRTUAL");
+        EXPECT_EQ(asked[0].header("Accept-Language"), c.language);
+        EXPECT_EQ(browser->navigationItem()->title(), c.title);
+        const std::string& html = page->pageSource();
+        EXPECT_EQ(html.find("Not Found"), std::string::npos) << html;
+        EXPECT_NE(html.find("<p class=\"card\">" + std::string(c.type) + "</p>"), std::string::npos) << html;
+        for (const auto& step : c.steps) {
+            EXPECT_NE(html.find("<li>" + step + "</li>"), std::string::npos) << step << "\n" << html;
         }
     }
 }

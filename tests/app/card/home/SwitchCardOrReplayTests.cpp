@@ -7,10 +7,15 @@
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/home/SwitchCardOrReplayViewController.hpp"
 #include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/tools/PageLoadView.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/shell/ShellTest.hpp"
@@ -95,7 +100,7 @@ TEST_F(SwitchCardOrReplayTest, CardsDecideFirstThenProducts)
     EXPECT_EQ(names, (std::vector<std::string>{"Black", "Blue", "Basic"})) << "in the server's order";
 }
 
-TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysAndSaysErrorOnce)
+TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysUnderAnEmptyStateThatOffersRetry)
 {
     struct Case {
         const char* name;
@@ -122,22 +127,30 @@ TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysAndSaysErrorOnce)
         ASSERT_TRUE(screen) << "nothing handed over";
         EXPECT_FALSE(ToastCenter::shared().toastActivityView(*screen->view()));
         const auto toasts = toastsOn(screen->view());
-        ASSERT_FALSE(toasts.empty());
-        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "error"), 1);
-        EXPECT_EQ(toasts.back(), "error");
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "error"), 0) << "no word the app does not say";
+        const auto cover = pageLoadView(*screen->view());
+        ASSERT_TRUE(cover && cover->superview()) << "an empty state, not a blank page";
+        EXPECT_EQ(cover->textLabel()->text(), RS::load_Tip_Failed()) << "the server answered: no word of reaching it";
+        EXPECT_EQ(cover->actionButton()->currentTitle(), RS::load_Btn_Retry());
         EXPECT_TRUE(screen->prefersNavigationBarHidden());
 
-        // Nothing is asked again, however long the tab stays so.
+        // Nothing is asked again by itself, however long the tab stays so: the server answers.
         server.clearReceived();
         RunLoop::main().advance(600);
         drain();
         EXPECT_TRUE(requestsTo("/card/all/list").empty());
         EXPECT_TRUE(requestsTo("/card/all/credit").empty());
         EXPECT_EQ(cardTabRoot(*tabBar), screen);
+
+        // Retry asks for both again.
+        EXPECT_EQ(synthetic_touches::tap(cover->actionButton()), cover->actionButton());
+        ASSERT_TRUE(waitForAnswers("/card/all/credit", answered("/card/all/credit") + 1));
+        drain();
+        EXPECT_EQ(requestsTo("/card/all/list").size(), 1u);
     }
 }
 
-// An offline start leaves the tab with "error"; coming back to the tab loads again and hands over.
+// Failed loads leave the tab under its empty state; coming back to the tab loads again and hands over.
 TEST_F(SwitchCardOrReplayTest, ComingBackToTheTabAfterFailedLoadsLoadsAgain)
 {
     ASSERT_TRUE(sandbox().setCards(kSwitchOwner, kSwitchCards));
@@ -147,7 +160,7 @@ TEST_F(SwitchCardOrReplayTest, ComingBackToTheTabAfterFailedLoadsLoadsAgain)
     ASSERT_TRUE(tabBar);
     auto screen = std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(cardTabRoot(*tabBar));
     ASSERT_TRUE(screen) << "nothing handed over";
-    EXPECT_EQ(toastsOn(screen->view()), std::vector<std::string>{"error"});
+    EXPECT_TRUE(pageLoadView(*screen->view()));
 
     const auto lists = answered("/card/all/list");
     const auto products = answered("/card/all/credit");
@@ -183,7 +196,7 @@ TEST_F(SwitchCardOrReplayTest, GalleryOfTheCardTabAfterAnOfflineStartAndARetry)
         ASSERT_TRUE(waitFor([&] {
             drain();
             auto screen = std::dynamic_pointer_cast<SwitchCardOrReplayViewController>(cardTabRoot(*tabBar));
-            return screen && !toastsOn(screen->view()).empty();
+            return screen && pageLoadView(*screen->view());
         }));
         galleryPicture(*keyWindow(), home(), std::string("card-tab-offline-start-") + language);
 

@@ -365,7 +365,7 @@ TEST_F(CardDataTest, TheServicesRefusalsShowOnlyWhatTheRequestLayerShows)
     openCardData("12");
     EXPECT_FALSE(sheetOnScreen()) << "a success without a record";
 
-    server.script("GET", "/card/cvv", Answer::envelope(402, "token invalid"));
+    server.script("GET", "/card/cvv", Answer::envelope(402, "Token invalid"));
     openCardData("12");
     EXPECT_FALSE(sheetOnScreen());
     EXPECT_FALSE(UserManager::isLogin()) << "signed out by the request layer";

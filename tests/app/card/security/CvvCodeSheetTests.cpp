@@ -184,7 +184,7 @@ TEST_F(CvvCodeSheetTest, WithVerificationOnOnlyTheServersCodeClosesTheSheetThenR
     tapContinue(sheet);
     ASSERT_EQ(requestsTo(kCvvVerify).size(), 1u);
     EXPECT_TRUE(sheet->window());
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{"verification code error"});
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"Verification code error"});
     EXPECT_EQ(fieldOf(sheet)->text().value_or(""), "");
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(received.empty());

@@ -153,7 +153,8 @@ TEST_F(PINSheetTest, AConfirmedChangeSaysSoThenTheSheetGoes)
 {
     auto sheet = show();
     field(sheet)->typeForTesting("246810");
-    tapContinue(sheet);
+    // Read at the tap: a drain may already take in a quick loopback answer.
+    synthetic_touches::tap(continueButton(sheet));
     EXPECT_TRUE(indicatorShows());
     settle();
 

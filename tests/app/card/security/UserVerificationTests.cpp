@@ -4,17 +4,24 @@
 #include "app/account/UserManager.hpp"
 #include "app/card/security/CommonVerification.hpp"
 #include "app/card/security/CvvCodeSheet.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/device/LAContext.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/PeerClock.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -275,7 +282,7 @@ TEST_F(UserVerificationTest, AccountDeletionSendsTheCodeOnceAndSignsOutAfterTheS
     enter(wrongCode());
     ASSERT_EQ(requestsTo(kDestruction).size(), 1u);
     EXPECT_EQ(requestsTo(kDestruction)[0].field("verificationCode"), wrongCode());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"verification code error"});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Verification code error"});
     EXPECT_TRUE(sheetOnScreen());
     EXPECT_FALSE(indicatorShows());
     EXPECT_EQ(completions, 0);
@@ -319,6 +326,48 @@ TEST_F(UserVerificationTest, ADeletionRefusedForTheMoneyStillHeldIsToldOnce)
     EXPECT_FALSE(indicatorShows());
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(UserManager::isLogin());
+}
+
+// The refusal is three lines long, and the code sheet's top edge runs through where it is shown:
+// the toast is drawn whole, above the sheet, in both languages.
+TEST_F(UserVerificationTest, TheRefusalIsDrawnWholeAboveTheCodeSheet)
+{
+    ASSERT_TRUE(server.sandbox().setAssets(email, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"1.00"}])"));
+    PeerClock peerClock(server.sandbox());
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        Common::desctruction([] {});
+        settle();
+        const auto sheet = sheetOnScreen();
+        ASSERT_TRUE(sheet);
+        find<UITextField>(sheet)->pasteForTesting(code());
+        synthetic_touches::tap(findButton(sheet, RS::btn_Continue()));
+        settle();
+        const auto toast = find<ToastView>(window);
+        ASSERT_TRUE(toast) << testing::PrintToString(toasts());
+        // The person taps into the field to try again: the keyboard lifts the sheet.
+        ASSERT_TRUE(find<UITextField>(sheet)->becomeFirstResponder());
+        RunLoop::main().advance(1);
+        drain();
+        const CGRect box = toast->convertRect(toast->bounds(), window.get());
+        const CGRect sheetFrame = sheet->convertRect(sheet->bounds(), window.get());
+        ASSERT_LT(sheetFrame.minY(), box.maxY()) << "the sheet reaches into the toast's place";
+
+        window->layoutIfNeeded();
+        const auto shot = graphics::renderView(*window, 1);
+        // The box's bottom padding, under its text: the toast's near-black, not the sheet's white.
+        const UIColor below = shot->colorAt(static_cast<int>(box.midX()), static_cast<int>(box.maxY()) - 4);
+        EXPECT_LT(below.redComponent() + below.greenComponent() + below.blueComponent(), 1.0) << below;
+        galleryPicture(*window, home(), std::string("deletion-refused-over-the-code-sheet-") + language);
+
+        find<UITextField>(sheet)->resignFirstResponder();
+        tapBackdrop();
+        RunLoop::main().advance(60); // the toast goes, and a new code may be asked for
+        peerClock.advance(60);
+        drain();
+    }
+    Localized::manager().setLanguage("en");
 }
 
 class DeletionFaultTest : public FaultTest<UserVerificationTest> {};

@@ -34,6 +34,23 @@ std::string styleWith(int count, const std::string& firstRoute = "zimbrook://vip
     return nlohmann::json{{"card_operations", operations}}.dump();
 }
 
+// The peer's four tiles (the deposit written as the router also reads it), the card detail and
+// a web page.
+std::string offeredStyle()
+{
+    auto operations = nlohmann::json::array();
+    for (const auto& [title, route] : std::vector<std::pair<std::string, std::string>>{
+             {"Deposit", "vorlix://vip.route/zimbrook/card/deposit?from=style"},
+             {"Withdraw", "zimbrook://vip.route/zimbrook/card/withdraw"},
+             {"Lock", "zimbrook://vip.route/zimbrook/card/update/lock"},
+             {"CVV", "zimbrook://vip.route/zimbrook/card/cvv"},
+             {"Detail", "zimbrook://vip.route/zimbrook/card/detail"},
+             {"Help", "https://example.com/help"}}) {
+        operations.push_back({{"icon", "icon_card_deposit"}, {"title", title}, {"router", route}, {"local", true}});
+    }
+    return nlohmann::json{{"card_operations", operations}}.dump();
+}
+
 CardModel balanceCard(const std::string& status, const std::string& styleConfig = styleWith(0), const std::string& currency = "USD")
 {
     return fromJSONText<CardModel>(nlohmann::json{{"cardId", 1024},
@@ -138,9 +155,10 @@ TEST_F(BalanceViewTest, TilesPerStatusAndTheirPlaces)
         std::vector<std::string> tiles;
     } cases[] = {
         {"ACTIVE", fromStyle},
-        {"PENDING_ISSUE", fromStyle},
-        {"PENDING_DELIVERY", fromStyle},
-        {"CANCELED", fromStyle},
+        // Every tile of this style is a deposit, which only an active card can make.
+        {"PENDING_ISSUE", {}},
+        {"PENDING_DELIVERY", {}},
+        {"CANCELED", {}},
         {"DELIVERING", {RS::sign_For()}},
         {"ARRIVED", {RS::sign_For()}},
         {"PENDING_ACTIVATION", {RS::activate_Card()}},
@@ -166,6 +184,31 @@ TEST_F(BalanceViewTest, TilesPerStatusAndTheirPlaces)
     }
 }
 
+// A tile is offered only where its route lets the card through: no deposit, withdraw, lock or
+// card data on a card that is cancelled or not yet in the person's hands.
+TEST_F(BalanceViewTest, TheStyleTilesAreThoseTheCardsStatusAllows)
+{
+    const std::vector<std::string> always{"Detail", "Help"};
+    const struct {
+        const char* status;
+        std::vector<std::string> tiles;
+    } cases[] = {
+        {"ACTIVE", {"Deposit", "Withdraw", "Lock", "CVV", "Detail", "Help"}},
+        {"PENDING_ISSUE", always},
+        {"PENDING_DELIVERY", always},
+        {"CANCELED", always},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto panel = shown(balanceCard(c.status, offeredStyle()));
+        EXPECT_EQ(tiles(panel), c.tiles);
+        for (const auto& tile : findAll<ImageTextView>(panel)) {
+            EXPECT_LE(tile->frame().maxY(), panel->bounds().height()) << "inside the panel";
+        }
+        panel->removeFromSuperview();
+    }
+}
+
 TEST_F(BalanceViewTest, TheHeightCountsTheTilesThePanelDraws)
 {
     const CGFloat row = 50 + UIFontExt::roboto_medium(14).lineHeight() + 20;
@@ -178,7 +221,9 @@ TEST_F(BalanceViewTest, TheHeightCountsTheTilesThePanelDraws)
         {balanceCard("ACTIVE", styleWith(0)), 110},
         {balanceCard("ACTIVE", styleWith(3)), 110 + row},
         {balanceCard("ACTIVE", styleWith(4)), 110 + 2 * row},
-        {balanceCard("PENDING_ISSUE", styleWith(7)), 110 + 3 * row},
+        {balanceCard("ACTIVE", styleWith(7)), 110 + 3 * row},
+        {balanceCard("CANCELED", styleWith(7)), 110},
+        {balanceCard("CANCELED", offeredStyle()), 110 + row},
         // The presets count, whatever the style lists: never clipped away.
         {balanceCard("LOCKED", styleWith(0)), 110 + row},
         {balanceCard("LOCKED", styleWith(4)), 110 + row},

@@ -165,6 +165,35 @@ TEST_F(CardViewTest, AFaceGivenAnotherCardKeepsNothingOfThePreviousOne)
     EXPECT_EQ(textsOf(face), (FaceTexts{"", "", ""}));
 }
 
+// A cancelled card is greyed over its whole face; the same face given a card in use, or a
+// product, is in full colour again.
+TEST_F(CardViewTest, ACancelledCardIsGreyedAndOnlyIt)
+{
+    auto face = shownFace();
+    const auto greyed = [&] {
+        window->layoutIfNeeded();
+        auto veil = find<UIView>(face, [](const UIView& v) { return v.accessibilityIdentifier == "inactive card"; });
+        return veil && !veil->isHidden() && veil->frame().size == face->bounds().size;
+    };
+    const auto styled = R"(,"styleConfig":)" + quoted(kStyle) + "}";
+    const struct {
+        const char* status; // nullptr: a product
+        bool greyed;
+    } cases[] = {
+        {"CANCELED", true}, {"ACTIVE", false}, {"CANCELED", true}, {nullptr, false},
+        {"LOCKED", false},  {"CANCELED", true}, {"PENDING_ISSUE", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status ? c.status : "product");
+        if (c.status) {
+            face->setCard(faceCard(R"({"cardNumber":"1111222233334444","status":")" + std::string(c.status) + "\"" + styled));
+        } else {
+            face->setCardType(faceProduct(R"({"name":"Blue")" + styled));
+        }
+        EXPECT_EQ(greyed(), c.greyed);
+    }
+}
+
 TEST_F(CardViewTest, TheModelAssignedLastIsShown)
 {
     auto face = shownFace();

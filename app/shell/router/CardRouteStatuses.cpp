@@ -1,0 +1,55 @@
+#include "app/shell/router/CardRouteStatuses.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The route case of an in-app link, as the router matches it: the text before the first "?",
+// with every "vorlix" in it read as "zimbrook".
+std::optional<RouterType> routeOfOperationLink(const std::string& link)
+{
+    std::string path = link.substr(0, link.find('?'));
+    for (auto hit = path.find("vorlix"); hit != std::string::npos; hit = path.find("vorlix", hit)) {
+        path.replace(hit, 6, "zimbrook");
+    }
+    for (auto type : allCases<RouterType>()) {
+        if (path == routerLink(type)) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<CardStatus> cardRouteStatuses(RouterType type)
+{
+    constexpr auto active = CardStatus::active;
+    switch (type) {
+    case RouterType::deposit:
+    case RouterType::withdraw:
+    case RouterType::cancel:
+    case RouterType::pin:
+    case RouterType::phone:
+        return {active};
+    case RouterType::cvv:
+        return {active, CardStatus::locked, CardStatus::suspended};
+    case RouterType::lock:
+        return {active, CardStatus::locked};
+    case RouterType::suspend:
+        return {active, CardStatus::suspended};
+    default:
+        return {};
+    }
+}
+
+bool cardRouteAllows(const std::string& route, CardStatus status)
+{
+    const auto type = routeOfOperationLink(route);
+    if (!type) {
+        return true;
+    }
+    const auto allowed = cardRouteStatuses(*type);
+    return allowed.empty() || std::find(allowed.begin(), allowed.end(), status) != allowed.end();
+}

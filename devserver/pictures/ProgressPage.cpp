@@ -1,0 +1,144 @@
+#include "devserver/pictures/ProgressPage.hpp"
+
+#include "devserver/catalogue/PeerTexts.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kProgressPath = "/mobile_web/process/";
+
+// The text made safe between tags and inside quoted attributes.
+std::string escapedHtml(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+const char* stepName(CardStep step)
+{
+    switch (step) {
+    case CardStep::applied: return "Applied";
+    case CardStep::inProduction: return "In production";
+    case CardStep::delivered: return "Delivered";
+    case CardStep::signedFor: return "Signed for";
+    case CardStep::activated: return "Activated";
+    }
+    return "";
+}
+
+// The sentence of where a card of `status` is, in the app's words; "" for a status of no step.
+const char* statusSentence(const std::string& status)
+{
+    if (status == "PENDING_ISSUE") return "The card is in production, please wait";
+    if (status == "PENDING_DELIVERY") return "The card is finished, please wait for the delivery";
+    if (status == "DELIVERING") return "The card is delivering, please wait";
+    if (status == "ARRIVED") return "The card has been delivered, please sign for it";
+    if (status == "PENDING_ACTIVATION") return "The card is not activated, please recharge to complete the activation";
+    if (status == "CANCELED") return "Card has been canceled";
+    if (isPastActivation(status)) return "The card has been activated";
+    return "";
+}
+
+// The product type as a person reads it; another type as it came.
+std::string typeName(const std::string& type, Language language)
+{
+    if (type == "PHYSICAL") return peerText("Physical card", language);
+    if (type == "VIRTUAL") return peerText("Virtual card", language);
+    return type;
+}
+
+// A catalogue name in the language, by exact rows only (as the card lists translate it).
+std::string cardName(const std::string& name, Language language)
+{
+    nlohmann::json record{{"name", name}};
+    translateCatalogue(record, language);
+    return record["name"].get<std::string>();
+}
+
+// The steps as list items: before `at` completed, `at` marked (completed when `reached`), the
+// rest to come; without `at`, none marked.
+std::string stepItems(const std::optional<CardStep>& at, bool reached, Language language)
+{
+    std::string items;
+    bool before = at.has_value();
+    for (const CardStep step : kCardSteps) {
+        const std::string name = escapedHtml(peerText(stepName(step), language));
+        if (at && step == *at) {
+            before = false;
+            items += "<li class=\"current\" aria-current=\"step\">" + name + " <span>" +
+                     escapedHtml(peerText(reached ? "Completed" : "In progress", language)) + "</span></li>\n";
+        } else if (before) {
+            items += "<li class=\"done\">" + name + " <span>" + escapedHtml(peerText("Completed", language)) +
+                     "</span></li>\n";
+        } else {
+            items += "<li>" + name + "</li>\n";
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+bool asksForProgressPage(const ReceivedRequest& request)
+{
+    return request.method == "GET" && (request.path == kProgressPath || request.path == "/mobile_web/process");
+}
+
+Answer progressPage(const ReceivedRequest& request, const std::optional<CardStage>& card)
+{
+    const Language language = requestLanguage(request);
+    const std::string type = card && !card->type.empty() ? card->type : request.queryValue("type").value_or("");
+    std::string about; // the product line, then what the steps are
+    if (card && !card->name.empty()) {
+        about = cardName(card->name, language) + (type.empty() ? "" : " · " + typeName(type, language));
+    } else {
+        about = typeName(type, language);
+    }
+    std::string body = "<h1>" + escapedHtml(peerText("Card progress", language)) + "</h1>\n";
+    if (!about.empty()) {
+        body += "<p class=\"card\">" + escapedHtml(about) + "</p>\n";
+    }
+    const std::optional<CardStep> at = card ? stepOfStatus(card->status) : std::nullopt;
+    const std::string sentence = card ? statusSentence(card->status) : "";
+    if (!sentence.empty()) {
+        body += "<p class=\"status\">" + escapedHtml(peerText(sentence, language)) + "</p>\n";
+    } else {
+        body += "<p class=\"note\">" + escapedHtml(peerText("The steps a card of this type goes through", language)) +
+                "</p>\n";
+    }
+    body += "<ol class=\"steps\">\n" + stepItems(at, card && isPastActivation(card->status), language) + "</ol>\n";
+
+    const std::string title = escapedHtml(peerText("Card progress", language));
+    Answer answer = Answer::raw(
+        200,
+        "<!DOCTYPE html>\n<html lang=\"" + std::string(language == Language::chinese ? "zh-Hans" : "en") +
+            "\"><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>" +
+            title +
+            "</title>\n<style>body{font-family:sans-serif;margin:16px;color:#201F21}li{margin:10px 0;color:#8E8E93}"
+            "li.done,li.current{color:#201F21}li.current{font-weight:bold}li span{font-weight:normal;margin-left:8px}"
+            "</style></head>\n<body>\n" +
+            body + "</body></html>\n",
+        "text/html; charset=utf-8");
+    // What it shows depends on who asks and in which language; it runs nothing.
+    answer.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    answer.headers.emplace_back("Cache-Control", "no-store");
+    return answer;
+}
+
+} // namespace devserver

@@ -1,0 +1,25 @@
+#pragma once
+// The card-progress page the app opens from "Check progress" (GET "/mobile_web/process/" with
+// "type" and, for one card, "cardId"): a plain HTML page, no scripts, every text escaped, in the
+// request's language (PeerTexts.hpp). It lists the five steps of a card's life (CardLife.hpp).
+//
+// For a card of the signed-in account (Sandbox::progressCard: the request carries its token)
+// the steps are that card's: those it has passed "Completed", the one it is at marked
+// (aria-current="step", "In progress", or "Completed" for an activated card), with the status
+// in a sentence. Anyone else, and a type alone, gets the steps a card of the "type" goes
+// through, none marked: a card id shows nothing of a card to whom it is not known to belong.
+// The app's web view sends no token, so from the app the page shows the type's steps.
+#include "devserver/http/Answer.hpp"
+#include "devserver/http/ReceivedRequest.hpp"
+#include "devserver/service/CardLife.hpp"
+
+#include <optional>
+
+namespace devserver {
+
+// Whether the request asks for the progress page.
+bool asksForProgressPage(const ReceivedRequest& request);
+// The page; `card` is the asked-for card when the request's account owns it (else nothing).
+Answer progressPage(const ReceivedRequest& request, const std::optional<CardStage>& card);
+
+} // namespace devserver
