@@ -282,9 +282,10 @@ StepResult JourneyRunner::act(const std::string& step, const std::function<StepR
 
 bool JourneyRunner::resultShows() const
 {
-    // Nothing but the clock keeps the app from its next state...
+    // Nothing but the clock keeps the app from its next state: no answer, picture or photo-library
+    // change on its way (a tile's icon still decoding would be missing from the picture)...
     auto shown = window();
-    if (!shown || HTTPClient::shared().requestsInFlight() != 0 || isTransitionUnderWay(*shown)) {
+    if (!shown || realWorkUnderWay() || isTransitionUnderWay(*shown)) {
         return false;
     }
     // ...and the step brought a text that was not there before it.

@@ -21,8 +21,9 @@
 // of its bounds are out of sight).
 //
 // The step's picture shows what the step caused: it is taken as soon as only timers keep the
-// app busy and a text new to the step is on screen (a toast, before its timer takes it away),
-// else once the app is idle; the step still ends idle.
+// app busy (no HTTP request, remote picture or photo-library change is still on its way) and a
+// text new to the step is on screen (a toast, before its timer takes it away), else once the
+// app is idle; the step still ends idle.
 //
 // Each step takes a person's time: on the virtual clock, once the app is idle and before the
 // step acts, the clock moves on a second (setPersonTime), firing what comes due on the way (a
@@ -161,7 +162,8 @@ private:
     StepResult letTimePass(double seconds);
     // Waits until idle and takes the step's picture: when its result first shows, else at idle.
     StepResult finish(const std::string& step);
-    // Whether only timers keep the app busy and it shows a text it did not show before the step.
+    // Whether only timers keep the app busy (no real work under way) and it shows a text it did
+    // not show before the step.
     bool resultShows() const;
     StepResult missing(const std::string& what, const std::string& text) const;
     // The view drawn into the kept bitmap, as graphics::renderView would draw it.

@@ -32,6 +32,7 @@ void RecoveryStepViewController::setupViews()
 {
     const Texts text = texts();
     iconImageView_ = chain<UIImageView>(RI::icon_forget_pwd());
+    iconImageView_->contentMode = UIViewContentMode::scaleAspectFit; // its 156 × 166 box is no picture's shape
     titleLabel_ = chain<UILabel>().text(text.title).textColor(Color::text()).font(UIFontExt::roboto(20));
     subtitleLabel_ = chain<UILabel>().text(text.subtitle).textColor(Color::subText()).font(UIFontExt::roboto(14)).numOfLines(0);
     textField_ = makeField();

@@ -2,7 +2,7 @@
 
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIImageViewRemoteImage.hpp"
+#include "app/extensions/UIImageViewPersonPhoto.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -70,7 +70,7 @@ void PayeeInfoView::setTransfer(const std::optional<TransferModel>& transfer)
 
 void PayeeInfoView::updateViews()
 {
-    setImageUrl(iconImageView_, transfer_->profilePhoto);
+    setPersonPhoto(iconImageView_, transfer_->profilePhoto);
     titleLabel_->setText(payeeTitle(*transfer_));
     subtitleLabel_->setText(transfer_->email);
 }

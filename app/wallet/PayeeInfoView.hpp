@@ -1,6 +1,6 @@
 #pragma once
 // The small grey card at the top of the transfer confirmation that says whom the money goes to:
-// the payee's photo (a white square until it arrives), "nickname(userId)" with no blank
+// the payee's photo (the default avatar until it arrives and without one: setPersonPhoto), "nickname(userId)" with no blank
 // ("(1024)" for an empty nickname) and the payee's e-mail, each text on one line, cut at the
 // tail 24 points from the right. The host gives its frame or constraints; its height is not
 // derived from the content (the photo needs 42).
@@ -8,7 +8,7 @@
 //     auto payee = make<PayeeInfoView>();
 //     payee->setTransfer(transfer);
 //
-// A present payee fills the card at once and starts loading its photo (setImageUrl); assigning
+// A present payee fills the card at once and starts loading its photo; assigning
 // nothing leaves whatever the card shows.
 #include "app/base/view/BaseView.hpp"
 #include "app/wallet/model/TransferModel.hpp"

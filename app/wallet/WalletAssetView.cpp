@@ -1,6 +1,7 @@
 #include "app/wallet/WalletAssetView.hpp"
 
 #include "app/base/ImageTextView.hpp"
+#include "app/extensions/PicturePlaceholders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIImageViewRemoteImage.hpp"
 #include "app/extensions/ViewActions.hpp"
@@ -31,7 +32,7 @@ void WalletAssetView::setupViews()
 
     titleView_ = make<ImageTextView>(nullptr, asset_->currency, CommonViewPosition::left, CGSize{30, 30}, Color::text(),
                                      UIFontExt::roboto(16), 16);
-    setImageUrl(titleView_->imageView(), asset_->icon);
+    setImageUrl(titleView_->imageView(), asset_->icon, assetIconPlaceholder());
     amountView_ = make<ImageTextView>(RI::icon_arrow(), asset_->balance, CommonViewPosition::right, CGSize{16, 16},
                                       Color::text(), UIFontExt::roboto_medium(16), 10);
     appendSubviews(*this, {titleView_, amountView_});

@@ -1,6 +1,7 @@
 #pragma once
 // One tile of the wallet tab: a white rounded card with the asset's picture (loaded from its
-// icon address; an empty or invalid address loads nothing and keeps the 30-point box) and
+// icon address, a grey disc until it arrives and when it never does; an empty or invalid
+// address loads nothing and keeps the 30-point box) and
 // currency on the left, and its balance, as the model holds it, before an arrow on the right. A
 // tap anywhere opens the asset's detail page (walletOpeners().assetDetail). The owner gives the
 // tile its width and its height (62). The bare creation (make<WalletAssetView>(frame)) builds

@@ -27,6 +27,7 @@ void WalletDetailBalanceView::setupViews()
 
     titleLabel_ = chain<UILabel>().text(RS::balance()).textColor(Color::subText()).font(UIFontExt::roboto(14));
     securityImageView_ = make<UIImageView>(RI::icon_wallet_detail_security());
+    securityImageView_->contentMode = UIViewContentMode::scaleAspectFit; // a round badge in a wide box
     // The eye image at zero size: only the text shows.
     amountView_ = make<ImageTextView>(RI::icon_eye_open(), "0.00", CommonViewPosition::right, CGSize{0, 0},
                                       Color::text(), UIFontExt::roboto_medium(20), 0);

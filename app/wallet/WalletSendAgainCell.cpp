@@ -2,9 +2,10 @@
 
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIImageViewRemoteImage.hpp"
+#include "app/extensions/UIImageViewPersonPhoto.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
@@ -36,6 +37,7 @@ void WalletSendAgainCell::setIsAdd(bool isAdd)
 {
     isAdd_ = isAdd;
     if (isAdd) {
+        RemoteImageLoader::shared().cancelLoad(*iconImageView_); // a payee's late photo stays away
         iconImageView_->setImage(RI::icon_wallet_add());
         textLabel_->setText(RS::btn_Add());
     }
@@ -45,7 +47,7 @@ void WalletSendAgainCell::setModel(const std::optional<TransferModel>& model)
 {
     model_ = model;
     if (model) {
-        setImageUrl(iconImageView_, model->profilePhoto);
+        setPersonPhoto(iconImageView_, model->profilePhoto);
         textLabel_->setText(model->nickname);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // One item of the recent-payee strip, 64 × 64: a 38-point rounded picture at the top, centred,
 // over a one-line caption (Roboto 14, centred, cut at the end within the cell's width).
-// setIsAdd(true) shows the add item ("Add" under icon_wallet_add); setIsAdd(false) changes
-// nothing. setModel(payee) shows the payee (its picture loaded from profilePhoto, none for an
-// invalid address, and its nickname); setModel(nullopt) changes nothing. A reused cell is
+// setIsAdd(true) shows the add item ("Add" under icon_wallet_add, a payee's photo still on its
+// way dropped); setIsAdd(false) changes nothing. setModel(payee) shows the payee (its photo, or
+// the default avatar while it loads and without one: setPersonPhoto, and its nickname);
+// setModel(nullopt) changes nothing. A reused cell is
 // always given one of the two looks again before it shows.
 #include "app/base/cell/BaseCollectionViewCell.hpp"
 #include "app/wallet/model/TransferModel.hpp"

@@ -53,6 +53,7 @@ void WalletViewController::setupViews()
     view()->setBackgroundColor(Color::lightBackground1());
     table()->setBackgroundColor(Color::lightBackground1());
     auto title = make<UIImageView>(RI::icon_wallet_title());
+    title->contentMode = UIViewContentMode::scaleAspectFit; // the word keeps its shape in the 147-point box
     title->setFrame({0, 0, 147, 24});
     navigationItem()->setLeftBarButtonItem(make<UIBarButtonItem>(title));
     auto scan = make<UIButton>(UIButtonType::custom);

@@ -5,17 +5,26 @@
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/launcher/LocalServer.hpp"
+#include "app/extensions/PicturePlaceholders.hpp"
+#include "app/resources/R.hpp"
+#include "app/wallet/PayeeInfoView.hpp"
+#include "app/wallet/TransferConfirmViewController.hpp"
 #include "app/wallet/WalletAssetView.hpp"
+#include "app/wallet/WalletSendAgainCell.hpp"
 #include "app/wallet/WalletViewController.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "platform/net/ImageDiskCache.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +90,49 @@ TEST_F(WalletJourney, TheWalletShowsTheDemoBalancesAndPayeeAndReloadsAfterToCard
     EXPECT_TRUE(journey->shows("Bob")) << journey->describe();
 
     EXPECT_EQ(peerAssets(), shown) << "the peer's assets, in order, are the tiles";
+}
+
+// The wallet's first display and Bob as a payee, in English and then in Chinese, in a later run
+// whose pictures all come anew: every tile's icon is in the picture of the step that showed the
+// tab, and Bob, who has no photo, shows the default avatar on the strip and on the transfer
+// confirmation.
+TEST_F(WalletJourney, TheFirstDisplayAndBobAsAPayeeInEnglishAndChinese)
+{
+    ASSERT_TRUE(journey->tap("Get Started"));
+    ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        if (chinese) {
+            ASSERT_TRUE(journey->tap("Me"));
+            ASSERT_TRUE(journey->tapImage("icon_profile_setting")) << journey->describe();
+            ASSERT_TRUE(journey->tap("Language"));
+            ASSERT_TRUE(journey->tap("简体中文"));
+            ASSERT_TRUE(journey->tap("Save"));
+            relaunch([] { std::filesystem::remove_all(ImageDiskCache::defaultFolder()); });
+        }
+        ASSERT_TRUE(journey->tap(chinese ? "钱包" : "Wallet")) << journey->describe();
+        auto wallet = std::dynamic_pointer_cast<WalletViewController>(Common::currentViewController());
+        ASSERT_TRUE(wallet);
+        ASSERT_EQ(wallet->assetsViews().size(), 3u) << journey->describe();
+        for (const auto& tile : wallet->assetsViews()) {
+            const auto& icon = tile->titleView()->imageView()->image();
+            EXPECT_TRUE(icon && icon != assetIconPlaceholder()) << tile->asset()->currency << "'s icon";
+        }
+        const auto bob = find<WalletSendAgainCell>(wallet->view(), [](const WalletSendAgainCell& cell) {
+            return cell.textLabel()->text() == "Bob";
+        });
+        ASSERT_TRUE(bob) << journey->describe();
+        EXPECT_EQ(bob->iconImageView()->image(), RI::avatar());
+
+        ASSERT_TRUE(journey->tap("Bob"));
+        auto confirm = std::dynamic_pointer_cast<TransferConfirmViewController>(Common::currentViewController());
+        ASSERT_TRUE(confirm) << journey->describe();
+        const auto payee = find<PayeeInfoView>(confirm->view());
+        ASSERT_TRUE(payee);
+        EXPECT_EQ(find<UIImageView>(payee)->image(), RI::avatar()) << "Bob on the confirmation";
+        EXPECT_TRUE(journey->shows("bob@example.com")) << journey->describe();
+        ASSERT_TRUE(journey->back());
+    }
 }
 
 } // namespace

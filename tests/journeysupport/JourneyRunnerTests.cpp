@@ -11,6 +11,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 #include "journey/JourneyRunner.hpp"
 
 #include <algorithm>
@@ -164,6 +165,45 @@ TEST_F(JourneyRunnerTest, TheClockStandsWhileAPictureIsOnItsWay)
     EXPECT_TRUE(ticked) << "then the timer ran";
 }
 
+// A step's picture waits for the remote pictures the step asked for: a new text on screen while
+// an icon is still on its way (downloaded, not yet decoded and set) is not the step's result yet.
+TEST_F(JourneyRunnerTest, AStepsPictureWaitsForAPictureOnItsWay)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    const auto url = *URL::fromString("http://127.0.0.1:9/files/assets/EUR.png");
+    const auto icon = make<UIImageView>(CGRect{20, 400, 100, 100});
+    const auto caption = make<UILabel>(CGRect{20, 520, 300, 30});
+    const auto show = make<UIButton>(CGRect{20, 340, 200, 44});
+    show->setTitle("Show", UIControlState::normal);
+    show->setTitleColor(UIColor::black(), UIControlState::normal);
+    show->addAction(UIControlEvents::touchUpInside, [&](UIControl&) {
+        caption->setText("EUR");
+        RemoteImageLoader::shared().setImage(icon, url);
+    });
+    for (const auto& v : std::initializer_list<std::shared_ptr<UIView>>{icon, caption, show}) {
+        navigation->viewControllers().front()->view()->addSubview(v);
+    }
+    RunLoop::main().runUntilIdle();
+
+    // The picture arrives after a few looks at the busy app, the caption already on screen.
+    int looks = 0;
+    const auto app = journey_probes::app();
+    JourneyRunner journey(folder, [&]() {
+        if (RemoteImageLoader::shared().loadsInFlight() != 0 && ++looks == 3) {
+            RemoteImageLoader::shared().deliver(url, UIImage::filled(UIColor::red(), {100, 100}, 1));
+        }
+        return app();
+    });
+    ASSERT_TRUE(journey.tap("Show"));
+    ASSERT_EQ(looks, 3);
+    ASSERT_EQ(journey.pictures().size(), 1u);
+    const auto picture = UIImage::fromFile(journey.pictures().front());
+    ASSERT_TRUE(picture);
+    const double scale = picture->pixelWidth() / window->bounds().width();
+    const CGRect shown = frameInWindow(*icon);
+    EXPECT_EQ(picture->colorAt(static_cast<int>(shown.midX() * scale), static_cast<int>(shown.midY() * scale)), UIColor::red())
+        << "the icon is in the step's picture";
+}
 
 // Each step takes a person's second before it acts: two alike steps happen at two moments, a
 // countdown a step starts shows its first figure in that step and counts on with the steps

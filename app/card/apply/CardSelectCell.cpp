@@ -1,6 +1,7 @@
 #include "app/card/apply/CardSelectCell.hpp"
 
 #include "app/extensions/Chain.hpp"
+#include "app/extensions/PicturePlaceholders.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIImageViewRemoteImage.hpp"
@@ -25,6 +26,7 @@ void CardSelectCell::setupViews()
     selectImageView_ = make<UIImageView>(RI::icon_apply_card_selected());
     selectImageView_->setHidden(true);
     cardImageView_ = make<UIImageView>();
+    cardImageView_->contentMode = UIViewContentMode::scaleAspectFit; // a card keeps its proportions
     titleLabel_ = chain<UILabel>()
                       .textColor(Color::text())
                       .font(UIFontExt::roboto(11 * scale))
@@ -52,9 +54,11 @@ void CardSelectCell::setCard(const std::optional<CardTypeModel>& card)
     }
     card_ = card;
     titleLabel_->setText(card->name);
-    setImageUrl(cardImageView_, ""); // clears the picture and drops a pending load
     if (card->u_styleConfig) {
-        setImageUrl(cardImageView_, card->u_styleConfig->miniIcon);
+        // The same address again keeps its load going; another one replaces it.
+        setImageUrl(cardImageView_, card->u_styleConfig->miniIcon, cardThumbnailPlaceholder());
+    } else {
+        setImageUrl(cardImageView_, ""); // clears the picture and drops a pending load
     }
 }
 

@@ -4,10 +4,13 @@
 // wrapping, never left of the cell), both centred 1.5 left of the middle; every length times
 // widthScale(). itemSize() is 85 x 91 times widthScale().
 //
-// setCard(product): nothing for none. Else the name, and the picture starts afresh: the old one
-// is cleared and any load still pending for the view dropped, then the style's `miniIcon` is
-// loaded when the product has a style. A product without a style shows its name and no picture,
-// so a reused cell never shows another product's picture (nor one delivered late).
+// The picture is fitted whole into its box (aspect fit), so a card keeps its proportions.
+//
+// setCard(product): nothing for none. Else the name, and the style's `miniIcon` is loaded when
+// the product has a style, a grey card (cardThumbnailPlaceholder) showing until it arrives: a
+// load of the same address already under way goes on, one of another address is dropped. A
+// product without a style shows its name and no picture, any pending load dropped, so a reused
+// cell never shows another product's picture (nor one delivered late).
 #include "app/base/cell/BaseCollectionViewCell.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 

@@ -4,7 +4,7 @@
 #include "app/extensions/CommonUtilities.hpp"
 #include "app/extensions/StringOperation.hpp"
 #include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIImageViewRemoteImage.hpp"
+#include "app/extensions/UIImageViewPersonPhoto.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/tools/Color.hpp"
 #include "platform/foundation/Date.hpp"
@@ -60,7 +60,7 @@ void InviteRecordsCell::setModel(const std::optional<InviteRecordsModel>& model)
         return;
     }
     model_ = model;
-    setImageUrl(iconImageView_, model->avatar);
+    setPersonPhoto(iconImageView_, model->avatar);
     nameLabel_->setText(model->name);
     timeLabel_->setText(Common::dateFormatter("yyyy-MM-dd").string(Date{doubleValue(model->time) / 1000}));
     amountLabel_->setText(model->profit.empty() ? desc(model->u_complete_status) : addSymbol(currency(model->profit)));

@@ -4,8 +4,9 @@
 // zone; an empty or non-numeric time reads as 1970-01-01 UTC), and on the right the reward
 // ("+$12.50", a negative one with its own minus and no "+") or, without a reward, the status.
 // A long name is cut before the right-hand text; name and date end at least 64 in from the
-// card's right edge. Assigning a record refills the row, its avatar included (an empty address
-// clears the picture, so a reused row never shows another invitee's); nothing keeps the row.
+// card's right edge. Assigning a record refills the row, its avatar included (setPersonPhoto:
+// the default avatar while the photo loads and without one, so a reused row never shows
+// another invitee's); nothing keeps the row.
 #include "app/base/cell/BaseTableViewCell.hpp"
 #include "app/invite/model/InviteRecordsModel.hpp"
 

@@ -11,7 +11,7 @@
 #include "app/extensions/StringMeasure.hpp"
 #include "app/extensions/UIColorHex.hpp"
 #include "app/extensions/UIFontExt.hpp"
-#include "app/extensions/UIImageViewRemoteImage.hpp"
+#include "app/extensions/UIImageViewPersonPhoto.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/extensions/ViewActions.hpp"
@@ -22,7 +22,6 @@
 #include "app/resources/R.hpp"
 #include "app/tools/InfoChangeViewController.hpp"
 #include "app/tools/NotificationKeys.hpp"
-#include "platform/foundation/URL.hpp"
 #include "platform/rx/NotificationStream.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
@@ -44,11 +43,7 @@ const UIFont& idFont()
 void showStoredProfilePhoto(const std::shared_ptr<UIImageView>& avatar)
 {
     const auto& user = UserManager::manager().user();
-    if (user && URL::fromString(user->profilePhoto)) {
-        setImageUrl(avatar, user->profilePhoto, RI::avatar()); // the generic face while the photo loads
-    } else {
-        avatar->setImage(nullptr);
-    }
+    setPersonPhoto(avatar, user ? user->profilePhoto : std::string());
 }
 
 void changeProfilePhoto(const std::shared_ptr<UIImage>& image, const std::weak_ptr<UIImageView>& avatar)
@@ -205,12 +200,10 @@ void ProfileHeader::handleDatas()
     noticeLabel_->setHidden(user || ServerReach::isReachable());
     if (!user) {
         nickNameLabel_->setText("");
-        avatarImageView_->setImage(RI::avatar()); // the generic face
+        setPersonPhoto(avatarImageView_, ""); // the default avatar
         return;
     }
-    if (URL::fromString(user->profilePhoto)) {
-        setImageUrl(avatarImageView_, user->profilePhoto, RI::avatar());
-    }
+    setPersonPhoto(avatarImageView_, user->profilePhoto);
     nickNameLabel_->setText(user->nickname);
     const std::string idText = "ID " + std::to_string(user->id);
     idView_->textL()->setText(idText);

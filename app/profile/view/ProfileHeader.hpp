@@ -5,9 +5,9 @@
 // at the top right, and a white strip with rounded top corners along the bottom. Made once with
 // no arguments; it reads the user record at creation, at every NotificationKeys::userInfo post
 // and at every ServerReach::changedNotification. Without a record it shows no nickname, no id
-// line and the generic face (RI::avatar()) for a photo, and while the server cannot be reached (ServerReach.hpp) a
-// white line under the avatar says so.
-// A photo address that is no URL leaves the avatar as it is.
+// line and the default avatar, and while the server cannot be reached (ServerReach.hpp) a
+// white line under the avatar says so. The avatar is the user's photo, or the default avatar
+// while it loads and when the record has none (setPersonPhoto).
 //
 // Taps:
 //  - the id line copies the user's id alone ("1024") with the pasteboard's toast;
@@ -18,7 +18,7 @@
 //    upload that gives an address sends the user update carrying "profilePhoto" alone. A success
 //    stores the address in the user record (even after the header has gone), which redraws the
 //    header and the tab. A failed upload, a refused update or no answer put back what the stored
-//    record says: its photo, or no picture when it has none.
+//    record says: its photo, or the default avatar when it has none.
 #include "app/base/view/BaseView.hpp"
 
 #include <memory>
@@ -56,7 +56,8 @@ private:
     std::shared_ptr<UIView> shapeView_;
 };
 
-// Shows the stored user's photo in the view, or no picture when the record holds no address.
+// Shows the stored user's photo in the view, or the default avatar when the record holds no
+// address.
 void showStoredProfilePhoto(const std::shared_ptr<UIImageView>& avatar);
 // Uploads the picture as the user's profile photo and stores its address (see ProfileHeader);
 // on any failure `avatar`, when it is still there, shows the stored photo again.

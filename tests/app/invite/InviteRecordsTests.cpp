@@ -4,6 +4,7 @@
 #include "app/invite/model/InviteRecordsModel.hpp"
 #include "app/invite/records/InviteRecordsCell.hpp"
 #include "app/invite/records/InviteRecordsViewController.hpp"
+#include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/Sandbox.hpp"
@@ -154,7 +155,7 @@ TEST_F(InviteRecordsTest, AReusedRowDropsThePreviousAvatar)
         RemoteImageLoader::shared().deliver(*URL::fromString("https://cdn.example.test/bob.png"),
                                             UIImage::filled(UIColor::white(), {20, 20}, 1));
         cell->setModel(record(std::string(R"({"name":"Ann","avatar":")") + avatar + R"("})"));
-        EXPECT_EQ(cell->iconImageView()->image(), nullptr) << avatar;
+        EXPECT_EQ(cell->iconImageView()->image(), RI::avatar()) << "the default avatar, not Bob's: " << avatar;
     }
 }
 

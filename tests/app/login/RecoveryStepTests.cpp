@@ -74,6 +74,10 @@ TEST_F(RecoveryStepTest, BothStepsShareOneLayoutAndOneButtonRule)
         auto picture = find<UIImageView>(screen.view());
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->bounds().size, (CGSize{156, 166}));
+        ASSERT_TRUE(picture->image());
+        const CGSize shape = picture->image()->size();
+        const CGRect drawn = contentModeRect(picture->contentMode, shape, picture->bounds());
+        EXPECT_NEAR(drawn.width() / drawn.height(), shape.width / shape.height, 0.001) << "not stretched to the box";
         EXPECT_DOUBLE_EQ(frameOf(picture).minY() - top, 40);
         EXPECT_DOUBLE_EQ(frameOf(picture).midX(), screenWidth() / 2);
         EXPECT_TRUE(findLabel(screen.view(), step.title));

@@ -11,6 +11,7 @@
 #include "app/profile/view/ProfileCell.hpp"
 #include "app/profile/view/ProfileHeader.hpp"
 #include "app/network/BaseUrl.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/InfoChangeViewController.hpp"
@@ -386,6 +387,23 @@ TEST_F(ProfileTabTest, TheHeaderCopiesTheIdAndOpensTheEditorAndSettings)
     })));
     drain();
     EXPECT_TRUE(std::dynamic_pointer_cast<SettingViewController>(top()));
+}
+
+// An account without a photo (a new one) shows the app's default avatar in the header, and so
+// does a record whose photo is no address.
+TEST_F(ProfileTabTest, WithoutAPhotoTheHeaderShowsTheDefaultAvatar)
+{
+    sandbox().setProfilePhoto(kAnn, "");
+    showProfile();
+    auto avatar = std::static_pointer_cast<ProfileHeader>(header())->avatarImageView();
+    EXPECT_EQ(avatar->image(), RI::avatar());
+    EXPECT_FALSE(RemoteImageLoader::shared().imageURL(*avatar)) << "nothing to load";
+
+    auto user = *UserManager::manager().user();
+    user.profilePhoto = "not an address";
+    UserManager::manager().update(user);
+    drain();
+    EXPECT_EQ(avatar->image(), RI::avatar());
 }
 
 // A nickname stored elsewhere reaches the header and a new photo the avatar, through the

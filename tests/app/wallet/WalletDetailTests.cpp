@@ -177,6 +177,25 @@ TEST_F(WalletDetailTest, TheTileOpensItsAssetAndEachControlLeadsWithTheRightAsse
     }
 }
 
+// The security badge beside "Balance" is drawn whole in its 110 x 24 box, in the picture's own
+// proportions, not squashed into the box's.
+TEST_F(WalletDetailTest, TheSecurityBadgeKeepsItsProportionsInItsWideBox)
+{
+    auto detail = openDetail("USDT");
+    ASSERT_TRUE(detail);
+    detail->view()->layoutIfNeeded();
+    auto badge = find<UIImageView>(detail->amountView(), [](const UIImageView& view) {
+        return view.image() && view.image()->name() == "icon_wallet_detail_security";
+    });
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->bounds().size, (CGSize{110, 24}));
+    const CGSize picture = badge->image()->size();
+    const CGRect drawn = contentModeRect(badge->contentMode, picture, badge->bounds());
+    EXPECT_NEAR(drawn.width() / drawn.height(), picture.width / picture.height, 0.001);
+    EXPECT_LE(drawn.height(), 24);
+    EXPECT_GE(drawn.minX(), 0);
+}
+
 // On phones 375 and 320 points wide, with text of fixed metrics: the operation buttons spread
 // across the panel, three to a row, the panel as high as its row, both shadows of this layout.
 // A later asset reaches only the balance panel.

@@ -1,11 +1,13 @@
 // The recent-payee strip's items and the asset tile, on their own: the looks a reused item
-// takes, and a tile without a picture address.
+// takes (a payee's late photo included), and a tile without a picture address.
 #include "app/base/ImageTextView.hpp"
 #include "app/resources/R.hpp"
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletSendAgainCell.hpp"
 #include "app/wallet/WalletSendAgainView.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
@@ -41,9 +43,25 @@ TEST_F(WalletStripTest, AReusedItemTakesTheWholeLookOfItsNewItem)
     cell->setModel(payee("Cy", "not an address"));
     drain();
     EXPECT_EQ(cell->textLabel()->text(), "Cy");
-    EXPECT_EQ(cell->iconImageView()->image(), nullptr) << "an invalid address clears the add picture";
+    EXPECT_EQ(cell->iconImageView()->image(), RI::avatar()) << "an invalid address: the default avatar, not the add picture";
     cell->setModel(std::nullopt);
     EXPECT_EQ(cell->textLabel()->text(), "Cy") << "no payee changes nothing";
+}
+
+// A payee's item reused as the add item while the payee's photo is still on its way: the photo,
+// arriving late, does not cover the add picture.
+TEST_F(WalletStripTest, AReusedAddItemKeepsItsPictureWhenThePayeesPhotoArrivesLate)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    const char* const photo = "https://cdn.example.test/bob.png";
+    auto cell = make<WalletSendAgainCell>(CGRect{0, 0, 64, 64});
+    cell->setIsAdd(false);
+    cell->setModel(payee("Bob", photo));
+    EXPECT_EQ(cell->iconImageView()->image(), RI::avatar()) << "while Bob's photo loads";
+    cell->setIsAdd(true);
+    RemoteImageLoader::shared().deliver(*URL::fromString(photo), UIImage::filled(UIColor::black(), {2, 2}, 1));
+    EXPECT_EQ(cell->iconImageView()->image(), RI::icon_wallet_add());
+    EXPECT_EQ(cell->textLabel()->text(), "Add");
 }
 
 TEST_F(WalletStripTest, TheAddItemComesFirstAndStaysWithoutPayees)

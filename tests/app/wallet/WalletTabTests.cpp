@@ -4,6 +4,8 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/ImageTextView.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/extensions/PicturePlaceholders.hpp"
+#include "app/resources/R.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/wallet/AssetsManager.hpp"
@@ -12,7 +14,11 @@
 #include "app/wallet/WalletSendAgainCell.hpp"
 #include "app/wallet/WalletSendAgainView.hpp"
 #include "app/wallet/WalletViewController.hpp"
+#include "devserver/pictures/PictureDrawing.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "platform/ui/controllers/UIBarButtonItem.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -167,10 +173,56 @@ TEST_F(WalletTabTest, ShowingTheTabLoadsBothListsAndShowsTilesAndPayees)
     }
     EXPECT_TRUE(findLabel(wallet->view(), "Send Again"));
     EXPECT_TRUE(wallet->datas().empty());
+
+    // The title picture keeps its proportions in its 147 x 24 box.
+    auto title = std::dynamic_pointer_cast<UIImageView>(wallet->navigationItem()->leftBarButtonItem()->customView());
+    ASSERT_TRUE(title && title->image());
+    const CGSize shape = title->image()->size();
+    const CGRect drawn = contentModeRect(title->contentMode, shape, title->bounds());
+    EXPECT_NEAR(drawn.width() / drawn.height(), shape.width / shape.height, 0.001);
 }
 
 // Whichever answer comes last, the screen ends the same; the payees show as soon as they come,
 // under the old tiles, and the tiles only with the rebuild after both.
+// The first display of the tab with pictures at the peer: each tile shows a grey disc while its
+// icon is on its way, then the icon in that very tile, without a rebuild; a payee without a
+// photo (Bob) shows the default avatar.
+TEST_F(WalletTabTest, TheFirstDisplayShowsAPlaceholderUntilEachIconLandsInItsTile)
+{
+    ASSERT_TRUE(sandbox().setAssets(
+        kTabOwner, R"([{"assetId":1,"balance":"1","currency":"USD","icon":"/files/assets/USD.png"},)"
+                   R"({"assetId":2,"balance":"2","currency":"USDT","icon":"/files/assets/USDT.png"},)"
+                   R"({"assetId":3,"balance":"3","currency":"EUR","icon":"/files/assets/EUR.png"}])"));
+    const std::string held = "/files/assets/USDT.png";
+    server.script("GET", held, Answer::raw(200, devserver::drawPicture("assets/USDT.png").value(), "image/png").held());
+    auto wallet = showWallet();
+    ASSERT_TRUE(wallet);
+    const auto shownTiles = wallet->assetsViews();
+    ASSERT_EQ(shownTiles.size(), 3u);
+    const auto icon = [&](std::size_t tile) { return shownTiles[tile]->titleView()->imageView(); };
+    ASSERT_TRUE(waitFor([&] { return requestsTo(held).size() == 1; }));
+    ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 1; })) << "USD and EUR arrive";
+    EXPECT_EQ(icon(1)->image(), assetIconPlaceholder()) << "USDT on its way";
+    for (const std::size_t tile : {0u, 2u}) {
+        ASSERT_TRUE(icon(tile)->image()) << tile;
+        EXPECT_NE(icon(tile)->image(), assetIconPlaceholder()) << tile;
+    }
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 0; }));
+    drain();
+    EXPECT_EQ(wallet->assetsViews(), shownTiles) << "the tiles on display, not new ones";
+    ASSERT_TRUE(icon(1)->image());
+    EXPECT_EQ(icon(1)->image()->size(), (CGSize{96, 96})) << "the peer's USDT badge";
+    EXPECT_TRUE(icon(1)->window());
+
+    auto bob = std::dynamic_pointer_cast<WalletSendAgainCell>(
+        wallet->sendAgainView()->collection()->cellForItem(IndexPath{.section = 0, .row = 1}));
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->textLabel()->text(), "Bob");
+    EXPECT_EQ(bob->iconImageView()->image(), RI::avatar()) << "no photo: the default avatar";
+}
+
 TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
 {
     auto wallet = showWallet();

@@ -11,6 +11,7 @@
 #include "app/card/view/CardView.hpp"
 #include "app/card/apply/CardsSelectView.hpp"
 #include "app/card/apply/EquityView.hpp"
+#include "app/extensions/PicturePlaceholders.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIColorImage.hpp"
 #include "app/resources/Localized.hpp"
@@ -19,6 +20,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/menu/MenuView.hpp"
 #include "app/wallet/AssetsManager.hpp"
+#include "devserver/pictures/PictureDrawing.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/JsonMapping.hpp"
@@ -194,6 +196,46 @@ TEST_F(CardProductPagesTest, TheOfferStartsOnTheFirstProductUnderItsPictureAndCo
     synthetic_touches::tap(findButton(offer->view(), "Check progress"));
     drain();
     EXPECT_TRUE(Router::lastRoutedUrlForTesting().value_or("").ends_with("/mobile_web/process/?type=VIRTUAL"));
+}
+
+// The offer's first opening with the peer's pictures: each product's thumbnail shows a grey card
+// while its picture is on its way, then the picture in that very cell, fitted whole into its
+// box.
+TEST_F(CardProductPagesTest, EachThumbnailShowsAPlaceholderUntilItsPictureLandsInItsCell)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(false); // the peer's own pictures
+    const std::string black = "/files/cards/black-mini.png";
+    const std::string blue = "/files/cards/blue-mini.png";
+    server.script("GET", black, Answer::raw(200, devserver::drawPicture("cards/black-mini.png").value(), "image/png").held());
+    const auto product = [&](int id, const std::string& mini) {
+        return R"({"id":)" + std::to_string(id) + R"(,"name":"P)" + std::to_string(id) + R"(","styleConfig":"{\"miniIcon\":\")" +
+               server.baseURL() + mini + R"(\"}"})";
+    };
+    auto offer = show<ApplyCardViewController>(
+        listFromJSON<CardTypeModel>(Json::parse("[" + product(1, black) + "," + product(2, blue) + "]").value_or(Json())));
+    auto collection = picker(offer)->collection();
+    collection->layoutIfNeeded();
+    std::vector<std::shared_ptr<UICollectionViewCell>> cells;
+    std::vector<std::shared_ptr<UIImageView>> thumbnails;
+    for (int item : {0, 1}) {
+        cells.push_back(collection->cellForItem({0, item}));
+        ASSERT_TRUE(cells.back()) << item;
+        thumbnails.push_back(find<UIImageView>(cells.back(), [](const UIImageView& view) { return view.frame().width() < 80; }));
+        ASSERT_TRUE(thumbnails.back()) << item;
+        EXPECT_EQ(thumbnails.back()->contentMode, UIViewContentMode::scaleAspectFit) << item;
+    }
+    ASSERT_TRUE(waitFor([&] { return requestsTo(black).size() == 1; }));
+    ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 1; })) << "the blue card arrives";
+    EXPECT_EQ(thumbnails[0]->image(), cardThumbnailPlaceholder()) << "the black card on its way";
+    ASSERT_TRUE(thumbnails[1]->image());
+    EXPECT_EQ(thumbnails[1]->image()->size(), (CGSize{343, 215}));
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 0; }));
+    drain();
+    EXPECT_EQ(collection->cellForItem({0, 0}), cells[0]) << "the cell on display";
+    ASSERT_TRUE(thumbnails[0]->image());
+    EXPECT_EQ(thumbnails[0]->image()->size(), (CGSize{343, 215}));
 }
 
 TEST_F(CardProductPagesTest, WithoutProductsTheHeaderStaysBlackAndBothButtonsDoNothing)
