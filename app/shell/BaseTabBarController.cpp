@@ -13,6 +13,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/wallet/WalletViewController.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UITabBar.hpp"
 #include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/core/UIView.hpp"
@@ -62,9 +63,39 @@ std::shared_ptr<UIViewController> BaseTabBarController::createTabbarItem(const s
     return navigation;
 }
 
+namespace {
+
+// The texts of the toasts showing now on the tab's view or on a view inside it (the request
+// layer's, shown on the screen on display), hidden there.
+std::vector<std::string> takeToastsShowingInTab(const UIViewController& tab)
+{
+    const auto tabView = tab.viewIfLoaded();
+    if (!tabView) {
+        return {};
+    }
+    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<UIView>> views;
+    for (const auto& toast : ToastCenter::shared().toasts()) {
+        const auto view = toast.view.lock();
+        if (toast.showing && view && view->isDescendant(*tabView)) {
+            texts.push_back(toast.text);
+            views.push_back(view);
+        }
+    }
+    for (const auto& view : views) {
+        ToastCenter::shared().hideAllToasts(view);
+    }
+    return texts;
+}
+
+} // namespace
+
 void BaseTabBarController::replaceCardTab(const std::shared_ptr<UIViewController>& root)
 {
     auto tabs = viewControllers();
+    // What the leaving screens were telling (a refusal that came during the card tab's first
+    // load) stays in sight on the tab bar's own view, which stays.
+    const auto told = tabs.empty() ? std::vector<std::string>{} : takeToastsShowingInTab(*tabs[0]);
     auto card = createTabbarItem(root, RS::card(), RI::icon_tabbar_card(), RI::icon_tabbar_card_selected());
     if (tabs.empty()) {
         tabs.push_back(card);
@@ -72,6 +103,9 @@ void BaseTabBarController::replaceCardTab(const std::shared_ptr<UIViewController
         tabs[0] = card;
     }
     setViewControllers(std::move(tabs));
+    for (const auto& text : told) {
+        ToastCenter::shared().showToast(view(), text);
+    }
 }
 
 void BaseTabBarController::changeToCard(const std::vector<CardModel>& cards)

@@ -10,7 +10,8 @@
 //
 // The card tab starts with the placeholder, which calls changeToCard() or changeToApply(); each
 // replaces only tab 0 (new screen, same title and images), keeping the selection and the other
-// stacks. NotificationKeys::addCard reloads the card list in place when tab 0 shows it, else
+// stacks; the toasts still showing in the leaving tab (a refusal the request layer told on the
+// placeholder) show again, in full, on the tab bar's own view. NotificationKeys::addCard reloads the card list in place when tab 0 shows it, else
 // refreshes the card cache under the window's loading indicator and installs a card list filled
 // from it (also when the refresh failed). The registration ends with the tab bar.
 #include "app/card/model/CardModel.hpp"

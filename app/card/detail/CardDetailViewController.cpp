@@ -3,6 +3,7 @@
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/model/CardStatus.hpp"
 #include "app/card/view/CardView.hpp"
 #include "app/card/view/DetailEquityView.hpp"
 #include "app/card/view/DetailOperationCell.hpp"
@@ -143,33 +144,33 @@ void CardDetailViewController::setupTableHeaderViews()
     });
 }
 
-const std::vector<CardOperation>* CardDetailViewController::operations() const
+std::vector<CardOperation> CardDetailViewController::operations() const
 {
-    return model.u_styleConfig ? &model.u_styleConfig->operations : nullptr;
+    return model.u_styleConfig ? operationsAllowed(model.u_styleConfig->operations, model.u_status)
+                               : std::vector<CardOperation>{};
 }
 
 int CardDetailViewController::numberOfRowsInSection(UITableView&, int)
 {
-    return operations() ? static_cast<int>(operations()->size()) : 0;
+    return static_cast<int>(operations().size());
 }
 
 std::shared_ptr<UITableViewCell> CardDetailViewController::cellForRowAt(UITableView& tableView, const IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<DetailOperationCell>(
         tableView.dequeueReusableCell(cellID<DetailOperationCell>(), indexPath));
-    const auto* list = operations();
+    const auto list = operations();
     const auto row = static_cast<std::size_t>(indexPath.row);
-    cell->setModel(list && row < list->size() ? std::optional<CardOperation>(shownOperation((*list)[row], model))
-                                              : std::nullopt);
-    cell->setCorner(cornersOfRow(indexPath.row, numberOfRowsInSection(tableView, indexPath.section)));
+    cell->setModel(row < list.size() ? std::optional<CardOperation>(shownOperation(list[row], model)) : std::nullopt);
+    cell->setCorner(cornersOfRow(indexPath.row, static_cast<int>(list.size())));
     return cell;
 }
 
 void CardDetailViewController::didSelectRowAt(UITableView&, const IndexPath& indexPath)
 {
-    const auto* list = operations();
+    const auto list = operations();
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (list && row < list->size()) {
-        Router::router(cardRouteLink((*list)[row].router, model.cardId));
+    if (row < list.size()) {
+        Router::router(cardRouteLink(list[row].router, model.cardId));
     }
 }

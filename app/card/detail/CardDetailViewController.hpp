@@ -5,8 +5,10 @@
 // the card-benefit block (DetailEquityView, its top 12 under the face's bottom, in a container
 // that starts at the face's middle): statusBarHeight() + 411 high on a 375-point screen; its rows
 // are the operations of the card's style (u_styleConfig->operations: none without a card or a
-// style), every one whatever the card's status (the lock row of a LOCKED card reads as
-// CardOperation::unlock(), "Unlock", on the same route), as DetailOperationCell rows 64 high that join
+// style) that its status lets through (operationsAllowed, CardStatus.hpp, as the card tab's
+// tiles: a cancelled card or one not yet active offers no PIN, deposit, withdraw, lock, card data
+// or phone row; the lock row of a LOCKED card reads as CardOperation::unlock(), "Unlock", on the
+// same route), as DetailOperationCell rows 64 high that join
 // into one block (the first row rounds its top corners, the last its bottom corners, a single row
 // all four, the rows between none), with 24 points under the last.
 //
@@ -22,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CardView;
 class DetailEquityView;
@@ -43,7 +46,8 @@ protected:
 private:
     void setupViews();
     void cardsReloaded();
-    const std::vector<CardOperation>* operations() const;
+    // The rows for `model` as it is now.
+    std::vector<CardOperation> operations() const;
 
     std::shared_ptr<CardView> cardView_;
     std::shared_ptr<DetailEquityView> equity_;

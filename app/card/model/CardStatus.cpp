@@ -119,15 +119,18 @@ std::vector<CardOperation> operations(CardStatus status, const CardModel& card)
     case CardStatus::canceled:
         break;
     }
-    std::vector<CardOperation> offered;
-    if (card.u_styleConfig) {
-        // Only what the card's status lets through: a cancelled card, or one not yet active,
-        // offers no deposit, withdraw, lock or card data that its route would refuse.
-        std::copy_if(card.u_styleConfig->card_operations.begin(), card.u_styleConfig->card_operations.end(),
-                     std::back_inserter(offered),
-                     [status](const CardOperation& operation) { return cardRouteAllows(operation.router, status); });
-    }
-    return offered;
+    // Only what the card's status lets through: a cancelled card, or one not yet active, offers
+    // no deposit, withdraw, lock or card data that its route would refuse.
+    return card.u_styleConfig ? operationsAllowed(card.u_styleConfig->card_operations, status)
+                              : std::vector<CardOperation>{};
+}
+
+std::vector<CardOperation> operationsAllowed(const std::vector<CardOperation>& list, CardStatus status)
+{
+    std::vector<CardOperation> allowed;
+    std::copy_if(list.begin(), list.end(), std::back_inserter(allowed),
+                 [status](const CardOperation& operation) { return cardRouteAllows(operation.router, status); });
+    return allowed;
 }
 
 std::optional<CardStatusModel> statusModel(CardStatus status, const CardModel& card)

@@ -49,12 +49,15 @@ UIColor textColor(CardStatus status);
 UIColor backgroundColor(CardStatus status);
 // The reason shown when the card's status refuses an action; none for active.
 std::optional<std::string> errorString(CardStatus status);
+// The operations of `list` whose route lets a card in `status` through (cardRouteAllows,
+// CardRouteStatuses.hpp), in their order: the card tab's tiles and the detail page's rows offer
+// nothing that a tap would only see refused.
+std::vector<CardOperation> operationsAllowed(const std::vector<CardOperation>& list, CardStatus status);
 // The balance header's buttons for `card` (called with the card's own u_status): fixed presets
 // while the card is delivered, waiting for activation, locked or suspended, else those of the
-// style's card_operations whose route lets a card in this status through (cardRouteAllows,
-// CardRouteStatuses.hpp; none without a style): an active card gets them all, a cancelled card
-// or one not yet issued or delivered none of deposit, withdraw, lock or card data. A new list on
-// every call.
+// style's card_operations that operationsAllowed keeps for this status (none without a style):
+// an active card gets them all, a cancelled card or one not yet issued or delivered none of
+// deposit, withdraw, lock or card data. A new list on every call.
 std::vector<CardOperation> operations(CardStatus status, const CardModel& card);
 // The panel shown instead of the bills; none for active. The panels of the five states before
 // activation open the card-progress page for the card as it is now.

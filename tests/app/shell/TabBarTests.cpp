@@ -7,6 +7,7 @@
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/home/SwitchCardOrReplayViewController.hpp"
 #include "app/invite/InviteViewController.hpp"
+#include "app/network/CommonNetwork.hpp"
 #include "app/profile/ProfileViewController.hpp"
 #include "app/profile/ServiceViewController.hpp"
 #include "app/resources/Localized.hpp"
@@ -144,6 +145,29 @@ TEST_F(TabBarTest, ReplacingTheCardTabLeavesTheSelectionAndTheOtherStacks)
     EXPECT_EQ(tabBar->selectedIndex(), 1u);
     EXPECT_EQ(tab(*tabBar, 1), wallet);
     EXPECT_EQ(wallet->viewControllers().size(), 2u);
+}
+
+// A refusal the request layer told on the card tab's screen just before the tab is replaced (at
+// launch, the placeholder's hand-over) is still in sight afterwards; a toast on another tab stays
+// where it is.
+TEST_F(TabBarTest, ReplacingTheCardTabKeepsItsShowingToastsInSight)
+{
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    const auto walletView = rootOfTab(*tabBar, 1)->view();
+    ToastCenter::shared().showToast(walletView, "on the wallet");
+    Common::handleErrorCode(500, "refused"); // on the screen on display: the card tab's
+    drain();
+
+    tabBar->changeToApply({});
+    drain();
+    std::vector<std::pair<std::string, bool>> showing; // text, on a view in the window
+    for (const auto& toast : ToastCenter::shared().toasts()) {
+        if (const auto view = toast.view.lock(); toast.showing && view) {
+            showing.emplace_back(toast.text, view == walletView || view->window() != nullptr);
+        }
+    }
+    EXPECT_EQ(showing, (std::vector<std::pair<std::string, bool>>{{"on the wallet", true}, {"refused", true}}));
 }
 
 TEST_F(TabBarTest, AddCardReloadsTheCardListInPlace)

@@ -11,6 +11,7 @@
 #include "app/card/view/MoreEquitiesSheet.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
+#include "devserver/catalogue/CardStyles.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "app/card/view/DetailOperationCell.hpp"
@@ -126,15 +127,47 @@ TEST_F(CardDetailViewControllerTest, ARowTapOpensItsRouteForTheCard)
     }
 }
 
-TEST_F(CardDetailViewControllerTest, ALockedCardListsEveryOperation)
+// The peer's cards in each status, with the rows every card it issues carries: the page offers
+// only the rows whose route lets the card's status through, as the card tab's tiles do, so a
+// cancelled card or one not yet active offers none that a tap would see refused.
+TEST_F(CardDetailViewControllerTest, TheCardsStatusDecidesWhichOfItsRowsThePageOffers)
 {
-    auto card = cardWithOperations(12, 3);
-    card.status = "LOCKED";
-    shownPage(card);
-    EXPECT_EQ(rows().size(), 3u);
-    synthetic_touches::tap(findLabel(window, "Operation 2"));
-    drain();
-    EXPECT_EQ(Router::lastRoutedUrlForTesting(), std::string(kPinRoute) + "?cardId=12");
+    const std::vector<std::string> all{"Card Data", "Change PIN", "Lock Card", "Deposit", "Withdraw", "Change Phone"};
+    const struct {
+        const char* status;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"ACTIVE", all},
+        {"LOCKED", {"Card Data", "Unlock"}},
+        {"SUSPENDED", {"Card Data"}},
+        {"CANCELED", {}},
+        {"PENDING_ISSUE", {}},
+        {"PENDING_DELIVERY", {}},
+    };
+    const std::string style = nlohmann::json{{"operations", devserver::catalogue::cardDetailRows()}}.dump();
+    auto cards = nlohmann::json::array();
+    for (const auto& c : cases) {
+        cards.push_back({{"cardId", 40 + cards.size()}, {"cardAssetId", 400 + cards.size()}, {"status", c.status},
+                         {"balance", "1.00"}, {"styleConfig", style}});
+    }
+    signInAs("ann@example.com");
+    ASSERT_TRUE(server.sandbox().setCards("ann@example.com", cards.dump()));
+    bool loaded = false;
+    CardsManager::updateCards([&] { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    ASSERT_EQ(CardsManager::manager().cards.size(), std::size(cases));
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].status);
+        const auto card = CardsManager::cached(static_cast<std::int64_t>(40 + i));
+        ASSERT_TRUE(card);
+        shownPage(*card);
+        std::vector<std::string> titles;
+        for (const auto& row : rows()) {
+            titles.push_back(row->model() ? row->model()->title : "");
+        }
+        EXPECT_EQ(titles, cases[i].rows);
+    }
 }
 
 // A lock reloads the card cache (the lock route does so after the server's yes); the page on
