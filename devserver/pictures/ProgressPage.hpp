@@ -8,7 +8,7 @@
 // (aria-current="step", "In progress", or "Completed" for an activated card), with the status
 // in a sentence. Anyone else, and a type alone, gets the steps a card of the "type" goes
 // through, none marked: a card id shows nothing of a card to whom it is not known to belong.
-// The app's web view sends no token, so from the app the page shows the type's steps.
+// The app's web view sends the token to its own pages, so its owner sees the card's steps.
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 #include "devserver/service/CardLife.hpp"

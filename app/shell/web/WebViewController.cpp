@@ -153,6 +153,11 @@ void WebViewController::load()
         if (const std::string language = Localized::manager().currentLanguage(); !language.empty()) {
             request.allHTTPHeaderFields.emplace_back("Accept-Language", language);
         }
+        // One of the app's own pages (a card's progress) is the signed-in person's, as the app's
+        // requests are; no other origin hears the token.
+        if (UserManager::isLogin() && isTrustedPage(url_)) {
+            request.allHTTPHeaderFields.emplace_back("Authorization", "Bearer " + UserManager::manager().token());
+        }
         webview_->load(request);
     } else if (html_ && !html_->empty()) {
         webview_->loadHTMLString(*html_, std::nullopt);

@@ -1,8 +1,10 @@
 #pragma once
 // The in-app browser: one web page, from an address or an HTML text, in a web view under a
 // 2-point progress bar. Only a web address (isWebAddress: http or https with a host) is loaded,
-// asked for in the app's language (Accept-Language: Localized's current code);
-// any other address leaves the network-error cover over an empty page. The page's title becomes the screen title (a non-empty title given at
+// asked for in the app's language (Accept-Language: Localized's current code) and, when it is
+// one of the app's own (TrustedPage.hpp) and someone is signed in, with the sign-in token as the
+// app's requests carry it (Authorization: Bearer), so a page of the person's own things (a
+// card's progress) shows them; any other address leaves the network-error cover over an empty page. The page's title becomes the screen title (a non-empty title given at
 // creation shows until then); the back button walks the page's history before it leaves the
 // screen, and while the page can go back the swipe back is off. Telephone, mail, store and
 // payment-app links go to the system and are not loaded. The page's alert, confirm and prompt

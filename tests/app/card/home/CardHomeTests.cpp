@@ -2,6 +2,7 @@
 // panel or the card's bills of the day, the header measured again for the balance panel, bills
 // that never stand under another card, and what the title bar's and the section's buttons and
 // the status panel's progress link open.
+#include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/ImageTextView.hpp"
 #include "app/card/CardsManager.hpp"
@@ -258,8 +259,8 @@ TEST_F(CardHomeTest, StatusPanelsOfTheCardsThatAreNotActive)
 
 // "Check progress" on a card still being made opens the peer's progress page in the in-app
 // browser, not a "404 Not Found": the page of the card's id and type loads with its title and
-// lists the steps, in the app's language. The web view sends no token, so the peer shows the
-// steps of the card's type.
+// lists the steps, in the app's language. The page is the app's own, so it is asked for with the
+// person's token, and the peer shows that card's steps with the one it is at marked.
 TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
 {
     ScriptedWebEngine::setFetchesPages(true);
@@ -271,10 +272,15 @@ TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
         const char* title;
         const char* type;
         std::vector<std::string> steps;
+        const char* done;
+        const char* current;
+        const char* sentence;
     };
     const Case cases[] = {
-        {"en", "Card progress", "Virtual card", {"Applied", "In production", "Delivered", "Signed for", "Activated"}},
-        {"zh-Hans", "卡片进度", "虚拟卡", {"已申请", "制作中", "已送达", "已签收", "已激活"}},
+        {"en", "Card progress", "Virtual card", {"Applied", "In production", "Delivered", "Signed for", "Activated"},
+         "Completed", "In progress", "The card is in production, please wait"},
+        {"zh-Hans", "卡片进度", "虚拟卡", {"已申请", "制作中", "已送达", "已签收", "已激活"}, "已完成", "进行中",
+         "卡片制作中，请耐心等待"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -298,12 +304,20 @@ TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
         EXPECT_EQ(asked[0].queryValue("cardId"), "7");
         EXPECT_EQ(asked[0].queryValue("type"), "VIRTUAL");
         EXPECT_EQ(asked[0].header("Accept-Language"), c.language);
+        EXPECT_EQ(asked[0].header("Authorization"), "Bearer " + UserManager::manager().token());
         EXPECT_EQ(browser->navigationItem()->title(), c.title);
         const std::string& html = page->pageSource();
         EXPECT_EQ(html.find("Not Found"), std::string::npos) << html;
         EXPECT_NE(html.find("<p class=\"card\">" + std::string(c.type) + "</p>"), std::string::npos) << html;
-        for (const auto& step : c.steps) {
-            EXPECT_NE(html.find("<li>" + step + "</li>"), std::string::npos) << step << "\n" << html;
+        EXPECT_NE(html.find("<p class=\"status\">" + std::string(c.sentence) + "</p>"), std::string::npos) << html;
+        EXPECT_NE(html.find("<li class=\"done\">" + c.steps[0] + " <span>" + c.done + "</span></li>"), std::string::npos)
+            << html;
+        EXPECT_NE(html.find("<li class=\"current\" aria-current=\"step\">" + c.steps[1] + " <span>" + c.current +
+                            "</span></li>"),
+                  std::string::npos)
+            << html;
+        for (std::size_t i = 2; i < c.steps.size(); ++i) {
+            EXPECT_NE(html.find("<li>" + c.steps[i] + "</li>"), std::string::npos) << c.steps[i] << "\n" << html;
         }
     }
 }
