@@ -587,6 +587,37 @@ protected:
     }
 };
 
+// Signed in, one of the app's own pages is asked for with the person's token (a page of their
+// own things, a card's progress, shows them); a page of any other origin is not, nor is any
+// page while nobody is signed in.
+TEST_F(FetchingBrowserTest, OnlyTheAppsOwnPagesAreAskedForWithTheToken)
+{
+    DevServer elsewhere;
+    elsewhere.start();
+    elsewhere.script("GET", "/mobile_web/page.html", Answer::raw(200, "<html><body>Other</body></html>"));
+    server.script("GET", "/mobile_web/page.html", Answer::raw(200, "<html><body>Own</body></html>"));
+    // The Authorization field of the last request for the page, "(none)" without one.
+    const auto authorizationOf = [](const DevServer& peer) -> std::optional<std::string> {
+        std::optional<std::string> field;
+        for (const auto& request : peer.received()) {
+            if (request.path == "/mobile_web/page.html") {
+                field = request.header("Authorization").value_or("(none)");
+            }
+        }
+        return field;
+    };
+
+    showLoaded(browserAt(peerPage()));
+    EXPECT_EQ(authorizationOf(server), "(none)") << "nobody signed in";
+
+    signInAs("ann@example.com");
+    ASSERT_FALSE(UserManager::manager().token().empty());
+    showLoaded(browserAt(peerPage()));
+    EXPECT_EQ(authorizationOf(server), "Bearer " + UserManager::manager().token());
+    showLoaded(browserAt(elsewhere.baseURL() + "/mobile_web/page.html"));
+    EXPECT_EQ(authorizationOf(elsewhere), "(none)") << "another origin hears no token";
+}
+
 // A page that loads shows its own title; one that cannot shows the network-error cover.
 TEST_F(FetchingBrowserTest, APageThatLoadsShowsItsTitle)
 {
