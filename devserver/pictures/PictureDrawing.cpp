@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,12 +102,15 @@ void centredText(cairo_t* cr, const char* text, double x, double y, double size,
     cairo_show_text(cr, text);
 }
 
-// --- card faces, on a 1029 x 645 design grid ---------------------------------------------
+// --- card faces, on a 981 x 525 design grid ----------------------------------------------
+// Three times the app's card of 327 x 175 points, so a face fills it without being stretched.
+// The app writes the number and the holder over the lower left, from 85 points down: the chip
+// keeps above them and the network mark to the right of them.
 
-constexpr int kCardWidth = 1029;
-constexpr int kCardHeight = 645;
-constexpr double kCardRadius = 56;
-constexpr double kMargin = 72;
+constexpr int kCardWidth = 981;
+constexpr int kCardHeight = 525;
+constexpr double kCardRadius = 36; // the app rounds the face by 12 points
+constexpr double kMargin = 72;     // the app's 24 points
 
 struct CardStyle {
     const char* name;
@@ -225,13 +229,13 @@ void drawCardFace(cairo_t* cr, const CardStyle& style)
     cairo_stroke(cr);
 
     setColour(cr, kWhite, 0.95);
-    useRobotoBold(cr, 50);
-    cairo_move_to(cr, kMargin, 118);
+    useRobotoBold(cr, 46);
+    cairo_move_to(cr, kMargin, 104);
     cairo_show_text(cr, "VORLIX");
 
-    drawChip(cr, kMargin, 220, 148, 112);
-    drawContactless(cr, kMargin + 148 + 40, 276);
-    drawNetworkMark(cr, w - kMargin, h - 84, style);
+    drawChip(cr, kMargin, 134, 124, 94);
+    drawContactless(cr, kMargin + 124 + 36, 181);
+    drawNetworkMark(cr, w - kMargin, h - 90, style);
 }
 
 void drawMiniFace(cairo_t* cr, const CardStyle& style)
@@ -367,6 +371,28 @@ const std::vector<std::string>& drawnPictureNames()
         return all;
     }();
     return names;
+}
+
+bool isEarlierDrawing(std::string_view name, std::string_view bytes)
+{
+    // A PNG starts with its 8-byte signature and then the IHDR chunk: length, type, and the
+    // width and height as 4-byte big-endian numbers at offsets 16 and 20.
+    if (bytes.size() < 24 || bytes.substr(0, 8) != "\x89PNG\r\n\x1A\n" || bytes.substr(12, 4) != "IHDR") {
+        return false;
+    }
+    const auto number = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+        }
+        return value;
+    };
+    const std::uint32_t width = number(16);
+    const std::uint32_t height = number(20);
+    if (!name.starts_with("cards/")) {
+        return false;
+    }
+    return name.ends_with("-mini.png") ? width == 343 && height == 215 : width == 1029 && height == 645;
 }
 
 std::optional<std::string> drawPicture(std::string_view name)

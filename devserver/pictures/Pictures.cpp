@@ -127,14 +127,16 @@ std::optional<Pictures::File> Pictures::find(const std::string& name)
     return File{std::move(*bytes), contentTypeOf(name)};
 }
 
-// The folder's file of a drawn picture; drawn again (and written back) when it has gone missing.
+// The folder's file of a drawn picture; drawn again (and written back) when it has gone missing
+// or still holds an earlier peer's drawing in an outdated shape.
 std::optional<std::string> Pictures::drawnBytes(const std::string& name)
 {
     if (folder_.empty()) return drawPicture(name);
-    if (auto kept = readInside(folder_, name)) return kept;
+    const std::optional<std::string> kept = readInside(folder_, name);
+    if (kept && !isEarlierDrawing(name, *kept)) return kept;
     std::optional<std::string> bytes = drawPicture(name);
     std::lock_guard lock(mutex_);
-    if (isMissing(folder_ / name)) {
+    if (kept ? readInside(folder_, name) == kept : isMissing(folder_ / name)) {
         writeFileAtomically(folder_ / name, dataFromString(*bytes), kFileMode);
     }
     return bytes;

@@ -2,9 +2,10 @@
 // The pictures the server peer serves at "/files/<name>": those it draws itself (card faces,
 // product pictures, asset icons; PictureDrawing.hpp lists their names) and uploaded photos
 // ("uploads/<generated name>"). With a folder, a drawn picture is written into it the first
-// time it is asked for and drawn again only when its file is missing (a file put there in its
-// place is served as it is), and uploads are kept there; a peer that serves no picture leaves
-// no folder. Without a folder (tests) everything stays in memory.
+// time it is asked for and drawn again only when its file is missing or holds an earlier peer's
+// drawing of an outdated shape (isEarlierDrawing; a file put there in its place is served as it
+// is), and uploads are kept there; a peer that serves no picture leaves no folder. Without a
+// folder (tests) everything stays in memory.
 //
 // Only GET and HEAD are served (anything else is 405; a HEAD answer has no body). A name is
 // plain: segments of letters, digits, '.', '-' and '_', none empty and none starting with '.'.

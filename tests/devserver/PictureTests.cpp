@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <vector>
 
 using namespace test_http;
 namespace fs = std::filesystem;
@@ -108,7 +110,7 @@ TEST_F(PictureTest, PathsThatLeaveTheFolderOrNameNoPictureAreRefusedWithoutReadi
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.body.find(kSecret), std::string::npos);
     }
-    EXPECT_EQ(decoded(fetch("/files/cards/blue-mini.png"))->pixelWidth(), 343);
+    EXPECT_EQ(decoded(fetch("/files/cards/blue-mini.png"))->pixelWidth(), 327);
 }
 
 TEST_F(PictureTest, PicturesAreOnlyFetched)
@@ -147,8 +149,8 @@ TEST_F(PictureTest, EveryDrawnPictureIsAPngOfItsSize)
         const char* name;
         int width, height;
     } cases[] = {
-        {"cards/blue.png", 1029, 645},      {"cards/blue-mini.png", 343, 215},    {"cards/black.png", 1029, 645},
-        {"cards/black-mini.png", 343, 215},  {"cards/green.png", 1029, 645},       {"cards/green-mini.png", 343, 215},
+        {"cards/blue.png", 981, 525},        {"cards/blue-mini.png", 327, 175},    {"cards/black.png", 981, 525},
+        {"cards/black-mini.png", 327, 175},  {"cards/green.png", 981, 525},       {"cards/green-mini.png", 327, 175},
         {"products/standard.png", 750, 520}, {"products/premium.png", 750, 520},  {"products/basic.png", 750, 520},
         {"assets/USD.png", 96, 96},          {"assets/USDT.png", 96, 96},          {"assets/EUR.png", 96, 96},
         {"assets/HKD.png", 96, 96},          {"assets/GBP.png", 96, 96},           {"assets/CNY.png", 96, 96},
@@ -170,6 +172,57 @@ TEST_F(PictureTest, EveryDrawnPictureIsAPngOfItsSize)
         EXPECT_EQ(image->pixelHeight(), c.height);
     }
     EXPECT_EQ(devserver::drawnPictureNames(), names);
+}
+
+// The app lays a card face over the whole of its 327 x 175 card (CardView, the carousel, the
+// card-type picker): every face served must have that shape, or it is shown stretched.
+TEST_F(PictureTest, EveryCardFaceHasTheShapeOfTheAppsCard)
+{
+    int faces = 0;
+    for (const std::string& name : devserver::drawnPictureNames()) {
+        if (!name.starts_with("cards/")) continue;
+        SCOPED_TRACE(name);
+        ++faces;
+        const auto image = decoded(fetch("/files/" + name));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth() * 175, image->pixelHeight() * 327);
+    }
+    EXPECT_GT(faces, 0);
+}
+
+// A data folder of an earlier run keeps the faces as that peer drew them, 1029 x 645 and
+// 343 x 215: those are drawn again in the card's shape and written back. Any other file put in
+// a face's place is still served as it is.
+TEST_F(PictureTest, FacesAnEarlierPeerKeptInAnOutdatedShapeAreDrawnAgain)
+{
+    const auto png = [](int width, int height) {
+        return stringFromData(*UIImage(width, height, 1, std::vector<std::uint32_t>(std::size_t(width) * height, 0xFF336699u)).pngData());
+    };
+    const struct {
+        const char* name;
+        std::string kept;
+        int width, height; // served and kept afterwards
+    } cases[] = {
+        {"cards/blue.png", png(1029, 645), 981, 525},
+        {"cards/blue-mini.png", png(343, 215), 327, 175},
+        {"cards/black-mini.png", png(1029, 645), 1029, 645}, // not the small face's earlier shape
+        {"cards/green.png", png(2, 1), 2, 1},
+        {"products/basic.png", png(1029, 645), 1029, 645},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(folder() / c.name, dataFromString(c.kept), 0644));
+    }
+    start(); // a later run on the same data folder
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reply reply = fetch(std::string("/files/") + c.name);
+        const auto served = decoded(reply);
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->pixelWidth(), c.width);
+        EXPECT_EQ(served->pixelHeight(), c.height);
+        EXPECT_EQ(stringFromData(readWholeFile(folder() / c.name).data), reply.body);
+    }
+    EXPECT_FALSE(devserver::isEarlierDrawing("cards/blue.png", "\x89PNG\r\n\x1A\n"));
 }
 
 // What a person sees of each product of the catalogue: its face, small face and header picture
@@ -269,8 +322,8 @@ TEST_F(PictureTest, TheRemoteImageLoaderShowsACardFaceFromThePeer)
     RemoteImageLoader::shared().setImage(view, URL::fromString(inMemory.baseURL() + "/files/cards/blue-mini.png"));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !RemoteImageLoader::shared().isLoading(*view); }, 10.0));
     ASSERT_TRUE(view->image());
-    EXPECT_EQ(view->image()->pixelWidth(), 343);
-    EXPECT_EQ(view->image()->pixelHeight(), 215);
+    EXPECT_EQ(view->image()->pixelWidth(), 327);
+    EXPECT_EQ(view->image()->pixelHeight(), 175);
 }
 
 } // namespace

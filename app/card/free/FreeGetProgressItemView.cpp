@@ -35,6 +35,7 @@ void FreeGetProgressItemView::setupViews()
     titleLabel_ = chain<UILabel>().text(title_).textColor(Color::text()).font(UIFontExt::roboto_medium(14)).numOfLines(0);
     subtitleLabel_ = chain<UILabel>().text(subTitle_).textColor(Color::subText()).font(UIFontExt::roboto(12)).numOfLines(0);
     iconImageView_ = make<UIImageView>(image_);
+    iconImageView_->contentMode = UIViewContentMode::scaleAspectFit; // a square icon in a 34 × 30 box
     appendSubviews(*this, {iconImageView_, titleLabel_, subtitleLabel_});
 
     iconImageView_->snp().makeConstraints([](ConstraintMaker& make) {

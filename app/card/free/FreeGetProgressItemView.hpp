@@ -1,9 +1,10 @@
 #pragma once
-// One step of the free-card activity's "Process steps": a 34 × 30 icon 24 from the left edge,
-// centred on the step's whole height, beside a medium title (Roboto-Medium 14) over a grey
-// explanation (Roboto 12). Both texts start 74 from the left, keep 24 from the right and wrap,
-// so the step is 20 + title + 8 + explanation + 20 high (48 with both texts empty). A missing
-// icon leaves its area empty and the texts in their places. No background, no tap.
+// One step of the free-card activity's "Process steps": a 34 × 30 icon 24 from the left edge
+// (the picture fitted whole inside), centred on the step's whole height, beside a medium title
+// (Roboto-Medium 14) over a grey explanation (Roboto 12). Both texts start 74 from the left,
+// keep 24 from the right and wrap, so the step is 20 + title + 8 + explanation + 20 high (48
+// with both texts empty). A missing icon leaves its area empty and the texts in their places.
+// No background, no tap.
 //
 //     auto step = FreeGetProgressItemView::rechargeItem("$50.00", "24");
 //

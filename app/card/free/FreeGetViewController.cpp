@@ -27,16 +27,33 @@
 #include "app/wallet/CryptoDepositViewController.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/Timer.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/CGContext.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 namespace {
+
+// The steps' icon at the height of its 34-point button: the shipped picture is a larger square,
+// shrunk whole here so that the button neither squashes it nor leaves room around it.
+std::shared_ptr<UIImage> processStepsIcon()
+{
+    auto icon = RI::icon_card_free_rules();
+    if (!icon || icon->size().width <= 0 || icon->size().height <= 0) {
+        return icon;
+    }
+    const CGFloat factor = std::min(34 / icon->size().width, 34 / icon->size().height);
+    const CGRect rect{{0, 0}, {icon->size().width * factor, icon->size().height * factor}};
+    return graphics::renderImage(rect.size, 0, [&](CGContext& context) { context.drawImage(*icon, rect); });
+}
 
 // Shows the indicator on the page's view; the closure hides it on that very view.
 std::function<void()> showLoadingOn(UIViewController& page)
@@ -146,7 +163,7 @@ void FreeGetViewController::setupTableHeaderViews()
     stepButton_ = chain<UIButton>()
                       .bgColor(Color::lightBackground())
                       .normalTitle(RS::free_Process_Step())
-                      .normalImage(RI::icon_card_free_rules())
+                      .normalImage(processStepsIcon())
                       .normalTitleColor(Color::text())
                       .font(UIFontExt::roboto_medium(14))
                       .action([timeLimit = terms.timeLimit](UIControl&) { showRules(timeLimit); });

@@ -7,7 +7,7 @@
 // When it loads, the page asks for the activity's detail once (API::cardFreeDetail, under the
 // page's indicator; without a category it asks nothing and stays empty) and builds its list
 // header once from the answer: the offered card's face over a white panel with "Process steps"
-// (its tap shows the rules popup: "Tips", three rules naming the time allowed in whole hours,
+// (a 34-point pill, its icon shrunk whole to that height; its tap shows the rules popup: "Tips", three rules naming the time allowed in whole hours,
 // no buttons, closed by a tap on the dimmed background), the identity step and the recharge
 // step (the terms' amount as currency, "--" when empty, and their hours), the main button and
 // "Share this". A failed detail, or one without terms, leaves the page empty. Nothing reloads

@@ -228,14 +228,14 @@ TEST_F(CardProductPagesTest, EachThumbnailShowsAPlaceholderUntilItsPictureLandsI
     ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 1; })) << "the blue card arrives";
     EXPECT_EQ(thumbnails[0]->image(), cardThumbnailPlaceholder()) << "the black card on its way";
     ASSERT_TRUE(thumbnails[1]->image());
-    EXPECT_EQ(thumbnails[1]->image()->size(), (CGSize{343, 215}));
+    EXPECT_EQ(thumbnails[1]->image()->size(), (CGSize{327, 175}));
 
     server.releaseHeld();
     ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 0; }));
     drain();
     EXPECT_EQ(collection->cellForItem({0, 0}), cells[0]) << "the cell on display";
     ASSERT_TRUE(thumbnails[0]->image());
-    EXPECT_EQ(thumbnails[0]->image()->size(), (CGSize{343, 215}));
+    EXPECT_EQ(thumbnails[0]->image()->size(), (CGSize{327, 175}));
 }
 
 TEST_F(CardProductPagesTest, WithoutProductsTheHeaderStaysBlackAndBothButtonsDoNothing)

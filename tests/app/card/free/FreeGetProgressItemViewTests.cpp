@@ -86,6 +86,10 @@ TEST_F(FreeGetProgressItemViewTest, TheStepGrowsWithItsTextsAndTheIconStaysCentr
         EXPECT_EQ(icon(step)->frame().size, (CGSize{34, 30})) << c.name;
         EXPECT_EQ(icon(step)->frame().minX(), 24) << c.name;
         EXPECT_NEAR(icon(step)->frame().midY(), step->bounds().midY(), 0.01) << c.name;
+        // The square picture in its 34 x 30 box: shrunk whole, not squashed.
+        const CGSize picture = icon(step)->image()->size();
+        const CGRect shown = contentModeRect(icon(step)->contentMode, picture, icon(step)->bounds());
+        EXPECT_NEAR(shown.width() * picture.height, shown.height() * picture.width, 1e-6) << c.name;
     }
     auto empty = placed(make<FreeGetProgressItemView>(RI::icon_card_free_kyc(), "", ""));
     EXPECT_EQ(empty->frame().height(), 48);

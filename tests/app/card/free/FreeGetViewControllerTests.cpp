@@ -190,6 +190,13 @@ TEST_F(FreeGetTest, TheOfferItsStepsAndRulesThenJoiningPutsTheDepositPageInItsPl
         ASSERT_NE(placed, nullptr);
         EXPECT_GE(placed->imageView()->frame().minX(), placed->titleLabel()->frame().maxX()) << title << ": image after title";
     }
+    // The steps' icon, a larger square than its 34-point button, is shown in proportion inside it.
+    const auto stepIcon = button("Process steps")->imageView();
+    ASSERT_NE(stepIcon->image(), nullptr);
+    const CGSize picture = stepIcon->image()->size();
+    const CGRect shown = contentModeRect(stepIcon->contentMode, picture, stepIcon->bounds());
+    EXPECT_LE(shown.height(), 34);
+    EXPECT_NEAR(shown.width() * picture.height, shown.height() * picture.width, 1e-6);
     EXPECT_EQ(tip(), nullptr);
     EXPECT_EQ(badge(), nullptr);
 
