@@ -185,7 +185,7 @@ TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
         const auto answer = send(c.dest, c.type);
         EXPECT_EQ(answer["code"], c.code);
         if (c.code == 401) {
-            EXPECT_EQ(answer["msg"], "type must be EMAIL for an e-mail address or PHONE for a phone number");
+            EXPECT_EQ(answer["msg"], "Type must be EMAIL for an e-mail address or PHONE for a phone number");
         }
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"ann@example.com", "+44-7700900123"})) << "two codes, no more";
@@ -205,7 +205,7 @@ TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
 TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
 {
     const std::string ann = "ann@example.com";
-    const std::string usedMessage = "the verification code has already been used; ask for a new one";
+    const std::string usedMessage = "The verification code has already been used; ask for a new one";
     struct Route {
         const char* name;
         std::string dest; // where the code goes

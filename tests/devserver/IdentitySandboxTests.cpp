@@ -155,7 +155,7 @@ TEST_F(IdentitySandboxTest, ASubmissionIsCheckedThenKeptWithTheStatusUnderReview
     sandbox.setIdentityStatus(kAnn, "REJECTED", "blurred");
     const auto used = call("PUT", "/user/info/update/identity/audit", kAnn, submission("D3", photos, code));
     EXPECT_EQ(used["code"], 630) << "the accepted submission spent its SMS code";
-    EXPECT_EQ(used["msg"], "the verification code has already been used; ask for a new one");
+    EXPECT_EQ(used["msg"], "The verification code has already been used; ask for a new one");
     now += 60'000;
     EXPECT_EQ(call("PUT", "/user/info/update/identity/audit", kAnn, submission("D3", photos, codeFor(kMobile)))["code"], 200)
         << "a rejected account submits again, with a new code";

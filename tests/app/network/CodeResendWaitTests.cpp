@@ -28,8 +28,8 @@ TEST_F(CodeResendWaitTest, TheSecondsComeFromTheServersMessageElseTheWholeMinute
         int seconds;
     };
     const Case cases[] = {
-        {"wait 42 seconds before asking for a new code", 42},
-        {"wait 1 second before asking for a new code", 1},
+        {"Wait 42 seconds before asking for a new code", 42},
+        {"Wait 1 second before asking for a new code", 1},
         {"请 17 秒后再获取验证码", 17},
         {"wait 600 seconds", 600},
         {"too frequent", 60},
