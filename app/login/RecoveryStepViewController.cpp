@@ -5,11 +5,10 @@
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewLoading.hpp"
-#include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewListLayout.hpp"
+#include "app/login/CodePageCountdown.hpp"
 #include "app/network/API.hpp"
-#include "app/network/CodeResendWait.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/resources/R.hpp"
@@ -101,16 +100,9 @@ void RecoveryStepViewController::sendCode(const API& api, std::function<void(int
             return;
         }
         hideLoading(self->view());
-        const auto wait = Common::codeResendWait(code, msg);
-        if (!Common::isSuccess(code) && !wait) {
-            showToast(self->view(), Common::refusalText(code, msg));
-            return;
-        }
-        if (wait) {
-            Common::showToast(wait->message);
-        }
-        if (next) {
-            next(wait ? wait->seconds : Common::kCodeResendSeconds);
+        const auto countdown = codePageCountdown(self->view(), code, msg);
+        if (countdown && next) {
+            next(*countdown);
         }
     });
 }

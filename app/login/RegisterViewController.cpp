@@ -1,7 +1,6 @@
 #include "app/login/RegisterViewController.hpp"
 
 #include "app/extensions/Chain.hpp"
-#include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonTextFields.hpp"
 #include "app/extensions/IntColor.hpp"
@@ -11,9 +10,9 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
-#include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewActions.hpp"
 #include "app/extensions/ViewListLayout.hpp"
+#include "app/login/CodePageCountdown.hpp"
 #include "app/login/InviteCodeSheet.hpp"
 #include "app/login/view/AccountFormParts.hpp"
 #include "app/login/LoginViewController.hpp"
@@ -21,8 +20,6 @@
 #include "app/login/VerificationCodeViewController.hpp"
 #include "app/network/API.hpp"
 #include "app/network/BaseUrl.hpp"
-#include "app/network/CodeResendWait.hpp"
-#include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponse.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/resources/R.hpp"
@@ -182,21 +179,16 @@ void RegisterViewController::gotoVerify()
                 return;
             }
             hideLoading(self->view());
-            // A code sent less than a minute ago still works: on to its page, told on the window
-            // (this screen leaves it).
-            const auto wait = Common::codeResendWait(code, msg);
-            if (!Common::isSuccess(code) && !wait) {
-                showToast(self->view(), Common::refusalText(code, msg));
+            // A code sent less than a minute ago still works: on to its page as well.
+            const auto countdown = codePageCountdown(self->view(), code, msg);
+            if (!countdown) {
                 return;
-            }
-            if (wait) {
-                Common::showToast(wait->message);
             }
             auto page = make<VerificationCodeViewController>();
             page->email = email;
             page->pwd = password;
             page->invitationCode = self->invitationCode_;
-            page->resendIn = wait ? wait->seconds : Common::kCodeResendSeconds;
+            page->resendIn = *countdown;
             push(*self, page);
         });
 }

@@ -142,10 +142,12 @@ TEST_F(SwitchCardOrReplayTest, WithNeitherItStaysUnderAnEmptyStateThatOffersRetr
         EXPECT_TRUE(requestsTo("/card/all/credit").empty());
         EXPECT_EQ(cardTabRoot(*tabBar), screen);
 
-        // Retry asks for both again (counted before the tap: the answer may come before the wait).
+        // Retry asks for both again (counted before the tap: an answer may come before its wait).
         const auto creditAnswers = answered("/card/all/credit");
+        const auto listAnswers = answered("/card/all/list");
         EXPECT_EQ(synthetic_touches::tap(cover->actionButton()), cover->actionButton());
         ASSERT_TRUE(waitForAnswers("/card/all/credit", creditAnswers + 1));
+        ASSERT_TRUE(waitForAnswers("/card/all/list", listAnswers + 1));
         drain();
         EXPECT_EQ(requestsTo("/card/all/list").size(), 1u);
     }
