@@ -58,6 +58,15 @@ void AccountJourney::signInAsTheDemoAccount()
     ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
 }
 
+void AccountJourney::switchToChinese()
+{
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->tapImage("icon_profile_setting")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Language"));
+    ASSERT_TRUE(journey->tap("简体中文"));
+    ASSERT_TRUE(journey->tap("Save"));
+}
+
 void AccountJourney::visitEveryTab()
 {
     for (const char* tab : {"Wallet", "Invite", "Me", "Card"}) {

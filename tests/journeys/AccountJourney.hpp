@@ -25,6 +25,9 @@ protected:
     // From the welcome page, signed in as the embedded peer's demo account.
     void signInAsTheDemoAccount();
     void visitEveryTab();
+    // From a tab of the English app: Me, the settings, "Language", "简体中文" and "Save"; the
+    // settings in Chinese.
+    void switchToChinese();
     // On the e-mail code sheet of a sensitive action: the code typed (the field emptied first) and
     // "Continue" tapped, with the keyboard's bar out of the way.
     void continueWithCode(const std::string& typed);

@@ -107,11 +107,7 @@ TEST_F(CryptoWithdrawJourney, TheUSDTWithdrawPageInEnglishAndInChinese)
     for (const bool chinese : {false, true}) {
         SCOPED_TRACE(chinese ? "zh-Hans" : "en");
         if (chinese) {
-            ASSERT_TRUE(journey->tap("Me"));
-            ASSERT_TRUE(journey->tapImage("icon_profile_setting")) << journey->describe();
-            ASSERT_TRUE(journey->tap("Language"));
-            ASSERT_TRUE(journey->tap("简体中文"));
-            ASSERT_TRUE(journey->tap("Save"));
+            ASSERT_NO_FATAL_FAILURE(switchToChinese());
             ASSERT_TRUE(journey->back());
         }
         ASSERT_TRUE(journey->tap(RS::wallet()));

@@ -54,10 +54,7 @@ TEST_F(SettingsJourney, SwitchTheAppToChineseAndKeepItAtTheNextRun)
 TEST_F(SettingsJourney, TheChineseAppShowsThePeersRefusalsAndTilesInChinese)
 {
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    ASSERT_NO_FATAL_FAILURE(openSettings());
-    ASSERT_TRUE(journey->tap("Language"));
-    ASSERT_TRUE(journey->tap("简体中文"));
-    ASSERT_TRUE(journey->tap("Save"));
+    ASSERT_NO_FATAL_FAILURE(switchToChinese());
     ASSERT_TRUE(journey->back());
 
     ASSERT_TRUE(journey->tapImage("icon_profile_setting"));

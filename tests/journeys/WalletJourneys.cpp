@@ -103,11 +103,7 @@ TEST_F(WalletJourney, TheFirstDisplayAndBobAsAPayeeInEnglishAndChinese)
     for (const bool chinese : {false, true}) {
         SCOPED_TRACE(chinese ? "Chinese" : "English");
         if (chinese) {
-            ASSERT_TRUE(journey->tap("Me"));
-            ASSERT_TRUE(journey->tapImage("icon_profile_setting")) << journey->describe();
-            ASSERT_TRUE(journey->tap("Language"));
-            ASSERT_TRUE(journey->tap("简体中文"));
-            ASSERT_TRUE(journey->tap("Save"));
+            ASSERT_NO_FATAL_FAILURE(switchToChinese());
             relaunch([] { std::filesystem::remove_all(ImageDiskCache::defaultFolder()); });
         }
         ASSERT_TRUE(journey->tap(chinese ? "钱包" : "Wallet")) << journey->describe();
