@@ -142,7 +142,7 @@ constexpr PeerText kTexts[] = {
     {"Travel cover", "旅行保障"},
     {"On trips paid with the card", "使用本卡支付的行程均可享受"},
     // Paged lists and the card-progress page.
-    {"%@ must be a non-negative whole number", "%@ 须为非负整数"},
+    {"The value of %@ must be a non-negative whole number", "%@ 的值须为非负整数"},
     {"Card progress", "卡片进度"},
     {"Physical card", "实体卡"},
     {"Virtual card", "虚拟卡"},

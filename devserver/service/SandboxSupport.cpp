@@ -215,7 +215,7 @@ std::variant<PageWindow, Answer> pageWindow(const ReceivedRequest& request)
     const auto pageSize = pageField(request, "pageSize");
     for (const auto& [value, key] : {std::pair{pageNo, "pageNo"}, std::pair{pageSize, "pageSize"}}) {
         if (!value) {
-            return Answer::envelope(kParamError, key + std::string(" must be a non-negative whole number"));
+            return Answer::envelope(kParamError, std::string("The value of ") + key + " must be a non-negative whole number");
         }
     }
     return pageWindow(*pageNo, *pageSize);

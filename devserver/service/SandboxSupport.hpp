@@ -74,7 +74,7 @@ struct PageWindow {
 // number of ASCII digits ("0", "12", "007"; 1 when the query has none). Below 1 counts as 1,
 // and a number past the largest as the largest, so a page past the rows is an empty one. Any
 // other text ("-1", "1e30", "1.5", " 1", "+1", "0x10", "") is no page: the answer is 401
-// "<key> must be a non-negative whole number", never the first page.
+// "The value of <key> must be a non-negative whole number", never the first page.
 std::variant<PageWindow, Answer> pageWindow(const ReceivedRequest& request);
 // The same for a page number and size given as numbers (below 1 counts as 1).
 PageWindow pageWindow(std::int64_t pageNo, std::int64_t pageSize);

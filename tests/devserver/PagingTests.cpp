@@ -65,8 +65,8 @@ TEST(Paging, EveryPagedRouteReadsHugeAndZeroPagesAndRefusesWhatIsNoNumber)
         {"/transfers/recentTransfers", {}},
         {"/activity/invite/inviteRecord", {{"searchType", "ALL"}}},
     };
-    const char* const kRefusedNo = "pageNo must be a non-negative whole number";
-    const char* const kRefusedSize = "pageSize must be a non-negative whole number";
+    const char* const kRefusedNo = "The value of pageNo must be a non-negative whole number";
+    const char* const kRefusedSize = "The value of pageSize must be a non-negative whole number";
     struct Case {
         std::string pageNo;
         std::string pageSize;
