@@ -18,7 +18,7 @@ std::shared_ptr<UIImage> assetIconPlaceholder()
 std::shared_ptr<UIImage> cardThumbnailPlaceholder()
 {
     static ProcessGlobal<UIImage> card([] {
-        const CGSize size{68, 68 * 215.0 / 343};
+        const CGSize size{68, 68 * 175.0 / 327};
         return graphics::renderImage(size, 0, [&](CGContext& context) {
             context.fill(CGPath::roundedRect({0, 0, size.width, size.height}, 4), Color::separator());
         });

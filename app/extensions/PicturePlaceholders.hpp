@@ -11,6 +11,6 @@ class UIImage;
 
 // A disc, 30 points across: an asset's round badge.
 std::shared_ptr<UIImage> assetIconPlaceholder();
-// A small card with rounded corners in a card face's proportions (343 : 215), 68 points wide: a
+// A small card with rounded corners in a card face's proportions (327 : 175), 68 points wide: a
 // card product's thumbnail.
 std::shared_ptr<UIImage> cardThumbnailPlaceholder();

@@ -3,6 +3,7 @@
 #include "app/base/view/HorizonalTitleValueView.hpp"
 #include "app/card/model/CardResponseModel.hpp"
 #include "app/card/security/CommonVerification.hpp"
+#include "app/extensions/AmountNotes.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonNavigation.hpp"
@@ -38,8 +39,6 @@
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableView.hpp"
-
-#include <algorithm>
 
 namespace {
 
@@ -351,13 +350,11 @@ void CryptoWithdrawViewController::updateAmounts()
 
 std::string CryptoWithdrawViewController::misfitNote() const
 {
-    if (!asset || amountFits()) {
+    if (!asset) {
         return "";
     }
-    if (isGreatThan(withdrawAmount_, asset->balance)) {
-        return RS::amount_Over_Available(withCurrency(asset->balance));
-    }
-    return RS::amount_Places_Limit(std::to_string(std::max<std::int64_t>(asset->decimalPlaces, 0)));
+    return amountMisfitNote(withdrawAmount_, asset->balance, withCurrency(asset->balance), asset->decimalPlaces)
+        .value_or("");
 }
 
 void CryptoWithdrawViewController::showNote(const std::string& note)

@@ -1,5 +1,6 @@
 #include "app/wallet/ExchangeItemView.hpp"
 
+#include "app/extensions/AmountNotes.hpp"
 #include "app/extensions/AttributedStringExt.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
@@ -15,9 +16,6 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
-
-#include <algorithm>
-#include <cstdint>
 
 std::string string(ExchangeItemType type)
 {
@@ -141,11 +139,8 @@ std::optional<std::string> ExchangeItemView::misfitNote() const
     if (amountFits()) {
         return std::nullopt;
     }
-    const std::string text = textField_->text().value_or("");
-    if (isGreatThan(text, asset_->balance)) {
-        return RS::amount_Over_Available(asset_->balance + " " + asset_->currency);
-    }
-    return RS::amount_Places_Limit(std::to_string(std::max<std::int64_t>(asset_->decimalPlaces, 0)));
+    return amountMisfitNote(textField_->text().value_or(""), asset_->balance, asset_->balance + " " + asset_->currency,
+                            asset_->decimalPlaces);
 }
 
 void ExchangeItemView::showFit()

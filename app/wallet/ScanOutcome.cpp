@@ -1,5 +1,7 @@
 #include "app/wallet/ScanOutcome.hpp"
 
+#include "platform/foundation/HtmlEscaping.hpp"
+
 ScanOutcome scanOutcome(const std::string& text)
 {
     if (auto request = ReceiveCode::read(text)) {
@@ -13,19 +15,3 @@ ScanOutcome scanOutcome(const std::string& text)
     return ScannedTextPage{.html = "<font size=\"13\" color=\"black\">" + htmlEscaped(text) + "</font>"};
 }
 
-std::string htmlEscaped(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}

@@ -26,6 +26,3 @@ struct ScannedTextPage {
 using ScanOutcome = std::variant<ReceiveCodeRequest, URL, ScannedTextPage>;
 
 ScanOutcome scanOutcome(const std::string& text);
-
-// The text with "&", "<", ">", '"' and "'" written as HTML character references.
-std::string htmlEscaped(const std::string& text);

@@ -1,5 +1,6 @@
 #include "app/wallet/WalletViewController.hpp"
 
+#include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonOperationButtons.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonPlacement.hpp"
@@ -189,12 +190,12 @@ void WalletViewController::setupTableHeaderViews()
     unreachableLabel_.reset();
     if (assets_.empty() && !ServerReach::isReachable()) {
         // No balances known: say why instead of an empty space.
-        unreachableLabel_ = make<UILabel>();
-        unreachableLabel_->setText(RS::server_Unreachable());
-        unreachableLabel_->setTextColor(Color::subText());
-        unreachableLabel_->setFont(UIFontExt::roboto(14));
-        unreachableLabel_->setNumberOfLines(0);
-        unreachableLabel_->setTextAlignment(NSTextAlignment::center);
+        unreachableLabel_ = chain<UILabel>()
+                                .text(RS::server_Unreachable())
+                                .textColor(Color::subText())
+                                .font(UIFontExt::roboto(14))
+                                .numOfLines(0)
+                                .txtAlignment(NSTextAlignment::center);
         tableHeaderView->addSubview(unreachableLabel_);
         unreachableLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
             make.left().equalToSuperview().offset(24);

@@ -375,6 +375,9 @@ const std::vector<std::string>& drawnPictureNames()
 
 bool isEarlierDrawing(std::string_view name, std::string_view bytes)
 {
+    if (!name.starts_with("cards/")) {
+        return false;
+    }
     // A PNG starts with its 8-byte signature and then the IHDR chunk: length, type, and the
     // width and height as 4-byte big-endian numbers at offsets 16 and 20.
     if (bytes.size() < 24 || bytes.substr(0, 8) != "\x89PNG\r\n\x1A\n" || bytes.substr(12, 4) != "IHDR") {
@@ -389,9 +392,6 @@ bool isEarlierDrawing(std::string_view name, std::string_view bytes)
     };
     const std::uint32_t width = number(16);
     const std::uint32_t height = number(20);
-    if (!name.starts_with("cards/")) {
-        return false;
-    }
     return name.ends_with("-mini.png") ? width == 343 && height == 215 : width == 1029 && height == 645;
 }
 

@@ -1,6 +1,7 @@
 #include "devserver/pictures/ProgressPage.hpp"
 
 #include "devserver/catalogue/PeerTexts.hpp"
+#include "platform/foundation/HtmlEscaping.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -11,23 +12,6 @@ namespace devserver {
 namespace {
 
 constexpr const char* kProgressPath = "/mobile_web/process/";
-
-// The text made safe between tags and inside quoted attributes.
-std::string escapedHtml(const std::string& text)
-{
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 const char* stepName(CardStep step)
 {
@@ -77,13 +61,13 @@ std::string stepItems(const std::optional<CardStep>& at, bool reached, Language 
     std::string items;
     bool before = at.has_value();
     for (const CardStep step : kCardSteps) {
-        const std::string name = escapedHtml(peerText(stepName(step), language));
+        const std::string name = htmlEscaped(peerText(stepName(step), language));
         if (at && step == *at) {
             before = false;
             items += "<li class=\"current\" aria-current=\"step\">" + name + " <span>" +
-                     escapedHtml(peerText(reached ? "Completed" : "In progress", language)) + "</span></li>\n";
+                     htmlEscaped(peerText(reached ? "Completed" : "In progress", language)) + "</span></li>\n";
         } else if (before) {
-            items += "<li class=\"done\">" + name + " <span>" + escapedHtml(peerText("Completed", language)) +
+            items += "<li class=\"done\">" + name + " <span>" + htmlEscaped(peerText("Completed", language)) +
                      "</span></li>\n";
         } else {
             items += "<li>" + name + "</li>\n";
@@ -109,21 +93,21 @@ Answer progressPage(const ReceivedRequest& request, const std::optional<CardStag
     } else {
         about = typeName(type, language);
     }
-    std::string body = "<h1>" + escapedHtml(peerText("Card progress", language)) + "</h1>\n";
+    std::string body = "<h1>" + htmlEscaped(peerText("Card progress", language)) + "</h1>\n";
     if (!about.empty()) {
-        body += "<p class=\"card\">" + escapedHtml(about) + "</p>\n";
+        body += "<p class=\"card\">" + htmlEscaped(about) + "</p>\n";
     }
     const std::optional<CardStep> at = card ? stepOfStatus(card->status) : std::nullopt;
     const std::string sentence = card ? statusSentence(card->status) : "";
     if (!sentence.empty()) {
-        body += "<p class=\"status\">" + escapedHtml(peerText(sentence, language)) + "</p>\n";
+        body += "<p class=\"status\">" + htmlEscaped(peerText(sentence, language)) + "</p>\n";
     } else {
-        body += "<p class=\"note\">" + escapedHtml(peerText("The steps a card of this type goes through", language)) +
+        body += "<p class=\"note\">" + htmlEscaped(peerText("The steps a card of this type goes through", language)) +
                 "</p>\n";
     }
     body += "<ol class=\"steps\">\n" + stepItems(at, card && isPastActivation(card->status), language) + "</ol>\n";
 
-    const std::string title = escapedHtml(peerText("Card progress", language));
+    const std::string title = htmlEscaped(peerText("Card progress", language));
     Answer answer = Answer::raw(
         200,
         "<!DOCTYPE html>\n<html lang=\"" + std::string(language == Language::chinese ? "zh-Hans" : "en") +

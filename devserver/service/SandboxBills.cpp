@@ -154,7 +154,8 @@ Answer SandboxBills::billPage(const ReceivedRequest& request, const std::string&
         return *refusal;
     }
     const auto& page = std::get<PageWindow>(window);
-    const auto list = billsOf(state_, account, requestLanguage(request), kOfCardAsset, {cardAssetId, page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    const auto list = billsOf(state_, account, requestLanguage(request), kOfCardAsset,
+                              {cardAssetId, page.limit, page.offset}, " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 
@@ -165,7 +166,8 @@ Answer SandboxBills::allBills(const ReceivedRequest& request, const std::string&
     if (!ownsCardAsset(account, cardAssetId)) {
         return Answer::envelope(kParamError, "Card not found");
     }
-    return Answer::envelope(kSuccess, "", dumped(billsOf(state_, account, requestLanguage(request), kOfCardAsset, {cardAssetId})));
+    return Answer::envelope(kSuccess, "",
+                            dumped(billsOf(state_, account, requestLanguage(request), kOfCardAsset, {cardAssetId})));
 }
 
 Answer SandboxBills::allCardsPage(const ReceivedRequest& request, const std::string& email)
@@ -175,7 +177,8 @@ Answer SandboxBills::allCardsPage(const ReceivedRequest& request, const std::str
         return *refusal;
     }
     const auto& page = std::get<PageWindow>(window);
-    const auto list = billsOf(state_, state_.accountId(email), requestLanguage(request), "", {page.limit, page.offset}, " LIMIT ? OFFSET ?");
+    const auto list = billsOf(state_, state_.accountId(email), requestLanguage(request), "", {page.limit, page.offset},
+                              " LIMIT ? OFFSET ?");
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 

@@ -308,9 +308,7 @@ DELETE FROM codes WHERE rowid IN (
   SELECT older.id FROM code_keys older JOIN code_keys newer
     ON newer.address = older.address AND newer.type = older.type AND newer.id <> older.id
    AND (newer.issued_at > older.issued_at OR (newer.issued_at = older.issued_at AND newer.id > older.id)));
-UPDATE codes SET dest = CASE WHEN instr(dest, '@') > 0 THEN lower(dest)
-                              WHEN dest LIKE '+%' THEN replace(replace(dest, '-', ''), ' ', '')
-                              ELSE dest END;
+UPDATE codes SET dest = (SELECT address FROM code_keys WHERE id = codes.rowid);
 DROP VIEW code_keys;
 )"},
     };

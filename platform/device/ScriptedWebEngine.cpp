@@ -15,15 +15,6 @@ namespace {
 // ScriptedWebEngine::setFetchesPages.
 std::atomic<bool> fetching{false};
 
-// Whether a header field's name is "User-Agent", in any case.
-bool isUserAgentField(std::string_view name)
-{
-    constexpr std::string_view kUserAgent = "user-agent";
-    return name.size() == kUserAgent.size() &&
-           std::equal(name.begin(), name.end(), kUserAgent.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 // The text of the page's first <title> element, its blanks collapsed and the common entities
 // decoded; nothing when the page has none.
 std::optional<std::string> titleOf(const std::string& html)
@@ -244,7 +235,7 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
     page.url = request.url->absoluteString();
     // The load request's own fields (Accept-Language, say) go along; the user agent is the engine's.
     for (const auto& [name, value] : request.allHTTPHeaderFields) {
-        if (!isUserAgentField(name)) {
+        if (!sameHeaderName(name, "User-Agent")) {
             page.headers.emplace_back(name, value);
         }
     }

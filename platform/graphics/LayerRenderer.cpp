@@ -181,14 +181,15 @@ void drawLayer(CALayer& layer, Pass& pass)
     if (layer.isHidden || layer.opacity <= 0) {
         return;
     }
-    const CGAffineTransform toRoot = placement(layer).concatenating(pass.toRoot);
+    const CGAffineTransform place = placement(layer);
+    const CGAffineTransform toRoot = place.concatenating(pass.toRoot);
     if (layer.drawsOnTopLevel && !pass.topLevel.drawing) {
         pass.topLevel.entries.push_back({&layer, toRoot});
         return;
     }
     Pass inner{pass.context, pass.topLevel, toRoot};
     pass.context.saveGState();
-    pass.context.concatCTM(placement(layer));
+    pass.context.concatCTM(place);
     drawLayerContent(layer, inner);
     pass.context.restoreGState();
 }

@@ -218,13 +218,6 @@ std::string cleanValue(std::string_view value)
     return cleaned.substr(first, cleaned.find_last_not_of(' ') - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 long milliseconds(double seconds)
 {
     if (!(seconds > 0)) {
@@ -305,10 +298,10 @@ void setHeaders(Transfer& transfer, bool sendsBody)
     bool callerType = false;
     for (const auto& [rawName, rawValue] : request.headers) {
         const std::string name = cleanName(rawName);
-        if (name.empty() || sameName(name, "Content-Length")) {
+        if (name.empty() || sameHeaderName(name, "Content-Length")) {
             continue; // curl frames the body itself
         }
-        if (sameName(name, "Content-Type")) {
+        if (sameHeaderName(name, "Content-Type")) {
             if (multipart) {
                 continue; // the multipart type carries curl's boundary
             }
@@ -567,7 +560,7 @@ std::optional<std::string> redirectTarget(const std::string& url, const HTTPResp
         return std::nullopt;
     }
     const auto location = std::find_if(response.headers.begin(), response.headers.end(),
-                                       [](const auto& header) { return sameName(header.first, "Location"); });
+                                       [](const auto& header) { return sameHeaderName(header.first, "Location"); });
     if (location == response.headers.end() || location->second.empty()) {
         return std::nullopt;
     }

@@ -1,5 +1,8 @@
 #include "platform/net/HTTPTypes.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 std::string methodName(HTTPMethod method)
 {
     switch (method) {
@@ -39,4 +42,11 @@ std::string errorDescription(int code)
     default:
         return "unknown error";
     }
+}
+
+bool sameHeaderName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }

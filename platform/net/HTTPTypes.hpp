@@ -5,6 +5,7 @@
 #include "platform/foundation/Data.hpp"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,6 +17,8 @@ std::string methodName(HTTPMethod method);
 
 // Name and value pairs, in the order they are sent or were received; names may repeat.
 using HTTPHeaders = std::vector<std::pair<std::string, std::string>>;
+// Whether two header names are one, compared without regard to ASCII case.
+bool sameHeaderName(std::string_view a, std::string_view b);
 
 struct HTTPResponse {
     int statusCode = 0;

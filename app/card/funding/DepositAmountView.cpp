@@ -2,6 +2,7 @@
 
 #include "app/base/view/EdgeLabel.hpp"
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
+#include "app/extensions/AmountNotes.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonNavigation.hpp"
@@ -22,8 +23,6 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
-
-#include <algorithm>
 
 namespace {
 
@@ -288,7 +287,7 @@ std::optional<std::string> DepositAmountView::limitNote() const
         return available;
     }
     if (kept && (!Common::fitsPlaces(text, *kept) || placesRefused_)) {
-        return RS::amount_Places_Limit(std::to_string(std::max<std::int64_t>(*kept, 0)));
+        return amountPlacesNote(*kept);
     }
     return std::nullopt;
 }

@@ -1,18 +1,18 @@
 #include "app/shell/router/CardRouteStatuses.hpp"
 
+#include "app/shell/router/Router.hpp"
+
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-// The route case of an in-app link, as the router matches it: the text before the first "?",
-// with every "vorlix" in it read as "zimbrook".
+// The route case of an in-app link, as the router matches it: the text before the first "?" of
+// the routed link.
 std::optional<RouterType> routeOfOperationLink(const std::string& link)
 {
-    std::string path = link.substr(0, link.find('?'));
-    for (auto hit = path.find("vorlix"); hit != std::string::npos; hit = path.find("vorlix", hit)) {
-        path.replace(hit, 6, "zimbrook");
-    }
+    std::string path = routedLink(link);
+    path.resize(std::min(path.find('?'), path.size()));
     for (auto type : allCases<RouterType>()) {
         if (path == routerLink(type)) {
             return type;

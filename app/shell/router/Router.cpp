@@ -132,8 +132,10 @@ Handler handlerOf(RouterType type)
     }
 }
 
-// Every "vorlix" before the first "?" becomes "zimbrook"; the query stays as given.
-std::string rewritten(const std::string& link)
+
+} // namespace
+
+std::string routedLink(const std::string& link)
 {
     static const std::string from = "vorlix";
     static const std::string to = "zimbrook";
@@ -146,8 +148,6 @@ std::string rewritten(const std::string& link)
     }
     return result.append(link, at);
 }
-
-} // namespace
 
 URLNavigator& navigator()
 {
@@ -174,7 +174,7 @@ void Router::router(const std::string& url)
         router(RouterType::web, "url=" + urlEncoded(url));
         return;
     }
-    navigator().push(rewritten(url));
+    navigator().push(routedLink(url));
 }
 
 void Router::router(RouterType type, const std::optional<std::string>& extraParam)

@@ -54,5 +54,9 @@ inline Router& ROUTER()
     return Router::shared();
 }
 
+// The link as the router matches it: every "vorlix" before the first "?" becomes "zimbrook"; the
+// query stays as given.
+std::string routedLink(const std::string& link);
+
 // The app's one URL-pattern navigator, made at first use.
 URLNavigator& navigator();

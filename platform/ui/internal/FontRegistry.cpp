@@ -1,5 +1,6 @@
 #include "platform/ui/internal/FontRegistry.hpp"
 
+#include "platform/foundation/HtmlEscaping.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
@@ -103,21 +104,6 @@ bool isFontFile(const std::filesystem::path& path)
     return true;
 }
 
-std::string xmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // Font folders are read through fontconfig's caches (the system's, else one it writes in the
 // user's cache folder); of their files only the registered ones are accepted.
 std::string configurationText(const std::vector<std::filesystem::path>& files)
@@ -126,7 +112,7 @@ std::string configurationText(const std::vector<std::filesystem::path>& files)
                       "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
                       "<selectfont><rejectfont><glob>*</glob></rejectfont><acceptfont>";
     for (const auto& file : files) {
-        xml += "<glob>" + xmlEscaped(file.string()) + "</glob>";
+        xml += "<glob>" + htmlEscaped(file.string()) + "</glob>";
     }
     xml += "</acceptfont></selectfont>";
     // A colour bitmap face (the pictographs) holds one large strike: its glyphs are scaled to the
