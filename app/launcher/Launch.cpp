@@ -34,8 +34,10 @@
 
 namespace {
 
-// Real time the app gets to settle after each step before vorlix goes on regardless.
-constexpr TimeInterval kIdleSeconds = 10;
+// Real time the app gets to settle after each step before vorlix goes on regardless: it goes on
+// the moment the app is idle, so the bound only matters on a machine so loaded that a request
+// over loopback takes many seconds.
+constexpr TimeInterval kIdleSeconds = 60;
 
 void settle(const char* after)
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "tests/desktop/DesktopFixture.hpp"
 #include "tests/support/XvfbServer.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <chrono>
 #include <thread>
@@ -16,7 +17,7 @@ namespace {
 using namespace desktop_events;
 
 // Waits on a real window and a real display: bounded in real time.
-constexpr double kWait = 10;
+constexpr double kWait = kRealTimeBound;
 
 class DesktopWindowTest : public DesktopTest {
 protected:

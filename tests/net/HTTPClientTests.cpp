@@ -5,6 +5,7 @@
 #include "platform/net/HTTPClient.hpp"
 #include "tests/net/NetTestSupport.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <httplib.h>
 
@@ -25,7 +26,7 @@ class HTTPClientTest : public PlatformTest {};
 // the one a test waits for on the main queue.
 bool noEarlierRequestInFlight()
 {
-    return RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
+    return RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, kRealTimeBound);
 }
 
 HTTPRequest get(std::string url)
@@ -125,7 +126,7 @@ TEST_F(HTTPClientTest, AGetCanHandRedirectsBackForTheCallerToJudge)
     std::optional<HTTPResult> outcome;
     HTTPClient::shared().send(get(server.url("/from")), [&](HTTPResult result) { outcome = std::move(result); },
                               HTTPRedirects::handBack);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.has_value(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.has_value(); }, kRealTimeBound));
     const auto handedBack = responseOf(*outcome);
     EXPECT_EQ(handedBack.statusCode, 307) << "not followed";
     EXPECT_EQ(redirectTarget(server.url("/from"), handedBack), server.url("/to?x=1")) << "resolved as curl follows";
