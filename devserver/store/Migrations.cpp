@@ -314,7 +314,9 @@ DROP VIEW code_keys;
         // One account per e-mail address however it is cased (AccountStore.hpp): each account's
         // address in its one form, to find it by (accounts that differ only in case both stay);
         // and a verified phone number in its one form, without separators or the zeros after its
-        // country code (AddressKey.hpp; of two that meet in one form one stays).
+        // country code (AddressKey.hpp), read as the app sends it, "+CC-NUMBER" (of two that meet
+        // in one form one stays). A phone code issued before keeps its key: one of a number with a
+        // zero after its country code is not found again (it was void within ten minutes anyway).
         {26, R"(
 ALTER TABLE accounts ADD COLUMN email_key TEXT;
 UPDATE accounts SET email_key = CASE WHEN instr(email, '@') > 0 THEN lower(email) ELSE email END;

@@ -45,6 +45,20 @@ protected:
         }
     }
     std::string path() const { return path_.string(); }
+    // A file as a build of that schema version left it: its migrations, then these rows.
+    void makeFileOfVersion(int version, const std::string& rows)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        for (const auto& migration : devserver::migrations()) {
+            if (migration.version <= version) {
+                ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
+            }
+        }
+        const std::string sql = "PRAGMA user_version = " + std::to_string(version) + ";\n" + rows;
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
 
 private:
     std::filesystem::path path_;
@@ -197,25 +211,14 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
 // so signing out with the newest ends them all.
 TEST_F(StoreFile, AFileOfVersion22KeepsItsNumbersAheadAndItsSignInsWhole)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 22) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 22;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(22, R"(
 INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('bob@example.com', 10005, 'pw2');
 INSERT INTO cards (account, card_id, card_asset_id) VALUES (10005, 40, 400);
 INSERT INTO tokens (token, email, replaced_at, successor) VALUES
   ('t1', 'ann@example.com', 5, 't2'), ('t2', 'ann@example.com', 6, 't3'), ('t3', 'ann@example.com', NULL, NULL),
   ('t-other', 'ann@example.com', NULL, NULL);
 INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456');
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
@@ -242,23 +245,12 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
 // name is gone.
 TEST_F(StoreFile, AFileOfVersion24KeepsTheNewestCodeOfEachAddressInItsOneForm)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 24) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
     constexpr std::int64_t kIssued = 1'700'000'000'000;
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 24;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(24, R"(
 INSERT INTO codes (dest, type, code, issued_at) VALUES
   ('Ann@Example.com', 'EMAIL', '111111', 1700000000000), ('ann@example.com', 'EMAIL', '222222', 1699999990000),
   ('+4-47700900123', 'PHONE', '333333', 1700000000000), ('ann@example.com', 'T7', '444444', 1700000000000);
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
@@ -275,21 +267,10 @@ INSERT INTO codes (dest, type, code, issued_at) VALUES
 // the older, and no third is made for the mailbox; a verified number is kept in its one form.
 TEST_F(StoreFile, AFileOfVersion25KeepsBothAccountsWhoseAddressesDifferOnlyInCase)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 25) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 25;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(25, R"(
 INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('Ann@Example.com', 10002, 'pw2');
 INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07700900123', 1700000000000);
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     {
         Store store(path());
