@@ -6,6 +6,7 @@
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/support/DamagedFile.hpp"
@@ -44,6 +45,20 @@ protected:
         }
     }
     std::string path() const { return path_.string(); }
+    // A file as a build of that schema version left it: its migrations, then these rows.
+    void makeFileOfVersion(int version, const std::string& rows)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        for (const auto& migration : devserver::migrations()) {
+            if (migration.version <= version) {
+                ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
+            }
+        }
+        const std::string sql = "PRAGMA user_version = " + std::to_string(version) + ";\n" + rows;
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
 
 private:
     std::filesystem::path path_;
@@ -196,25 +211,14 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
 // so signing out with the newest ends them all.
 TEST_F(StoreFile, AFileOfVersion22KeepsItsNumbersAheadAndItsSignInsWhole)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 22) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 22;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(22, R"(
 INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('bob@example.com', 10005, 'pw2');
 INSERT INTO cards (account, card_id, card_asset_id) VALUES (10005, 40, 400);
 INSERT INTO tokens (token, email, replaced_at, successor) VALUES
   ('t1', 'ann@example.com', 5, 't2'), ('t2', 'ann@example.com', 6, 't3'), ('t3', 'ann@example.com', NULL, NULL),
   ('t-other', 'ann@example.com', NULL, NULL);
 INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456');
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
@@ -241,23 +245,12 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
 // name is gone.
 TEST_F(StoreFile, AFileOfVersion24KeepsTheNewestCodeOfEachAddressInItsOneForm)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 24) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
     constexpr std::int64_t kIssued = 1'700'000'000'000;
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 24;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(24, R"(
 INSERT INTO codes (dest, type, code, issued_at) VALUES
   ('Ann@Example.com', 'EMAIL', '111111', 1700000000000), ('ann@example.com', 'EMAIL', '222222', 1699999990000),
   ('+4-47700900123', 'PHONE', '333333', 1700000000000), ('ann@example.com', 'T7', '444444', 1700000000000);
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
@@ -267,6 +260,71 @@ INSERT INTO codes (dest, type, code, issued_at) VALUES
     EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "333333", kIssued), devserver::CodeStore::Check::right);
     EXPECT_EQ(codes.last("ann@example.com", "T7"), "");
     EXPECT_EQ(codes.waitBeforeNext("ann@example.com", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
+}
+
+// A file of the version before addresses were found in any case, holding two accounts whose
+// addresses differ only in case: both stay, each found by its own spelling, another spelling finds
+// the older, and no third is made for the mailbox; a verified number is kept in its one form.
+TEST_F(StoreFile, AFileOfVersion25KeepsBothAccountsWhoseAddressesDifferOnlyInCase)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(25, R"(
+INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('Ann@Example.com', 10002, 'pw2');
+INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07700900123', 1700000000000);
+)"));
+
+    {
+        Store store(path());
+        ASSERT_EQ(store.schemaVersion(), latestVersion());
+        AccountStore accounts(store);
+        EXPECT_EQ(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1");
+        EXPECT_EQ(accounts.find("Ann@Example.com").value_or(AccountStore::Account{}).password, "pw2");
+        const auto other = accounts.find("ANN@example.COM").value_or(AccountStore::Account{});
+        EXPECT_EQ(other.id, 10001);
+        EXPECT_EQ(other.email, "ann@example.com");
+        EXPECT_EQ(accounts.findOrAdd("aNN@example.com").id, 10001);
+        devserver::Statement phone(store.handle(), "SELECT dest FROM verified_phones");
+        ASSERT_EQ(phone.step(), SQLITE_ROW);
+        EXPECT_EQ(phone.text(0), "+447700900123");
+    }
+    Sandbox sandbox(path());
+    ASSERT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["code"],
+              200);
+    EXPECT_EQ(devserver::callSandbox(sandbox, "POST", "/user/auth/register", "",
+                                     {{"email", "ANN@EXAMPLE.COM"}, {"password", "pw3"},
+                                      {"verificationCode", sandbox.lastCode("ann@example.com")}})["msg"],
+              "Account exists");
+    for (const auto& [email, password] : {std::pair{"ann@example.com", "pw1"}, std::pair{"Ann@Example.com", "pw2"}}) {
+        EXPECT_EQ(devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}})["code"],
+                  200)
+            << email;
+    }
+    EXPECT_EQ(sandbox.operatorCommand("accounts").rfind("2 accounts", 0), 0u);
+}
+
+// The wrong tries that hold an address are in the file: a restart does not give a guesser more.
+TEST_F(StoreFile, TheWrongTriesThatHoldAnAddressOutliveARestart)
+{
+    constexpr std::int64_t kStart = 1'700'000'000'000;
+    const auto send = [](Sandbox& sandbox) {
+        return devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}});
+    };
+    {
+        Sandbox before(path());
+        std::int64_t at = kStart;
+        before.setClockForTesting([&at] { return at; });
+        for (int code = 0; code < 2; ++code, at += devserver::CodeStore::kResendMilliseconds) {
+            ASSERT_EQ(send(before)["code"], 200);
+            const std::string wrong = before.lastCode("ann@example.com") == "000000" ? "000001" : "000000";
+            for (int i = 0; i < devserver::CodeStore::kWrongTriesAllowed; ++i) {
+                ASSERT_EQ(devserver::callSandbox(before, "PUT", "/user/vcode/verify", "",
+                                                 {{"dest", "ann@example.com"}, {"type", "EMAIL"}, {"verificationCode", wrong}})["code"],
+                          630);
+            }
+        }
+    }
+    Sandbox after(path());
+    after.setClockForTesting([] { return kStart + 2 * devserver::CodeStore::kResendMilliseconds; });
+    EXPECT_EQ(send(after)["code"], 631);
 }
 
 // A file that cannot be opened for writing is never taken for an empty store: the store says why

@@ -151,16 +151,18 @@ protected:
     Sandbox sandbox;
 };
 
-TEST_F(TransferRequests, TheProfileIsFoundByIdOrExactEmail)
+// A payee typed with other capitals ("Bob@Example.com", as a phone's keyboard writes it) is the
+// one account, answered with its address as it signed up.
+TEST_F(TransferRequests, TheProfileIsFoundByIdOrEmailInAnyCase)
 {
-    for (const std::string& key : {id(kBob), std::string(kBob)}) {
+    for (const std::string& key : {id(kBob), std::string(kBob), std::string("Bob@Example.com"), std::string("BOB@example.com")}) {
         const auto answer = send("GET", "/user/info/profile", {{"userIdOrEmail", key}});
         EXPECT_EQ(answer["code"], 200) << key;
         EXPECT_EQ(answer["data"]["id"], sandbox.accountId(kBob));
         EXPECT_EQ(answer["data"]["nickname"], "Bob");
         EXPECT_EQ(answer["data"]["email"], kBob);
     }
-    for (const std::string key : {"", "BOB@example.com", "99999", " bob@example.com"}) {
+    for (const std::string key : {"", "99999", " bob@example.com", "bobby@example.com"}) {
         const auto answer = send("GET", "/user/info/profile", {{"userIdOrEmail", key}});
         EXPECT_NE(answer["code"], 200) << key;
         EXPECT_FALSE(answer["msg"].get<std::string>().empty());
