@@ -130,7 +130,7 @@ TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndWorkFromAnotherThreadWakesI
     const auto start = std::chrono::steady_clock::now();
     desktop->turn(kWait); // wakes for the post, long before the limit
     network.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kRealTimeBoundDuration / 2);
     EXPECT_EQ(desktop->presentedFrames(), frames) << "work that changed nothing draws nothing";
 
     std::thread painter([this] {

@@ -5,6 +5,7 @@
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -313,7 +314,7 @@ TEST_F(DevServerTest, AnswersCanBeCutMidBodyDrippedOrWrittenTwice)
     server_.script("GET", "/asset/list", answer.cutMidBody());
     Connection kept(port_);
     ASSERT_TRUE(kept.send(get("/asset/list").bytes(false)));
-    const auto cut = kept.readUntilClosed(5s);
+    const auto cut = kept.readUntilClosed(kRealTimeBoundDuration);
     ASSERT_TRUE(cut) << "still open";
     EXPECT_NE(cut->find("Connection: keep-alive\r\n"), std::string::npos);
     EXPECT_TRUE(cut->ends_with("\r\n\r\n" + answer.body.substr(0, answer.body.size() / 2)));

@@ -1,6 +1,8 @@
 #pragma once
 // Requests built by hand, byte for byte, as the app sends them (the app's own request layer is
 // not used here), and a raw socket to send them with and read the answer.
+#include "tests/support/RealTimeBound.hpp"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -64,7 +66,7 @@ public:
     void finishSending();
     // Everything received until the server closes the connection; nullopt when `bound` passes
     // first (the connection then stays open).
-    std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = std::chrono::seconds(10));
+    std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = kRealTimeBoundDuration);
 
 private:
     int fd_ = -1;

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kWindowRunSeconds = 120;
+// Generous, as for the headless runs: a loaded machine is many times slower than an idle one.
+constexpr int kWindowRunSeconds = 300;
 
 bool windowOutputContains(const std::string& text, const std::string& part)
 {

@@ -292,7 +292,7 @@ TEST_F(HTTPClientTest, AnOutcomeForgottenWithTheMainQueueEndsTheRequest)
         token.reset();
         EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 1u);
         // The outcome is posted without the main queue being run.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + kRealTimeBoundDuration;
         while (RunLoop::main().pendingWork() == queued && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
@@ -394,7 +394,7 @@ TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
         inFlightInCompletion = HTTPClient::shared().requestsInFlight();
     });
     // Wait, without running the main queue, until the answer is queued for delivery there.
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto bound = std::chrono::steady_clock::now() + kRealTimeBoundDuration;
     while (RunLoop::main().pending() == 0 && std::chrono::steady_clock::now() < bound) {
         std::this_thread::yield();
     }

@@ -131,7 +131,7 @@ void checkFaultRule(DevServer& server, const Fault& fault, const FaultScreen& sc
     ASSERT_NO_FATAL_FAILURE(screen.setUp());
     RunLoop::main().runUntilIdle();
     if (fault.timesOut) {
-        HTTPClient::limitTimeoutForTesting(kShortTimeOut);
+        HTTPClient::limitTimeoutForTesting(kShortTimeOut, screen.path);
     }
     server.script(screen.method, screen.path, fault.answer(screen.good()));
     const std::size_t sentBefore = requestsTo(server, screen);
