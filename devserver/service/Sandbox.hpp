@@ -13,10 +13,10 @@
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A row marked `once` (money,
-// and the operations a code allows once: sign-up, password reset, e-mail change, deletion)
-// answers the same token's (or, without one, anyone's) same body again, within
-// kRepeatWindowMilliseconds, with its first answer and changes nothing, also when the token
-// ended with the first answer or the peer was stopped after it: the answer is kept in the
+// and what a code or the old password allows once: sign-up, password reset and change, e-mail
+// change, deletion) answers the same token's (or, without one, anyone's) same body again,
+// within kRepeatWindowMilliseconds, with its first answer and changes nothing, also when the
+// token ended with the first answer or the peer was stopped after it: the answer is kept in the
 // request's own transaction. The body is compared as it came, enciphered with its stamp: the
 // app stamps every send anew, so a retry of the same bytes is a repeat, while a second
 // operation of the same amount is a new request.
