@@ -12,9 +12,12 @@
 // each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
-// row that needs a token and carries no live one is answered 402. A row marked `once` (money)
-// answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
-// answer and changes nothing. The body is compared as it came, enciphered with its stamp: the
+// row that needs a token and carries no live one is answered 402. A row marked `once` (money,
+// and what a code or the old password allows once: sign-up, password reset and change, e-mail
+// change, deletion) answers the same token's (or, without one, anyone's) same body again,
+// within kRepeatWindowMilliseconds, with its first answer and changes nothing, also when the
+// token ended with the first answer or the peer was stopped after it: the answer is kept in the
+// request's own transaction. The body is compared as it came, enciphered with its stamp: the
 // app stamps every send anew, so a retry of the same bytes is a repeat, while a second
 // operation of the same amount is a new request.
 //
@@ -256,7 +259,7 @@ public:
 private:
     // The answer as the behaviour wrote it, in English.
     std::optional<Answer> answerInStore(const ReceivedRequest& request);
-    // The first answer to the same body from the same account within the window, if any.
+    // The first answer to the same body with the same token within the window, if any.
     std::optional<Answer> earlierAnswer(const std::string& digest);
     void rememberAnswer(const std::string& digest, const Answer& answer);
 

@@ -33,9 +33,15 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
                             },
                             false};
     };
-    table.add("POST", "/user/auth/register", open(&SandboxAccounts::registerAccount));
+    // What a code allows once is answered once: the same bytes again get the first answer.
+    const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
+        BehaviourRow row = open(behaviour);
+        row.once = true;
+        return row;
+    };
+    table.add("POST", "/user/auth/register", openOnce(&SandboxAccounts::registerAccount));
     table.add("PUT", "/user/auth/login", open(&SandboxAccounts::login));
-    table.add("PUT", "/user/auth/password/reset", open(&SandboxAccounts::resetPassword));
+    table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword));
     table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
     table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
     table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {
@@ -44,7 +50,8 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("PUT", "/user/auth/token/refresh",
               {[this](const ReceivedRequest& request, const std::string&) { return refreshToken(request); }});
     table.add("PUT", "/user/auth/destruction",
-              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); },
+               true, true});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest& request, const std::string& email) {
                   return userInfo(email, requestLanguage(request));

@@ -17,10 +17,14 @@ const std::string kEmailChannel = "EMAIL";
 
 SandboxCredentials::SandboxCredentials(SandboxState& state, BehaviourTable& table) : state_(state)
 {
+    // Both are answered once: sent again, the old password or the spent codes would refuse what
+    // was done.
     table.add("PUT", "/user/auth/password/modify",
-              {[this](const ReceivedRequest& request, const std::string& email) { return modifyPassword(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string& email) { return modifyPassword(request, email); },
+               true, true});
     table.add("PUT", "/user/info/update/email",
-              {[this](const ReceivedRequest& request, const std::string& email) { return updateEmail(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string& email) { return updateEmail(request, email); },
+               true, true});
 }
 
 Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const std::string& email)

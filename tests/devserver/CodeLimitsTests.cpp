@@ -363,6 +363,8 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         Sandbox sandbox;
+        std::int64_t now = 1'700'000'000'000;
+        sandbox.setClockForTesting([&now] { return now; });
         sandbox.addAccount(ann, "pw1");
         ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", route.dest}, {"type", "EMAIL"}})["code"], 200);
         const std::string code = sandbox.lastCode(route.dest);
@@ -379,6 +381,8 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
         EXPECT_EQ(route.act(sandbox, code)["code"], 200);
         EXPECT_EQ(verify()["code"], 630) << "spent (the deleted account's codes are gone with it)";
         if (route.repeatable) {
+            // Sent again after the repeat window (within it, the same request gets its first answer).
+            now += Sandbox::kRepeatWindowMilliseconds;
             const auto twice = route.act(sandbox, code);
             EXPECT_EQ(twice["code"], 630);
             EXPECT_EQ(twice["msg"], usedMessage);

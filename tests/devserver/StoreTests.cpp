@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -67,6 +68,32 @@ private:
 int latestVersion()
 {
     return devserver::migrations().back().version;
+}
+
+// SQL run on the file through a connection of its own, as another program would; whether all
+// of it ran.
+bool runOnFile(const std::string& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool ran = sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ran;
+}
+
+// The first line of a check (quick_check or integrity_check) on the file.
+std::string firstFinding(const std::string& file, const char* check)
+{
+    sqlite3* db = nullptr;
+    std::string finding = "no answer";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, (std::string("PRAGMA ") + check).c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        finding = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return finding;
 }
 
 } // namespace
@@ -349,42 +376,67 @@ TEST_F(StoreFile, AFileThatCannotBeWrittenIsAProblemNotAnEmptyStore)
     EXPECT_EQ(good.problem(), std::nullopt);
 }
 
-// A file whose pages were overwritten is not opened, for writing or read-only: the store says it
-// is damaged, in SQLite's words on one line, and is an empty one in memory, and the file keeps
-// its bytes for whoever mends it. A sandbox on it serves a sign-in from memory rather than
-// refusing every change of half a store.
+// A damaged file is not opened, for writing or read-only: the store says it is damaged, in
+// SQLite's words on one line, and is an empty one in memory, and the file keeps every byte for
+// whoever mends it, also a file in rollback-journal mode (the switch to WAL rewrites its header).
+// Damage is whatever SQLite's whole check finds: pages overwritten, or an index that disagrees
+// with its table (which the quick check passes). A sandbox on it serves a sign-in from memory
+// rather than refusing every change of half a store.
 TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
 {
-    {
-        Sandbox made(path());
-        for (int i = 0; i < 40; ++i) {
-            made.addAccount("user" + std::to_string(i) + "@example.com", "pw" + std::to_string(i));
-        }
-    }
-    ASSERT_TRUE(overwriteWithGarbage(path(), kDamageFrom, kDamageTo));
-    const auto bytes = [this] {
-        std::ifstream file(path(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
+    struct Damage {
+        const char* name;
+        const char* journalMode;
+        std::function<bool(const std::string& file)> inflict;
     };
-    const std::string damaged = bytes();
-    for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
-        SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
-        const Store store(path(), access);
-        ASSERT_TRUE(store.problem());
-        EXPECT_EQ(store.problem()->rfind("it is damaged: ", 0), 0u) << *store.problem();
-        EXPECT_GT(store.problem()->size(), std::string("it is damaged: ").size()) << "SQLite's words follow";
-        EXPECT_EQ(store.problem()->find('\n'), std::string::npos) << *store.problem();
-        EXPECT_FALSE(store.readOnly());
-        EXPECT_EQ(store.schemaVersion(), latestVersion()) << "an empty store in memory";
-    }
+    const auto overwritePages = [](const std::string& file) { return overwriteWithGarbage(file, kDamageFrom, kDamageTo); };
+    // The cards' index by account now says it is by card id: its entries no longer match the rows.
+    const auto misindex = [](const std::string& file) {
+        return runOnFile(file, "PRAGMA writable_schema = ON; "
+                               "UPDATE sqlite_schema SET sql = 'CREATE INDEX cards_by_account ON cards(card_id)' "
+                               "WHERE name = 'cards_by_account';") &&
+               firstFinding(file, "quick_check") == "ok" && firstFinding(file, "integrity_check") != "ok";
+    };
+    for (const Damage& damage : {Damage{"pages overwritten", "WAL", overwritePages},
+                                 Damage{"pages overwritten", "DELETE", overwritePages},
+                                 Damage{"an index that disagrees with its table", "WAL", misindex}}) {
+        SCOPED_TRACE(std::string(damage.name) + ", journal mode " + damage.journalMode);
+        removeFiles();
+        {
+            Sandbox made(path());
+            for (int i = 0; i < 40; ++i) {
+                const std::string email = "user" + std::to_string(i) + "@example.com";
+                made.addAccount(email, "pw" + std::to_string(i));
+                ASSERT_TRUE(made.setCards(email, R"([{"cardId":)" + std::to_string(i + 1) + R"(,"balance":"1"}])"));
+            }
+        }
+        ASSERT_TRUE(runOnFile(path(), (std::string("PRAGMA journal_mode = ") + damage.journalMode).c_str()));
+        ASSERT_TRUE(damage.inflict(path()));
+        const auto bytes = [this] {
+            std::ifstream file(path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        };
+        const std::string damaged = bytes();
+        for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
+            SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
+            const Store store(path(), access);
+            ASSERT_TRUE(store.problem());
+            EXPECT_EQ(store.problem()->rfind("it is damaged: ", 0), 0u) << *store.problem();
+            EXPECT_GT(store.problem()->size(), std::string("it is damaged: ").size()) << "SQLite's words follow";
+            EXPECT_EQ(store.problem()->find('\n'), std::string::npos) << *store.problem();
+            EXPECT_FALSE(store.readOnly());
+            EXPECT_EQ(store.schemaVersion(), latestVersion()) << "an empty store in memory";
+            EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+        }
 
-    Sandbox sandbox(path());
-    ASSERT_TRUE(sandbox.storeProblem());
-    sandbox.addAccount("ann@example.com", "pw1");
-    const auto signIn = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
-                                               {{"email", "ann@example.com"}, {"password", "pw1"}});
-    EXPECT_EQ(signIn["code"], 200) << signIn.dump();
-    EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+        Sandbox sandbox(path());
+        ASSERT_TRUE(sandbox.storeProblem());
+        sandbox.addAccount("ann@example.com", "pw1");
+        const auto signIn = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
+                                                   {{"email", "ann@example.com"}, {"password", "pw1"}});
+        EXPECT_EQ(signIn["code"], 200) << signIn.dump();
+        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+    }
 }
 
 // Read-only, the file answers every read of the sandbox, and every request that would write is

@@ -33,9 +33,10 @@ struct Request {
     std::string body;
     std::string bytes(bool close = true) const;
 };
-// A form request of the app: PUT or POST, the plain text enciphered.
+// A form request of the app: PUT or POST, the plain text enciphered under the stamp (the app
+// stamps every send anew; the same stamp and text again are the same request).
 Request formRequest(const std::string& method, const std::string& path, const std::string& plain,
-                    const std::string& token = "");
+                    const std::string& token = "", const std::string& stamp = kStamp);
 
 struct Reply {
     int status = 0;

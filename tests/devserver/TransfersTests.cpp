@@ -1,6 +1,7 @@
 // The peer's transfers: the recent payees of an account, from its own transfers only.
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using devserver::Sandbox;
+using devserver::SignIns;
 
 namespace {
 
@@ -28,7 +30,7 @@ protected:
         request.method = "GET";
         request.path = "/transfers/recentTransfers";
         request.query = {{"pageNo", pageNo}, {"pageSize", pageSize}};
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        request.headers = {{"Authorization", "Bearer " + signIns.token(email)}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
     // The payees' e-mail addresses on the page.
@@ -44,6 +46,7 @@ protected:
     }
 
     Sandbox sandbox;
+    SignIns signIns{sandbox};
 };
 
 TEST_F(RecentPayees, EachPayeeOnceMostRecentFirstPagedAndOwnTransfersOnly)
@@ -128,7 +131,7 @@ protected:
             request.plainText = plain;
             request.fields = fields;
         }
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        request.headers = {{"Authorization", "Bearer " + signIns.token(email)}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
     nlohmann::json pay(const std::string& assetId, const std::string& account, const std::string& amount)
@@ -149,6 +152,7 @@ protected:
     static constexpr const char* kBob = "bob@example.com";
     static constexpr const char* kCarol = "carol@example.com";
     Sandbox sandbox;
+    SignIns signIns{sandbox};
 };
 
 // A payee typed with other capitals ("Bob@Example.com", as a phone's keyboard writes it) is the
