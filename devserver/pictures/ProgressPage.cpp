@@ -1,6 +1,7 @@
 #include "devserver/pictures/ProgressPage.hpp"
 
 #include "devserver/catalogue/PeerTexts.hpp"
+#include "devserver/pictures/HtmlPage.hpp"
 #include "platform/foundation/HtmlEscaping.hpp"
 
 #include <nlohmann/json.hpp>
@@ -85,7 +86,7 @@ bool asksForProgressPage(const ReceivedRequest& request)
 
 Answer progressPage(const ReceivedRequest& request, const std::optional<CardStage>& card)
 {
-    const Language language = requestLanguage(request);
+    const Language language = pageLanguage(request);
     const std::string type = card && !card->type.empty() ? card->type : request.queryValue("type").value_or("");
     std::string about; // the product line, then what the steps are
     if (card && !card->name.empty()) {
@@ -107,22 +108,9 @@ Answer progressPage(const ReceivedRequest& request, const std::optional<CardStag
     }
     body += "<ol class=\"steps\">\n" + stepItems(at, card && isPastActivation(card->status), language) + "</ol>\n";
 
-    const std::string title = htmlEscaped(peerText("Card progress", language));
-    Answer answer = Answer::raw(
-        200,
-        "<!DOCTYPE html>\n<html lang=\"" + std::string(language == Language::chinese ? "zh-Hans" : "en") +
-            "\"><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>" +
-            title +
-            "</title>\n<style>body{font-family:sans-serif;margin:16px;color:#201F21}li{margin:10px 0;color:#8E8E93}"
-            "li.done,li.current{color:#201F21}li.current{font-weight:bold}li span{font-weight:normal;margin-left:8px}"
-            "</style></head>\n<body>\n" +
-            body + "</body></html>\n",
-        "text/html; charset=utf-8");
-    // What it shows depends on who asks and in which language; it runs nothing.
-    answer.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    answer.headers.emplace_back("Cache-Control", "no-store");
-    return answer;
+    return htmlPage(language, peerText("Card progress", language), body,
+                    "li{margin:10px 0;color:#8E8E93}li.done,li.current{color:#201F21}li.current{font-weight:bold}"
+                    "li span{font-weight:normal;margin-left:8px}");
 }
 
 } // namespace devserver
