@@ -25,4 +25,15 @@ Answer htmlPage(Language language, const std::string& title, const std::string& 
     return answer;
 }
 
+bool asksForPage(const ReceivedRequest& request, std::string_view path)
+{
+    return request.method == "GET" &&
+           (request.path == path || (path.ends_with('/') && request.path == path.substr(0, path.size() - 1)));
+}
+
+std::string pageText(const std::string& english, Language language)
+{
+    return htmlEscaped(peerText(english, language));
+}
+
 } // namespace devserver

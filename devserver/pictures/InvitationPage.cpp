@@ -8,7 +8,7 @@ namespace devserver {
 
 namespace {
 
-constexpr const char* kInvitationPath = "/register";
+constexpr const char* kInvitationPath = "/register/"; // and "/register", the link's
 
 // How to sign up with a code, in the app's own words for its buttons.
 constexpr const char* kSteps[] = {
@@ -17,16 +17,11 @@ constexpr const char* kSteps[] = {
     "Enter your e-mail address, the e-mail code and a password to finish.",
 };
 
-std::string text(const char* english, Language language)
-{
-    return htmlEscaped(peerText(english, language));
-}
-
 } // namespace
 
 bool asksForInvitationPage(const ReceivedRequest& request)
 {
-    return request.method == "GET" && (request.path == kInvitationPath || request.path == "/register/");
+    return asksForPage(request, kInvitationPath);
 }
 
 std::optional<std::string> askedInviteCode(const ReceivedRequest& request)
@@ -37,16 +32,16 @@ std::optional<std::string> askedInviteCode(const ReceivedRequest& request)
 Answer invitationPage(const ReceivedRequest& request, const std::optional<std::string>& code)
 {
     const Language language = pageLanguage(request);
-    std::string body = "<h1>" + text("You are invited", language) + "</h1>\n";
+    std::string body = "<h1>" + pageText("You are invited", language) + "</h1>\n";
     if (code) {
-        body += "<p>" + text("Your friend's invitation code", language) + "</p>\n<p class=\"code\">" +
+        body += "<p>" + pageText("Your friend's invitation code", language) + "</p>\n<p class=\"code\">" +
                 htmlEscaped(*code) + "</p>\n";
     } else {
-        body += "<p>" + text("Ask your friend for their invitation code.", language) + "</p>\n";
+        body += "<p>" + pageText("Ask your friend for their invitation code.", language) + "</p>\n";
     }
-    body += "<h2>" + text("How to sign up with it", language) + "</h2>\n<ol>\n";
+    body += "<h2>" + pageText("How to sign up with it", language) + "</h2>\n<ol>\n";
     for (const char* step : kSteps) {
-        body += "<li>" + text(step, language) + "</li>\n";
+        body += "<li>" + pageText(step, language) + "</li>\n";
     }
     body += "</ol>\n";
     return htmlPage(language, peerText("Invitation", language), body,

@@ -62,13 +62,13 @@ std::string stepItems(const std::optional<CardStep>& at, bool reached, Language 
     std::string items;
     bool before = at.has_value();
     for (const CardStep step : kCardSteps) {
-        const std::string name = htmlEscaped(peerText(stepName(step), language));
+        const std::string name = pageText(stepName(step), language);
         if (at && step == *at) {
             before = false;
             items += "<li class=\"current\" aria-current=\"step\">" + name + " <span>" +
-                     htmlEscaped(peerText(reached ? "Completed" : "In progress", language)) + "</span></li>\n";
+                     pageText(reached ? "Completed" : "In progress", language) + "</span></li>\n";
         } else if (before) {
-            items += "<li class=\"done\">" + name + " <span>" + htmlEscaped(peerText("Completed", language)) +
+            items += "<li class=\"done\">" + name + " <span>" + pageText("Completed", language) +
                      "</span></li>\n";
         } else {
             items += "<li>" + name + "</li>\n";
@@ -81,7 +81,7 @@ std::string stepItems(const std::optional<CardStep>& at, bool reached, Language 
 
 bool asksForProgressPage(const ReceivedRequest& request)
 {
-    return request.method == "GET" && (request.path == kProgressPath || request.path == "/mobile_web/process");
+    return asksForPage(request, kProgressPath);
 }
 
 Answer progressPage(const ReceivedRequest& request, const std::optional<CardStage>& card)
@@ -94,16 +94,16 @@ Answer progressPage(const ReceivedRequest& request, const std::optional<CardStag
     } else {
         about = typeName(type, language);
     }
-    std::string body = "<h1>" + htmlEscaped(peerText("Card progress", language)) + "</h1>\n";
+    std::string body = "<h1>" + pageText("Card progress", language) + "</h1>\n";
     if (!about.empty()) {
         body += "<p class=\"card\">" + htmlEscaped(about) + "</p>\n";
     }
     const std::optional<CardStep> at = card ? stepOfStatus(card->status) : std::nullopt;
     const std::string sentence = card ? statusSentence(card->status) : "";
     if (!sentence.empty()) {
-        body += "<p class=\"status\">" + htmlEscaped(peerText(sentence, language)) + "</p>\n";
+        body += "<p class=\"status\">" + pageText(sentence, language) + "</p>\n";
     } else {
-        body += "<p class=\"note\">" + htmlEscaped(peerText("The steps a card of this type goes through", language)) +
+        body += "<p class=\"note\">" + pageText("The steps a card of this type goes through", language) +
                 "</p>\n";
     }
     body += "<ol class=\"steps\">\n" + stepItems(at, card && isPastActivation(card->status), language) + "</ol>\n";

@@ -31,7 +31,7 @@ std::string testLinks(Language language)
     std::string items;
     for (const Link& link : kTestLinks) {
         items += "<li><a href=\"" + htmlEscaped(link.address) + "\">" +
-                 htmlEscaped(peerText(std::string(link.title), language)) + "</a></li>\n";
+                 pageText(std::string(link.title), language) + "</a></li>\n";
     }
     return "<ul>\n" + items + "</ul>\n";
 }
@@ -53,11 +53,8 @@ constexpr Page kPages[] = {
 
 const Page* pageAt(const ReceivedRequest& request)
 {
-    if (request.method != "GET") {
-        return nullptr;
-    }
     for (const auto& page : kPages) {
-        if (request.path == page.path || request.path + "/" == page.path) { // a folder's with or without its "/"
+        if (asksForPage(request, page.path)) {
             return &page;
         }
     }
@@ -74,8 +71,8 @@ std::optional<Answer> webPage(const ReceivedRequest& request)
     }
     const Language language = pageLanguage(request);
     const std::string title = peerText(std::string(page->title), language);
-    std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n<p>" +
-                       htmlEscaped(peerText(std::string(page->text), language)) + "</p>\n";
+    std::string body =
+        "<h1>" + htmlEscaped(title) + "</h1>\n<p>" + pageText(std::string(page->text), language) + "</p>\n";
     if (page->links) {
         body += testLinks(language);
     }
