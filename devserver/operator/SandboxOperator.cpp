@@ -131,8 +131,13 @@ std::string SandboxOperator::deposit(const std::string& address, const std::stri
     if (!arrival.arrived) {
         return kError + escapedForLog(arrival.reason);
     }
-    return escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " + escapedForLog(arrival.email) +
-           "; its USDT balance is " + arrival.balance;
+    const std::string arrived = escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " +
+                                escapedForLog(arrival.email);
+    if (!arrival.credited) {
+        return arrived + "; not credited: a deposit must be above " + leastDeposit().stringValue() +
+               " USDT; its USDT balance is " + arrival.balance;
+    }
+    return arrived + "; its USDT balance is " + arrival.balance;
 }
 
 std::string SandboxOperator::depositTo(const std::string& email, const std::string& network, const std::string& amount)

@@ -89,6 +89,12 @@ std::optional<CardStage> Sandbox::progressCard(const ReceivedRequest& request)
     return card;
 }
 
+bool Sandbox::knowsInviteCode(const std::string& code)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->knowsInviteCode(code);
+}
+
 std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
 {
     std::lock_guard lock(mutex_);

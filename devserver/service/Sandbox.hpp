@@ -95,6 +95,9 @@ public:
     // ("Authorization: Bearer") belongs to the card's account (CardLife.hpp); nothing without a
     // token, for an unknown card and for another account's card alike.
     std::optional<CardStage> progressCard(const ReceivedRequest& request);
+    // Whether `code` is an account's own invitation code (the invitation page shows only such a
+    // code). Reads only.
+    bool knowsInviteCode(const std::string& code);
 
     // A new token for the account of `email`, created (with an empty password) if need be.
     std::string issueToken(const std::string& email);
@@ -213,8 +216,9 @@ public:
     // "/crypto/usdt/depositInfo" answers them, made first if need be (SandboxDeposits.hpp).
     std::string depositAddresses(const std::string& email);
     // A USDT deposit of `amount` arrives at the address from outside: the owner's USDT asset is
-    // credited and its fund-flow row written, in one transaction; false, and nothing changed,
-    // for an unknown address or an amount that is not above zero (SandboxDeposits.hpp).
+    // credited and its fund-flow row written, in one transaction (one of leastDeposit() or less
+    // only recorded, not credited); false, and nothing changed, for an unknown address or an
+    // amount that is not above zero (SandboxDeposits.hpp).
     bool depositArrived(const std::string& address, const std::string& amount);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
