@@ -410,15 +410,27 @@ void UIAlertController::actionTapped(const std::shared_ptr<UIAlertAction>& actio
     });
 }
 
-void UIAlertController::backdropTapped()
+std::shared_ptr<UIAlertAction> UIAlertController::backdropAction() const
 {
     if (preferredStyle_ != UIAlertControllerStyle::actionSheet) {
-        return;
+        return nullptr;
     }
     for (const auto& action : actions_) {
         if (action->style() == UIAlertActionStyle::cancel) {
-            actionTapped(action);
-            return;
+            return action;
         }
+    }
+    return nullptr;
+}
+
+bool UIAlertController::closesOnBackdropTap() const
+{
+    return backdropAction() != nullptr;
+}
+
+void UIAlertController::backdropTapped()
+{
+    if (auto action = backdropAction()) {
+        actionTapped(action);
     }
 }

@@ -59,6 +59,9 @@ public:
     void setContentViewController(const std::shared_ptr<UIViewController>& controller);
     const std::shared_ptr<UIViewController>& contentViewController() const { return content_; }
 
+    // An action sheet with a cancel action: the backdrop runs it.
+    bool closesOnBackdropTap() const override;
+
     // Test hooks: a tap on the first action with this title (false when there is none, it is
     // disabled, or the alert is not shown or already closing), and the button showing it.
     bool tapActionForTesting(const std::string& title);
@@ -75,6 +78,8 @@ private:
 
     void actionTapped(const std::shared_ptr<UIAlertAction>& action);
     std::shared_ptr<UIAlertAction> findAction(const std::string& title) const;
+    // The action a tap on the backdrop runs: an action sheet's first cancel action.
+    std::shared_ptr<UIAlertAction> backdropAction() const;
     void rebuild();
 
     std::optional<std::string> initialTitle_;
