@@ -83,7 +83,7 @@ void MFMailComposeViewController::viewDidLoad()
     }
     auto title = label(systemText("New Message", "新邮件"), UIFont::systemFont(17, UIFontWeight::semibold), UIColor::label());
     title->setTextAlignment(NSTextAlignment::center);
-    // The bar's three parts, then the two rows, each with a line under it.
+    // The bar's three parts, then the two rows.
     rows_ = {barButton(systemText("Cancel", "取消"), false, MFMailComposeResult::cancelled),
              title,
              barButton(systemText("Send", "发送"), true, MFMailComposeResult::sent),

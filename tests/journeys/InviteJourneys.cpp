@@ -133,6 +133,7 @@ TEST_F(InviteJourney, TheSharedPosterShowsTheShareSheetWhichCancelAndBackClose)
         SCOPED_TRACE(chinese ? "Chinese" : "English");
         if (chinese) {
             ASSERT_NO_FATAL_FAILURE(switchToChinese());
+            relaunch();
             auto device = DeviceProfile::current();
             device.preferredLanguages = {"zh-Hans"};
             DeviceProfile::set(device);

@@ -17,7 +17,8 @@
 //
 // A tap on an enabled action dismisses the alert; the action's handler runs once the dismissal
 // has ended (the presenter may present again from it). A tap on the backdrop does nothing for
-// an alert; an action sheet takes it as its cancel action, and ignores it without one.
+// an alert; an action sheet takes it as its cancel action, and ignores it without one (and so
+// does the desktop's Escape, through closesOnBackdropTap()).
 // Tint and other appearance settings are accepted and change nothing but the view's tint.
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 

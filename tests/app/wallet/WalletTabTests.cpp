@@ -364,7 +364,9 @@ TEST_F(WalletTabTest, TheServerLostKeepsTheIconsAndPayeesUntilItAnswersAgain)
     server.stop();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        pushAndComeBack(*wallet);
+        tapEntry(*wallet, "To Cards");
+        drain();
+        navigation_->popViewController(false); // the loads fail at once: no answer to wait for
         ASSERT_TRUE(waitFor([] {
             return HTTPClient::shared().requestsInFlight() == 0 && RemoteImageLoader::shared().loadsInFlight() == 0;
         }));
