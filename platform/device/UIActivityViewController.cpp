@@ -7,6 +7,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/core/ArrangedView.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CALayer.hpp"
@@ -139,9 +140,9 @@ std::shared_ptr<UIView> saveSymbol()
 
 // The sheet's panels, placed by frame: what is shared and the actions in one rounded panel, Cancel
 // in another under it. Its fitting height is what they need plus the home-indicator area.
-class UIActivityViewController::SheetView : public UIView {
+class UIActivityViewController::SheetView : public ArrangedView {
 public:
-    using UIView::UIView;
+    using ArrangedView::ArrangedView;
 
     void build(UIActivityViewController& controller)
     {
@@ -199,18 +200,6 @@ public:
         addSubview(cancelGroup_);
     }
 
-    CGSize sizeThatFits(CGSize size) const override
-    {
-        CGFloat width = size.width > 0 ? size.width : bounds().width();
-        return {width, arrange(width, false)};
-    }
-
-    void layoutSubviews() override
-    {
-        UIView::layoutSubviews();
-        arrange(bounds().width(), true);
-    }
-
 private:
     struct Action {
         std::shared_ptr<UIButton> button;
@@ -238,13 +227,9 @@ private:
     }
 
     // Places the parts for `width` when `apply`; returns the height they need.
-    CGFloat arrange(CGFloat width, bool apply) const
+    CGFloat arrange(CGFloat width, bool apply) const override
     {
-        auto place = [apply](UIView* view, CGRect frame) {
-            if (apply && view) {
-                view->setFrame(frame);
-            }
-        };
+        auto place = [apply](UIView* view, CGRect frame) { ArrangedView::place(apply, view, frame); };
         const CGFloat inner = std::max<CGFloat>(width - 2 * kShareMargin, 0);
         const CGFloat pad = 16;
         CGFloat textLeft = thumbnail_ ? pad + kShareThumbnail + 12 : pad;

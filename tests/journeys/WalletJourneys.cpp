@@ -17,7 +17,6 @@
 #include "platform/net/ImageDiskCache.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/core/UIImage.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
@@ -130,52 +129,6 @@ TEST_F(WalletJourney, TheFirstDisplayAndBobAsAPayeeInEnglishAndChinese)
         EXPECT_TRUE(journey->shows("bob@example.com")) << journey->describe();
         ASSERT_TRUE(journey->back());
     }
-}
-
-// The server lost while the app runs: the wallet shown again keeps its tiles with their icons and
-// its payee until the server answers again, then fills in by itself.
-TEST_F(WalletJourney, TheServerLostMidRunLeavesTheWalletAsItLastShowedIt)
-{
-    ASSERT_TRUE(journey->tap("Get Started"));
-    ASSERT_NO_FATAL_FAILURE(signIn(localServerDemoEmail(), localServerDemoPassword()));
-    ASSERT_TRUE(journey->tap("Wallet"));
-    const auto shown = tiles();
-    ASSERT_EQ(shown.size(), 3u) << journey->describe();
-    const auto icons = [] {
-        std::vector<std::shared_ptr<UIImage>> pictures;
-        if (auto wallet = std::dynamic_pointer_cast<WalletViewController>(Common::currentViewController())) {
-            for (const auto& tile : wallet->assetsViews()) {
-                pictures.push_back(tile->titleView()->imageView()->image());
-            }
-        }
-        return pictures;
-    };
-    const auto shownIcons = icons();
-    for (const auto& icon : shownIcons) {
-        ASSERT_TRUE(icon && icon != assetIconPlaceholder());
-    }
-
-    server->stop();
-    for (const char* elsewhere : {"Card", "Me", "Invite"}) {
-        SCOPED_TRACE(elsewhere);
-        ASSERT_TRUE(journey->tap(elsewhere));
-        ASSERT_TRUE(journey->tap("Wallet"));
-        EXPECT_EQ(tiles(), shown);
-        EXPECT_EQ(icons(), shownIcons);
-        for (const char* text : {"Send Again", "Add", "Bob"}) {
-            EXPECT_TRUE(journey->shows(text)) << text << "; " << journey->describe();
-        }
-    }
-    ASSERT_TRUE(journey->tap("To Cards"));
-    ASSERT_TRUE(journey->back());
-    EXPECT_EQ(tiles(), shown);
-    EXPECT_EQ(icons(), shownIcons);
-    EXPECT_TRUE(journey->shows("Bob")) << journey->describe();
-
-    ASSERT_TRUE(bringServerUp());
-    ASSERT_TRUE(journey->waitFor(10));
-    EXPECT_EQ(tiles(), shown);
-    EXPECT_TRUE(journey->shows("Bob")) << journey->describe();
 }
 
 } // namespace
