@@ -116,7 +116,11 @@ private:
             return;
         }
         if (!run_) {
-            run_ = HTMLDocument::TextRun{"", frame, linkOf(parent, container_)};
+            run_ = HTMLDocument::TextRun{"", frame, linkOf(parent, container_), std::nullopt,
+                                         HTMLContainer::colorFor(text.get_color("color", true))};
+            if (const litehtml::uint_ptr font = text.get_font()) {
+                run_->font = container_.fontFor(font);
+            }
             parent_ = parent;
         }
         run_->text += words;

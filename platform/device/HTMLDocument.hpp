@@ -12,6 +12,8 @@
 //     page.textRuns(); // what it says, in reading order
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/Geometry.hpp"
+#include "platform/ui/core/UIColor.hpp"
+#include "platform/ui/text/UIFont.hpp"
 
 #include <functional>
 #include <memory>
@@ -44,6 +46,8 @@ public:
         std::string text;
         CGRect frame;              // in the page
         std::optional<URL> link;   // the address of the link it is part of
+        std::optional<UIFont> font; // what it is set in
+        UIColor color;             // and drawn in
     };
 
     // `address`: the page's own address, which its links and pictures are relative to.

@@ -124,6 +124,10 @@ void HTMLPageView::placeRuns()
     for (std::size_t i = 0; i < runs.size(); ++i) {
         runs_[i]->setText(runs[i].text);
         runs_[i]->setLink(runs[i].link);
+        if (runs[i].font) {
+            runs_[i]->setFont(*runs[i].font);
+        }
+        runs_[i]->setTextColor(runs[i].color);
         runs_[i]->setFrame(runs[i].frame);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A run of a web page's text as a label over the page: what the page says, where it says it, for
-// whatever reads the screen as text (the headless printout, a journey's expect and tap, tests).
-// It draws nothing itself (the page draws its text, in the page's fonts) and takes no touches: a
-// tap on it reaches the page, which follows the run's link.
+// whatever reads the screen as text (the headless printout, a journey's expect and tap, tests),
+// with the font and colour the page sets it in. It draws nothing itself (the page draws its
+// text) and takes no touches: a tap on it reaches the page, which follows the run's link.
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 

@@ -3,7 +3,6 @@
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
-#include "platform/ui/text/NSStringDrawing.hpp"
 #include "platform/ui/text/TextDrawing.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
 
@@ -15,7 +14,7 @@ namespace {
 
 UIColor colorOf(const litehtml::web_color& color)
 {
-    return UIColor(color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+    return HTMLContainer::colorFor(color);
 }
 
 bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b)
@@ -46,6 +45,11 @@ UIFont faceFor(const std::string& families, int weight, bool italic, CGFloat siz
 }
 
 } // namespace
+
+UIColor HTMLContainer::colorFor(const litehtml::web_color& color)
+{
+    return UIColor(color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+}
 
 HTMLContainer::HTMLContainer(std::optional<URL> baseURL, Pictures pictures)
     : pageURL_(std::move(baseURL)), pictures_(std::move(pictures))
@@ -85,16 +89,13 @@ litehtml::uint_ptr HTMLContainer::create_font(const litehtml::tchar_t* faceName,
     const CGFloat points = std::clamp(size, 1, 512);
     auto font = std::make_unique<Font>(Font{faceFor(faceName ? faceName : "", weight,
                                                     italic == litehtml::fontStyleItalic, points),
-                                            decoration, {}, 0});
+                                            decoration, {}});
     auto& metrics = font->metrics;
     metrics.ascent = static_cast<int>(std::ceil(font->font.ascender()));
     metrics.descent = static_cast<int>(std::ceil(-font->font.descender()));
     metrics.height = metrics.ascent + metrics.descent;
     metrics.x_height = static_cast<int>(std::lround(metrics.ascent * 0.55));
     metrics.draw_spaces = decoration != litehtml::font_decoration_none; // an underline goes on under the spaces
-    const TextLayout line =
-        TextMeasurer::current()->layout(NSAttributedString("X", {.font = font->font}), {0, 0}, TextDrawingOptions{});
-    font->baselineFromTop = line.lines.empty() ? font->font.ascender() : line.lines.front().baseline;
     if (fm) {
         *fm = metrics;
     }
@@ -102,15 +103,24 @@ litehtml::uint_ptr HTMLContainer::create_font(const litehtml::tchar_t* faceName,
     return fonts_.size();
 }
 
-int HTMLContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont)
+const HTMLContainer::Measured& HTMLContainer::measure(const char* text, litehtml::uint_ptr hFont)
 {
     std::string key = std::to_string(hFont) + ':' + text;
-    if (auto known = widths_.find(key); known != widths_.end()) {
+    if (auto known = measured_.find(key); known != measured_.end()) {
         return known->second;
     }
-    const int width = static_cast<int>(std::ceil(sizeWithFont(text, fontOf(hFont).font).width));
-    widths_.emplace(std::move(key), width);
-    return width;
+    const UIFont& font = fontOf(hFont).font;
+    const TextLayout line = TextMeasurer::current()->layout(NSAttributedString(text, {.font = font}), {0, 0},
+                                                             TextDrawingOptions{.numberOfLines = 1});
+    Measured measured;
+    measured.width = static_cast<int>(std::ceil(line.size.width));
+    measured.baseline = line.lines.empty() ? font.ascender() : line.lines.front().baseline;
+    return measured_.emplace(std::move(key), measured).first->second;
+}
+
+int HTMLContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont)
+{
+    return measure(text, hFont).width;
 }
 
 void HTMLContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
@@ -125,7 +135,8 @@ void HTMLContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
         attributes.underlineStyle = NSUnderlineStyle::single;
     }
     // Widths are whole points, rounded up: the run fits its box, on one line.
-    const CGRect box(pos.x, baseline - font.baselineFromTop, pos.width + 2, font.font.lineHeight() + 2);
+    const Measured& measured = measure(text, hFont);
+    const CGRect box(pos.x, baseline - measured.baseline, pos.width + 2, 2 * measured.baseline + font.font.lineHeight());
     context.drawText(NSAttributedString(text, attributes), box,
                      TextDrawingOptions{.numberOfLines = 1, .lineBreakMode = NSLineBreakMode::byClipping});
     const CGFloat thickness = std::max<CGFloat>(1, font.font.pointSize() / 16);

@@ -38,6 +38,10 @@ public:
     // address); nothing for one that resolves to no absolute address.
     std::optional<URL> resolve(const std::string& reference) const;
 
+    // The face and colour of a font handle litehtml got from create_font, and a litehtml colour.
+    const UIFont& fontFor(litehtml::uint_ptr handle) const { return fontOf(handle).font; }
+    static UIColor colorFor(const litehtml::web_color& color);
+
     // The context drawing goes to while the document draws (the hdc litehtml hands back).
     static litehtml::uint_ptr handleOf(CGContext& context) { return reinterpret_cast<litehtml::uint_ptr>(&context); }
 
@@ -86,7 +90,6 @@ private:
         UIFont font;
         unsigned decoration = 0;
         litehtml::font_metrics metrics;
-        CGFloat baselineFromTop = 0; // where a single line's baseline lies below its top
     };
     const Font& fontOf(litehtml::uint_ptr handle) const { return *fonts_.at(handle - 1); }
     // What to draw for the picture of `bg` (the picture, or nothing while it is not here).
@@ -97,7 +100,13 @@ private:
     Pictures pictures_;
     CGSize viewport_;
     std::vector<std::unique_ptr<Font>> fonts_; // a handle is its index + 1
-    std::unordered_map<std::string, int> widths_; // font handle and text: measured width
+    struct Measured {
+        int width = 0;         // whole points, rounded up
+        CGFloat baseline = 0;  // below the top of its line (text of a fallback font sits lower)
+    };
+    // The text set in the font, measured once.
+    const Measured& measure(const char* text, litehtml::uint_ptr hFont);
+    std::unordered_map<std::string, Measured> measured_; // by font handle and text
     CGContext* clipping_ = nullptr;
     int clips_ = 0; // clips set and not yet removed
 };

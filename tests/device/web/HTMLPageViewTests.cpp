@@ -145,6 +145,8 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
     for (int i = 0; i < 50000; ++i) {
         nested += "<div>";
     }
+    std::string oversized(3 * html_page::maxBytes, 'a');
+    oversized += " tail";
     std::string reopened;
     for (int i = 0; i < 3000; ++i) {
         reopened += "<p><b id=" + std::to_string(i) + ">x";
@@ -155,7 +157,7 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
     } cases[] = {
         {nested + "deep end", "deep end"},
         {reopened + "<p>last", "last"},
-        {std::string(3 * html_page::maxBytes, 'a') + " tail", nullptr},
+        {oversized, nullptr},
         {"<p><b>open <i>crossed</p></b> after</i>", "after"},
         {"<table><td>cell<tr><th>head</table>", "cell"},
         {"</div></div><<<>>> text &amp; &bogus; &#0; &#xFFFFFF;", nullptr},
