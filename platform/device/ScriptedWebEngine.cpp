@@ -221,15 +221,7 @@ std::shared_ptr<WKNavigation> ScriptedWebEngine::visit(std::size_t index)
                             if (policy != WKNavigationActionPolicy::allow || index >= self->history_.size()) {
                                 return;
                             }
-                            self->current_ = navigation;
-                            if (self->host_) {
-                                self->host_->navigationStarted(navigation);
-                            }
-                            self->changeState([&](WebPageState& state) {
-                                state.url = request.url;
-                                state.isLoading = true;
-                                state.estimatedProgress = 0.1;
-                            });
+                            self->start(navigation, request.url);
                             // The page as it was shown, as a browser keeps the pages of its history.
                             self->pageArrived(self->history_[index].html, index);
                         });
@@ -285,18 +277,23 @@ void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
         if (followedLink) {
             self->loads_.push_back({Load::Kind::link, request, "", self->userAgent()});
         }
-        self->current_ = navigation;
-        if (self->host_) {
-            self->host_->navigationStarted(navigation);
-        }
-        self->changeState([&](WebPageState& state) {
-            state.url = request.url;
-            state.isLoading = true;
-            state.estimatedProgress = 0.1;
-        });
+        self->start(navigation, request.url);
         if (fetching) {
             self->fetch(request, navigation, html);
         }
+    });
+}
+
+void ScriptedWebEngine::start(const std::shared_ptr<WKNavigation>& navigation, const std::optional<URL>& url)
+{
+    current_ = navigation;
+    if (host_) {
+        host_->navigationStarted(navigation);
+    }
+    changeState([&](WebPageState& state) {
+        state.url = url;
+        state.isLoading = true;
+        state.estimatedProgress = 0.1;
     });
 }
 

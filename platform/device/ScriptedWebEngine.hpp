@@ -150,6 +150,8 @@ private:
              std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
              std::optional<std::string> html = std::nullopt);
     void changeState(const std::function<void(WebPageState&)>& change);
+    // An allowed navigation becomes the current one: it started, loading at 10 %.
+    void start(const std::shared_ptr<WKNavigation>& navigation, const std::optional<URL>& url);
     // fetchesPages(): the request over HTTP (or the HTML text), then the navigation's end.
     void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
                const std::optional<std::string>& html);
