@@ -134,9 +134,16 @@ void HTMLPageView::placeRuns()
 
 void HTMLPageView::draw(const CGRect& rect)
 {
-    if (auto* context = UIGraphicsGetCurrentContext(); context && document_) {
-        document_->draw(*context, rect);
+    auto* context = UIGraphicsGetCurrentContext();
+    if (!context || !document_) {
+        return;
     }
+    // Only what the scroll view around shows of a long page.
+    CGRect shown = rect;
+    if (auto around = superview()) {
+        shown = shown.intersection(around->convertRect(around->bounds(), this));
+    }
+    document_->draw(*context, shown);
 }
 
 void HTMLPageView::tapped(UIGestureRecognizer& tap)

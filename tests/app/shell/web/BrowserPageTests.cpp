@@ -183,6 +183,7 @@ TEST_F(BrowserPageTest, APictureLoadsAndALongPageScrolls)
     drain();
     EXPECT_LT(frameInWindow(*last).maxY(), window->bounds().height()) << "in sight at the end";
     EXPECT_LT(frameInWindow(*findLabel(window, "Top")).maxY(), 0);
+    galleryPicture(*window, PlatformTest::home(), "long-page-scrolled");
 }
 
 // A page that is not well formed is drawn as a browser draws it; a body that is not HTML shows
