@@ -57,6 +57,37 @@ std::optional<std::string> titleOf(const std::string& html)
     return title;
 }
 
+// Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
+// sniffs a page without one).
+bool isHTML(const HTTPHeaders& headers)
+{
+    for (const auto& [name, value] : headers) {
+        if (sameHeaderName(name, "Content-Type")) {
+            std::string type = value.substr(0, value.find(';'));
+            std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+            type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }),
+                       type.end());
+            return type == "text/html" || type == "application/xhtml+xml";
+        }
+    }
+    return true;
+}
+
+// A body that is not HTML as a browser shows it: its text as written, wrapped to the width.
+std::string textPage(const std::string& body)
+{
+    std::string escaped;
+    for (char c : body) {
+        switch (c) {
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '&': escaped += "&amp;"; break;
+        default: escaped += c;
+        }
+    }
+    return "<html><body><pre style=\"white-space:pre-wrap\">" + escaped + "</pre></body></html>";
+}
+
 } // namespace
 
 std::shared_ptr<ScriptedWebEngine> ScriptedWebEngine::of(const WKWebView& webView)
@@ -90,6 +121,11 @@ void ScriptedWebEngine::failScriptForTesting(const std::string& script, NSError 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::load(const URLRequest& request)
 {
     loads_.push_back({Load::Kind::request, request, "", userAgent()});
+    for (const auto& [name, value] : request.allHTTPHeaderFields) {
+        if (sameHeaderName(name, "Accept-Language")) {
+            language_ = value;
+        }
+    }
     auto navigation = make<WKNavigation>();
     DispatchQueue::main().async([weak = weak_from_this(), request, navigation] {
         if (auto self = weak.lock()) {
@@ -152,13 +188,49 @@ std::pair<std::optional<Json>, std::optional<NSError>> ScriptedWebEngine::answer
 std::shared_ptr<WKNavigation> ScriptedWebEngine::goBack()
 {
     ++goBackCount_;
+    if (fetching && !history_.empty() && historyIndex_ > 0) {
+        return visit(historyIndex_ - 1);
+    }
     return state_.canGoBack ? make<WKNavigation>() : nullptr;
 }
 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::goForward()
 {
     ++goForwardCount_;
+    if (fetching && historyIndex_ + 1 < history_.size()) {
+        return visit(historyIndex_ + 1);
+    }
     return state_.canGoForward ? make<WKNavigation>() : nullptr;
+}
+
+std::shared_ptr<WKNavigation> ScriptedWebEngine::visit(std::size_t index)
+{
+    auto navigation = make<WKNavigation>();
+    if (!host_) {
+        return navigation;
+    }
+    const URLRequest request = history_[index].request;
+    host_->decidePolicy(WKNavigationAction{request, WKNavigationType::backForward, {}},
+                        [weak = weak_from_this(), request, navigation, index](WKNavigationActionPolicy policy) {
+                            auto self = weak.lock();
+                            if (!self) {
+                                return;
+                            }
+                            self->decisions_.push_back(
+                                {request.url ? request.url->absoluteString() : std::string(), policy});
+                            if (policy != WKNavigationActionPolicy::allow || index >= self->history_.size()) {
+                                return;
+                            }
+                            self->start(navigation, request.url);
+                            // The page as it was shown, as a browser keeps the pages of its history.
+                            self->pageArrived(self->history_[index].html, index);
+                        });
+    return navigation;
+}
+
+void ScriptedWebEngine::linkActivated(const URL& url)
+{
+    decide(url.absoluteString(), WKNavigationType::linkActivated);
 }
 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::reload()
@@ -205,18 +277,23 @@ void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
         if (followedLink) {
             self->loads_.push_back({Load::Kind::link, request, "", self->userAgent()});
         }
-        self->current_ = navigation;
-        if (self->host_) {
-            self->host_->navigationStarted(navigation);
-        }
-        self->changeState([&](WebPageState& state) {
-            state.url = request.url;
-            state.isLoading = true;
-            state.estimatedProgress = 0.1;
-        });
+        self->start(navigation, request.url);
         if (fetching) {
             self->fetch(request, navigation, html);
         }
+    });
+}
+
+void ScriptedWebEngine::start(const std::shared_ptr<WKNavigation>& navigation, const std::optional<URL>& url)
+{
+    current_ = navigation;
+    if (host_) {
+        host_->navigationStarted(navigation);
+    }
+    changeState([&](WebPageState& state) {
+        state.url = url;
+        state.isLoading = true;
+        state.estimatedProgress = 0.1;
     });
 }
 
@@ -227,6 +304,7 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
         pageArrived(*html);
         return;
     }
+    std::optional<std::string> language = language_;
     if (!request.url || !isWebAddress(*request.url)) {
         failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
         return;
@@ -235,9 +313,15 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
     page.url = request.url->absoluteString();
     // The load request's own fields (Accept-Language, say) go along; the user agent is the engine's.
     for (const auto& [name, value] : request.allHTTPHeaderFields) {
+        if (sameHeaderName(name, "Accept-Language")) {
+            language.reset(); // the request's own
+        }
         if (!sameHeaderName(name, "User-Agent")) {
             page.headers.emplace_back(name, value);
         }
+    }
+    if (language) {
+        page.headers.emplace_back("Accept-Language", *language);
     }
     page.headers.emplace_back("User-Agent", userAgent());
     HTTPClient::shared().send(std::move(page), [weak = weak_from_this(), navigation](HTTPResult result) {
@@ -248,16 +332,36 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
         if (const auto* error = std::get_if<HTTPError>(&result)) {
             self->failProvisionalNavigation({"NSURLErrorDomain", error->code, error->description});
         } else {
-            const auto& body = std::get<HTTPResponse>(result).body;
-            self->pageArrived(std::string(body.begin(), body.end()));
+            const auto& response = std::get<HTTPResponse>(result);
+            std::string body(response.body.begin(), response.body.end());
+            self->pageArrived(isHTML(response.headers) ? body : textPage(body));
         }
     });
 }
 
-void ScriptedWebEngine::pageArrived(const std::string& html)
+void ScriptedWebEngine::pageArrived(const std::string& html, std::optional<std::size_t> historyIndex)
 {
     pageSource_ = html;
-    setTitle(titleOf(html));
+    if (historyIndex) {
+        historyIndex_ = *historyIndex;
+    } else {
+        URLRequest shown;
+        shown.url = state_.url;
+        if (!history_.empty()) {
+            history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(historyIndex_) + 1, history_.end());
+        }
+        history_.push_back({shown, html});
+        historyIndex_ = history_.size() - 1;
+    }
+    if (host_) {
+        const bool blank = state_.url && state_.url->absoluteString() == "about:blank";
+        host_->pageContentChanged(html, blank ? std::nullopt : state_.url);
+    }
+    changeState([&](WebPageState& state) {
+        state.title = titleOf(html);
+        state.canGoBack = historyIndex_ > 0;
+        state.canGoForward = historyIndex_ + 1 < history_.size();
+    });
     finishNavigation();
 }
 

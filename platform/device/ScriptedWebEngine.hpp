@@ -114,13 +114,19 @@ public:
 
     // Whether every engine fetches its pages itself (off by default: a test plays the page).
     // When on, each allowed navigation to a web address (isWebAddress) is fetched with the
-    // shared HTTP client (with the load request's header fields, and the engine's user agent)
-    // and ends as a browser's does: any answer finishes it, with the
-    // <title> of the body as the page's title (an error status shows the server's own page),
-    // and no answer (refused, dropped, cut off, timed out) fails it provisionally with the
-    // client's code and sentence in NSURLErrorDomain. An HTML text finishes at once with its
-    // own title; any other address fails provisionally with NSURLErrorBadURL. The
-    // running app turns it on; a test that does turns it off when it ends.
+    // shared HTTP client (with the load request's header fields, and the engine's user agent;
+    // a followed link carries the Accept-Language of the last load, as a browser asks for every
+    // page in its language) and ends as a browser's does: any answer finishes it, its page
+    // drawn in the web view (an error status shows the server's own page; a body that is not
+    // HTML, by its Content-Type, is shown as its text) with the <title> of an HTML body as the
+    // page's title, and no answer (refused, dropped, cut off, timed out) fails it
+    // provisionally with the client's code and sentence in NSURLErrorDomain, the page before it
+    // still there under the app's failure handling. An HTML text finishes at once, drawn, with
+    // its own title; any other address fails provisionally with NSURLErrorBadURL. Each page
+    // shown goes into the back history (a new one drops the pages ahead of it): canGoBack and
+    // canGoForward follow it, and goBack() and goForward() ask the policy (backForward) and
+    // show the page again as it was. The running app turns it on; a test that does turns it
+    // off when it ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
 
@@ -134,6 +140,8 @@ public:
     std::shared_ptr<WKNavigation> reload() override;
     void stopLoading() override;
     void setCustomUserAgent(const std::optional<std::string>& userAgent) override { customUserAgent_ = userAgent; }
+    // A link of the page tapped: as decide(url) for the link.
+    void linkActivated(const URL& url) override;
 
 private:
     // Asks the policy for `request`; an allowed request becomes the current navigation.
@@ -142,11 +150,16 @@ private:
              std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
              std::optional<std::string> html = std::nullopt);
     void changeState(const std::function<void(WebPageState&)>& change);
+    // An allowed navigation becomes the current one: it started, loading at 10 %.
+    void start(const std::shared_ptr<WKNavigation>& navigation, const std::optional<URL>& url);
     // fetchesPages(): the request over HTTP (or the HTML text), then the navigation's end.
     void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
                const std::optional<std::string>& html);
-    // The navigation's end once its page is here: the page's title, then finished.
-    void pageArrived(const std::string& html);
+    // The navigation's end once its page is here: the page drawn and its title, then finished.
+    // `historyIndex`: the page is the back history's entry there (else it is a new entry).
+    void pageArrived(const std::string& html, std::optional<std::size_t> historyIndex = std::nullopt);
+    // Back or forward to the history's entry (fetchesPages()), asking the policy first.
+    std::shared_ptr<WKNavigation> visit(std::size_t index);
     // What evaluating `script` gives now: a result, or an error.
     std::pair<std::optional<Json>, std::optional<NSError>> answer(const std::string& script) const;
 
@@ -164,4 +177,11 @@ private:
     int goForwardCount_ = 0;
     int reloadCount_ = 0;
     int stopCount_ = 0;
+    std::optional<std::string> language_; // the Accept-Language of the last load request
+    struct Visited {
+        URLRequest request;
+        std::string html;
+    };
+    std::vector<Visited> history_;
+    std::size_t historyIndex_ = 0;
 };

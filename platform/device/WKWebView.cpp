@@ -1,7 +1,9 @@
 #include "platform/device/WKWebView.hpp"
 
+#include "platform/device/HTMLPageView.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/ui/lists/UIScrollView.hpp"
 
 #include <tuple>
 #include <type_traits>
@@ -74,6 +76,41 @@ void WKWebView::initialize()
         engine_ = std::make_shared<ScriptedWebEngine>();
     }
     engine_->attach(static_cast<WebEngineHost*>(this));
+    scrollView_ = make<UIScrollView>();
+    addSubview(scrollView_);
+    pageView_ = make<HTMLPageView>();
+    scrollView_->addSubview(pageView_);
+    pageView_->linkTapped = [weak = weakOf(this)](const URL& url) {
+        if (auto self = weak.lock()) {
+            self->engine_->linkActivated(url);
+        }
+    };
+    pageView_->sizeChanged = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->setNeedsLayout();
+        }
+    };
+}
+
+void WKWebView::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    scrollView_->setFrame(bounds());
+    const CGSize page = pageView_->fit(bounds().size);
+    pageView_->setFrame({{0, 0}, page});
+    scrollView_->setContentSize(page);
+}
+
+void WKWebView::pageContentChanged(const std::optional<std::string>& html, const std::optional<URL>& address)
+{
+    auto self = sharedOf(this);
+    if (html) {
+        pageView_->setPage(*html, address);
+    } else {
+        pageView_->clearPage();
+    }
+    scrollView_->setContentOffset({0, 0});
+    setNeedsLayout();
 }
 
 void WKWebView::setCustomUserAgent(std::optional<std::string> userAgent)

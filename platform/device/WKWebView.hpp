@@ -14,6 +14,11 @@
 // observed as streams that carry new values only, each when it changes, in that order.
 // Everything runs on the main thread; the view stays alive while it calls a delegate.
 //
+// The page is drawn by an HTMLPageView (HTMLPageView.hpp) inside the web view's scroll view,
+// laid out to the web view's width: the engine hands it each page it shows. A tap on a link of
+// the page goes to the engine, which asks the navigation policy (decidePolicyFor) before it
+// follows the link.
+//
 // The work is done by a WebEngine (WebEngine.hpp); by default a ScriptedWebEngine, which tests
 // reach with ScriptedWebEngine::of(webView) to play the page's part.
 #include "platform/device/WKNavigation.hpp"
@@ -23,6 +28,9 @@
 #include "platform/rx/Observable.hpp"
 #include "platform/rx/Subjects.hpp"
 #include "platform/ui/core/UIView.hpp"
+
+class HTMLPageView;
+class UIScrollView;
 
 #include <functional>
 #include <memory>
@@ -38,6 +46,9 @@ public:
 
     const std::shared_ptr<WKWebViewConfiguration>& configuration() const { return configuration_; }
     const std::shared_ptr<WebEngine>& engine() const { return engine_; }
+    // The scroll view the page scrolls in, and the page in it.
+    const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
+    const std::shared_ptr<HTMLPageView>& pageView() const { return pageView_; }
 
     std::shared_ptr<WKNavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
     void setNavigationDelegate(const std::shared_ptr<WKNavigationDelegate>& delegate) { navigationDelegate_ = delegate; }
@@ -71,6 +82,8 @@ public:
     rx::Observable<bool> observeCanGoBack() const { return canGoBack_.asObservable(); }
     rx::Observable<bool> observeCanGoForward() const { return canGoForward_.asObservable(); }
 
+    void layoutSubviews() override;
+
 protected:
     void initialize() override;
 
@@ -83,6 +96,7 @@ private:
     void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
+    void pageContentChanged(const std::optional<std::string>& html, const std::optional<URL>& address) override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
     bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;
     void alertPanel(const std::string& message, std::function<void()> answer) override;
@@ -98,6 +112,8 @@ private:
 
     std::shared_ptr<WKWebViewConfiguration> configuration_;
     std::shared_ptr<WebEngine> engine_;
+    std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<HTMLPageView> pageView_;
     std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
     std::weak_ptr<WKUIDelegate> uiDelegate_;
     std::optional<std::string> customUserAgent_;

@@ -39,6 +39,8 @@ public:
     virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                                   bool provisional) = 0;
     virtual void pageStateChanged(const WebPageState& state) = 0;
+    // The page shown is now the one of this HTML (relative to `address`); nothing: no page.
+    virtual void pageContentChanged(const std::optional<std::string>& html, const std::optional<URL>& address) = 0;
     // The page's main frame posted `body` to the handler `name`; false when there is none.
     virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
     // The same from a given frame (a real engine knows which frame posted and its origin).
@@ -73,6 +75,8 @@ public:
     virtual std::shared_ptr<WKNavigation> goForward() = 0;
     virtual std::shared_ptr<WKNavigation> reload() = 0;
     virtual void stopLoading() = 0;
+    // The person tapped a link of the page shown.
+    virtual void linkActivated(const URL& url) = 0;
     // Applies to requests made from now on.
     virtual void setCustomUserAgent(const std::optional<std::string>& userAgent) = 0;
 };

@@ -253,6 +253,83 @@ std::optional<URL> URL::fromString(std::string_view text)
     return url;
 }
 
+namespace {
+
+// RFC 3986, 5.2.4: the path without its "." and ".." segments.
+std::string withoutDotSegments(std::string_view path)
+{
+    std::string out;
+    while (!path.empty()) {
+        if (path.starts_with("../")) {
+            path.remove_prefix(3);
+        } else if (path.starts_with("./")) {
+            path.remove_prefix(2);
+        } else if (path.starts_with("/./")) {
+            path.remove_prefix(2);
+        } else if (path == "/.") {
+            path = "/";
+        } else if (path.starts_with("/../") || path == "/..") {
+            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
+            const auto slash = out.rfind('/');
+            out.erase(slash == std::string::npos ? 0 : slash);
+        } else if (path == "." || path == "..") {
+            path = {};
+        } else {
+            const auto next = path.find('/', 1);
+            out += path.substr(0, next);
+            path = next == std::string_view::npos ? std::string_view() : path.substr(next);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<URL> URL::fromString(std::string_view text, const URL& base)
+{
+    auto reference = fromString(text);
+    if (!reference || !base.isAbsolute()) {
+        return std::nullopt;
+    }
+    if (reference->isAbsolute()) {
+        return reference;
+    }
+    // The base's authority as written ("//user@host:8080"), when it has one.
+    std::string_view afterScheme = std::string_view(base.text_).substr(base.scheme_->size() + 1);
+    std::string authority;
+    if (afterScheme.starts_with("//")) {
+        authority = std::string(afterScheme.substr(0, afterScheme.find_first_of("/?#", 2)));
+    }
+    std::string_view written = text;
+    std::string path;
+    std::optional<std::string> query = reference->query_;
+    if (written.starts_with("//")) {
+        authority = std::string(written.substr(0, written.find_first_of("/?#", 2)));
+        path = withoutDotSegments(reference->rawPath_);
+    } else if (reference->rawPath_.empty()) {
+        path = base.rawPath_;
+        if (!query) {
+            query = base.query_;
+        }
+    } else if (reference->rawPath_.front() == '/') {
+        path = withoutDotSegments(reference->rawPath_);
+    } else {
+        // Merged with the base's path up to its last "/" (just "/" under an authority without one).
+        const auto slash = base.rawPath_.rfind('/');
+        std::string merged = slash == std::string::npos ? (authority.empty() ? "" : "/")
+                                                         : base.rawPath_.substr(0, slash + 1);
+        path = withoutDotSegments(merged + reference->rawPath_);
+    }
+    std::string resolved = *base.scheme_ + ":" + authority + path;
+    if (query) {
+        resolved += "?" + *query;
+    }
+    if (reference->fragment_) {
+        resolved += "#" + *reference->fragment_;
+    }
+    return fromString(resolved);
+}
+
 std::string URL::path() const
 {
     std::string decoded = decodedOrRaw(rawPath_);

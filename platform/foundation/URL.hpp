@@ -22,6 +22,10 @@ class URL {
 public:
     // URL(string:): nothing for empty or invalid text.
     static std::optional<URL> fromString(std::string_view text);
+    // URL(string:relativeTo:), made absolute: the reference resolved against an absolute base as
+    // a browser resolves a link ("../a?b" on "https://h/x/y/z" is "https://h/x/a?b"); nothing
+    // when the text is no URL or the base is not absolute.
+    static std::optional<URL> fromString(std::string_view text, const URL& base);
 
     const std::string& absoluteString() const { return text_; }
     // Absolute URLs have a scheme ("https"); relative references have none.

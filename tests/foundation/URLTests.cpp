@@ -120,6 +120,38 @@ TEST(URLTest, QueryItemsAreDecodedOnceAndTheLastRepeatWins)
     EXPECT_TRUE(URL::fromString("https://example.com")->queryParameters().empty());
 }
 
+// A link of a page is resolved against the page's address as a browser resolves it (the
+// reference resolution examples of RFC 3986 among them).
+TEST(URLTest, ReferencesResolveAgainstABase)
+{
+    const auto base = *URL::fromString("http://a/b/c/d;p?q");
+    const struct {
+        const char* reference;
+        const char* resolved; // nullptr: no URL
+    } cases[] = {
+        {"g", "http://a/b/c/g"},          {"./g", "http://a/b/c/g"},      {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},             {"//g", "http://g"},            {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},      {"#s", "http://a/b/c/d;p?q#s"}, {"g#s", "http://a/b/c/g#s"},
+        {"", nullptr},                    {".", "http://a/b/c/"},         {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},         {"../..", "http://a/"},         {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},           {"g/../h", "http://a/b/c/h"},   {"https://x.example/p", "https://x.example/p"},
+        {"a b", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        auto resolved = URL::fromString(c.reference, base);
+        if (!c.resolved) {
+            EXPECT_FALSE(resolved);
+            continue;
+        }
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(resolved->absoluteString(), c.resolved);
+    }
+    EXPECT_FALSE(URL::fromString("g", *URL::fromString("/relative/base"))) << "a base must be absolute";
+    EXPECT_EQ(URL::fromString("about", *URL::fromString("http://127.0.0.1:8080"))->absoluteString(),
+              "http://127.0.0.1:8080/about");
+}
+
 TEST(URLTest, PercentEncodingWithTheQueryAllowedSet)
 {
     EXPECT_EQ(addingPercentEncoding("a b&c=d/e?f:g@h+i~j中#%[]\"", CharacterSet::urlQueryAllowed()),

@@ -174,8 +174,9 @@ TEST_F(VorlixJourney, RouteLinksShowTheirScreens)
     }
 }
 
-// Web pages load in the running app: a page that loads shows its title, a page that cannot
-// shows the network-error cover (before, both stayed blank at 10 % for ever).
+// Web pages load in the running app: a page that loads shows its title and its texts (the
+// printout reads a drawn page as any screen), a page that cannot shows the network-error cover
+// (before, both stayed blank at 10 % for ever).
 TEST_F(VorlixJourney, WebPagesLoadOrShowTheNetworkError)
 {
     DevServer server;
@@ -186,7 +187,7 @@ TEST_F(VorlixJourney, WebPagesLoadOrShowTheNetworkError)
         const char* text;  // a line the page shows
     } cases[] = {
         {server.baseURL() + "/statement/about-us.html", "About Us", nullptr},
-        {server.baseURL() + "/mobile_web/process/?type=PHYSICAL", "Card progress", nullptr},
+        {server.baseURL() + "/mobile_web/process/?type=PHYSICAL", "Card progress", "Applied"},
         {"http://127.0.0.1:9/help", "", "Network error"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // label through the field's filter, waiting out timers, numbered pictures, and the failures a
 // journey must report (a text not on screen, an app that never becomes idle).
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Timer.hpp"
@@ -93,6 +95,36 @@ TEST_F(JourneyRunnerTest, WalksByWhatIsOnScreenAndPicturesEveryStep)
         names.push_back(picture.filename().string());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"01-type-into-Amount.png", "02-type-into-Name.png", "03-tap-Next.png"}));
+}
+
+// A web page's texts are on screen as any others, in reading order: a journey expects them, and
+// taps a link by its text, which the page follows.
+TEST_F(JourneyRunnerTest, APagesTextsAreReadAndItsLinksTapped)
+{
+    ScriptedWebEngine::setFetchesPages(true);
+    struct Restore {
+        ~Restore() { ScriptedWebEngine::setFetchesPages(false); }
+    } restore;
+    auto web = make<WKWebView>(window->bounds());
+    navigation->topViewController()->view()->addSubview(web);
+    web->loadHTMLString("<h1>Card progress</h1><ol><li>Applied <span>Completed</span></li></ol>"
+                        "<p><a href=\"next.html\">Next step</a></p>",
+                        URL::fromString("http://127.0.0.1:9/steps/"));
+    JourneyRunner journey(folder, journey_probes::app());
+    ASSERT_TRUE(journey.waitUntilIdle());
+    EXPECT_TRUE(journey.shows("Completed")) << journey.describe();
+    const auto texts = journey.visibleTexts();
+    const auto at = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+    EXPECT_LT(at("Card progress"), at("Applied"));
+    EXPECT_LT(at("Applied"), at("Completed"));
+    EXPECT_LT(at("Completed"), at("Next step"));
+    EXPECT_LT(at("Next step"), static_cast<std::ptrdiff_t>(texts.size()));
+
+    ASSERT_TRUE(journey.tap("Next step"));
+    const auto& page = *ScriptedWebEngine::of(*web);
+    ASSERT_FALSE(page.loads().empty());
+    EXPECT_EQ(page.loads().back().kind, ScriptedWebEngine::Load::Kind::link);
+    EXPECT_EQ(page.loads().back().request.url->absoluteString(), "http://127.0.0.1:9/steps/next.html");
 }
 
 TEST_F(JourneyRunnerTest, ATextThatIsNotOnScreenFailsWithWhatIs)

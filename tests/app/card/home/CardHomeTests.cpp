@@ -21,6 +21,8 @@
 #include "app/shell/router/Router.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "platform/device/HTMLPageView.hpp"
+#include "platform/device/HTMLTextRun.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
@@ -35,6 +37,7 @@
 #include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/ComponentDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 #include "tests/support/RealTimeBound.hpp"
@@ -320,6 +323,25 @@ TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
         for (std::size_t i = 2; i < c.steps.size(); ++i) {
             EXPECT_NE(html.find("<li>" + c.steps[i] + "</li>"), std::string::npos) << c.steps[i] << "\n" << html;
         }
+
+        // And the page is drawn: what it says is on screen in reading order, the step the card
+        // is at set in bold as the page marks it, the steps to come in the page's grey.
+        window->layoutIfNeeded();
+        std::vector<std::string> drawn;
+        for (const auto& run : browser->webview()->pageView()->textRuns()) {
+            drawn.push_back(run->text().value_or(""));
+        }
+        EXPECT_EQ(drawn, (std::vector<std::string>{c.title, c.type, c.sentence, c.steps[0], c.done, c.steps[1],
+                                                   c.current, c.steps[2], c.steps[3], c.steps[4]}));
+        auto current = findLabel(window, c.steps[1]);
+        auto done = findLabel(window, c.steps[0]);
+        auto later = findLabel(window, c.steps[2]);
+        ASSERT_TRUE(current && done && later);
+        EXPECT_EQ(current->font().fontName(), "Roboto-Bold");
+        EXPECT_EQ(done->font().fontName(), "Roboto-Regular");
+        EXPECT_EQ(later->textColor(), UIColor::fromRGB(0x8E8E93));
+        EXPECT_NE(done->textColor(), later->textColor());
+        galleryPicture(*window, PlatformTest::home(), std::string("progress-pending-card-") + c.language);
     }
 }
 

@@ -1,0 +1,208 @@
+#include "platform/device/HTMLDocument.hpp"
+
+#include "platform/device/internal/HTMLContainer.hpp"
+#include "platform/device/internal/HTMLPageBounds.hpp"
+#include "platform/device/internal/HTMLUserAgentStyle.hpp"
+#include "platform/ui/core/CGContext.hpp"
+
+#include <litehtml/el_text.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+litehtml::context& browserContext()
+{
+    static litehtml::context* context = [] {
+        auto* made = new litehtml::context; // for the life of the process, as the stylesheet it holds
+        made->load_master_stylesheet(html_page::userAgentStyle());
+        return made;
+    }();
+    return *context;
+}
+
+// The rules no page overrides: the root element is a block (litehtml cannot lay out a root that
+// is a part of a table).
+litehtml::css& browserRules()
+{
+    static litehtml::css* rules = [] {
+        auto* made = new litehtml::css;
+        made->parse_stylesheet("html { display: block !important; }", "", nullptr, litehtml::media_query_list::ptr());
+        made->sort_selectors();
+        return made;
+    }();
+    return *rules;
+}
+
+CGRect placedRect(const litehtml::position& pos)
+{
+    return CGRect(pos.x, pos.y, pos.width, pos.height);
+}
+
+// The address of the link an element is part of: its own or its nearest ancestor's <a href>.
+std::optional<URL> linkOf(const litehtml::element* element, const HTMLContainer& container)
+{
+    for (; element; element = element->parent().get()) {
+        const char* tag = element->get_tagName();
+        if (tag && std::strcmp(tag, "a") == 0) {
+            if (const char* href = element->get_attr("href")) {
+                // A script's address is no link: the page's scripts do not run.
+                auto link = container.resolve(href);
+                if (link && link->scheme() && (*link->scheme()).size() == 10 &&
+                    strncasecmp(link->scheme()->c_str(), "javascript", 10) == 0) {
+                    return std::nullopt;
+                }
+                return link;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Gathers the runs of the text under an element, in document order.
+class RunCollector {
+public:
+    RunCollector(const HTMLContainer& container, std::vector<HTMLDocument::TextRun>& runs)
+        : container_(container), runs_(runs)
+    {
+    }
+
+    void visit(const litehtml::element::ptr& element)
+    {
+        if (runs_.size() >= HTMLDocument::maxRuns || !element->is_visible()) {
+            return;
+        }
+        if (auto* text = dynamic_cast<litehtml::el_text*>(element.get())) {
+            word(*text);
+            return;
+        }
+        for (std::size_t i = 0; i < element->get_children_count(); ++i) {
+            visit(element->get_child(static_cast<int>(i)));
+        }
+    }
+
+    void finish()
+    {
+        if (run_) {
+            while (!run_->text.empty() && run_->text.back() == ' ') {
+                run_->text.pop_back();
+            }
+            if (!run_->text.empty() && run_->frame.minY() < HTMLDocument::maxHeight) {
+                runs_.push_back(std::move(*run_));
+            }
+            run_.reset();
+        }
+    }
+
+private:
+    void word(litehtml::el_text& text)
+    {
+        const litehtml::position placed = text.get_placement();
+        const CGRect frame = placedRect(placed);
+        const auto* parent = text.parent().get();
+        // A run goes on along one line of one element.
+        if (run_ && (parent != parent_ || frame.minY() != run_->frame.minY() || frame.minX() < lastRight_ - 1)) {
+            finish();
+        }
+        std::string words;
+        text.get_text(words);
+        if (text.is_white_space()) {
+            if (run_ && !run_->text.empty() && run_->text.back() != ' ') {
+                run_->text += ' ';
+            }
+            return;
+        }
+        if (!run_) {
+            run_ = HTMLDocument::TextRun{"", frame, linkOf(parent, container_), std::nullopt,
+                                         HTMLContainer::colorFor(text.get_color("color", true))};
+            if (const litehtml::uint_ptr font = text.get_font()) {
+                run_->font = container_.fontFor(font);
+            }
+            parent_ = parent;
+        }
+        run_->text += words;
+        run_->frame = run_->frame.unionWith(frame);
+        lastRight_ = frame.maxX();
+    }
+
+    const HTMLContainer& container_;
+    std::vector<HTMLDocument::TextRun>& runs_;
+    std::optional<HTMLDocument::TextRun> run_;
+    const litehtml::element* parent_ = nullptr;
+    CGFloat lastRight_ = 0;
+};
+
+} // namespace
+
+HTMLDocument::HTMLDocument(std::string_view html, std::optional<URL> address, HTMLPagePictures pictures)
+    : container_(std::make_unique<HTMLContainer>(std::move(address), std::move(pictures)))
+{
+    const std::string page = html_page::boundedPage(html);
+    document_ = litehtml::document::createFromUTF8(page.c_str(), container_.get(), &browserContext(), &browserRules());
+}
+
+HTMLDocument::~HTMLDocument()
+{
+    document_.reset(); // before the container it draws through
+}
+
+CGSize HTMLDocument::layout(CGSize viewport)
+{
+    runs_.clear();
+    const int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
+    container_->setViewport({static_cast<CGFloat>(width), viewport.height});
+    auto& document = *document_;
+    document.media_changed();
+    document.render(width);
+    size_ = {static_cast<CGFloat>(width), std::min<CGFloat>(maxHeight, std::max(0, document.height()))};
+    collectRuns();
+    return size_;
+}
+
+void HTMLDocument::collectRuns()
+{
+    auto root = document_->root();
+    if (!root) {
+        return;
+    }
+    RunCollector collector(*container_, runs_);
+    collector.visit(root);
+    collector.finish();
+}
+
+void HTMLDocument::draw(CGContext& context, const CGRect& clip)
+{
+    const CGRect shown = clip.intersection({0, 0, size_.width, size_.height});
+    if (shown.isEmpty()) {
+        return;
+    }
+    const litehtml::position area(static_cast<int>(std::floor(shown.minX())), static_cast<int>(std::floor(shown.minY())),
+                                  static_cast<int>(std::ceil(shown.width())) + 1,
+                                  static_cast<int>(std::ceil(shown.height())) + 1);
+    context.saveGState();
+    context.clip(CGPath::rect(shown));
+    container_->beginDrawing(context);
+    document_->draw(HTMLContainer::handleOf(context), 0, 0, &area);
+    container_->endDrawing(context);
+    context.restoreGState();
+}
+
+std::optional<URL> HTMLDocument::linkAt(CGPoint point) const
+{
+    for (const auto& run : runs_) {
+        if (run.frame.contains(point)) {
+            return run.link;
+        }
+    }
+    auto root = document_->root();
+    if (!root) {
+        return std::nullopt;
+    }
+    const int x = static_cast<int>(point.x);
+    const int y = static_cast<int>(point.y);
+    auto element = root->get_element_by_point(x, y, x, y);
+    return element ? linkOf(element.get(), *container_) : std::nullopt;
+}

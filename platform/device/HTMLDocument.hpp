@@ -1,0 +1,79 @@
+#pragma once
+// A web page laid out and drawn as a phone's browser shows a page whose scripts do not run: its
+// HTML and CSS (its own <style> elements and style attributes, over the browser's stylesheet)
+// laid out by litehtml, text set in the platform's fonts and measured by the measurer in use,
+// drawn through a CGContext in points (a CSS pixel is a point). Pages are outside input: what is
+// laid out is bounded first (internal/HTMLPageBounds.hpp), and the laid-out height is at most
+// maxHeight. Main thread only.
+//
+//     HTMLDocument page(html, URL::fromString("https://example.com/a.html"), pictures);
+//     page.layout({375, 700});
+//     page.draw(context, visibleRect);
+//     page.textRuns(); // what it says, in reading order
+#include "platform/foundation/URL.hpp"
+#include "platform/ui/core/Geometry.hpp"
+#include "platform/ui/core/UIColor.hpp"
+#include "platform/ui/text/UIFont.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CGContext;
+class HTMLContainer;
+class UIImage;
+namespace litehtml {
+class document;
+}
+
+// Where a page's pictures come from.
+struct HTMLPagePictures {
+    // The page wants the picture at this address (asked once per address and layout).
+    std::function<void(const URL&)> want;
+    // The picture when it is here, else nullptr (a placeholder holds an <img>'s place meanwhile).
+    std::function<std::shared_ptr<UIImage>(const URL&)> picture;
+};
+
+class HTMLDocument {
+public:
+    static constexpr CGFloat maxHeight = 100000;
+
+    // One line's worth of the text of one element: words of the same element on the same line.
+    struct TextRun {
+        std::string text;
+        CGRect frame;              // in the page
+        std::optional<URL> link;   // the address of the link it is part of
+        std::optional<UIFont> font; // what it is set in
+        UIColor color;             // and drawn in
+    };
+
+    // `address`: the page's own address, which its links and pictures are relative to.
+    HTMLDocument(std::string_view html, std::optional<URL> address, HTMLPagePictures pictures = {});
+    ~HTMLDocument();
+    HTMLDocument(const HTMLDocument&) = delete;
+    HTMLDocument& operator=(const HTMLDocument&) = delete;
+
+    // Lays the page out to the viewport's width (its height is what media queries see); the
+    // page's size, its height at most maxHeight.
+    CGSize layout(CGSize viewport);
+    CGSize size() const { return size_; }
+    // Draws the part of the page inside `clip` (page coordinates) at the context's origin.
+    void draw(CGContext& context, const CGRect& clip);
+
+    // After layout: the text runs in reading order (at most maxRuns, those above maxHeight).
+    static constexpr std::size_t maxRuns = 2000;
+    const std::vector<TextRun>& textRuns() const { return runs_; }
+    // The link at a point of the page (its text, or a picture or box inside a link), if any.
+    std::optional<URL> linkAt(CGPoint point) const;
+
+private:
+    void collectRuns();
+
+    std::unique_ptr<HTMLContainer> container_;
+    std::shared_ptr<litehtml::document> document_;
+    CGSize size_;
+    std::vector<TextRun> runs_;
+};

@@ -1,0 +1,212 @@
+// The in-app browser draws the page it loaded, against the server peer over loopback: the peer's
+// own pages in the app's language, a link followed through the navigation policy and back, a
+// picture through the image loader, a long page scrolled, and pages that are not well formed.
+#include "app/base/controller/BaseNavigationViewController.hpp"
+#include "app/base/controller/BaseViewController.hpp"
+#include "app/network/BaseUrl.hpp"
+#include "app/resources/Localized.hpp"
+#include "app/shell/web/WebViewController.hpp"
+#include "app/tools/PageLoadView.hpp"
+#include "platform/device/HTMLPageView.hpp"
+#include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controllers/UIBarButtonItem.hpp"
+#include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/lists/UIScrollView.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
+#include "tests/app/support/ScreenTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class BrowserPageTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ScriptedWebEngine::setFetchesPages(true);
+        home = make<BaseViewController>();
+        stack = make<BaseNavigationViewController>(home);
+        window->setRootViewController(stack);
+        drain();
+    }
+    void TearDown() override
+    {
+        ScriptedWebEngine::setFetchesPages(false);
+        ScreenTest::TearDown();
+    }
+
+    // Opens the browser at the address and waits until its page has loaded or failed.
+    std::shared_ptr<WebViewController> open(const std::string& address)
+    {
+        auto browser = make<WebViewController>(*URL::fromString(address), "");
+        stack->pushViewController(browser, true);
+        drain();
+        settle(browser);
+        return browser;
+    }
+    void settle(const std::shared_ptr<WebViewController>& browser)
+    {
+        EXPECT_TRUE(waitFor([&] {
+            return !browser->webview()->isLoading() && RemoteImageLoader::shared().loadsInFlight() == 0;
+        }));
+        drain();
+        window->layoutIfNeeded();
+    }
+    std::string peer(const std::string& path) const { return server.baseURL() + path; }
+    // The texts the page shows, as labels on screen, in reading order.
+    static std::vector<std::string> pageTexts(const WebViewController& browser)
+    {
+        std::vector<std::string> texts;
+        for (const auto& run : browser.webview()->pageView()->textRuns()) {
+            texts.push_back(run->text().value_or(""));
+        }
+        return texts;
+    }
+
+    std::shared_ptr<BaseViewController> home;
+    std::shared_ptr<BaseNavigationViewController> stack;
+};
+
+// The peer's About Us and the steps of a card type, each in the app's language, drawn under the
+// page's title: their texts are on screen as any other texts are.
+TEST_F(BrowserPageTest, ThePeersPagesAreDrawnInTheAppsLanguage)
+{
+    const struct {
+        const char* language;
+        const char* progressTitle;
+    } cases[] = {{"en", "Card progress"}, {"zh-Hans", "卡片进度"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localized::manager().setLanguage(c.language);
+
+        auto about = open(WebUrls::about());
+        const auto aboutTexts = pageTexts(*about);
+        EXPECT_THAT(aboutTexts, Contains("About Us"));
+        EXPECT_GE(aboutTexts.size(), 2u) << "the heading and what it says";
+        ASSERT_NE(findLabel(window, "About Us"), nullptr);
+        galleryPicture(*window, PlatformTest::home(), std::string("about-us-") + c.language);
+
+        auto type = open(WebUrls::progress(std::nullopt, "VIRTUAL"));
+        EXPECT_EQ(type->navigationItem()->title(), c.progressTitle);
+        const auto texts = pageTexts(*type);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), c.progressTitle) << "the page's heading comes first";
+        EXPECT_GE(texts.size(), 6u) << "a note and the type's steps";
+        galleryPicture(*window, PlatformTest::home(), std::string("progress-type-") + c.language);
+        stack->popToRootViewController(false);
+        drain();
+    }
+}
+
+// A tapped link asks the navigation policy and loads when it allows, with the back history:
+// back shows the page before, then leaves the screen. A link the app hands to the system is not
+// loaded.
+TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
+{
+    server.script("GET", "/mobile_web/page.html",
+                  Answer::raw(200, "<title>First</title><h1>First</h1><p><a href=\"next.html\">Next page</a></p>"
+                                   "<p><a href=\"tel:123\">Call us</a></p>"));
+    server.script("GET", "/mobile_web/next.html", Answer::raw(200, "<title>Second</title><h1>Second page</h1>"));
+    auto browser = open(peer("/mobile_web/page.html"));
+    auto engine = ScriptedWebEngine::of(*browser->webview());
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("First", "Next page", "Call us"));
+
+    synthetic_touches::tap(findLabel(window, "Call us"));
+    drain();
+    EXPECT_EQ(engine->decisions().back().policy, WKNavigationActionPolicy::cancel) << "handed to the system";
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("First", "Next page", "Call us"));
+
+    auto link = findLabel(window, "Next page");
+    ASSERT_NE(link, nullptr);
+    synthetic_touches::tap(link);
+    settle(browser);
+    EXPECT_EQ(engine->decisions().back().url, peer("/mobile_web/next.html"));
+    EXPECT_EQ(engine->decisions().back().policy, WKNavigationActionPolicy::allow);
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("Second page"));
+    EXPECT_EQ(browser->navigationItem()->title(), "Second");
+    EXPECT_EQ(server.received().back().header("Accept-Language"), Localized::manager().currentLanguage())
+        << "a followed link is asked for in the app's language";
+    EXPECT_TRUE(browser->interactivePopDisabled()) << "the page can go back";
+
+    auto back = browser->navigationItem()->leftBarButtonItem();
+    back->performAction();
+    settle(browser);
+    EXPECT_EQ(stack->topViewController(), browser);
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("First", "Next page", "Call us"));
+    EXPECT_EQ(browser->navigationItem()->title(), "First");
+    EXPECT_FALSE(browser->interactivePopDisabled());
+    back->performAction();
+    drain();
+    EXPECT_EQ(stack->topViewController(), home);
+}
+
+// A picture of a page comes over the image loader's road from the server, drawn where the page
+// puts it, and a page longer than the screen scrolls in the web view's scroll view.
+TEST_F(BrowserPageTest, APictureLoadsAndALongPageScrolls)
+{
+    const auto picture = graphics::renderImage({60, 60}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 60, 60}, UIColor(1, 0, 0)); });
+    const auto png = picture->pngData();
+    ASSERT_TRUE(png);
+    server.script("GET", "/mobile_web/red.png", Answer::raw(200, std::string(png->begin(), png->end()), "image/png"));
+    std::string html = "<body style=\"margin:0\"><img src=\"red.png\"><h1>Top</h1>";
+    for (int i = 0; i < 60; ++i) {
+        html += "<p>Line " + std::to_string(i) + "</p>";
+    }
+    server.script("GET", "/mobile_web/long.html", Answer::raw(200, html));
+    auto browser = open(peer("/mobile_web/long.html"));
+
+    EXPECT_EQ(server.received().back().path, "/mobile_web/red.png");
+    auto shot = graphics::renderView(*browser->webview(), 1);
+    const UIColor seen = shot->colorAt(30, 30);
+    EXPECT_GT(seen.redComponent(), 0.9);
+    EXPECT_LT(seen.greenComponent(), 0.1);
+    EXPECT_GT(findLabel(window, "Top")->frame().minY(), 59) << "below the picture, which took its size";
+
+    auto scroll = browser->webview()->scrollView();
+    const CGFloat visible = scroll->bounds().height();
+    EXPECT_GT(scroll->contentSize().height, visible * 2);
+    auto last = findLabel(window, "Line 59");
+    ASSERT_NE(last, nullptr);
+    EXPECT_GT(frameInWindow(*last).minY(), window->bounds().height()) << "out of sight at first";
+    synthetic_touches::pan(scroll, {0, -scroll->contentSize().height});
+    drain();
+    EXPECT_LT(frameInWindow(*last).maxY(), window->bounds().height()) << "in sight at the end";
+    EXPECT_LT(frameInWindow(*findLabel(window, "Top")).maxY(), 0);
+    galleryPicture(*window, PlatformTest::home(), "long-page-scrolled");
+}
+
+// A page that is not well formed is drawn as a browser draws it; a body that is not HTML shows
+// its text; an error status shows the server's own page, not the failure cover.
+TEST_F(BrowserPageTest, AnyAnswerIsDrawnAsABrowserShowsIt)
+{
+    const struct {
+        Answer answer;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {Answer::raw(200, "<p><b>open <i>crossed</p></b> after</i><table><td>cell<tr><th>head</table><div"),
+         {"open", "crossed", "after", "cell", "head"}},
+        {Answer::raw(200, "a <b>plain</b> text", "text/plain; charset=utf-8"), {"a <b>plain</b> text"}},
+        {Answer::raw(404, "<h1>Nothing here</h1>"), {"Nothing here"}},
+    };
+    for (const auto& c : cases) {
+        server.script("GET", "/mobile_web/odd.html", c.answer);
+        auto browser = open(peer("/mobile_web/odd.html"));
+        EXPECT_EQ(pageTexts(*browser), c.texts);
+        EXPECT_EQ(pageLoadView(*browser->webview()), nullptr);
+        stack->popToRootViewController(false);
+        drain();
+    }
+}
+
+} // namespace

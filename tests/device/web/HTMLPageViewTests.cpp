@@ -1,0 +1,192 @@
+// The page a web view draws: laid out to the width, what it says as text runs in reading order,
+// its pictures through the image loader with a placeholder meanwhile, its links told, and pages
+// from outside bounded.
+#include "platform/device/HTMLPageView.hpp"
+#include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/device/internal/HTMLPageBounds.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class HTMLPageViewTest : public PlatformTest {
+protected:
+    static std::shared_ptr<HTMLPageView> pageOf(const std::string& html, CGFloat width = 320)
+    {
+        auto page = make<HTMLPageView>();
+        page->setPage(html, URL::fromString("https://pages.example/docs/a.html"));
+        page->fit({width, 600});
+        return page;
+    }
+    static std::vector<std::string> texts(const HTMLPageView& page)
+    {
+        std::vector<std::string> texts;
+        for (const auto& run : page.textRuns()) {
+            texts.push_back(run->text().value_or(""));
+        }
+        return texts;
+    }
+    static std::shared_ptr<HTMLTextRun> runOf(const HTMLPageView& page, const std::string& text)
+    {
+        for (const auto& run : page.textRuns()) {
+            if (run->text() == text) {
+                return run;
+            }
+        }
+        return nullptr;
+    }
+    // Whether some pixel inside `area` (points, scale 1) is of the colour, near enough.
+    static bool shows(const HTMLPageView& page, const CGRect& area, const UIColor& color)
+    {
+        auto picture = graphics::renderView(page, 1);
+        for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+            for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+                const UIColor seen = picture->colorAt(x, y);
+                if (std::abs(seen.redComponent() - color.redComponent()) < 0.1 && std::abs(seen.greenComponent() - color.greenComponent()) < 0.1 &&
+                    std::abs(seen.blueComponent() - color.blueComponent()) < 0.1 && seen.alphaComponent() > 0.9) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(HTMLPageViewTest, APageIsDrawnToTheWidthWithItsTextInReadingOrder)
+{
+    const std::string html = R"html(<!DOCTYPE html><html><head><title>Not shown</title><style>
+        body{margin:0;font-family:sans-serif} .box{background:#FF0000;height:40px;border:2px solid #00FF00}
+        h1{color:#0000FF} li.current{font-weight:bold}</style>
+        <script>document.write("Scripted")</script></head><body>
+        <div class="box"></div><h1>Card progress</h1><p>First <b>bold</b> words</p>
+        <ol><li class="current">Submitted <span>Completed</span></li><li>Issued</li></ol>
+        <ul><li>Dot</li></ul>
+        <table><tr><td>Fee</td><td>1.00 USDT</td></tr></table><p>卡片进度</p></body></html>)html";
+    auto page = pageOf(html);
+    EXPECT_THAT(texts(*page), ElementsAre("Card progress", "First", "bold", "words", "Submitted", "Completed", "Issued",
+                                          "Dot", "Fee", "1.00 USDT", "卡片进度"));
+    EXPECT_EQ(page->frame().width(), 320);
+    EXPECT_EQ(page->frame().height(), page->document()->size().height);
+    // A heading is set larger than a paragraph; a list's items are indented by their markers.
+    const CGRect heading = runOf(*page, "Card progress")->frame();
+    EXPECT_GT(heading.height(), runOf(*page, "First")->frame().height() * 1.5);
+    EXPECT_GT(runOf(*page, "Submitted")->frame().minX(), 20);
+    // "Fee" and its amount share a table row.
+    EXPECT_EQ(runOf(*page, "Fee")->frame().minY(), runOf(*page, "1.00 USDT")->frame().minY());
+    EXPECT_GT(runOf(*page, "1.00 USDT")->frame().minX(), runOf(*page, "Fee")->frame().maxX());
+
+    // Backgrounds, borders and coloured text are drawn.
+    EXPECT_TRUE(shows(*page, {100, 15, 20, 10}, UIColor(1, 0, 0)));
+    EXPECT_TRUE(shows(*page, {100, 0, 20, 2}, UIColor(0, 1, 0)));
+    EXPECT_TRUE(shows(*page, heading, UIColor(0, 0, 1)));
+    EXPECT_TRUE(shows(*page, runOf(*page, "First")->frame(), UIColor(0, 0, 0)));
+
+    // Narrower, the text wraps and the page grows.
+    EXPECT_GT(pageOf(html, 120)->frame().height(), page->frame().height());
+}
+
+TEST_F(HTMLPageViewTest, ATappedLinkIsToldWithItsAddress)
+{
+    auto page = pageOf(R"html(<p><a href="../b.html?x=1">Next page</a></p><p><a href="https://other.example/">away</a></p>
+        <p><a href="javascript:alert(1)">script</a></p><p>plain text</p>)html");
+    std::vector<std::string> tapped;
+    page->linkTapped = [&](const URL& url) { tapped.push_back(url.absoluteString()); };
+    EXPECT_EQ(runOf(*page, "Next page")->link()->absoluteString(), "https://pages.example/b.html?x=1");
+    for (const char* text : {"Next page", "away", "script", "plain text"}) {
+        auto run = runOf(*page, text);
+        ASSERT_NE(run, nullptr) << text;
+        synthetic_touches::tap(run);
+    }
+    EXPECT_THAT(tapped, ElementsAre("https://pages.example/b.html?x=1", "https://other.example/"));
+}
+
+TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwhile)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    auto page = pageOf(R"html(<body style="margin:0"><img src="pic.png" width="50" height="40"><br>
+        <img src="/big.png"><p>After</p></body>)html");
+    std::vector<std::string> asked;
+    for (const auto& request : RemoteImageLoader::shared().requests()) {
+        asked.push_back(request.url->absoluteString());
+    }
+    EXPECT_THAT(asked, ElementsAre("https://pages.example/docs/pic.png", "https://pages.example/big.png"));
+    EXPECT_TRUE(shows(*page, {20, 15, 10, 10}, UIColor::fromWhite(0.93))) << "the placeholder";
+    const CGFloat before = runOf(*page, "After")->frame().minY();
+    bool resized = false;
+    page->sizeChanged = [&] { resized = true; };
+
+    const auto red = graphics::renderImage({50, 40}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 50, 40}, UIColor(1, 0, 0)); });
+    const auto big = graphics::renderImage({100, 80}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 100, 80}, UIColor(0, 0, 1)); });
+    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/docs/pic.png"), red);
+    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/big.png"), big);
+    RunLoop::main().runUntilIdle();
+    page->layoutIfNeeded();
+    EXPECT_TRUE(resized);
+    // The picture without a size of its own takes its picture's (80 points, on a line that held
+    // nothing before).
+    EXPECT_GE(runOf(*page, "After")->frame().minY(), before + 60);
+    EXPECT_TRUE(shows(*page, {20, 15, 10, 10}, UIColor(1, 0, 0)));
+    EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
+}
+
+// Whatever a page is made of, it is drawn without a crash, within its bounds, and what text it
+// has is still there.
+TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
+{
+    std::string nested;
+    for (int i = 0; i < 50000; ++i) {
+        nested += "<div>";
+    }
+    std::string oversized(3 * html_page::maxBytes, 'a');
+    oversized += " tail";
+    std::string reopened;
+    for (int i = 0; i < 3000; ++i) {
+        reopened += "<p><b id=" + std::to_string(i) + ">x";
+    }
+    const struct {
+        std::string html;
+        const char* text; // a text the page still shows
+    } cases[] = {
+        {nested + "deep end", "deep end"},
+        {reopened + "<p>last", "last"},
+        {oversized, nullptr},
+        {"<p><b>open <i>crossed</p></b> after</i>", "after"},
+        {"<table><td>cell<tr><th>head</table>", "cell"},
+        {"</div></div><<<>>> text &amp; &bogus; &#0; &#xFFFFFF;", nullptr},
+        {std::string("zero\0byte", 9), "zero"},
+        {"<div style=\"height:99999999px;font-size:99999px;margin:-9999px;width:-5px\">huge</div>", nullptr},
+        {"<style>@import url(http://x/y.css); p{color:expression(1)} *{display:table-cell}</style><p>styled</p>", "styled"},
+        {"<html style=\"display:table-row\"><body style=\"display:table-column\">rows", nullptr},
+        {"<img src=\"javascript:alert(1)\"><img src=\"data:image/png;base64,AAAA\"><img src>", nullptr},
+        {"<ol start=-5><li>a<li value=99999999999>b</ol><ul style=\"list-style:square\"><li>c</ul>", "c"},
+        {"\xff\xfe<p>\xc3(\xa0 bad utf-8 \xe4\xb8</p>", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        auto page = pageOf(c.html);
+        EXPECT_LE(page->frame().height(), HTMLDocument::maxHeight);
+        EXPECT_LE(page->textRuns().size(), HTMLDocument::maxRuns);
+        graphics::renderView(*page, 1);
+        if (c.text) {
+            EXPECT_NE(runOf(*page, c.text), nullptr);
+        }
+    }
+    // A page within the bounds is laid out as it is; one beyond them as its text.
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) {
+        fifty += "<div>";
+    }
+    EXPECT_EQ(html_page::boundedPage(fifty + "x"), fifty + "x");
+    EXPECT_EQ(html_page::boundedPage(nested + "deep <b>end</b>"), "<html><body><p>deep end</p></body></html>");
+}
+
+} // namespace
