@@ -280,10 +280,14 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheInviteTab)
                               {localServerDemoEmail()});
     ASSERT_EQ(code.step(), SQLITE_ROW);
     const std::string own = code.text(0);
-    for (const std::string& text : {std::string("$10.00"), std::string("1/2"), own,
-                                    "https://h5.vorlix.app/register?inviteCode=" + own}) {
+    for (const std::string& text : {std::string("$10.00"), std::string("1/2"), own}) {
         EXPECT_TRUE(contains(result.out, "\n" + text + "\n")) << text << "\n" << result.out;
     }
+    // The invitation link is on the app's own peer, which serves its page.
+    const auto lines = linesOf(result.out);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind("http://127.0.0.1:", 0) == 0 && line.ends_with("/register?inviteCode=" + own);
+    })) << result.out;
     EXPECT_EQ(pngSize(folder_ / "invite.png"), kWindowPixels);
 }
 

@@ -84,17 +84,18 @@ TEST_F(BrowserPageTest, ThePeersPagesAreDrawnInTheAppsLanguage)
 {
     const struct {
         const char* language;
+        const char* aboutHeading;
         const char* progressTitle;
-    } cases[] = {{"en", "Card progress"}, {"zh-Hans", "卡片进度"}};
+    } cases[] = {{"en", "About Us", "Card progress"}, {"zh-Hans", "关于我们", "卡片进度"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         Localized::manager().setLanguage(c.language);
 
         auto about = open(WebUrls::about());
         const auto aboutTexts = pageTexts(*about);
-        EXPECT_THAT(aboutTexts, Contains("About Us"));
+        EXPECT_THAT(aboutTexts, Contains(c.aboutHeading));
         EXPECT_GE(aboutTexts.size(), 2u) << "the heading and what it says";
-        ASSERT_NE(findLabel(window, "About Us"), nullptr);
+        ASSERT_NE(findLabel(window, c.aboutHeading), nullptr);
         galleryPicture(*window, PlatformTest::home(), std::string("about-us-") + c.language);
 
         auto type = open(WebUrls::progress(std::nullopt, "VIRTUAL"));
