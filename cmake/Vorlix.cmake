@@ -47,7 +47,9 @@ function(vorlix_test name)
   target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
   vorlix_use_pch(${ARG_PCH} ${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+  # The limit stops a hung program; a sound one on a loaded machine (two busy cores) can take
+  # several times its idle time.
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 1500)
 endfunction()
 
 # vorlix_hot(<target> <pattern>...): the target's sources that tests spend most of their time in

@@ -6,6 +6,7 @@
 #include "devserver/http/RequestReading.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/service/SandboxState.hpp"
+#include "devserver/pictures/InvitationPage.hpp"
 #include "devserver/pictures/ProgressPage.hpp"
 #include "devserver/pictures/WebPages.hpp"
 
@@ -126,6 +127,10 @@ struct DevServer::Impl {
         }
         if (devserver::asksForProgressPage(request) && !route) {
             return devserver::progressPage(request, sandbox.progressCard(request));
+        }
+        if (devserver::asksForInvitationPage(request) && !route) {
+            const auto code = devserver::askedInviteCode(request);
+            return devserver::invitationPage(request, code && sandbox.knowsInviteCode(*code) ? code : std::nullopt);
         }
         if (options.validate && !route) {
             return notFoundAnswer(request);

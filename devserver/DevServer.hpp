@@ -5,7 +5,7 @@
 // behaviour, or an envelope error saying that nothing was scripted. It never leaves a request
 // waiting unless told to (Answer::hold). Paths under "/files/" are its pictures (Pictures.hpp):
 // no scripted answer for one, they are answered from there, without the checks; so are its web
-// pages (WebPages.hpp, ProgressPage.hpp), at paths of no API route.
+// pages (WebPages.hpp, ProgressPage.hpp, InvitationPage.hpp), at paths of no API route.
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/HttpListener.hpp"
 #include "devserver/http/ReceivedRequest.hpp"

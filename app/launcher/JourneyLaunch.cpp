@@ -1,6 +1,6 @@
 #include "app/launcher/JourneyLaunch.hpp"
 
-#include "app/resources/R.hpp"
+#include "app/launcher/WindowTitle.hpp"
 #include "app/launcher/LaunchOptions.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
@@ -73,7 +73,7 @@ int runJourney(const std::vector<JourneyLine>& lines, const LaunchOptions& optio
             std::fprintf(stderr, "vorlix: --window: this build cannot play a journey in a window\n");
             return 1;
         }
-        return host->play(UIApplication::shared().keyWindow(), R::string::infoPlist::cfBundleDisplayName(), drive);
+        return host->play(UIApplication::shared().keyWindow(), windowTitle(), drive);
     }
     return drive({});
 }

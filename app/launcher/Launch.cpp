@@ -7,7 +7,7 @@
 #include "app/launcher/LaunchOptions.hpp"
 #include "app/launcher/LocalServer.hpp"
 #include "app/launcher/ScreenText.hpp"
-#include "app/resources/R.hpp"
+#include "app/launcher/WindowTitle.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/operator/OperatorInput.hpp"
@@ -34,8 +34,10 @@
 
 namespace {
 
-// Real time the app gets to settle after each step before vorlix goes on regardless.
-constexpr TimeInterval kIdleSeconds = 10;
+// Real time the app gets to settle after each step before vorlix goes on regardless: it goes on
+// the moment the app is idle, so the bound only matters on a machine so loaded that a request
+// over loopback takes many seconds.
+constexpr TimeInterval kIdleSeconds = 60;
 
 void settle(const char* after)
 {
@@ -189,9 +191,8 @@ int launchApp(int argc, char** argv)
     // takes over until they close it. What either leaves is printed.
     const int journeyStatus =
         options.journey ? runJourney(std::get<std::vector<JourneyLine>>(journey), options, localServer.get()) : 0;
-    const int shown = options.window && !options.journey ? screenHost()->run(UIApplication::shared().keyWindow(),
-                                                                             R::string::infoPlist::cfBundleDisplayName())
-                                                         : 0;
+    const int shown =
+        options.window && !options.journey ? screenHost()->run(UIApplication::shared().keyWindow(), windowTitle()) : 0;
     // Headless, the operator has the app until the end of the input; in a window, until it closes.
     if (operatorInput && !options.window) {
         operatorInput->waitForEnd();

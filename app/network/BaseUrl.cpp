@@ -21,6 +21,7 @@ struct Addresses {
     BaseUrl base;
     std::string privcy;
     std::string about;
+    std::string testIndex;
 };
 
 ProcessGlobal<Addresses>& addresses()
@@ -32,6 +33,11 @@ ProcessGlobal<Addresses>& addresses()
         made->base.socketDomain = kSocketDomain;
         made->privcy = *made->base.frontDomain + "/statement/Privacy-Policy.html";
         made->about = *made->base.frontDomain + "/statement/about-us.html";
+        // The service's own web host has its test host beside it; any other web address (the
+        // local peer's) serves its test page itself.
+        made->testIndex = (*made->base.webDomain == kWebDomain ? "http://" + std::string(BaseUrl::testWebHost)
+                                                                 : *made->base.webDomain) +
+                          "/mobile_web/testindex/";
         return made;
     });
     return global;
@@ -63,7 +69,7 @@ std::string WebUrls::progress(const std::optional<std::string>& cardId, const st
     return address + "type=" + percentEncodeQueryComponent(type);
 }
 
-std::string WebUrls::testIndex()
+const std::string& WebUrls::testIndex()
 {
-    return "http://" + std::string(BaseUrl::testWebHost) + "/mobile_web/testindex/";
+    return addresses().get().testIndex;
 }

@@ -10,7 +10,8 @@ struct BaseUrl {
     // The service's public web host as the build knows it, whatever $VORLIX_WEB_URL says: the
     // address other copies of the app agree on (the receive code's prefix is made from it).
     static constexpr std::string_view builtInWebDomain = "https://h5.vorlix.app";
-    // The host of the service's web pages under test (plain http, never given the sign-in token).
+    // The host of the service's web pages under test (plain http, never given the sign-in token),
+    // beside the built-in web host; a configured web address has its test page itself.
     static constexpr std::string_view testWebHost = "h5-test.vorlix.app";
 
     std::optional<std::string> frontDomain;
@@ -30,6 +31,8 @@ const std::string& about();
 // "?type=<type>" without an id. Both values are percent-encoded, so a value holding "&" or
 // "#" cannot change the address.
 std::string progress(const std::optional<std::string>& cardId, const std::string& type);
-// The developers' H5 test page: "http://" + BaseUrl::testWebHost + "/mobile_web/testindex/".
-std::string testIndex();
+// The developers' H5 test page, computed once: "http://" + BaseUrl::testWebHost +
+// "/mobile_web/testindex/" on the built-in web host, else webDomain + "/mobile_web/testindex/"
+// (the local peer serves it, as every page the app builds an address of).
+const std::string& testIndex();
 } // namespace WebUrls

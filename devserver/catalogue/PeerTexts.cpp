@@ -39,6 +39,10 @@ constexpr PeerText kTexts[] = {
     {"The verification code has already been used; ask for a new one", "验证码已使用，请重新获取"},
     {"Wait %@ seconds before asking for a new code", "请 %@ 秒后再获取验证码"},
     {"Wait 1 second before asking for a new code", "请 1 秒后再获取验证码"},
+    {"Too many wrong codes for this address; try again in 1 minute", "该地址验证码错误次数过多，请 1 分钟后再试"},
+    {"Too many wrong codes for this address; try again in %@ minutes", "该地址验证码错误次数过多，请 %@ 分钟后再试"},
+    {"Too many wrong codes for this address; try again in 1 hour", "该地址验证码错误次数过多，请 1 小时后再试"},
+    {"Too many wrong codes for this address; try again in %@ hours", "该地址验证码错误次数过多，请 %@ 小时后再试"},
     {"This token was already refreshed; only the newest one refreshes", "登录已失效，请重新登录"},
     {"Dest is required", "请输入邮箱地址或手机号码"},
     {"Dest is neither an e-mail address nor a phone number", "请输入正确的邮箱地址或手机号码"},
@@ -176,6 +180,26 @@ constexpr PeerText kTexts[] = {
     {"Three free ATM withdrawals a month", "每月 3 次免费 ATM 取现"},
     {"One free ATM withdrawal a month", "每月 1 次免费 ATM 取现"},
 
+    // The web pages beside the API (the statements, the test page, the invitation).
+    {"Privacy Policy", "隐私政策"},
+    {"This local server keeps your account on this machine only. Nothing is sent anywhere else.",
+     "本地服务器只在这台机器上保存您的账户，不会向任何其他地方发送数据。"},
+    {"About Us", "关于我们"},
+    {"Payment cards funded from a multi-currency wallet, served here by the local server.",
+     "由多币种钱包充值的支付卡，此处由本地服务器提供。"},
+    {"H5 test page", "H5 测试页"},
+    {"The web pages this local server serves.", "本地服务器提供的网页。"},
+    {"Card progress: Physical card", "卡片进度：实体卡"},
+    {"Card progress: Virtual card", "卡片进度：虚拟卡"},
+    {"Invitation", "邀请"},
+    {"You are invited", "您收到了一份邀请"},
+    {"Your friend's invitation code", "您好友的邀请码"},
+    {"Ask your friend for their invitation code.", "请向您的好友索取邀请码。"},
+    {"How to sign up with it", "如何使用邀请码注册"},
+    {"Open the app and tap “Don’t have an account? Sign Up”.", "打开应用，点击“还没有账户？立即注册”。"},
+    {"Tap “Have a invitation code” and enter the invitation code.", "点击“我有邀请码”，输入邀请码。"},
+    {"Enter your e-mail address, the e-mail code and a password to finish.", "输入您的邮箱地址、邮箱验证码和密码，完成注册。"},
+
     // The titles of fund flows and card bills, kept in English in the store and answered in the
     // request's language; a merchant's name stays as it is.
     {"Card top-up", "卡片充值"},
@@ -307,6 +331,14 @@ Language requestLanguage(const ReceivedRequest& request)
     }
     const auto preferred = preferredLanguage(request.header("Accept-Language").value_or(""));
     return isChineseLocale(preferred) ? Language::chinese : Language::english;
+}
+
+Language pageLanguage(const ReceivedRequest& request)
+{
+    if (const auto lang = request.queryValue("lang"); lang && !lang->empty()) {
+        return isChineseLocale(*lang) ? Language::chinese : Language::english;
+    }
+    return requestLanguage(request);
 }
 
 std::optional<std::string> chineseText(const std::string& english)

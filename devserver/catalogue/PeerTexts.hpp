@@ -25,6 +25,9 @@ enum class Language : int { english, chinese };
 // page's), the language its Accept-Language header prefers most (highest "q", the first of equal
 // ones), by the same rule.
 Language requestLanguage(const ReceivedRequest& request);
+// The language of a web page's request: its "lang" query value when it has one ("zh-Hans", "en",
+// by the same rule), so that a link can name the page's language; else requestLanguage.
+Language pageLanguage(const ReceivedRequest& request);
 
 // The table's Chinese text for `english` (an exact row first, then rows with "%@"), or nothing.
 std::optional<std::string> chineseText(const std::string& english);

@@ -108,12 +108,14 @@ std::string SandboxOperator::accounts()
     return std::to_string(count) + (count == 1 ? " account" : " accounts") + list;
 }
 
-std::string SandboxOperator::review(const std::string& email, bool approve, const std::string& reason)
+std::string SandboxOperator::review(const std::string& typed, bool approve, const std::string& reason)
 {
-    const std::string shown = escapedForLog(email);
-    if (!state_.accounts.find(email)) {
-        return kError + std::string("no account ") + shown;
+    const auto account = state_.accounts.find(typed);
+    if (!account) {
+        return kError + std::string("no account ") + escapedForLog(typed);
     }
+    const std::string& email = account->email;
+    const std::string shown = escapedForLog(email);
     const std::string status = identity_.identityStatusOf(email);
     if (status != "PENDING_REVIEW") {
         return kError + std::string("the identity check of ") + shown + " is not waiting for review (" + status + ")";
@@ -129,17 +131,23 @@ std::string SandboxOperator::deposit(const std::string& address, const std::stri
     if (!arrival.arrived) {
         return kError + escapedForLog(arrival.reason);
     }
-    return escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " + escapedForLog(arrival.email) +
-           "; its USDT balance is " + arrival.balance;
+    const std::string arrived = escapedForLog(amount) + " USDT arrived over " + arrival.network + " for " +
+                                escapedForLog(arrival.email);
+    if (!arrival.credited) {
+        return arrived + "; not credited: a deposit must be above " + leastDeposit().stringValue() +
+               " USDT; its USDT balance is " + arrival.balance;
+    }
+    return arrived + "; its USDT balance is " + arrival.balance;
 }
 
 std::string SandboxOperator::depositTo(const std::string& email, const std::string& network, const std::string& amount)
 {
-    if (!state_.accounts.find(email)) {
+    const auto account = state_.accounts.find(email);
+    if (!account) {
         return kError + std::string("no account ") + escapedForLog(email);
     }
     // The account's addresses, made now if it never asked for them (an error answer rolls back).
-    for (const auto& info : deposits_.addressesOf(email)) {
+    for (const auto& info : deposits_.addressesOf(account->email)) {
         if (info.value("network", "") == network) {
             return deposit(info.value("address", ""), amount);
         }

@@ -1,6 +1,7 @@
 #include "devserver/pictures/ProgressPage.hpp"
 
 #include "devserver/catalogue/PeerTexts.hpp"
+#include "devserver/pictures/HtmlPage.hpp"
 #include "platform/foundation/HtmlEscaping.hpp"
 
 #include <nlohmann/json.hpp>
@@ -61,13 +62,13 @@ std::string stepItems(const std::optional<CardStep>& at, bool reached, Language 
     std::string items;
     bool before = at.has_value();
     for (const CardStep step : kCardSteps) {
-        const std::string name = htmlEscaped(peerText(stepName(step), language));
+        const std::string name = pageText(stepName(step), language);
         if (at && step == *at) {
             before = false;
             items += "<li class=\"current\" aria-current=\"step\">" + name + " <span>" +
-                     htmlEscaped(peerText(reached ? "Completed" : "In progress", language)) + "</span></li>\n";
+                     pageText(reached ? "Completed" : "In progress", language) + "</span></li>\n";
         } else if (before) {
-            items += "<li class=\"done\">" + name + " <span>" + htmlEscaped(peerText("Completed", language)) +
+            items += "<li class=\"done\">" + name + " <span>" + pageText("Completed", language) +
                      "</span></li>\n";
         } else {
             items += "<li>" + name + "</li>\n";
@@ -80,12 +81,12 @@ std::string stepItems(const std::optional<CardStep>& at, bool reached, Language 
 
 bool asksForProgressPage(const ReceivedRequest& request)
 {
-    return request.method == "GET" && (request.path == kProgressPath || request.path == "/mobile_web/process");
+    return asksForPage(request, kProgressPath);
 }
 
 Answer progressPage(const ReceivedRequest& request, const std::optional<CardStage>& card)
 {
-    const Language language = requestLanguage(request);
+    const Language language = pageLanguage(request);
     const std::string type = card && !card->type.empty() ? card->type : request.queryValue("type").value_or("");
     std::string about; // the product line, then what the steps are
     if (card && !card->name.empty()) {
@@ -93,36 +94,23 @@ Answer progressPage(const ReceivedRequest& request, const std::optional<CardStag
     } else {
         about = typeName(type, language);
     }
-    std::string body = "<h1>" + htmlEscaped(peerText("Card progress", language)) + "</h1>\n";
+    std::string body = "<h1>" + pageText("Card progress", language) + "</h1>\n";
     if (!about.empty()) {
         body += "<p class=\"card\">" + htmlEscaped(about) + "</p>\n";
     }
     const std::optional<CardStep> at = card ? stepOfStatus(card->status) : std::nullopt;
     const std::string sentence = card ? statusSentence(card->status) : "";
     if (!sentence.empty()) {
-        body += "<p class=\"status\">" + htmlEscaped(peerText(sentence, language)) + "</p>\n";
+        body += "<p class=\"status\">" + pageText(sentence, language) + "</p>\n";
     } else {
-        body += "<p class=\"note\">" + htmlEscaped(peerText("The steps a card of this type goes through", language)) +
+        body += "<p class=\"note\">" + pageText("The steps a card of this type goes through", language) +
                 "</p>\n";
     }
     body += "<ol class=\"steps\">\n" + stepItems(at, card && isPastActivation(card->status), language) + "</ol>\n";
 
-    const std::string title = htmlEscaped(peerText("Card progress", language));
-    Answer answer = Answer::raw(
-        200,
-        "<!DOCTYPE html>\n<html lang=\"" + std::string(language == Language::chinese ? "zh-Hans" : "en") +
-            "\"><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>" +
-            title +
-            "</title>\n<style>body{font-family:sans-serif;margin:16px;color:#201F21}li{margin:10px 0;color:#8E8E93}"
-            "li.done,li.current{color:#201F21}li.current{font-weight:bold}li span{font-weight:normal;margin-left:8px}"
-            "</style></head>\n<body>\n" +
-            body + "</body></html>\n",
-        "text/html; charset=utf-8");
-    // What it shows depends on who asks and in which language; it runs nothing.
-    answer.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    answer.headers.emplace_back("Cache-Control", "no-store");
-    return answer;
+    return htmlPage(language, peerText("Card progress", language), body,
+                    "li{margin:10px 0;color:#8E8E93}li.done,li.current{color:#201F21}li.current{font-weight:bold}"
+                    "li span{font-weight:normal;margin-left:8px}");
 }
 
 } // namespace devserver

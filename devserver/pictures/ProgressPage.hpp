@@ -1,7 +1,7 @@
 #pragma once
 // The card-progress page the app opens from "Check progress" (GET "/mobile_web/process/" with
-// "type" and, for one card, "cardId"): a plain HTML page, no scripts, every text escaped, in the
-// request's language (PeerTexts.hpp). It lists the five steps of a card's life (CardLife.hpp).
+// "type" and, for one card, "cardId"): a plain page (HtmlPage.hpp), every text escaped, in the
+// page's language (pageLanguage, PeerTexts.hpp). It lists the five steps of a card's life (CardLife.hpp).
 //
 // For a card of the signed-in account (Sandbox::progressCard: the request carries its token)
 // the steps are that card's: those it has passed "Completed", the one it is at marked

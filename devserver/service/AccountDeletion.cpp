@@ -1,7 +1,7 @@
 #include "devserver/service/AccountDeletion.hpp"
 
 #include "devserver/store/BalanceRows.hpp"
-#include "devserver/store/CodeStore.hpp"
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "platform/foundation/Decimal.hpp"
@@ -44,9 +44,10 @@ bool deleteAccount(Store& store, std::int64_t account, const std::string& email)
     }
     // Transfers name two accounts: one that took part in them is gone from both sides' history.
     done = done && Statement(store.handle(), "DELETE FROM transfers WHERE payer = ?1 OR payee = ?1", {account}).run() &&
-           Statement(store.handle(), "DELETE FROM tokens WHERE email = ?", {email}).run() &&
-           Statement(store.handle(), "DELETE FROM codes WHERE dest = ?", {CodeStore::addressKey(email)}).run() &&
-           Statement(store.handle(), "DELETE FROM accounts WHERE email = ?", {email}).run();
+           Statement(store.handle(), "DELETE FROM tokens WHERE email = (SELECT email FROM accounts WHERE id = ?)", {account})
+               .run() &&
+           Statement(store.handle(), "DELETE FROM codes WHERE dest = ?", {addressKey(email)}).run() &&
+           Statement(store.handle(), "DELETE FROM accounts WHERE id = ?", {account}).run();
     return done && transaction.commit();
 }
 

@@ -6,8 +6,9 @@
 //     table.add("POST", "/card/updateLockStatus", {[this](auto& request, auto& email) {
 //         return cardLock(request, email); }});
 //
-// A row that moves money is marked `once`: the same account sending the same body to it again
-// within a short window gets the first answer again and changes nothing (Sandbox::answer).
+// A row that moves money, or does what a verification code allows once, is marked `once`: the
+// same body sent to it again with the same token (or none) within a short window gets the first
+// answer again and changes nothing (Sandbox::answer).
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 

@@ -75,10 +75,11 @@ constexpr const char* kNoAccount = "error: no account ";
 std::string issueCard(SandboxState& state, const std::string& email)
 {
     const std::string shown = escapedForLog(email);
-    if (!state.accounts.find(email)) {
+    const auto owner = state.accounts.find(email);
+    if (!owner) {
         return kNoAccount + shown;
     }
-    const std::int64_t account = state.accountId(email);
+    const std::int64_t account = owner->id;
     const auto card = newestCard(state, account, {"PENDING_ISSUE"});
     if (!card) {
         return "error: no card of " + shown + " waits to be issued";
@@ -90,7 +91,7 @@ std::string issueCard(SandboxState& state, const std::string& email)
     const std::string month = (monthNumber < 10 ? "0" : "") + std::to_string(monthNumber);
     const std::string year = std::to_string(date.tm_year + 1900 + 3);
     const std::string number = cardNumber(card->network, card->cardId);
-    const std::string holder = holderName(state, account, card->cardId, email);
+    const std::string holder = holderName(state, account, card->cardId, owner->email);
     const std::string cvv = std::to_string(100 + (card->cardId * 389 + 127) % 900);
     Statement(state.store.handle(),
               "UPDATE cards SET status = 'PENDING_DELIVERY', card_number = ?, last4 = ?, expire_month = ?, "

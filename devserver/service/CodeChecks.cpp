@@ -15,6 +15,30 @@ std::optional<Answer> channelRefusal(const std::string& dest, const std::string&
     return Answer::envelope(kParamError, "Type must be EMAIL for an e-mail address or PHONE for a phone number");
 }
 
+namespace {
+
+// Too many wrong tries of the address lately: the wait, in whole minutes or hours (rounded up, so
+// that a try at the time told is checked).
+Answer heldAnswer(std::int64_t wait)
+{
+    const std::int64_t minutes = (wait + 59'999) / 60'000;
+    const std::int64_t hours = (minutes + 59) / 60;
+    if (minutes <= 1) {
+        return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in 1 minute");
+    }
+    if (minutes < 60) {
+        return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in " +
+                                                      std::to_string(minutes) + " minutes");
+    }
+    if (hours == 1) {
+        return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in 1 hour");
+    }
+    return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in " +
+                                                  std::to_string(hours) + " hours");
+}
+
+} // namespace
+
 std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, const std::string& type,
                                   const std::string& code)
 {
@@ -29,6 +53,8 @@ std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, 
         return Answer::envelope(kVerifyCodeLimit, "Too many wrong tries; ask for a new verification code");
     case CodeStore::Check::spent:
         return Answer::envelope(kVerifyCodeError, "The verification code has already been used; ask for a new one");
+    case CodeStore::Check::held:
+        return heldAnswer(state.codes.heldFor(dest, state.now()));
     case CodeStore::Check::wrong:
         break;
     }
@@ -42,6 +68,9 @@ void spendCode(SandboxState& state, const std::string& dest, const std::string& 
 
 std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest)
 {
+    if (const std::int64_t held = state.codes.heldFor(dest, state.now()); held > 0) {
+        return heldAnswer(held);
+    }
     const std::int64_t wait = state.codes.waitBeforeNext(dest, state.now());
     if (wait == 0) {
         return std::nullopt;

@@ -10,7 +10,12 @@
 // - five wrong tries: kVerifyCodeLimit, "Too many wrong tries; ask for a new verification code";
 // - already used: kVerifyCodeError, "The verification code has already been used; ask for a new one";
 // - a new code within a minute of the last to the address (on any channel):
-//   kVerifyCodeTooFrequently, "Wait N seconds before asking for a new code" ("1 second" for one).
+//   kVerifyCodeTooFrequently, "Wait N seconds before asking for a new code" ("1 second" for one);
+// - any code of an address, right or wrong, and a new code for it, while it is held after too
+//   many wrong tries (ten in an hour or twenty in a day, CodeStore.hpp): kVerifyCodeLimit, "Too
+//   many wrong codes for this address; try again in N minutes" (under an hour, rounded up; "1
+//   minute" for one) or "… in N hours" ("1 hour"). It is told as a wait, since a stranger may have
+//   made the tries: the account and its password are as they were.
 //
 // A code serves one operation. A route that takes a code checks it with codeRefusal before it
 // writes anything and, once the operation has succeeded, spends it with spendCode in the same
@@ -41,7 +46,8 @@ std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, 
 // The code of the address and channel has served its operation (after codeRefusal passed it).
 void spendCode(SandboxState& state, const std::string& dest, const std::string& type);
 
-// The refusal of a new code for the address at the peer's clock; nothing when one may be sent now.
+// The refusal of a new code for the address at the peer's clock (held, or within a minute of the
+// last); nothing when one may be sent now.
 std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest);
 
 } // namespace devserver

@@ -89,6 +89,12 @@ std::optional<CardStage> Sandbox::progressCard(const ReceivedRequest& request)
     return card;
 }
 
+bool Sandbox::knowsInviteCode(const std::string& code)
+{
+    std::lock_guard lock(mutex_);
+    return invites_->knowsInviteCode(code);
+}
+
 std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
 {
     std::lock_guard lock(mutex_);
@@ -102,6 +108,19 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         return Answer::envelope(500, "The server's store is busy");
     }
     state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
+    // A repeat is told by what the request carries, before its token is checked: the token may
+    // have ended with the first answer (a deletion), or name another address since (an e-mail
+    // change). The body as it came, with its stamp; a record made without one (a test's) by its
+    // text. Without a token (a sign-up), the same bytes are the same request too.
+    std::string digest;
+    if (row->once) {
+        const std::string body = request.body ? std::string(request.rawBody()) : request.plainText.value_or("");
+        digest = hexString(CC_MD5(bearerToken(request) + "\n" + request.method + " " + request.path + "\n" + body));
+        if (auto earlier = earlierAnswer(digest)) {
+            transaction.commit(); // what the pruning removed stays removed
+            return earlier;
+        }
+    }
     std::string email;
     if (row->needsToken) {
         const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
@@ -110,16 +129,6 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
             return Answer::envelope(kInvalidToken, "Token invalid");
         }
         email = *owner;
-    }
-    std::string digest;
-    if (row->once) {
-        // The body as it came, with its stamp; a record made without one (a test's) by its text.
-        const std::string body = request.body ? std::string(request.rawBody()) : request.plainText.value_or("");
-        digest = hexString(CC_MD5(email + "\n" + request.method + " " + request.path + "\n" + body));
-        if (auto earlier = earlierAnswer(digest)) {
-            transaction.commit(); // what the token check changed stays
-            return earlier;
-        }
     }
     Answer answer = row->behaviour(request, email);
     if (row->once) {

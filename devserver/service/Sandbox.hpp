@@ -12,9 +12,12 @@
 // each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
-// row that needs a token and carries no live one is answered 402. A row marked `once` (money)
-// answers the same account's same body again, within kRepeatWindowMilliseconds, with its first
-// answer and changes nothing. The body is compared as it came, enciphered with its stamp: the
+// row that needs a token and carries no live one is answered 402. A row marked `once` (money,
+// and what a code or the old password allows once: sign-up, password reset and change, e-mail
+// change, deletion) answers the same token's (or, without one, anyone's) same body again,
+// within kRepeatWindowMilliseconds, with its first answer and changes nothing, also when the
+// token ended with the first answer or the peer was stopped after it: the answer is kept in the
+// request's own transaction. The body is compared as it came, enciphered with its stamp: the
 // app stamps every send anew, so a retry of the same bytes is a repeat, while a second
 // operation of the same amount is a new request.
 //
@@ -92,6 +95,9 @@ public:
     // ("Authorization: Bearer") belongs to the card's account (CardLife.hpp); nothing without a
     // token, for an unknown card and for another account's card alike.
     std::optional<CardStage> progressCard(const ReceivedRequest& request);
+    // Whether `code` is an account's own invitation code (the invitation page shows only such a
+    // code). Reads only.
+    bool knowsInviteCode(const std::string& code);
 
     // A new token for the account of `email`, created (with an empty password) if need be.
     std::string issueToken(const std::string& email);
@@ -210,8 +216,9 @@ public:
     // "/crypto/usdt/depositInfo" answers them, made first if need be (SandboxDeposits.hpp).
     std::string depositAddresses(const std::string& email);
     // A USDT deposit of `amount` arrives at the address from outside: the owner's USDT asset is
-    // credited and its fund-flow row written, in one transaction; false, and nothing changed,
-    // for an unknown address or an amount that is not above zero (SandboxDeposits.hpp).
+    // credited and its fund-flow row written, in one transaction (one of leastDeposit() or less
+    // only recorded, not credited); false, and nothing changed, for an unknown address or an
+    // amount that is not above zero (SandboxDeposits.hpp).
     bool depositArrived(const std::string& address, const std::string& amount);
     // Every way in which the balances differ from the ledger (Money.hpp); empty when no money
     // appeared or vanished.
@@ -260,7 +267,7 @@ public:
 private:
     // The answer as the behaviour wrote it, in English.
     std::optional<Answer> answerInStore(const ReceivedRequest& request);
-    // The first answer to the same body from the same account within the window, if any.
+    // The first answer to the same body with the same token within the window, if any.
     std::optional<Answer> earlierAnswer(const std::string& digest);
     void rememberAnswer(const std::string& digest, const Answer& answer);
 

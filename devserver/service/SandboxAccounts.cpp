@@ -33,9 +33,15 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
                             },
                             false};
     };
-    table.add("POST", "/user/auth/register", open(&SandboxAccounts::registerAccount));
+    // What a code allows once is answered once: the same bytes again get the first answer.
+    const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
+        BehaviourRow row = open(behaviour);
+        row.once = true;
+        return row;
+    };
+    table.add("POST", "/user/auth/register", openOnce(&SandboxAccounts::registerAccount));
     table.add("PUT", "/user/auth/login", open(&SandboxAccounts::login));
-    table.add("PUT", "/user/auth/password/reset", open(&SandboxAccounts::resetPassword));
+    table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword));
     table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
     table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
     table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {
@@ -44,7 +50,8 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("PUT", "/user/auth/token/refresh",
               {[this](const ReceivedRequest& request, const std::string&) { return refreshToken(request); }});
     table.add("PUT", "/user/auth/destruction",
-              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); },
+               true, true});
     table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest& request, const std::string& email) {
                   return userInfo(email, requestLanguage(request));
@@ -56,15 +63,17 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
               {[this](const ReceivedRequest& request, const std::string& email) { return updateInfo(request, email); }});
 }
 
+// The token names the account by its address as stored, however `email` is cased.
 std::string SandboxAccounts::issueToken(const std::string& email)
 {
-    state_.accountId(email);
+    const std::string stored = state_.accounts.findOrAdd(email).email;
     std::string token = hexString(secureRandomBytes(16));
-    state_.accounts.addToken(token, email);
+    state_.accounts.addToken(token, stored.empty() ? email : stored);
     return token;
 }
 
-// The account is made with the last code sent to its address.
+// The account is made with the last code sent to its address, unless one has the address in
+// any case.
 Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
 {
     const std::string email = request.field("email").value_or("");
@@ -81,9 +90,9 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     }
     const auto account = state_.accounts.findOrAdd(email, password);
     if (const auto inviteCode = request.field("inviteCode")) {
-        Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE email = ?", {*inviteCode, email}).run();
+        Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE id = ?", {*inviteCode, account.id}).run();
     }
-    Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE email = ?", {state_.now(), email}).run();
+    Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE id = ?", {state_.now(), account.id}).run();
     openWallet(state_, email);
     spendCode(state_, email, kEmailCodeType);
     return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
@@ -103,7 +112,7 @@ Answer SandboxAccounts::login(const ReceivedRequest& request)
     if (account->password != *password) {
         return Answer::envelope(kIncorrectAccountOrPwd, "Incorrect account or password");
     }
-    return Answer::envelope(kSuccess, "", signInData(issueToken(*email), account->id));
+    return Answer::envelope(kSuccess, "", signInData(issueToken(account->email), account->id));
 }
 
 // A new password for an existing account, with the last code sent to its address.
@@ -117,10 +126,11 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
         return *refusal;
     }
-    if (!state_.accounts.find(email)) {
+    const auto account = state_.accounts.find(email);
+    if (!account) {
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
-    state_.accounts.setPassword(email, password);
+    state_.accounts.setPassword(account->email, password);
     spendCode(state_, email, kEmailCodeType);
     return Answer::envelope(kSuccess);
 }
@@ -219,7 +229,7 @@ Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::s
         return Answer::envelope(kParamError, kWithdrawBeforeDeletion);
     }
     const auto pictures = account ? uploadedPictures(state_.store, account->id) : std::vector<std::string>{};
-    if (!account || !deleteAccount(state_.store, account->id, email)) {
+    if (!account || !deleteAccount(state_.store, account->id, account->email)) {
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
     for (const auto& path : pictures) {
@@ -253,14 +263,13 @@ void SandboxAccounts::setProfilePhoto(const std::string& email, const std::strin
 
 void SandboxAccounts::setUserField(const std::string& email, const std::string& column, const std::string& value)
 {
-    state_.accountId(email);
-    Statement(state_.store.handle(), "UPDATE accounts SET " + column + " = ? WHERE email = ?", {value, email}).run();
+    Statement(state_.store.handle(), "UPDATE accounts SET " + column + " = ? WHERE id = ?", {value, state_.accountId(email)})
+        .run();
 }
 
 void SandboxAccounts::setRegion(const std::string& email, const std::string& regionCode)
 {
-    state_.accountId(email);
-    Statement(state_.store.handle(), "UPDATE accounts SET region_code = ? WHERE email = ?", {regionCode, email}).run();
+    setUserField(email, "region_code", regionCode);
 }
 
 Answer SandboxAccounts::userInfo(const std::string& email, Language language)
@@ -270,19 +279,22 @@ Answer SandboxAccounts::userInfo(const std::string& email, Language language)
 
 std::string userRecord(SandboxState& state, const std::string& email, Language language)
 {
+    const auto stored = state.accounts.find(email);
     Statement account(state.store.handle(),
-                      "SELECT id, nickname, region_code, mobile, profile_photo FROM accounts WHERE email = ?", {email});
+                      "SELECT id, nickname, region_code, mobile, profile_photo FROM accounts WHERE id = ?",
+                      {stored ? stored->id : std::int64_t{0}});
     const bool found = account.step() == SQLITE_ROW;
     const auto text = [&](int column) { return found && !account.isNull(column) ? account.text(column) : ""; };
     const std::string region = text(2);
+    const std::string address = stored ? stored->email : email;
     nlohmann::json user = {
         {"documentNo", ""},
         {"documentType", ""},
-        {"email", email},
+        {"email", address},
         {"id", found ? account.integer(0) : 0},
         {"mobile", text(3)},
         {"name", ""},
-        {"nickname", nicknameOf(email, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
+        {"nickname", nicknameOf(address, found && !account.isNull(1) ? std::optional(account.text(1)) : std::nullopt)},
         {"profilePhoto", text(4)},
         {"regionCode", region},
         {"regionDesc", regionDesc(region, language)},

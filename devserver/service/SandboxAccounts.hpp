@@ -15,11 +15,19 @@
 // one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
 // "type" and changes nothing; signing up and resetting the password take only the last e-mail
 // code of the address, and spend it when they succeed. Codes are kept in the store
-// (CodeStore.hpp), so they outlive a restart. An address is compared without regard to case
-// (e-mail) or separators (phone). A code is void after ten minutes, after five wrong tries and
-// once it has served an operation, and an address gets at most one new code a minute on any
-// channel; each refusal has its own message (CodeChecks.hpp, which lists the routes that spend
-// a code).
+// (CodeStore.hpp), so they outlive a restart. An address is compared in one form (AddressKey.hpp):
+// an e-mail address without regard to case, a phone number without its separators or the zeros
+// after its country code. A code is void after ten minutes, after five wrong tries and once it
+// has served an operation, and an address gets at most one new code a minute on any channel;
+// after ten wrong tries in an hour or twenty in a day no code of the address is checked until
+// the wait told has passed; each refusal has its own message (CodeChecks.hpp, which lists the
+// routes that spend a code).
+//
+// Accounts: an e-mail address is one account however its letters are cased (AccountStore.hpp).
+// Signing in, resetting the password and every other lookup by address find it in any case; a
+// sign-up to an address that an account has in any case is refused (kAccountExist, "Account
+// exists"); the account keeps its address as it was written at sign-up, and tokens and answers
+// name it so.
 //
 // "/user/auth/destruction" with the last e-mail code of the signed-in account deletes the account
 // and everything kept for it (AccountDeletion.hpp); a wrong or empty code changes nothing, and so

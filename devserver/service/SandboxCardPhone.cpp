@@ -2,6 +2,7 @@
 
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/Statement.hpp"
 
 #include <sqlite3.h>
@@ -31,7 +32,7 @@ Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::
         return Answer::envelope(kParamError, "No such card");
     }
     Statement verified(state_.store.handle(), "SELECT 1 FROM verified_phones WHERE account = ? AND dest = ? AND at > ?",
-                       {account, countryCode + "-" + mobile, state_.now() - kVerifiedPhoneMilliseconds});
+                       {account, addressKey(countryCode + "-" + mobile), state_.now() - kVerifiedPhoneMilliseconds});
     if (verified.step() != SQLITE_ROW) {
         return Answer::envelope(kVerifyCodeError, "Verify the new number with an SMS code first");
     }
@@ -44,7 +45,7 @@ Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::
 void recordVerifiedPhone(SandboxState& state, std::int64_t account, const std::string& dest)
 {
     Statement(state.store.handle(), "INSERT OR REPLACE INTO verified_phones (account, dest, at) VALUES (?, ?, ?)",
-              {account, dest, state.now()})
+              {account, addressKey(dest), state.now()})
         .run();
 }
 

@@ -5,8 +5,9 @@
 // transaction. Refused with 401 and a message, nothing written: no such card of the account, or
 // an empty value. Refused with kVerifyCodeError ("verify the new number with an SMS code
 // first"), nothing written, unless this account verified the number ("countryCode-mobilePhone",
-// as the app sends it for its SMS code) with PUT "/user/vcode/verify" and its token within the
-// last kVerifiedPhoneMilliseconds (table verified_phones). The same request again writes the
+// as the app sends it for its SMS code, compared in its one form: AddressKey.hpp) with PUT
+// "/user/vcode/verify" and its token within the last kVerifiedPhoneMilliseconds (table
+// verified_phones). The same request again writes the
 // same values: nothing more changes.
 #include "devserver/service/BehaviourTable.hpp"
 
@@ -22,7 +23,8 @@ struct SandboxState;
 // How long a number verified with an SMS code may become a card's number.
 constexpr std::int64_t kVerifiedPhoneMilliseconds = 10 * 60'000;
 
-// The account verified the phone number `dest` ("+44-7700900123") with an SMS code now.
+// The account verified the phone number `dest` ("+44-7700900123") with an SMS code now (kept in
+// its one form).
 void recordVerifiedPhone(SandboxState& state, std::int64_t account, const std::string& dest);
 
 class SandboxCardPhone {

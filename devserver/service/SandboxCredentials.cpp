@@ -3,7 +3,7 @@
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
-#include "devserver/store/Statement.hpp"
+#include "devserver/store/AddressKey.hpp"
 
 namespace devserver {
 
@@ -17,10 +17,14 @@ const std::string kEmailChannel = "EMAIL";
 
 SandboxCredentials::SandboxCredentials(SandboxState& state, BehaviourTable& table) : state_(state)
 {
+    // Both are answered once: sent again, the old password or the spent codes would refuse what
+    // was done.
     table.add("PUT", "/user/auth/password/modify",
-              {[this](const ReceivedRequest& request, const std::string& email) { return modifyPassword(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string& email) { return modifyPassword(request, email); },
+               true, true});
     table.add("PUT", "/user/info/update/email",
-              {[this](const ReceivedRequest& request, const std::string& email) { return updateEmail(request, email); }});
+              {[this](const ReceivedRequest& request, const std::string& email) { return updateEmail(request, email); },
+               true, true});
 }
 
 Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const std::string& email)
@@ -49,7 +53,7 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (!isEmailAddress(newEmail)) {
         return Answer::envelope(kParamError, "Email is not an e-mail address");
     }
-    if (newEmail == email) {
+    if (addressKey(newEmail) == addressKey(email)) {
         return Answer::envelope(kParamError, "That is already the account's e-mail address");
     }
     if (state_.accounts.find(newEmail)) {
@@ -61,12 +65,7 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (auto refusal = codeRefusal(state_, newEmail, kEmailChannel, newCode)) {
         return *refusal;
     }
-    // The tokens name the account by its address: both change together, the reference checked
-    // at the commit (a half-done change fails it and goes back).
-    const bool moved = Statement(state_.store.handle(), "PRAGMA defer_foreign_keys = ON").run() &&
-                       Statement(state_.store.handle(), "UPDATE accounts SET email = ? WHERE email = ?", {newEmail, email}).run() &&
-                       Statement(state_.store.handle(), "UPDATE tokens SET email = ? WHERE email = ?", {newEmail, email}).run();
-    if (!moved) {
+    if (!state_.accounts.changeAddress(email, newEmail)) {
         return Answer::envelope(500, "The e-mail address could not be changed");
     }
     spendCode(state_, email, kEmailChannel);

@@ -15,6 +15,11 @@ namespace devserver {
 
 using namespace sandbox;
 
+Decimal leastDeposit()
+{
+    return Decimal::fromString("0.5");
+}
+
 namespace {
 
 enum class AddressShape { tron, evm };
@@ -59,6 +64,16 @@ bool addressTaken(Store& store, const std::string& address)
     return Statement(store.handle(), "SELECT 1 FROM deposit_addresses WHERE address = ?", {address}).step() ==
                SQLITE_ROW ||
            isClosedAddress(store, address);
+}
+
+// Whether the balance keeps the amount's decimal places (a finer amount is refused, however small).
+bool keepsPlacesOf(Store& store, BalanceRef balance, const Decimal& amount)
+{
+    Statement places(store.handle(), std::string("SELECT decimal_places FROM ") + balanceTable(balance.holder) +
+                                         " WHERE row_id = ?",
+                     {balance.row});
+    return places.step() == SQLITE_ROW &&
+           amount.rounded(static_cast<int>(places.integer(0)), RoundingMode::down) == amount;
 }
 
 DepositArrival refusedArrival(std::string reason)
@@ -127,6 +142,17 @@ DepositArrival SandboxDeposits::depositArrived(const std::string& address, const
         return refusedArrival(arrival.email + " has no USDT asset");
     }
     Store::Transaction transaction(store); // the money and its fund-flow row, or neither
+    if (*amount <= leastDeposit() && keepsPlacesOf(store, *usdt, *amount)) {
+        // The deposit page's rule: kept as a failed row, no money moves.
+        if (!writeFundFlow(store, usdt->row, state_.now(), "TOPUP", "Deposit from " + arrival.network, *amount,
+                           "FAILURE") ||
+            !transaction.commit()) {
+            return refusedArrival("the deposit could not be recorded");
+        }
+        arrival.credited = false;
+        arrival.balance = balanceOf(store, *usdt).value_or(Decimal()).stringValue();
+        return arrival;
+    }
     switch (bringIn(store, *usdt, *amount, "crypto deposit over " + arrival.network)) {
     case MoveResult::moved:
         break;
@@ -138,8 +164,7 @@ DepositArrival SandboxDeposits::depositArrived(const std::string& address, const
     default:
         return refusedArrival("the deposit could not be credited");
     }
-    if (!writeFundFlow(store, usdt->row, state_.now(), "TOPUP", "Deposit from " + arrival.network, *amount) ||
-        !transaction.commit()) {
+    if (!writeFundFlow(store, usdt->row, state_.now(), "TOPUP", "Deposit from " + arrival.network, *amount) || !transaction.commit()) {
         return refusedArrival("the deposit could not be credited");
     }
     arrival.balance = balanceOf(store, *usdt).value_or(Decimal()).stringValue();

@@ -13,13 +13,16 @@
 // a request of the app): the amount (digits with at most one ".", above zero, within the asset's
 // decimal places) comes into the USDT asset of the address's account from outside the service
 // (bringIn) and its fund-flow row ("TOPUP", "Deposit from <network>", writeFundFlow) is written,
-// in one transaction. Each call is one more deposit: a chain delivers every transfer it is sent,
-// so there is no repeat guard here. An unknown address, an amount that does not read as one
-// above zero, an account without a USDT asset or too many decimal places changes nothing.
+// in one transaction. A deposit of leastDeposit() or less is not credited, as the deposit page
+// tells ("must be >0.5 USDT, or cannot be credited"): it is recorded as a fund-flow row of status
+// "FAILURE" and no money moves. Each call is one more deposit: a chain delivers every transfer
+// it is sent, so there is no repeat guard here. An unknown address, an amount that does not read
+// as one above zero, an account without a USDT asset or too many decimal places changes nothing.
 //
 // A deleted account's addresses go to table closed_deposit_addresses (AccountDeletion.hpp): no
 // account is given one of them again, and a deposit to one is refused with its own reason.
 #include "devserver/service/BehaviourTable.hpp"
+#include "platform/foundation/Decimal.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,10 +33,14 @@ namespace devserver {
 
 struct SandboxState;
 
-// What became of an arriving deposit: on success the account's e-mail, the network and the USDT
-// balance after; otherwise why nothing changed.
+// The least USDT deposit is above this (0.5): one of it or less is recorded, not credited.
+Decimal leastDeposit();
+
+// What became of an arriving deposit: when it arrived (was recorded), the account's e-mail, the
+// network, whether it was credited and the USDT balance after; otherwise why nothing changed.
 struct DepositArrival {
     bool arrived = false;
+    bool credited = true;
     std::string email;
     std::string network;
     std::string balance;

@@ -4,6 +4,8 @@
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "platform/foundation/CharacterSet.hpp"
+#include "platform/foundation/URL.hpp"
 #include "platform/security/RandomBytes.hpp"
 
 #include <sqlite3.h>
@@ -16,8 +18,18 @@ namespace {
 
 // The reward of a successful invitation.
 constexpr const char* kInviteReward = "10";
-// The invitation link: the service's web address with the code.
-constexpr const char* kInviteLink = "https://h5.vorlix.app/register?inviteCode=";
+// The invitation link after the peer's own address: its invitation page with the code.
+constexpr const char* kInvitePath = "/register?inviteCode=";
+
+// The code as it stands in the link: its ASCII letters and digits (all of a code made here) as
+// they are, anything else percent-encoded.
+std::string encodedCode(const std::string& code)
+{
+    static const CharacterSet kept = CharacterSet::matching([](char32_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    return addingPercentEncoding(code, kept);
+}
 
 std::string newInviteCode()
 {
@@ -58,7 +70,7 @@ nlohmann::json SandboxInvites::inviterData(const std::string& email)
     own.step();
     return {
         {"bind", own.integer(0) != 0},
-        {"inviteAddress", kInviteLink + code},
+        {"inviteAddress", state_.pictureBase + kInvitePath + encodedCode(code)},
         {"inviteCode", code},
         {"inviteCount", counts.integer(0)},
         {"inviteSuccess", success},
@@ -77,6 +89,12 @@ std::string SandboxInvites::inviteCode(const std::string& email)
     std::string code = newInviteCode();
     setInviteCode(email, code);
     return code;
+}
+
+bool SandboxInvites::knowsInviteCode(const std::string& code)
+{
+    return !code.empty() &&
+           Statement(state_.store.handle(), "SELECT 1 FROM accounts WHERE own_invite_code = ?", {code}).step() == SQLITE_ROW;
 }
 
 void SandboxInvites::setInviteCode(const std::string& email, const std::string& code)

@@ -12,8 +12,9 @@
 // as 1. It writes nothing.
 //
 // GET "/activity/invite/inviterData": the signed-in account's statistics, inviterData(email):
-// "inviteCode" (its own code), "inviteAddress" (the service's web address
-// "https://h5.vorlix.app/register?inviteCode=" and the code), "inviteCount" (the accounts that
+// "inviteCode" (its own code), "inviteAddress" (the invitation link: the peer's own address, then
+// "/register?inviteCode=" and the code, where the peer serves the invitation page,
+// InvitationPage.hpp), "inviteCount" (the accounts that
 // signed up with the code), "inviteSuccess" (those of them holding a card), "totalProfit" (the
 // sum of their rewards, exact decimal text), "bind" (the account signed up with a code) and
 // "kyc" (its identity is approved). It writes nothing but the code made at first need.
@@ -35,6 +36,8 @@ public:
 
     // The invitation code of the account of `email` (both made if need be).
     std::string inviteCode(const std::string& email);
+    // Whether `code` is the own invitation code of an account. Reads only.
+    bool knowsInviteCode(const std::string& code);
     // The account of `email` (made if need be) has this invitation code from now on.
     void setInviteCode(const std::string& email, const std::string& code);
     // The account of `inviteeEmail` (made if need be) signed up now with the code of the account

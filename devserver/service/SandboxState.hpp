@@ -36,7 +36,9 @@ struct SandboxState {
     std::function<std::int64_t()> clock;
     // The currency rates as GET "/currency/allRates" sends them (a JSON array); seeded per run.
     std::string currencyRates = "[]";
-    // "http://127.0.0.1:PORT" once the peer listens; "" before.
+    // The peer's own address, "http://127.0.0.1:PORT", once it listens ("" before): its pictures
+    // and its web pages (the invitation link) are there, and the app's API and web addresses
+    // point at it when the app runs on this peer.
     std::string pictureBase;
 
     std::int64_t now() const;

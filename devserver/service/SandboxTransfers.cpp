@@ -90,14 +90,17 @@ Answer SandboxTransfers::profile(const ReceivedRequest& request)
     if (key.empty()) {
         return Answer::envelope(kParamError, "UserIdOrEmail is required");
     }
-    Statement found(state_.store.handle(),
-                    isDigits(key) ? "SELECT email FROM accounts WHERE CAST(id AS TEXT) = ?"
-                                  : "SELECT email FROM accounts WHERE email = ?",
-                    {key});
-    if (found.step() != SQLITE_ROW) {
+    std::optional<std::string> email;
+    if (isDigits(key)) {
+        Statement found(state_.store.handle(), "SELECT email FROM accounts WHERE CAST(id AS TEXT) = ?", {key});
+        if (found.step() == SQLITE_ROW) email = found.text(0);
+    } else if (const auto account = state_.accounts.find(key)) {
+        email = account->email;
+    }
+    if (!email) {
         return Answer::envelope(kAccountNotExist, "User does not exist");
     }
-    return Answer::envelope(kSuccess, "", userRecord(state_, found.text(0), requestLanguage(request)));
+    return Answer::envelope(kSuccess, "", userRecord(state_, *email, requestLanguage(request)));
 }
 
 Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::string& email)

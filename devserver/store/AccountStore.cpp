@@ -1,5 +1,6 @@
 #include "devserver/store/AccountStore.hpp"
 
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/NumberSequence.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
@@ -17,11 +18,14 @@ bool AccountStore::write(const char* sql, std::initializer_list<std::string> par
 
 std::optional<AccountStore::Account> AccountStore::find(const std::string& email) const
 {
-    Statement statement(store_.handle(), "SELECT id, password FROM accounts WHERE email = ?", {email});
+    Statement statement(store_.handle(),
+                        "SELECT id, password, email FROM accounts WHERE email = ?1 OR email_key = ?2 "
+                        "ORDER BY email = ?1 DESC, id LIMIT 1",
+                        {email, addressKey(email)});
     if (statement.step() != SQLITE_ROW) {
         return std::nullopt;
     }
-    return Account{statement.integer(0), statement.text(1)};
+    return Account{statement.integer(0), statement.text(1), statement.text(2)};
 }
 
 AccountStore::Account AccountStore::findOrAdd(const std::string& email, const std::string& password)
@@ -32,8 +36,8 @@ AccountStore::Account AccountStore::findOrAdd(const std::string& email, const st
     Store::Transaction transaction(store_);
     Statement highest(store_.handle(), "SELECT COALESCE(MAX(id) + 1, 10001) FROM accounts");
     const std::int64_t id = nextNumber(store_, "account", highest.step() == SQLITE_ROW ? highest.integer(0) : 10001);
-    if (id == 0 || !Statement(store_.handle(), "INSERT INTO accounts (email, id, password) VALUES (?, ?, ?)",
-                              {email, id, password})
+    if (id == 0 || !Statement(store_.handle(), "INSERT INTO accounts (email, email_key, id, password) VALUES (?, ?, ?, ?)",
+                              {email, addressKey(email), id, password})
                        .run()) {
         return Account{};
     }
@@ -44,9 +48,23 @@ AccountStore::Account AccountStore::findOrAdd(const std::string& email, const st
 void AccountStore::setPassword(const std::string& email, const std::string& password)
 {
     Store::Transaction transaction(store_);
-    findOrAdd(email, password);
-    write("UPDATE accounts SET password = ?2 WHERE email = ?1", {email, password});
-    transaction.commit();
+    const std::int64_t id = findOrAdd(email, password).id;
+    if (Statement(store_.handle(), "UPDATE accounts SET password = ? WHERE id = ?", {password, id}).run()) {
+        transaction.commit();
+    }
+}
+
+// The tokens name the account by its address: both change together, the reference checked at
+// the commit (a half-done change fails it and goes back).
+bool AccountStore::changeAddress(const std::string& from, const std::string& to)
+{
+    Store::Transaction transaction(store_);
+    return transaction.began() && Statement(store_.handle(), "PRAGMA defer_foreign_keys = ON").run() &&
+           Statement(store_.handle(), "UPDATE accounts SET email = ?, email_key = ? WHERE email = ?",
+                     {to, addressKey(to), from})
+               .run() &&
+           Statement(store_.handle(), "UPDATE tokens SET email = ? WHERE email = ?", {to, from}).run() &&
+           transaction.commit();
 }
 
 void AccountStore::addToken(const std::string& token, const std::string& email)

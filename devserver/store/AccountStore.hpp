@@ -3,6 +3,13 @@
 // them. Each write runs in a transaction of the store (the request's own when one is open).
 // Not thread-safe: the sandbox calls it under its own lock.
 //
+// An e-mail address is one account however its letters are cased: an account is found by its
+// address as stored or, failing that, by the address's one form (addressKey, AddressKey.hpp;
+// column "email_key"), and keeps the address as it was written when it was made ("email", what
+// tokens and answers name it by). A store made before kept two accounts whose addresses differ
+// only in case apart: each is found by its own spelling (an exact match wins), another spelling
+// finds the older (the lower number).
+//
 // A token replaced by a refresh stays valid for the requests already on their way, for
 // kTokenGraceMilliseconds after the refresh; then it is gone. The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
@@ -24,10 +31,12 @@ public:
     struct Account {
         std::int64_t id = 0;
         std::string password;
+        std::string email; // as stored
     };
 
     explicit AccountStore(Store& store) : store_(store) {}
 
+    // The account of the address, however it is cased.
     std::optional<Account> find(const std::string& email) const;
     // The account of `email`, created with that password (and the next number, from 10001 on,
     // never one a deleted account had: NumberSequence.hpp) when there is none; an existing
@@ -35,6 +44,9 @@ public:
     Account findOrAdd(const std::string& email, const std::string& password = {});
     // The account of `email` with this password, created when there is none.
     void setPassword(const std::string& email, const std::string& password);
+    // The account stored as `from` is named `to` from now on, its tokens with it; false, and
+    // nothing changed, when that fails.
+    bool changeAddress(const std::string& from, const std::string& to);
 
     // A token of a new sign-in: the first of its chain.
     void addToken(const std::string& token, const std::string& email);

@@ -1,31 +1,14 @@
 #include "devserver/store/CodeStore.hpp"
 
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 
 #include <sqlite3.h>
 
-namespace devserver {
+#include <algorithm>
 
-std::string CodeStore::addressKey(const std::string& dest)
-{
-    std::string key;
-    if (dest.find('@') != std::string::npos) {
-        for (const char c : dest) {
-            key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    } else if (dest.starts_with('+')) {
-        key = "+";
-        for (const char c : dest) {
-            if (c >= '0' && c <= '9') {
-                key += c;
-            }
-        }
-    } else {
-        key = dest;
-    }
-    return key;
-}
+namespace devserver {
 
 std::int64_t CodeStore::waitBeforeNext(const std::string& dest, std::int64_t now) const
 {
@@ -55,9 +38,31 @@ std::string CodeStore::last(const std::string& dest, const std::string& type) co
     return row.step() == SQLITE_ROW ? row.text(0) : std::string();
 }
 
+std::int64_t CodeStore::heldFor(const std::string& dest, std::int64_t now) const
+{
+    struct Bound {
+        int tries;
+        std::int64_t window;
+    };
+    std::int64_t wait = 0;
+    for (const Bound bound : {Bound{kWrongTriesPerHour, kHourMilliseconds}, Bound{kWrongTriesPerDay, kDayMilliseconds}}) {
+        // The window holds `tries` or more while the tries-th newest try is in it.
+        Statement row(store_.handle(),
+                      "SELECT at FROM code_wrong_tries WHERE dest = ? AND at > ? ORDER BY at DESC LIMIT 1 OFFSET ?",
+                      {addressKey(dest), now - bound.window, std::int64_t{bound.tries - 1}});
+        if (row.step() == SQLITE_ROW) {
+            wait = std::max(wait, row.integer(0) + bound.window - now);
+        }
+    }
+    return wait;
+}
+
 CodeStore::Check CodeStore::check(const std::string& dest, const std::string& type, const std::string& code,
                                   std::int64_t now)
 {
+    if (heldFor(dest, now) > 0) {
+        return Check::held;
+    }
     {
         Statement row(store_.handle(),
                       "SELECT code, issued_at, wrong_tries, spent FROM codes WHERE dest = ? AND type = ?",
@@ -78,7 +83,15 @@ CodeStore::Check CodeStore::check(const std::string& dest, const std::string& ty
             return Check::right;
         }
     }
-    write("UPDATE codes SET wrong_tries = wrong_tries + 1 WHERE dest = ? AND type = ?", dest, type);
+    Store::Transaction transaction(store_);
+    if (transaction.began() &&
+        Statement(store_.handle(), "UPDATE codes SET wrong_tries = wrong_tries + 1 WHERE dest = ? AND type = ?",
+                  {addressKey(dest), type})
+            .run() &&
+        Statement(store_.handle(), "DELETE FROM code_wrong_tries WHERE at <= ?", {now - kDayMilliseconds}).run() &&
+        Statement(store_.handle(), "INSERT INTO code_wrong_tries (dest, at) VALUES (?, ?)", {addressKey(dest), now}).run()) {
+        transaction.commit();
+    }
     return Check::wrong;
 }
 

@@ -5,20 +5,25 @@
 // screen verified. They live in the database, so a code printed by one run still verifies after
 // a restart on the same data folder.
 //
-// Addresses are kept and compared in one form (addressKey): an e-mail address without regard to
-// case, a phone number without its separators ("+44-7700900123", "+447700900123" and
-// "+4-47700900123" are one number).
+// Addresses are kept and compared in one form (addressKey, AddressKey.hpp): an e-mail address
+// without regard to case, a phone number without its separators or the zeros after its country
+// code ("+44-7700900123", "+44-07700900123", "+447700900123" and "+4-47700900123" are one number).
 //
 // A code cannot be guessed: it is void kLifeMilliseconds after its issue and after
 // kWrongTriesAllowed wrong tries (each wrong check counts, and is kept even when the request
 // fails), and an address gets a new code at most once every kResendMilliseconds, whatever the
-// channel. A code serves one operation: once the route it authorised has succeeded, the route
-// spends it (spend) and it is refused from then on ("spent"); a check alone (the app's
-// verify-then-act) and a refused operation leave it as it was. A spent code holds up no new
-// one (it took the right code to spend it), so a refusal of a new code always means that a
-// code sent less than a minute ago is still there to be used. Times are the peer's clock
-// (milliseconds). Each write runs in a transaction of the store (the request's own when one is
-// open). Not thread-safe: the sandbox calls it under its own lock.
+// channel. Nor can the codes of an address be worn down one after another: its wrong tries, on
+// any channel and code, are bounded over time, at most kWrongTriesPerHour in any hour and
+// kWrongTriesPerDay in any day (windows that slide with the clock); once either is reached the
+// address is held: no code of it is checked, right or wrong, until the oldest of those tries has
+// left its window (heldFor says how long). The counts are rows of the store, so a restart keeps
+// them, and they belong to the address, not to an account (they outlive its deletion); a hold
+// refuses checks and nothing else (a password still signs in). A code serves one operation:
+// once the route it authorised has succeeded, the route spends it (spend) and it is refused
+// from then on ("spent"); a check alone (the app's verify-then-act) and a refused operation
+// leave it as it was. A spent code holds up no new one (it took the right code to spend it).
+// Times are the peer's clock (milliseconds). Each write runs in a transaction of the store (the
+// request's own when one is open). Not thread-safe: the sandbox calls it under its own lock.
 #include <cstdint>
 #include <string>
 
@@ -31,6 +36,10 @@ public:
     static constexpr std::int64_t kLifeMilliseconds = 10 * 60'000;
     static constexpr std::int64_t kResendMilliseconds = 60'000;
     static constexpr int kWrongTriesAllowed = 5;
+    static constexpr std::int64_t kHourMilliseconds = 60 * 60'000;
+    static constexpr std::int64_t kDayMilliseconds = 24 * kHourMilliseconds;
+    static constexpr int kWrongTriesPerHour = 10;
+    static constexpr int kWrongTriesPerDay = 20;
 
     enum class Check {
         right,
@@ -39,13 +48,10 @@ public:
         expired,   // older than kLifeMilliseconds
         exhausted, // kWrongTriesAllowed wrong tries already
         spent,     // it authorised an operation already
+        held,      // the address had too many wrong tries lately: nothing was checked (heldFor)
     };
 
     explicit CodeStore(Store& store) : store_(store) {}
-
-    // The form an address is kept in: an e-mail address (it holds "@") in lower case; a phone
-    // number (it starts with "+") as "+" and its digits; anything else as it is.
-    static std::string addressKey(const std::string& dest);
 
     // The milliseconds until the address may have a new code, on any channel, at `now`: a minute
     // after its last unspent code; 0 when it may have one now.
@@ -54,8 +60,13 @@ public:
     void issue(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);
     // The last code of the address and channel (spent or not), or "" when none was issued.
     std::string last(const std::string& dest, const std::string& type) const;
+    // The milliseconds at `now` until the address's codes are checked again after too many wrong
+    // tries (kWrongTriesPerHour in the last hour or kWrongTriesPerDay in the last day); 0 when
+    // they are checked now.
+    std::int64_t heldFor(const std::string& dest, std::int64_t now) const;
     // Checks `code` against the last one of the address and channel at `now`, counting a
-    // wrong try against a live code.
+    // wrong try against a live code (for the code and for the address); "held", and nothing
+    // checked or counted, while heldFor is above 0.
     Check check(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);
     // The last code of the address and channel has served its operation: it is refused from now on.
     void spend(const std::string& dest, const std::string& type);

@@ -311,6 +311,30 @@ DELETE FROM codes WHERE rowid IN (
 UPDATE codes SET dest = (SELECT address FROM code_keys WHERE id = codes.rowid);
 DROP VIEW code_keys;
 )"},
+        // One account per e-mail address however it is cased (AccountStore.hpp): each account's
+        // address in its one form, to find it by (accounts that differ only in case both stay);
+        // and a verified phone number in its one form, without separators or the zeros after its
+        // country code (AddressKey.hpp), read as the app sends it, "+CC-NUMBER" (of two that meet
+        // in one form one stays). A phone code issued before keeps its key: one of a number with a
+        // zero after its country code is not found again (it was void within ten minutes anyway).
+        {26, R"(
+ALTER TABLE accounts ADD COLUMN email_key TEXT;
+UPDATE accounts SET email_key = CASE WHEN instr(email, '@') > 0 THEN lower(email) ELSE email END;
+CREATE INDEX accounts_by_email_key ON accounts(email_key);
+UPDATE OR REPLACE verified_phones
+   SET dest = '+' || substr(dest, 2, instr(dest, '-') - 2) || ltrim(substr(dest, instr(dest, '-') + 1), '0')
+ WHERE dest GLOB '+[0-9]*-[0-9]*' AND substr(dest, 2) NOT GLOB '*[^0-9-]*' AND dest NOT GLOB '*-*-*';
+)"},
+        // The wrong code tries of each address (in its one form) and when, which bound the tries
+        // over an hour and a day (CodeStore.hpp).
+        {27, R"(
+CREATE TABLE code_wrong_tries (
+  dest TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX code_wrong_tries_by_dest ON code_wrong_tries(dest, at);
+CREATE INDEX code_wrong_tries_by_time ON code_wrong_tries(at);
+)"},
     };
     return list;
 }

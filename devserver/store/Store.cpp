@@ -89,19 +89,28 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
                                         nullptr) == SQLITE_OK;
     if (opened) {
         sqlite3_busy_timeout(db_, 5000); // another copy of the app writing the same file
+        // Nothing is written to the file before it has passed the check, not even the checkpoint
+        // SQLite makes when it closes a file in WAL mode; it is allowed again once it has.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB),
         // so that a request does not slow as the ledger, the flows and the repeat guard grow.
         execute("PRAGMA cache_size = -65536");
     }
-    // Foreign keys are switched on outside any transaction; memory has no WAL (and says so).
+    // Foreign keys are switched on outside any transaction; neither writes. The switch to WAL
+    // rewrites the header of a file in rollback-journal mode, so it comes after the check;
+    // memory has no WAL (and says so).
     std::optional<std::string> problem;
-    if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA journal_mode = WAL")) {
+    if (!opened || !execute("PRAGMA foreign_keys = ON")) {
         problem = lastError("it cannot be opened");
-    } else {
+    }
+    if (!problem) {
         problem = damage();
-        if (!problem) {
-            problem = migrate();
-        }
+    }
+    if (!problem && !execute("PRAGMA journal_mode = WAL")) {
+        problem = lastError("it cannot be opened");
+    }
+    if (!problem) {
+        problem = migrate();
     }
     if (!problem && sqlite3_db_readonly(db_, "main") == 1) {
         problem = "it cannot be written";
@@ -116,6 +125,8 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     if (problem) {
         sqlite3_close(db_);
         db_ = nullptr;
+    } else {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
     return problem;
 }
@@ -159,9 +170,10 @@ std::optional<std::string> Store::openReadOnly(const std::string& path)
 
 std::optional<std::string> Store::damage() const
 {
-    // What SQLite says of the pages, on one line: its first findings, or the error that stopped
-    // the check (a page it cannot read at all).
-    Statement check(db_, "PRAGMA quick_check(3)");
+    // What SQLite says of the file, on one line: its first findings, or the error that stopped
+    // the check (a page it cannot read at all). The whole check: the pages, and every index
+    // against its table (the quick check leaves out the latter).
+    Statement check(db_, "PRAGMA integrity_check(3)");
     std::string findings;
     int step = SQLITE_ROW;
     while ((step = check.step()) == SQLITE_ROW) {

@@ -5,9 +5,11 @@
 // app on the same file waits for the lock rather than failing), and brought to the newest
 // schema at open: the migrations of Migrations.hpp run in order, each once and in its own
 // transaction, from the version the file records (PRAGMA user_version) on, so a file made by an
-// older build opens with a newer one and keeps its rows. Before that, SQLite's quick check reads
-// every page: a damaged file (a page overwritten, cut short) is not opened, so nothing is served
-// from half of one and nothing written on top of it.
+// older build opens with a newer one and keeps its rows. Before that, and before anything is
+// written to the file (the switch to WAL, a migration, a checkpoint), SQLite's integrity check
+// reads every page and every index against its table: a damaged file (a page overwritten, cut
+// short, an index that disagrees with its table) is not opened, so nothing is served from half
+// of one and not a byte of it is rewritten.
 //
 // Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
 // so a request changes all it changes or nothing, also when the process is killed midway.
@@ -30,7 +32,7 @@ public:
     // memory. A file that cannot be opened as asked (read-write: opened, checked, migrated and
     // written to; read-only: opened at the newest schema, checked and read) leaves the store
     // empty in memory, and problem() says why ("it is damaged: " and SQLite's findings for a
-    // file that fails the quick check); the caller tells the person. The file is left as it is.
+    // file that fails the integrity check); the caller tells the person. The file is left as it is.
     explicit Store(const std::string& path = {}, Access access = Access::readWrite);
     ~Store();
     Store(const Store&) = delete;
@@ -72,7 +74,7 @@ private:
     // Why the file cannot be opened so, or nothing when it is open.
     std::optional<std::string> open(const std::string& path, Access access);
     std::optional<std::string> openReadOnly(const std::string& path);
-    // What PRAGMA quick_check found wrong with the open file, on one line, or nothing.
+    // What PRAGMA integrity_check found wrong with the open file, on one line, or nothing.
     std::optional<std::string> damage() const;
     // Why a migration failed, or nothing when the file is at the newest schema.
     std::optional<std::string> migrate();

@@ -1,8 +1,10 @@
 #pragma once
 // The system mail composer. No mail account is set up on this device, so canSendMail() is
 // false unless a test says otherwise. A composer records what it was given and each
-// presentation; a test plays the person's part with finishForTesting(result, error), which
-// tells the delegate (the delegate dismisses the composer, as on the platform).
+// presentation. It is drawn as a phone draws a new message: a bar with Cancel, the title and
+// Send, then the To row with the recipients and an empty Subject row (in the device's
+// language). Cancel and Send tell the delegate (cancelled, sent), which dismisses the composer,
+// as on the platform; a test may play the person's part with finishForTesting(result, error).
 //
 //     if (!MFMailComposeViewController::canSendMail()) { /* tell the person */ return; }
 //     auto composer = make<MFMailComposeViewController>();
@@ -18,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class UIView;
 
 enum class MFMailComposeResult { cancelled = 0, saved = 1, sent = 2, failed = 3 };
 
@@ -51,10 +55,18 @@ public:
     // The person sends, saves, cancels, or the sending fails (with an error or none).
     void finishForTesting(MFMailComposeResult result, const std::optional<NSError>& error = std::nullopt);
 
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
 protected:
     void presentationWillBegin() override;
 
 private:
+    // What the person does: tells the delegate, once per showing.
+    void finish(MFMailComposeResult result, const std::optional<NSError>& error);
+
     std::vector<std::string> toRecipients_;
+    std::vector<std::shared_ptr<UIView>> rows_;
+    bool finished_ = false;
     std::weak_ptr<MFMailComposeViewControllerDelegate> delegate_;
 };

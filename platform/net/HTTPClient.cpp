@@ -50,13 +50,33 @@ struct Exchange {
     bool counted = true;                        // in inFlight; main thread only once handed over
 };
 
-// HTTPClient::limitTimeoutForTesting's cap; 0: none.
-std::atomic<double> timeoutCap{0};
+// HTTPClient::limitTimeoutForTesting's cap (0: none) and the path it is limited to ("": all).
+std::mutex timeoutCapLock;
+double timeoutCap = 0;
+std::string timeoutCapPath;
 
-// The request's own whole-exchange limit, under the cap when one is set.
+// The path of a request's address: what follows its host, before a query or a fragment.
+std::string_view pathOf(std::string_view url)
+{
+    const auto scheme = url.find("://");
+    const auto start = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const auto end = url.find_first_of("?#", start);
+    return url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// The request's own whole-exchange limit, under the cap when one is set for it.
 double timeoutOf(const HTTPRequest& request)
 {
-    const double cap = timeoutCap.load();
+    double cap = 0;
+    {
+        std::lock_guard lock(timeoutCapLock);
+        if (timeoutCapPath.empty() || pathOf(request.url) == timeoutCapPath) {
+            cap = timeoutCap;
+        }
+    }
     if (cap <= 0) {
         return request.timeoutSeconds;
     }
@@ -549,9 +569,11 @@ std::size_t HTTPClient::requestsInFlight() const
     return inFlight.load();
 }
 
-void HTTPClient::limitTimeoutForTesting(double seconds)
+void HTTPClient::limitTimeoutForTesting(double seconds, const std::string& path)
 {
+    std::lock_guard lock(timeoutCapLock);
     timeoutCap = seconds;
+    timeoutCapPath = path;
 }
 
 std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response)

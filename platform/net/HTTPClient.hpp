@@ -58,8 +58,11 @@ public:
 
     // Caps the whole-exchange limit of every request sent from now on at `seconds` (0 or less:
     // no cap, each request's own limit), so that a test of the time-out waits a fraction of a
-    // second instead of a minute. A test that sets it puts it back to 0 when it ends.
-    static void limitTimeoutForTesting(double seconds);
+    // second instead of a minute. With a `path`, only requests to that path are capped: the
+    // exchange under test times out while the screen's other requests keep their own limits,
+    // however slow a loaded machine answers them. A test that sets it puts it back to 0 when
+    // it ends.
+    static void limitTimeoutForTesting(double seconds, const std::string& path = "");
 
 private:
     struct Impl;

@@ -1,9 +1,12 @@
 // The keys and the wheel of the desktop, without a display: typing through the field's own
 // filter, Tab order, Escape, the wheel, copy and paste.
 #include "platform/desktop/DesktopCommands.hpp"
+#include "platform/device/UIActivityViewController.hpp"
 #include "platform/device/UIPasteboard.hpp"
 #include "platform/ui/components/CodeBoxView.hpp"
 #include "platform/ui/controllers/PopupPresentationController.hpp"
+#include "platform/ui/controllers/UIAlertAction.hpp"
+#include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/desktop/DesktopFixture.hpp"
 
@@ -102,6 +105,39 @@ TEST_F(DesktopTest, EscapeClosesAPopupAsItsBackdropWouldThenPops)
     EXPECT_TRUE(goBack(window));
     RunLoop::main().advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// The sheets that handle their backdrop themselves: an action sheet runs its cancel action (one
+// without stays), the share sheet reports itself cancelled.
+TEST_F(DesktopTest, EscapeCancelsAnActionSheetAndTheShareSheet)
+{
+    std::vector<std::string> endings;
+    auto choices = [&](bool withCancel) {
+        auto sheet = make<UIAlertController>("Reason", std::nullopt, UIAlertControllerStyle::actionSheet);
+        sheet->addAction(make<UIAlertAction>("Lost", UIAlertActionStyle::default_, [&](UIAlertAction&) { endings.push_back("Lost"); }));
+        if (withCancel) {
+            sheet->addAction(make<UIAlertAction>("Cancel", UIAlertActionStyle::cancel, [&](UIAlertAction&) { endings.push_back("Cancel"); }));
+        }
+        return sheet;
+    };
+    auto share = make<UIActivityViewController>(std::vector<UIActivityItem>{std::string("Join me")});
+    share->completionWithItemsHandler = [&](const std::optional<UIActivityType>& type, bool completed, const auto&, const auto&) {
+        endings.push_back(std::string(completed ? "done " : "cancelled ") + type.value_or("-"));
+    };
+    const std::vector<std::pair<std::shared_ptr<UIViewController>, bool>> sheets = {
+        {choices(false), false}, {choices(true), true}, {share, true}};
+    for (const auto& [sheet, closes] : sheets) {
+        screen->present(sheet, false);
+        RunLoop::main().advance(1);
+        EXPECT_EQ(goBack(window), closes);
+        RunLoop::main().advance(1);
+        EXPECT_EQ(screen->presentedViewController() == nullptr, closes);
+        if (!closes) {
+            screen->dismiss(false);
+            RunLoop::main().advance(1);
+        }
+    }
+    EXPECT_EQ(endings, (std::vector<std::string>{"Cancel", "cancelled -"}));
 }
 
 TEST_F(DesktopTest, TheWheelScrollsTheScrollViewUnderThePointerWithinItsRange)

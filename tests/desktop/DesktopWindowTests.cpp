@@ -6,6 +6,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "tests/desktop/DesktopFixture.hpp"
 #include "tests/support/XvfbServer.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <chrono>
 #include <thread>
@@ -16,7 +17,7 @@ namespace {
 using namespace desktop_events;
 
 // Waits on a real window and a real display: bounded in real time.
-constexpr double kWait = 10;
+constexpr double kWait = kRealTimeBound;
 
 class DesktopWindowTest : public DesktopTest {
 protected:
@@ -129,7 +130,7 @@ TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndWorkFromAnotherThreadWakesI
     const auto start = std::chrono::steady_clock::now();
     desktop->turn(kWait); // wakes for the post, long before the limit
     network.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kRealTimeBoundDuration / 2);
     EXPECT_EQ(desktop->presentedFrames(), frames) << "work that changed nothing draws nothing";
 
     std::thread painter([this] {

@@ -12,6 +12,7 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/graphics/testing/QRCodeFixtures.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <atomic>
 #include <optional>
@@ -113,7 +114,7 @@ TEST_F(CameraTest, AccessIsAskedOnceUndeterminedAndAnsweredOffTheMainThread)
             onMain = Thread::isMainThread();
             ++answers;
         });
-        ASSERT_TRUE(RunLoop::main().runUntil([&] { return answers == 1; }, 5));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return answers == 1; }, kRealTimeBound));
         EXPECT_EQ(granted, c.granted);
         EXPECT_FALSE(onMain);
         EXPECT_EQ(AVCaptureDevice::authorizationStatus(AVMediaType::video), c.after);
@@ -196,7 +197,7 @@ TEST_F(CameraTest, StartAndStopFromAnyThreadAnyNumberOfTimes)
     DispatchQueue::global().async([session] { session->startRunning(); });
     EXPECT_FALSE(session->isRunning());
     DispatchQueue::setManualGlobalExecutionForTesting(false);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return session->callsForTesting().size() == 2; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return session->callsForTesting().size() == 2; }, kRealTimeBound));
     EXPECT_TRUE(session->isRunning());
     session->stopRunning();
     session->stopRunning();

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(LAContextTest, TheReplyComesOnAWorkerThread)
     LAContext::setBiometryStateForTesting(LABiometryState::available);
     std::atomic<int> onMain{-1};
     LAContext().evaluatePolicy(biometricsOnly, reason, [&](bool, const std::optional<NSError>&) { onMain = Thread::isMainThread(); });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return onMain != -1; }, 5));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return onMain != -1; }, kRealTimeBound));
     EXPECT_EQ(onMain, 0);
 }
 

@@ -1,6 +1,7 @@
 // The peer's address book: adding, reading and updating one account's addresses, with exactly one
 // default address whenever there is any, and nothing of another account's.
 #include "devserver/service/Sandbox.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using devserver::Sandbox;
+using devserver::SignIns;
 
 namespace {
 
@@ -39,7 +41,7 @@ protected:
             plain += key + "=" + value + "&";
         }
         request.plainText = plain;
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        request.headers = {{"Authorization", "Bearer " + signIns.token(email)}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
     int add(const std::string& email, const Fields& body)
@@ -62,6 +64,7 @@ protected:
     }
 
     Sandbox sandbox;
+    SignIns signIns{sandbox};
 };
 
 TEST_F(AddressBook, TheFirstAddressAndEveryNewDefaultTakeTheDefault)

@@ -136,4 +136,15 @@ TEST(CardPhone, OnlyANumberTheAccountVerifiedInTheLastTenMinutesIsWritten)
     EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"+44", "7700900004"}}));
 }
 
+// A number written with the zero after its country code, or without, is the one number verified.
+TEST(CardPhone, ANumberVerifiedWithTheZeroAfterTheCountryCodeIsTheSameNumber)
+{
+    Sandbox sandbox;
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
+    const std::string ann = sandbox.issueToken(kAnn);
+    ASSERT_EQ(verifyPhone(sandbox, ann, "+44-07700900123"), 200);
+    EXPECT_EQ(changePhone(sandbox, ann, "7", "+44", "7700900123")["code"], 200);
+    EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"+44", "7700900123"}})) << "written as sent";
+}
+
 } // namespace

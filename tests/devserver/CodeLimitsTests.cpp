@@ -1,9 +1,11 @@
 // The six-digit codes cannot be guessed: a code is void after five wrong tries and after ten
 // minutes, an address gets a new code at most once a minute (whatever the channel, the case of
-// an e-mail address or the separators of a number), each refusal says which it is, for e-mail
-// and SMS codes alike and on every route that takes one, and a code serves one operation.
-// Time is the peer's clock.
+// an e-mail address or the separators of a number), its wrong tries are bounded over an hour and
+// a day, each refusal says which it is, for e-mail and SMS codes alike and on every route that
+// takes one, and a code serves one operation. Time is the peer's clock.
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/CodeStore.hpp"
+#include "devserver/service/RegionList.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
@@ -34,6 +36,14 @@ protected:
     std::string code() { return sandbox_.lastCode(dest(), type()); }
     // A six-digit code other than the last one.
     std::string wrongCode() { return code() == "000000" ? "000001" : "000000"; }
+    // A new code, and `tries` wrong tries of it.
+    void wearDown(int tries)
+    {
+        ASSERT_EQ(send()["code"], 200);
+        for (int wrong = 1; wrong <= tries; ++wrong) {
+            ASSERT_EQ(verify(wrongCode())["code"], 630) << wrong;
+        }
+    }
     std::string dest() const { return GetParam().dest; }
     std::string type() const { return GetParam().type; }
 
@@ -111,6 +121,48 @@ TEST_P(CodeLimits, ANewCodeAtMostOnceAMinuteAndTheRefusalSaysWhen)
               200);
 }
 
+// Codes one after another are no way around the five tries: ten wrong tries within an hour hold
+// the address, and no code of it is checked, the right one included, nor a new one sent, until
+// the oldest of them is an hour old; the refusal tells the wait.
+TEST_P(CodeLimits, TenWrongTriesInAnHourHoldTheAddressForTheRestOfTheHour)
+{
+    const std::int64_t start = now_;
+    wearDown(5);
+    now_ += CodeStore::kResendMilliseconds;
+    wearDown(4);
+    now_ += CodeStore::kResendMilliseconds;
+    wearDown(1); // the tenth; this code is live
+    const std::string held = "Too many wrong codes for this address; try again in 58 minutes";
+    for (const auto& answer : {verify(code()), send()}) {
+        EXPECT_EQ(answer["code"], 631);
+        EXPECT_EQ(answer["msg"], held);
+    }
+    now_ = start + CodeStore::kHourMilliseconds - 1;
+    EXPECT_EQ(verify(code())["msg"], "Too many wrong codes for this address; try again in 1 minute");
+    now_ = start + CodeStore::kHourMilliseconds; // the first five are an hour old
+    ASSERT_EQ(send()["code"], 200);
+    EXPECT_EQ(verify(code())["code"], 200);
+}
+
+// Twenty wrong tries in a day hold the address until the oldest is a day old, however far apart
+// they were.
+TEST_P(CodeLimits, TwentyWrongTriesInADayHoldTheAddressForTheRestOfTheDay)
+{
+    const std::int64_t start = now_;
+    for (int hour = 0; hour < 4; ++hour) {
+        SCOPED_TRACE(hour);
+        now_ = start + hour * CodeStore::kHourMilliseconds;
+        wearDown(5);
+    }
+    now_ += CodeStore::kResendMilliseconds;
+    EXPECT_EQ(send()["msg"], "Too many wrong codes for this address; try again in 21 hours");
+    now_ = start + CodeStore::kDayMilliseconds - 1;
+    EXPECT_EQ(send()["msg"], "Too many wrong codes for this address; try again in 1 minute");
+    now_ = start + CodeStore::kDayMilliseconds;
+    ASSERT_EQ(send()["code"], 200);
+    EXPECT_EQ(verify(code())["code"], 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(EmailAndSms, CodeLimits,
                          ::testing::Values(Channel{"ann@example.com", "EMAIL"}, Channel{"+44-7700900123", "PHONE"}));
 
@@ -150,8 +202,48 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
         << "the password stayed";
 }
 
+// A stranger who wears down the codes of someone's address (no token, no account) holds its codes
+// for a while and nothing more: the owner is told the wait, signs in with the password meanwhile,
+// and resets it with a code once the hour has passed.
+TEST(CodeLimitsOnRoutes, AStrangersWrongTriesAreAWaitForTheOwnerNeverALostAccount)
+{
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    const std::int64_t start = now;
+    sandbox.setClockForTesting([&now] { return now; });
+    const char* const ann = "ann@example.com";
+    sandbox.addAccount(ann, "pw1");
+    const auto send = [&] { return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}}); };
+    const auto reset = [&](const std::string& code) {
+        return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
+                           {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(send()["code"], 200);
+        const std::string wrong = sandbox.lastCode(ann) == "000000" ? "000001" : "000000";
+        for (int i = 0; i < CodeStore::kWrongTriesAllowed; ++i) {
+            ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/vcode/verify", "",
+                                  {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", wrong}})["code"],
+                      630);
+        }
+        now += CodeStore::kResendMilliseconds;
+    }
+
+    const std::string wait = "Too many wrong codes for this address; try again in 58 minutes";
+    EXPECT_EQ(send()["msg"], wait);
+    EXPECT_EQ(reset(sandbox.lastCode(ann))["msg"], wait);
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
+        << "the password still signs in";
+
+    now = start + CodeStore::kHourMilliseconds;
+    ASSERT_EQ(send()["code"], 200);
+    EXPECT_EQ(reset(sandbox.lastCode(ann))["code"], 200);
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw2"}})["code"], 200);
+}
+
 // Nobody floods an address with codes: the channel is one the API names and fits the address,
-// and the minute between codes holds for the address however it is written.
+// and the minute between codes holds for the address however it is written (a number with or
+// without the zeros after its country code too).
 TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
 {
     Sandbox sandbox;
@@ -179,6 +271,8 @@ TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
         {"Ann@example.com", "EMAIL", 632},
         {"+4-47700900123", "PHONE", 632},
         {"+447-700900123", "PHONE", 632},
+        {"+44-07700900123", "PHONE", 632},
+        {"+44-0007700900123", "PHONE", 632},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dest) + " " + c.type);
@@ -196,7 +290,23 @@ TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
     };
     EXPECT_EQ(verify("ANN@EXAMPLE.COM", "EMAIL", sandbox.lastCode("ann@example.com"))["code"], 200);
     EXPECT_EQ(verify("+4477-00900123", "PHONE", sandbox.lastCode("+44-7700900123", "PHONE"))["code"], 200);
+    EXPECT_EQ(verify("+44-07700900123", "PHONE", sandbox.lastCode("+44-7700900123", "PHONE"))["code"], 200);
     EXPECT_EQ(verify("ann@example.com", "email", sandbox.lastCode("ann@example.com"))["code"], 401);
+}
+
+// The zeros after a country code make no other number, for the dialling code of every region the
+// peer lists, wherever the separator is.
+TEST(CodeFlood, ANumberIsOneWithOrWithoutTheZerosAfterTheDialingCodeOfEveryRegion)
+{
+    for (const auto& region : nlohmann::json::parse(regionListJson())) {
+        const std::string code = region["phoneCode"];
+        SCOPED_TRACE(code);
+        const std::string key = "+" + code + "7700900123";
+        for (const std::string& spelling : {"+" + code + "-7700900123", "+" + code + "-07700900123",
+                                            "+" + code + "0-07700900123", "+" + code + "7700900123"}) {
+            EXPECT_EQ(addressKey(spelling), key) << spelling;
+        }
+    }
 }
 
 // A code serves one operation. Checking it (the app's verify-then-act) spends nothing, nor does
@@ -253,6 +363,8 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         Sandbox sandbox;
+        std::int64_t now = 1'700'000'000'000;
+        sandbox.setClockForTesting([&now] { return now; });
         sandbox.addAccount(ann, "pw1");
         ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", route.dest}, {"type", "EMAIL"}})["code"], 200);
         const std::string code = sandbox.lastCode(route.dest);
@@ -269,6 +381,8 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
         EXPECT_EQ(route.act(sandbox, code)["code"], 200);
         EXPECT_EQ(verify()["code"], 630) << "spent (the deleted account's codes are gone with it)";
         if (route.repeatable) {
+            // Sent again after the repeat window (within it, the same request gets its first answer).
+            now += Sandbox::kRepeatWindowMilliseconds;
             const auto twice = route.act(sandbox, code);
             EXPECT_EQ(twice["code"], 630);
             EXPECT_EQ(twice["msg"], usedMessage);

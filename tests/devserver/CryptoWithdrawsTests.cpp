@@ -11,6 +11,7 @@
 #include <vector>
 
 using devserver::Sandbox;
+using devserver::SignIns;
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
     nlohmann::json send(const std::string& method, const std::string& path, ReceivedRequest::Pairs fields = {},
                         const std::string& email = kAnn)
     {
-        return devserver::callSandbox(sandbox, method, path, sandbox.issueToken(email), std::move(fields));
+        return devserver::callSandbox(sandbox, method, path, signIns.token(email), std::move(fields));
     }
     nlohmann::json withdraw(const std::string& address, const std::string& network, const std::string& receive,
                             const std::string& amount, const std::string& email = kAnn)
@@ -38,6 +39,7 @@ protected:
     }
 
     Sandbox sandbox;
+    SignIns signIns{sandbox};
 };
 
 TEST_F(CryptoWithdraws, TheNetworksAreTheSameForEveryAccount)

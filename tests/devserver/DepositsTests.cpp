@@ -107,8 +107,8 @@ TEST_F(Deposits, ADepositCreditsTheOwnersUSDTWithItsRowAndARefusalChangesNothing
         {trc, "0.0000001", false, "250.5"}, // more places than the asset keeps
         {bob[0]["address"], "15", false, "250.5"}, // Bob has no USDT asset
         {trc, "15", true, "265.5"},
-        {erc, "0.5", true, "266"},
-        {trc, "15", true, "281"}, // a second transfer of the same amount is a second deposit
+        {erc, "0.75", true, "266.25"},
+        {trc, "15", true, "281.25"}, // a second transfer of the same amount is a second deposit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address + " " + c.amount);
@@ -120,14 +120,70 @@ TEST_F(Deposits, ADepositCreditsTheOwnersUSDTWithItsRowAndARefusalChangesNothing
     const auto rows = nlohmann::json::parse(sandbox.fundFlows().page(kAnn, 1, "2026-12", "TOPUP"))["list"];
     ASSERT_EQ(rows.size(), 3u);
     const char* const titles[] = {"Deposit from TRC20", "Deposit from ERC20", "Deposit from TRC20"};
-    const char* const amounts[] = {"15", "0.5", "15"};
-    const char* const remains[] = {"281", "266", "265.5"};
+    const char* const amounts[] = {"15", "0.75", "15"};
+    const char* const remains[] = {"281.25", "266.25", "265.5"};
     for (std::size_t i = 0; i < 3; ++i) { // newest first
         EXPECT_EQ(rows[i]["title"], titles[2 - i]);
         EXPECT_EQ(rows[i]["amount"], amounts[2 - i]);
         EXPECT_EQ(rows[i]["amountRemain"], remains[i]);
         EXPECT_EQ(rows[i]["status"], "SUCCESS");
     }
+}
+
+// The deposit page's rule: a deposit must be above 0.5 USDT, or it is not credited. One of 0.5
+// or less is recorded as a failed row of the asset (no money moves, the month's income leaves it
+// out) and the operator's line says so with the balance as it is; the least amount above it is
+// credited.
+TEST_F(Deposits, ADepositOfTheLeastAmountOrLessIsRecordedAndNotCredited)
+{
+    const std::string trc = ann[0]["address"];
+    struct Case {
+        const char* amount;
+        const char* line;
+        const char* balance;
+    };
+    const Case cases[] = {
+        {"0.3", "0.3 USDT arrived over TRC20 for ann@example.com; not credited: a deposit must be above 0.5 USDT; "
+                "its USDT balance is 250.5",
+         "250.5"},
+        {"0.5", "0.5 USDT arrived over TRC20 for ann@example.com; not credited: a deposit must be above 0.5 USDT; "
+                "its USDT balance is 250.5",
+         "250.5"},
+        {"0.500001", "0.500001 USDT arrived over TRC20 for ann@example.com; its USDT balance is 251.000001",
+         "251.000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(sandbox.operatorCommand("deposit " + trc + " " + c.amount), c.line);
+        EXPECT_EQ(sandbox.assetBalance(kAnn, "USDT"), c.balance);
+    }
+    EXPECT_TRUE(sandbox.depositArrived(trc, "0.1")) << "recorded";
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USDT"), "251.000001");
+
+    const auto rows = nlohmann::json::parse(sandbox.fundFlows().page(kAnn, 1, "2026-12", "TOPUP"))["list"];
+    ASSERT_EQ(rows.size(), 4u);
+    const char* const statuses[] = {"FAILURE", "SUCCESS", "FAILURE", "FAILURE"}; // newest first
+    const char* const amounts[] = {"0.1", "0.500001", "0.5", "0.3"};
+    const char* const remains[] = {"251.000001", "251.000001", "250.5", "250.5"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["title"], "Deposit from TRC20");
+        EXPECT_EQ(rows[i]["status"], statuses[i]) << i;
+        EXPECT_EQ(rows[i]["amount"], amounts[i]) << i;
+        EXPECT_EQ(rows[i]["amountRemain"], remains[i]) << i;
+    }
+    EXPECT_EQ(nlohmann::json::parse(sandbox.fundFlows().totals(kAnn, 1, "2026-12"))["amountIncome"], "0.500001");
+}
+
+// The operator's line tells the balance the deposit left, read after the credit: an account that
+// held nothing holds the deposit.
+TEST_F(Deposits, TheOperatorsLineTellsTheBalanceAfterTheCredit)
+{
+    ASSERT_TRUE(sandbox.setAssets(kBob, R"([{"assetId":1,"currency":"USDT","decimalPlaces":6,"balance":"0"}])"));
+    EXPECT_EQ(sandbox.operatorCommand("deposit-to bob@example.com BEP20 1.25"),
+              "1.25 USDT arrived over BEP20 for bob@example.com; its USDT balance is 1.25");
+    EXPECT_EQ(sandbox.operatorCommand("deposit-to bob@example.com TRC20 3"),
+              "3 USDT arrived over TRC20 for bob@example.com; its USDT balance is 4.25");
+    EXPECT_EQ(sandbox.assetBalance(kBob, "USDT"), "4.25");
 }
 
 } // namespace

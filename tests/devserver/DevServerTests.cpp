@@ -5,6 +5,7 @@
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -313,7 +314,7 @@ TEST_F(DevServerTest, AnswersCanBeCutMidBodyDrippedOrWrittenTwice)
     server_.script("GET", "/asset/list", answer.cutMidBody());
     Connection kept(port_);
     ASSERT_TRUE(kept.send(get("/asset/list").bytes(false)));
-    const auto cut = kept.readUntilClosed(5s);
+    const auto cut = kept.readUntilClosed(kRealTimeBoundDuration);
     ASSERT_TRUE(cut) << "still open";
     EXPECT_NE(cut->find("Connection: keep-alive\r\n"), std::string::npos);
     EXPECT_TRUE(cut->ends_with("\r\n\r\n" + answer.body.substr(0, answer.body.size() / 2)));
@@ -742,8 +743,11 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
     const std::string ann = server_.issueToken("ann@example.com");
     const std::string annElsewhere = server_.issueToken("ann@example.com");
     const std::string bob = server_.issueToken("bob@example.com");
+    // Each tap of the app's a new send, with a stamp of its own.
+    int sends = 0;
     const auto destroy = [&](const std::string& code, const std::string& token) {
-        return envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, token)))["code"];
+        const std::string stamp = std::to_string(1'700'000'000'000 + ++sends);
+        return envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, token, stamp)))["code"];
     };
     const auto cardsOf = [&](const std::string& token) { return envelope(send(get("/card/all/list", token))); };
     // The account's rows in every table that names an account, and in those keyed by its e-mail.
@@ -786,8 +790,9 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
         ASSERT_TRUE(sandbox.setCardBalance("ann@example.com", 101, holding.card));
         ASSERT_TRUE(sandbox.setAssets("ann@example.com", std::string(R"([{"assetId":1,"balance":")") + holding.asset +
                                                              R"(","currency":"USD","decimalPlaces":2}])"));
+        const std::string stamp = std::to_string(1'700'000'000'000 + ++sends);
         const auto refused =
-            envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, ann)));
+            envelope(send(formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, ann, stamp)));
         EXPECT_EQ(refused["code"], 401);
         EXPECT_EQ(refused["msg"],
                   "Your account still holds money: withdraw it from your cards and wallet before deleting the account");
@@ -795,7 +800,8 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
     }
     ASSERT_TRUE(sandbox.setAssets("ann@example.com", R"([{"assetId":1,"balance":"0.00","currency":"USD","decimalPlaces":2}])"));
 
-    EXPECT_EQ(destroy(code, ann), 200);
+    const auto deletion = formRequest("PUT", "/user/auth/destruction", "verificationCode=" + code, ann);
+    EXPECT_EQ(envelope(send(deletion))["code"], 200);
     for (const auto& [table, rows] : rowsOf("ann@example.com")) {
         EXPECT_EQ(rows, 0) << table;
     }
@@ -806,7 +812,8 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
     for (const auto& token : {ann, annElsewhere}) {
         EXPECT_EQ(cardsOf(token)["code"], 402) << "every token of the account is dead";
     }
-    EXPECT_EQ(destroy(code, ann), 402) << "sent again: a dead token, nothing more deleted";
+    EXPECT_EQ(envelope(send(deletion))["code"], 200) << "the same bytes again: the first answer";
+    EXPECT_EQ(destroy(code, ann), 402) << "sent anew: a dead token, nothing more deleted";
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 602);
 
     // Bob keeps all he had; the address may sign up again.

@@ -3,6 +3,7 @@
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DamagedFile.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -92,7 +93,7 @@ TEST_F(DevServerTool, HelpPrintsTheUsageOnStandardOutput)
 {
     Child child({toolPath().string(), "--help"}, {}, Child::Errors::separate);
     ASSERT_TRUE(child.started());
-    const auto result = child.wait(30);
+    const auto result = child.wait(static_cast<int>(kRealTimeBound));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("usage: vorlix-devserver", 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
@@ -219,7 +220,7 @@ TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
         SCOPED_TRACE(file.string());
         Child child({toolPath().string(), "--port", "0", "--database", file.string()}, {}, Child::Errors::separate);
         ASSERT_TRUE(child.started());
-        const auto result = child.wait(30);
+        const auto result = child.wait(static_cast<int>(kRealTimeBound));
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "") << "it never listens";
         EXPECT_EQ(result.err.rfind("vorlix-devserver: cannot open the database " + file.string() + " for writing (" + reason, 0),
@@ -272,7 +273,10 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         {"deposit " + cyAddress + " 0.0000001", "error: the amount has more decimal places than the USDT asset keeps"},
         {"deposit TNoSuchAddress 15", "error: no deposit address TNoSuchAddress"},
         {"deposit " + cyAddress, "error: usage: deposit ADDRESS AMOUNT"},
-        {"deposit-to cy@example.com ERC20 0.5", "0.5 USDT arrived over ERC20 for cy@example.com; its USDT balance is 18"},
+        {"deposit-to cy@example.com ERC20 0.75", "0.75 USDT arrived over ERC20 for cy@example.com; its USDT balance is 18.25"},
+        {"deposit-to cy@example.com ERC20 0.3",
+         "0.3 USDT arrived over ERC20 for cy@example.com; not credited: a deposit must be above 0.5 USDT; its USDT "
+         "balance is 18.25"},
         {"deposit-to cy@example.com SWIFT 1", "error: no network SWIFT for deposits"},
         {"deposit-to nobody@example.com TRC20 1", "error: no account nobody@example.com"},
         {"deposit-to cy@example.com TRC20", "error: usage: deposit-to EMAIL NETWORK AMOUNT"},
@@ -298,7 +302,8 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
     EXPECT_EQ(after.identityStatus("ann@example.com"), "APPROVED");
     EXPECT_EQ(after.identityStatus("bob@example.com"), "REJECTED");
     EXPECT_FALSE(after.hasAccount("nobody@example.com"));
-    EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "18") << "two deposits, the refused ones changed nothing";
+    EXPECT_EQ(after.assetBalance("cy@example.com", "USDT"), "18.25")
+        << "two deposits credited, the one below the least recorded only, the refused ones changed nothing";
     EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
     EXPECT_NE(after.freeCardParticipations("ann@example.com").find(R"("status":"EXPIRED")"), std::string::npos);
     for (const char* suffix : {"", "-wal", "-shm"}) {

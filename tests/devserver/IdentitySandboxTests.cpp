@@ -3,6 +3,7 @@
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         ReceivedRequest request;
         request.method = method;
         request.path = path;
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        request.headers = {{"Authorization", "Bearer " + signIns.token(email)}};
         std::string plain; // the repeat guard tells bodies apart by their text
         for (const auto& [key, value] : fields) {
             plain += (plain.empty() ? "" : "&") + key + "=" + value;
@@ -63,6 +64,7 @@ protected:
     }
 
     Sandbox sandbox;
+    SignIns signIns{sandbox};
     std::int64_t now = 1'700'000'000'000;
 };
 

@@ -98,9 +98,10 @@ TEST_F(Invitees, ACodeOfTheTestsChoosingIsWhatSignUpsUse)
 TEST_F(Invitees, TheStatisticsFollowTheInviteesOfTheAccountAlone)
 {
     sandbox.setInviteCode(kAnn, "AB12CD");
+    sandbox.setPictureBase("http://127.0.0.1:4000");
     const auto first = statistics();
     EXPECT_EQ(first["inviteCode"], "AB12CD");
-    EXPECT_EQ(first["inviteAddress"], "https://h5.vorlix.app/register?inviteCode=AB12CD");
+    EXPECT_EQ(first["inviteAddress"], "http://127.0.0.1:4000/register?inviteCode=AB12CD") << "the peer's own page";
     EXPECT_EQ(first["bind"], false);
     EXPECT_EQ(first["kyc"], false);
     EXPECT_EQ(figures(), "0 0 0");

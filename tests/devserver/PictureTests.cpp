@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -320,7 +321,7 @@ TEST_F(PictureTest, TheRemoteImageLoaderShowsACardFaceFromThePeer)
     ASSERT_GT(inMemory.start(), 0);
     auto view = make<UIImageView>();
     RemoteImageLoader::shared().setImage(view, URL::fromString(inMemory.baseURL() + "/files/cards/blue-mini.png"));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !RemoteImageLoader::shared().isLoading(*view); }, 10.0));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !RemoteImageLoader::shared().isLoading(*view); }, kRealTimeBound));
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelWidth(), 327);
     EXPECT_EQ(view->image()->pixelHeight(), 175);

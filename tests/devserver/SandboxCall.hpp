@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 
 namespace devserver {
@@ -29,5 +30,24 @@ inline nlohmann::json callSandbox(Sandbox& sandbox, const std::string& method, c
     const auto answer = sandbox.answer(request);
     return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
 }
+
+// The token each account of a test sends its requests with: one sign-in per account, kept as
+// the app keeps its token (the repeat guard tells a request by its token and its body).
+class SignIns {
+public:
+    explicit SignIns(Sandbox& sandbox) : sandbox_(sandbox) {}
+    const std::string& token(const std::string& email)
+    {
+        auto [kept, isNew] = tokens_.try_emplace(email);
+        if (isNew) {
+            kept->second = sandbox_.issueToken(email);
+        }
+        return kept->second;
+    }
+
+private:
+    Sandbox& sandbox_;
+    std::map<std::string, std::string> tokens_;
+};
 
 } // namespace devserver

@@ -6,6 +6,7 @@
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/support/DamagedFile.hpp"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -44,6 +46,20 @@ protected:
         }
     }
     std::string path() const { return path_.string(); }
+    // A file as a build of that schema version left it: its migrations, then these rows.
+    void makeFileOfVersion(int version, const std::string& rows)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        for (const auto& migration : devserver::migrations()) {
+            if (migration.version <= version) {
+                ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
+            }
+        }
+        const std::string sql = "PRAGMA user_version = " + std::to_string(version) + ";\n" + rows;
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
 
 private:
     std::filesystem::path path_;
@@ -52,6 +68,32 @@ private:
 int latestVersion()
 {
     return devserver::migrations().back().version;
+}
+
+// SQL run on the file through a connection of its own, as another program would; whether all
+// of it ran.
+bool runOnFile(const std::string& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const bool ran = sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ran;
+}
+
+// The first line of a check (quick_check or integrity_check) on the file.
+std::string firstFinding(const std::string& file, const char* check)
+{
+    sqlite3* db = nullptr;
+    std::string finding = "no answer";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, (std::string("PRAGMA ") + check).c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        finding = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return finding;
 }
 
 } // namespace
@@ -196,25 +238,14 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
 // so signing out with the newest ends them all.
 TEST_F(StoreFile, AFileOfVersion22KeepsItsNumbersAheadAndItsSignInsWhole)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 22) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 22;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(22, R"(
 INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('bob@example.com', 10005, 'pw2');
 INSERT INTO cards (account, card_id, card_asset_id) VALUES (10005, 40, 400);
 INSERT INTO tokens (token, email, replaced_at, successor) VALUES
   ('t1', 'ann@example.com', 5, 't2'), ('t2', 'ann@example.com', 6, 't3'), ('t3', 'ann@example.com', NULL, NULL),
   ('t-other', 'ann@example.com', NULL, NULL);
 INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456');
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
@@ -241,23 +272,12 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
 // name is gone.
 TEST_F(StoreFile, AFileOfVersion24KeepsTheNewestCodeOfEachAddressInItsOneForm)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
-    for (const auto& migration : devserver::migrations()) {
-        if (migration.version <= 24) {
-            ASSERT_EQ(sqlite3_exec(db, migration.sql, nullptr, nullptr, nullptr), SQLITE_OK) << migration.version;
-        }
-    }
     constexpr std::int64_t kIssued = 1'700'000'000'000;
-    ASSERT_EQ(sqlite3_exec(db, R"(
-PRAGMA user_version = 24;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(24, R"(
 INSERT INTO codes (dest, type, code, issued_at) VALUES
   ('Ann@Example.com', 'EMAIL', '111111', 1700000000000), ('ann@example.com', 'EMAIL', '222222', 1699999990000),
   ('+4-47700900123', 'PHONE', '333333', 1700000000000), ('ann@example.com', 'T7', '444444', 1700000000000);
-)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+)"));
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
@@ -267,6 +287,71 @@ INSERT INTO codes (dest, type, code, issued_at) VALUES
     EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "333333", kIssued), devserver::CodeStore::Check::right);
     EXPECT_EQ(codes.last("ann@example.com", "T7"), "");
     EXPECT_EQ(codes.waitBeforeNext("ann@example.com", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
+}
+
+// A file of the version before addresses were found in any case, holding two accounts whose
+// addresses differ only in case: both stay, each found by its own spelling, another spelling finds
+// the older, and no third is made for the mailbox; a verified number is kept in its one form.
+TEST_F(StoreFile, AFileOfVersion25KeepsBothAccountsWhoseAddressesDifferOnlyInCase)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(25, R"(
+INSERT INTO accounts (email, id, password) VALUES ('ann@example.com', 10001, 'pw1'), ('Ann@Example.com', 10002, 'pw2');
+INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07700900123', 1700000000000);
+)"));
+
+    {
+        Store store(path());
+        ASSERT_EQ(store.schemaVersion(), latestVersion());
+        AccountStore accounts(store);
+        EXPECT_EQ(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1");
+        EXPECT_EQ(accounts.find("Ann@Example.com").value_or(AccountStore::Account{}).password, "pw2");
+        const auto other = accounts.find("ANN@example.COM").value_or(AccountStore::Account{});
+        EXPECT_EQ(other.id, 10001);
+        EXPECT_EQ(other.email, "ann@example.com");
+        EXPECT_EQ(accounts.findOrAdd("aNN@example.com").id, 10001);
+        devserver::Statement phone(store.handle(), "SELECT dest FROM verified_phones");
+        ASSERT_EQ(phone.step(), SQLITE_ROW);
+        EXPECT_EQ(phone.text(0), "+447700900123");
+    }
+    Sandbox sandbox(path());
+    ASSERT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["code"],
+              200);
+    EXPECT_EQ(devserver::callSandbox(sandbox, "POST", "/user/auth/register", "",
+                                     {{"email", "ANN@EXAMPLE.COM"}, {"password", "pw3"},
+                                      {"verificationCode", sandbox.lastCode("ann@example.com")}})["msg"],
+              "Account exists");
+    for (const auto& [email, password] : {std::pair{"ann@example.com", "pw1"}, std::pair{"Ann@Example.com", "pw2"}}) {
+        EXPECT_EQ(devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}})["code"],
+                  200)
+            << email;
+    }
+    EXPECT_EQ(sandbox.operatorCommand("accounts").rfind("2 accounts", 0), 0u);
+}
+
+// The wrong tries that hold an address are in the file: a restart does not give a guesser more.
+TEST_F(StoreFile, TheWrongTriesThatHoldAnAddressOutliveARestart)
+{
+    constexpr std::int64_t kStart = 1'700'000'000'000;
+    const auto send = [](Sandbox& sandbox) {
+        return devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}});
+    };
+    {
+        Sandbox before(path());
+        std::int64_t at = kStart;
+        before.setClockForTesting([&at] { return at; });
+        for (int code = 0; code < 2; ++code, at += devserver::CodeStore::kResendMilliseconds) {
+            ASSERT_EQ(send(before)["code"], 200);
+            const std::string wrong = before.lastCode("ann@example.com") == "000000" ? "000001" : "000000";
+            for (int i = 0; i < devserver::CodeStore::kWrongTriesAllowed; ++i) {
+                ASSERT_EQ(devserver::callSandbox(before, "PUT", "/user/vcode/verify", "",
+                                                 {{"dest", "ann@example.com"}, {"type", "EMAIL"}, {"verificationCode", wrong}})["code"],
+                          630);
+            }
+        }
+    }
+    Sandbox after(path());
+    after.setClockForTesting([] { return kStart + 2 * devserver::CodeStore::kResendMilliseconds; });
+    EXPECT_EQ(send(after)["code"], 631);
 }
 
 // A file that cannot be opened for writing is never taken for an empty store: the store says why
@@ -291,42 +376,67 @@ TEST_F(StoreFile, AFileThatCannotBeWrittenIsAProblemNotAnEmptyStore)
     EXPECT_EQ(good.problem(), std::nullopt);
 }
 
-// A file whose pages were overwritten is not opened, for writing or read-only: the store says it
-// is damaged, in SQLite's words on one line, and is an empty one in memory, and the file keeps
-// its bytes for whoever mends it. A sandbox on it serves a sign-in from memory rather than
-// refusing every change of half a store.
+// A damaged file is not opened, for writing or read-only: the store says it is damaged, in
+// SQLite's words on one line, and is an empty one in memory, and the file keeps every byte for
+// whoever mends it, also a file in rollback-journal mode (the switch to WAL rewrites its header).
+// Damage is whatever SQLite's whole check finds: pages overwritten, or an index that disagrees
+// with its table (which the quick check passes). A sandbox on it serves a sign-in from memory
+// rather than refusing every change of half a store.
 TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
 {
-    {
-        Sandbox made(path());
-        for (int i = 0; i < 40; ++i) {
-            made.addAccount("user" + std::to_string(i) + "@example.com", "pw" + std::to_string(i));
-        }
-    }
-    ASSERT_TRUE(overwriteWithGarbage(path(), kDamageFrom, kDamageTo));
-    const auto bytes = [this] {
-        std::ifstream file(path(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
+    struct Damage {
+        const char* name;
+        const char* journalMode;
+        std::function<bool(const std::string& file)> inflict;
     };
-    const std::string damaged = bytes();
-    for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
-        SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
-        const Store store(path(), access);
-        ASSERT_TRUE(store.problem());
-        EXPECT_EQ(store.problem()->rfind("it is damaged: ", 0), 0u) << *store.problem();
-        EXPECT_GT(store.problem()->size(), std::string("it is damaged: ").size()) << "SQLite's words follow";
-        EXPECT_EQ(store.problem()->find('\n'), std::string::npos) << *store.problem();
-        EXPECT_FALSE(store.readOnly());
-        EXPECT_EQ(store.schemaVersion(), latestVersion()) << "an empty store in memory";
-    }
+    const auto overwritePages = [](const std::string& file) { return overwriteWithGarbage(file, kDamageFrom, kDamageTo); };
+    // The cards' index by account now says it is by card id: its entries no longer match the rows.
+    const auto misindex = [](const std::string& file) {
+        return runOnFile(file, "PRAGMA writable_schema = ON; "
+                               "UPDATE sqlite_schema SET sql = 'CREATE INDEX cards_by_account ON cards(card_id)' "
+                               "WHERE name = 'cards_by_account';") &&
+               firstFinding(file, "quick_check") == "ok" && firstFinding(file, "integrity_check") != "ok";
+    };
+    for (const Damage& damage : {Damage{"pages overwritten", "WAL", overwritePages},
+                                 Damage{"pages overwritten", "DELETE", overwritePages},
+                                 Damage{"an index that disagrees with its table", "WAL", misindex}}) {
+        SCOPED_TRACE(std::string(damage.name) + ", journal mode " + damage.journalMode);
+        removeFiles();
+        {
+            Sandbox made(path());
+            for (int i = 0; i < 40; ++i) {
+                const std::string email = "user" + std::to_string(i) + "@example.com";
+                made.addAccount(email, "pw" + std::to_string(i));
+                ASSERT_TRUE(made.setCards(email, R"([{"cardId":)" + std::to_string(i + 1) + R"(,"balance":"1"}])"));
+            }
+        }
+        ASSERT_TRUE(runOnFile(path(), (std::string("PRAGMA journal_mode = ") + damage.journalMode).c_str()));
+        ASSERT_TRUE(damage.inflict(path()));
+        const auto bytes = [this] {
+            std::ifstream file(path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        };
+        const std::string damaged = bytes();
+        for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
+            SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
+            const Store store(path(), access);
+            ASSERT_TRUE(store.problem());
+            EXPECT_EQ(store.problem()->rfind("it is damaged: ", 0), 0u) << *store.problem();
+            EXPECT_GT(store.problem()->size(), std::string("it is damaged: ").size()) << "SQLite's words follow";
+            EXPECT_EQ(store.problem()->find('\n'), std::string::npos) << *store.problem();
+            EXPECT_FALSE(store.readOnly());
+            EXPECT_EQ(store.schemaVersion(), latestVersion()) << "an empty store in memory";
+            EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+        }
 
-    Sandbox sandbox(path());
-    ASSERT_TRUE(sandbox.storeProblem());
-    sandbox.addAccount("ann@example.com", "pw1");
-    const auto signIn = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
-                                               {{"email", "ann@example.com"}, {"password", "pw1"}});
-    EXPECT_EQ(signIn["code"], 200) << signIn.dump();
-    EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+        Sandbox sandbox(path());
+        ASSERT_TRUE(sandbox.storeProblem());
+        sandbox.addAccount("ann@example.com", "pw1");
+        const auto signIn = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
+                                                   {{"email", "ann@example.com"}, {"password", "pw1"}});
+        EXPECT_EQ(signIn["code"], 200) << signIn.dump();
+        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+    }
 }
 
 // Read-only, the file answers every read of the sandbox, and every request that would write is

@@ -66,14 +66,14 @@ std::string Request::bytes(bool close) const
 }
 
 Request formRequest(const std::string& method, const std::string& path, const std::string& plain,
-                    const std::string& token)
+                    const std::string& token, const std::string& stamp)
 {
     Request request;
     request.method = method;
     request.target = path;
     request.headers = appHeaders(token);
     request.contentType = "application/x-www-form-urlencoded";
-    request.body = formBody(plain);
+    request.body = formBody(plain, stamp);
     return request;
 }
 

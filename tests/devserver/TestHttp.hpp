@@ -1,6 +1,8 @@
 #pragma once
 // Requests built by hand, byte for byte, as the app sends them (the app's own request layer is
 // not used here), and a raw socket to send them with and read the answer.
+#include "tests/support/RealTimeBound.hpp"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -31,9 +33,10 @@ struct Request {
     std::string body;
     std::string bytes(bool close = true) const;
 };
-// A form request of the app: PUT or POST, the plain text enciphered.
+// A form request of the app: PUT or POST, the plain text enciphered under the stamp (the app
+// stamps every send anew; the same stamp and text again are the same request).
 Request formRequest(const std::string& method, const std::string& path, const std::string& plain,
-                    const std::string& token = "");
+                    const std::string& token = "", const std::string& stamp = kStamp);
 
 struct Reply {
     int status = 0;
@@ -64,7 +67,7 @@ public:
     void finishSending();
     // Everything received until the server closes the connection; nullopt when `bound` passes
     // first (the connection then stays open).
-    std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = std::chrono::seconds(10));
+    std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = kRealTimeBoundDuration);
 
 private:
     int fd_ = -1;

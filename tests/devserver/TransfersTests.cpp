@@ -1,6 +1,7 @@
 // The peer's transfers: the recent payees of an account, from its own transfers only.
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using devserver::Sandbox;
+using devserver::SignIns;
 
 namespace {
 
@@ -28,7 +30,7 @@ protected:
         request.method = "GET";
         request.path = "/transfers/recentTransfers";
         request.query = {{"pageNo", pageNo}, {"pageSize", pageSize}};
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        request.headers = {{"Authorization", "Bearer " + signIns.token(email)}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
     // The payees' e-mail addresses on the page.
@@ -44,6 +46,7 @@ protected:
     }
 
     Sandbox sandbox;
+    SignIns signIns{sandbox};
 };
 
 TEST_F(RecentPayees, EachPayeeOnceMostRecentFirstPagedAndOwnTransfersOnly)
@@ -128,7 +131,7 @@ protected:
             request.plainText = plain;
             request.fields = fields;
         }
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        request.headers = {{"Authorization", "Bearer " + signIns.token(email)}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
     nlohmann::json pay(const std::string& assetId, const std::string& account, const std::string& amount)
@@ -149,18 +152,21 @@ protected:
     static constexpr const char* kBob = "bob@example.com";
     static constexpr const char* kCarol = "carol@example.com";
     Sandbox sandbox;
+    SignIns signIns{sandbox};
 };
 
-TEST_F(TransferRequests, TheProfileIsFoundByIdOrExactEmail)
+// A payee typed with other capitals ("Bob@Example.com", as a phone's keyboard writes it) is the
+// one account, answered with its address as it signed up.
+TEST_F(TransferRequests, TheProfileIsFoundByIdOrEmailInAnyCase)
 {
-    for (const std::string& key : {id(kBob), std::string(kBob)}) {
+    for (const std::string& key : {id(kBob), std::string(kBob), std::string("Bob@Example.com"), std::string("BOB@example.com")}) {
         const auto answer = send("GET", "/user/info/profile", {{"userIdOrEmail", key}});
         EXPECT_EQ(answer["code"], 200) << key;
         EXPECT_EQ(answer["data"]["id"], sandbox.accountId(kBob));
         EXPECT_EQ(answer["data"]["nickname"], "Bob");
         EXPECT_EQ(answer["data"]["email"], kBob);
     }
-    for (const std::string key : {"", "BOB@example.com", "99999", " bob@example.com"}) {
+    for (const std::string key : {"", "99999", " bob@example.com", "bobby@example.com"}) {
         const auto answer = send("GET", "/user/info/profile", {{"userIdOrEmail", key}});
         EXPECT_NE(answer["code"], 200) << key;
         EXPECT_FALSE(answer["msg"].get<std::string>().empty());

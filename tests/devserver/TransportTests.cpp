@@ -4,6 +4,7 @@
 #include "devserver/http/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "tests/devserver/TestHttp.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,12 +41,12 @@ protected:
     }
 
     // Sends the bytes on a new connection; the status of the answer that came before the
-    // server closed it (0: closed without one), or -1 when it stayed open for 5 s.
+    // server closed it (0: closed without one), or -1 when it stayed open past the test's real-time bound.
     int statusBeforeClose(const std::string& bytes)
     {
         Connection connection(port_);
         EXPECT_TRUE(connection.send(bytes));
-        const auto received = connection.readUntilClosed(5s);
+        const auto received = connection.readUntilClosed(kRealTimeBoundDuration);
         if (!received) return -1;
         const auto replies = repliesIn(*received);
         return replies.empty() ? 0 : replies.front().status;
@@ -114,12 +115,12 @@ TEST_F(TransportTest, AnIdleConnectionIsClosedAfterTheReadTimeOut)
 {
     Connection idle(port_);
     ASSERT_TRUE(idle.connected());
-    EXPECT_EQ(idle.readUntilClosed(5s), "") << "closed, without an answer";
+    EXPECT_EQ(idle.readUntilClosed(kRealTimeBoundDuration), "") << "closed, without an answer";
 
     // A kept-alive connection gets its answer, then is closed once it stays silent.
     Connection kept(port_);
     ASSERT_TRUE(kept.send(versionRequest().bytes(/*close*/ false)));
-    const auto received = kept.readUntilClosed(5s);
+    const auto received = kept.readUntilClosed(kRealTimeBoundDuration);
     ASSERT_TRUE(received);
     ASSERT_EQ(repliesIn(*received).size(), 1u);
     EXPECT_EQ(repliesIn(*received)[0].status, 200);

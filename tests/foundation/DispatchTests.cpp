@@ -5,6 +5,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/Thread.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <array>
 #include <atomic>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr TimeInterval kWait = 10.0; // generous bound for the pool's threads; never reached when correct
+constexpr TimeInterval kWait = kRealTimeBound; // bound for the pool's threads; never reached when correct
 
 using Strings = std::vector<std::string>;
 

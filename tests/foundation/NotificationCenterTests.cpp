@@ -4,6 +4,7 @@
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <chrono>
 #include <future>
@@ -174,7 +175,7 @@ TEST_F(NotificationCenterTest, PostFromAnotherThreadDeliversOnThatThread)
         center.post("downloaded");
         return std::this_thread::get_id(); // the observer has run by now
     });
-    ASSERT_EQ(posting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(posting.wait_for(kRealTimeBoundDuration), std::future_status::ready);
     std::thread::id poster = posting.get();
     EXPECT_NE(poster, std::this_thread::get_id());
     EXPECT_EQ(deliveredOn, poster);
@@ -188,7 +189,7 @@ TEST_F(NotificationCenterTest, QueueObserverIsCalledThroughTheQueue)
                                     [&](const Notification&) { deliveredOn.push_back(std::this_thread::get_id()); });
 
     auto posting = std::async(std::launch::async, [&] { center.post("downloaded"); });
-    ASSERT_EQ(posting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(posting.wait_for(kRealTimeBoundDuration), std::future_status::ready);
     EXPECT_TRUE(deliveredOn.empty()); // handed to the main queue, not run by the poster
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(deliveredOn, std::vector<std::thread::id>{std::this_thread::get_id()});

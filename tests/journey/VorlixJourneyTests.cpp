@@ -27,10 +27,11 @@
 
 namespace {
 
-// Generous: vorlix itself gives up waiting for idle after 10 s per step.
-constexpr int kRunSeconds = 120;
+// Generous: vorlix itself gives up waiting for idle after 60 s per step, and a loaded machine
+// runs the sanitizer build many times slower than an idle one.
+constexpr int kRunSeconds = 300;
 // The first week is some forty steps, each waiting for the app's own server.
-constexpr int kWeekSeconds = 600;
+constexpr int kWeekSeconds = 1200;
 // The window of the default device profile, 375 x 812 points at scale 3, in pixels.
 const std::pair<std::uint32_t, std::uint32_t> kWindowPixels{1125, 2436};
 

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kWindowRunSeconds = 120;
+// Generous, as for the headless runs: a loaded machine is many times slower than an idle one.
+constexpr int kWindowRunSeconds = 300;
 
 bool windowOutputContains(const std::string& text, const std::string& part)
 {
@@ -110,7 +111,7 @@ TEST_F(WindowJourney, TheWindowShowsTheWelcomePageAsTheSnapshotDoes)
     ASSERT_TRUE(windowOutputContains(line, "window open, 375 x 812 pixels")) << seen;
 
     const auto shot = folder_ / "window.png";
-    const std::string taken = shell("xwd -display " + display->display() + " -silent -name ZIMBROOK | convert xwd:- " +
+    const std::string taken = shell("xwd -display " + display->display() + " -silent -name Vorlix | convert xwd:- " +
                                     shot.string());
     ASSERT_TRUE(std::filesystem::exists(shot)) << taken;
     const std::string small = (folder_ / "headless-375.png").string();

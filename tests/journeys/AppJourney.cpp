@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/core/UIApplication.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,8 @@ void AppJourney::launch(const std::filesystem::path& pictures, bool serverUp)
     std::filesystem::remove_all(pictures);
     journey = std::make_unique<JourneyRunner>(pictures, journey_probes::app());
     journey->setFastPictures(true);
+    // A step of a loaded machine may take far longer than the runner's own 30 s to become idle.
+    journey->setIdleLimit(kRealTimeBound);
 
     AppDelegate::setCurrent(make<AppDelegate>());
     UIApplication::shared().launch();

@@ -4,8 +4,11 @@
 // the screens showed is read back from the peer.
 #include "app/extensions/StringOperation.hpp"
 #include "app/launcher/LocalServer.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "platform/device/UIActivityViewController.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/SavedPhotoCodes.hpp"
 
@@ -118,6 +121,53 @@ TEST_F(InviteJourney, TheTabReloadsItsFiguresWhenShownAgainAfterAFewSeconds)
     ASSERT_TRUE(journey->waitFor(10));
     ASSERT_TRUE(journey->tap("Invite"));
     EXPECT_EQ(asked(), first + 2) << "shown again after a wait";
+}
+
+// The poster shared: the system's sheet over the poster page, in the device's language, with
+// what is shared, its actions and Cancel. Cancel and back each close it as cancelled and leave
+// the page working; Save Image puts the poster in the photo library.
+TEST_F(InviteJourney, TheSharedPosterShowsTheShareSheetWhichCancelAndBackClose)
+{
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        if (chinese) {
+            ASSERT_NO_FATAL_FAILURE(switchToChinese());
+            relaunch();
+            auto device = DeviceProfile::current();
+            device.preferredLanguages = {"zh-Hans"};
+            DeviceProfile::set(device);
+        }
+        const std::string copy = chinese ? "拷贝" : "Copy";
+        const std::string saveImage = chinese ? "存储图像" : "Save Image";
+        const std::string cancel = chinese ? "取消" : "Cancel";
+        ASSERT_TRUE(journey->tap(RS::invite())) << journey->describe();
+        ASSERT_TRUE(journey->tap(RS::invite_Friends())) << journey->describe();
+
+        ASSERT_TRUE(journey->tap(RS::share_Poster()));
+        for (const auto& text : {copy, saveImage, cancel}) {
+            EXPECT_TRUE(journey->shows(text)) << text << "; " << journey->describe();
+        }
+        ASSERT_TRUE(journey->snapshot("share-sheet"));
+        ASSERT_TRUE(journey->tap(cancel));
+        EXPECT_FALSE(journey->shows(copy)) << journey->describe();
+        EXPECT_EQ(UIActivityViewController::callLog().back(), "cancel");
+        ASSERT_TRUE(journey->snapshot("after-cancel"));
+
+        ASSERT_TRUE(journey->tap(RS::share_Poster()));
+        ASSERT_TRUE(journey->back()) << "the desktop's Escape";
+        EXPECT_FALSE(journey->shows(copy)) << journey->describe();
+        const auto saved = savedPhotoCodes().size();
+        ASSERT_TRUE(journey->tap(RS::save_To_Album())) << "the page answers again";
+        EXPECT_TRUE(journey->saw(RS::msg_Successful())) << journey->describe();
+        EXPECT_EQ(savedPhotoCodes().size(), saved + 1);
+
+        ASSERT_TRUE(journey->tap(RS::share_Poster()));
+        ASSERT_TRUE(journey->tap(saveImage));
+        EXPECT_FALSE(journey->shows(copy)) << journey->describe();
+        EXPECT_EQ(savedPhotoCodes().size(), saved + 2) << "the poster, through the sheet";
+        ASSERT_TRUE(journey->back()) << "off the poster page";
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/journeys/WalletTiles.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
             const auto scanning = [] {
                 return std::dynamic_pointer_cast<ScanViewController>(Common::currentViewController()) != nullptr;
             };
-            RunLoop::main().runUntil([&] { return !scanning(); }, 10);
+            RunLoop::main().runUntil([&] { return !scanning(); }, kRealTimeBound);
             if (scanning()) {
                 return StepResult::failed() << "the scanner still shows after 10 s";
             }

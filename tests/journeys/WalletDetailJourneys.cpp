@@ -19,6 +19,7 @@
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,7 @@ protected:
         return journey->act("wait for the loading to end", [] {
             const auto window = UIApplication::shared().keyWindow();
             const auto loading = [&] { return window && ToastCenter::shared().toastActivityView(*window) != nullptr; };
-            RunLoop::main().runUntil([&] { return !loading(); }, 10);
+            RunLoop::main().runUntil([&] { return !loading(); }, kRealTimeBound);
             if (loading()) {
                 return StepResult::failed() << "the loading indicator still shows after 10 s";
             }

@@ -5,6 +5,7 @@
 #include "platform/net/HTTPClient.hpp"
 #include "tests/net/NetTestSupport.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <httplib.h>
 
@@ -25,7 +26,7 @@ class HTTPClientTest : public PlatformTest {};
 // the one a test waits for on the main queue.
 bool noEarlierRequestInFlight()
 {
-    return RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10);
+    return RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, kRealTimeBound);
 }
 
 HTTPRequest get(std::string url)
@@ -125,7 +126,7 @@ TEST_F(HTTPClientTest, AGetCanHandRedirectsBackForTheCallerToJudge)
     std::optional<HTTPResult> outcome;
     HTTPClient::shared().send(get(server.url("/from")), [&](HTTPResult result) { outcome = std::move(result); },
                               HTTPRedirects::handBack);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.has_value(); }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.has_value(); }, kRealTimeBound));
     const auto handedBack = responseOf(*outcome);
     EXPECT_EQ(handedBack.statusCode, 307) << "not followed";
     EXPECT_EQ(redirectTarget(server.url("/from"), handedBack), server.url("/to?x=1")) << "resolved as curl follows";
@@ -291,7 +292,7 @@ TEST_F(HTTPClientTest, AnOutcomeForgottenWithTheMainQueueEndsTheRequest)
         token.reset();
         EXPECT_EQ(HTTPClient::shared().requestsInFlight(), 1u);
         // The outcome is posted without the main queue being run.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + kRealTimeBoundDuration;
         while (RunLoop::main().pendingWork() == queued && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
@@ -393,7 +394,7 @@ TEST_F(HTTPClientTest, CancelWinsOverAnAnswerNotYetDelivered)
         inFlightInCompletion = HTTPClient::shared().requestsInFlight();
     });
     // Wait, without running the main queue, until the answer is queued for delivery there.
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto bound = std::chrono::steady_clock::now() + kRealTimeBoundDuration;
     while (RunLoop::main().pending() == 0 && std::chrono::steady_clock::now() < bound) {
         std::this_thread::yield();
     }

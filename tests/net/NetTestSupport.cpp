@@ -1,6 +1,7 @@
 #include "tests/net/NetTestSupport.hpp"
 
 #include "platform/foundation/RunLoop.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -23,7 +24,7 @@ namespace net_test {
 
 namespace {
 
-constexpr auto kGateBound = std::chrono::seconds(30); // a failed test must not hang its server
+constexpr auto kGateBound = kRealTimeBoundDuration; // a failed test must not hang its server
 
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -154,7 +155,7 @@ LoopbackServer::~LoopbackServer()
     }
     if (thread_.joinable()) {
         // stop() only reaches a server that has begun listening.
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto bound = std::chrono::steady_clock::now() + kRealTimeBoundDuration;
         while (!server_->is_running() && std::chrono::steady_clock::now() < bound) {
             std::this_thread::yield();
         }

@@ -8,6 +8,7 @@
 //   came over the wire, a connection closed without an answer, a client that hangs up.
 #include "platform/foundation/Clock.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -26,7 +27,7 @@ class Server;
 
 namespace net_test {
 
-constexpr TimeInterval kWait = 10.0; // bound for a loopback answer; never reached when correct
+constexpr TimeInterval kWait = kRealTimeBound; // bound for a loopback answer; never reached when correct
 
 // Holds a handler until opened; entered() tells the test that the handler is waiting.
 class Gate {

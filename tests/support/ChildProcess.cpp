@@ -1,4 +1,5 @@
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -120,7 +121,7 @@ std::string ChildProcess::readLine()
         }
         pollfd fd{out_, POLLIN, 0};
         char chunk[4096];
-        if (::poll(&fd, 1, 10000) <= 0) {
+        if (::poll(&fd, 1, static_cast<int>(kRealTimeBound * 1000)) <= 0) {
             return "";
         }
         const ssize_t got = ::read(out_, chunk, sizeof chunk);

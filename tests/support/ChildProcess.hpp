@@ -34,7 +34,8 @@ public:
     bool writeInput(const std::string& text);
     void closeInput();
 
-    // The next line of standard output, waiting at most 10 s; "" at its end or on time-out.
+    // The next line of standard output, waiting at most kRealTimeBound (tests/support/RealTimeBound.hpp);
+    // "" at its end or on time-out.
     std::string readLine();
 
     // Sends the signal (if any) and returns the exit status (-1 when a signal ended it).

@@ -1,4 +1,5 @@
 #include "tests/support/XvfbServer.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -91,7 +92,7 @@ std::unique_ptr<XvfbServer> XvfbServer::start(std::string& whyNot, int width, in
     // Xvfb writes its display number on the descriptor once it accepts clients.
     std::string number;
     pollfd wait{ready[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kRealTimeBound));
     while (number.find('\n') == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {

@@ -72,6 +72,10 @@ public:
     // The frame the popup gets in the container now.
     CGRect popupFrame();
 
+    // Whether a tap on the backdrop closes the popup (the desktop's Escape is such a tap): by
+    // default dismissesOnBackdropTap; a subclass that handles the backdrop itself says.
+    virtual bool closesOnBackdropTap() const { return dismissesOnBackdropTap; }
+
     // The presenter showing `view` (the popup view or a view inside it), or nullptr.
     static std::shared_ptr<PopupPresentationController> presenting(const UIView& view);
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
+#include "platform/ui/core/ArrangedView.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/text/UIFont.hpp"
@@ -66,9 +67,9 @@ CGFloat labelHeight(const UILabel& label, CGFloat width)
 
 // The popup view of an alert controller: its parts, placed for a given width. Its fitting size
 // is the height its parts need, so the popup presenter sizes it.
-class UIAlertController::CardView : public UIView {
+class UIAlertController::CardView : public ArrangedView {
 public:
-    using UIView::UIView;
+    using ArrangedView::ArrangedView;
 
     void build(UIAlertController& alert)
     {
@@ -148,18 +149,6 @@ public:
         return nullptr;
     }
 
-    CGSize sizeThatFits(CGSize size) const override
-    {
-        CGFloat width = size.width > 0 ? size.width : bounds().width();
-        return {width, arrange(width, false)};
-    }
-
-    void layoutSubviews() override
-    {
-        UIView::layoutSubviews();
-        arrange(bounds().width(), true);
-    }
-
 private:
     struct Shown {
         std::shared_ptr<UIAlertAction> action;
@@ -187,13 +176,9 @@ private:
     }
 
     // Places the parts for `width` when `apply`; returns the height they need.
-    CGFloat arrange(CGFloat width, bool apply) const
+    CGFloat arrange(CGFloat width, bool apply) const override
     {
-        auto place = [apply](UIView* view, CGRect frame) {
-            if (apply && view) {
-                view->setFrame(frame);
-            }
-        };
+        auto place = [apply](UIView* view, CGRect frame) { ArrangedView::place(apply, view, frame); };
         CGFloat inner = sheet_ ? width - 2 * kSheetMargin : width;
         CGFloat textWidth = std::max<CGFloat>(inner - 2 * kAlertPadding, 0);
         CGFloat y = 0;
@@ -410,15 +395,27 @@ void UIAlertController::actionTapped(const std::shared_ptr<UIAlertAction>& actio
     });
 }
 
-void UIAlertController::backdropTapped()
+std::shared_ptr<UIAlertAction> UIAlertController::backdropAction() const
 {
     if (preferredStyle_ != UIAlertControllerStyle::actionSheet) {
-        return;
+        return nullptr;
     }
     for (const auto& action : actions_) {
         if (action->style() == UIAlertActionStyle::cancel) {
-            actionTapped(action);
-            return;
+            return action;
         }
+    }
+    return nullptr;
+}
+
+bool UIAlertController::closesOnBackdropTap() const
+{
+    return backdropAction() != nullptr;
+}
+
+void UIAlertController::backdropTapped()
+{
+    if (auto action = backdropAction()) {
+        actionTapped(action);
     }
 }

@@ -17,7 +17,8 @@
 //
 // A tap on an enabled action dismisses the alert; the action's handler runs once the dismissal
 // has ended (the presenter may present again from it). A tap on the backdrop does nothing for
-// an alert; an action sheet takes it as its cancel action, and ignores it without one.
+// an alert; an action sheet takes it as its cancel action, and ignores it without one (and so
+// does the desktop's Escape, through closesOnBackdropTap()).
 // Tint and other appearance settings are accepted and change nothing but the view's tint.
 #include "platform/ui/controllers/PopupPresentationController.hpp"
 
@@ -59,6 +60,9 @@ public:
     void setContentViewController(const std::shared_ptr<UIViewController>& controller);
     const std::shared_ptr<UIViewController>& contentViewController() const { return content_; }
 
+    // An action sheet with a cancel action: the backdrop runs it.
+    bool closesOnBackdropTap() const override;
+
     // Test hooks: a tap on the first action with this title (false when there is none, it is
     // disabled, or the alert is not shown or already closing), and the button showing it.
     bool tapActionForTesting(const std::string& title);
@@ -75,6 +79,8 @@ private:
 
     void actionTapped(const std::shared_ptr<UIAlertAction>& action);
     std::shared_ptr<UIAlertAction> findAction(const std::string& title) const;
+    // The action a tap on the backdrop runs: an action sheet's first cancel action.
+    std::shared_ptr<UIAlertAction> backdropAction() const;
     void rebuild();
 
     std::optional<std::string> initialTitle_;

@@ -30,6 +30,7 @@
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/SignInNotices.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +324,7 @@ TEST_F(LoginTest, TheHandOffCompletesAfterTheScreenIsGone)
     held.hold = true;
     server.script("PUT", "/user/auth/login", held);
     ASSERT_NO_FATAL_FAILURE(typeAndTapSignIn("ann@example.com", "pw1"));
-    ASSERT_TRUE(server.waitForReceived(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
     navigation_->popViewController(false);
     drain();
     std::weak_ptr<LoginViewController> gone = screen_;
@@ -344,7 +345,7 @@ TEST_F(LoginTest, WithoutAKeyWindowTheTokenIsStoredAndNoRootIsSet)
     held.hold = true;
     server.script("PUT", "/user/auth/login", held);
     ASSERT_NO_FATAL_FAILURE(typeAndTapSignIn("ann@example.com", "pw1"));
-    ASSERT_TRUE(server.waitForReceived(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
     auto window = keyWindow();
     make<UIWindow>()->makeKeyAndVisible(); // key, then gone at once
     ASSERT_FALSE(keyWindow());

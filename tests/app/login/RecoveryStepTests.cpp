@@ -15,6 +15,7 @@
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/ToastTexts.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST_F(RecoveryStepTest, ARefusedOrLateAnswerLeavesTheStackAlone)
         const auto answers = answered(path);
         const auto before = server.received().size();
         press(*gone.lock(), path == "/user/vcode/send" ? "Continue" : "Confirm");
-        ASSERT_TRUE(server.waitForReceived(before + 1, std::chrono::seconds(10)));
+        ASSERT_TRUE(server.waitForReceived(before + 1, kRealTimeBoundDuration));
         EXPECT_TRUE(isLoading(*gone.lock()));
         navigation->popViewController(false);
         drain();

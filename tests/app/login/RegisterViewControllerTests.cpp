@@ -19,6 +19,7 @@
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/PeerClock.hpp"
 #include "tests/app/support/ToastTexts.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,7 @@ TEST_F(RegisterFormTest, TheCodePageGetsTheInvitationCodeCurrentWhenTheAnswerArr
     held.hold = true;
     server.script("POST", "/user/vcode/send", held);
     tapContinue(*form);
-    ASSERT_TRUE(server.waitForReceived(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
     EXPECT_TRUE(isLoading(*form)) << "while the request is on its way";
     auto sheet = confirmInvitation(*form, "  AB ");
     ASSERT_TRUE(sheet);
@@ -316,7 +317,7 @@ TEST_F(RegisterFormTest, AFormGoneBeforeTheAnswerPushesNothing)
     held.hold = true;
     server.script("POST", "/user/vcode/send", held);
     tapContinue(*form.lock());
-    ASSERT_TRUE(server.waitForReceived(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
     navigation->popViewController(false);
     drain();
     EXPECT_FALSE(form.lock());

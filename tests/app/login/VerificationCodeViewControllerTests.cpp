@@ -18,6 +18,7 @@
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/ToastTexts.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,7 @@ TEST_F(CodePageTest, APageGoneBeforeTheVerifyAnswerDoesNothingMore)
     server.script("PUT", "/user/vcode/verify", held);
     const auto before = server.received().size();
     tapVerify(*page.lock());
-    ASSERT_TRUE(server.waitForReceived(before + 1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(before + 1, kRealTimeBoundDuration));
     EXPECT_TRUE(isLoading(*page.lock())) << "while the code is checked";
     navigation->popViewController(false);
     drain();

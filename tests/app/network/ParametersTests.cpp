@@ -49,4 +49,17 @@ TEST_F(WebUrlsTest, ProgressAddressEncodesItsValues)
               "http://web.test/mobile_web/process/?cardId=1%26type%3DX&type=a%20b");
     ::unsetenv("VORLIX_WEB_URL");
 }
+
+// The test page is on the test host beside the built-in web host, and on any other web address
+// (the local peer's) that address's own.
+TEST_F(WebUrlsTest, TheTestPageIsBesideTheBuiltInWebHostOrOnTheConfiguredOne)
+{
+    ::unsetenv("VORLIX_WEB_URL");
+    resetProcessState();
+    EXPECT_EQ(WebUrls::testIndex(), "http://h5-test.vorlix.app/mobile_web/testindex/");
+    ::setenv("VORLIX_WEB_URL", "http://127.0.0.1:4000", 1);
+    resetProcessState();
+    EXPECT_EQ(WebUrls::testIndex(), "http://127.0.0.1:4000/mobile_web/testindex/");
+    ::unsetenv("VORLIX_WEB_URL");
+}
 } // namespace

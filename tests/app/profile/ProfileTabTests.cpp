@@ -10,7 +10,6 @@
 #include "app/profile/setting/SettingViewController.hpp"
 #include "app/profile/view/ProfileCell.hpp"
 #include "app/profile/view/ProfileHeader.hpp"
-#include "app/network/BaseUrl.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/shell/router/Router.hpp"
@@ -239,7 +238,7 @@ TEST_F(ProfileTabTest, EachServiceRowOpensItsScreen)
     back();
 
     tapRow("H5 test page");
-    EXPECT_EQ(Router::lastRoutedUrlForTesting(), "http://" + std::string(BaseUrl::testWebHost) + "/mobile_web/testindex/");
+    EXPECT_EQ(Router::lastRoutedUrlForTesting(), server.baseURL() + "/mobile_web/testindex/") << "the peer's own";
 
     // The phone and e-mail rows do nothing.
     const auto before = top();

@@ -3,6 +3,7 @@
 #include "app/resources/R.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <algorithm>
 
@@ -130,7 +131,7 @@ void checkFaultRule(DevServer& server, const Fault& fault, const FaultScreen& sc
     ASSERT_NO_FATAL_FAILURE(screen.setUp());
     RunLoop::main().runUntilIdle();
     if (fault.timesOut) {
-        HTTPClient::limitTimeoutForTesting(kShortTimeOut);
+        HTTPClient::limitTimeoutForTesting(kShortTimeOut, screen.path);
     }
     server.script(screen.method, screen.path, fault.answer(screen.good()));
     const std::size_t sentBefore = requestsTo(server, screen);
@@ -139,7 +140,7 @@ void checkFaultRule(DevServer& server, const Fault& fault, const FaultScreen& sc
     ASSERT_NO_FATAL_FAILURE(screen.tap());
     // Settled: the request has reached the server and every request in flight has ended.
     ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] { return requestsTo(server, screen) > sentBefore && HTTPClient::shared().requestsInFlight() == 0; }, 10));
+        [&] { return requestsTo(server, screen) > sentBefore && HTTPClient::shared().requestsInFlight() == 0; }, kRealTimeBound));
     RunLoop::main().runUntilIdle();
     expectTheRule(fault, screen, toastsBefore);
 
@@ -147,7 +148,7 @@ void checkFaultRule(DevServer& server, const Fault& fault, const FaultScreen& sc
         // The late answer finds the exchange over: nothing changes.
         server.releaseHeld();
         RunLoop::main().runUntilIdle();
-        ASSERT_TRUE(RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, 10));
+        ASSERT_TRUE(RunLoop::main().runUntil([] { return HTTPClient::shared().requestsInFlight() == 0; }, kRealTimeBound));
         RunLoop::main().runUntilIdle();
         SCOPED_TRACE("after the late answer");
         expectTheRule(fault, screen, toastsBefore);

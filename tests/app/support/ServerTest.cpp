@@ -3,6 +3,7 @@
 #include "app/account/UserManager.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <cstdlib>
 
@@ -27,7 +28,7 @@ void ServerTest::TearDown()
 
 bool ServerTest::waitFor(const std::function<bool()>& condition)
 {
-    return RunLoop::main().runUntil(condition, 10);
+    return RunLoop::main().runUntil(condition, kRealTimeBound);
 }
 
 std::vector<ReceivedRequest> ServerTest::requestsTo(const std::string& path) const

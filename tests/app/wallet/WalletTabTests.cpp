@@ -8,6 +8,7 @@
 #include "app/resources/R.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
+#include "app/network/ServerReach.hpp"
 #include "app/wallet/AssetsManager.hpp"
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletEntries.hpp"
@@ -16,6 +17,7 @@
 #include "app/wallet/WalletViewController.hpp"
 #include "devserver/pictures/PictureDrawing.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -329,6 +331,56 @@ TEST_F(WalletTabTest, ComingBackFromToCardsReloadsBothListsAndShowsAChangedBalan
     drain();
     EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
     EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kTabAssets, kRecent}));
+}
+
+// The server lost while the app runs: the tab shown again keeps its tiles with their icons and
+// its payees, and fills in by itself once the server answers again.
+TEST_F(WalletTabTest, TheServerLostKeepsTheIconsAndPayeesUntilItAnswersAgain)
+{
+    ASSERT_TRUE(sandbox().setAssets(
+        kTabOwner, R"([{"assetId":1,"balance":"1","currency":"USD","icon":"/files/assets/USD.png"},)"
+                   R"({"assetId":2,"balance":"2","currency":"USDT","icon":"/files/assets/USDT.png"}])"));
+    auto wallet = showWallet();
+    ASSERT_TRUE(wallet);
+    ASSERT_TRUE(waitFor([] { return RemoteImageLoader::shared().loadsInFlight() == 0; }));
+    drain();
+    const auto icons = [&] {
+        std::vector<std::shared_ptr<UIImage>> shown;
+        for (const auto& tile : wallet->assetsViews()) {
+            shown.push_back(tile->titleView()->imageView()->image());
+        }
+        return shown;
+    };
+    const auto shownIcons = icons();
+    ASSERT_EQ(shownIcons.size(), 2u);
+    for (const auto& icon : shownIcons) {
+        ASSERT_TRUE(icon && icon != assetIconPlaceholder());
+    }
+    const auto shownTiles = tiles(*wallet);
+    const std::vector<std::string> payees{"Add", "Bob"};
+    ASSERT_EQ(strip(*wallet), payees);
+
+    const int port = server.port();
+    server.stop();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tapEntry(*wallet, "To Cards");
+        drain();
+        navigation_->popViewController(false); // the loads fail at once: no answer to wait for
+        ASSERT_TRUE(waitFor([] {
+            return HTTPClient::shared().requestsInFlight() == 0 && RemoteImageLoader::shared().loadsInFlight() == 0;
+        }));
+        drain();
+        EXPECT_EQ(tiles(*wallet), shownTiles);
+        EXPECT_EQ(icons(), shownIcons);
+        EXPECT_EQ(strip(*wallet), payees);
+    }
+
+    ASSERT_TRUE(sandbox().setAssets(kTabOwner, R"([{"assetId":1,"balance":"5","currency":"USD","icon":"/files/assets/USD.png"}])"));
+    ASSERT_GT(server.start(port), 0);
+    RunLoop::main().advance(ServerReach::retryInterval);
+    ASSERT_TRUE(waitFor([&] { return tiles(*wallet) == std::vector<std::string>{"USD 5"}; })) << "filled in by itself";
+    EXPECT_EQ(strip(*wallet), payees);
 }
 
 TEST_F(WalletTabTest, DepositOpensTheFirstCryptoAssetAndNothingWithoutOne)

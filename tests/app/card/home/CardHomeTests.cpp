@@ -37,6 +37,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -195,7 +196,7 @@ TEST_F(CardHomeTest, ALateAnswerForTheCardBeforeIsDropped)
                   Answer::envelope(200, "", billsJson({"First card's"}, server.sandbox().now())).held());
     server.clearReceived();
     home->requestBillingList(); // for the first card, held
-    ASSERT_TRUE(server.waitForReceived(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
     component_drivers::userScrollTo(find<CardCycleView>(home->view())->pagerView(), 1);
     drain();
     server.releaseHeld();
@@ -383,7 +384,7 @@ TEST_F(CardHomeTest, SeeAllAndTheAddButtonOpenTheirScreens)
     server.script("GET", "/card/all/credit", Answer::envelope(200, "", "[]").held());
     server.clearReceived();
     synthetic_touches::tap(add);
-    ASSERT_TRUE(server.waitForReceived(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
     drain();
     EXPECT_TRUE(ToastCenter::shared().toastActivityView(*home->view())) << "while the products load";
     server.releaseHeld();

@@ -123,8 +123,12 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
         {"cannot run, right code", LABiometryState::notAvailable, std::nullopt, "Face ID is not supported on this device", Sheet::acceptedCode},
         {"none enrolled, closed", LABiometryState::notEnrolled, std::nullopt, "Face ID is not supported on this device", Sheet::closed},
     };
+    // Each row asks for a code of its own: the peer's one-code-a-minute rule is waited out
+    // between rows, so no row meets the previous row's code.
+    PeerClock peerClock(server.sandbox());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        peerClock.advance(61);
         LAContext::setBiometryStateForTesting(c.device);
         if (c.person) {
             LAContext::scriptEvaluationForTesting(*c.person);
@@ -142,6 +146,8 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
             },
             [&] { ++abandoned; });
         answer();
+        // Every answer of the row is in before its toasts are read, however slow the machine.
+        settle();
         const auto all = toasts();
         EXPECT_EQ(std::vector<std::string>(all.begin() + toastsBefore, all.end()),
                   c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});

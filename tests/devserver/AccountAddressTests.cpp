@@ -1,0 +1,112 @@
+// An e-mail address is one account however its letters are cased: every route that finds an
+// account by its address finds the one that signed up, which keeps the address as it was written.
+#include "devserver/service/Sandbox.hpp"
+#include "devserver/store/CodeStore.hpp"
+#include "tests/devserver/SandboxCall.hpp"
+#include "tests/devserver/TestAccounts.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace devserver {
+namespace {
+
+// Ann signed up as "Ann@example.com" (a phone's keyboard wrote the capital).
+constexpr const char* kAnnAsWritten = "Ann@example.com";
+
+class OneMailbox : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.setClockForTesting([this] { return now; });
+        sandbox.addAccount(kAnnAsWritten, "pw1");
+        sandbox.addAccount(kBob, "bob-pass1");
+        annId = sandbox.accountId(kAnnAsWritten);
+    }
+
+    nlohmann::json call(const std::string& method, const std::string& path, const std::string& bearer,
+                        ReceivedRequest::Pairs fields = {})
+    {
+        return callSandbox(sandbox, method, path, bearer, std::move(fields));
+    }
+    // A new code to the address, a minute after the one before.
+    std::string codeFor(const std::string& address)
+    {
+        now += CodeStore::kResendMilliseconds;
+        EXPECT_EQ(call("POST", "/user/vcode/send", "", {{"dest", address}, {"type", "EMAIL"}})["code"], 200);
+        return sandbox.lastCode(address);
+    }
+    // The token of a sign-in with this spelling, or "" when it is refused.
+    std::string signIn(const std::string& email, const std::string& password)
+    {
+        const auto answer = call("PUT", "/user/auth/login", "", {{"email", email}, {"password", password}});
+        return answer["code"] == 200 ? answer["data"]["token"].get<std::string>() : "";
+    }
+    std::string accountsLine() { return sandbox.operatorCommand("accounts"); }
+
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    std::int64_t annId = 0;
+};
+
+TEST_F(OneMailbox, EveryLookupByAddressFindsTheOneAccountInAnyCase)
+{
+    const std::string accounts = accountsLine();
+    ASSERT_EQ(accounts.rfind("2 accounts", 0), 0u) << accounts;
+
+    // Sign-in: the token is the account's, which answers with its address as written.
+    const std::string token = signIn("ann@example.com", "pw1");
+    ASSERT_FALSE(token.empty());
+    const auto info = call("GET", "/user/info", token);
+    EXPECT_EQ(info["data"]["id"], annId);
+    EXPECT_EQ(info["data"]["email"], kAnnAsWritten);
+    EXPECT_EQ(call("PUT", "/user/auth/login", "", {{"email", "ANN@EXAMPLE.COM"}, {"password", "pw9"}})["msg"],
+              "Incorrect account or password");
+
+    // Sign-up: refused, nothing made.
+    const auto signUp = call("POST", "/user/auth/register", "",
+                             {{"email", "aNN@Example.com"}, {"password", "pw2"}, {"verificationCode", codeFor("aNN@Example.com")}});
+    EXPECT_EQ(signUp["code"], 601);
+    EXPECT_EQ(signUp["msg"], "Account exists");
+    EXPECT_EQ(accountsLine(), accounts);
+
+    // Password reset.
+    EXPECT_EQ(call("PUT", "/user/auth/password/reset", "",
+                   {{"email", "ann@EXAMPLE.com"}, {"password", "pw3"}, {"verificationCode", codeFor("ann@EXAMPLE.com")}})["code"],
+              200);
+    EXPECT_TRUE(signIn(kAnnAsWritten, "pw1").empty());
+    EXPECT_FALSE(signIn(kAnnAsWritten, "pw3").empty());
+
+    // E-mail change: to another account's address in other capitals, or to one's own.
+    const std::string bob = sandbox.issueToken(kBob);
+    const auto taken = call("PUT", "/user/info/update/email", bob,
+                            {{"email", "ANN@example.com"}, {"oldCode", "123456"}, {"newCode", "123456"}});
+    EXPECT_EQ(taken["msg"], "Account exists");
+    const auto own = call("PUT", "/user/info/update/email", token,
+                          {{"email", "ann@example.com"}, {"oldCode", "123456"}, {"newCode", "123456"}});
+    EXPECT_EQ(own["msg"], "That is already the account's e-mail address");
+    EXPECT_EQ(accountsLine(), accounts);
+
+    // Deletion, with the token of the sign-in in other capitals: the one account goes.
+    EXPECT_EQ(call("PUT", "/user/auth/destruction", token, {{"verificationCode", codeFor("ANN@example.com")}})["code"], 200);
+    EXPECT_FALSE(sandbox.hasAccount(kAnnAsWritten));
+    EXPECT_FALSE(sandbox.hasAccount("ann@example.com"));
+    EXPECT_TRUE(sandbox.hasAccount(kBob));
+}
+
+// A new account keeps its address as the person wrote it, and is found in any case from then on.
+TEST_F(OneMailbox, ASignUpKeepsTheAddressAsWrittenAndSignsInInAnyCase)
+{
+    const auto signUp = call("POST", "/user/auth/register", "",
+                             {{"email", "Cat@Example.com"}, {"password", "pw1"}, {"verificationCode", codeFor("cat@example.com")}});
+    ASSERT_EQ(signUp["code"], 200);
+    const std::string token = signIn("cat@example.com", "pw1");
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(call("GET", "/user/info", token)["data"]["email"], "Cat@Example.com");
+    EXPECT_EQ(sandbox.accountId("CAT@EXAMPLE.COM"), signUp["data"]["userId"]);
+}
+
+} // namespace
+} // namespace devserver
