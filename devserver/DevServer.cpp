@@ -5,6 +5,7 @@
 #include "devserver/http/RequestChecks.hpp"
 #include "devserver/http/RequestReading.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxState.hpp"
 #include "devserver/pictures/InvitationPage.hpp"
 #include "devserver/pictures/ProgressPage.hpp"
 #include "devserver/pictures/WebPages.hpp"
@@ -49,6 +50,9 @@ struct DevServer::Impl {
           pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
                                      {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
     {
+        if (options.followsAppClock) {
+            sandbox.setClock(devserver::appClockMilliseconds);
+        }
         sandbox.setPictureStore([this](const std::string& bytes) { return pictures.storeUpload(bytes); },
                                 [this](const std::string& path) { pictures.removeUpload(path); });
     }

@@ -46,6 +46,10 @@ public:
         // The file is opened read-only (Store.hpp): the sandbox answers what only reads and
         // refuses every change (Sandbox.hpp). For a data folder that cannot be written.
         bool readOnlyDatabase = false;
+        // The clock the peer goes by (Sandbox::setClock): the system clock, or with this the
+        // app's (appClockMilliseconds), so that the app's own peer keeps the time of the app it
+        // serves, a journey's virtual clock included.
+        bool followsAppClock = false;
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
 

@@ -9,6 +9,8 @@
 std::unique_ptr<DevServer> startLocalServer(int port)
 {
     DevServer::Options options;
+    // Codes, tokens and the repeat guard keep the app's time: a journey's virtual clock moves them.
+    options.followsAppClock = true;
     // A data folder that cannot be written: the store that is there is read as it is (the
     // person stays signed in and sees what they had; every change is refused), and a folder
     // without one keeps the peer's state in memory, for this run only.

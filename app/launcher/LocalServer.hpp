@@ -16,7 +16,8 @@ class DevServer;
 // it reads the store there read-only (every change refused, Sandbox.hpp). A store there that it
 // cannot open so (unreadable, or damaged: its integrity check fails) is named on standard error with
 // the reason and left as it is; the peer then keeps its state in memory for this run, as it
-// does in a read-only folder without a store. It sends no mail: whoever starts it decides where the codes it issues go (the
+// does in a read-only folder without a store. It goes by the app's clock (Clock::current()): the
+// real one, or a journey's virtual clock once the journey starts. It sends no mail: whoever starts it decides where the codes it issues go (the
 // sandbox's onCodeSent, or lastCode in tests).
 std::unique_ptr<DevServer> startLocalServer(int port = 0);
 

@@ -23,8 +23,7 @@ struct Placed {
 std::optional<std::string> textOf(const UIView& view)
 {
     if (const auto* field = dynamic_cast<const UITextField*>(&view)) {
-        auto text = field->text();
-        return text && !text->empty() ? text : field->placeholder();
+        return field->shownText(); // a secure entry's dots, as drawn
     }
     if (const auto* label = dynamic_cast<const UILabel*>(&view)) {
         return label->text();

@@ -16,8 +16,8 @@ std::shared_ptr<UIViewController> topScreen(const UIWindow& window);
 // The title shown in the screen's navigation bar ("" when it has none).
 std::string navigationTitle(UIViewController& screen);
 
-// The non-empty texts of the labels and text fields (their text, else their placeholder) that
-// are shown in the window (not hidden, not transparent, at least partly inside it), top to
+// The non-empty texts of the labels and text fields (what they draw: their text, dots for a
+// secure entry, else their placeholder) that are shown in the window (not hidden, not transparent, at least partly inside it), top to
 // bottom, then left to right.
 std::vector<std::string> visibleTexts(const UIWindow& window);
 

@@ -525,7 +525,7 @@ std::int64_t Sandbox::now()
     return state_->now();
 }
 
-void Sandbox::setClockForTesting(std::function<std::int64_t()> clock)
+void Sandbox::setClock(std::function<std::int64_t()> clock)
 {
     std::lock_guard lock(mutex_);
     state_->clock = std::move(clock);

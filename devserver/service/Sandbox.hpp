@@ -252,11 +252,15 @@ public:
 
     // The peer's clock now, in milliseconds since 1970 (what it stamps records with).
     std::int64_t now();
+    // The clock every behaviour reads through now(): codes' waits and lifetimes, tokens' grace,
+    // the repeat guard, record stamps. Milliseconds since 1970; nullptr: the system clock. It is
+    // called under the sandbox's lock on the connection threads: it must be safe to read there
+    // (appClockMilliseconds is).
+    void setClock(std::function<std::int64_t()> clock);
 
-    // Test hooks: the peer's clock in milliseconds since 1970 (nullptr: the system clock); a
-    // behaviour row of the test's own, run like the sandbox's (token, transaction, `once`);
-    // the store its behaviours work in.
-    void setClockForTesting(std::function<std::int64_t()> clock);
+    // Test hooks: the peer's clock, as setClock; a behaviour row of the test's own, run like the
+    // sandbox's (token, transaction, `once`); the store its behaviours work in.
+    void setClockForTesting(std::function<std::int64_t()> clock) { setClock(std::move(clock)); }
     void addBehaviourForTesting(const std::string& method, const std::string& path, BehaviourRow row);
     Store& storeForTesting();
 

@@ -5,14 +5,12 @@
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
-#include "platform/foundation/Date.hpp"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <iterator>
 #include <optional>
 #include <variant>
@@ -200,7 +198,7 @@ std::int64_t SandboxFreeCards::now() const
     if (state_.clock) {
         return state_.clock();
     }
-    return static_cast<std::int64_t>(std::floor(Date::now().timeIntervalSince1970 * 1000.0));
+    return appClockMilliseconds();
 }
 
 void SandboxFreeCards::expireEnded(std::int64_t account)

@@ -5,8 +5,8 @@
 // product for "50" USDT within 86400 s; categories 1, 2 and 4 are those of the demo account's
 // participations. The accounts' participations are the state: table free_card_participations.
 //
-// Time is milliseconds since 1970 from the peer's test clock when one is set, else from
-// Date::now() (so app tests on the virtual clock move it too). A participation still "ONGOING"
+// Time is milliseconds since 1970 from the peer's clock when one is set (Sandbox::setClock), else
+// from the app's clock (appClockMilliseconds: app tests on the virtual clock move it too). A participation still "ONGOING"
 // at or past createTime + timeLimit has ended: every behaviour below writes it as "EXPIRED"
 // (with that update time) before it reads, so answers never show it running.
 //

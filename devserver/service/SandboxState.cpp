@@ -1,12 +1,19 @@
 #include "devserver/service/SandboxState.hpp"
 
 #include "devserver/service/SandboxSupport.hpp"
+#include "platform/foundation/Clock.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 
 namespace devserver {
+
+std::int64_t appClockMilliseconds()
+{
+    return static_cast<std::int64_t>(std::floor(Clock::current().now() * 1000.0));
+}
 
 std::int64_t SandboxState::now() const
 {

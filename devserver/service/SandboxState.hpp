@@ -15,6 +15,10 @@
 
 namespace devserver {
 
+// The app's clock (Clock::current(): the system clock, unless a journey or a test installed a
+// virtual one) in milliseconds since 1970, rounded down. Safe to read on any thread.
+std::int64_t appClockMilliseconds();
+
 struct SandboxState {
     SandboxState(const std::string& databasePath, Store::Access access) : store(databasePath, access) {}
 
@@ -28,7 +32,7 @@ struct SandboxState {
     // Forgets an uploaded picture by the path storePicture gave (Pictures::removeUpload); unset
     // with it.
     std::function<void(const std::string& path)> removePicture;
-    // Milliseconds since 1970; the system clock unless a test replaces it.
+    // Milliseconds since 1970, read through now(); the system clock unless set (Sandbox::setClock).
     std::function<std::int64_t()> clock;
     // The currency rates as GET "/currency/allRates" sends them (a JSON array); seeded per run.
     std::string currencyRates = "[]";

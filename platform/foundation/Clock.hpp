@@ -1,6 +1,8 @@
 #pragma once
 // Where "now" comes from. The app runs on the system clock; tests install a virtual clock and
 // move it with RunLoop::main().advance(seconds), so that nothing ever sleeps.
+#include <atomic>
+
 using TimeInterval = double; // seconds
 
 class Clock {
@@ -12,15 +14,17 @@ public:
     static Clock& current();
 };
 
+// Moved by the main thread; read from any thread (a peer answering on its own threads reads the
+// app's clock).
 class VirtualClock : public Clock {
 public:
     explicit VirtualClock(TimeInterval start) : now_(start) {}
-    TimeInterval now() const override { return now_; }
-    void set(TimeInterval time) { now_ = time; }
-    void advance(TimeInterval seconds) { now_ += seconds; }
+    TimeInterval now() const override { return now_.load(std::memory_order_acquire); }
+    void set(TimeInterval time) { now_.store(time, std::memory_order_release); }
+    void advance(TimeInterval seconds) { set(now() + seconds); }
 
 private:
-    TimeInterval now_;
+    std::atomic<TimeInterval> now_;
 };
 
 namespace clock_control {

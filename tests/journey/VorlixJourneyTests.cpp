@@ -509,6 +509,67 @@ TEST_F(VorlixJourney, AJourneyLineThatFailsEndsTheRunWithOneNamingTheLine)
     EXPECT_FALSE(contains(result.err, "PUT /user/auth/login")) << "the line after it did not run";
 }
 
+// A password typed into the sign-in page shows as dots, and so it is printed: in the screen on
+// standard output, in what the failing line says the screen shows, and in the log of the
+// sign-in request on standard error.
+TEST_F(VorlixJourney, ATypedPasswordIsPrintedAsTheDotsTheScreenShows)
+{
+    const std::string password = "Wrong#Pass77";
+    std::ofstream(folder_ / "password.journey") << "tap Get Started\n"
+                                                    "type demo@example.com into Email address\n"
+                                                    "type " << password << " into Password\n"
+                                                    "tap Done\n"
+                                                    "tap Sign In\n"
+                                                    "expect Good morning\n";
+    const auto result = run({"--journey", "password.journey"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    std::string dots;
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        dots += "\u2022";
+    }
+    const auto out = linesOf(result.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), dots), out.end()) << result.out;
+    EXPECT_FALSE(contains(result.out, password)) << result.out;
+    const auto shows = result.err.find("which did not show; shows: ");
+    ASSERT_NE(shows, std::string::npos) << result.err;
+    EXPECT_TRUE(contains(result.err.substr(shows), dots)) << result.err;
+    EXPECT_TRUE(contains(result.err, "PUT /user/auth/login")) << "the password was sent; " << result.err;
+    EXPECT_FALSE(contains(result.err, password)) << result.err;
+}
+
+// The app's own peer keeps the journey's clock: a minute after the first code, the app's
+// countdown has ended and the peer sends a new code, which type-code types.
+TEST_F(VorlixJourney, AJourneysPeerSendsANewCodeOnceTheJourneysMinuteHasPassed)
+{
+    std::ofstream(folder_ / "codes.journey") << "tap Get Started\n"
+                                                 "type demo@example.com into Email address\n"
+                                                 "type demo1234 into Password\n"
+                                                 "tap Done\n"
+                                                 "tap Sign In\n"
+                                                 "tap Me\n"
+                                                 "tap KYC\n"
+                                                 "type 7700900123 into Phone Number\n"
+                                                 "tap Done\n"
+                                                 "tap Get Code\n"
+                                                 "wait 65\n"
+                                                 "tap Get Code\n"
+                                                 "type-code +44-7700900123 into Verification Code\n"
+                                                 "tap Done\n";
+    const auto result = run({"--journey", "codes.journey"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> codes;
+    const std::string sent = "SMS code for +44-7700900123: ";
+    for (const auto& line : linesOf(result.err)) {
+        if (line.rfind(sent, 0) == 0) {
+            codes.push_back(line.substr(sent.size()));
+        }
+    }
+    ASSERT_EQ(codes.size(), 2u) << "a code, and a new one after the wait; " << result.err;
+    EXPECT_FALSE(contains(result.err, "[ CODE WAIT ]")) << "no new code was refused; " << result.err;
+    const auto out = linesOf(result.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), codes[1]), out.end()) << "the new code typed; " << result.out;
+}
+
 TEST_F(VorlixJourney, AJourneyFileThatCannotBeRunIsAUsageError)
 {
     std::ofstream(folder_ / "typo.journey") << "tap Get Started\n\ntapp Sign In\n";

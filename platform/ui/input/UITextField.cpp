@@ -210,6 +210,14 @@ void UITextField::setSecureTextEntry(bool secure)
     refresh();
 }
 
+std::optional<std::string> UITextField::shownText() const
+{
+    if (text_->empty()) {
+        return placeholder();
+    }
+    return secure_ ? dots(*text_) : *text_;
+}
+
 void UITextField::setSelectedRange(NSRange range)
 {
     range = clamp(range);
@@ -571,8 +579,7 @@ CGRect UITextField::placeholderRect(const CGRect& bounds) const
 
 CGSize UITextField::intrinsicContentSize() const
 {
-    std::string shown = text_->empty() && placeholder_ ? placeholder_->string() : *text_;
-    CGFloat width = std::ceil(sizeWithFont(shown, font_).width);
+    CGFloat width = std::ceil(sizeWithFont(shownText().value_or(""), font_).width);
     if (leftView_ && leftViewMode_ != UITextFieldViewMode::never) {
         width += leftView_->frame().width();
     }
@@ -604,7 +611,7 @@ void UITextField::refresh()
     } else {
         label_->setFont(font_);
         label_->setTextColor(textColor_);
-        label_->setText(secure_ ? dots(*text_) : *text_);
+        label_->setText(shownText());
     }
     label_->setTextAlignment(alignment_);
     cursor_->setBackgroundColor(tintColor());
@@ -644,7 +651,7 @@ void UITextField::layoutSubviews()
         std::string before = text_->substr(0, text_ranges::utf8Offset(*text_, selection_.location));
         std::string shownBefore = secure_ ? dots(before) : before;
         CGFloat lineHeight = std::ceil(font_.lineHeight());
-        CGFloat textWidth = text_->empty() ? 0 : sizeWithFont(secure_ ? dots(*text_) : *text_, font_).width;
+        CGFloat textWidth = text_->empty() ? 0 : sizeWithFont(*shownText(), font_).width;
         CGFloat x = area.minX();
         if (alignment_ == NSTextAlignment::center) {
             x += (area.width() - textWidth) / 2;

@@ -144,9 +144,13 @@ public:
     UITextSpellCheckingType spellCheckingType = UITextSpellCheckingType::default_;
     std::string textContentType;
     bool enablesReturnKeyAutomatically = false;
-    // Shown as dots; toggling keeps the text.
+    // Shown as dots, one a character; toggling keeps the text.
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
+    // What a person reads in the field, as it draws it: the text (dots for a secure entry), else
+    // the placeholder. Whatever turns the screen into text (a printout, a journey's message, a
+    // log) reads a field here, never text(), so a password never shows where the screen shows dots.
+    std::optional<std::string> shownText() const;
 
     // Shown in place of the keyboard, and above it, while the field has the focus. A change
     // shows at the next focus change, as on the platform (reloadInputViews is not modelled).
