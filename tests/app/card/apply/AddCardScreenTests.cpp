@@ -102,7 +102,7 @@ protected:
         drain();
         form->view()->layoutIfNeeded();
     }
-    std::shared_ptr<UIButton> applyButton() const { return findButton(form->view(), "Apply"); }
+    std::shared_ptr<UIButton> applyButton() const { return findButton(form->view(), RS::apply()); }
     std::shared_ptr<DepositAmountView> feeBox() const { return find<DepositAmountView>(form->view()); }
     std::string chip() const
     {
@@ -383,7 +383,7 @@ TEST_F(AddCardTest, AFeeAlwaysBelongsToThePayingAsset)
     toggleDelivery();
     EXPECT_EQ(chip(), "EUR");
     EXPECT_EQ(feeText(), "23.15EUR");
-    EXPECT_TRUE(findLabel(feeBox(), "Available 12.5"));
+    EXPECT_TRUE(findLabel(feeBox(), "Available: 12.5 EUR, the fee is 23.15 EUR")) << "why Apply is off";
     EXPECT_EQ(requestsTo(kRate).size(), 4u);
 }
 
@@ -427,6 +427,40 @@ TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
     ASSERT_NO_FATAL_FAILURE(settle(kRate, rates + 1));
     EXPECT_EQ(AssetsManager::manager().assets.front().balance, "200");
     EXPECT_TRUE(applyButton()->isEnabled());
+}
+
+// Money that came from outside the app (the operator's deposit) while the wallet cache still
+// held nothing: the form reads the balances when it appears, and while the balance is short it
+// says why Apply is off. Pictures of the form straight after the deposit, in both languages.
+TEST_F(AddCardTest, TheFormReadsTheBalancesWhenItAppearsAndSaysWhyApplyIsOff)
+{
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        ASSERT_TRUE(server.sandbox().setAssets(
+            email, R"([{"assetId":1,"balance":"0","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+        bool loaded = false;
+        AssetsManager::getAssets([&] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
+        EXPECT_FALSE(applyButton()->isEnabled());
+        EXPECT_TRUE(findLabel(feeBox(), RS::fee_Over_Available("0 USDT", "25 USDT"))) << "why Apply is off";
+        navigation->popToRootViewController(false);
+        drain();
+
+        const std::string deposited = server.sandbox().operatorCommand("deposit-to " + email + " TRC20 50");
+        ASSERT_EQ(deposited.rfind("error", 0), std::string::npos) << deposited;
+        ASSERT_EQ(AssetsManager::manager().assets.front().balance, "0") << "nothing has reloaded the cache yet";
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
+        EXPECT_EQ(AssetsManager::manager().assets.front().balance, "50");
+        EXPECT_TRUE(applyButton()->isEnabled());
+        EXPECT_TRUE(findLabel(feeBox(), RS::available_Amount("50")));
+        EXPECT_FALSE(findLabel(feeBox(), RS::fee_Over_Available("0 USDT", "25 USDT")));
+        galleryPicture(*window, home(), std::string("add-card-after-deposit-") + language);
+        navigation->popToRootViewController(false);
+        drain();
+    }
+    Localized::manager().setLanguage("en");
 }
 
 TEST_F(AddCardTest, WithoutADefaultAssetNothingIsAskedAndDepositStillLeads)
@@ -531,6 +565,7 @@ TEST_P(AddCardFaultTest, TheFormEndsInAStateThePersonUnderstands)
                 return ScreenState{.usable = onForm && applyButton()->isEnabled() && rowText("Embossed Name") == "JOHN",
                                    .succeeded = addCardPosts > 0 && navigation->viewControllers().size() == 1};
             },
+        .doneToast = "Card applied for",
     });
 }
 VORLIX_FAULT_TABLE(AddCardFaultTest);
