@@ -87,10 +87,12 @@ protected:
         asset.decimalPlaces = 6; // as the peer holds it
         return asset;
     }
-    // The page opened from its opener; with `loaded`, once the networks have come.
+    // The page opened from its opener; with `loaded`, once the networks and the balances it
+    // reloads as it appears have come.
     void open(const std::optional<AssetBalanceModel>& asset = usdt(), bool loaded = true)
     {
         const auto before = answered(kWithdrawInfo);
+        const auto assetLoads = answered("/asset/list");
         if (asset) {
             openEntry(walletOpeners().cryptoWithdraw, *asset);
         } else {
@@ -100,6 +102,7 @@ protected:
         ASSERT_TRUE(std::dynamic_pointer_cast<CryptoWithdrawViewController>(top()));
         if (loaded) {
             ASSERT_TRUE(waitForAnswers(kWithdrawInfo, before + 1));
+            ASSERT_TRUE(waitForAnswers("/asset/list", assetLoads + 1));
             drain();
         }
     }
