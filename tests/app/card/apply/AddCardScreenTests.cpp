@@ -79,6 +79,16 @@ protected:
         ToastCenter::shared().clearRecords();
     }
 
+    // The wallet holds USDT alone, with that balance, at the peer and in the cache.
+    void holdUsdtOnly(const std::string& balance)
+    {
+        ASSERT_TRUE(server.sandbox().setAssets(
+            email, R"([{"assetId":1,"balance":")" + balance +
+                       R"(","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+        bool loaded = false;
+        AssetsManager::getAssets([&] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+    }
     // Pushes the form for the product on a stack of its own; with `settled`, waits for the rate.
     void open(const CardTypeModel& cardType, bool settled = true)
     {
@@ -391,12 +401,7 @@ TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
 {
     for (const auto& [balance, enabled] : {std::pair{"25", true}, std::pair{"24.99", false}}) {
         SCOPED_TRACE(balance);
-        ASSERT_TRUE(server.sandbox().setAssets(
-            email, std::string(R"([{"assetId":1,"balance":")") + balance +
-                       R"(","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
-        bool loaded = false;
-        AssetsManager::getAssets([&] { loaded = true; });
-        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        ASSERT_NO_FATAL_FAILURE(holdUsdtOnly(balance));
         ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
         EXPECT_EQ(applyButton()->isEnabled(), enabled);
         navigation->popToRootViewController(false);
@@ -407,11 +412,7 @@ TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
 // Too little to pay the fee; "Deposit", where the money arrives; back on the form, Apply is on.
 TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
 {
-    ASSERT_TRUE(server.sandbox().setAssets(
-        email, R"([{"assetId":1,"balance":"20","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
-    bool loaded = false;
-    AssetsManager::getAssets([&] { loaded = true; });
-    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    ASSERT_NO_FATAL_FAILURE(holdUsdtOnly("20"));
     ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
     EXPECT_FALSE(applyButton()->isEnabled()) << "20 USDT do not cover 25";
 
@@ -437,11 +438,7 @@ TEST_F(AddCardTest, TheFormReadsTheBalancesWhenItAppearsAndSaysWhyApplyIsOff)
     for (const char* language : {"en", "zh-Hans"}) {
         SCOPED_TRACE(language);
         Localized::manager().setLanguage(language);
-        ASSERT_TRUE(server.sandbox().setAssets(
-            email, R"([{"assetId":1,"balance":"0","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
-        bool loaded = false;
-        AssetsManager::getAssets([&] { loaded = true; });
-        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        ASSERT_NO_FATAL_FAILURE(holdUsdtOnly("0"));
         ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
         EXPECT_FALSE(applyButton()->isEnabled());
         EXPECT_TRUE(findLabel(feeBox(), RS::fee_Over_Available("0 USDT", "25 USDT"))) << "why Apply is off";
