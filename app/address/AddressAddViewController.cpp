@@ -7,19 +7,23 @@
 #include "app/account/kyc/view/KycUnableEditCell.hpp"
 #include "app/base/cell/ClassLevel.hpp"
 #include "app/base/model/CellModelTable.hpp"
+#include "app/extensions/Chain.hpp"
 #include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
+#include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/API.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
 #include "platform/ui/controllers/UIAlertAction.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/controls/UISwitch.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableViewCell.hpp"
@@ -29,6 +33,9 @@
 namespace {
 
 constexpr CGFloat kButtonHeight = 56;
+// The line naming the first missing value, above the button.
+constexpr CGFloat kRequiredLineHeight = 16;
+constexpr CGFloat kRequiredLineGap = 8;
 
 // A dialling code with exactly one leading "+".
 std::string withOnePlus(const std::string& code)
@@ -62,7 +69,19 @@ void AddressAddViewController::setupViews()
         make.height().equalTo(kButtonHeight);
         make.bottom().equalToSuperview().offset(-(bottomSafeAreaHeight() + 16));
     });
-    table()->setContentInset({0, 0, bottomSafeAreaHeight() + 32 + kButtonHeight, 0});
+    requiredLabel_ = chain<UILabel>()
+                         .font(UIFontExt::roboto(12))
+                         .textColor(Color::subText())
+                         .txtAlignment(NSTextAlignment::center)
+                         .asChildOf(*view());
+    requiredLabel_->setHidden(true);
+    requiredLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().equalTo(continueButton_);
+        make.height().equalTo(kRequiredLineHeight);
+        make.bottom().equalTo(continueButton_->snp().top()).offset(-kRequiredLineGap);
+    });
+    table()->setContentInset(
+        {0, 0, bottomSafeAreaHeight() + 32 + kButtonHeight + kRequiredLineHeight + kRequiredLineGap, 0});
 }
 
 void AddressAddViewController::setModel(AddressDetailModel model)
@@ -82,6 +101,14 @@ void AddressAddViewController::changeModel(const std::function<void(AddressDetai
 void AddressAddViewController::updateButton()
 {
     continueButton_->setEnabled(!submitting_ && model_.canSubmit());
+}
+
+void AddressAddViewController::updateRequiredLine()
+{
+    const auto missing = model_.firstMissing();
+    const auto shown = missing ? row(indexFor(*missing)) : nullptr;
+    requiredLabel_->setText(shown ? RS::address_Required(shown->title) : "");
+    requiredLabel_->setHidden(!shown);
 }
 
 std::function<void(const std::string&)> AddressAddViewController::storing(AddressCellType type,
@@ -134,6 +161,7 @@ void AddressAddViewController::handleDataSource()
                                                                    .cellType = Type::default_}),
     };
     setDatas(std::move(rows));
+    updateRequiredLine(); // the rows name the missing value
 }
 
 int AddressAddViewController::indexFor(AddressCellType type) const

@@ -17,7 +17,9 @@
 //
 // Every write of the record (a keystroke in a text row, a report of the phone row, the switch,
 // a country from the sheet) re-evaluates the button (enabled while canSubmit() holds) and
-// rebuilds the rows without reloading the table, so the field being edited keeps its focus. The
+// rebuilds the rows without reloading the table, so the field being edited keeps its focus.
+// While the button is off for a missing value, a line above it names the first one by its row's
+// title ("Required: City", AddressDetailModel::firstMissing), in the rows' order. The
 // phone row shows the record's code with exactly one leading "+" and has no "Get Code"; what it
 // reports is stored as code "-" number, the number being what its field shows (a dialling code
 // picked before the number is touched keeps the saved number). A country choice keeps the dialling code.
@@ -37,6 +39,7 @@
 #include <vector>
 
 class UIButton;
+class UILabel;
 
 class AddressAddViewController : public BaseTableViewController {
 public:
@@ -63,6 +66,9 @@ private:
     // A text row's block: the text into the record's field and the row's content.
     std::function<void(const std::string&)> storing(AddressCellType type, std::string AddressDetailModel::*field);
     void updateButton();
+    // The line above the button naming the first missing value by its row's title; hidden while
+    // nothing is missing or there are no rows.
+    void updateRequiredLine();
     void requestRegionList();
     void requestAddress(std::int64_t id);
     void handleDefault();
@@ -71,5 +77,6 @@ private:
     AddressDetailModel model_;
     std::vector<RegionModel> countries_;
     std::shared_ptr<UIButton> continueButton_;
+    std::shared_ptr<UILabel> requiredLabel_;
     bool submitting_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/extensions/CommonInputFilters.hpp"
 #include "app/extensions/CommonTextFields.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/login/LoginViewController.hpp"
 #include "app/network/API.hpp"
@@ -33,5 +34,7 @@ void ResetPwdViewController::continueAction()
 
 void ResetPwdViewController::backToSignIn()
 {
+    // On the window: this page is gone a moment later.
+    Common::showToast(RS::password_Changed());
     pushNewOrPopExist(*this, make<LoginViewController>());
 }

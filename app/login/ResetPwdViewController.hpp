@@ -1,8 +1,9 @@
 #pragma once
 // The new-password step of password recovery, pushed by the e-mail code page with the address
 // and the code it checked. "Confirm" sends the new password as typed (8 to 24 allowed
-// characters) with the address and the code; after success the stack goes back to the sign-in
-// screen below, as the user left it (a new one is pushed when there is none).
+// characters) with the address and the code; after success the key window tells "Password
+// changed: sign in with the new one" and the stack goes back to the sign-in screen below, as the
+// user left it (a new one is pushed when there is none).
 #include "app/login/RecoveryStepViewController.hpp"
 
 #include <string>

@@ -130,6 +130,16 @@ std::string R::string::localizable::about_Us(const TextSource& source)
     return text(source, "About_Us", "About Us");
 }
 
+std::string R::string::localizable::account_Deleted()
+{
+    return account_Deleted(source());
+}
+
+std::string R::string::localizable::account_Deleted(const TextSource& source)
+{
+    return text(source, "Account_Deleted", "Account deleted");
+}
+
 std::string R::string::localizable::activate_Card()
 {
     return activate_Card(source());
@@ -328,6 +338,16 @@ std::string R::string::localizable::address_Province()
 std::string R::string::localizable::address_Province(const TextSource& source)
 {
     return text(source, "Address_Province", "State/Province/Region");
+}
+
+std::string R::string::localizable::address_Required(std::string_view value1)
+{
+    return address_Required(source(), value1);
+}
+
+std::string R::string::localizable::address_Required(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Address_Required", "Required: %@"), {value1});
 }
 
 std::string R::string::localizable::address_Street()
@@ -878,6 +898,16 @@ std::string R::string::localizable::card()
 std::string R::string::localizable::card(const TextSource& source)
 {
     return text(source, "Card", "Card");
+}
+
+std::string R::string::localizable::card_Applied()
+{
+    return card_Applied(source());
+}
+
+std::string R::string::localizable::card_Applied(const TextSource& source)
+{
+    return text(source, "Card_Applied", "Card applied for");
 }
 
 std::string R::string::localizable::card_Arrived()
@@ -1538,6 +1568,16 @@ std::string R::string::localizable::fee_Details()
 std::string R::string::localizable::fee_Details(const TextSource& source)
 {
     return text(source, "Fee_Details", "Fee Details");
+}
+
+std::string R::string::localizable::fee_Over_Available(std::string_view value1, std::string_view value2)
+{
+    return fee_Over_Available(source(), value1, value2);
+}
+
+std::string R::string::localizable::fee_Over_Available(const TextSource& source, std::string_view value1, std::string_view value2)
+{
+    return fillArguments(text(source, "Fee_Over_Available", "Available: %@, the fee is %@"), {value1, value2});
 }
 
 std::string R::string::localizable::fill_Amount()
@@ -2708,6 +2748,16 @@ std::string R::string::localizable::piN()
 std::string R::string::localizable::piN(const TextSource& source)
 {
     return text(source, "PIN", "PIN");
+}
+
+std::string R::string::localizable::password_Changed()
+{
+    return password_Changed(source());
+}
+
+std::string R::string::localizable::password_Changed(const TextSource& source)
+{
+    return text(source, "Password_Changed", "Password changed: sign in with the new one");
 }
 
 std::string R::string::localizable::password_Formatter_Error()

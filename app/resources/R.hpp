@@ -73,6 +73,8 @@ TextSource source(const StringRoot& root);
 TextSource source(const StringRoot& root, std::vector<std::string> preferredLanguages);
 std::string about_Us(); // "About Us"
 std::string about_Us(const TextSource& source);
+std::string account_Deleted(); // "Account deleted"
+std::string account_Deleted(const TextSource& source);
 std::string activate_Card(); // "Activate"
 std::string activate_Card(const TextSource& source);
 std::string activated(); // "Activated"
@@ -113,6 +115,8 @@ std::string address_Post_Code(); // "Post code"
 std::string address_Post_Code(const TextSource& source);
 std::string address_Province(); // "State/Province/Region"
 std::string address_Province(const TextSource& source);
+std::string address_Required(std::string_view value1); // "Required: %@"
+std::string address_Required(const TextSource& source, std::string_view value1);
 std::string address_Street(); // "Street address"
 std::string address_Street(const TextSource& source);
 std::string address_Title(); // "Delivery Address"
@@ -223,6 +227,8 @@ std::string cancelled(); // "Cancelled"
 std::string cancelled(const TextSource& source);
 std::string card(); // "Card"
 std::string card(const TextSource& source);
+std::string card_Applied(); // "Card applied for"
+std::string card_Applied(const TextSource& source);
 std::string card_Arrived(); // "The card has been delivered, please sign for it"
 std::string card_Arrived(const TextSource& source);
 std::string card_Cancel_Reason_Damaged(); // "Damaged"
@@ -355,6 +361,8 @@ std::string fee(); // "Fee"
 std::string fee(const TextSource& source);
 std::string fee_Details(); // "Fee Details"
 std::string fee_Details(const TextSource& source);
+std::string fee_Over_Available(std::string_view value1, std::string_view value2); // "Available: %@, the fee is %@"
+std::string fee_Over_Available(const TextSource& source, std::string_view value1, std::string_view value2);
 std::string fill_Amount(); // "Fill in the payment amount"
 std::string fill_Amount(const TextSource& source);
 std::string forget_Pwd(); // "Forget Password"
@@ -589,6 +597,8 @@ std::string optional(); // "Optional"
 std::string optional(const TextSource& source);
 std::string piN(); // "PIN"
 std::string piN(const TextSource& source);
+std::string password_Changed(); // "Password changed: sign in with the new one"
+std::string password_Changed(const TextSource& source);
 std::string password_Formatter_Error(); // "8-24 characters"
 std::string password_Formatter_Error(const TextSource& source);
 std::string pay_Collect(); // "Pay/Collect"

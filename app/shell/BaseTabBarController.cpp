@@ -18,6 +18,9 @@
 #include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/core/UIView.hpp"
 
+#include <cstdint>
+#include <vector>
+
 void BaseTabBarController::initialize()
 {
     UITabBarController::initialize();
@@ -122,22 +125,34 @@ void BaseTabBarController::changeToApply(const std::vector<CardTypeModel>& types
     replaceCardTab(offer);
 }
 
-void BaseTabBarController::addCardSuccess()
+std::shared_ptr<CardViewController> BaseTabBarController::cardList() const
 {
     const auto& tabs = viewControllers();
-    if (!tabs.empty()) {
-        if (auto navigation = std::dynamic_pointer_cast<BaseNavigationViewController>(tabs[0])) {
-            const auto& stack = navigation->viewControllers();
-            if (auto list = stack.empty() ? nullptr : std::dynamic_pointer_cast<CardViewController>(stack.front())) {
-                list->requestUserCardList();
-                return;
-            }
-        }
+    auto navigation = tabs.empty() ? nullptr : std::dynamic_pointer_cast<BaseNavigationViewController>(tabs[0]);
+    if (!navigation || navigation->viewControllers().empty()) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<CardViewController>(navigation->viewControllers().front());
+}
+
+void BaseTabBarController::addCardSuccess()
+{
+    // The cards known before the application: the one the refreshed list adds is the new card.
+    std::vector<std::int64_t> known;
+    for (const auto& card : CardsManager::manager().cards) {
+        known.push_back(card.cardId);
+    }
+    if (auto list = cardList()) {
+        list->requestUserCardList(true, [known](CardViewController& shown) { shown.showFirstCardNotIn(known); });
+        return;
     }
     Common::showLoading();
     // The completion holds the tab bar, as the card application expects the list to appear.
-    CardsManager::updateCards([self = sharedOf(this)] {
+    CardsManager::updateCards([self = sharedOf(this), known] {
         Common::hideLoading();
         self->changeToCard(CardsManager::manager().cards);
+        if (auto list = self->cardList()) {
+            list->showFirstCardNotIn(known);
+        }
     });
 }

@@ -13,7 +13,9 @@
 // stacks; the toasts still showing in the leaving tab (a refusal the request layer told on the
 // placeholder) show again, in full, on the tab bar's own view. NotificationKeys::addCard reloads the card list in place when tab 0 shows it, else
 // refreshes the card cache under the window's loading indicator and installs a card list filled
-// from it (also when the refresh failed). The registration ends with the tab bar.
+// from it (also when the refresh failed); either way the list then shows the first card the
+// cache did not hold when the notification came (the card just applied for). The registration
+// ends with the tab bar.
 #include "app/card/model/CardModel.hpp"
 #include "app/card/model/CardTypeModel.hpp"
 #include "platform/ui/controllers/UITabBarController.hpp"
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class CardViewController;
 class UIImage;
 
 class BaseTabBarController : public UITabBarController {
@@ -50,6 +53,8 @@ private:
     std::shared_ptr<UIViewController> createTabbarItem(const std::shared_ptr<UIViewController>& vc,
                                                        const std::string& title, std::shared_ptr<UIImage> image,
                                                        std::shared_ptr<UIImage> selectedImage);
+    // Tab 0's root when it is the card list.
+    std::shared_ptr<CardViewController> cardList() const;
     // Puts `root` (with the card tab's title and images) in place of tab 0.
     void replaceCardTab(const std::shared_ptr<UIViewController>& root);
 };

@@ -14,7 +14,6 @@
 #include "app/extensions/UIFontExt.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
 #include "app/extensions/UIViewLoading.hpp"
-#include "app/extensions/UIViewStyling.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/extensions/ViewListLayout.hpp"
 #include "app/login/view/TitleView.hpp"
@@ -105,10 +104,25 @@ bool CryptoWithdrawViewController::amountFits() const
     return !asset || (!isGreatThan(withdrawAmount_, asset->balance) && Common::fitsPlaces(withdrawAmount_, asset->decimalPlaces));
 }
 
+bool CryptoWithdrawViewController::belowMinimum() const
+{
+    if (!selectNetwork_ || withdrawAmount_.empty()) {
+        return false; // nothing to judge yet
+    }
+    return !isGreatThan(withdrawAmount_, "0") ||
+           isLessThan(withdrawAmount_, decimalOrZero(selectNetwork_->minWithdrawAmount));
+}
+
+bool CryptoWithdrawViewController::amountSendable() const
+{
+    return amountFits() && !belowMinimum();
+}
+
 void CryptoWithdrawViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
+    AssetsManager::getAssets(); // assetsReloaded gives the page its asset as it is now
 }
 
 std::string CryptoWithdrawViewController::currency() const
@@ -291,13 +305,12 @@ void CryptoWithdrawViewController::bindInputs()
 
 void CryptoWithdrawViewController::updateWithdrawButton()
 {
-    const bool fits = amountFits();
-    if (fits == amount_->isRefused()) {
-        amount_->setRefused(!fits);
+    const bool sendable = amountSendable();
+    if (sendable == amount_->isRefused()) {
+        amount_->setRefused(!sendable);
     }
-    withdrawButton_->setEnabled(step_ == Step::editing && fieldsFilled_ && fits);
-    const std::string misfit = misfitNote();
-    showNote(!misfit.empty() ? misfit : refusedNote_);
+    withdrawButton_->setEnabled(step_ == Step::editing && fieldsFilled_ && sendable);
+    amountNote_->setText(amountNote());
 }
 
 void CryptoWithdrawViewController::requestWithdrawInfo()
@@ -323,12 +336,12 @@ void CryptoWithdrawViewController::setSelectNetwork(std::optional<CryptoWithdraw
     network_->textField->setText(selectNetwork_ ? selectNetwork_->network : "");
     network_->textField->sendActions(UIControlEvents::valueChanged); // a write by code is silent
     updateAmounts();
+    updateWithdrawButton(); // another network, another minimum
 }
 
 void CryptoWithdrawViewController::setWithdrawAmount(std::string amount)
 {
     withdrawAmount_ = std::move(amount);
-    refusedNote_.clear(); // a changed amount is judged anew
     updateAmounts();
     updateWithdrawButton();
 }
@@ -338,7 +351,7 @@ void CryptoWithdrawViewController::updateAmounts()
     if (!selectNetwork_) {
         return;
     }
-    if (!amountFits()) {
+    if (!amountSendable()) {
         networkFeeView_->rightLabel()->setText(kNoFigure);
         receiveAmountView_->rightLabel()->setText(kNoFigure);
         return;
@@ -348,18 +361,15 @@ void CryptoWithdrawViewController::updateAmounts()
     receiveAmountView_->rightLabel()->setText(withCurrency(amounts.receiveAmount));
 }
 
-std::string CryptoWithdrawViewController::misfitNote() const
+std::string CryptoWithdrawViewController::amountNote() const
 {
-    if (!asset) {
-        return "";
+    if (asset) {
+        if (auto misfit = amountMisfitNote(withdrawAmount_, asset->balance, withCurrency(asset->balance),
+                                           asset->decimalPlaces)) {
+            return *misfit;
+        }
     }
-    return amountMisfitNote(withdrawAmount_, asset->balance, withCurrency(asset->balance), asset->decimalPlaces)
-        .value_or("");
-}
-
-void CryptoWithdrawViewController::showNote(const std::string& note)
-{
-    amountNote_->setText(note);
+    return belowMinimum() ? RS::minimum_Limit(selectNetwork_->minWithdrawAmount) : "";
 }
 
 void CryptoWithdrawViewController::showNetworkSheet()
@@ -409,13 +419,8 @@ void CryptoWithdrawViewController::withdraw()
     const std::string address = address_->textField->text().value_or("");
     const std::string network = network_->textField->text().value_or("");
     const std::string amount = amount_->textField->text().value_or("");
-    const std::string minimum = decimalOrZero(selectNetwork_->minWithdrawAmount);
-    if (!amountFits()) {
-        return; // above the balance: the field is red and Withdraw off already
-    }
-    if (!isGreatThan(amount, "0") || isLessThan(amount, minimum)) {
-        refuseAmount();
-        return;
+    if (amount.empty() || !amountSendable()) {
+        return; // Withdraw is off already; for an amount, the field is red and its note says why
     }
     const std::string receive = cryptoWithdrawAmounts(amount, selectNetwork_->rate).receiveAmount;
     step_ = Step::verifying;
@@ -435,15 +440,6 @@ void CryptoWithdrawViewController::withdraw()
                 page->updateWithdrawButton();
             }
         });
-}
-
-void CryptoWithdrawViewController::refuseAmount()
-{
-    refusedNote_ = RS::minimum_Limit(selectNetwork_->minWithdrawAmount);
-    showNote(refusedNote_);
-    showToast(view(), refusedNote_);
-    amount_->textField->layer()->borderColor = Color::systemRed();
-    shake(*amount_->textField);
 }
 
 void CryptoWithdrawViewController::send(const std::string& address, const std::string& network,

@@ -8,21 +8,23 @@
 // page loads.
 //
 // The bar's lines read "0.00 <currency>" until a network is in force, then follow the amount
-// and the network's rate as cryptoWithdrawAmounts gives them; for an amount that does not fit
-// they show no figure ("--"). A red note on the line of the amount's title, at its right, says
-// why an amount is outlined or refused: amount_Over_Available ("Available: 58.75 USDT"),
-// amount_Places_Limit, or the minimum a tap refused it for (minimum_Limit, until the amount
-// changes). The header is compact enough that on a 375 x 812 phone it stands whole above the
+// and the network's rate as cryptoWithdrawAmounts gives them; for an amount that cannot be sent
+// they show no figure ("--"). An amount cannot be sent when it is above the balance, has more
+// places than the asset keeps, or (typed, with a network in force) is not above zero or is below
+// the network's minimum (an unreadable minimum counts as 0). A red note on the line of the
+// amount's title, at its right, says why: amount_Over_Available ("Available: 58.75 USDT"),
+// amount_Places_Limit, or minimum_Limit ("Minimum limit:10"); the field's border is red
+// meanwhile. The header is compact enough that on a 375 x 812 phone it stands whole above the
 // bar on first display in either language. Withdraw is enabled exactly while
-// the address, network and amount fields all hold text (spaces count), the amount fits the asset
-// (at most its balance; the field takes no more places than it keeps) and no withdraw is under
-// way; an amount above the balance turns the field's border red until it fits again. Writes by
-// the page itself (a network, "All", a scan) are announced like typing. Every reload of the
+// the address, network and amount fields all hold text (spaces count), the amount can be sent
+// (the field takes no more places than the asset keeps) and no withdraw is under way. Writes by
+// the page itself (a network, "All", a scan) are announced like typing. Each appearance reloads
+// the asset cache (AssetsManager::getAssets); every reload of the
 // asset cache gives the page its asset as it is now (the "Available" hint, "All", the rule).
 //
-// A tap reads the four texts once. An amount that is not a decimal above zero, or is below the
-// network's minimum (an unreadable minimum counts as 0), gets the toast minimum_Limit, the red
-// border and the shake, and nothing goes out. Otherwise Withdraw is disabled until the outcome
+// A tap reads the four texts once; for an amount that cannot be sent nothing goes out (the tap
+// checks for itself, as a disabled button could still be sent its action). Otherwise Withdraw
+// is disabled until the outcome
 // is known, the user is proved (Common::userVerification(true, ...); giving up returns to the
 // rule) and POST "/crypto/usdt/withdraw" goes out once, under an indicator on the view. A
 // record in a successful answer pushes the result page (updateOperationResult, "Withdraw has
@@ -76,15 +78,20 @@ private:
     void setWithdrawAmount(std::string amount);
     void updateAmounts();
     void updateWithdrawButton();
+    // At most the balance, with no more places than the asset keeps.
     bool amountFits() const;
-    // Why the amount does not fit (above the balance, too many places); "" while it fits.
-    std::string misfitNote() const;
-    // Writes the note beside the amount's title ("" empties it).
-    void showNote(const std::string& note);
+    // An amount typed, with a network in force, that is not above zero or is below the network's
+    // minimum (an unreadable minimum counts as 0).
+    bool belowMinimum() const;
+    // Fits and is not below the minimum: the only amount the fee, the receive line and Withdraw
+    // are for.
+    bool amountSendable() const;
+    // Why the amount cannot be sent (above the balance, too many places, below the minimum);
+    // "" while it can.
+    std::string amountNote() const;
     void assetsReloaded();
     void allAction();
     void scanAction();
-    void refuseAmount();
     void send(const std::string& address, const std::string& network, const std::string& receive,
               const std::string& amount);
     void answered(std::int64_t code, const std::string& msg);
@@ -101,7 +108,6 @@ private:
     std::shared_ptr<CommonTitleFieldView> network_;
     std::shared_ptr<CommonTitleFieldView> amount_;
     std::shared_ptr<UILabel> amountNote_;
-    std::string refusedNote_; // the minimum a tap refused the amount for, until it changes
     std::shared_ptr<UIView> bottomView_;
     std::shared_ptr<HorizonalTitleValueView> receiveAmountView_;
     std::shared_ptr<HorizonalTitleValueView> networkFeeView_;

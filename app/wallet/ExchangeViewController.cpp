@@ -93,6 +93,9 @@ void ExchangeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
+    if (setUp_) {
+        AssetsManager::getAssets(); // assetsReloaded gives both rows their balances as they are now
+    }
 }
 
 void ExchangeViewController::viewWillDisappear(bool animated)
@@ -103,6 +106,7 @@ void ExchangeViewController::viewWillDisappear(bool animated)
 
 void ExchangeViewController::setup()
 {
+    setUp_ = true;
     setFromAssetIndex(0);
     setToAssetIndex(1);
     setupViews();

@@ -23,7 +23,7 @@
 // why in red, ExchangeItemView::misfitNote, in place of the rate) with a rate, the receive text is
 // pay x rate exactly and Exchange is enabled; otherwise the receive text is empty and Exchange
 // disabled. Every reload of the asset cache gives both rows their asset's new balance (the pair
-// and its rate stay) and applies this rule again.
+// and its rate stay) and applies this rule again; each appearance after the set-up reloads it.
 //
 // Exchange, one at a time: from the tap until the answer Exchange is disabled and further taps
 // do nothing; the tap checks the rule again and sends the two asset ids and the pay text as
@@ -84,4 +84,6 @@ private:
     std::optional<CurrencyRateModel> currencyRate_;
     std::string rateText_; // "1 A = v B" of the pair's rate, empty until it is known
     bool sending_ = false;
+    // The set-up has run (the first load of the cache, when it was short, has answered).
+    bool setUp_ = false;
 };

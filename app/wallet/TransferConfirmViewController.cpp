@@ -40,6 +40,12 @@ void TransferConfirmViewController::viewDidLoad()
     setupViews();
 }
 
+void TransferConfirmViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    AssetsManager::getAssets(); // the chip takes its asset's balance as it is now
+}
+
 void TransferConfirmViewController::setupViews()
 {
     setTitle(RS::transfer());

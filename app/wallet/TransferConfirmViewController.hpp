@@ -25,6 +25,7 @@
 // so the result goes back to the screen the transfer started from. Any other answer shows
 // Common::refusalText (or a success envelope's own message) as a toast on the view, keeps the
 // amount and the asset, and Confirm returns to the rule; so does giving up the verification.
+// Each appearance reloads the asset cache; the chip follows its asset's new balance.
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/network/APIModel.hpp"
 #include "app/wallet/model/TransferModel.hpp"
@@ -48,6 +49,7 @@ public:
     std::optional<std::string> currency;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     enum class Step { editing, verifying, sending, done };

@@ -8,9 +8,10 @@
 //     detail->setAsset(asset);
 //     Common::push(detail);
 //
-// The page sends no request of its own: it shows the asset as handed over until the asset cache
-// is reloaded (after a money operation it opened, AccountChanges.hpp), then the cached record of
-// the same assetId, so it comes back on screen with the new balance. Each set of `asset`
+// Each appearance reloads the asset cache (AssetsManager::getAssets); the page shows the asset as
+// handed over until the cache is reloaded (then, or after a money operation it opened,
+// AccountChanges.hpp), then the cached record of the same assetId, so it comes back on screen
+// with the new balance. Each set of `asset`
 // reaches the balance panel; the title view and the
 // operation buttons are built once, from the asset held when the view loads (without one: an
 // empty title, no image, no Withdraw). Each appearance paints the bar Color::lightBackground1();

@@ -1,5 +1,7 @@
 #include "app/address/model/AddressDetailModel.hpp"
 
+#include <utility>
+
 void AddressDetailModel::setMobile(std::string text)
 {
     mobile = std::move(text);
@@ -15,11 +17,27 @@ void AddressDetailModel::setMobile(std::string text)
     u_phone = mobile.substr(dash + 1);
 }
 
-bool AddressDetailModel::canSubmit() const
+std::optional<AddressCellType> AddressDetailModel::firstMissing() const
 {
-    return !firstName.empty() && !lastName.empty() && country && !province.empty() && !city.empty() &&
-           !detailedAddress.empty() && !postCode.empty() && !mobile.empty() && !u_phone.empty() && !email.empty() &&
-           !street.empty();
+    using Type = AddressCellType;
+    const std::pair<Type, bool> given[] = {
+        {Type::firstname, !firstName.empty()},
+        {Type::lastname, !lastName.empty()},
+        {Type::country, country.has_value()},
+        {Type::province, !province.empty()},
+        {Type::city, !city.empty()},
+        {Type::street, !street.empty()},
+        {Type::address, !detailedAddress.empty()},
+        {Type::postCode, !postCode.empty()},
+        {Type::phone, !mobile.empty() && !u_phone.empty()},
+        {Type::email, !email.empty()},
+    };
+    for (const auto& [type, present] : given) {
+        if (!present) {
+            return type;
+        }
+    }
+    return std::nullopt;
 }
 
 Parameters AddressDetailModel::params() const

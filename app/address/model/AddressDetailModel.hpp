@@ -2,6 +2,7 @@
 // One delivery address in full: the answer of the address detail and the state of the address
 // form. Assigning `mobile` through setMobile() splits it into `u_phoneCode` and `u_phone`;
 // the mapper fills `mobile` raw and the post-mapping hook then runs the split once.
+#include "app/address/model/AddressCellType.hpp"
 #include "app/common/model/RegionModel.hpp"
 #include "app/network/Parameters.hpp"
 #include "platform/foundation/JsonMapping.hpp"
@@ -37,8 +38,11 @@ struct AddressDetailModel {
     // number: no code, the whole text the number. Nothing is trimmed; a leading "+" stays.
     void setMobile(std::string text);
     void didFinishMapping() { setMobile(mobile); }
-    // Every required text non-empty (blanks count, nothing trimmed) and a country present.
-    bool canSubmit() const;
+    // The first row, in the form's order, whose required value is missing: an empty text (blanks
+    // count, nothing trimmed), no country, or a phone without a number. None when complete.
+    std::optional<AddressCellType> firstMissing() const;
+    // Nothing missing.
+    bool canSubmit() const { return !firstMissing(); }
     // The request body of the address add and update calls: eleven entries, all texts but the
     // Boolean "default", each present also when empty, and "addressId" only for an id above 0.
     Parameters params() const;

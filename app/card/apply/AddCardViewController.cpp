@@ -85,12 +85,10 @@ void AddCardViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
-    if (appeared_) {
-        // Back from "Deposit" (or anything else): money may have arrived meanwhile. The fee box's
-        // chip takes the new balance and hands it on (assetChanged), which decides Apply again.
-        AssetsManager::getAssets();
-    }
-    appeared_ = true;
+    // Money may have arrived since the cache was filled (a deposit from outside, or while on
+    // "Deposit"): the fee box's chip takes the new balance and hands it on (assetChanged), which
+    // decides Apply again.
+    AssetsManager::getAssets();
 }
 
 void AddCardViewController::setupViews()
@@ -407,6 +405,8 @@ void AddCardViewController::apply()
                 }
                 return;
             }
+            // On the window: the form is gone a moment later.
+            Common::showToast(RS::card_Applied());
             if (auto navigation = stack.lock()) {
                 navigation->popToRootViewController(true);
             }

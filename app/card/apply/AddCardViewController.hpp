@@ -14,8 +14,9 @@
 // for is still the paying one (a later pick drops it silently); a failed or empty one toasts and
 // leaves Apply disabled. Applying a rate shows the body (for good), sets the fee to
 // issuingFeeInAsset(product fee, rate, asset places), refills the fee box and enables Apply
-// exactly when the asset's balance covers the fee. Each time the form appears again (back from
-// "Deposit" or any page it led to) the asset cache is reloaded; a new balance of the paying
+// exactly when the asset's balance covers the fee; while it does not, the fee box says so
+// (available balance and fee, in red). Each time the form appears (the first time too, and back
+// from "Deposit" or any page it led to) the asset cache is reloaded; a new balance of the paying
 // asset reaches the form through the fee box's chip, as a pick does, and decides Apply again.
 //
 // The delivery switch rebuilds the header (the rows keep their text, address and picture); the
@@ -27,8 +28,9 @@
 // digits"; the switch on without an address shakes the address row; else one POST "/card/apply"
 // (categoryId, payAssetId, issuingFee, cardSuffix and embossedName when not empty, needDelivery,
 // addressId with the switch on, clientCardPhoto after an upload) with Apply disabled until the
-// answer. A success pops the navigation stack that held the form (remembered weakly at the
-// send) to its root and posts NotificationKeys::addCard, also when the user has left the form;
+// answer. A success tells "Card applied for" on the key window, pops the navigation stack that
+// held the form (remembered weakly at the send) to its root and posts NotificationKeys::addCard
+// (the card tab then shows the new card), also when the user has left the form;
 // any other answer toasts Common::refusalText on the form and gives Apply back to its rule.
 // The suffix row takes ASCII digits only, at most 16; the name row letters only, in upper case.
 #include "app/address/model/AddressListModel.hpp"
@@ -100,5 +102,4 @@ private:
     int ratesInFlight_ = 0;
     bool bodyShown_ = false;
     bool applying_ = false;
-    bool appeared_ = false;
 };

@@ -18,6 +18,7 @@
 #include "app/network/CommonNetwork.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/NotificationKeys.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "app/tools/OperationResult.hpp"
 #include "app/tools/ResultViewController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
@@ -60,6 +61,12 @@ void CardFundingViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setupViews();
+}
+
+void CardFundingViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    AssetsManager::getAssets(); // the chip takes its asset's balance as it is now
 }
 
 void CardFundingViewController::setupViews()

@@ -24,7 +24,8 @@
 // fit (DepositAmountView::amountFits: above the cap, too many places) keeps Confirm off and sends
 // nothing. A success reloads the assets and the cards (the request layer's AccountChanges); a
 // page left on the stack takes its card again from every reload of the card cache (the withdraw
-// cap follows the card's balance), and its chip the asset's new balance.
+// cap follows the card's balance), and its chip the asset's new balance. Each appearance reloads
+// the asset cache, so money that came from outside the app shows as well.
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/card/model/CardModel.hpp"
 #include "app/wallet/model/AssetBalanceModel.hpp"
@@ -44,6 +45,7 @@ public:
     void setCard(const std::optional<CardModel>& card);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 protected:
     // Made on first use, with amountStyle() applied once.

@@ -220,6 +220,7 @@ void DepositAmountView::assetDidChange()
         return;
     }
     if (isAddCardStyle_) {
+        fee_.reset(); // the form asks the fee of this asset anew
         setMax(asset->balance);
         writeInfo(RS::available_Amount(asset->balance));
     } else if (isToWalletStyle_) {
@@ -277,7 +278,13 @@ std::string DepositAmountView::amountCurrency() const
 std::optional<std::string> DepositAmountView::limitNote() const
 {
     if (isAddCardStyle_) {
-        return std::nullopt; // the fee box shows a fee, no amount of the user's
+        // The fee box shows a fee, no amount of the user's: it tells only a fee the balance
+        // cannot pay, which is why the form keeps Apply off.
+        const auto& asset = selectAssetView->asset();
+        if (!fee_ || !asset || !isGreatThan(*fee_, asset->balance)) {
+            return std::nullopt;
+        }
+        return RS::fee_Over_Available(asset->balance + " " + asset->currency, *fee_ + " " + asset->currency);
     }
     const std::string text = field->text().value_or("");
     const std::string currency = amountCurrency();
@@ -398,6 +405,7 @@ void DepositAmountView::transferStyle()
 
 void DepositAmountView::update(const std::string& issuingFee, const CurrencyRateModel& currencyRate)
 {
+    fee_ = issuingFee;
     field->setText(issuingFee + currencyRate.currencyFrom);
     field->sendActions(UIControlEvents::valueChanged);
     exchangeButton_->setTitle(rateText(currencyRate), UIControlState::normal);

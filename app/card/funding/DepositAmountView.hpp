@@ -33,7 +33,9 @@
 //   text is never clamped (amountChanged still gets it); the info line shows the asset's
 //   available amount ("Available <balance> <currency>", after an asset change the balance
 //   alone) and the exchange button the rate of update(issuingFee:currencyRate:), "1USD = 1USD"
-//   before the first one.
+//   before the first one. While the fee of the last update() is more than the chip asset's
+//   balance, the line says so in Color::systemRed() (fee_Over_Available: "Available: 0 USDT,
+//   the fee is 25.01 USDT"); an asset change forgets the fee until the next update().
 // In every style an asset change (a pick with the chip, or an assignment) ends by calling
 // assetChanged with the new asset.
 //
@@ -159,6 +161,8 @@ private:
     // A keystroke was refused for its decimal places, until the next text event.
     bool placesRefused_ = false;
     std::optional<CardModel> card_;
+    // The add-card style's fee, in the chip asset, from the last update() since the asset changed.
+    std::optional<std::string> fee_;
     std::string max_ = "0";
     // The amount setPresetAmount wrote, until the person changes the field's text.
     std::optional<std::string> preset_;

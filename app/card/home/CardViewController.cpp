@@ -105,12 +105,12 @@ void CardViewController::scrollToCard(const CardModel& card)
     });
 }
 
-void CardViewController::requestUserCardList(bool showLoading)
+void CardViewController::requestUserCardList(bool showLoading, std::function<void(CardViewController&)> then)
 {
     if (showLoading) {
         ::showLoading(view());
     }
-    CardsManager::updateCards([weak = weakOf(this), showLoading] {
+    CardsManager::updateCards([weak = weakOf(this), showLoading, then = std::move(then)] {
         auto self = weak.lock();
         if (!self) {
             return;
@@ -120,7 +120,22 @@ void CardViewController::requestUserCardList(bool showLoading)
         }
         self->setCards(CardsManager::manager().cards);
         ServerReach::tellIfUnreachable();
+        if (then) {
+            then(*self);
+        }
     });
+}
+
+void CardViewController::showFirstCardNotIn(const std::vector<std::int64_t>& known)
+{
+    const auto found = std::find_if(cards_.begin(), cards_.end(), [&](const CardModel& card) {
+        return std::find(known.begin(), known.end(), card.cardId) == known.end();
+    });
+    if (found == cards_.end()) {
+        return;
+    }
+    setCurrentCard(*found);
+    cardCycleView()->pagerView()->scrollToItem(static_cast<int>(found - cards_.begin()), false);
 }
 
 void CardViewController::serverReachChanged()

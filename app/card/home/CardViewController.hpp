@@ -32,6 +32,8 @@
 #include "app/card/model/CardStatusModel.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,9 +47,12 @@ public:
     void setCards(std::vector<CardModel> cards);
 
     // Refreshes the card cache (CardsManager::updateCards), then sets cards from it, also after a
-    // failed refresh. With showLoading, the screen's own loading indicator shows until then.
-    // Nothing happens in the completion once the screen is gone.
-    void requestUserCardList(bool showLoading = true);
+    // failed refresh, and runs `then` on the screen. With showLoading, the screen's own loading
+    // indicator shows until then. Nothing happens in the completion once the screen is gone.
+    void requestUserCardList(bool showLoading = true, std::function<void(CardViewController&)> then = nullptr);
+    // Makes the first card of the list whose cardId `known` lacks (a card just applied for)
+    // current and turns the carousel to it; nothing when every card is known.
+    void showFirstCardNotIn(const std::vector<std::int64_t>& known);
     // Loads the current card's bills of the day (no indicator).
     void requestBillingList();
     // The add button: the card products, then the application's landing page.

@@ -10,6 +10,7 @@
 #include "app/common/VersionUpdateManager.hpp"
 #include "app/extensions/BundleVersion.hpp"
 #include "app/extensions/Chain.hpp"
+#include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/ListRegistration.hpp"
 #include "app/extensions/ScreenConstants.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
@@ -117,7 +118,10 @@ void SettingViewController::didSelectRowAt(UITableView&, const IndexPath& indexP
 
 void SettingViewController::cancelAction()
 {
-    Common::desctruction(signOutToWelcomePage);
+    Common::desctruction([] {
+        signOutToWelcomePage();
+        Common::showToast(RS::account_Deleted()); // on the window, over the welcome page
+    });
 }
 
 void SettingViewController::logoutAction()

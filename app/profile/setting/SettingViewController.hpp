@@ -17,7 +17,8 @@
 //
 // Cancel the account runs Common::desctruction: its code sheet (no biometric prompt) sends the
 // deletion with the code, and on success closes before the completion runs. The completion signs
-// out and leaves for the welcome page as Log Out does; a refusal is the sheet's toast only.
+// out, leaves for the welcome page as Log Out does and tells "Account deleted" on the key window;
+// a refusal is the sheet's toast only.
 #include "app/base/table/BaseTableViewController.hpp"
 
 #include <memory>

@@ -213,6 +213,42 @@ TEST_F(AddressFormTest, AddModeDefaultsToTheUsersRegionAndSendsTheFilledForm)
     EXPECT_EQ(saved[0]["default"], true);
 }
 
+// While Submit is off for a missing value, a line above it names the first one, in the rows'
+// order; none once the form is complete, nor for a saved address in edit mode.
+TEST_F(AddressFormTest, ALineAboveTheButtonNamesTheFirstMissingValue)
+{
+    const auto required = [&] {
+        auto line = find<UILabel>(form->view(), [](const UILabel& label) {
+            return !label.isHidden() && label.text().value_or("").starts_with("Required: ");
+        });
+        return line ? line->text().value_or("") : "";
+    };
+    show();
+    EXPECT_FALSE(button()->isEnabled());
+    EXPECT_EQ(required(), "Required: First Name");
+    auto line = find<UILabel>(form->view(), [](const UILabel& label) { return label.text() == "Required: First Name"; });
+    ASSERT_TRUE(line);
+    EXPECT_LE(frameInWindow(*line).maxY(), frameInWindow(*button()).minY()) << "above the button";
+    type(Row::firstname, "Ann");
+    type(Row::lastname, "Lee");
+    EXPECT_EQ(required(), "Required: State/Province/Region") << "the country has its default";
+    fillEverything();
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(required(), "");
+    clear(Row::city);
+    EXPECT_EQ(required(), "Required: City");
+    clear(Row::phone);
+    EXPECT_EQ(required(), "Required: City") << "the first in the rows' order";
+    type(Row::city, "London");
+    EXPECT_EQ(required(), "Required: Phone Number");
+    navigation->popViewController(false);
+    drain();
+
+    show(saveAddress());
+    EXPECT_TRUE(button()->isEnabled());
+    EXPECT_EQ(required(), "");
+}
+
 TEST_F(AddressFormTest, EditModeShowsTheSavedAddressAndSendsItBackWithItsId)
 {
     const std::int64_t id = saveAddress();

@@ -107,10 +107,14 @@ TEST_F(RecoveryJourneyTest, ANewPasswordFromTheSignInScreenAndBack)
     ASSERT_EQ(navigation()->viewControllers().size(), 4u); // welcome, sign-in, forgotten, new password
 
     field(*reset.lock(), 0)->typeForTesting("NewPass#2");
+    ToastCenter::shared().clearRecords();
     tap(*reset.lock(), "Confirm");
     ASSERT_TRUE(waitForAnswers("/user/auth/password/reset", 1));
     drain();
     EXPECT_EQ(top(), signIn) << "the very sign-in screen";
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), 1u);
+    EXPECT_EQ(ToastCenter::shared().toasts()[0].text, "Password changed: sign in with the new one");
+    EXPECT_TRUE(ToastCenter::shared().toasts()[0].showing) << "still in sight on the sign-in screen";
     EXPECT_EQ(field(*signIn, 0)->text(), "ann@example.com") << "its fields as they were";
     EXPECT_EQ(field(*signIn, 1)->text(), "OldPass#1");
     EXPECT_FALSE(forgotten.lock());

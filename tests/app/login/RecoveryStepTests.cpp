@@ -286,7 +286,7 @@ protected:
     // A step shown with its field filled; success is a `Next` screen on top of the stack.
     template <class Step, class Next>
     FaultScreen step(std::function<std::shared_ptr<Step>()> makeStep, std::string method, std::string path,
-                     std::string typed, std::string button)
+                     std::string typed, std::string button, std::string doneToast = "")
     {
         auto screen = std::make_shared<std::shared_ptr<Step>>();
         return {
@@ -305,6 +305,7 @@ protected:
                     return ScreenState{.usable = field(**screen, 0)->text() == typed && findButton((*screen)->view(), button)->isEnabled(),
                                        .succeeded = std::dynamic_pointer_cast<Next>(navigation->topViewController()) != nullptr};
                 },
+            .doneToast = std::move(doneToast),
         };
     }
 };
@@ -318,7 +319,8 @@ TEST_P(RecoveryFaultTest, TheAddressStepEndsInAStateThePersonUnderstands)
 TEST_P(RecoveryFaultTest, TheNewPasswordStepEndsInAStateThePersonUnderstands)
 {
     checkRule(step<ResetPwdViewController, LoginViewController>([this] { return resetScreen(); }, "PUT",
-                                                                 "/user/auth/password/reset", "NewPass#2", "Confirm"));
+                                                                 "/user/auth/password/reset", "NewPass#2", "Confirm",
+                                                                 "Password changed: sign in with the new one"));
 }
 VORLIX_FAULT_TABLE(RecoveryFaultTest);
 

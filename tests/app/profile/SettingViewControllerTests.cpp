@@ -142,7 +142,7 @@ TEST_F(SettingViewControllerTest, LogOutAsksFirstWithConfirmInTheCancelStyle)
 }
 
 // A refused code is the server's toast and nothing else; an accepted deletion closes the sheet,
-// signs out and leaves for the welcome page.
+// signs out, leaves for the welcome page and says so.
 TEST_F(SettingViewControllerTest, CancelTheAccountBehindTheEmailCodeEndsOnTheWelcomePage)
 {
     synthetic_touches::tap(findButton(window, "Cancel the account"));
@@ -171,6 +171,9 @@ TEST_F(SettingViewControllerTest, CancelTheAccountBehindTheEmailCodeEndsOnTheWel
     EXPECT_FALSE(findLabel(window, "Enter Verification Code"));
     EXPECT_FALSE(server.sandbox().hasAccount(kEmail));
     expectWelcomePageAlone();
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), 2u);
+    EXPECT_EQ(ToastCenter::shared().toasts()[1].text, "Account deleted");
+    EXPECT_TRUE(ToastCenter::shared().toasts()[1].showing) << "in sight over the welcome page";
 }
 
 } // namespace

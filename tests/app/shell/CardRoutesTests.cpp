@@ -573,16 +573,22 @@ TEST_F(CardRoutesTest, WithdrawWaitsForTheAssetsWhenNoneAreCachedEvenWhenTheyFai
             EXPECT_EQ(chip->asset()->assetId, 1);
         }
         EXPECT_EQ(indicatorsOn(keyWindow()), std::make_pair(std::size_t{1}, false));
+        // The page's own reload of the balances as it appears, answered before it goes.
+        ASSERT_TRUE(waitForAnswers("/asset/list", assets + 2));
+        drain();
         cardStack()->popToRootViewController(false);
         drain();
     }
-    // Cached assets: the page at once, no request.
+    // Cached assets: the page at once; the route asks nothing, only the page as it appears.
     ASSERT_FALSE(AssetsManager::manager().assets.empty());
     const auto assets = requestsTo("/asset/list").size();
+    const auto answers = answered("/asset/list");
     Router::router(cardLink(RouterType::withdraw, "1"));
     drain();
     EXPECT_TRUE(std::dynamic_pointer_cast<CardWithdrawViewController>(Common::currentViewController()));
-    EXPECT_EQ(requestsTo("/asset/list").size(), assets);
+    ASSERT_TRUE(waitForAnswers("/asset/list", answers + 1));
+    drain();
+    EXPECT_EQ(requestsTo("/asset/list").size(), assets + 1);
 }
 
 TEST_F(CardRoutesTest, TwoLinksInARowShowTheirConfirmationsOneAfterTheOther)

@@ -3,9 +3,12 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
+#include "app/card/apply/AddCardViewController.hpp"
 #include "app/card/apply/ApplyCardViewController.hpp"
 #include "app/card/home/CardViewController.hpp"
 #include "app/card/home/SwitchCardOrReplayViewController.hpp"
+#include "app/card/view/BalanceView.hpp"
+#include "app/card/view/CardCycleView.hpp"
 #include "app/invite/InviteViewController.hpp"
 #include "app/network/CommonNetwork.hpp"
 #include "app/profile/ProfileViewController.hpp"
@@ -23,8 +26,10 @@
 #include "platform/ui/controllers/UITabBarItem.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/shell/ShellTest.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +229,63 @@ TEST_F(TabBarTest, AddCardInstallsACardListFromTheCacheAlsoAfterAFailedReload)
         ASSERT_EQ(list->cards().size(), 1u) << fails;
         EXPECT_EQ(list->cards()[0].cardId, fails ? 9 : 4);
     }
+}
+
+// A second card applied for from the card tab: the application is told, and the card tab turns
+// its carousel to the new card, which the list holds after the three known ones.
+TEST_F(TabBarTest, AnApplicationIsToldAndTheCardTabShowsTheNewCard)
+{
+    const std::string ann = "ann@example.com";
+    ASSERT_TRUE(sandbox().setCards(ann, R"([{"cardId":1,"cardAssetId":11,"balance":"1","status":"ACTIVE"},)"
+                                        R"({"cardId":2,"cardAssetId":12,"balance":"1","status":"ACTIVE"},)"
+                                        R"({"cardId":3,"cardAssetId":13,"balance":"1","status":"ACTIVE"}])"));
+    ASSERT_TRUE(sandbox().setAssets(
+        ann, R"([{"assetId":1,"balance":"100","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+    ASSERT_TRUE(sandbox().setCurrencyRates(R"([{"currencyFrom":"USDT","currencyTo":"USD","value":"1"}])"));
+    ASSERT_TRUE(sandbox().setCardProducts(
+        R"([{"id":5,"name":"Vorlix Web","type":"VIRTUAL","currency":"USD","decimalPlaces":2,"feeIssuing":"25"}])"));
+    auto tabBar = launchedTabBar();
+    ASSERT_TRUE(tabBar);
+    auto list = std::dynamic_pointer_cast<CardViewController>(rootOfTab(*tabBar, 0));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->cards().size(), 3u);
+    auto carousel = find<CardCycleView>(list->view());
+    ASSERT_TRUE(carousel);
+    EXPECT_EQ(carousel->pagerView()->currentIndex(), 0);
+
+    auto form = make<AddCardViewController>();
+    CardTypeModel product;
+    product.id = 5;
+    product.type = "VIRTUAL";
+    product.feeIssuing = "25";
+    form->cardType = product;
+    tab(*tabBar, 0)->pushViewController(form, false);
+    drain();
+    ASSERT_TRUE(waitFor([&] {
+        auto apply = findButton(form->view(), RS::apply());
+        return apply && apply->isEnabled() && HTTPClient::shared().requestsInFlight() == 0;
+    }));
+    drain();
+    ToastCenter::shared().clearRecords();
+    const auto lists = answered("/card/all/list");
+    synthetic_touches::tap(findButton(form->view(), RS::apply()));
+    drain();
+    ASSERT_TRUE(waitForAnswers("/card/apply", 1));
+    ASSERT_TRUE(waitFor([&] { return answered("/card/all/list") > lists && HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
+
+    std::vector<std::string> told;
+    for (const auto& toast : ToastCenter::shared().toasts()) {
+        told.push_back(toast.text);
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"Card applied for"});
+    EXPECT_EQ(tab(*tabBar, 0)->topViewController(), list) << "back on the card list";
+    ASSERT_EQ(list->cards().size(), 4u);
+    const auto newCard = list->cards()[3].cardId;
+    EXPECT_GT(newCard, 3);
+    EXPECT_EQ(carousel->pagerView()->currentIndex(), 3) << "the carousel rests on the new card";
+    ASSERT_TRUE(find<BalanceView>(list->view()));
+    EXPECT_EQ(find<BalanceView>(list->view())->card()->cardId, newCard) << "its panel shows it";
 }
 
 TEST_F(TabBarTest, ReplacedAsRootItIsReleasedAndHearsNoMore)

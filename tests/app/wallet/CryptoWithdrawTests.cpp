@@ -27,6 +27,7 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
@@ -86,10 +87,12 @@ protected:
         asset.decimalPlaces = 6; // as the peer holds it
         return asset;
     }
-    // The page opened from its opener; with `loaded`, once the networks have come.
+    // The page opened from its opener; with `loaded`, once the networks and the balances it
+    // reloads as it appears have come.
     void open(const std::optional<AssetBalanceModel>& asset = usdt(), bool loaded = true)
     {
         const auto before = answered(kWithdrawInfo);
+        const auto assetLoads = answered("/asset/list");
         if (asset) {
             openEntry(walletOpeners().cryptoWithdraw, *asset);
         } else {
@@ -99,6 +102,7 @@ protected:
         ASSERT_TRUE(std::dynamic_pointer_cast<CryptoWithdrawViewController>(top()));
         if (loaded) {
             ASSERT_TRUE(waitForAnswers(kWithdrawInfo, before + 1));
+            ASSERT_TRUE(waitForAnswers("/asset/list", assetLoads + 1));
             drain();
         }
     }
@@ -135,10 +139,10 @@ protected:
     {
         top()->view()->endEditing(true);
         drain();
-        ASSERT_TRUE(synthetic_touches::tap(field("Select Network")));
+        ASSERT_TRUE(synthetic_touches::tap(field(RS::select_Network())));
         drain();
     }
-    std::shared_ptr<UIButton> withdrawButton() const { return findButton(top()->view(), "Withdraw"); }
+    std::shared_ptr<UIButton> withdrawButton() const { return findButton(top()->view(), RS::withdraw()); }
     void tapWithdraw()
     {
         top()->view()->endEditing(true);
@@ -158,7 +162,7 @@ protected:
         ASSERT_TRUE(sheet());
         ASSERT_TRUE(synthetic_touches::tap(findLabel(sheet(), network))) << network;
         drain();
-        ASSERT_TRUE(synthetic_touches::tap(findButton(sheet(), "Confirm")));
+        ASSERT_TRUE(synthetic_touches::tap(findButton(sheet(), RS::btn_Confirm())));
         drain();
         RunLoop::main().advance(1);
         drain();
@@ -230,10 +234,10 @@ TEST_F(CryptoWithdrawTest, TheWholeRoadTakesTheMoneyOutAtThePeer)
     EXPECT_EQ(line("Receive amount"), "99.7 USDT");
 
     type("Available 250.5 USDT", "19.99");
+    EXPECT_FALSE(withdrawButton()->isEnabled());
+    EXPECT_EQ(note(), "Minimum limit:20");
     tapWithdraw();
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Minimum limit:20"});
-    EXPECT_EQ(field("Available 250.5 USDT")->layer()->borderColor, Color::systemRed());
-    EXPECT_TRUE(field("Available 250.5 USDT")->layer()->animation("shake"));
+    EXPECT_TRUE(toasts().empty());
     runGlobalWork();
     EXPECT_TRUE(LAContext::evaluatedReasons().empty()) << "no verification below the minimum";
 
@@ -377,25 +381,64 @@ TEST_F(CryptoWithdrawTest, TheMinimumAndAnAmountThatIsNoNumber)
         bool sent;
         const char* fee;
     };
-    const Case cases[] = {{".", false, "0 USDT"}, {"19.999999", false, "0.059999997 USDT"}, {"20", true, "0.06 USDT"}};
+    const Case cases[] = {{".", false, "--"}, {"19.999999", false, "--"}, {"20", true, "0.06 USDT"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         open();
         fill(c.amount);
         EXPECT_EQ(line("Network fee"), c.fee);
+        EXPECT_EQ(note(), c.sent ? "" : "Minimum limit:20") << "told before any tap";
+        EXPECT_EQ(withdrawButton()->isEnabled(), c.sent);
         const auto reasons = LAContext::evaluatedReasons().size();
         const auto toastCount = toasts().size();
-        tapWithdraw();
+        withdrawButton()->sendActions(UIControlEvents::touchUpInside); // the tap checks for itself
         runGlobalWork();
         EXPECT_EQ(LAContext::evaluatedReasons().size(), reasons + (c.sent ? 1 : 0));
-        EXPECT_EQ(toasts().size(), toastCount + (c.sent ? 0 : 1));
-        EXPECT_EQ(note(), c.sent ? "" : "Minimum limit:20") << "the refusal stays told under the amount";
+        EXPECT_EQ(toasts().size(), toastCount);
         ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
         navigation->popToRootViewController(false);
         drain();
     }
     EXPECT_EQ(requestsTo(kWithdraw).size(), 1u);
+}
+
+// The peer's own networks (TRC20 at least 10, ERC20 at least 20): below the minimum nothing is
+// computed, Withdraw is off and the minimum is the note, as above the balance. Pictures in both
+// languages.
+TEST_F(CryptoWithdrawTest, BelowTheNetworksMinimumNoFigureIsShownAndWithdrawIsOff)
+{
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        open();
+        const std::string hint = RS::available_Amount("250.5 USDT");
+        type(RS::select_Address(), "ADDR-1");
+        EXPECT_EQ(text(RS::select_Network()), "TRC20");
+        type(hint, "5");
+        EXPECT_EQ(note(), RS::minimum_Limit("10"));
+        EXPECT_EQ(line(RS::receive_Amount()), "--");
+        EXPECT_EQ(line(RS::network_Fee()), "--");
+        EXPECT_FALSE(withdrawButton()->isEnabled());
+        EXPECT_EQ(field(hint)->layer()->borderColor, Color::systemRed());
+        top()->view()->endEditing(true);
+        drain();
+        galleryPicture(*keyWindow(), home(), std::string("usdt-withdraw-below-minimum-") + language);
+
+        type(hint, "10");
+        EXPECT_EQ(note(), "");
+        EXPECT_EQ(line(RS::network_Fee()), "0.1 USDT");
+        EXPECT_EQ(line(RS::receive_Amount()), "9.9 USDT");
+        EXPECT_TRUE(withdrawButton()->isEnabled());
+        pick("ERC20");
+        EXPECT_EQ(note(), RS::minimum_Limit("20")) << "another network, another minimum";
+        EXPECT_EQ(line(RS::receive_Amount()), "--");
+        EXPECT_FALSE(withdrawButton()->isEnabled());
+        navigation->popToRootViewController(false);
+        drain();
+    }
+    Localized::manager().setLanguage("en");
+    EXPECT_TRUE(requestsTo(kWithdraw).empty());
 }
 
 TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
@@ -415,12 +458,12 @@ TEST_F(CryptoWithdrawTest, AnAmountAboveTheBalanceIsToldAtTheFieldBeforeAnyCode)
     drain();
     EXPECT_TRUE(LAContext::evaluatedReasons().empty()) << "no e-mail code for a withdraw the balance cannot cover";
 
-    type("Available 250.5 USDT", "1.12345678");
-    EXPECT_EQ(text("Available 250.5 USDT"), "1.123456") << "no more places than USDT keeps";
+    type("Available 250.5 USDT", "21.12345678");
+    EXPECT_EQ(text("Available 250.5 USDT"), "21.123456") << "no more places than USDT keeps";
     EXPECT_TRUE(withdrawButton()->isEnabled());
     EXPECT_NE(amount->layer()->borderColor, Color::systemRed());
     EXPECT_EQ(note(), "");
-    EXPECT_EQ(line("Receive amount"), "1.120085632 USDT");
+    EXPECT_EQ(line("Receive amount"), "21.060085632 USDT");
     EXPECT_TRUE(requestsTo(kWithdraw).empty());
 }
 

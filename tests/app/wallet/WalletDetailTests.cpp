@@ -113,7 +113,7 @@ protected:
 };
 
 // Each tile opens its asset; the page's controls lead where they should, with the page's asset
-// or with nothing, and the page itself asks the server nothing.
+// or with nothing, and the page itself asks the server only for the balances.
 TEST_F(WalletDetailTest, TheTileOpensItsAssetAndEachControlLeadsWithTheRightAsset)
 {
     struct Case {
@@ -167,7 +167,8 @@ TEST_F(WalletDetailTest, TheTileOpensItsAssetAndEachControlLeadsWithTheRightAsse
         }
         EXPECT_EQ(opened, expected);
         drain();
-        EXPECT_TRUE(receivedPaths().empty()) << "the page sends no request";
+        EXPECT_EQ(receivedPaths(), std::vector<std::string>{"/asset/list"})
+            << "the page asks only for the balances, as it appears";
 
         synthetic_touches::tap(findButton(detail->buttonContainer(), "To Cards"));
         drain();

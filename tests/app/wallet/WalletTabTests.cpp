@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -98,11 +99,18 @@ protected:
     }
 
     // Leaves the tab for a pushed screen (To Cards) and comes back, then waits for the answers
-    // of the loads on `paths` (both unless told).
-    void pushAndComeBack(WalletViewController& wallet, const std::vector<std::string>& paths = {kTabAssets, kRecent})
+    // of the loads on `paths` (both unless told). The pushed page reloads the assets as it
+    // appears; `whileAway` runs once that has been answered, before the way back.
+    void pushAndComeBack(WalletViewController& wallet, const std::vector<std::string>& paths = {kTabAssets, kRecent},
+                         const std::function<void()>& whileAway = {})
     {
         tapEntry(wallet, "To Cards");
         drain();
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
+        if (whileAway) {
+            whileAway();
+        }
         answeredAfter([&] { navigation_->popViewController(false); }, paths);
     }
 
@@ -240,18 +248,22 @@ TEST_F(WalletTabTest, AnswersInEitherOrderEndInTheSameScreen)
         const auto oldTiles = tiles(*wallet);
         const auto oldStrip = strip(*wallet);
         const char* const held = assetsLast ? kTabAssets : kRecent;
-        const auto heldSent = requestsTo(held).size();
-        if (assetsLast) {
-            server.script("GET", kTabAssets, Answer::envelope(200, "", sandbox().assets(kTabOwner)).held());
-        } else {
-            server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}").held());
-        }
+        std::size_t heldSent = 0;
+        // Scripted once the pushed page's own reload has been answered: the held answer is the tab's.
+        const auto holdOne = [&] {
+            heldSent = requestsTo(held).size();
+            if (assetsLast) {
+                server.script("GET", kTabAssets, Answer::envelope(200, "", sandbox().assets(kTabOwner)).held());
+                server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}"));
+            } else {
+                server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}").held());
+            }
+        };
         if (!assetsLast) {
-            pushAndComeBack(*wallet, {kTabAssets}); // the payees are held
+            pushAndComeBack(*wallet, {kTabAssets}, holdOne); // the payees are held
             EXPECT_EQ(strip(*wallet), oldStrip);
         } else {
-            server.script("GET", kRecent, Answer::envelope(200, "", R"({"list":[)" + carol + "," + bob + "]}"));
-            pushAndComeBack(*wallet, {kRecent}); // the assets are held
+            pushAndComeBack(*wallet, {kRecent}, holdOne); // the assets are held
             EXPECT_EQ(strip(*wallet), (std::vector<std::string>{"Add", "Carol", "Bob"})) << "reloaded at once";
         }
         EXPECT_EQ(wallet->tableHeaderView, oldHeader) << "no rebuild before both answers";

@@ -79,6 +79,16 @@ protected:
         ToastCenter::shared().clearRecords();
     }
 
+    // The wallet holds USDT alone, with that balance, at the peer and in the cache.
+    void holdUsdtOnly(const std::string& balance)
+    {
+        ASSERT_TRUE(server.sandbox().setAssets(
+            email, R"([{"assetId":1,"balance":")" + balance +
+                       R"(","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
+        bool loaded = false;
+        AssetsManager::getAssets([&] { loaded = true; });
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+    }
     // Pushes the form for the product on a stack of its own; with `settled`, waits for the rate.
     void open(const CardTypeModel& cardType, bool settled = true)
     {
@@ -102,7 +112,7 @@ protected:
         drain();
         form->view()->layoutIfNeeded();
     }
-    std::shared_ptr<UIButton> applyButton() const { return findButton(form->view(), "Apply"); }
+    std::shared_ptr<UIButton> applyButton() const { return findButton(form->view(), RS::apply()); }
     std::shared_ptr<DepositAmountView> feeBox() const { return find<DepositAmountView>(form->view()); }
     std::string chip() const
     {
@@ -383,7 +393,7 @@ TEST_F(AddCardTest, AFeeAlwaysBelongsToThePayingAsset)
     toggleDelivery();
     EXPECT_EQ(chip(), "EUR");
     EXPECT_EQ(feeText(), "23.15EUR");
-    EXPECT_TRUE(findLabel(feeBox(), "Available 12.5"));
+    EXPECT_TRUE(findLabel(feeBox(), "Available: 12.5 EUR, the fee is 23.15 EUR")) << "why Apply is off";
     EXPECT_EQ(requestsTo(kRate).size(), 4u);
 }
 
@@ -391,12 +401,7 @@ TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
 {
     for (const auto& [balance, enabled] : {std::pair{"25", true}, std::pair{"24.99", false}}) {
         SCOPED_TRACE(balance);
-        ASSERT_TRUE(server.sandbox().setAssets(
-            email, std::string(R"([{"assetId":1,"balance":")") + balance +
-                       R"(","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
-        bool loaded = false;
-        AssetsManager::getAssets([&] { loaded = true; });
-        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        ASSERT_NO_FATAL_FAILURE(holdUsdtOnly(balance));
         ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
         EXPECT_EQ(applyButton()->isEnabled(), enabled);
         navigation->popToRootViewController(false);
@@ -407,11 +412,7 @@ TEST_F(AddCardTest, ApplyIsEnabledExactlyWhenTheBalanceCoversTheFee)
 // Too little to pay the fee; "Deposit", where the money arrives; back on the form, Apply is on.
 TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
 {
-    ASSERT_TRUE(server.sandbox().setAssets(
-        email, R"([{"assetId":1,"balance":"20","currency":"USDT","decimalPlaces":2,"defaultAsset":true,"type":"CRYPTO_CURRENCY"}])"));
-    bool loaded = false;
-    AssetsManager::getAssets([&] { loaded = true; });
-    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    ASSERT_NO_FATAL_FAILURE(holdUsdtOnly("20"));
     ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
     EXPECT_FALSE(applyButton()->isEnabled()) << "20 USDT do not cover 25";
 
@@ -427,6 +428,36 @@ TEST_F(AddCardTest, MoneyThatArrivedWhileAwayEnablesApplyOnTheWayBack)
     ASSERT_NO_FATAL_FAILURE(settle(kRate, rates + 1));
     EXPECT_EQ(AssetsManager::manager().assets.front().balance, "200");
     EXPECT_TRUE(applyButton()->isEnabled());
+}
+
+// Money that came from outside the app (the operator's deposit) while the wallet cache still
+// held nothing: the form reads the balances when it appears, and while the balance is short it
+// says why Apply is off. Pictures of the form straight after the deposit, in both languages.
+TEST_F(AddCardTest, TheFormReadsTheBalancesWhenItAppearsAndSaysWhyApplyIsOff)
+{
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        Localized::manager().setLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(holdUsdtOnly("0"));
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
+        EXPECT_FALSE(applyButton()->isEnabled());
+        EXPECT_TRUE(findLabel(feeBox(), RS::fee_Over_Available("0 USDT", "25 USDT"))) << "why Apply is off";
+        navigation->popToRootViewController(false);
+        drain();
+
+        const std::string deposited = server.sandbox().operatorCommand("deposit-to " + email + " TRC20 50");
+        ASSERT_EQ(deposited.rfind("error", 0), std::string::npos) << deposited;
+        ASSERT_EQ(AssetsManager::manager().assets.front().balance, "0") << "nothing has reloaded the cache yet";
+        ASSERT_NO_FATAL_FAILURE(open(applyProduct(5, "VIRTUAL")));
+        EXPECT_EQ(AssetsManager::manager().assets.front().balance, "50");
+        EXPECT_TRUE(applyButton()->isEnabled());
+        EXPECT_TRUE(findLabel(feeBox(), RS::available_Amount("50")));
+        EXPECT_FALSE(findLabel(feeBox(), RS::fee_Over_Available("0 USDT", "25 USDT")));
+        galleryPicture(*window, home(), std::string("add-card-after-deposit-") + language);
+        navigation->popToRootViewController(false);
+        drain();
+    }
+    Localized::manager().setLanguage("en");
 }
 
 TEST_F(AddCardTest, WithoutADefaultAssetNothingIsAskedAndDepositStillLeads)
@@ -531,6 +562,7 @@ TEST_P(AddCardFaultTest, TheFormEndsInAStateThePersonUnderstands)
                 return ScreenState{.usable = onForm && applyButton()->isEnabled() && rowText("Embossed Name") == "JOHN",
                                    .succeeded = addCardPosts > 0 && navigation->viewControllers().size() == 1};
             },
+        .doneToast = "Card applied for",
     });
 }
 VORLIX_FAULT_TABLE(AddCardFaultTest);

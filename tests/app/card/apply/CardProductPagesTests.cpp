@@ -262,7 +262,7 @@ TEST_F(CardProductPagesTest, WithoutProductsTheHeaderStaysBlackAndBothButtonsDoN
     }
 }
 
-TEST_F(CardProductPagesTest, BothPagesOpenOneFormForTheShownProductAfterAtMostOneAssetFetch)
+TEST_F(CardProductPagesTest, BothPagesOpenOneFormForTheShownProductAfterAtMostOneAssetFetchOfTheirOwn)
 {
     const std::string assetList = "/asset/list";
     for (bool landing : {false, true}) {
@@ -276,15 +276,19 @@ TEST_F(CardProductPagesTest, BothPagesOpenOneFormForTheShownProductAfterAtMostOn
         }
         pick(page, 2);
 
-        // A filled cache: the form at once, without the indicator.
-        const auto fetches = requestsTo(assetList).size();
+        // A filled cache: the form at once, without the indicator; the form itself reads the
+        // balances afresh as it appears (one fetch of its own, answered before it goes).
+        auto fetches = requestsTo(assetList).size();
         synthetic_touches::tap(findButton(page->view(), button));
         drain();
         ASSERT_TRUE(formOnTop());
         EXPECT_EQ(formOnTop()->cardType->id, 3);
-        EXPECT_EQ(requestsTo(assetList).size(), fetches);
+        ASSERT_TRUE(waitForAnswers(assetList, fetches + 1));
+        drain();
+        EXPECT_EQ(requestsTo(assetList).size(), fetches + 1);
         navigation->popViewController(false);
         drain();
+        fetches = requestsTo(assetList).size();
 
         // An empty cache: the indicator, one fetch however often the button is tapped, one form.
         AssetsManager::manager().assets.clear();
@@ -299,9 +303,12 @@ TEST_F(CardProductPagesTest, BothPagesOpenOneFormForTheShownProductAfterAtMostOn
         server.releaseHeld();
         ASSERT_TRUE(waitForAnswers(assetList, fetches + 1));
         drain();
-        EXPECT_EQ(requestsTo(assetList).size(), fetches + 1);
         EXPECT_EQ(forms(), 1u);
         EXPECT_FALSE(ToastCenter::shared().toastActivityView(*page->view()));
+        // The page's one fetch, then the form's own as it appears.
+        ASSERT_TRUE(waitForAnswers(assetList, fetches + 2));
+        drain();
+        EXPECT_EQ(requestsTo(assetList).size(), fetches + 2);
         navigation->popToRootViewController(false);
         drain();
     }

@@ -60,7 +60,8 @@ protected:
         drain();
     }
 
-    // The page on top of the opener, as the routes and the wallet push it.
+    // The page on top of the opener, as the routes and the wallet push it, once the reload of
+    // the balances it asks for as it appears has been answered.
     template <class Screen>
     std::shared_ptr<Screen> open(const std::optional<CardModel>& card = std::nullopt)
     {
@@ -68,7 +69,10 @@ protected:
         if (card) {
             screen->setCard(card);
         }
+        const auto assetLoads = answered("/asset/list");
         navigation->pushViewController(screen, false);
+        drain();
+        EXPECT_TRUE(waitForAnswers("/asset/list", assetLoads + 1));
         drain();
         screen->view()->layoutIfNeeded();
         return screen;
@@ -317,6 +321,20 @@ TEST_F(FundingScreenTest, AfterADepositEveryPageOffersTheBalancesAsTheyAreNow)
     drain();
     EXPECT_EQ(amount(again), "2.5");
     EXPECT_TRUE(confirmButton()->isEnabled());
+}
+
+// Money that reached the wallet from outside the app (a deposit the app did not make) is offered
+// by the next page that appears, without a visit to the wallet tab.
+TEST_F(FundingScreenTest, APageReadsTheBalancesAsItAppears)
+{
+    auto deposit = open<CardDepositViewController>(cached(2));
+    EXPECT_EQ(entry(deposit)->field->placeholder(), "Available 12.5");
+    navigation->popViewController(false);
+    drain();
+    ASSERT_TRUE(server.sandbox().setAssets(
+        email, R"([{"assetId":2,"balance":"20.5","currency":"EUR","decimalPlaces":2,"defaultAsset":true,"type":"FIAT_CURRENCY"}])"));
+    auto again = open<CardDepositViewController>(cached(2));
+    EXPECT_EQ(entry(again)->field->placeholder(), "Available 20.5");
 }
 
 TEST_F(FundingScreenTest, TheAmountTakesNoMorePlacesThanItsAssetOrCardKeeps)
