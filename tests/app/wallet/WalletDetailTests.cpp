@@ -166,6 +166,8 @@ TEST_F(WalletDetailTest, TheTileOpensItsAssetAndEachControlLeadsWithTheRightAsse
             expected.push_back("withdraw " + c.currency);
         }
         EXPECT_EQ(opened, expected);
+        // The page's own reload of the balances: counted once the peer has it and it is answered.
+        EXPECT_TRUE(waitFor([&] { return !receivedPaths().empty() && HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
         EXPECT_EQ(receivedPaths(), std::vector<std::string>{"/asset/list"})
             << "the page asks only for the balances, as it appears";
