@@ -89,6 +89,9 @@ protected:
         ASSERT_TRUE(waitForAnswers(kPayeeProfile, before + 1));
         drain();
         ASSERT_TRUE(std::dynamic_pointer_cast<TransferConfirmViewController>(top()));
+        // The confirmation reads the balances as it appears: that answer is in before a test acts.
+        ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+        drain();
     }
     // The person answers the biometric prompt (a pass unless scripted).
     void answerPrompt() { runGlobalWork(); }

@@ -328,6 +328,9 @@ TEST_F(WalletTabTest, ComingBackFromToCardsReloadsBothListsAndShowsAChangedBalan
     ASSERT_TRUE(wallet);
     tapEntry(*wallet, "To Cards");
     drain();
+    // The deposit page reads the balances as it appears: that answer is in before the count starts.
+    EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
+    drain();
     auto deposit = std::dynamic_pointer_cast<CardDepositViewController>(navigation_->topViewController());
     ASSERT_TRUE(deposit) << "the card deposit page is on top";
     EXPECT_FALSE(deposit->card()) << "no card handed over, and none cached to fall back on";

@@ -153,9 +153,11 @@ TEST_F(PINSheetTest, AConfirmedChangeSaysSoThenTheSheetGoes)
 {
     auto sheet = show();
     field(sheet)->typeForTesting("246810");
-    // Read at the tap: a drain may already take in a quick loopback answer.
+    // The indicator's record, not its being on screen: a quick loopback answer may already have
+    // taken it away by the time the tap returns.
+    const auto indicatorsBefore = ToastCenter::shared().activities().size();
     synthetic_touches::tap(continueButton(sheet));
-    EXPECT_TRUE(indicatorShows());
+    EXPECT_GT(ToastCenter::shared().activities().size(), indicatorsBefore) << "the indicator shows for the request";
     settle();
 
     const auto sent = requestsTo(kPINChange);
