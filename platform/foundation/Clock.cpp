@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,10 @@ SystemClock& systemClock()
 
 struct Installed {
     std::mutex mutex;
-    std::unique_ptr<VirtualClock> virtualClock; // kept alive until replaced
+    std::unique_ptr<VirtualClock> virtualClock; // the one installed
+    // Clocks replaced: kept for the process's life, since another thread (a local peer answering)
+    // may be inside now() of the old one while the main thread switches. A few bytes a switch.
+    std::vector<std::unique_ptr<VirtualClock>> retired;
     std::atomic<Clock*> current{nullptr};
 };
 
@@ -48,8 +52,9 @@ VirtualClock& clock_control::useVirtual(TimeInterval start)
     std::lock_guard lock(i.mutex);
     auto fresh = std::make_unique<VirtualClock>(start);
     i.current.store(fresh.get(), std::memory_order_release);
-    // The old virtual clock is dropped only after the switch; readers hold no reference for
-    // longer than one now() call, and tests switch clocks in their set-up only.
+    if (i.virtualClock) {
+        i.retired.push_back(std::move(i.virtualClock));
+    }
     i.virtualClock = std::move(fresh);
     return *i.virtualClock;
 }
@@ -59,7 +64,9 @@ void clock_control::useSystem()
     auto& i = installed();
     std::lock_guard lock(i.mutex);
     i.current.store(nullptr, std::memory_order_release);
-    i.virtualClock.reset();
+    if (i.virtualClock) {
+        i.retired.push_back(std::move(i.virtualClock));
+    }
 }
 
 VirtualClock* clock_control::virtualClock()
