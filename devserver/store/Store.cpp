@@ -1,11 +1,19 @@
 #include "devserver/store/Store.hpp"
 
+#include "devserver/store/HotJournal.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/Statement.hpp"
+#include "devserver/store/WalCheck.hpp"
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -54,6 +62,51 @@ std::string fileUri(const std::string& path, const char* parameters)
     return uri + "?" + parameters;
 }
 
+constexpr const char* kMemory = ":memory:";
+
+// What refuses a write beside the file or to it, in words, or nothing: asked after SQLite failed
+// to open, create or write a file, so that a sound store in a folder that cannot be written is
+// not called damaged.
+std::optional<std::string> writeRefusal(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+        return errno == EROFS ? "cannot write beside it: the folder is on a read-only file system"
+                              : "cannot write beside it: the folder is read-only";
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return "it cannot be written: the file is read-only";
+    }
+    return std::nullopt;
+}
+
+// The files SQLite makes beside a store while it reads or writes it, and which of them were
+// there before an attempt to open it.
+struct Companions {
+    bool log = false;    // FILE-wal
+    bool shared = false; // FILE-shm
+
+    static Companions of(const std::string& path)
+    {
+        std::error_code error;
+        return {std::filesystem::exists(path + "-wal", error), std::filesystem::exists(path + "-shm", error)};
+    }
+    // Removes those that the attempt made (the store refused): only those, never what was there.
+    void removeOthers(const std::string& path) const
+    {
+        std::error_code error;
+        if (!log) {
+            std::filesystem::remove(path + "-wal", error);
+        }
+        if (!shared) {
+            std::filesystem::remove(path + "-shm", error);
+        }
+    }
+};
+
 } // namespace
 
 Store::Store(const std::string& path, Access access)
@@ -64,7 +117,7 @@ Store::Store(const std::string& path, Access access)
             return;
         }
     }
-    open(":memory:", Access::readWrite);
+    open(kMemory, Access::readWrite);
 }
 
 Store::~Store()
@@ -77,14 +130,60 @@ std::string Store::lastError(const char* fallback) const
     return db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : fallback;
 }
 
+std::string Store::failure(const std::string& path, const char* fallback) const
+{
+    const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+    if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_IOERR) {
+        if (auto refusal = writeRefusal(path)) {
+            return *refusal;
+        }
+    }
+    return lastError(fallback);
+}
+
 std::optional<std::string> Store::open(const std::string& path, Access access)
 {
     sqlite3_close(db_);
     db_ = nullptr;
     readOnly_ = false;
-    if (access == Access::readOnly) {
-        return openReadOnly(path);
+    if (path == kMemory) {
+        return openReadWrite(path);
     }
+    // SQLite recovers from what lies beside the file at its first read: that is judged first.
+    if (auto damage = walDamage(path)) {
+        return damage;
+    }
+    std::optional<KeptCopies> kept;
+    if (hotJournalBeside(path)) {
+        if (auto foreign = foreignJournal(path)) {
+            return foreign;
+        }
+        if (access == Access::readOnly) {
+            return "it cannot be opened: a rollback journal lies beside it (" + path +
+                   "-journal), and a file that cannot be written cannot be brought back to its last commit";
+        }
+        std::string why;
+        kept = keepJournalAside(path, why);
+        if (!kept) {
+            return why;
+        }
+    }
+    const Companions before = Companions::of(path);
+    auto problem = access == Access::readOnly ? openReadOnly(path) : openReadWrite(path);
+    if (problem) {
+        before.removeOthers(path);
+        if (kept && !putJournalBack(*kept, path)) {
+            *problem += "; the file and its journal as they were are kept as " + kept->store + " and " + kept->journal;
+        }
+    } else if (kept) {
+        std::fprintf(stderr, "store: a rollback journal lay beside %s; the file and the journal were kept as %s and %s before it was played\n",
+                     path.c_str(), kept->store.c_str(), kept->journal.c_str());
+    }
+    return problem;
+}
+
+std::optional<std::string> Store::openReadWrite(const std::string& path)
+{
     const bool opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                         nullptr) == SQLITE_OK;
     if (opened) {
@@ -101,25 +200,25 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     // memory has no WAL (and says so).
     std::optional<std::string> problem;
     if (!opened || !execute("PRAGMA foreign_keys = ON")) {
-        problem = lastError("it cannot be opened");
+        problem = failure(path, "it cannot be opened");
     }
     if (!problem) {
-        problem = damage();
+        problem = damage(path);
     }
     if (!problem && !execute("PRAGMA journal_mode = WAL")) {
-        problem = lastError("it cannot be opened");
+        problem = failure(path, "it cannot be opened");
     }
     if (!problem) {
         problem = migrate();
     }
     if (!problem && sqlite3_db_readonly(db_, "main") == 1) {
-        problem = "it cannot be written";
+        problem = writeRefusal(path).value_or("it cannot be written");
     }
     if (!problem) {
         // A write of what the file holds, so that a folder that refuses the journal shows now.
         Transaction probe(*this);
         if (!probe.began() || !execute("PRAGMA user_version = " + std::to_string(schemaVersion())) || !probe.commit()) {
-            problem = lastError("it cannot be written");
+            problem = failure(path, "it cannot be written");
         }
     }
     if (problem) {
@@ -154,7 +253,7 @@ std::optional<std::string> Store::openReadOnly(const std::string& path)
             problem = "it was written by another version of the app, and a read-only file cannot be brought to this one";
             break;
         }
-        problem = damage();
+        problem = damage(path);
         if (problem) {
             break;
         }
@@ -168,11 +267,13 @@ std::optional<std::string> Store::openReadOnly(const std::string& path)
     return problem;
 }
 
-std::optional<std::string> Store::damage() const
+std::optional<std::string> Store::damage(const std::string& path) const
 {
     // What SQLite says of the file, on one line: its first findings, or the error that stopped
     // the check (a page it cannot read at all). The whole check: the pages, and every index
-    // against its table (the quick check leaves out the latter).
+    // against its table (the quick check leaves out the latter). A check that could not run
+    // for another reason (a folder that refuses the log SQLite makes beside the file, a disk
+    // that fails) says that, not that the file is damaged: a person may throw a damaged file away.
     Statement check(db_, "PRAGMA integrity_check(3)");
     std::string findings;
     int step = SQLITE_ROW;
@@ -182,6 +283,10 @@ std::optional<std::string> Store::damage() const
             return std::nullopt;
         }
         findings += (findings.empty() ? "" : "; ") + finding;
+    }
+    const int code = sqlite3_errcode(db_) & 0xff;
+    if (findings.empty() && step != SQLITE_DONE && code != SQLITE_CORRUPT && code != SQLITE_NOTADB) {
+        return failure(path, "the check failed");
     }
     if (step != SQLITE_DONE || findings.empty()) {
         findings += (findings.empty() ? "" : "; ") + lastError("the check failed");

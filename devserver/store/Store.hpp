@@ -73,9 +73,14 @@ public:
 private:
     // Why the file cannot be opened so, or nothing when it is open.
     std::optional<std::string> open(const std::string& path, Access access);
+    std::optional<std::string> openReadWrite(const std::string& path);
     std::optional<std::string> openReadOnly(const std::string& path);
-    // What PRAGMA integrity_check found wrong with the open file, on one line, or nothing.
-    std::optional<std::string> damage() const;
+    // What PRAGMA integrity_check found wrong with the open file, on one line, or why it could
+    // not be checked, or nothing.
+    std::optional<std::string> damage(const std::string& path) const;
+    // Why SQLite failed on the file at `path`: what refuses the write when the folder or the file
+    // does, else SQLite's words (or `fallback`).
+    std::string failure(const std::string& path, const char* fallback) const;
     // Why a migration failed, or nothing when the file is at the newest schema.
     std::optional<std::string> migrate();
     // The last SQLite error of the connection, or `fallback` without one.
