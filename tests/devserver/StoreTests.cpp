@@ -15,12 +15,16 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using devserver::AccountStore;
@@ -28,6 +32,12 @@ using devserver::Sandbox;
 using devserver::Store;
 
 namespace {
+
+std::string bytesOf(const std::string& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
 
 class StoreFile : public ::testing::Test {
 protected:
@@ -44,8 +54,37 @@ protected:
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             std::filesystem::remove(path_.string() + suffix);
         }
+        for (const auto& copy : keptCopies()) {
+            std::filesystem::remove(copy);
+        }
     }
     std::string path() const { return path_.string(); }
+    // The copies the store kept of itself and a journal beside it ("<file>.<stamp>.kept"...).
+    std::vector<std::filesystem::path> keptCopies() const
+    {
+        std::vector<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(path_.filename().string() + ".", 0) == 0 || name.rfind(path_.filename().string() + "-journal.", 0) == 0) {
+                if (name.size() > 5 && name.substr(name.size() - 5) == ".kept") {
+                    copies.push_back(entry.path());
+                }
+            }
+        }
+        std::sort(copies.begin(), copies.end());
+        return copies;
+    }
+    // The store and every file beside it, name and bytes: what a refusal must leave as it was.
+    std::map<std::string, std::string> filesAsTheyAre() const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            if (std::filesystem::exists(path() + suffix)) {
+                files[suffix] = bytesOf(path() + suffix);
+            }
+        }
+        return files;
+    }
     // A file as a build of that schema version left it: its migrations, then these rows.
     void makeFileOfVersion(int version, const std::string& rows)
     {
@@ -378,7 +417,8 @@ TEST_F(StoreFile, AFileThatCannotBeWrittenIsAProblemNotAnEmptyStore)
 
 // A damaged file is not opened, for writing or read-only: the store says it is damaged, in
 // SQLite's words on one line, and is an empty one in memory, and the file keeps every byte for
-// whoever mends it, also a file in rollback-journal mode (the switch to WAL rewrites its header).
+// whoever mends it, also a file in rollback-journal mode (the switch to WAL rewrites its header);
+// nor is a -wal or -shm that the attempt made left beside it.
 // Damage is whatever SQLite's whole check finds: pages overwritten, or an index that disagrees
 // with its table (which the quick check passes). A sandbox on it serves a sign-in from memory
 // rather than refusing every change of half a store.
@@ -412,11 +452,7 @@ TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
         }
         ASSERT_TRUE(runOnFile(path(), (std::string("PRAGMA journal_mode = ") + damage.journalMode).c_str()));
         ASSERT_TRUE(damage.inflict(path()));
-        const auto bytes = [this] {
-            std::ifstream file(path(), std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(file), {});
-        };
-        const std::string damaged = bytes();
+        const auto damaged = filesAsTheyAre();
         for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
             SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
             const Store store(path(), access);
@@ -426,7 +462,7 @@ TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
             EXPECT_EQ(store.problem()->find('\n'), std::string::npos) << *store.problem();
             EXPECT_FALSE(store.readOnly());
             EXPECT_EQ(store.schemaVersion(), latestVersion()) << "an empty store in memory";
-            EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+            EXPECT_TRUE(filesAsTheyAre() == damaged) << "the file is left as it was, with no -wal or -shm beside it";
         }
 
         Sandbox sandbox(path());
@@ -435,7 +471,7 @@ TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
         const auto signIn = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
                                                    {{"email", "ann@example.com"}, {"password", "pw1"}});
         EXPECT_EQ(signIn["code"], 200) << signIn.dump();
-        EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
+        EXPECT_TRUE(filesAsTheyAre() == damaged) << "the file is left as it was, with no -wal or -shm beside it";
     }
 }
 
