@@ -135,6 +135,46 @@ std::string firstFinding(const std::string& file, const char* check)
     return finding;
 }
 
+// Writes into the file's write-ahead log through a connection of its own and closes it without a
+// checkpoint, as a process killed after its commits leaves them: the file as before, the log
+// holding `commits` transactions of one row each of the table `notes`, then whatever `after` does.
+void writeIntoTheLog(const std::string& file, int commits, const char* after = "")
+{
+    {
+        const Store made(file);
+        ASSERT_EQ(made.problem(), std::nullopt);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::string sql = "PRAGMA wal_autocheckpoint = 0; CREATE TABLE notes(n INTEGER PRIMARY KEY, body BLOB);";
+    for (int commit = 0; commit < commits; ++commit) {
+        sql += "INSERT INTO notes(body) VALUES (randomblob(1500));";
+    }
+    sql += after;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Changes the byte of the file at `at` (all its bits flipped); false when the file is shorter.
+bool flipByte(const std::string& file, std::uintmax_t at)
+{
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    char byte = 0;
+    if (!stream.seekg(static_cast<std::streamoff>(at)) || !stream.get(byte)) {
+        return false;
+    }
+    stream.seekp(static_cast<std::streamoff>(at));
+    stream.put(static_cast<char>(~byte));
+    return static_cast<bool>(stream.flush());
+}
+
+std::int64_t rowsOf(const Store& store, const char* table)
+{
+    devserver::Statement count(store.handle(), std::string("SELECT count(*) FROM ") + table);
+    return count.step() == SQLITE_ROW ? count.integer(0) : -1;
+}
+
 } // namespace
 
 TEST_F(StoreFile, CardsAssetsAndProductsSeededIntoAFileAreThereWhenItIsOpenedAgain)
@@ -472,6 +512,73 @@ TEST_F(StoreFile, ADamagedFileIsAProblemNotHalfAStore)
                                                    {{"email", "ann@example.com"}, {"password", "pw1"}});
         EXPECT_EQ(signIn["code"], 200) << signIn.dump();
         EXPECT_TRUE(filesAsTheyAre() == damaged) << "the file is left as it was, with no -wal or -shm beside it";
+    }
+}
+
+// The write-ahead log beside a file is judged before SQLite recovers from it. A crash tears only
+// its end: a last frame cut short is dropped as SQLite drops it, and the commits before it are
+// there; so are frames past the last commit that a transaction spilled and rolled back. A frame
+// that fails its check while commits of the same log follow it, or a header that fails while
+// frames follow it, is damage that SQLite would pass over, dropping those commits without a
+// word: the file is refused, for writing or read-only, and the file, the log and the index beside
+// it keep every byte.
+TEST_F(StoreFile, AWriteAheadLogThatWouldDropCommitsIsRefusedAndATornEndIsACrash)
+{
+    constexpr std::uintmax_t kFrame = 24 + 4096;
+    constexpr int kCommits = 30;
+    const auto middleFrame = [](const std::string& log) { return 32 + (std::filesystem::file_size(log) - 32) / kFrame / 2 * kFrame; };
+    struct Case {
+        const char* name;
+        const char* after; // SQL run after the commits, by the same connection
+        std::function<bool(const std::string& log)> inflict;
+        std::int64_t rows;  // the rows the file opens with; -1: refused
+        const char* said;   // what the refusal names
+    };
+    const std::vector<Case> cases{
+        {"as written", "", [](const std::string&) { return true; }, kCommits, ""},
+        {"a byte of a middle frame's page changed", "",
+         [&](const std::string& log) { return flipByte(log, middleFrame(log) + 24 + 700); }, -1,
+         "fails its check while committed frames of the same log follow it"},
+        {"a middle frame's checksum changed", "",
+         [&](const std::string& log) { return flipByte(log, middleFrame(log) + 17); }, -1,
+         "fails its check while committed frames of the same log follow it"},
+        {"the header's checksum changed", "", [](const std::string& log) { return flipByte(log, 25); }, -1,
+         "the header of its write-ahead log"},
+        {"the last frame torn", "",
+         [](const std::string& log) {
+             std::filesystem::resize_file(log, std::filesystem::file_size(log) - 1000);
+             return true;
+         },
+         kCommits - 1, ""},
+        {"a rolled-back transaction's frames past the last commit",
+         "PRAGMA cache_size = 8; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+         "INSERT INTO notes(body) SELECT randomblob(1500) FROM n; ROLLBACK; INSERT INTO notes(body) VALUES (x'00');",
+         [](const std::string&) { return true; }, kCommits + 1, ""},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        removeFiles();
+        writeIntoTheLog(path(), kCommits, damage.after);
+        const std::string log = path() + "-wal";
+        ASSERT_GT(std::filesystem::file_size(log), 32 + 2 * kCommits * kFrame) << "every commit is in the log";
+        ASSERT_TRUE(damage.inflict(log));
+        const auto before = filesAsTheyAre();
+        if (damage.rows >= 0) {
+            const Store store(path());
+            ASSERT_EQ(store.problem(), std::nullopt);
+            EXPECT_EQ(rowsOf(store, "notes"), damage.rows);
+            continue;
+        }
+        for (const auto access : {Store::Access::readWrite, Store::Access::readOnly}) {
+            SCOPED_TRACE(access == Store::Access::readOnly ? "read-only" : "read-write");
+            const Store store(path(), access);
+            const std::string said = store.problem().value_or("opened");
+            EXPECT_EQ(said.rfind("it is damaged: ", 0), 0u) << said;
+            EXPECT_NE(said.find(damage.said), std::string::npos) << said;
+            EXPECT_NE(said.find(log), std::string::npos) << said;
+            EXPECT_EQ(rowsOf(store, "notes"), -1) << "an empty store in memory";
+            EXPECT_TRUE(filesAsTheyAre() == before) << "the file, its log and its index are left as they were";
+        }
     }
 }
 
