@@ -59,7 +59,7 @@ protected:
         }
     }
     std::string path() const { return path_.string(); }
-    // The copies the store kept of itself and a journal beside it ("<file>.<stamp>.kept"...).
+    // The copies the store kept of itself and a journal beside it, in the order of their names.
     std::vector<std::filesystem::path> keptCopies() const
     {
         std::vector<std::filesystem::path> copies;
@@ -173,6 +173,53 @@ std::int64_t rowsOf(const Store& store, const char* table)
 {
     devserver::Statement count(store.handle(), std::string("SELECT count(*) FROM ") + table);
     return count.step() == SQLITE_ROW ? count.integer(0) : -1;
+}
+
+// A file in rollback-journal mode as another program writes one: 6 rows in `kept`, 20 in
+// `notes`, then `laterCommits` more commits of a row each (each one moves the file's change
+// count on).
+void writeRollbackFile(const std::string& file, int pageSize, int laterCommits)
+{
+    std::string sql = "PRAGMA page_size = " + std::to_string(pageSize) +
+                      "; PRAGMA journal_mode = DELETE; CREATE TABLE kept(body BLOB);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
+                      "INSERT INTO kept SELECT randomblob(1500) FROM n;"
+                      "CREATE TABLE notes(n INTEGER PRIMARY KEY, body BLOB);"
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                      "INSERT INTO notes(body) SELECT randomblob(1500) FROM n;";
+    for (int commit = 0; commit < laterCommits; ++commit) {
+        sql += "INSERT INTO notes(body) VALUES (x'00');";
+    }
+    EXPECT_TRUE(runOnFile(file, sql.c_str()));
+}
+
+// The file and its hot journal as a process killed in the middle of a transaction leaves them:
+// the transaction made a table and rewrote every row of `notes`, and SQLite, its cache of 8 pages
+// full, had already written pages of it into the file.
+struct CrashImage {
+    std::string store;
+    std::string journal;
+};
+CrashImage crashImage(const std::string& file)
+{
+    writeRollbackFile(file, 4096, 0);
+    sqlite3* db = nullptr;
+    CrashImage image;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA cache_size = 8; BEGIN; CREATE TABLE more(x); UPDATE notes SET body = randomblob(1500);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    image = {bytesOf(file), bytesOf(file + "-journal")};
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_NE(image.store, bytesOf(file)) << "pages of the transaction are in the file";
+    return image;
+}
+
+void writeBytes(const std::string& file, const std::string& bytes)
+{
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    stream << bytes;
 }
 
 } // namespace
@@ -578,6 +625,68 @@ TEST_F(StoreFile, AWriteAheadLogThatWouldDropCommitsIsRefusedAndATornEndIsACrash
             EXPECT_NE(said.find(log), std::string::npos) << said;
             EXPECT_EQ(rowsOf(store, "notes"), -1) << "an empty store in memory";
             EXPECT_TRUE(filesAsTheyAre() == before) << "the file, its log and its index are left as they were";
+        }
+    }
+}
+
+// A rollback journal beside a file is played by SQLite at its first read, and deleted: a journal
+// that shows it is not the file's (a change the file cannot come from, another page size) is
+// refused with the file and the journal left as they are, and any other one is first copied
+// aside with the file. A crash's own journal brings the file back to its last commit, and the
+// copies keep both as they were; so they do for the copy of the store whose journal cannot be
+// told from its own. When the file is refused after the journal was played (damaged elsewhere),
+// both are put back as they were and no copy is left.
+TEST_F(StoreFile, AHotJournalIsCopiedAsideWithTheFileBeforeItIsPlayedOrRefusedWhenItIsAnothers)
+{
+    const std::string other = path() + ".other";
+    const CrashImage image = crashImage(other);
+    std::filesystem::remove(other);
+    struct Case {
+        const char* name;
+        std::function<void()> make; // the file beside which the crash's journal is put
+        const char* said;           // the refusal's words; "" opened
+        bool restored;              // opened at the last commit of the crash's file
+    };
+    const std::vector<Case> cases{
+        {"its own, left by a crash", [&] { writeBytes(path(), image.store); }, "", true},
+        {"its own, the file damaged where the journal does not reach",
+         [&] {
+             writeBytes(path(), image.store);
+             ASSERT_TRUE(overwriteWithGarbage(path(), kDamageFrom, kDamageTo));
+         },
+         "it is damaged: ", false},
+        {"another copy's, three changes behind", [&] { writeRollbackFile(path(), 4096, 3); },
+         "is of another copy of it (its first page is of change ", false},
+        {"another database's, of another page size", [&] { writeRollbackFile(path(), 1024, 0); },
+         "is of another database (pages of 4096 bytes, the file's of 1024)", false},
+        {"another copy's, at the same change", [&] { writeRollbackFile(path(), 4096, 0); }, "", false},
+    };
+    for (const Case& journal : cases) {
+        SCOPED_TRACE(journal.name);
+        removeFiles();
+        journal.make();
+        writeBytes(path() + "-journal", image.journal);
+        const auto before = filesAsTheyAre();
+        const Store store(path());
+        if (*journal.said) {
+            const std::string said = store.problem().value_or("opened");
+            EXPECT_NE(said.find(journal.said), std::string::npos) << said;
+            EXPECT_TRUE(filesAsTheyAre() == before) << "the file and its journal are left as they were, nothing beside them";
+            EXPECT_EQ(keptCopies().size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(store.problem(), std::nullopt);
+        // "<file>.<stamp>.kept" and "<file>-journal.<stamp>.kept", one stamp.
+        const auto copies = keptCopies();
+        ASSERT_EQ(copies.size(), 2u);
+        const std::string journalCopy = copies[0].string();
+        const std::string storeCopy = copies[1].string();
+        EXPECT_EQ(journalCopy, path() + "-journal" + storeCopy.substr(path().size()));
+        EXPECT_TRUE(bytesOf(storeCopy) == before.at("")) << storeCopy << " keeps the file as it was";
+        EXPECT_TRUE(bytesOf(journalCopy) == before.at("-journal")) << journalCopy << " keeps the journal";
+        if (journal.restored) {
+            EXPECT_EQ(rowsOf(store, "notes"), 20);
+            EXPECT_EQ(rowsOf(store, "more"), -1) << "the transaction is undone";
         }
     }
 }
