@@ -675,10 +675,13 @@ TEST_F(StoreFile, AHotJournalIsCopiedAsideWithTheFileBeforeItIsPlayedOrRefusedWh
             EXPECT_EQ(keptCopies().size(), 0u);
             continue;
         }
-        ASSERT_EQ(store.problem(), std::nullopt);
+        EXPECT_EQ(store.problem(), std::nullopt);
         // "<file>.<stamp>.kept" and "<file>-journal.<stamp>.kept", one stamp.
         const auto copies = keptCopies();
-        ASSERT_EQ(copies.size(), 2u);
+        if (copies.size() != 2u) {
+            ADD_FAILURE() << copies.size() << " copies kept";
+            continue;
+        }
         const std::string journalCopy = copies[0].string();
         const std::string storeCopy = copies[1].string();
         EXPECT_EQ(journalCopy, path() + "-journal" + storeCopy.substr(path().size()));
