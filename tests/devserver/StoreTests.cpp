@@ -222,6 +222,28 @@ void writeBytes(const std::string& file, const std::string& bytes)
     stream << bytes;
 }
 
+// Acts as the user "nobody" while it lives, for the whole process: tests run as root, whom a
+// folder's permission bits do not stop. As any other user it changes nothing.
+class ActingAsNobody {
+public:
+    ActingAsNobody() : changed_(::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
+    ~ActingAsNobody()
+    {
+        if (changed_) {
+            EXPECT_EQ(::seteuid(0), 0);
+            EXPECT_EQ(::setegid(0), 0);
+            ::prctl(PR_SET_DUMPABLE, 1); // a change of user made the process undumpable
+        }
+    }
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+    // Whether permission bits now hold.
+    bool holds() const { return ::geteuid() != 0; }
+
+private:
+    bool changed_;
+};
+
 } // namespace
 
 TEST_F(StoreFile, CardsAssetsAndProductsSeededIntoAFileAreThereWhenItIsOpenedAgain)
@@ -692,6 +714,44 @@ TEST_F(StoreFile, AHotJournalIsCopiedAsideWithTheFileBeforeItIsPlayedOrRefusedWh
             EXPECT_EQ(rowsOf(store, "more"), -1) << "the transaction is undone";
         }
     }
+}
+
+// A sound file in a folder that refuses writes (the log and index SQLite makes beside a file in
+// WAL mode, the switch to WAL of one in rollback-journal mode) is told as what it is, never as
+// damage: a person told that a store is damaged may throw it away. It is left as it was, and
+// read-only it opens.
+TEST_F(StoreFile, ASoundFileInAFolderThatRefusesWritesIsToldSoNotCalledDamaged)
+{
+    const std::filesystem::path folder = path() + ".folder";
+    const std::string file = (folder / "store.sqlite").string();
+    for (const char* journalMode : {"WAL", "DELETE"}) {
+        SCOPED_TRACE(journalMode);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        {
+            Sandbox made(file);
+            made.addAccount("ann@example.com", "pw1");
+        }
+        ASSERT_TRUE(runOnFile(file, (std::string("PRAGMA journal_mode = ") + journalMode).c_str()));
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        const std::string before = bytesOf(file);
+        std::optional<std::string> said;
+        bool readable = false;
+        {
+            const ActingAsNobody nobody;
+            ASSERT_TRUE(nobody.holds());
+            said = Store(file).problem();
+            const Store readOnly(file, Store::Access::readOnly);
+            readable = !readOnly.problem() && rowsOf(readOnly, "accounts") == 1;
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        EXPECT_EQ(said, "cannot write beside it: the folder is read-only");
+        EXPECT_TRUE(readable);
+        EXPECT_TRUE(bytesOf(file) == before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "nothing beside it";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // Read-only, the file answers every read of the sandbox, and every request that would write is
