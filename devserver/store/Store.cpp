@@ -150,7 +150,9 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
         return openReadWrite(path);
     }
     // SQLite recovers from what lies beside the file at its first read: that is judged first.
-    if (auto damage = walDamage(path)) {
+    // The log is read twice: another copy of the app writing it meanwhile can make one reading
+    // see a frame before it was written and a commit after it; damage reads the same again.
+    if (auto damage = walDamage(path); damage && walDamage(path) == damage) {
         return damage;
     }
     std::optional<KeptCopies> kept;
@@ -176,7 +178,7 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
             *problem += "; the file and its journal as they were are kept as " + kept->store + " and " + kept->journal;
         }
     } else if (kept) {
-        std::fprintf(stderr, "store: a rollback journal lay beside %s; the file and the journal were kept as %s and %s before it was played\n",
+        std::fprintf(stderr, "store: a rollback journal lay beside %s; the file and the journal were kept as %s and %s before SQLite could play it\n",
                      path.c_str(), kept->store.c_str(), kept->journal.c_str());
     }
     return problem;

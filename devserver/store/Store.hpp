@@ -9,7 +9,13 @@
 // written to the file (the switch to WAL, a migration, a checkpoint), SQLite's integrity check
 // reads every page and every index against its table: a damaged file (a page overwritten, cut
 // short, an index that disagrees with its table) is not opened, so nothing is served from half
-// of one and not a byte of it is rewritten.
+// of one and not a byte of it is rewritten. Before SQLite even reads the file, what it would
+// recover from is judged: a write-ahead log that would drop commits (WalCheck.hpp) is damage,
+// and a hot rollback journal is refused when it is another file's, else copied aside with the
+// file before SQLite plays it (HotJournal.hpp; the copies are named on standard error). A file
+// refused is left as it was, without a -wal or -shm of the attempt's making (a journal played
+// is put back); a failure that is not damage (a folder that refuses writes) is told as what it
+// is.
 //
 // Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
 // so a request changes all it changes or nothing, also when the process is killed midway.
@@ -31,8 +37,9 @@ public:
     // Opens (and if need be creates and migrates) the database at `path`; "" keeps it in
     // memory. A file that cannot be opened as asked (read-write: opened, checked, migrated and
     // written to; read-only: opened at the newest schema, checked and read) leaves the store
-    // empty in memory, and problem() says why ("it is damaged: " and SQLite's findings for a
-    // file that fails the integrity check); the caller tells the person. The file is left as it is.
+    // empty in memory, and problem() says why ("it is damaged: " and what was found for a file
+    // that fails the integrity check or whose log would drop commits, "cannot write beside it:
+    // the folder is read-only"...); the caller tells the person. The file is left as it is.
     explicit Store(const std::string& path = {}, Access access = Access::readWrite);
     ~Store();
     Store(const Store&) = delete;
