@@ -214,7 +214,7 @@ TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
         const auto readOnly = folder / "read-only.sqlite";
         { devserver::Sandbox made(readOnly.string()); }
         std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
-        rows.push_back({readOnly, ""});
+        rows.push_back({readOnly, "it cannot be written: the file is read-only"});
     }
     for (const auto& [file, reason] : rows) {
         SCOPED_TRACE(file.string());
