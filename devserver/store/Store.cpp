@@ -83,8 +83,8 @@ std::optional<std::string> writeRefusal(const std::string& path)
     return std::nullopt;
 }
 
-// The files SQLite makes beside a store while it reads or writes it, and which of them were
-// there before an attempt to open it.
+// The log and index SQLite makes beside a store in WAL mode when it reads it, and whether they
+// were there before an attempt to open it.
 struct Companions {
     bool log = false;    // FILE-wal
     bool shared = false; // FILE-shm
@@ -94,16 +94,21 @@ struct Companions {
         std::error_code error;
         return {std::filesystem::exists(path + "-wal", error), std::filesystem::exists(path + "-shm", error)};
     }
-    // Removes those that the attempt made (the store refused): only those, never what was there.
-    void removeOthers(const std::string& path) const
+    // Has SQLite take away the log and index that a refused attempt made, when the log is still
+    // empty: a connection that reads the file and closes with the checkpoint that SQLite makes on
+    // close deletes both, and it does so only when no other connection (of this process or
+    // another) has the file open, and an empty log has nothing to write into the file.
+    void removeMadeByTheAttempt(const std::string& path) const
     {
         std::error_code error;
-        if (!log) {
-            std::filesystem::remove(path + "-wal", error);
+        if (log || shared || std::filesystem::file_size(path + "-wal", error) != 0 || error) {
+            return;
         }
-        if (!shared) {
-            std::filesystem::remove(path + "-shm", error);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         }
+        sqlite3_close(db);
     }
 };
 
@@ -173,7 +178,7 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     const Companions before = Companions::of(path);
     auto problem = access == Access::readOnly ? openReadOnly(path) : openReadWrite(path);
     if (problem) {
-        before.removeOthers(path);
+        before.removeMadeByTheAttempt(path);
         if (kept && !putJournalBack(*kept, path)) {
             *problem += "; the file and its journal as they were are kept as " + kept->store + " and " + kept->journal;
         }
