@@ -226,7 +226,15 @@ void writeBytes(const std::string& file, const std::string& bytes)
 // folder's permission bits do not stop. As any other user it changes nothing.
 class ActingAsNobody {
 public:
-    ActingAsNobody() : changed_(::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
+    ActingAsNobody()
+    {
+        if (::geteuid() == 0 && ::setegid(65534) == 0) {
+            changed_ = ::seteuid(65534) == 0;
+            if (!changed_) {
+                EXPECT_EQ(::setegid(0), 0);
+            }
+        }
+    }
     ~ActingAsNobody()
     {
         if (changed_) {
@@ -241,7 +249,7 @@ public:
     bool holds() const { return ::geteuid() != 0; }
 
 private:
-    bool changed_;
+    bool changed_ = false;
 };
 
 } // namespace
