@@ -3,9 +3,8 @@
 // A new card waits as PENDING_ISSUE ("The card is in production, please wait"); then:
 //
 //   issue EMAIL    the account's newest card in PENDING_ISSUE is made: it gets its number (and
-//                  last four digits), its expiry three years on, its holder (the embossed name of
-//                  its application, else the name of the identity check, else the e-mail's name,
-//                  in capitals) and its card data with a CVV (SandboxCardSecrets.hpp), and goes to
+//                  last four digits), its expiry three years on, its holder (cardHolderName, as
+//                  it is then) and its card data with a CVV (SandboxCardSecrets.hpp), and goes to
 //                  PENDING_DELIVERY ("The card is finished, please wait for the delivery").
 //   deliver EMAIL  the account's newest card in PENDING_DELIVERY or DELIVERING has arrived:
 //                  ARRIVED ("The card has been delivered, please sign for it", with "Sign For").
@@ -27,6 +26,11 @@ struct SandboxState;
 
 std::string issueCard(SandboxState& state, const std::string& email);
 std::string deliverCard(SandboxState& state, const std::string& email);
+
+// The name on the account's card `cardId` (of the account whose address is `email`): the
+// embossed name of its application, else the name of the identity check, else the e-mail's name,
+// in capitals. The card carries it from its application on (SandboxCardApplications.hpp).
+std::string cardHolderName(SandboxState& state, std::int64_t account, std::int64_t cardId, const std::string& email);
 
 // The steps of a card's life, in order, as its progress page names them.
 enum class CardStep { applied, inProduction, delivered, signedFor, activated };
