@@ -116,6 +116,17 @@ std::string deliverCard(SandboxState& state, const std::string& email)
     return "delivered card " + std::to_string(card->cardId) + " of " + shown + ": ARRIVED";
 }
 
+std::vector<CardStep> cardSteps(const std::string& type)
+{
+    std::vector<CardStep> steps;
+    for (const CardStep step : kCardSteps) {
+        if (type != "VIRTUAL" || (step != CardStep::delivered && step != CardStep::signedFor)) {
+            steps.push_back(step);
+        }
+    }
+    return steps;
+}
+
 std::optional<CardStep> stepOfStatus(const std::string& status)
 {
     if (status == "PENDING_ISSUE") {

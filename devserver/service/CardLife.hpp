@@ -15,10 +15,12 @@
 // Each answers one line naming the card and its new status, or "error: ..." (no such account, no
 // card waiting for the move) having changed nothing. Runs in the operator command's transaction.
 //
-// The card-progress page shows this life as five steps; stepOfStatus says where a card is.
+// The card-progress page shows this life as five steps (a virtual card's as three, cardSteps);
+// stepOfStatus says where a card is.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -36,6 +38,9 @@ std::string cardHolderName(SandboxState& state, std::int64_t account, std::int64
 enum class CardStep { applied, inProduction, delivered, signedFor, activated };
 inline constexpr CardStep kCardSteps[] = {CardStep::applied, CardStep::inProduction, CardStep::delivered,
                                           CardStep::signedFor, CardStep::activated};
+// The steps a card of the product `type` goes through: a virtual card ("VIRTUAL") is not
+// delivered, so it has no "delivered" and no "signed for"; any other type has all five.
+std::vector<CardStep> cardSteps(const std::string& type);
 
 // The step a card of `status` is at: the one under way (PENDING_ISSUE: in production;
 // PENDING_DELIVERY and DELIVERING: delivered; ARRIVED: signed for; PENDING_ACTIVATION:
