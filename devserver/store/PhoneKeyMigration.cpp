@@ -78,44 +78,45 @@ bool rekeyPhoneAccounts(Store& store)
     return true;
 }
 
+// Of two rows of `table` that meet in one form of their "dest" and share `other`, the newer by
+// `time` stays (the later row of the same time).
+std::string keepNewerOfTwoThatMeet(const std::string& table, const std::string& other, const std::string& time)
+{
+    const std::string view = table + "_keys";
+    return "CREATE TEMP VIEW " + view + " AS SELECT " + table + ".rowid AS id, " + other + " AS other, " + time +
+           " AS at, COALESCE(phone_keys.key, dest) AS address FROM " + table + " LEFT JOIN phone_keys ON phone_keys.old = " +
+           table + ".dest;\n"
+           "DELETE FROM " + table + " WHERE rowid IN (SELECT older.id FROM " + view + " older JOIN " + view + " newer "
+           "ON newer.address = older.address AND newer.other = older.other AND newer.id <> older.id "
+           "AND (newer.at > older.at OR (newer.at = older.at AND newer.id > older.id)));\n"
+           "DROP VIEW " + view + ";\n";
+}
+
 // Codes and verified numbers of keys that may have lost a zero go; of two rows that meet in one
 // form the newer stays; the rest take their new form. Wrong tries of such a key count for both
 // numbers it may have been.
-constexpr const char* kRekeySql = R"(
+std::string rekeySql()
+{
+    std::string sql = R"(
 DELETE FROM codes WHERE dest IN (SELECT old FROM phone_keys WHERE lost_zero IS NOT NULL);
 DELETE FROM verified_phones WHERE dest IN (SELECT old FROM phone_keys WHERE lost_zero IS NOT NULL);
-CREATE TEMP VIEW code_keys AS
-  SELECT codes.rowid AS id, type, issued_at, COALESCE(phone_keys.key, dest) AS address
-  FROM codes LEFT JOIN phone_keys ON phone_keys.old = codes.dest;
-DELETE FROM codes WHERE rowid IN (
-  SELECT older.id FROM code_keys older JOIN code_keys newer
-    ON newer.address = older.address AND newer.type = older.type AND newer.id <> older.id
-   AND (newer.issued_at > older.issued_at OR (newer.issued_at = older.issued_at AND newer.id > older.id)));
-DROP VIEW code_keys;
-CREATE TEMP VIEW verified_keys AS
-  SELECT verified_phones.rowid AS id, account, at, COALESCE(phone_keys.key, dest) AS address
-  FROM verified_phones LEFT JOIN phone_keys ON phone_keys.old = verified_phones.dest;
-DELETE FROM verified_phones WHERE rowid IN (
-  SELECT older.id FROM verified_keys older JOIN verified_keys newer
-    ON newer.address = older.address AND newer.account = older.account AND newer.id <> older.id
-   AND (newer.at > older.at OR (newer.at = older.at AND newer.id > older.id)));
-DROP VIEW verified_keys;
 INSERT INTO code_wrong_tries (dest, at)
   SELECT phone_keys.lost_zero, code_wrong_tries.at FROM code_wrong_tries JOIN phone_keys ON phone_keys.old = code_wrong_tries.dest
    WHERE phone_keys.lost_zero IS NOT NULL;
-UPDATE codes SET dest = (SELECT key FROM phone_keys WHERE old = codes.dest) WHERE dest IN (SELECT old FROM phone_keys);
-UPDATE verified_phones SET dest = (SELECT key FROM phone_keys WHERE old = verified_phones.dest)
- WHERE dest IN (SELECT old FROM phone_keys);
-UPDATE code_wrong_tries SET dest = (SELECT key FROM phone_keys WHERE old = code_wrong_tries.dest)
- WHERE dest IN (SELECT old FROM phone_keys);
-DROP TABLE phone_keys;
 )";
+    sql += keepNewerOfTwoThatMeet("codes", "type", "issued_at") + keepNewerOfTwoThatMeet("verified_phones", "account", "at");
+    for (const char* table : {"codes", "verified_phones", "code_wrong_tries"}) {
+        sql += std::string("UPDATE ") + table + " SET dest = (SELECT key FROM phone_keys WHERE old = " + table +
+               ".dest) WHERE dest IN (SELECT old FROM phone_keys);\n";
+    }
+    return sql + "DROP TABLE phone_keys;\n";
+}
 
 } // namespace
 
 bool bringPhoneKeysToE164(Store& store)
 {
-    return tabulatePhoneKeys(store) && store.execute(kRekeySql) && rekeyPhoneAccounts(store);
+    return tabulatePhoneKeys(store) && store.execute(rekeySql()) && rekeyPhoneAccounts(store);
 }
 
 } // namespace devserver
