@@ -55,19 +55,20 @@ std::string cardName(const std::string& name, Language language)
     return record["name"].get<std::string>();
 }
 
-// The steps as list items: before `at` completed, `at` marked (completed when `reached`), the
-// rest to come; without `at`, none marked.
-std::string stepItems(const std::optional<CardStep>& at, bool reached, Language language)
+// The steps of a card of `type` as list items: before `at` completed, `at` marked (completed
+// when `reached`), the rest to come; without `at`, none marked. A step the type has not (a
+// virtual card at a delivery status) marks the next one it has.
+std::string stepItems(const std::string& type, const std::optional<CardStep>& at, bool reached, Language language)
 {
     std::string items;
-    bool before = at.has_value();
-    for (const CardStep step : kCardSteps) {
+    bool marked = false;
+    for (const CardStep step : cardSteps(type)) {
         const std::string name = pageText(stepName(step), language);
-        if (at && step == *at) {
-            before = false;
+        if (at && !marked && step >= *at) {
+            marked = true;
             items += "<li class=\"current\" aria-current=\"step\">" + name + " <span>" +
                      pageText(reached ? "Completed" : "In progress", language) + "</span></li>\n";
-        } else if (before) {
+        } else if (at && !marked) {
             items += "<li class=\"done\">" + name + " <span>" + pageText("Completed", language) +
                      "</span></li>\n";
         } else {
@@ -106,7 +107,7 @@ Answer progressPage(const ReceivedRequest& request, const std::optional<CardStag
         body += "<p class=\"note\">" + pageText("The steps a card of this type goes through", language) +
                 "</p>\n";
     }
-    body += "<ol class=\"steps\">\n" + stepItems(at, card && isPastActivation(card->status), language) + "</ol>\n";
+    body += "<ol class=\"steps\">\n" + stepItems(type, at, card && isPastActivation(card->status), language) + "</ol>\n";
 
     return htmlPage(language, peerText("Card progress", language), body,
                     "li{margin:10px 0;color:#8E8E93}li.done,li.current{color:#201F21}li.current{font-weight:bold}"

@@ -1,7 +1,9 @@
 #pragma once
 // The card-progress page the app opens from "Check progress" (GET "/mobile_web/process/" with
 // "type" and, for one card, "cardId"): a plain page (HtmlPage.hpp), every text escaped, in the
-// page's language (pageLanguage, PeerTexts.hpp). It lists the five steps of a card's life (CardLife.hpp).
+// page's language (pageLanguage, PeerTexts.hpp). It lists the steps of a card's life
+// (CardLife.hpp: cardSteps): five, or three for a virtual card, which is not delivered. The type
+// is the card's own when the page shows a card, else the "type" asked for.
 //
 // For a card of the signed-in account (Sandbox::progressCard: the request carries its token)
 // the steps are that card's: those it has passed "Completed", the one it is at marked

@@ -4,11 +4,11 @@
 #include "devserver/service/SandboxCardSecrets.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/store/Statement.hpp"
+#include "platform/foundation/TextServices.hpp"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <cctype>
 #include <ctime>
 #include <initializer_list>
 #include <optional>
@@ -55,22 +55,19 @@ std::string cardNumber(const std::string& network, std::int64_t cardId)
     return digits + std::to_string((10 - sum % 10) % 10);
 }
 
-// The name printed on the card, in capitals.
-std::string holderName(SandboxState& state, std::int64_t account, std::int64_t cardId, const std::string& email)
+constexpr const char* kNoAccount = "error: no account ";
+
+} // namespace
+
+std::string cardHolderName(SandboxState& state, std::int64_t account, std::int64_t cardId, const std::string& email)
 {
     Statement name(state.store.handle(),
                    "SELECT COALESCE(NULLIF((SELECT embossed_name FROM card_applications WHERE account = ?1 AND card_id = ?2 "
                    "ORDER BY row_id DESC LIMIT 1), ''), (SELECT first_name || ' ' || last_name FROM identity_submissions "
                    "WHERE account = ?1), ?3)",
                    {account, cardId, email.substr(0, email.find('@'))});
-    std::string text = name.step() == SQLITE_ROW ? name.text(0) : std::string();
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return uppercased(name.step() == SQLITE_ROW ? name.text(0) : std::string());
 }
-
-constexpr const char* kNoAccount = "error: no account ";
-
-} // namespace
 
 std::string issueCard(SandboxState& state, const std::string& email)
 {
@@ -91,7 +88,7 @@ std::string issueCard(SandboxState& state, const std::string& email)
     const std::string month = (monthNumber < 10 ? "0" : "") + std::to_string(monthNumber);
     const std::string year = std::to_string(date.tm_year + 1900 + 3);
     const std::string number = cardNumber(card->network, card->cardId);
-    const std::string holder = holderName(state, account, card->cardId, owner->email);
+    const std::string holder = cardHolderName(state, account, card->cardId, owner->email);
     const std::string cvv = std::to_string(100 + (card->cardId * 389 + 127) % 900);
     Statement(state.store.handle(),
               "UPDATE cards SET status = 'PENDING_DELIVERY', card_number = ?, last4 = ?, expire_month = ?, "
@@ -117,6 +114,17 @@ std::string deliverCard(SandboxState& state, const std::string& email)
     }
     Statement(state.store.handle(), "UPDATE cards SET status = 'ARRIVED' WHERE row_id = ?", {card->row}).run();
     return "delivered card " + std::to_string(card->cardId) + " of " + shown + ": ARRIVED";
+}
+
+std::vector<CardStep> cardSteps(const std::string& type)
+{
+    std::vector<CardStep> steps;
+    for (const CardStep step : kCardSteps) {
+        if (type != "VIRTUAL" || (step != CardStep::delivered && step != CardStep::signedFor)) {
+            steps.push_back(step);
+        }
+    }
+    return steps;
 }
 
 std::optional<CardStep> stepOfStatus(const std::string& status)

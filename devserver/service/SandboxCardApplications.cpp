@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxCardApplications.hpp"
 
+#include "devserver/service/CardLife.hpp"
 #include "devserver/store/Conversion.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/store/NumberSequence.hpp"
@@ -181,6 +182,12 @@ Answer SandboxCardApplications::apply(const ReceivedRequest& request, const std:
                   placeholders(applicationColumns().size() + 1) + ")",
               row)
         .run();
+    // The name to emboss is the card's holder from now on, as the card face shows it.
+    if (!application->value("embossedName", "").empty()) {
+        Statement(state_.store.handle(), "UPDATE cards SET card_holder = ? WHERE account = ? AND card_id = ?",
+                  {cardHolderName(state_, account, cardId, email), account, cardId})
+            .run();
+    }
     return Answer::envelope(kSuccess);
 }
 

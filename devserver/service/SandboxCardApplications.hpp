@@ -12,7 +12,9 @@
 // the asset's balance (Money.hpp: sendOut; nothing moves for a zero fee) and the account gets
 // a new card of the product in "PENDING_ISSUE", with a new cardId and cardAssetId and a balance
 // of "0", which the card list shows from then on. The keys "cardSuffix", "embossedName",
-// "needDelivery", "addressId" and "clientCardPhoto" are recorded with the application as sent.
+// "needDelivery", "addressId" and "clientCardPhoto" are recorded with the application as sent; a
+// card applied for with an "embossedName" has it as its "cardHolder", in capitals, from then on
+// (CardLife.hpp: cardHolderName), so that its face shows the name while it is made.
 //
 // Refused with 401 and nothing changed: an unknown product or asset, a fee that is no decimal
 // text or not the service's, and a fee above the balance ("Insufficient balance").

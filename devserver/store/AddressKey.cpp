@@ -1,31 +1,40 @@
 #include "devserver/store/AddressKey.hpp"
 
-#include <algorithm>
-#include <string_view>
+#include <phonenumbers/phonenumber.pb.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <optional>
 
 namespace devserver {
 
 namespace {
 
-// The country calling codes of two digits (ITU-T E.164). The world zones 1 (North America) and 7
-// have codes of one digit; every other code is of three.
-constexpr std::string_view kTwoDigitCodes = "20 27 30 31 32 33 34 36 39 40 41 43 44 45 46 47 48 49 51 52 53 54 55 56 "
-                                            "57 58 60 61 62 63 64 65 66 81 82 84 86 90 91 92 93 94 95 98";
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
 
-// The length of the country calling code the digits of a number start with; 0 for none.
-std::size_t countryCodeLength(std::string_view digits)
+// The number libphonenumber reads in "+" and digits, or nothing.
+std::optional<PhoneNumber> parsed(const std::string& plusAndDigits)
 {
-    if (digits.empty() || digits.front() == '0') {
-        return 0;
+    PhoneNumber number;
+    if (PhoneNumberUtil::GetInstance()->Parse(plusAndDigits, "ZZ", &number) != PhoneNumberUtil::NO_PARSING_ERROR) {
+        return std::nullopt;
     }
-    if (digits.front() == '1' || digits.front() == '7') {
-        return 1;
+    return number;
+}
+
+// A phone number's E.164 form, from "+" and its digits: libphonenumber finds the country calling
+// code and takes off the trunk prefix of the regions that drop it after the country code (the
+// United Kingdom's "0", North America's "1"), keeping the zeros that belong to the number
+// (Italy's, Côte d'Ivoire's). Digits it cannot read as a number stay as they are.
+std::string e164(const std::string& plusAndDigits)
+{
+    const std::optional<PhoneNumber> number = parsed(plusAndDigits);
+    if (!number) {
+        return plusAndDigits;
     }
-    if (digits.size() < 2) {
-        return 0;
-    }
-    const std::size_t at = kTwoDigitCodes.find(digits.substr(0, 2));
-    return at != std::string_view::npos && at % 3 == 0 ? 2 : 3;
+    std::string formatted;
+    PhoneNumberUtil::GetInstance()->Format(*number, PhoneNumberUtil::E164, &formatted);
+    return formatted;
 }
 
 } // namespace
@@ -42,15 +51,19 @@ std::string addressKey(const std::string& address)
     if (!address.starts_with('+')) {
         return address;
     }
-    std::string digits;
+    key = "+";
     for (const char c : address) {
         if (c >= '0' && c <= '9') {
-            digits += c;
+            key += c;
         }
     }
-    const std::size_t code = std::min(countryCodeLength(digits), digits.size());
-    const std::size_t national = digits.find_first_not_of('0', code);
-    return "+" + digits.substr(0, code) + (national == std::string::npos ? "" : digits.substr(national));
+    return e164(key);
+}
+
+std::string countryCallingCode(const std::string& key)
+{
+    const std::optional<PhoneNumber> number = key.starts_with('+') ? parsed(key) : std::nullopt;
+    return number ? std::to_string(number->country_code()) : "";
 }
 
 } // namespace devserver

@@ -4,15 +4,22 @@
 // (AccountStore.hpp).
 // - An e-mail address (it holds "@"): its ASCII letters in lower case ("Ann@Example.com" is
 //   "ann@example.com"), as SQLite's lower() makes it.
-// - A phone number (it starts with "+"): "+", its country calling code (known by its first
-//   digits, as ITU-T E.164 assigns them) and the rest of its digits without the zeros they may
-//   start with ("+44-07700900123", "+44-7700900123", "+440-7700900123" and "+447700900123" are
-//   all "+447700900123"); separators do not count, wherever they are ("+4-47700900123").
+// - A phone number (it starts with "+"; the app sends "+CC-NUMBER"): its E.164 form, as
+//   libphonenumber makes it from "+" and the number's digits (separators and other characters do
+//   not count, wherever they are). The trunk prefix a region drops after its country code goes
+//   ("+44-07700900123", "+440-7700900123" and "+44-7700900123" are all "+447700900123"); the
+//   zeros a region keeps stay ("+39-0612345678" and "+39-612345678" are two numbers, as are
+//   "+225-0701020304" and "+225-701020304"). Digits libphonenumber cannot read as a number (no
+//   such country code, too short or too long) are kept as "+" and the digits.
 // - Anything else as it is.
 #include <string>
 
 namespace devserver {
 
 std::string addressKey(const std::string& address);
+
+// The country calling code a phone number's key starts with, as libphonenumber reads it
+// ("+447700900123": "44"); "" for a key it cannot read as a number.
+std::string countryCallingCode(const std::string& key);
 
 } // namespace devserver

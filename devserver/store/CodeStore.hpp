@@ -6,8 +6,9 @@
 // a restart on the same data folder.
 //
 // Addresses are kept and compared in one form (addressKey, AddressKey.hpp): an e-mail address
-// without regard to case, a phone number without its separators or the zeros after its country
-// code ("+44-7700900123", "+44-07700900123", "+447700900123" and "+4-47700900123" are one number).
+// without regard to case, a phone number in its E.164 form, without separators or the trunk
+// prefix its region drops ("+44-7700900123", "+44-07700900123", "+447700900123" and
+// "+4-47700900123" are one number; "+39-0612345678" and "+39-612345678" are two).
 //
 // A code cannot be guessed: it is void kLifeMilliseconds after its issue and after
 // kWrongTriesAllowed wrong tries (each wrong check counts, and is kept even when the request

@@ -1,5 +1,7 @@
 #include "devserver/store/Migrations.hpp"
 
+#include "devserver/store/PhoneKeyMigration.hpp"
+
 namespace devserver {
 
 const std::vector<Migration>& migrations()
@@ -335,6 +337,9 @@ CREATE TABLE code_wrong_tries (
 CREATE INDEX code_wrong_tries_by_dest ON code_wrong_tries(dest, at);
 CREATE INDEX code_wrong_tries_by_time ON code_wrong_tries(at);
 )"},
+        // Phone numbers in their E.164 form (AddressKey.hpp): the codes, verified numbers, wrong
+        // tries and phone-number accounts of earlier builds brought to it (PhoneKeyMigration.hpp).
+        {28, "", bringPhoneKeysToE164},
     };
     return list;
 }

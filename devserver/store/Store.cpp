@@ -318,7 +318,7 @@ std::optional<std::string> Store::migrate()
             continue;
         }
         Transaction transaction(*this);
-        if (!transaction.began() || !execute(migration.sql) ||
+        if (!transaction.began() || !execute(migration.sql) || (migration.step && !migration.step(*this)) ||
             !execute("PRAGMA user_version = " + std::to_string(migration.version)) || !transaction.commit()) {
             return "migration " + std::to_string(migration.version) + " failed: " + lastError("no reason given");
         }

@@ -8,7 +8,6 @@
 #include "tests/support/XvfbServer.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
-#include <chrono>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -124,13 +123,14 @@ TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndWorkFromAnotherThreadWakesI
     desktop->turn(0.1);
     EXPECT_EQ(desktop->presentedFrames(), frames) << "no change, no frame";
 
+    EXPECT_FALSE(wakeWaiting());
     std::thread network([] {
         RunLoop::main().perform([] {});
     });
-    const auto start = std::chrono::steady_clock::now();
-    desktop->turn(kWait); // wakes for the post, long before the limit
     network.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kRealTimeBoundDuration / 2);
+    EXPECT_TRUE(wakeWaiting()) << "the next turn does not sleep through its wait";
+    desktop->turn(kWait);
+    EXPECT_FALSE(wakeWaiting()) << "the turn took the wake";
     EXPECT_EQ(desktop->presentedFrames(), frames) << "work that changed nothing draws nothing";
 
     std::thread painter([this] {

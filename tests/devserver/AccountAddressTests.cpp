@@ -1,6 +1,10 @@
 // An e-mail address is one account however its letters are cased: every route that finds an
 // account by its address finds the one that signed up, which keeps the address as it was written.
+// A phone number is one address in its E.164 form: the trunk prefix its region drops after the
+// country code makes no other number, the zeros a region keeps do.
+#include "devserver/service/RegionList.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
@@ -106,6 +110,55 @@ TEST_F(OneMailbox, ASignUpKeepsTheAddressAsWrittenAndSignsInInAnyCase)
     ASSERT_FALSE(token.empty());
     EXPECT_EQ(call("GET", "/user/info", token)["data"]["email"], "Cat@Example.com");
     EXPECT_EQ(sandbox.accountId("CAT@EXAMPLE.COM"), signUp["data"]["userId"]);
+}
+
+// Each address and the one form it is kept in, as the app writes it ("+CC-NUMBER") and otherwise.
+TEST(AddressKey, APhoneNumberIsKeptInItsE164FormAndAnythingElseAsBefore)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // Italy and Côte d'Ivoire keep the zero: two numbers each.
+        {"+39-0612345678", "+390612345678"},
+        {"+39-612345678", "+39612345678"},
+        {"+225-0701020304", "+2250701020304"},
+        {"+225-701020304", "+225701020304"},
+        // The United Kingdom drops its trunk 0, North America its 1: one number each, wherever
+        // the separators are.
+        {"+44-07700900123", "+447700900123"},
+        {"+44-7700900123", "+447700900123"},
+        {"+440-7700900123", "+447700900123"},
+        {"+4-47700900123", "+447700900123"},
+        {"+44 (0)7700 900123", "+447700900123"},
+        {"+1-12025550123", "+12025550123"},
+        {"+1-202-555-0123", "+12025550123"},
+        {"+86-13800138000", "+8613800138000"},
+        // What libphonenumber cannot read as a number stays "+" and its digits: no such country
+        // code, too short, too long, nothing at all.
+        {"+999-0123456", "+9990123456"},
+        {"+0-44-7700900123", "+0447700900123"},
+        {"+44-1", "+441"},
+        {"+1-2345678901234567890123", "+12345678901234567890123"},
+        {"+", "+"},
+        // E-mail addresses in lower case; anything else as it is.
+        {"Ann@Example.COM", "ann@example.com"},
+        {"07700900123", "07700900123"},
+    };
+    for (const auto& [address, key] : cases) {
+        EXPECT_EQ(addressKey(address), key) << address;
+    }
+}
+
+// Separators make no other number, for the dialling code of every region the peer lists.
+TEST(AddressKey, SeparatorsMakeNoOtherNumberInAnyListedRegion)
+{
+    for (const auto& region : nlohmann::json::parse(regionListJson())) {
+        const std::string code = region["phoneCode"];
+        const std::string key = addressKey("+" + code + "7700900123");
+        EXPECT_TRUE(key.starts_with("+" + code)) << key;
+        for (const std::string& spelling : {"+" + code + "-7700900123", "+" + code.substr(0, 1) + "-" + code.substr(1) + "770 090 0123",
+                                            "+" + code + " (770) 090-0123"}) {
+            EXPECT_EQ(addressKey(spelling), key) << spelling;
+        }
+    }
 }
 
 } // namespace

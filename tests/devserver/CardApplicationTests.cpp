@@ -123,6 +123,21 @@ TEST_F(CardApplication, AGrantedApplicationTakesExactlyTheFeeAndAddsOnePendingCa
     EXPECT_EQ(sandbox->assetBalance(kAnn, "EUR"), "12.5") << "a free card takes nothing";
 }
 
+// The name given to emboss is the card's holder from its application on, as the face shows it
+// while the card is made and after; a card applied for without one has none until it is issued.
+TEST_F(CardApplication, ACardAppliedForWithANameCarriesItAsItsHolderWhileItIsMade)
+{
+    ApplicationFields named = kBlue;
+    named[4].second = "zoe lee";
+    ASSERT_EQ(apply(named)["code"], 200);
+    ASSERT_EQ(apply({{"categoryId", "5"}, {"payAssetId", "2"}, {"issuingFee", "0"}})["code"], 200);
+    const auto list = cards();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["status"], "PENDING_ISSUE");
+    EXPECT_EQ(list[0].value("cardHolder", ""), "ZOE LEE");
+    EXPECT_EQ(list[1].value("cardHolder", ""), "");
+}
+
 TEST_F(CardApplication, TheSameApplicationAgainWhileItsCardIsPendingChangesNothing)
 {
     ASSERT_EQ(apply(kBlue)["code"], 200);

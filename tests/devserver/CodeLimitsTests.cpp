@@ -3,9 +3,7 @@
 // an e-mail address or the separators of a number), its wrong tries are bounded over an hour and
 // a day, each refusal says which it is, for e-mail and SMS codes alike and on every route that
 // takes one, and a code serves one operation. Time is the peer's clock.
-#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/CodeStore.hpp"
-#include "devserver/service/RegionList.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
@@ -243,7 +241,7 @@ TEST(CodeLimitsOnRoutes, AStrangersWrongTriesAreAWaitForTheOwnerNeverALostAccoun
 
 // Nobody floods an address with codes: the channel is one the API names and fits the address,
 // and the minute between codes holds for the address however it is written (a number with or
-// without the zeros after its country code too).
+// without the trunk prefix its region drops after the country code too).
 TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
 {
     Sandbox sandbox;
@@ -272,7 +270,7 @@ TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
         {"+4-47700900123", "PHONE", 632},
         {"+447-700900123", "PHONE", 632},
         {"+44-07700900123", "PHONE", 632},
-        {"+44-0007700900123", "PHONE", 632},
+        {"+440-7700900123", "PHONE", 632},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dest) + " " + c.type);
@@ -292,21 +290,6 @@ TEST(CodeFlood, AnAddressGetsOneCodeAMinuteWhateverTheChannelCaseOrSeparators)
     EXPECT_EQ(verify("+4477-00900123", "PHONE", sandbox.lastCode("+44-7700900123", "PHONE"))["code"], 200);
     EXPECT_EQ(verify("+44-07700900123", "PHONE", sandbox.lastCode("+44-7700900123", "PHONE"))["code"], 200);
     EXPECT_EQ(verify("ann@example.com", "email", sandbox.lastCode("ann@example.com"))["code"], 401);
-}
-
-// The zeros after a country code make no other number, for the dialling code of every region the
-// peer lists, wherever the separator is.
-TEST(CodeFlood, ANumberIsOneWithOrWithoutTheZerosAfterTheDialingCodeOfEveryRegion)
-{
-    for (const auto& region : nlohmann::json::parse(regionListJson())) {
-        const std::string code = region["phoneCode"];
-        SCOPED_TRACE(code);
-        const std::string key = "+" + code + "7700900123";
-        for (const std::string& spelling : {"+" + code + "-7700900123", "+" + code + "-07700900123",
-                                            "+" + code + "0-07700900123", "+" + code + "7700900123"}) {
-            EXPECT_EQ(addressKey(spelling), key) << spelling;
-        }
-    }
 }
 
 // A code serves one operation. Checking it (the app's verify-then-act) spends nothing, nor does

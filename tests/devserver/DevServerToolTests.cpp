@@ -93,7 +93,7 @@ TEST_F(DevServerTool, HelpPrintsTheUsageOnStandardOutput)
 {
     Child child({toolPath().string(), "--help"}, {}, Child::Errors::separate);
     ASSERT_TRUE(child.started());
-    const auto result = child.wait(static_cast<int>(kRealTimeBound));
+    const auto result = child.wait();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("usage: vorlix-devserver", 0), 0u) << result.out;
     EXPECT_EQ(result.err, "");
@@ -220,7 +220,7 @@ TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
         SCOPED_TRACE(file.string());
         Child child({toolPath().string(), "--port", "0", "--database", file.string()}, {}, Child::Errors::separate);
         ASSERT_TRUE(child.started());
-        const auto result = child.wait(static_cast<int>(kRealTimeBound));
+        const auto result = child.wait();
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "") << "it never listens";
         EXPECT_EQ(result.err.rfind("vorlix-devserver: cannot open the database " + file.string() + " for writing (" + reason, 0),

@@ -26,12 +26,12 @@ protected:
             kAnn, R"([{"cardId":7,"cardAssetId":70,"status":"PENDING_ISSUE","type":"PHYSICAL","name":"Vorlix Black"}])"));
         annToken_ = server_.issueToken(kAnn);
     }
-    void setStatus(const std::string& status)
+    void setStatus(const std::string& status, const std::string& type = "PHYSICAL")
     {
         ASSERT_TRUE(server_.sandbox().setCards(kAnn, nlohmann::json::array({{{"cardId", 7},
                                                                               {"cardAssetId", 70},
                                                                               {"status", status},
-                                                                              {"type", "PHYSICAL"},
+                                                                              {"type", type},
                                                                               {"name", "Vorlix Black"}}})
                                                          .dump()));
     }
@@ -82,12 +82,13 @@ std::string markedStep(const std::string& html)
     return item;
 }
 
-// A page of the steps of a type, with no card's: nothing marked, nothing passed, no sentence.
+// A page of the steps of a type, with no card's: nothing marked, nothing passed, no sentence;
+// a virtual card's three steps, another type's five.
 void expectTypeSteps(const std::string& html, const std::string& typeLine)
 {
     EXPECT_EQ(markedStep(html), "") << html;
     EXPECT_EQ(count(html, "<li class=\"done\">"), 0u) << html;
-    EXPECT_EQ(count(html, "<li"), 5u) << html;
+    EXPECT_EQ(count(html, "<li"), typeLine == "Virtual card" ? 3u : 5u) << html;
     EXPECT_NE(html.find("<p class=\"card\">" + typeLine + "</p>"), std::string::npos) << html;
     EXPECT_NE(html.find("<p class=\"note\">The steps a card of this type goes through</p>"), std::string::npos) << html;
     EXPECT_EQ(html.find("class=\"status\""), std::string::npos) << html;
@@ -147,6 +148,39 @@ TEST_F(ProgressPage, TheOwnerSeesTheCardsStepsWithTheCurrentOneMarked)
                 << chinese;
             EXPECT_EQ(markedStep(chinese), c.markedZh) << chinese;
             EXPECT_EQ(count(chinese, "<li class=\"done\">"), c.passed) << chinese;
+        }
+    }
+}
+
+// A virtual card is not delivered: its page lists no delivery and no signing, for its owner at
+// every status (one the operator's moves give it at a delivery status marks its activation, the
+// next step it has) and for a type alone.
+TEST_F(ProgressPage, AVirtualCardsStepsHaveNoDelivery)
+{
+    struct Case {
+        const char* status;
+        const char* marked;
+        std::size_t passed;
+    };
+    const Case cases[] = {
+        {"PENDING_ISSUE", "In production In progress", 1},
+        {"PENDING_DELIVERY", "Activated In progress", 2},
+        {"ARRIVED", "Activated In progress", 2},
+        {"PENDING_ACTIVATION", "Activated In progress", 2},
+        {"ACTIVE", "Activated Completed", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        setStatus(c.status, "VIRTUAL");
+        const std::string html = page("cardId=7&type=VIRTUAL", bearer(annToken_));
+        EXPECT_NE(html.find("<p class=\"card\">Vorlix Black · Virtual card</p>"), std::string::npos) << html;
+        EXPECT_EQ(markedStep(html), c.marked) << html;
+        EXPECT_EQ(count(html, "<li class=\"done\">"), c.passed) << html;
+        EXPECT_EQ(count(html, "<li"), 3u) << html;
+    }
+    for (const std::string& html : {page("type=VIRTUAL"), page("cardId=7&type=VIRTUAL", bearer(annToken_))}) {
+        for (const char* step : {"Delivered", "Signed for"}) {
+            EXPECT_EQ(html.find(step), std::string::npos) << step << " in " << html;
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -85,7 +86,8 @@ protected:
         }
         return files;
     }
-    // A file as a build of that schema version left it: its migrations, then these rows.
+    // A file as a build of that schema version left it: its migrations, then these rows (the C++
+    // step of a migration has nothing to do on the empty tables).
     void makeFileOfVersion(int version, const std::string& rows)
     {
         sqlite3* db = nullptr;
@@ -482,6 +484,46 @@ INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07700900123'
             << email;
     }
     EXPECT_EQ(sandbox.operatorCommand("accounts").rfind("2 accounts", 0), 0u);
+}
+
+// A file of the version before phone numbers were read by libphonenumber, which kept a number
+// without the zeros after its country code: a number whose region drops its trunk 0 keeps its
+// code and verification under its E.164 form (the older of two codes that meet goes); one whose
+// region keeps the zero may have lost one, so its code and verification go and its wrong tries
+// count for both numbers it may have been; a key that kept its zero is read as it is.
+TEST_F(StoreFile, AFileOfVersion27KeepsEachPhoneNumberInItsE164Form)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(27, R"(
+INSERT INTO accounts (email, id, password, email_key) VALUES
+  ('ann@example.com', 10001, 'pw1', 'ann@example.com'), ('+39-0612345678', 10002, 'pw2', '+39612345678');
+INSERT INTO codes (dest, type, code, issued_at) VALUES
+  ('+447700900123', 'PHONE', '111111', 1700000000000), ('+4407700900123', 'PHONE', '222222', 1699999990000),
+  ('+39612345678', 'PHONE', '333333', 1700000000000), ('+390612345678', 'PHONE', '444444', 1700000000000),
+  ('ann@example.com', 'EMAIL', '555555', 1700000000000);
+INSERT INTO verified_phones (account, dest, at) VALUES
+  (10001, '+39612345678', 1700000000000), (10001, '+447700900123', 1700000000000), (10001, '+2250701020304', 1700000000000);
+INSERT INTO code_wrong_tries (dest, at) VALUES ('+39612345678', 1700000000000), ('+4407700900123', 1700000000000);
+)"));
+
+    Store store(path());
+    ASSERT_EQ(store.problem(), std::nullopt);
+    ASSERT_EQ(store.schemaVersion(), latestVersion());
+    const auto column = [&store](const char* sql) {
+        std::vector<std::string> values;
+        for (devserver::Statement rows(store.handle(), sql); rows.step() == SQLITE_ROW;) {
+            values.push_back(rows.text(0));
+        }
+        return values;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(column("SELECT dest || ' ' || code FROM codes ORDER BY dest"),
+              (Texts{"+390612345678 444444", "+447700900123 111111", "ann@example.com 555555"}));
+    EXPECT_EQ(column("SELECT dest FROM verified_phones ORDER BY dest"), (Texts{"+2250701020304", "+447700900123"}));
+    EXPECT_EQ(column("SELECT dest FROM code_wrong_tries ORDER BY dest"),
+              (Texts{"+390612345678", "+39612345678", "+447700900123"}));
+    AccountStore accounts(store);
+    EXPECT_EQ(accounts.find("+39 06 1234 5678").value_or(AccountStore::Account{}).id, 10002);
+    EXPECT_FALSE(accounts.find("+39-612345678").has_value()) << "another number";
 }
 
 // The wrong tries that hold an address are in the file: a restart does not give a guesser more.

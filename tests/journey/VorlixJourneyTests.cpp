@@ -27,11 +27,6 @@
 
 namespace {
 
-// Generous: vorlix itself gives up waiting for idle after 60 s per step, and a loaded machine
-// runs the sanitizer build many times slower than an idle one.
-constexpr int kRunSeconds = 300;
-// The first week is some forty steps, each waiting for the app's own server.
-constexpr int kWeekSeconds = 1200;
 // The window of the default device profile, 375 x 812 points at scale 3, in pixels.
 const std::pair<std::uint32_t, std::uint32_t> kWindowPixels{1125, 2436};
 
@@ -96,13 +91,14 @@ protected:
         EXPECT_TRUE(child->started());
         return child;
     }
-    // Runs it to its end; `input` is all its standard input gets.
+    // Runs it to its end (ChildProcess::wait: hung when silent for the one real-time bound);
+    // `input` is all its standard input gets.
     ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
-                             const std::string& input = {}, int seconds = kRunSeconds)
+                             const std::string& input = {})
     {
         auto child = start(arguments, std::move(environment));
         EXPECT_TRUE(input.empty() || child->writeInput(input));
-        auto result = child->wait(seconds);
+        auto result = child->wait();
         EXPECT_NE(result.status, -1) << "vorlix did not end by itself\n" << result.err;
         return result;
     }
@@ -393,7 +389,7 @@ TEST_F(VorlixJourney, TwoCopiesOnOneDataFolderShareTheStore)
 
     ASSERT_TRUE(first->writeInput("accounts\n"));
     EXPECT_TRUE(contains(first->readLine(), demo + " (identity APPROVED)"));
-    EXPECT_EQ(first->wait(kRunSeconds).status, 0);
+    EXPECT_EQ(first->wait().status, 0);
 
     devserver::Store opened(store.databasePath);
     devserver::Statement check(opened.handle(), "PRAGMA integrity_check");
@@ -459,7 +455,7 @@ TEST_F(VorlixJourney, TheExampleJourneySignsInAndVisitsEveryTab)
 TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)
 {
     const auto example = std::filesystem::path(VORLIX_SOURCE_DIR) / "examples" / "journeys" / "first-week.journey";
-    const auto result = run({"--journey", example.string(), "--pictures", "pictures"}, {}, {}, kWeekSeconds);
+    const auto result = run({"--journey", example.string(), "--pictures", "pictures"});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> pictures;
     for (const auto& entry : std::filesystem::directory_iterator(folder_ / "pictures")) {

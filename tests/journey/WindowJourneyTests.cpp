@@ -15,9 +15,6 @@
 
 namespace {
 
-// Generous, as for the headless runs: a loaded machine is many times slower than an idle one.
-constexpr int kWindowRunSeconds = 300;
-
 bool windowOutputContains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -73,7 +70,7 @@ TEST_F(WindowJourney, WithoutADisplayTheWindowIsRefusedInOneLine)
     auto env = environment();
     env.insert(env.end(), {"DISPLAY=", "WAYLAND_DISPLAY="});
     ChildProcess child(command({"--window"}), env, ChildProcess::Errors::separate, folder_);
-    const auto result = child.wait(kWindowRunSeconds);
+    const auto result = child.wait();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "vorlix: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     EXPECT_TRUE(result.out.empty()) << result.out;
@@ -97,7 +94,7 @@ TEST_F(WindowJourney, TheWindowShowsTheWelcomePageAsTheSnapshotDoes)
 
     ChildProcess headless(command({"--snapshot", "headless.png"}), environment(), ChildProcess::Errors::separate,
                           folder_);
-    ASSERT_EQ(headless.wait(kWindowRunSeconds).status, 0);
+    ASSERT_EQ(headless.wait().status, 0);
 
     auto env = environment();
     env.push_back("DISPLAY=" + display->display());

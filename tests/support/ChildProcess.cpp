@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <utility>
 
 extern char** environ;
@@ -166,12 +165,11 @@ int ChildProcess::finish(int signal)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ChildProcess::Result ChildProcess::wait(int seconds)
+ChildProcess::Result ChildProcess::wait()
 {
     closeInput();
     Result result;
     result.out = std::exchange(buffer_, "");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     struct Stream {
         int fd;
         std::string* text;
@@ -182,16 +180,16 @@ ChildProcess::Result ChildProcess::wait(int seconds)
         open.push_back({err_, &result.err});
     }
     while (!open.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return result; // the destructor kills the child
-        }
         std::vector<pollfd> fds;
         for (const auto& stream : open) {
             fds.push_back({stream.fd, POLLIN, 0});
         }
-        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0) {
-            continue;
+        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(kRealTimeBound * 1000));
+        if (ready == 0) {
+            return result; // silent for the whole bound: the destructor kills the child
+        }
+        if (ready < 0) {
+            continue; // a signal
         }
         for (std::size_t index = fds.size(); index-- > 0;) {
             if (!fds[index].revents) {

@@ -2,7 +2,7 @@
 // A built program run as a child process, for tests of the executables themselves.
 //
 //     ChildProcess child({builtProgram("vorlix").string(), "--help"}, {"VORLIX_HOME=/tmp/x"});
-//     const auto result = child.wait(60);   // exit status, standard output and error
+//     const auto result = child.wait();   // exit status, standard output and error
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,9 +46,10 @@ public:
         std::string out;
         std::string err; // empty when merged into `out`
     };
-    // Reads both streams to their end and waits for the exit, for at most `seconds` of real
-    // time; past that the child is killed.
-    Result wait(int seconds);
+    // Reads both streams to their end and waits for the exit. A child that writes nothing for
+    // kRealTimeBound is hung: it is killed (status -1). A long run that keeps writing (a journey's
+    // log) is never cut short.
+    Result wait();
 
 private:
     int pid_ = -1;

@@ -149,4 +149,9 @@ void closeWindow(const DesktopWindow& window)
     push(event);
 }
 
+bool wakeWaiting()
+{
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT) > 0;
+}
+
 } // namespace desktop_events

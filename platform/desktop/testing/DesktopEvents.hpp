@@ -35,4 +35,8 @@ void control(const DesktopWindow& window, char letter);
 // The window's close button.
 void closeWindow(const DesktopWindow& window);
 
+// Whether a wake waits on the queue (work posted from another thread asks for one): the window's
+// next turn then ends its wait at once. Events of the window's own kind are its wakes only.
+bool wakeWaiting();
+
 } // namespace desktop_events

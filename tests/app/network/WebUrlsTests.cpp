@@ -7,6 +7,7 @@
 #include "platform/net/HTTPClient.hpp"
 #include "platform/net/HTTPTypes.hpp"
 #include "tests/app/support/ServerTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ protected:
     std::optional<HTTPResult> get(const std::string& address)
     {
         std::optional<HTTPResult> outcome;
-        HTTPClient::shared().send(HTTPRequest{.url = address, .timeoutSeconds = 10},
+        HTTPClient::shared().send(HTTPRequest{.url = address, .timeoutSeconds = kRealTimeBound},
                                   [&](HTTPResult result) { outcome = std::move(result); });
         EXPECT_TRUE(waitFor([&] { return outcome.has_value(); })) << address;
         return outcome;

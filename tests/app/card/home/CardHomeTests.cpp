@@ -264,7 +264,8 @@ TEST_F(CardHomeTest, StatusPanelsOfTheCardsThatAreNotActive)
 // "Check progress" on a card still being made opens the peer's progress page in the in-app
 // browser, not a "404 Not Found": the page of the card's id and type loads with its title and
 // lists the steps, in the app's language. The page is the app's own, so it is asked for with the
-// person's token, and the peer shows that card's steps with the one it is at marked.
+// person's token, and the peer shows that card's steps with the one it is at marked (a virtual
+// card's: no delivery).
 TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
 {
     ScriptedWebEngine::setFetchesPages(true);
@@ -281,9 +282,9 @@ TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
         const char* sentence;
     };
     const Case cases[] = {
-        {"en", "Card progress", "Virtual card", {"Applied", "In production", "Delivered", "Signed for", "Activated"},
+        {"en", "Card progress", "Virtual card", {"Applied", "In production", "Activated"},
          "Completed", "In progress", "The card is in production, please wait"},
-        {"zh-Hans", "卡片进度", "虚拟卡", {"已申请", "制作中", "已送达", "已签收", "已激活"}, "已完成", "进行中",
+        {"zh-Hans", "卡片进度", "虚拟卡", {"已申请", "制作中", "已激活"}, "已完成", "进行中",
          "卡片制作中，请耐心等待"},
     };
     for (const auto& c : cases) {
@@ -332,7 +333,7 @@ TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
             drawn.push_back(run->text().value_or(""));
         }
         EXPECT_EQ(drawn, (std::vector<std::string>{c.title, c.type, c.sentence, c.steps[0], c.done, c.steps[1],
-                                                   c.current, c.steps[2], c.steps[3], c.steps[4]}));
+                                                   c.current, c.steps[2]}));
         auto current = findLabel(window, c.steps[1]);
         auto done = findLabel(window, c.steps[0]);
         auto later = findLabel(window, c.steps[2]);
