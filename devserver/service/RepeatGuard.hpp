@@ -14,10 +14,11 @@
 // from the span's future included); the same request again within it gets the first answer and
 // changes nothing, and later its stamp is refused: the same bytes are answered once. The same
 // request is the same route and body as it came (stamp and all; a record made by hand, without
-// a body, by its stamp and text) of the same signed-in account, whatever token carries it (a refreshed token's
-// repeat is a repeat); where no account is signed in (a sign-up, an ended token), of the same
-// token text. It is kept by both names, so a repeat under a token that ended with the first
-// answer (a deletion) is still told. The answers are rows of `recent_requests`, written in the
+// a body, by its stamp and text) of the same signed-in account, whatever token carries it (a
+// refreshed token's repeat is a repeat); where no account is signed in (a sign-up, an ended
+// token), of the same token text. It is kept by both names, so a repeat under the token that
+// ended with the first answer (a deletion) is still told; under another token of a deleted
+// account it is answered 402, as any request of that token. The answers are rows of `recent_requests`, written in the
 // request's own transaction: a peer killed after the write answers the repeat alike when it
 // runs again.
 #include "devserver/http/Answer.hpp"
