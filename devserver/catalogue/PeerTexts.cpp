@@ -26,6 +26,8 @@ constexpr PeerText kTexts[] = {
     {"The server's store is busy", "服务器繁忙，请稍后重试"},
     {"The server's store refused the change", "服务器未能保存更改，请稍后重试"},
     {"Token invalid", "登录已失效，请重新登录"},
+    {"The device's clock is wrong, or the request is too old: set the clock and try again",
+     "设备时间不准确或请求已过期，请校准时间后重试"},
     // Accounts, codes and credentials.
     {"Account exists", "该账户已存在"},
     {"Account does not exist", "账户不存在"},

@@ -23,6 +23,9 @@ struct ReceivedRequest {
     // The deciphered "data" of a form body with "data" and "stamp" fields; nullopt when the body
     // has no such fields or they do not decipher.
     std::optional<std::string> plainText;
+    // The "stamp" field of a form body as it came (the sender's clock in milliseconds); nullopt
+    // without one.
+    std::optional<std::string> stamp;
     // plainText split on "&", each piece on its first "=" (a piece without "=" is a key with an
     // empty value). The plain text is not escaped, so a value holding "&" splits: "note=a&b"
     // reads as {"note","a"}, {"b",""}.

@@ -49,6 +49,7 @@ ReceivedRequest readReceivedRequest(const HttpRequestMessage& message)
             if (name == "data" && !data) data = value;
             if (name == "stamp" && !stamp) stamp = value;
         }
+        request.stamp = stamp;
         if (data && stamp) {
             request.plainText = decipheredFormText(*data, *stamp);
             if (request.plainText) {

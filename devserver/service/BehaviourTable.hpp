@@ -7,8 +7,8 @@
 //         return cardLock(request, email); }});
 //
 // A row that moves money, or does what a verification code allows once, is marked `once`: the
-// same body sent to it again with the same token (or none) within a short window gets the first
-// answer again and changes nothing (Sandbox::answer).
+// same body sent to it again by the same account (or, signed out, with the same token or none)
+// within the guard's window gets the first answer again and changes nothing (RepeatGuard.hpp).
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 

@@ -1,6 +1,7 @@
 #include "devserver/service/Sandbox.hpp"
 
 #include "devserver/store/Money.hpp"
+#include "devserver/service/RepeatGuard.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
 #include "devserver/service/SandboxAddresses.hpp"
 #include "devserver/service/SandboxCardApplications.hpp"
@@ -25,7 +26,6 @@
 #include "devserver/service/SandboxWallet.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/catalogue/PeerTexts.hpp"
-#include "platform/security/Digest.hpp"
 
 #include <sqlite3.h>
 
@@ -108,22 +108,31 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         return Answer::envelope(500, "The server's store is busy");
     }
     state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
+    const std::int64_t now = state_->now();
+    // A stamp out of the span is refused, the same bytes sent again later included.
+    if (auto refusal = stampRefusal(request, now)) {
+        return refusal;
+    }
     // A repeat is told by what the request carries, before its token is checked: the token may
     // have ended with the first answer (a deletion), or name another address since (an e-mail
-    // change). The body as it came, with its stamp; a record made without one (a test's) by its
-    // text. Without a token (a sign-up), the same bytes are the same request too.
-    std::string digest;
+    // change); the account it names while it is live, whatever token it is.
+    std::optional<RepeatGuard> guard;
     if (row->once) {
-        const std::string body = request.body ? std::string(request.rawBody()) : request.plainText.value_or("");
-        digest = hexString(CC_MD5(bearerToken(request) + "\n" + request.method + " " + request.path + "\n" + body));
-        if (auto earlier = earlierAnswer(digest)) {
+        std::optional<std::int64_t> account;
+        if (const auto owner = state_->accounts.useToken(bearerToken(request), now)) {
+            if (const auto found = state_->accounts.find(*owner)) {
+                account = found->id;
+            }
+        }
+        guard.emplace(state_->store, request, account);
+        if (auto earlier = guard->earlierAnswer(now)) {
             transaction.commit(); // what the pruning removed stays removed
             return earlier;
         }
     }
     std::string email;
     if (row->needsToken) {
-        const auto owner = state_->accounts.useToken(bearerToken(request), state_->now());
+        const auto owner = state_->accounts.useToken(bearerToken(request), now);
         if (!owner) {
             transaction.commit(); // a token whose grace has run out is gone
             return Answer::envelope(kInvalidToken, "Token invalid");
@@ -131,8 +140,8 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         email = *owner;
     }
     Answer answer = row->behaviour(request, email);
-    if (row->once) {
-        rememberAnswer(digest, answer);
+    if (guard) {
+        guard->remember(answer, now);
     }
     // A read-only store changed nothing of what the behaviour meant to change: whatever it
     // answered, the request did not happen.
@@ -143,28 +152,6 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         return Answer::envelope(500, "The server's store refused the change");
     }
     return answer;
-}
-
-std::optional<Answer> Sandbox::earlierAnswer(const std::string& digest)
-{
-    Statement(state_->store.handle(), "DELETE FROM recent_requests WHERE at <= ?",
-              {state_->now() - kRepeatWindowMilliseconds})
-        .run();
-    Statement earlier(state_->store.handle(), "SELECT status, content_type, body FROM recent_requests WHERE digest = ?",
-                      {digest});
-    if (earlier.step() != SQLITE_ROW) {
-        return std::nullopt;
-    }
-    Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), earlier.text(2), earlier.text(1));
-    return answer;
-}
-
-void Sandbox::rememberAnswer(const std::string& digest, const Answer& answer)
-{
-    Statement(state_->store.handle(),
-              "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body) VALUES (?, ?, ?, ?, ?)",
-              {digest, state_->now(), std::int64_t{answer.status}, answer.contentType, answer.body})
-        .run();
 }
 
 std::string Sandbox::issueToken(const std::string& email)

@@ -12,14 +12,15 @@
 // each adding its rows to the one behaviour table (BehaviourTable.hpp) and all
 // sharing the state (SandboxState.hpp). Every request runs
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
-// row that needs a token and carries no live one is answered 402. A row marked `once` (money,
-// and what a code or the old password allows once: sign-up, password reset and change, e-mail
-// change, deletion) answers the same token's (or, without one, anyone's) same body again,
-// within kRepeatWindowMilliseconds, with its first answer and changes nothing, also when the
-// token ended with the first answer or the peer was stopped after it: the answer is kept in the
-// request's own transaction. The body is compared as it came, enciphered with its stamp: the
-// app stamps every send anew, so a retry of the same bytes is a repeat, while a second
-// operation of the same amount is a new request.
+// row that needs a token and carries no live one is answered 402. A form request whose stamp
+// is more than kStampSpanMilliseconds from the peer's clock is refused; a row marked `once`
+// (money, and what a code or the old password allows once: sign-up, password reset and change,
+// e-mail change, deletion) answers the same request of the same account (whatever token carries
+// it) again, within kRepeatWindowMilliseconds, with its first answer and changes nothing, also
+// when the token ended with the first answer or the peer was stopped after it (RepeatGuard.hpp).
+// The body is compared as it came, enciphered with its stamp: the app stamps every send anew, so
+// a retry of the same bytes is a repeat, while a second operation of the same amount is a new
+// request.
 //
 // The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //
@@ -32,6 +33,7 @@
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/CardLife.hpp"
 #include "devserver/service/BehaviourTable.hpp"
+#include "devserver/service/RepeatGuard.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 #include "devserver/service/SandboxCommon.hpp"
 #include "devserver/service/SandboxIdentity.hpp"
@@ -71,7 +73,9 @@ class Store;
 
 class Sandbox {
 public:
-    static constexpr std::int64_t kRepeatWindowMilliseconds = 60'000;
+    // The stamp's span and the guard's memory (RepeatGuard.hpp).
+    static constexpr std::int64_t kStampSpanMilliseconds = devserver::kStampSpanMilliseconds;
+    static constexpr std::int64_t kRepeatWindowMilliseconds = devserver::kRepeatWindowMilliseconds;
 
     // The state in the SQLite database at `databasePath`; "" keeps it in memory. Read-only
     // (Store.hpp): requests that only read are answered, and one that would write changes
@@ -267,9 +271,6 @@ public:
 private:
     // The answer as the behaviour wrote it, in English.
     std::optional<Answer> answerInStore(const ReceivedRequest& request);
-    // The first answer to the same body with the same token within the window, if any.
-    std::optional<Answer> earlierAnswer(const std::string& digest);
-    void rememberAnswer(const std::string& digest, const Answer& answer);
 
     std::mutex mutex_;
     std::unique_ptr<SandboxState> state_;

@@ -327,7 +327,9 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
          },
          [&](Sandbox& sandbox, const std::string& code) {
              EXPECT_TRUE(sandbox.setAssets(ann, R"([{"assetId":1,"balance":"5","currency":"USD","decimalPlaces":2}])"));
-             return callSandbox(sandbox, "PUT", "/user/auth/destruction", sandbox.issueToken(ann), {{"verificationCode", code}});
+             // A send of its own (the tap after withdrawing is another), by its stamp.
+             return callSandbox(sandbox, "PUT", "/user/auth/destruction", sandbox.issueToken(ann), {{"verificationCode", code}},
+                                {}, "1700000000000");
          },
          false},
         {"e-mail change", ann,

@@ -29,7 +29,13 @@ namespace {
 
 class DevServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { port_ = server_.start(); ASSERT_GT(port_, 0); }
+    // The peer's clock stands at the time of the requests' stamp (kStamp) unless a test moves it.
+    void SetUp() override
+    {
+        server_.sandbox().setClockForTesting([] { return kStampTime; });
+        port_ = server_.start();
+        ASSERT_GT(port_, 0);
+    }
     // Whatever a test did, no money appeared or vanished.
     void TearDown() override
     {
@@ -473,6 +479,7 @@ TEST_F(DevServerTest, ImageUploadParts)
 TEST(DevServerUploads, TheSandboxKeepsEachUploadAndServesItBack)
 {
     DevServer server({.validate = false});
+    server.sandbox().setClockForTesting([] { return kStampTime; }); // the requests' stamp
     const int port = server.start();
     ASSERT_GT(port, 0);
     const std::string token = server.issueToken("ann@example.com");
@@ -858,6 +865,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     nlohmann::json ann;
     {
         DevServer first(options);
+        first.sandbox().setClockForTesting([] { return kStampTime; }); // the requests' stamp
         const int port = first.start();
         ASSERT_GT(port, 0);
         const std::string code = codeFrom(first, port, "ann@example.com");
@@ -874,6 +882,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         printedCode = codeFrom(first, port, "dan@example.com").substr(std::string("verificationCode=").size());
     }
     DevServer second(options);
+    second.sandbox().setClockForTesting([] { return kStampTime; });
     const int port = second.start();
     ASSERT_GT(port, 0);
     const auto bodyOf = [&](const Request& request) {

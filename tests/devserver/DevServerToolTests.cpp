@@ -28,6 +28,12 @@ std::filesystem::path toolPath()
 
 using Child = ChildProcess;
 
+// A form request of the app to the program, which keeps the system clock: stamped now.
+test_http::Request toolRequest(const std::string& method, const std::string& path, const std::string& plain)
+{
+    return test_http::formRequest(method, path, plain, "", test_http::stampNow());
+}
+
 class DevServerTool : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,11 +55,11 @@ TEST_F(DevServerTool, PrintsItsPortThenOneLinePerRequestAndStopsOnSigterm)
     ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
     const int port = std::stoi(first.substr(prefix.size()));
 
-    const auto reply = test_http::roundTrip(port, test_http::formRequest("PUT", "/user/auth/login", "email=a@b.c&password=pw"));
+    const auto reply = test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=a@b.c&password=pw"));
     ASSERT_TRUE(reply);
     EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=a@b.c&password=pw");
     // What a client sends reaches the terminal with its control characters escaped.
-    ASSERT_TRUE(test_http::roundTrip(port, test_http::formRequest("PUT", "/user/auth/login", "email=\x1b[2Ja@b.c")));
+    ASSERT_TRUE(test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=\x1b[2Ja@b.c")));
     EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=\\x1B[2Ja@b.c");
     EXPECT_EQ(child.finish(SIGTERM), 0);
 }
@@ -67,7 +73,7 @@ TEST_F(DevServerTool, PrintsCodesOnlyForEmailAddresses)
     const std::string first = child.readLine();
     const int port = std::stoi(first.substr(first.rfind(':') + 1));
     const auto sendCode = [port](const std::string& dest) {
-        ASSERT_TRUE(test_http::roundTrip(port, test_http::formRequest("POST", "/user/vcode/send", "dest=" + dest + "&type=EMAIL")));
+        ASSERT_TRUE(test_http::roundTrip(port, toolRequest("POST", "/user/vcode/send", "dest=" + dest + "&type=EMAIL")));
     };
     struct Case {
         std::string dest, printed;
@@ -124,7 +130,7 @@ TEST_F(DevServerTool, ServesTheCatalogueAndTheDemoAccountWithoutASeed)
         return body.is_object() ? body.value("data", nlohmann::json()) : nlohmann::json();
     };
     const std::string token =
-        data(test_http::formRequest("PUT", "/user/auth/login", "email=demo@example.com&password=demo1234")).value("token", "");
+        data(toolRequest("PUT", "/user/auth/login", "email=demo@example.com&password=demo1234")).value("token", "");
     ASSERT_FALSE(token.empty());
     const auto get = [&](const std::string& path) {
         return data({.method = "GET", .target = path, .headers = test_http::appHeaders(token)});
@@ -157,20 +163,20 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
         EXPECT_EQ(child.finish(SIGTERM), 0);
     };
     run([](Child& child, int port) {
-        ASSERT_TRUE(test_http::roundTrip(port, test_http::formRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")));
+        ASSERT_TRUE(test_http::roundTrip(port, toolRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")));
         std::string line;
         for (line = child.readLine(); !line.empty() && !line.starts_with("code for ann@example.com: "); line = child.readLine()) {
         }
         ASSERT_FALSE(line.empty()) << "no code printed";
         const auto reply = test_http::roundTrip(
-            port, test_http::formRequest("POST", "/user/auth/register",
+            port, toolRequest("POST", "/user/auth/register",
                                          "email=ann@example.com&password=pw1&verificationCode=" + line.substr(line.size() - 6)));
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
     run([](Child&, int port) {
         const auto reply =
-            test_http::roundTrip(port, test_http::formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"));
+            test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"));
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });

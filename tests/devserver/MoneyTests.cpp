@@ -300,18 +300,20 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(server_.sandbox().conservationProblems(), std::vector<std::string>{}); }
 
-    Reply transfer(const std::string& amount)
+    // Sent with the stamp of the test's first send unless told another.
+    Reply transfer(const std::string& amount, const std::string& stamp = std::to_string(kSentAt))
     {
         return roundTrip(port_, formRequest("POST", "/transfers/user", "fromAssetId=1&account=" + std::string(kBob) +
                                                                             "&fromAmount=" + amount,
-                                            token_))
+                                            token_, stamp))
             .value_or(Reply{});
     }
 
     DevServer server_;
     int port_ = 0;
     std::string token_;
-    std::atomic<std::int64_t> now_{1'700'000'000'000};
+    static constexpr std::int64_t kSentAt = 1'700'000'000'000;
+    std::atomic<std::int64_t> now_{kSentAt};
 };
 
 } // namespace
@@ -324,11 +326,10 @@ TEST_F(MoneyRequests, TheSameRequestTwiceMovesTheMoneyOnceAndGetsTheFirstAnswerA
     EXPECT_EQ(again.body, first.body);
     EXPECT_EQ(balances(server_.sandbox()), decimals({"6", "1", "4"}));
 
-    // Another body is another request; the same body after the window is a new one too.
+    // Another body is another request; so is the same amount sent anew, with a stamp of its own.
     transfer("1");
     EXPECT_EQ(balances(server_.sandbox()), decimals({"5", "1", "5"}));
-    now_ += Sandbox::kRepeatWindowMilliseconds;
-    transfer("4");
+    transfer("4", std::to_string(kSentAt + 1));
     EXPECT_EQ(balances(server_.sandbox()), decimals({"1", "1", "9"}));
 
     // A refusal is the first answer too: money that arrives later does not make the repeat pass.

@@ -155,6 +155,7 @@ class PeerLanguage : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        server.sandbox().setClockForTesting([] { return test_http::kStampTime; }); // the requests' stamp
         ASSERT_GT(server.start(), 0);
         devserver::seedDemoState(server.sandbox());
         token = server.issueToken(devserver::demoEmail());

@@ -1,8 +1,10 @@
-// What a verification code (or the old password) allows once is answered once: the same request
-// sent again within the repeat window, its first answer lost on the way or the client retrying
-// the same bytes, gets the first answer, and the operation happens once. The answer is kept in
-// the request's own transaction, so a peer killed after the write answers the repeat the same
-// when it runs again on its files.
+// What moves money, or what a verification code (or the old password) allows once, is answered
+// once: the same request sent again within the repeat window, its first answer lost on the way
+// or the client retrying the same bytes, gets the first answer, and the operation happens once,
+// under whatever token of the account carries it. The answer is kept in the request's own
+// transaction, so a peer killed after the write answers the repeat the same when it runs again
+// on its files. A request is taken only while its stamp is within the span of the peer's clock:
+// bytes captured on the wire and sent again later are refused.
 #include "devserver/DevServer.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -140,6 +143,120 @@ TEST_F(RepeatedSignUp, APeerKilledAfterTheWriteGivesTheFirstAnswerWhenItRunsAgai
     const auto user = nlohmann::json::parse(roundTrip(port, info).value_or(test_http::Reply{}).body, nullptr, false);
     EXPECT_EQ(user["data"]["email"], kCat) << user.dump();
     EXPECT_EQ(user["data"]["id"], nlohmann::json::parse(answered->body)["data"]["userId"]);
+}
+
+// Ann (USDT 10) pays Bob over loopback; the peer's clock is the test's, from the time of the
+// requests' stamp.
+class RepeatedTransfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.sandbox().setClockForTesting([this] { return now.load(); });
+        ASSERT_GT(server.start(), 0);
+        ASSERT_TRUE(server.sandbox().setAssets(kAnn, R"([{"assetId":1,"currency":"USDT","decimalPlaces":2,"balance":"10"}])"));
+        ASSERT_TRUE(server.sandbox().setAssets(kBob, R"([{"assetId":2,"currency":"USDT","decimalPlaces":2,"balance":"0"}])"));
+        ann = server.issueToken(kAnn);
+        bob = std::to_string(server.sandbox().accountId(kBob));
+    }
+    void TearDown() override { EXPECT_EQ(server.sandbox().conservationProblems(), std::vector<std::string>{}); }
+
+    // Ann's transfer of 1 USDT to Bob from her asset, stamped `stamp` (milliseconds).
+    test_http::Request transfer(const std::string& token, std::int64_t stamp)
+    {
+        return test_http::formRequest("POST", "/transfers/user", "fromAssetId=1&account=" + bob + "&fromAmount=1", token,
+                                      std::to_string(stamp));
+    }
+    nlohmann::json send(const test_http::Request& request)
+    {
+        const auto reply = test_http::roundTrip(server.port(), request);
+        return nlohmann::json::parse(reply ? reply->body : "", nullptr, false);
+    }
+    std::string annHas() { return server.sandbox().assetBalance(kAnn, "USDT").value_or("none"); }
+
+    std::atomic<std::int64_t> now{test_http::kStampTime};
+    DevServer server;
+    std::string ann;
+    std::string bob; // his account number
+};
+
+constexpr const char* kStaleWords = "The device's clock is wrong, or the request is too old: set the clock and try again";
+
+// Bytes captured on the wire (or a client retrying after a minute): answered as the first time
+// for as long as their stamp is taken, then refused; the money moves once.
+TEST_F(RepeatedTransfer, TheSameBytesAreAnsweredOnceThenRefusedOnceTheirStampIsOld)
+{
+    const auto sent = transfer(ann, now);
+    const auto first = send(sent);
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    EXPECT_EQ(annHas(), "9");
+    for (const std::int64_t after : {std::int64_t{59'000}, std::int64_t{62'000}, Sandbox::kStampSpanMilliseconds}) {
+        SCOPED_TRACE(after);
+        now = test_http::kStampTime + after;
+        EXPECT_EQ(send(sent), first);
+    }
+    for (const std::int64_t after : {Sandbox::kStampSpanMilliseconds + 1, Sandbox::kRepeatWindowMilliseconds + 1}) {
+        SCOPED_TRACE(after);
+        now = test_http::kStampTime + after;
+        const auto refused = send(sent);
+        EXPECT_EQ(refused["code"], 401);
+        EXPECT_EQ(refused["msg"], kStaleWords);
+    }
+    EXPECT_EQ(annHas(), "9");
+    EXPECT_EQ(send(transfer(ann, now))["code"], 200) << "sent anew, with the clock's stamp";
+    EXPECT_EQ(annHas(), "8");
+}
+
+// A stamp more than the span from the peer's clock, either way, is refused before anything
+// happens, in the app's language; one at the span's edge is taken. Every form request, not only
+// money.
+TEST_F(RepeatedTransfer, AStampOutsideTheSpanIsRefusedInWords)
+{
+    const std::int64_t span = Sandbox::kStampSpanMilliseconds;
+    const struct {
+        std::int64_t stamp; // from the peer's clock
+        bool taken;
+    } cases[] = {{-span - 1, false}, {span + 1, false}, {-span, true}, {span, true}, {-3'600'000, false}, {86'400'000, false}};
+    int taken = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const auto answer = send(transfer(ann, now + c.stamp));
+        EXPECT_EQ(answer["code"], c.taken ? 200 : 401) << answer.dump();
+        EXPECT_EQ(answer["msg"], c.taken ? "" : kStaleWords);
+        taken += c.taken;
+        EXPECT_EQ(annHas(), std::to_string(10 - taken));
+    }
+
+    auto inChinese = transfer(ann, now - span - 1);
+    inChinese.headers = test_http::appHeaders(ann, "zh-Hans");
+    EXPECT_EQ(send(inChinese)["msg"], "设备时间不准确或请求已过期，请校准时间后重试");
+    server.sandbox().addAccount(kBob, "pw1");
+    const auto signIn = send(test_http::formRequest("PUT", "/user/auth/login", std::string("email=") + kBob + "&password=pw1",
+                                                    "", std::to_string(now + span + 1)));
+    EXPECT_EQ(signIn["code"], 401);
+    EXPECT_EQ(signIn["msg"], kStaleWords);
+    EXPECT_EQ(annHas(), "8");
+}
+
+// The app refreshes its token while a transfer is on its way and sends it again under the new
+// one (the old still in its grace): one request of the account, one movement. Another account's
+// same bytes are its own request.
+TEST_F(RepeatedTransfer, TheSameRequestUnderARefreshedTokenIsOneRequest)
+{
+    const auto refreshed = send(test_http::formRequest("PUT", "/user/auth/token/refresh", "", ann));
+    ASSERT_TRUE(refreshed["data"].is_string()) << refreshed.dump();
+    const std::string newToken = refreshed["data"];
+    const std::int64_t stamp = now;
+    const auto first = send(transfer(ann, stamp));
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    now += 30'000;
+    EXPECT_EQ(send(transfer(newToken, stamp)), first);
+    EXPECT_EQ(send(transfer(ann, stamp)), first);
+    EXPECT_EQ(annHas(), "9");
+
+    const auto bobs = send(transfer(server.issueToken(kBob), stamp));
+    EXPECT_NE(bobs, first) << "Bob's request, naming an asset that is not his";
+    EXPECT_EQ(annHas(), "9");
+    EXPECT_EQ(server.sandbox().assetBalance(kBob, "USDT"), "1");
 }
 
 } // namespace

@@ -6,15 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace devserver {
 
 // `bearer` is the token ("" signed out); the form's fields also make the plain text the repeat
-// guard tells bodies apart by.
+// guard tells bodies apart by, with the stamp when one is given (a send of the app's own; it
+// must be within the span of the sandbox's clock).
 inline nlohmann::json callSandbox(Sandbox& sandbox, const std::string& method, const std::string& path,
                                   const std::string& bearer, ReceivedRequest::Pairs fields = {},
-                                  ReceivedRequest::Pairs query = {})
+                                  ReceivedRequest::Pairs query = {}, std::optional<std::string> stamp = {})
 {
     ReceivedRequest request;
     request.method = method;
@@ -27,12 +29,15 @@ inline nlohmann::json callSandbox(Sandbox& sandbox, const std::string& method, c
     request.plainText = plain;
     request.fields = std::move(fields);
     request.query = std::move(query);
+    request.stamp = std::move(stamp);
     const auto answer = sandbox.answer(request);
     return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
 }
 
 // The token each account of a test sends its requests with: one sign-in per account, kept as
-// the app keeps its token (the repeat guard tells a request by its token and its body).
+// the app keeps its token. (The repeat guard tells a request by its account and its body, so
+// two sends of the same fields by one account are one request whatever their tokens: a test
+// that means two gives them stamps of their own, callSandbox's `stamp`.)
 class SignIns {
 public:
     explicit SignIns(Sandbox& sandbox) : sandbox_(sandbox) {}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 
 namespace test_http {
@@ -39,6 +40,12 @@ std::string urlEncoded(const std::string& text)
         }
     }
     return out;
+}
+
+std::string stampNow()
+{
+    using namespace std::chrono;
+    return std::to_string(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 std::string formBody(const std::string& plain, const std::string& stamp)

@@ -4,6 +4,7 @@
 #include "tests/support/RealTimeBound.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,7 +14,13 @@ namespace test_http {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// The stamp a test's form request carries unless it gives its own: the peer takes it while its
+// clock is within the stamp's span of this time (a test's peer starts there, kStampTime).
 inline constexpr const char* kStamp = "1700000000123";
+inline constexpr std::int64_t kStampTime = 1'700'000'000'123;
+// The stamp of a request sent now on the system clock, for a peer that keeps the system clock
+// (the vorlix-devserver program).
+std::string stampNow();
 
 // The 18 device facts, compact JSON, as the app writes them, of an app in that language.
 std::string generalParam(const std::string& locale = "en");

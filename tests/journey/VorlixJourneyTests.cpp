@@ -534,7 +534,8 @@ TEST_F(VorlixJourney, ATypedPasswordIsPrintedAsTheDotsTheScreenShows)
 }
 
 // The app's own peer keeps the journey's clock: a minute after the first code, the app's
-// countdown has ended and the peer sends a new code, which type-code types.
+// countdown has ended and the peer sends a new code, which type-code types; and a wait longer
+// than the peer's stamp span leaves the app's requests fresh to it.
 TEST_F(VorlixJourney, AJourneysPeerSendsANewCodeOnceTheJourneysMinuteHasPassed)
 {
     std::ofstream(folder_ / "codes.journey") << "tap Get Started\n"
@@ -542,6 +543,7 @@ TEST_F(VorlixJourney, AJourneysPeerSendsANewCodeOnceTheJourneysMinuteHasPassed)
                                                  "type demo1234 into Password\n"
                                                  "tap Done\n"
                                                  "tap Sign In\n"
+                                                 "wait 400\n"
                                                  "tap Me\n"
                                                  "tap KYC\n"
                                                  "type 7700900123 into Phone Number\n"

@@ -10,6 +10,7 @@
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -17,7 +18,6 @@
 #include "tests/app/login/FormDrivers.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
-#include "tests/app/support/PeerClock.hpp"
 #include "tests/app/support/ToastTexts.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
@@ -172,10 +172,9 @@ TEST_F(RegisterFormTest, PasswordsOf8To24AllowedCharactersPass)
         {":'\",<.>?a1", true},                // the rest, the double quotation mark among them
     };
     std::size_t sent = 0;
-    PeerClock peer(server.sandbox());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
-        peer.advance(60); // each case a minute later: an address gets one code a minute
+        RunLoop::main().advance(60); // each case a minute later (the peer's too): an address gets one code a minute
         auto form = show();
         fill(*form, "ann@example.com", c.password);
         tapContinue(*form);
@@ -204,10 +203,9 @@ TEST_F(RegisterFormTest, TheAddressIsTrimmedThenCheckedWhole)
         {"   ", std::nullopt},
     };
     std::size_t sent = 0;
-    PeerClock peer(server.sandbox());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        peer.advance(60); // each case a minute later: an address gets one code a minute
+        RunLoop::main().advance(60); // each case a minute later (the peer's too): an address gets one code a minute
         auto form = show();
         fill(*form, c.typed, "Secret#2024");
         tapContinue(*form);

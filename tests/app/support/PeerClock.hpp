@@ -1,12 +1,15 @@
 #pragma once
-// The peer's clock for an app test that waits past a limit the peer keeps too (an address gets
-// one code a minute): real time plus what the test moved it on. The test's virtual clock does
-// not move the peer, which answers on a thread of its own; a test that lets the app wait out
-// such a limit moves the peer as far with advance(). Installed while the object lives.
+// The peer's clock for an app test that sets it apart from the app's: the app's clock (which
+// ServerTest's peer keeps) plus what the test moved it on with advance(). The app stamps its
+// requests with its own clock, and the peer takes them only within its stamp span
+// (devserver/service/RepeatGuard.hpp): a test that moves the peer further than that from the app
+// sees the app's requests refused as too old. A test that only waits past a limit the peer
+// keeps moves the virtual clock (RunLoop::main().advance), which moves both. Installed while the
+// object lives.
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxState.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -14,12 +17,9 @@ class PeerClock {
 public:
     explicit PeerClock(devserver::Sandbox& sandbox) : sandbox_(sandbox)
     {
-        sandbox_.setClockForTesting([offset = offset_] {
-            using namespace std::chrono;
-            return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset->load();
-        });
+        sandbox_.setClockForTesting([offset = offset_] { return devserver::appClockMilliseconds() + offset->load(); });
     }
-    ~PeerClock() { sandbox_.setClockForTesting(nullptr); }
+    ~PeerClock() { sandbox_.setClock(devserver::appClockMilliseconds); }
     PeerClock(const PeerClock&) = delete;
     PeerClock& operator=(const PeerClock&) = delete;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The fixture of app tests that talk to a server: PlatformTest plus the local server peer on a
-// free loopback port, with the app's API address pointed at it. Requests go over real HTTP.
+// free loopback port, with the app's API address pointed at it. Requests go over real HTTP. The
+// peer keeps the app's clock, as the app's own peer does (startLocalServer): the test's virtual
+// clock moves both, so the app's stamps stay fresh and the peer's waits pass with the app's.
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -28,6 +30,6 @@ protected:
     // the identity status) have been answered.
     void signIn(const std::string& email);
 
-    DevServer server;
+    DevServer server{DevServer::Options{.followsAppClock = true}};
     ConsoleLogCapture appLog;
 };

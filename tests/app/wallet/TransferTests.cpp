@@ -29,6 +29,9 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/wallet/WalletStackTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/PeerClock.hpp"
+#include "tests/app/support/ToastTexts.hpp"
+#include "app/tools/runinfo/DeviceInfo.hpp"
 #include "app/card/funding/DepositAmountSelectAssetView.hpp"
 #include "app/popup/BasePopupView.hpp"
 #include "app/popup/BasePopupViewGroup.hpp"
@@ -222,6 +225,38 @@ TEST_F(TransferTest, ADoubleTapVerifiesAndSendsOnceAndARefusalKeepsTheForm)
     EXPECT_TRUE(button("Confirm")->isEnabled());
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee", "confirm"}));
     EXPECT_EQ(sandbox().assetBalance(kAnn, "USD"), "10");
+}
+
+// The device's clock and the peer's more than the stamp span apart, either way: the peer refuses
+// the transfer as too old, and the confirmation says why, in the app's language, keeping the
+// form; nothing moves.
+TEST_F(TransferTest, AStaleTransferIsToldOnTheConfirmationInTheAppsLanguage)
+{
+    openConfirmation();
+    field()->typeForTesting("12.5");
+    PeerClock peer(sandbox());
+    const double span = devserver::Sandbox::kStampSpanMilliseconds / 1000.0;
+    const struct {
+        double peerAhead; // seconds
+        const char* locale;
+        const char* told;
+    } cases[] = {
+        {span + 1, "en", "The device's clock is wrong, or the request is too old: set the clock and try again"},
+        {-span - 1, "zh-Hans", "设备时间不准确或请求已过期，请校准时间后重试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        peer.advance(c.peerAhead);
+        DeviceInfo::sharedInfo().setInfo("locale", c.locale);
+        forgetToasts();
+        confirmTransfer();
+        EXPECT_EQ(toasts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "payee", "confirm"}));
+        EXPECT_EQ(field()->text(), "12.5");
+        EXPECT_TRUE(button("Confirm")->isEnabled());
+        EXPECT_EQ(sandbox().assetBalance(kAnn, "USD"), "100.5");
+        peer.advance(-c.peerAhead);
+    }
 }
 
 TEST_F(TransferTest, TheResultPageTrustsOnlyAnExactSuccess)

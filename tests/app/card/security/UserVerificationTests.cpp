@@ -124,11 +124,10 @@ TEST_F(UserVerificationTest, TheCompletionRunsOnlyForAPassOrACodeTheServerAccept
         {"none enrolled, closed", LABiometryState::notEnrolled, std::nullopt, "Face ID is not supported on this device", Sheet::closed},
     };
     // Each row asks for a code of its own: the peer's one-code-a-minute rule is waited out
-    // between rows, so no row meets the previous row's code.
-    PeerClock peerClock(server.sandbox());
+    // between rows (the peer keeps the app's clock), so no row meets the previous row's code.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        peerClock.advance(61);
+        RunLoop::main().advance(61);
         LAContext::setBiometryStateForTesting(c.device);
         if (c.person) {
             LAContext::scriptEvaluationForTesting(*c.person);

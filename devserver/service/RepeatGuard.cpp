@@ -1,0 +1,69 @@
+#include "devserver/service/RepeatGuard.hpp"
+
+#include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
+#include "platform/security/Digest.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace devserver {
+
+std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t now)
+{
+    if (!request.stamp) {
+        return std::nullopt;
+    }
+    const std::string& text = *request.stamp;
+    std::int64_t stamp = 0;
+    const bool number = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+                        std::from_chars(text.data(), text.data() + text.size(), stamp).ec == std::errc();
+    if (number && stamp >= now - kStampSpanMilliseconds && stamp <= now + kStampSpanMilliseconds) {
+        return std::nullopt;
+    }
+    return Answer::envelope(sandbox::kParamError,
+                            "The device's clock is wrong, or the request is too old: set the clock and try again");
+}
+
+RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, std::optional<std::int64_t> account)
+    : store_(store)
+{
+    // The body as it came, with its stamp; a record made without one (a test's) by its stamp
+    // and text.
+    const std::string body = request.body ? std::string(request.rawBody())
+                                          : request.stamp.value_or("") + "\n" + request.plainText.value_or("");
+    const std::string what = "\n" + request.method + " " + request.path + "\n" + body;
+    digests_.push_back(hexString(CC_MD5(sandbox::bearerToken(request) + what)));
+    if (account) {
+        digests_.push_back(hexString(CC_MD5("account " + std::to_string(*account) + what)));
+    }
+}
+
+std::optional<Answer> RepeatGuard::earlierAnswer(std::int64_t now)
+{
+    Statement(store_.handle(), "DELETE FROM recent_requests WHERE at <= ?", {now - kRepeatWindowMilliseconds}).run();
+    for (const std::string& digest : digests_) {
+        Statement earlier(store_.handle(), "SELECT status, content_type, body FROM recent_requests WHERE digest = ?",
+                          {digest});
+        if (earlier.step() == SQLITE_ROW) {
+            return Answer::raw(static_cast<int>(earlier.integer(0)), earlier.text(2), earlier.text(1));
+        }
+    }
+    return std::nullopt;
+}
+
+void RepeatGuard::remember(const Answer& answer, std::int64_t now)
+{
+    for (const std::string& digest : digests_) {
+        Statement(store_.handle(),
+                  "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body) VALUES (?, ?, ?, ?, ?)",
+                  {digest, now, std::int64_t{answer.status}, answer.contentType, answer.body})
+            .run();
+    }
+}
+
+} // namespace devserver

@@ -1,0 +1,59 @@
+#pragma once
+// The age of a request and the repeat guard (Sandbox::answer runs both).
+//
+// The stamp: the app stamps every form request with its clock ("stamp", milliseconds since
+// 1970, the key its body is enciphered under). The peer takes a request only while its stamp
+// lies within kStampSpanMilliseconds of the peer's clock, either way; an older or a later one
+// is refused (stampRefusal) with kParamError and "The device's clock is wrong, or the request
+// is too old: set the clock and try again" (the app's request layer shows a 401's message as a
+// toast on the screen that sent it), before anything is read or written. A record made by hand
+// (a test's, in-process) is checked only when it is given a stamp.
+//
+// The guard: a request of a row marked `once` is kept with its answer for
+// kRepeatWindowMilliseconds, twice the span, so for as long as its stamp may be taken (a stamp
+// from the span's future included); the same request again within it gets the first answer and
+// changes nothing, and later its stamp is refused: the same bytes are answered once. The same
+// request is the same route and body as it came (stamp and all; a record made by hand, without
+// a body, by its stamp and text) of the same signed-in account, whatever token carries it (a
+// refreshed token's repeat is a repeat); where no account is signed in (a sign-up, an ended
+// token), of the same token text. It is kept by both names, so a repeat under the token that
+// ended with the first answer (a deletion) is still told; under another token of a deleted
+// account it is answered 402, as any request of that token. The answers are rows of `recent_requests`, written in the
+// request's own transaction: a peer killed after the write answers the repeat alike when it
+// runs again.
+#include "devserver/http/Answer.hpp"
+#include "devserver/http/ReceivedRequest.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class Store;
+
+inline constexpr std::int64_t kStampSpanMilliseconds = 5 * 60'000;
+inline constexpr std::int64_t kRepeatWindowMilliseconds = 2 * kStampSpanMilliseconds;
+
+// The refusal of a request whose stamp lies outside the span of `now` (a stamp that is not a
+// number included); nothing for one within it or without a stamp.
+std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t now);
+
+class RepeatGuard {
+public:
+    // The request as the guard knows it: signed in as `account` (the number of the account its
+    // live token names), or not.
+    RepeatGuard(Store& store, const ReceivedRequest& request, std::optional<std::int64_t> account);
+
+    // The first answer to the same request within the window, if any (older rows are removed).
+    std::optional<Answer> earlierAnswer(std::int64_t now);
+    // Keeps the answer for the window, from `now`.
+    void remember(const Answer& answer, std::int64_t now);
+
+private:
+    Store& store_;
+    std::vector<std::string> digests_; // the token text's, then the account's
+};
+
+} // namespace devserver
