@@ -20,7 +20,7 @@ void HTMLPageView::initialize()
     addGestureRecognizer(make<UITapGestureRecognizer>(bindWeak(this, &HTMLPageView::tapped)));
 }
 
-void HTMLPageView::setPage(const std::string& html, const std::optional<URL>& address)
+void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& address)
 {
     clearPage();
     // A page from a web address that is not local may not make the app fetch from local

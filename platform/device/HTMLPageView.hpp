@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class HTMLTextRun;
@@ -40,7 +41,7 @@ public:
     ~HTMLPageView() override;
 
     // Shows the page of this HTML, whose links and pictures are relative to `address`.
-    void setPage(const std::string& html, const std::optional<URL>& address);
+    void setPage(std::string_view html, const std::optional<URL>& address);
     // Shows nothing.
     void clearPage();
     const HTMLDocument* document() const { return document_.get(); }
