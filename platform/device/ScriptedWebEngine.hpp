@@ -131,6 +131,8 @@ public:
     // it on; a test that does turns it off when it ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
+    // The pages back and forward a history keeps (the oldest goes first).
+    static constexpr std::size_t maxHistory = 50;
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }
@@ -186,9 +188,6 @@ private:
         URLRequest request;
         std::shared_ptr<const std::string> html;
     };
-    // The pages back and forward a history keeps (the oldest goes first), each at most the
-    // bytes a page is laid out from.
-    static constexpr std::size_t maxHistory = 50;
     std::vector<Visited> history_;
     std::size_t historyIndex_ = 0;
 };
