@@ -2,6 +2,7 @@
 
 #include "platform/device/HTMLTextRun.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/net/LocalAddress.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
@@ -19,9 +20,16 @@ void HTMLPageView::initialize()
     addGestureRecognizer(make<UITapGestureRecognizer>(bindWeak(this, &HTMLPageView::tapped)));
 }
 
-void HTMLPageView::setPage(const std::string& html, const std::optional<URL>& address)
+void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& address)
 {
     clearPage();
+    // A page from a web address that is not local may not make the app fetch from local
+    // addresses; a local page (the app's own peer on loopback) and an HTML text of the app's
+    // own (no address) may.
+    const bool publicPage = address && address->host() && !isLocalHost(*address->host());
+    allowance_ = std::make_shared<PictureAllowance>(PictureAllowance::pagePixels, publicPage
+                                                                                     ? image_download::Hosts::publicOnly
+                                                                                     : image_download::Hosts::any);
     HTMLPagePictures pictures;
     pictures.want = [this](const URL& url) { want(url); };
     pictures.picture = [this](const URL& url) { return picture(url); };
@@ -49,6 +57,9 @@ void HTMLPageView::clearPage()
 
 void HTMLPageView::want(const URL& address)
 {
+    if (pictures_.size() >= maxPictures && !pictures_.contains(address.absoluteString())) {
+        return; // past the bound: its placeholder stays
+    }
     auto& carrier = pictures_[address.absoluteString()];
     if (carrier) {
         return;
@@ -56,7 +67,7 @@ void HTMLPageView::want(const URL& address)
     carrier = make<UIImageView>();
     carrier->setHidden(true); // the page draws the picture where it lies
     addSubview(carrier);
-    RemoteImageLoader::shared().setImage(carrier, address);
+    RemoteImageLoader::shared().setImage(carrier, address, nullptr, allowance_);
 }
 
 std::shared_ptr<UIImage> HTMLPageView::picture(const URL& address) const

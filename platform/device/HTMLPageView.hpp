@@ -8,6 +8,10 @@
 // and when it arrives the page is laid out again. A tap on a link calls linkTapped with the
 // link's address.
 //
+// A page asks for at most maxPictures distinct addresses (the rest keep their placeholders);
+// its pictures share one PictureAllowance (their pixels together), and a page from a web
+// address that is not local (LocalAddress.hpp) gets none from a local address.
+//
 //     auto page = make<HTMLPageView>();
 //     page->setPage(html, URL::fromString("https://example.com/a.html"));
 //     CGSize size = page->fit({375, 700}); // laid out to the width; the view takes that size
@@ -15,24 +19,29 @@
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/UIView.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class HTMLTextRun;
+class PictureAllowance;
 class UIGestureRecognizer;
 class UIImageView;
 
 class HTMLPageView : public UIView {
 public:
+    static constexpr std::size_t maxPictures = 200;
+
     using UIView::UIView;
     ~HTMLPageView() override;
 
     // Shows the page of this HTML, whose links and pictures are relative to `address`.
-    void setPage(const std::string& html, const std::optional<URL>& address);
+    void setPage(std::string_view html, const std::optional<URL>& address);
     // Shows nothing.
     void clearPage();
     const HTMLDocument* document() const { return document_.get(); }
@@ -63,6 +72,7 @@ private:
     bool picturesChanged() const;
 
     std::unique_ptr<HTMLDocument> document_;
+    std::shared_ptr<PictureAllowance> allowance_; // of the page shown
     std::map<std::string, std::shared_ptr<UIImageView>> pictures_; // by address
     std::map<std::string, CGSize> sizesUsed_;                      // by address, at the last layout
     std::vector<std::shared_ptr<HTMLTextRun>> runs_;

@@ -32,6 +32,19 @@ std::size_t costOf(const UIImage& image)
     return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
 }
 
+// A picture of `bytes` within the allowance, else within the loader's bound for one picture.
+std::shared_ptr<UIImage> decoded(const Data& bytes, double scale, PictureAllowance* allowance)
+{
+    return allowance ? allowance->decode(bytes, scale) : UIImage::fromData(bytes, scale);
+}
+
+// Where fetches_ keeps the fetch of an address for loads from these hosts: loads share a fetch
+// only when they may reach the same addresses.
+std::string slotOf(const std::string& key, image_download::Hosts hosts)
+{
+    return hosts == image_download::Hosts::any ? key : key + "\n(public)";
+}
+
 HTTPError errorWithCode(int code)
 {
     return HTTPError{code, errorDescription(code)};
@@ -41,8 +54,11 @@ HTTPError errorWithCode(int code)
 
 // One address being loaded for one or more image views.
 struct RemoteImageLoader::Fetch {
-    std::string key;
+    std::string key;  // the address, for the caches
+    std::string slot; // in fetches_
     URL url;
+    std::shared_ptr<PictureAllowance> allowance; // of the load that started it: what decodes it
+    image_download::Hosts hosts = image_download::Hosts::any;
     std::vector<std::weak_ptr<UIImageView>> views;
     std::shared_ptr<Cancellable> request; // while the network part runs
     bool cancelled = false;
@@ -52,6 +68,7 @@ struct RemoteImageLoader::Fetch {
 struct RemoteImageLoader::ViewLoad {
     URL url;
     std::weak_ptr<Fetch> fetch; // expired once the load has ended
+    std::shared_ptr<PictureAllowance> allowance;
 };
 
 // One downloadImage(): its completion runs once, whichever of answer, decoding and cancel
@@ -98,7 +115,7 @@ RemoteImageLoader& RemoteImageLoader::shared()
 }
 
 void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
-                                 const std::shared_ptr<UIImage>& placeholder)
+                                 const std::shared_ptr<UIImage>& placeholder, std::shared_ptr<PictureAllowance> allowance)
 {
     if (!imageView) {
         return;
@@ -108,7 +125,7 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
     }
     if (url) {
         auto current = std::static_pointer_cast<ViewLoad>(imageView->associatedObject(&kViewLoadKey));
-        if (current && current->url == *url && !current->fetch.expired()) {
+        if (current && current->url == *url && current->allowance == allowance && !current->fetch.expired()) {
             return; // already on its way
         }
     }
@@ -118,21 +135,26 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
         return;
     }
     const std::string key = url->absoluteString();
-    if (auto cached = cachedImage(*url)) {
+    if (auto cached = cachedImage(*url, allowance)) {
         imageView->setImage(cached);
-        imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, {}}));
+        imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, {}, allowance}));
         return;
     }
     imageView->setImage(placeholder);
-    auto& fetch = fetches_[key];
+    const auto hosts = allowance ? allowance->hosts() : image_download::Hosts::any;
+    const std::string slot = slotOf(key, hosts);
+    auto& fetch = fetches_[slot];
     const bool isNew = !fetch;
     if (isNew) {
         fetch = std::make_shared<Fetch>();
         fetch->key = key;
+        fetch->slot = slot;
         fetch->url = *url;
+        fetch->allowance = allowance;
+        fetch->hosts = hosts;
     }
     fetch->views.push_back(imageView);
-    imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch}));
+    imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch, allowance}));
     if (isNew && !intercepting_) {
         start(fetch);
     }
@@ -164,7 +186,7 @@ void RemoteImageLoader::cancelLoad(UIImageView& imageView)
     if (fetch->request) {
         fetch->request->cancel();
     }
-    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
+    if (auto found = fetches_.find(fetch->slot); found != fetches_.end() && found->second == fetch) {
         fetches_.erase(found);
     }
 }
@@ -181,11 +203,11 @@ bool RemoteImageLoader::isLoading(const UIImageView& imageView) const
     return current && !current->fetch.expired();
 }
 
-std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url)
+std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url, const std::shared_ptr<PictureAllowance>& allowance)
 {
     const std::string key = url.absoluteString();
     if (auto cached = memory_.object(key)) {
-        return cached;
+        return !allowance || allowance->take(*cached) ? cached : nullptr;
     }
     if (intercepting_) {
         return nullptr;
@@ -194,7 +216,10 @@ std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url)
     if (!bytes) {
         return nullptr;
     }
-    auto image = UIImage::fromData(*bytes, scaleOf(url));
+    if (allowance && !UIImage::decodedSize(*bytes, allowance->pixelsLeft())) {
+        return nullptr; // the bytes may be fine: only this page has no room for them
+    }
+    auto image = decoded(*bytes, scaleOf(url), allowance.get());
     if (!image) {
         disk_.remove(key); // bytes that no longer decode are no cache
         return nullptr;
@@ -205,17 +230,17 @@ std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url)
 
 void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
 {
-    fetch->request = image_download::fetch(fetch->url, [weak = weakOf(this), fetch, disk = disk_](image_download::Result result) {
+    auto completion = [weak = weakOf(this), fetch, disk = disk_](image_download::Result result) {
         fetch->request.reset();
         auto* bytes = std::get_if<Data>(&result);
         if (!bytes) {
             if (auto self = weak.lock(); self && !fetch->cancelled) {
-                self->finish(fetch, nullptr);
+                self->finish(fetch, nullptr, nullptr);
             }
             return;
         }
         DispatchQueue::global().async([weak, fetch, disk, bytes = std::move(*bytes)] {
-            auto image = UIImage::fromData(bytes, scaleOf(fetch->url));
+            auto image = decoded(bytes, scaleOf(fetch->url), fetch->allowance.get());
             if (image) {
                 disk.store(fetch->key, bytes);
             }
@@ -228,16 +253,18 @@ void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
                     self->storeInMemory(fetch->key, image);
                 }
                 if (!fetch->cancelled) {
-                    self->finish(fetch, image);
+                    self->finish(fetch, image, fetch->allowance.get());
                 }
             });
         });
-    });
+    };
+    fetch->request = image_download::fetch(fetch->url, std::move(completion), fetch->hosts);
 }
 
-void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image)
+void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image,
+                               const PictureAllowance* paidBy)
 {
-    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
+    if (auto found = fetches_.find(fetch->slot); found != fetches_.end() && found->second == fetch) {
         fetches_.erase(found);
     }
     for (auto& weakView : fetch->views) {
@@ -250,7 +277,9 @@ void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::s
             continue; // the view has moved on
         }
         current->fetch.reset();
-        if (image) {
+        // A view pays for the picture from its allowance, unless that one paid when it decoded.
+        const auto& allowance = current->allowance;
+        if (image && (!allowance || allowance.get() == paidBy || allowance->take(*image))) {
             view->setImage(image);
         }
     }
@@ -326,11 +355,15 @@ std::size_t RemoteImageLoader::deliver(const URL& url, std::shared_ptr<UIImage> 
     if (image) {
         storeInMemory(url.absoluteString(), image);
     }
-    if (auto found = fetches_.find(url.absoluteString()); found != fetches_.end()) {
+    for (const auto hosts : {image_download::Hosts::any, image_download::Hosts::publicOnly}) {
+        auto found = fetches_.find(slotOf(url.absoluteString(), hosts));
+        if (found == fetches_.end()) {
+            continue;
+        }
         auto fetch = found->second;
         ended += static_cast<std::size_t>(
             std::count_if(fetch->views.begin(), fetch->views.end(), [](auto& view) { return !view.expired(); }));
-        finish(fetch, image);
+        finish(fetch, image, nullptr);
     }
     return ended + endDownloads(url, image);
 }

@@ -17,6 +17,13 @@
 // (image_download::fetch, decoded on a global queue and written to disk there); a downloaded
 // picture is set on the main queue. A file name ending in "@2x" or "@3x" gives an image of that
 // scale, anything else scale 1. Use from the main thread.
+//
+// Bounds: a picture's bytes are at most image_download::maxBytes (8 MiB) and it is decoded
+// within UIImage::maxPixels (4096 × 4096; a larger JPEG smaller, anything else not at all),
+// for every picture the loader sets or downloads. The pictures of one web page also share a
+// PictureAllowance (PictureAllowance.hpp): their pixels together, and whether they may come
+// from local addresses.
+#include "platform/device/PictureAllowance.hpp"
 #include "platform/foundation/Object.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -42,8 +49,11 @@ public:
     RemoteImageLoader() = default;
 
     // The set-image operation (see the top of this file).
+    // With an allowance, the picture comes only from the hosts it allows and is shown only when
+    // its pixels fit in what it has left (else the view keeps the placeholder).
     void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
-                  const std::shared_ptr<UIImage>& placeholder = nullptr);
+                  const std::shared_ptr<UIImage>& placeholder = nullptr,
+                  std::shared_ptr<PictureAllowance> allowance = nullptr);
     // Stops the view's load, if any; the view keeps what it shows.
     void cancelLoad(UIImageView& imageView);
     // The address of the view's latest setImage(), loaded or still loading; nothing after a
@@ -91,15 +101,18 @@ private:
 
     // The picture of the memory cache, else of the disk cache (then kept in memory); nothing
     // while intercepting, when only the memory cache answers.
-    std::shared_ptr<UIImage> cachedImage(const URL& url);
+    std::shared_ptr<UIImage> cachedImage(const URL& url, const std::shared_ptr<PictureAllowance>& allowance);
     void start(const std::shared_ptr<Fetch>& fetch);
-    void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image);
+    // Sets the picture on the fetch's views; `paidBy`: the allowance that took its pixels when
+    // it was decoded (others take them now).
+    void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image,
+                const PictureAllowance* paidBy);
     void storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image);
     std::size_t endDownloads(const URL& url, const std::shared_ptr<UIImage>& image);
 
     MemoryCache<UIImage> memory_{64 * 1024 * 1024};
     ImageDiskCache disk_;
-    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address
+    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address and hosts
     bool intercepting_ = false;
     std::vector<Request> requests_;
     std::vector<std::shared_ptr<Download>> interceptedDownloads_;

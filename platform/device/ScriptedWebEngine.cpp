@@ -1,6 +1,7 @@
 #include "platform/device/ScriptedWebEngine.hpp"
 
 #include "platform/device/WKWebView.hpp"
+#include "platform/device/internal/HTMLPageBounds.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -14,6 +15,10 @@ namespace {
 
 // ScriptedWebEngine::setFetchesPages.
 std::atomic<bool> fetching{false};
+
+// The bytes of a page taken and kept: what is laid out (html_page::maxBytes), and the rest of a
+// UTF-8 character cut there, so that the layout's own cut is the one that counts.
+constexpr std::size_t kPageBytes = html_page::maxBytes + 3;
 
 // The text of the page's first <title> element, its blanks collapsed and the common entities
 // decoded; nothing when the page has none.
@@ -301,7 +306,7 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
                               const std::optional<std::string>& html)
 {
     if (html) {
-        pageArrived(*html);
+        pageArrived(std::make_shared<const std::string>(*html));
         return;
     }
     std::optional<std::string> language = language_;
@@ -324,6 +329,8 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
         page.headers.emplace_back("Accept-Language", *language);
     }
     page.headers.emplace_back("User-Agent", userAgent());
+    // A page is read as far as it is laid out: the transfer stops there, the part read is shown.
+    page.maxBodyBytes = kPageBytes;
     HTTPClient::shared().send(std::move(page), [weak = weak_from_this(), navigation](HTTPResult result) {
         auto self = weak.lock();
         if (!self || self->current_ != navigation) {
@@ -334,14 +341,20 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
         } else {
             const auto& response = std::get<HTTPResponse>(result);
             std::string body(response.body.begin(), response.body.end());
-            self->pageArrived(isHTML(response.headers) ? body : textPage(body));
+            self->pageArrived(std::make_shared<const std::string>(isHTML(response.headers) ? std::move(body) : textPage(body)));
         }
     });
 }
 
-void ScriptedWebEngine::pageArrived(const std::string& html, std::optional<std::size_t> historyIndex)
+void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, std::optional<std::size_t> historyIndex)
 {
-    pageSource_ = html;
+    if (page->size() > kPageBytes) {
+        // What is shown of it (an HTML text, or a text answer grown by its escaping): the page
+        // keeps, and the history holds, no more.
+        page = std::make_shared<const std::string>(page->substr(0, kPageBytes));
+    }
+    pageSource_ = page;
+    const std::string& html = *page;
     if (historyIndex) {
         historyIndex_ = *historyIndex;
     } else {
@@ -350,7 +363,10 @@ void ScriptedWebEngine::pageArrived(const std::string& html, std::optional<std::
         if (!history_.empty()) {
             history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(historyIndex_) + 1, history_.end());
         }
-        history_.push_back({shown, html});
+        if (history_.size() == maxHistory) {
+            history_.erase(history_.begin());
+        }
+        history_.push_back({shown, std::move(page)});
         historyIndex_ = history_.size() - 1;
     }
     if (host_) {

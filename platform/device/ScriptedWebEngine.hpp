@@ -45,7 +45,7 @@ public:
     const std::vector<Load>& loads() const { return loads_; }
     // The HTML the page shown was made from when the engine fetched it (fetchesPages()), or
     // the text of an HTML load it showed; "" before one has arrived.
-    const std::string& pageSource() const { return pageSource_; }
+    const std::string& pageSource() const { return *pageSource_; }
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     struct Decision {
         std::string url; // "" for a request without an address
@@ -125,10 +125,14 @@ public:
     // its own title; any other address fails provisionally with NSURLErrorBadURL. Each page
     // shown goes into the back history (a new one drops the pages ahead of it): canGoBack and
     // canGoForward follow it, and goBack() and goForward() ask the policy (backForward) and
-    // show the page again as it was. The running app turns it on; a test that does turns it
-    // off when it ends.
+    // show the page again as it was. A page is read as far as it is laid out (the first 256 KiB
+    // of its body after the transfer's decoding; the transfer stops there and the part read is
+    // shown), and the history keeps at most maxHistory pages of that size. The running app turns
+    // it on; a test that does turns it off when it ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
+    // The pages back and forward a history keeps (the oldest goes first).
+    static constexpr std::size_t maxHistory = 50;
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }
@@ -157,7 +161,9 @@ private:
                const std::optional<std::string>& html);
     // The navigation's end once its page is here: the page drawn and its title, then finished.
     // `historyIndex`: the page is the back history's entry there (else it is a new entry).
-    void pageArrived(const std::string& html, std::optional<std::size_t> historyIndex = std::nullopt);
+    // One text is shared by the page shown, its source and its history entry; it is cut to the
+    // bytes a page is laid out from (html_page::maxBytes) first.
+    void pageArrived(std::shared_ptr<const std::string> page, std::optional<std::size_t> historyIndex = std::nullopt);
     // Back or forward to the history's entry (fetchesPages()), asking the policy first.
     std::shared_ptr<WKNavigation> visit(std::size_t index);
     // What evaluating `script` gives now: a result, or an error.
@@ -168,7 +174,7 @@ private:
     std::shared_ptr<WKNavigation> current_;
     std::optional<std::string> customUserAgent_;
     std::vector<Load> loads_;
-    std::string pageSource_;
+    std::shared_ptr<const std::string> pageSource_ = std::make_shared<const std::string>();
     std::vector<std::string> scripts_;
     std::vector<Decision> decisions_;
     std::vector<std::pair<std::string, Json>> scriptResults_;
@@ -180,7 +186,7 @@ private:
     std::optional<std::string> language_; // the Accept-Language of the last load request
     struct Visited {
         URLRequest request;
-        std::string html;
+        std::shared_ptr<const std::string> html;
     };
     std::vector<Visited> history_;
     std::size_t historyIndex_ = 0;

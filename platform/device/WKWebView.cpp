@@ -101,7 +101,7 @@ void WKWebView::layoutSubviews()
     scrollView_->setContentSize(page);
 }
 
-void WKWebView::pageContentChanged(const std::optional<std::string>& html, const std::optional<URL>& address)
+void WKWebView::pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address)
 {
     auto self = sharedOf(this);
     if (html) {

@@ -96,7 +96,7 @@ private:
     void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
-    void pageContentChanged(const std::optional<std::string>& html, const std::optional<URL>& address) override;
+    void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address) override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
     bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;
     void alertPanel(const std::string& message, std::function<void()> answer) override;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // What a page shows of itself; the web view publishes changes of it.
 struct WebPageState {
@@ -39,8 +40,9 @@ public:
     virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                                   bool provisional) = 0;
     virtual void pageStateChanged(const WebPageState& state) = 0;
-    // The page shown is now the one of this HTML (relative to `address`); nothing: no page.
-    virtual void pageContentChanged(const std::optional<std::string>& html, const std::optional<URL>& address) = 0;
+    // The page shown is now the one of this HTML (relative to `address`); nothing: no page. The
+    // text is read during the call only.
+    virtual void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address) = 0;
     // The page's main frame posted `body` to the handler `name`; false when there is none.
     virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
     // The same from a given frame (a real engine knows which frame posted and its origin).

@@ -2,15 +2,20 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/net/LocalAddress.hpp"
 
 #include <curl/curl.h>
 
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -19,6 +24,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,30 @@ struct Exchange {
 std::mutex timeoutCapLock;
 double timeoutCap = 0;
 std::string timeoutCapPath;
+
+// HTTPClient::resolveToLoopbackForTesting's names, and those it was told to forget (whose
+// entries curl's cache of names may still hold).
+struct LoopbackName {
+    std::string host;
+    int port = 0;
+    bool countsAsPublic = false;
+};
+std::mutex loopbackNamesLock;
+std::vector<LoopbackName> loopbackNames;
+std::vector<LoopbackName> forgottenNames;
+
+// Whether a connection to `address` at `port` goes to a local address, for a request that may
+// reach only public ones. A loopback port a test named public stands in for a server on the
+// internet.
+bool refusedAddress(bool local, int port)
+{
+    if (!local) {
+        return false;
+    }
+    std::lock_guard lock(loopbackNamesLock);
+    return std::none_of(loopbackNames.begin(), loopbackNames.end(),
+                        [&](const LoopbackName& name) { return name.countsAsPublic && name.port == port; });
+}
 
 // The path of a request's address: what follows its host, before a query or a fragment.
 std::string_view pathOf(std::string_view url)
@@ -254,8 +284,11 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     curl_mime* mime = nullptr;
+    curl_slist* resolveList = nullptr;
     HTTPHeaders responseHeaders;
     Data responseBody;
+    bool truncated = false;       // the body reached request.maxBodyBytes
+    bool refusedLocal = false;    // a local address was refused (request.publicAddressesOnly)
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -268,6 +301,7 @@ struct Transfer {
         }
         curl_mime_free(mime);
         curl_slist_free_all(headerList);
+        curl_slist_free_all(resolveList);
     }
 
     void addHeaderLine(const std::string& line) { headerList = curl_slist_append(headerList, line.c_str()); }
@@ -283,11 +317,53 @@ struct Transfer {
     }
 };
 
+// Takes the body up to the request's cap; a chunk that goes past it stops the transfer (a
+// short count is a write error to curl) with the part that fits kept.
 size_t onBody(char* bytes, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
-    transfer.responseBody.insert(transfer.responseBody.end(), bytes, bytes + size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    const std::size_t room = transfer.request.maxBodyBytes - std::min(transfer.request.maxBodyBytes, transfer.responseBody.size());
+    transfer.responseBody.insert(transfer.responseBody.end(), bytes, bytes + std::min(length, room));
+    if (length > room) {
+        transfer.truncated = true;
+        return 0;
+    }
+    return length;
+}
+
+// The port of a socket address, in host order.
+int portOf(const sockaddr& address)
+{
+    in_port_t port = 0; // where both families keep it
+    static_assert(offsetof(sockaddr_in, sin_port) == offsetof(sockaddr_in6, sin6_port));
+    if (address.sa_family == AF_INET || address.sa_family == AF_INET6) {
+        std::memcpy(&port, reinterpret_cast<const char*>(&address) + offsetof(sockaddr_in, sin_port), sizeof port);
+    }
+    return ntohs(port);
+}
+
+// publicAddressesOnly: every new connection is checked at the address it is about to open...
+curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (purpose == CURLSOCKTYPE_IPCXN && refusedAddress(isLocalAddress(address->addr), portOf(address->addr))) {
+        transfer.refusedLocal = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
+}
+
+// ...and every request, on a new or a kept connection, after each redirect too, at the address
+// it goes to, before anything is sent.
+int onPrerequest(void* user, char* primaryIP, char*, int primaryPort, int)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (refusedAddress(isLocalAddress(std::string_view(primaryIP ? primaryIP : "")), primaryPort)) {
+        transfer.refusedLocal = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 // Keeps the headers of the last response only: a status line (after a redirect or an interim
@@ -364,6 +440,27 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+    if (request.publicAddressesOnly) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the address checked is the server's own
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer));
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onPrerequest);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
+    }
+    {
+        std::lock_guard lock(loopbackNamesLock);
+        for (const auto& name : forgottenNames) {
+            transfer.resolveList = curl_slist_append(transfer.resolveList,
+                                                     ("-" + name.host + ":" + std::to_string(name.port)).c_str());
+        }
+        for (const auto& name : loopbackNames) {
+            transfer.resolveList = curl_slist_append(
+                transfer.resolveList, (name.host + ":" + std::to_string(name.port) + ":127.0.0.1").c_str());
+        }
+    }
+    if (transfer.resolveList) {
+        curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer.resolveList);
+    }
 
     if (request.method != HTTPMethod::get) {
         // libcurl sends a request again when the kept connection it went out on closes without
@@ -414,6 +511,16 @@ bool setUp(Transfer& transfer)
 
 HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
 {
+    if (transfer.refusedLocal && code != CURLE_OK) {
+        NSLog("Task <%@ %@> refused: a local address for a request that may reach only public ones",
+              methodName(transfer.request.method), withoutQuery(transfer.request.url));
+        return errorWith(NSURLErrorCannotConnectToHost);
+    }
+    if (code == CURLE_WRITE_ERROR && transfer.truncated) {
+        NSLog("Task <%@ %@> stopped at %@ bytes of its body", methodName(transfer.request.method),
+              withoutQuery(transfer.request.url), std::to_string(transfer.responseBody.size()));
+        code = CURLE_OK; // the part read is the answer
+    }
     if (code != CURLE_OK) {
         const int failure = errorCode(code);
         NSLog("Task <%@ %@> finished with error [%@] %@", methodName(transfer.request.method),
@@ -422,7 +529,8 @@ HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
     }
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-    return HTTPResponse{static_cast<int>(status), std::move(transfer.responseHeaders), std::move(transfer.responseBody)};
+    return HTTPResponse{static_cast<int>(status), std::move(transfer.responseHeaders), std::move(transfer.responseBody),
+                        transfer.truncated};
 }
 
 class Token final : public Cancellable {
@@ -574,6 +682,20 @@ void HTTPClient::limitTimeoutForTesting(double seconds, const std::string& path)
     std::lock_guard lock(timeoutCapLock);
     timeoutCap = seconds;
     timeoutCapPath = path;
+}
+
+void HTTPClient::resolveToLoopbackForTesting(const std::string& host, int port, bool countsAsPublic)
+{
+    std::lock_guard lock(loopbackNamesLock);
+    loopbackNames.push_back({host, port, countsAsPublic});
+    std::erase_if(forgottenNames, [&](const LoopbackName& name) { return name.host == host && name.port == port; });
+}
+
+void HTTPClient::forgetLoopbackNamesForTesting()
+{
+    std::lock_guard lock(loopbackNamesLock);
+    forgottenNames.insert(forgottenNames.end(), loopbackNames.begin(), loopbackNames.end());
+    loopbackNames.clear();
 }
 
 std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response)

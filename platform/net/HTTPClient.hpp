@@ -6,7 +6,8 @@
 // a value loses its control characters (CR and LF above all), so a value never splits into two
 // header lines. TLS peers and host names are always verified (HTTPRequest::caFile names the
 // trusted certificates instead of the system's store). The limits are HTTPRequest's (60 s for
-// the whole exchange by default). A POST or PUT is never sent twice: it goes on a new
+// the whole exchange and 32 MiB of body by default; a body over its cap comes cut, marked
+// truncated). A request may be held to public addresses (HTTPRequest::publicAddressesOnly). A POST or PUT is never sent twice: it goes on a new
 // connection, so that no connection closed under it makes the transport send it again.
 //
 //     HTTPClient::shared().send(request, bindWeak(this, &Screen::handle)); // handle(HTTPResult)
@@ -63,6 +64,14 @@ public:
     // however slow a loaded machine answers them. A test that sets it puts it back to 0 when
     // it ends.
     static void limitTimeoutForTesting(double seconds, const std::string& path = "");
+
+    // Makes `host` at `port` resolve to 127.0.0.1 for every request sent from now on, so that a
+    // test reaches a loopback server under any name and never the address the name has outside.
+    // With `countsAsPublic`, connections to 127.0.0.1 at that port count as public
+    // (HTTPRequest::publicAddressesOnly): the server stands in for one on the internet. A test
+    // that sets names forgets them when it ends.
+    static void resolveToLoopbackForTesting(const std::string& host, int port, bool countsAsPublic = false);
+    static void forgetLoopbackNamesForTesting();
 
 private:
     struct Impl;

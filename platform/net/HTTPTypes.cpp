@@ -37,6 +37,8 @@ std::string errorDescription(int code)
         return "bad server response";
     case NSURLErrorCannotDecodeContentData:
         return "cannot decode raw data";
+    case NSURLErrorDataLengthExceedsMaximum:
+        return "resource exceeds maximum size";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     default:

@@ -4,6 +4,7 @@
 // refused connection, time-out, unknown host, TLS failure, cancellation).
 #include "platform/foundation/Data.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,9 @@ struct HTTPResponse {
     int statusCode = 0;
     HTTPHeaders headers; // of the final response (after redirects)
     Data body;
+    // The body stopped at the request's maxBodyBytes: `body` is the part read, the rest was
+    // never taken.
+    bool truncated = false;
 };
 
 // A request that got no answer. `code` is one of the negative codes below, so that no failure
@@ -47,6 +51,9 @@ inline constexpr int NSURLErrorNotConnectedToInternet = -1009;
 inline constexpr int NSURLErrorBadServerResponse = -1011;
 // An answer whose bytes are not what was asked for (an image that does not decode).
 inline constexpr int NSURLErrorCannotDecodeContentData = -1016;
+// An answer larger than its request allows (HTTPRequest::maxBodyBytes), for a caller that needs
+// it whole.
+inline constexpr int NSURLErrorDataLengthExceedsMaximum = -1103;
 inline constexpr int NSURLErrorSecureConnectionFailed = -1200;
 
 // The platform's sentence for one of the codes above ("The request timed out.").
@@ -78,4 +85,14 @@ struct HTTPRequest {
     double connectTimeoutSeconds = 15;
     // A PEM file of trusted certificates; empty: the system's trust store.
     std::string caFile;
+    // The most bytes of the body taken, counted as they are handed over (after the transfer's
+    // own decoding: gzip, br, zstd): the transfer stops there and the answer comes with the
+    // part read (HTTPResponse::truncated). The default is generous for any answer of the API.
+    static constexpr std::size_t defaultMaxBodyBytes = 32 * 1024 * 1024;
+    std::size_t maxBodyBytes = defaultMaxBodyBytes;
+    // Connects only to public addresses: every address connected to, on every redirect and on a
+    // kept connection too, is checked as resolved, and a local one (LocalAddress.hpp) is refused
+    // (NSURLErrorCannotConnectToHost) before anything is sent. No proxy is used for it, so the
+    // address checked is the server's. What a public page's pictures go out with.
+    bool publicAddressesOnly = false;
 };

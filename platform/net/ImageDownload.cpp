@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/WebAddress.hpp"
+#include "platform/net/LocalAddress.hpp"
 
 #include <atomic>
 #include <string>
@@ -27,23 +28,30 @@ bool isFetchable(const URL& url)
     return isWebAddress(url);
 }
 
-std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion)
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion, Hosts hosts)
 {
-    if (!isFetchable(url)) {
-        DispatchQueue::main().async([completion = std::move(completion)] {
-            completion(HTTPError{NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
-        });
+    const bool publicOnly = hosts == Hosts::publicOnly;
+    if (!isFetchable(url) || (publicOnly && isLocalHost(url.host().value_or("")))) {
+        const int code = isFetchable(url) ? NSURLErrorCannotConnectToHost : NSURLErrorBadURL;
+        DispatchQueue::main().async(
+            [completion = std::move(completion), code] { completion(HTTPError{code, errorDescription(code)}); });
         return std::make_shared<Refused>();
     }
     HTTPRequest request;
     request.url = url.absoluteString();
     request.headers = {{"Accept", "image/*,*/*;q=0.8"}};
+    request.maxBodyBytes = maxBytes;
+    request.publicAddressesOnly = publicOnly;
     return HTTPClient::shared().send(std::move(request), [completion = std::move(completion)](HTTPResult result) {
         if (auto* error = std::get_if<HTTPError>(&result)) {
             completion(*error);
             return;
         }
         auto& response = std::get<HTTPResponse>(result);
+        if (response.truncated) {
+            completion(HTTPError{NSURLErrorDataLengthExceedsMaximum, errorDescription(NSURLErrorDataLengthExceedsMaximum)});
+            return;
+        }
         if (response.statusCode < 200 || response.statusCode > 299 || response.body.empty()) {
             completion(HTTPError{NSURLErrorBadServerResponse, errorDescription(NSURLErrorBadServerResponse)});
             return;

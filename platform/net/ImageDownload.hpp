@@ -6,12 +6,14 @@
 //
 // Unlike the client, an answer counts only with a 2xx status and a non-empty body: anything
 // else (a 404 page, a 502 from a gateway) is NSURLErrorBadServerResponse, so that an error
-// page never reaches a decoder or a cache. Whether the bytes are an image is the caller's
-// question.
+// page never reaches a decoder or a cache. A body over maxBytes is stopped there and is
+// NSURLErrorDataLengthExceedsMaximum (a part of a picture is no picture). Whether the bytes
+// are an image is the caller's question.
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/HTTPClient.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -20,12 +22,20 @@ namespace image_download {
 
 using Result = std::variant<Data, HTTPError>;
 
+// The most bytes of one picture taken from the network.
+inline constexpr std::size_t maxBytes = 8 * 1024 * 1024;
+
+// Where a picture may come from: any address, or public ones only (the pictures of a page from
+// the internet: an address that is local by its name is refused without a request, one that
+// resolves to a local address when it is resolved, on redirects too; NSURLErrorCannotConnectToHost).
+enum class Hosts { any, publicOnly };
+
 // Whether the address can be fetched: an http or https URL with a host.
 bool isFetchable(const URL& url);
 
 // Sends the GET; the completion runs once, on the main queue, never inside this call. An
 // address that is not fetchable gives NSURLErrorBadURL; cancelling before the outcome gives
 // NSURLErrorCancelled.
-std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion);
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion, Hosts hosts = Hosts::any);
 
 } // namespace image_download

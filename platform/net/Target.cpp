@@ -109,5 +109,12 @@ HTTPRequest requestOf(const Endpoint& endpoint)
 std::shared_ptr<Cancellable> MoyaProvider::request(const Endpoint& endpoint,
                                                    std::function<void(HTTPResult)> completion)
 {
-    return HTTPClient::shared().send(requestOf(endpoint), std::move(completion));
+    // An answer of the API is read whole or not at all: one over the client's cap is an error.
+    return HTTPClient::shared().send(requestOf(endpoint), [completion = std::move(completion)](HTTPResult result) {
+        if (const auto* response = std::get_if<HTTPResponse>(&result); response && response->truncated) {
+            completion(HTTPError{NSURLErrorDataLengthExceedsMaximum, errorDescription(NSURLErrorDataLengthExceedsMaximum)});
+            return;
+        }
+        completion(std::move(result));
+    });
 }

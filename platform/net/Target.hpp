@@ -60,7 +60,8 @@ Endpoint endpointOf(const TargetType& target);
 HTTPRequest requestOf(const Endpoint& endpoint);
 
 // Sends endpoints with HTTPClient::shared(). One provider per call is fine: it keeps nothing
-// after the answer.
+// after the answer. An answer whose body is over the request's cap (HTTPRequest::maxBodyBytes,
+// 32 MiB) is NSURLErrorDataLengthExceedsMaximum: an API answer is never read in part.
 class MoyaProvider {
 public:
     std::shared_ptr<Cancellable> request(const Endpoint& endpoint, std::function<void(HTTPResult)> completion);

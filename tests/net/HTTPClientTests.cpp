@@ -430,4 +430,98 @@ TEST_F(HTTPClientTest, TLSNeedsATrustedCertificate)
     EXPECT_EQ(stringFromData(response.body), "secret");
 }
 
+TEST_F(HTTPClientTest, ABodyIsTakenUpToItsCapCountedAfterDecodingAndTheTransferStopsThere)
+{
+    LoopbackServer server;
+    server.routes().Get("/bytes", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(5000, 'b'), "application/octet-stream");
+    });
+    server.start();
+    // A few hundred bytes on the wire for every MiB it inflates to, without end.
+    const auto endless = endlessGzip("application/octet-stream", "<p>endless</p>");
+    RawServer bomb(RawServer::Behaviour::repeatUntilClientCloses, endless.head, endless.block);
+
+    struct Case {
+        std::string url;
+        std::size_t cap;
+        std::size_t kept;
+        bool truncated;
+    };
+    for (const auto& c : {Case{server.url("/bytes"), 1000, 1000, true}, Case{server.url("/bytes"), 5000, 5000, false},
+                          Case{bomb.url("/"), 256 * 1024, 256 * 1024, true},
+                          Case{bomb.url("/"), HTTPRequest::defaultMaxBodyBytes, HTTPRequest::defaultMaxBodyBytes, true}}) {
+        SCOPED_TRACE(c.url + " " + std::to_string(c.cap));
+        HTTPRequest request = get(c.url);
+        request.maxBodyBytes = c.cap;
+        const auto response = responseOf(sendAndWait(request));
+        EXPECT_EQ(response.statusCode, 200);
+        EXPECT_EQ(response.body.size(), c.kept);
+        EXPECT_EQ(response.truncated, c.truncated);
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return bomb.clientClosed(); }, kRealTimeBound)) << "the transfer went on";
+}
+
+TEST_F(HTTPClientTest, ARequestHeldToPublicAddressesNeverReachesALocalOne)
+{
+    // Two loopback servers: one stands in for a server on the internet, the other is local.
+    LoopbackServer outside;
+    LoopbackServer inside;
+    std::atomic<int> insideRequests{0};
+    outside.routes().Get("/picture", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("outside", "text/plain");
+    });
+    outside.routes().Get(R"(/to/(.*))", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_redirect(request.matches[1].str(), 302);
+    });
+    inside.routes().Get("/picture", [&](const httplib::Request&, httplib::Response& response) {
+        ++insideRequests;
+        response.set_content("inside", "text/plain");
+    });
+    // The inside server keeps its connections (for a second, to stop soon).
+    inside.routes().set_keep_alive_max_count(10);
+    inside.routes().set_keep_alive_timeout(1);
+    outside.start();
+    inside.start();
+    struct Names {
+        ~Names() { HTTPClient::forgetLoopbackNamesForTesting(); }
+    } names;
+    HTTPClient::resolveToLoopbackForTesting("cdn.outside.test", outside.port(), true);
+    HTTPClient::resolveToLoopbackForTesting("printer.inside.test", inside.port());
+    const std::string outsideURL = "http://cdn.outside.test:" + std::to_string(outside.port());
+    const std::string insideURL = "http://printer.inside.test:" + std::to_string(inside.port()) + "/picture";
+
+    // The inside server's kept connection (an earlier request that may go anywhere) is no way in.
+    EXPECT_EQ(stringFromData(responseOf(sendAndWait(get(insideURL))).body), "inside");
+    insideRequests = 0;
+
+    struct Case {
+        const char* name;
+        std::string url;
+        bool publicOnly;
+        std::optional<std::string> answer; // nothing: refused
+    };
+    const Case cases[] = {
+        {"public", outsideURL + "/picture", true, "outside"},
+        {"a loopback address", inside.url("/picture"), true, std::nullopt},
+        {"a name that resolves to loopback", insideURL, true, std::nullopt},
+        {"a redirect to a loopback address", outsideURL + "/to/" + inside.url("/picture"), true, std::nullopt},
+        {"a redirect to such a name", outsideURL + "/to/" + insideURL, true, std::nullopt},
+        {"a redirect, for a request that may go anywhere", outsideURL + "/to/" + insideURL, false, "inside"},
+    };
+    int expectedInside = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTPRequest request = get(c.url);
+        request.publicAddressesOnly = c.publicOnly;
+        const auto result = sendAndWait(request);
+        if (c.answer) {
+            EXPECT_EQ(stringFromData(responseOf(result).body), *c.answer);
+            expectedInside += *c.answer == "inside" ? 1 : 0;
+        } else {
+            EXPECT_EQ(errorOf(result).code, NSURLErrorCannotConnectToHost);
+        }
+        EXPECT_EQ(insideRequests.load(), expectedInside) << "the local server was asked";
+    }
+}
+
 } // namespace

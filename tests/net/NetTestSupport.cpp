@@ -4,6 +4,7 @@
 #include "tests/support/RealTimeBound.hpp"
 
 #include <httplib.h>
+#include <zlib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -188,7 +189,8 @@ std::string LoopbackServer::url(std::string_view path) const
     return std::string(secure_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-RawServer::RawServer(Behaviour behaviour, std::string answer) : behaviour_(behaviour), answer_(std::move(answer))
+RawServer::RawServer(Behaviour behaviour, std::string answer, std::string repeated)
+    : behaviour_(behaviour), answer_(std::move(answer)), repeated_(std::move(repeated))
 {
     listener_ = listenOnLoopback(port_);
     if (listener_ >= 0) {
@@ -250,6 +252,16 @@ void RawServer::serve()
             break;
         case Behaviour::closeWithoutAnswer:
             break;
+        case Behaviour::repeatUntilClientCloses:
+            if (::send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL) < 0) {
+                break;
+            }
+            while (!stopping_ && ::send(connection, repeated_.data(), repeated_.size(), MSG_NOSIGNAL) >= 0) {
+            }
+            if (!stopping_) {
+                clientClosed_ = true;
+            }
+            break;
         case Behaviour::holdUntilClientCloses:
             while (!stopping_ && ::recv(connection, buffer, sizeof buffer, 0) > 0) {
             }
@@ -272,6 +284,31 @@ std::vector<std::string> RawServer::requests() const
 {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+EndlessGzip endlessGzip(std::string_view type, std::string_view text)
+{
+    std::string plain;
+    while (plain.size() + text.size() <= 1024 * 1024) {
+        plain += text;
+    }
+    // A raw deflate block ended by a full flush depends on nothing before it and is not the
+    // last: the same bytes again make the next block, for ever.
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string block(deflateBound(&stream, plain.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(plain.data());
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(block.data());
+    stream.avail_out = static_cast<uInt>(block.size());
+    EXPECT_EQ(deflate(&stream, Z_FULL_FLUSH), Z_OK);
+    block.resize(block.size() - stream.avail_out);
+    deflateEnd(&stream);
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: ";
+    head += type;
+    head += "\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n";
+    head += std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10); // gzip header, no name
+    return {head, block};
 }
 
 int closedPort()

@@ -75,9 +75,12 @@ public:
         answer,                // reads the request, sends `answer`, closes
         closeWithoutAnswer,    // reads the request head, closes
         holdUntilClientCloses, // reads the request head, waits for the client to hang up
+        repeatUntilClientCloses, // reads the request head, sends `answer`, then `repeated` again
+                                 // and again until the client hangs up
     };
     explicit RawServer(Behaviour behaviour,
-                       std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                       std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok",
+                       std::string repeated = "");
     ~RawServer();
     RawServer(const RawServer&) = delete;
     RawServer& operator=(const RawServer&) = delete;
@@ -93,6 +96,7 @@ private:
 
     Behaviour behaviour_;
     std::string answer_;
+    std::string repeated_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<int> connection_{-1};
@@ -102,6 +106,15 @@ private:
     std::vector<std::string> requests_;
     std::thread thread_;
 };
+
+// An answer of `type` whose gzip body never ends, for RawServer::repeatUntilClientCloses: the
+// head with the gzip header, then a block that inflates to `text` repeated up to 1 MiB (a few
+// hundred bytes on the wire), to be sent again and again.
+struct EndlessGzip {
+    std::string head;
+    std::string block;
+};
+EndlessGzip endlessGzip(std::string_view type, std::string_view text);
 
 // A loopback port nothing listens on.
 int closedPort();

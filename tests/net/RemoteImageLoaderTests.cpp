@@ -3,6 +3,7 @@
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/net/ImageDownload.hpp"
 #include "tests/net/NetTestSupport.hpp"
 #include "tests/support/PlatformTest.hpp"
 
@@ -322,6 +323,53 @@ TEST_F(RemoteImageLoaderTest, WhileInterceptingTestsDeliverOrFailWhatWasAsked)
     loader().setImage(later, icon);
     EXPECT_EQ(later->image(), picture); // the memory cache answers while intercepting
     EXPECT_EQ(pictures->requestCount(), 0u);
+}
+
+TEST_F(RemoteImageLoaderTest, ThePicturesOfTheAppAreBoundedInBytesAndInPixels)
+{
+    // Files of a few hundred bytes that declare 32768² pixels, and a body past the bytes' cap.
+    std::string jpegBomb = stringFromData(*UIImage::filled(UIColor(0.3, 0.5, 0.7), {16, 16}, 1)->jpegData(0.8));
+    const auto frame = jpegBomb.find("\xFF\xC0");
+    jpegBomb.replace(frame + 5, 4, std::string("\x80\x00\x80\x00", 4)); // height, width
+    std::string pngBomb = pngOfWidth(16);
+    pngBomb.replace(16, 8, std::string("\x00\x00\x80\x00\x00\x00\x80\x00", 8));
+    std::string huge = pngOfWidth(16);
+    huge.resize(image_download::maxBytes + 1024, '\0');
+    LoopbackServer server;
+    server.routes().Get("/bomb.jpg", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(jpegBomb, "image/jpeg");
+    });
+    server.routes().Get("/bomb.png", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(pngBomb, "image/png");
+    });
+    server.routes().Get("/huge.png", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(huge, "image/png");
+    });
+    server.start();
+
+    struct Case {
+        const char* path;
+        int pixelWidth;  // shown; 0: none
+        int downloadError;
+    };
+    for (const auto& c : {Case{"/bomb.jpg", 4096, 0}, Case{"/bomb.png", 0, NSURLErrorCannotDecodeContentData},
+                          Case{"/huge.png", 0, NSURLErrorDataLengthExceedsMaximum}}) {
+        SCOPED_TRACE(c.path);
+        const URL address = *URL::fromString(server.url(c.path));
+        auto view = make<UIImageView>();
+        loader().setImage(view, address);
+        ASSERT_TRUE(waitFor([&] { return !loader().isLoading(*view); }));
+        EXPECT_EQ(widthShown(view), c.pixelWidth);
+        if (c.pixelWidth) {
+            EXPECT_EQ(view->image()->size(), (CGSize{32768, 32768})) << "decoded at an eighth, its size kept";
+        }
+        EXPECT_EQ(loader().diskImageExists(address), c.pixelWidth != 0);
+
+        std::optional<std::optional<HTTPError>> downloaded;
+        loader().downloadImage(address, [&](std::shared_ptr<UIImage>, std::optional<HTTPError> error) { downloaded = error; });
+        ASSERT_TRUE(waitFor([&] { return downloaded.has_value(); }));
+        EXPECT_EQ(downloaded->has_value() ? (*downloaded)->code : 0, c.downloadError);
+    }
 }
 
 } // namespace

@@ -199,4 +199,25 @@ TEST_F(MoyaProviderTest, MultipartPartsArriveWithNameFileNameTypeAndBytes)
     EXPECT_EQ(request.get_file_value("note").content, "hello");
 }
 
+TEST_F(MoyaProviderTest, AnAnswerOverTheCapIsAnErrorNeverAPart)
+{
+    // A long list is read whole; an answer that never ends stops at the cap and is an error.
+    std::string list = "[";
+    for (int i = 0; i < 100000; ++i) {
+        list += "{\"id\":" + std::to_string(i) + ",\"name\":\"entry\"},";
+    }
+    list.back() = ']';
+    LoopbackServer lists;
+    lists.routes().Get("/list", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(list, "application/json");
+    });
+    lists.start();
+    const auto endless = endlessGzip("application/json", "[0,");
+    RawServer bomb(RawServer::Behaviour::repeatUntilClientCloses, endless.head, endless.block);
+
+    EXPECT_EQ(stringFromData(responseOf(send({lists.url(""), "/list", HTTPMethod::get, TaskRequestPlain{}, {}})).body), list);
+    const auto cut = send({bomb.url(""), "/", HTTPMethod::get, TaskRequestPlain{}, {}});
+    EXPECT_EQ(errorOf(cut).code, NSURLErrorDataLengthExceedsMaximum);
+}
+
 } // namespace

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -74,6 +80,81 @@ TEST(ImageTest, BytesThatAreNoImageGiveNothing)
     for (const Data& bytes : {Data{}, dataFromString("not an image"), Data{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1},
                               Data{0xFF, 0xD8, 0xFF, 0xE0, 0, 0}}) {
         EXPECT_EQ(UIImage::fromData(bytes), nullptr) << bytes.size() << " bytes";
+    }
+}
+
+// A file whose header declares another size: the JPEG's frame (SOF) or the PNG's IHDR
+// rewritten, the rest left as it was (a JPEG's frame marker may become a progressive one).
+Data declaring(Data file, std::uint32_t width, std::uint32_t height, std::uint8_t jpegFrame = 0xC0)
+{
+    if (file[0] == 0x89) { // PNG: IHDR at 16
+        for (int i = 0; i < 4; ++i) {
+            file[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+            file[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+        }
+        return file;
+    }
+    for (std::size_t at = 2; at + 9 < file.size(); ++at) {
+        if (file[at] == 0xFF && file[at + 1] == 0xC0) { // FF C0, length, precision, height, width
+            file[at + 1] = jpegFrame;
+            file[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            file[at + 6] = static_cast<std::uint8_t>(height);
+            file[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            file[at + 8] = static_cast<std::uint8_t>(width);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return file;
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ImageTest, APictureIsDecodedWithinItsPixelBoundReadFromItsHeader)
+{
+    const Data jpeg = *UIImage::filled(UIColor(0.2, 0.6, 0.4), {64, 32}, 1)->jpegData(0.8);
+    const Data png = *UIImage::filled(kRed, {64, 64}, 1)->pngData();
+    constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max();
+    struct Case {
+        const char* name;
+        Data bytes;
+        std::size_t maxPixels;
+        int width, height; // decoded to; 0: nothing
+        CGSize points;
+    } cases[] = {
+        // A few hundred bytes that declare 32768²: an eighth of it, the file's size in points.
+        {"JPEG bomb", declaring(jpeg, 32768, 32768), UIImage::maxPixels, 4096, 4096, {32768, 32768}},
+        {"JPEG bomb, even an eighth too large", declaring(jpeg, 32768, 32768), 1000 * 1000, 0, 0, {}},
+        // Progressive: libjpeg would keep the coefficients of all 32768², whatever it decodes to.
+        {"progressive JPEG bomb", declaring(jpeg, 32768, 32768, 0xC2), kUnbounded, 0, 0, {}},
+        {"JPEG decoded at half its size", jpeg, 64 * 32 / 4, 32, 16, {64, 32}},
+        {"JPEG within the bound", jpeg, 64 * 32, 64, 32, {64, 32}},
+        {"PNG bomb", declaring(png, 32768, 32768), UIImage::maxPixels, 0, 0, {}},
+        {"PNG over the bound", png, 64 * 64 - 1, 0, 0, {}},
+        {"PNG within the bound", png, 64 * 64, 64, 64, {64, 64}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long peakBefore = peakResidentKiB();
+        const auto size = UIImage::decodedSize(c.bytes, c.maxPixels);
+        const auto image = UIImage::fromData(c.bytes, 1, c.maxPixels);
+        if (c.width == 0) {
+            EXPECT_FALSE(size.has_value());
+            EXPECT_EQ(image, nullptr);
+        } else {
+            EXPECT_EQ(size, std::optional(std::pair{c.width, c.height}));
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->pixelWidth(), c.width);
+            EXPECT_EQ(image->pixelHeight(), c.height);
+            EXPECT_EQ(image->size(), c.points);
+        }
+        // Nothing near the declared size was ever allocated (4 GiB of pixels for 32768²).
+        EXPECT_LT(peakResidentKiB() - peakBefore, 256 * 1024);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -63,18 +64,48 @@ cairo_status_t writeChunk(void* closure, const unsigned char* in, unsigned int l
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Pixels decoded from a file: width × height, in a buffer kept alive by the pointer.
+// Pixels decoded from a file: width × height, in a buffer kept alive by the pointer, and the
+// width the file declares (more when it was decoded smaller).
 struct Decoded {
     int width = 0;
     int height = 0;
     std::shared_ptr<const std::uint32_t> pixels;
+    int declaredWidth = 0;
 };
+
+// The size a PNG's header gives (its first chunk), without decoding.
+std::optional<std::pair<int, int>> pngSize(const Data& data)
+{
+    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    auto read = [&](std::size_t at) {
+        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
+               (std::uint32_t(data[at + 2]) << 8) | std::uint32_t(data[at + 3]);
+    };
+    const std::uint32_t width = read(16);
+    const std::uint32_t height = read(20);
+    if (width == 0 || height == 0 || width > 1u << 15 || height > 1u << 15) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::size_t pixelCount(int width, int height)
+{
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
 
 // Cairo's reader decodes into a buffer of its own, which the image then keeps: one decode, no
 // copy. An opaque file comes as RGB24, whose unused byte the reader sets to 0xFF, so its
-// pixels read as ARGB32 too.
-std::optional<Decoded> decodePNG(const Data& data)
+// pixels read as ARGB32 too. A PNG cannot be decoded smaller: one whose header declares more
+// than `maxPixels` is not decoded at all.
+std::optional<Decoded> decodePNG(const Data& data, std::size_t maxPixels)
 {
+    const auto declared = pngSize(data);
+    if (!declared || pixelCount(declared->first, declared->second) > maxPixels) {
+        return std::nullopt;
+    }
     ReadCursor cursor{&data};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
@@ -99,25 +130,7 @@ std::optional<Decoded> decodePNG(const Data& data)
     }
     std::shared_ptr<cairo_surface_t> surface(decoded, cairo_surface_destroy);
     const auto* first = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(decoded));
-    return Decoded{width, height, std::shared_ptr<const std::uint32_t>(surface, first)};
-}
-
-// The size a PNG's header gives (its first chunk), without decoding.
-std::optional<std::pair<int, int>> pngSize(const Data& data)
-{
-    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
-        return std::nullopt;
-    }
-    auto read = [&](std::size_t at) {
-        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
-               (std::uint32_t(data[at + 2]) << 8) | std::uint32_t(data[at + 3]);
-    };
-    const std::uint32_t width = read(16);
-    const std::uint32_t height = read(20);
-    if (width == 0 || height == 0 || width > 1u << 15 || height > 1u << 15) {
-        return std::nullopt;
-    }
-    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+    return Decoded{width, height, std::shared_ptr<const std::uint32_t>(surface, first), width};
 }
 
 // ---- JPEG, through libjpeg ----
@@ -144,10 +157,30 @@ void prepareErrors(JpegError& error)
     error.manager.output_message = jpegQuietOutput;
 }
 
-// Only C objects live between setjmp and the jump: the buffer is prepared before. Rows are
-// decoded straight into it, as ARGB32 words in native byte order.
-bool decodeJPEGInto(const Data& data, bool sizeOnly, std::unique_ptr<std::uint32_t[]>& pixels, int& width,
-                    int& height)
+// What libjpeg may allocate for one picture besides the pixels it decodes into: a progressive
+// file keeps the coefficients of the whole picture at its declared size (two bytes a sample),
+// whatever size it is decoded at. Past this the file is not decoded.
+constexpr long kJpegWorkingBytes = 128L * 1024 * 1024;
+
+// The coefficients a progressive file keeps, by its header.
+std::size_t jpegCoefficientBytes(const jpeg_decompress_struct& info)
+{
+    std::size_t bytes = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const auto& component = info.comp_info[i];
+        bytes += static_cast<std::size_t>(component.width_in_blocks) * component.height_in_blocks * DCTSIZE2 *
+                 sizeof(JCOEF);
+    }
+    return bytes;
+}
+
+// Only C objects live between setjmp and the jump: the buffer is prepared before. The header is
+// read first; the largest of 8/8, 7/8 ... 1/8 of the declared size (libjpeg scales while it
+// decodes) within `maxPixels` is chosen, and only then is anything allocated. Rows are decoded
+// straight into the buffer, as ARGB32 words in native byte order. `width` and `height` are the
+// size decoded to, `declaredWidth` the file's own.
+bool decodeJPEGInto(const Data& data, std::size_t maxPixels, bool sizeOnly, std::unique_ptr<std::uint32_t[]>& pixels,
+                    int& width, int& height, int& declaredWidth)
 {
     jpeg_decompress_struct info{};
     JpegError error;
@@ -158,12 +191,24 @@ bool decodeJPEGInto(const Data& data, bool sizeOnly, std::unique_ptr<std::uint32
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kJpegWorkingBytes; // beyond it libjpeg fails rather than allocates
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-    width = static_cast<int>(info.image_width);
-    height = static_cast<int>(info.image_height);
-    const bool fits = width > 0 && height > 0 && width <= 1 << 15 && height <= 1 << 15;
+    declaredWidth = static_cast<int>(info.image_width);
+    bool fits = info.image_width > 0 && info.image_height > 0 &&
+                (!jpeg_has_multiple_scans(&info) || jpegCoefficientBytes(info) <= std::size_t(kJpegWorkingBytes));
+    for (unsigned eighths = 8; fits && eighths >= 1; --eighths) {
+        info.scale_num = eighths;
+        info.scale_denom = 8;
+        jpeg_calc_output_dimensions(&info);
+        if (pixelCount(int(info.output_width), int(info.output_height)) <= maxPixels) {
+            break;
+        }
+        fits = eighths > 1;
+    }
+    width = static_cast<int>(info.output_width);
+    height = static_cast<int>(info.output_height);
     if (!fits || sizeOnly) {
         jpeg_destroy_decompress(&info);
         return fits;
@@ -173,8 +218,7 @@ bool decodeJPEGInto(const Data& data, bool sizeOnly, std::unique_ptr<std::uint32
         jpeg_destroy_decompress(&info);
         return false;
     }
-    pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(width) *
-                                                              static_cast<std::size_t>(height));
+    pixels = std::make_unique_for_overwrite<std::uint32_t[]>(pixelCount(width, height));
     while (info.output_scanline < info.output_height) {
         std::uint32_t* row = pixels.get() + std::size_t(info.output_scanline) * static_cast<std::size_t>(width);
         JSAMPROW rows[1] = {reinterpret_cast<JSAMPLE*>(row)};
@@ -185,24 +229,26 @@ bool decodeJPEGInto(const Data& data, bool sizeOnly, std::unique_ptr<std::uint32
     return true;
 }
 
-std::optional<Decoded> decodeJPEG(const Data& data)
+std::optional<Decoded> decodeJPEG(const Data& data, std::size_t maxPixels)
 {
     std::unique_ptr<std::uint32_t[]> pixels;
-    int width = 0, height = 0;
-    if (!decodeJPEGInto(data, false, pixels, width, height)) {
+    int width = 0, height = 0, declaredWidth = 0;
+    if (!decodeJPEGInto(data, maxPixels, false, pixels, width, height, declaredWidth)) {
         return std::nullopt;
     }
-    return Decoded{width, height, std::shared_ptr<const std::uint32_t>(pixels.release(), std::default_delete<std::uint32_t[]>())};
+    return Decoded{width, height, std::shared_ptr<const std::uint32_t>(pixels.release(), std::default_delete<std::uint32_t[]>()),
+                   declaredWidth};
 }
 
-std::optional<std::pair<int, int>> jpegSize(const Data& data)
+// The size the file decodes to within `maxPixels`, and the width it declares.
+std::optional<std::tuple<int, int, int>> jpegSize(const Data& data, std::size_t maxPixels)
 {
     std::unique_ptr<std::uint32_t[]> none;
-    int width = 0, height = 0;
-    if (!decodeJPEGInto(data, true, none, width, height)) {
+    int width = 0, height = 0, declaredWidth = 0;
+    if (!decodeJPEGInto(data, maxPixels, true, none, width, height, declaredWidth)) {
         return std::nullopt;
     }
-    return std::pair{width, height};
+    return std::tuple{width, height, declaredWidth};
 }
 
 bool encodeJPEGInto(std::span<const std::uint32_t> pixels, int width, int height, int quality,
@@ -259,15 +305,18 @@ FileKind kindOf(const Data& data)
     return FileKind::none;
 }
 
-std::optional<Decoded> decode(const Data& data)
+std::optional<Decoded> decode(const Data& data, std::size_t maxPixels)
 {
     switch (kindOf(data)) {
-    case FileKind::png: return decodePNG(data);
-    case FileKind::jpeg: return decodeJPEG(data);
+    case FileKind::png: return decodePNG(data, maxPixels);
+    case FileKind::jpeg: return decodeJPEG(data, maxPixels);
     case FileKind::none: break;
     }
     return std::nullopt;
 }
+
+// No bound but the formats' own: a shipped image, whose size its header gave.
+constexpr std::size_t kAnySize = std::numeric_limits<std::size_t>::max();
 
 // The files that can hold the image `name` at `scale` ("@2x" style suffix; none for 1).
 std::string scaledName(const std::string& stem, int scale, const std::string& extension)
@@ -325,7 +374,7 @@ struct UIImage::Pixels {
 
     void decodeNow()
     {
-        auto result = decode(encoded);
+        auto result = decode(encoded, kAnySize);
         if (result && static_cast<std::size_t>(result->width) * static_cast<std::size_t>(result->height) == count) {
             first = std::move(result->pixels);
         } else { // the header read but the rest does not decode: transparent
@@ -422,9 +471,10 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name, const Bundle& b
                     continue;
                 }
                 const FileKind kind = kindOf(read.data);
+                const auto jpeg = kind == FileKind::jpeg ? jpegSize(read.data, kAnySize) : std::nullopt;
                 const auto size = kind == FileKind::png ? pngSize(read.data)
-                                  : kind == FileKind::jpeg ? jpegSize(read.data)
-                                                           : std::nullopt;
+                                  : jpeg                ? std::optional(std::pair{std::get<0>(*jpeg), std::get<1>(*jpeg)})
+                                                        : std::nullopt;
                 if (!size) {
                     continue;
                 }
@@ -439,24 +489,44 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name, const Bundle& b
     return nullptr;
 }
 
-std::shared_ptr<UIImage> UIImage::fromData(const Data& data, double scale)
+std::shared_ptr<UIImage> UIImage::fromData(const Data& data, double scale, std::size_t maxPixels)
 {
-    auto decoded = decode(data);
+    auto decoded = decode(data, maxPixels);
     if (!decoded) {
         return nullptr;
     }
     const int width = decoded->width;
     const int height = decoded->height;
-    return withPixels(width, height, scale, Pixels::from(std::move(*decoded)));
+    // Decoded smaller: as many points as the file declares, at a lower scale.
+    const double pixelsPerPoint = (scale > 0 ? scale : 1) * width / std::max(width, decoded->declaredWidth);
+    return withPixels(width, height, pixelsPerPoint, Pixels::from(std::move(*decoded)));
 }
 
-std::shared_ptr<UIImage> UIImage::fromFile(const std::filesystem::path& path, double scale)
+std::optional<std::pair<int, int>> UIImage::decodedSize(const Data& data, std::size_t maxPixels)
+{
+    switch (kindOf(data)) {
+    case FileKind::png:
+        if (auto size = pngSize(data); size && pixelCount(size->first, size->second) <= maxPixels) {
+            return size;
+        }
+        return std::nullopt;
+    case FileKind::jpeg:
+        if (auto size = jpegSize(data, maxPixels)) {
+            return std::pair{std::get<0>(*size), std::get<1>(*size)};
+        }
+        return std::nullopt;
+    case FileKind::none: break;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<UIImage> UIImage::fromFile(const std::filesystem::path& path, double scale, std::size_t maxPixels)
 {
     FileReadResult read = readWholeFile(path);
     if (read.status != FileReadResult::Status::ok) {
         return nullptr;
     }
-    return fromData(read.data, scale);
+    return fromData(read.data, scale, maxPixels);
 }
 
 std::span<const std::uint32_t> UIImage::pixels() const

@@ -14,12 +14,14 @@
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/core/UIColor.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Bundle;
@@ -38,9 +40,21 @@ public:
     static std::shared_ptr<UIImage> named(const std::string& name);
     // The same lookup in another bundle (UIImage(named:in:compatibleWith:)).
     static std::shared_ptr<UIImage> named(const std::string& name, const Bundle& bundle);
-    // PNG or JPEG bytes; nullptr when they do not decode.
-    static std::shared_ptr<UIImage> fromData(const Data& data, double scale = 1);
-    static std::shared_ptr<UIImage> fromFile(const std::filesystem::path& path, double scale = 1);
+    // The most pixels a picture from bytes or a file is decoded to (4096 × 4096, 64 MiB of
+    // pixels) unless a caller gives another bound.
+    static constexpr std::size_t maxPixels = std::size_t(4096) * 4096;
+
+    // PNG or JPEG bytes; nullptr when they do not decode. Decoded within `maxPixels`, read from
+    // the header before anything is allocated: a JPEG larger than that is decoded at the largest
+    // of 7/8, 6/8 ... 1/8 of its size that fits (with a lower scale, so that its size in points
+    // stays the file's), anything else larger (a PNG, a JPEG past 1/8, a progressive JPEG whose
+    // whole-picture working memory passes 128 MiB) is nullptr.
+    static std::shared_ptr<UIImage> fromData(const Data& data, double scale = 1, std::size_t maxPixels = UIImage::maxPixels);
+    static std::shared_ptr<UIImage> fromFile(const std::filesystem::path& path, double scale = 1,
+                                             std::size_t maxPixels = UIImage::maxPixels);
+    // The pixel size fromData would decode the bytes to within `maxPixels`, from the header
+    // alone (nothing when it would give nullptr for their size, or the header does not read).
+    static std::optional<std::pair<int, int>> decodedSize(const Data& data, std::size_t maxPixels = UIImage::maxPixels);
     // A width × height point image of one colour, at the given scale.
     static std::shared_ptr<UIImage> filled(const UIColor& color, CGSize size, double scale);
 

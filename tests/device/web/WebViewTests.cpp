@@ -389,4 +389,29 @@ TEST_F(WebViewTest, AGoneWebViewHearsNothingMore)
     EXPECT_TRUE(owner->log.empty());
 }
 
+TEST_F(WebViewTest, TheHistoryKeepsABoundedNumberOfPagesEachAsFarAsItIsLaidOut)
+{
+    ScriptedWebEngine::setFetchesPages(true);
+    // More pages than the history keeps, the first of them far longer than a page is read.
+    const std::size_t pages = ScriptedWebEngine::maxHistory + 5;
+    for (std::size_t i = 0; i < pages; ++i) {
+        std::string html = "<p>page " + std::to_string(i) + "</p>";
+        if (i == pages - ScriptedWebEngine::maxHistory) {
+            html += std::string(1024 * 1024, 'x');
+        }
+        web->loadHTMLString(html, URL::fromString("https://pages.example/" + std::to_string(i)));
+        drain();
+    }
+    std::size_t back = 0;
+    while (web->canGoBack()) {
+        web->goBack();
+        drain();
+        ++back;
+    }
+    ScriptedWebEngine::setFetchesPages(false);
+    EXPECT_EQ(back, ScriptedWebEngine::maxHistory - 1);
+    EXPECT_TRUE(page->pageSource().starts_with("<p>page 5</p>"));
+    EXPECT_LT(page->pageSource().size(), 257 * 1024u) << "kept as far as it is laid out";
+}
+
 } // namespace
