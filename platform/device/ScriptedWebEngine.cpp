@@ -342,6 +342,9 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
 void ScriptedWebEngine::pageArrived(const std::string& html, std::optional<std::size_t> historyIndex)
 {
     pageSource_ = html;
+    if (host_ && historyIndex_ < history_.size()) {
+        history_[historyIndex_].scrolled = host_->scrollPosition(); // the page being left
+    }
     if (historyIndex) {
         historyIndex_ = *historyIndex;
     } else {
@@ -350,12 +353,12 @@ void ScriptedWebEngine::pageArrived(const std::string& html, std::optional<std::
         if (!history_.empty()) {
             history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(historyIndex_) + 1, history_.end());
         }
-        history_.push_back({shown, html});
+        history_.push_back({shown, html, {}});
         historyIndex_ = history_.size() - 1;
     }
     if (host_) {
         const bool blank = state_.url && state_.url->absoluteString() == "about:blank";
-        host_->pageContentChanged(html, blank ? std::nullopt : state_.url);
+        host_->pageContentChanged(html, blank ? std::nullopt : state_.url, history_[historyIndex_].scrolled);
     }
     changeState([&](WebPageState& state) {
         state.title = titleOf(html);
@@ -417,7 +420,12 @@ void ScriptedWebEngine::failProvisionalNavigation(const NSError& error)
         return;
     }
     auto navigation = current_ ? std::exchange(current_, nullptr) : make<WKNavigation>();
-    changeState([](WebPageState& state) { state.isLoading = false; });
+    changeState([&](WebPageState& state) {
+        state.isLoading = false;
+        if (historyIndex_ < history_.size()) {
+            state.url = history_[historyIndex_].request.url; // the page still shown
+        }
+    });
     if (host_) {
         host_->navigationFailed(navigation, error, true);
     }

@@ -125,7 +125,7 @@ public:
     // its own title; any other address fails provisionally with NSURLErrorBadURL. Each page
     // shown goes into the back history (a new one drops the pages ahead of it): canGoBack and
     // canGoForward follow it, and goBack() and goForward() ask the policy (backForward) and
-    // show the page again as it was. The running app turns it on; a test that does turns it
+    // show the page again as it was, scrolled to where the reader left it. The running app turns it on; a test that does turns it
     // off when it ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
@@ -181,6 +181,7 @@ private:
     struct Visited {
         URLRequest request;
         std::string html;
+        CGPoint scrolled; // where the reader left the page
     };
     std::vector<Visited> history_;
     std::size_t historyIndex_ = 0;
