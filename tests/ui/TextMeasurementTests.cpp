@@ -211,16 +211,22 @@ TEST_F(PangoMeasurementTest, WrapsAndTruncatesWithinTheWidth)
     EXPECT_EQ(two.lines[0].frame, wrapped.lines[0].frame);
 }
 
+// The picture of a label of the text in the font, as large as the text.
+std::shared_ptr<UIImage> labelShot(const std::string& text, const UIFont& font, CGFloat scale)
+{
+    auto label = make<UILabel>();
+    label->setFont(font);
+    label->setText(text);
+    label->sizeToFit();
+    return graphics::renderView(*label, scale);
+}
+
 // Chinese in a Latin font falls back to the CJK face of the weight asked for, so that headings in
 // medium and bold are as heavy in Chinese as beside it in English. Read as the ink a line leaves.
 TEST_F(PangoMeasurementTest, ChineseFallsBackToTheWeightOfItsFont)
 {
     const auto ink = [](const std::string& text, const char* fontName) {
-        auto label = make<UILabel>();
-        label->setFont(*UIFont::font(fontName, 24));
-        label->setText(text);
-        label->sizeToFit();
-        const auto shot = graphics::renderView(*label, 2);
+        const auto shot = labelShot(text, *UIFont::font(fontName, 24), 2);
         double sum = 0;
         for (int y = 0; y < shot->pixelHeight(); ++y) {
             for (int x = 0; x < shot->pixelWidth(); ++x) {
@@ -268,11 +274,7 @@ TEST_F(PangoMeasurementTest, ItalicsLeanInLatinAndChinese)
 {
     // How far right the upper half's ink lies of the lower half's, in pixels.
     const auto lean = [](const std::string& text, const char* fontName) {
-        auto label = make<UILabel>();
-        label->setFont(*UIFont::font(fontName, 40));
-        label->setText(text);
-        label->sizeToFit();
-        const auto shot = graphics::renderView(*label, 1);
+        const auto shot = labelShot(text, *UIFont::font(fontName, 40), 1);
         double upper = 0, upperInk = 0, lower = 0, lowerInk = 0;
         for (int y = 0; y < shot->pixelHeight(); ++y) {
             for (int x = 0; x < shot->pixelWidth(); ++x) {
