@@ -121,12 +121,12 @@ public:
     // HTML, by its Content-Type, is shown as its text) with the <title> of an HTML body as the
     // page's title, and no answer (refused, dropped, cut off, timed out) fails it
     // provisionally with the client's code and sentence in NSURLErrorDomain, the page before it
-    // still there (its address the page's again) under the app's failure handling. An HTML text finishes at once, drawn, with
-    // its own title; any other address fails provisionally with NSURLErrorBadURL. Each page
-    // shown goes into the back history (a new one drops the pages ahead of it): canGoBack and
-    // canGoForward follow it, and goBack() and goForward() ask the policy (backForward) and
-    // show the page again as it was, scrolled to where the reader left it. The running app turns it on; a test that does turns it
-    // off when it ends.
+    // still there (its address the page's again) under the app's failure handling. An HTML
+    // text finishes at once, drawn, with its own title; any other address fails provisionally
+    // with NSURLErrorBadURL. Each page shown goes into the back history (a new one drops the
+    // pages ahead of it): canGoBack and canGoForward follow it, and goBack() and goForward()
+    // ask the policy (backForward) and show the page again as it was, scrolled to where the
+    // reader left it. The running app turns it on; a test that does turns it off when it ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
 
