@@ -18,6 +18,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/core/ViewCovers.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
@@ -34,7 +35,8 @@ using Steady = std::chrono::steady_clock;
 
 // The views of the window that are not hidden nor transparent (as hit testing judges; what such
 // a view holds is left out too), depth first and back to front among siblings. In sight only:
-// those at least partly inside the window and every clipping view around them.
+// those at least partly inside the window and every clipping view around them, and not wholly
+// under an opaque view drawn over them (ViewCovers.hpp).
 std::vector<std::shared_ptr<UIView>> shownViews(const std::shared_ptr<UIWindow>& window, bool inSightOnly)
 {
     std::vector<std::shared_ptr<UIView>> shown;
@@ -43,23 +45,27 @@ std::vector<std::shared_ptr<UIView>> shownViews(const std::shared_ptr<UIWindow>&
     }
     struct Pending {
         std::shared_ptr<UIView> view;
-        CGRect clip; // the part of the window the view's clipping ancestors let be seen
+        CGRect clip;                // the part of the window the view's clipping ancestors let be seen
+        std::vector<CGRect> covers; // the opaque views drawn over it (ViewCovers.hpp)
     };
-    std::vector<Pending> pending{{window, window->bounds()}};
+    std::vector<Pending> pending{{window, window->bounds(), {}}};
     while (!pending.empty()) {
-        auto [view, clip] = std::move(pending.back());
+        auto [view, clip, covers] = std::move(pending.back());
         pending.pop_back();
         if (view->isHidden() || view->alpha() < 0.01) {
             continue;
         }
         const CGRect seen = view->convertRect(view->bounds(), window.get()).intersection(clip);
-        if (!inSightOnly || !seen.isEmpty()) {
+        if (!inSightOnly || (!seen.isEmpty() && !view_covers::isCovered(seen, covers))) {
             shown.push_back(view);
         }
         const CGRect inner = view->clipsToBounds() ? seen : clip;
+        const auto later = view_covers::laterCovers(*view, *window);
         const auto& subviews = view->subviews();
-        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-            pending.push_back({*it, inner}); // the first subview is visited first
+        for (std::size_t i = subviews.size(); i-- > 0;) { // the first subview is visited first
+            std::vector<CGRect> over = covers;
+            over.insert(over.end(), later[i].begin(), later[i].end());
+            pending.push_back({subviews[i], inner, std::move(over)});
         }
     }
     return shown;

@@ -125,7 +125,8 @@ public:
     StepResult tapBackdrop();
     // Goes back as the desktop's Escape key does (desktop_commands::goBack): a popup that a tap
     // on its backdrop closes is closed so, else the top screen of the navigation stack in front
-    // is popped. Fails when there is nothing to go back from.
+    // goes back a step of its own (a web page's history) or is popped. Fails when there is
+    // nothing to go back from.
     StepResult back();
     // Any other action as a step: waits until idle, runs it, and ends as every step does.
     StepResult act(const std::string& step, const std::function<StepResult()>& action);

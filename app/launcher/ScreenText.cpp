@@ -7,6 +7,7 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/core/ViewCovers.hpp"
 #include "platform/ui/input/UITextField.hpp"
 
 #include <algorithm>
@@ -31,22 +32,28 @@ std::optional<std::string> textOf(const UIView& view)
     return std::nullopt;
 }
 
-void collect(const UIView& view, const UIWindow& window, std::vector<Placed>& found)
+// `covers`: the opaque views drawn over this one (ViewCovers.hpp); a text under one is not seen.
+void collect(const UIView& view, const UIWindow& window, const std::vector<CGRect>& covers, std::vector<Placed>& found)
 {
     if (view.isHidden() || view.alpha() <= 0.01) {
         return;
     }
     if (auto text = textOf(view); text && !text->empty()) {
         const CGRect frame = view.convertRect(view.bounds(), &window);
-        if (frame.size.width > 0 && frame.size.height > 0 && frame.intersects(window.bounds())) {
+        if (frame.size.width > 0 && frame.size.height > 0 && frame.intersects(window.bounds()) &&
+            !view_covers::isCovered(frame.intersection(window.bounds()), covers)) {
             found.push_back({frame, *text});
         }
         if (dynamic_cast<const UITextField*>(&view)) {
             return; // its own labels hold the same text
         }
     }
-    for (const auto& subview : view.subviews()) {
-        collect(*subview, window, found);
+    const auto later = view_covers::laterCovers(view, window);
+    const auto& subviews = view.subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        std::vector<CGRect> over = covers;
+        over.insert(over.end(), later[i].begin(), later[i].end());
+        collect(*subviews[i], window, over, found);
     }
 }
 
@@ -85,7 +92,7 @@ std::string navigationTitle(UIViewController& screen)
 std::vector<std::string> visibleTexts(const UIWindow& window)
 {
     std::vector<Placed> found;
-    collect(window, window, found);
+    collect(window, window, {}, found);
     std::stable_sort(found.begin(), found.end(), [](const Placed& a, const Placed& b) {
         return std::make_tuple(std::round(a.frame.origin.y), std::round(a.frame.origin.x)) <
                std::make_tuple(std::round(b.frame.origin.y), std::round(b.frame.origin.x));

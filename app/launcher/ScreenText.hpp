@@ -17,8 +17,9 @@ std::shared_ptr<UIViewController> topScreen(const UIWindow& window);
 std::string navigationTitle(UIViewController& screen);
 
 // The non-empty texts of the labels and text fields (what they draw: their text, dots for a
-// secure entry, else their placeholder) that are shown in the window (not hidden, not transparent, at least partly inside it), top to
-// bottom, then left to right.
+// secure entry, else their placeholder) that are shown in the window (not hidden, not
+// transparent, at least partly inside it, not under an opaque view drawn over them: a page
+// under its failure cover), top to bottom, then left to right.
 std::vector<std::string> visibleTexts(const UIWindow& window);
 
 // One look at the key window: its root, the screen on top, the texts shown and the number of

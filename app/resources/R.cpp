@@ -2370,6 +2370,16 @@ std::string R::string::localizable::language(const TextSource& source)
     return text(source, "Language", "Language");
 }
 
+std::string R::string::localizable::link_Cannot_Open()
+{
+    return link_Cannot_Open(source());
+}
+
+std::string R::string::localizable::link_Cannot_Open(const TextSource& source)
+{
+    return text(source, "Link_Cannot_Open", "This link cannot be opened");
+}
+
 std::string R::string::localizable::live_Support()
 {
     return live_Support(source());

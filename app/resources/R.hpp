@@ -521,6 +521,8 @@ std::string kyc_Upload_Photos(); // "Upload certificate photos"
 std::string kyc_Upload_Photos(const TextSource& source);
 std::string language(); // "Language"
 std::string language(const TextSource& source);
+std::string link_Cannot_Open(); // "This link cannot be opened"
+std::string link_Cannot_Open(const TextSource& source);
 std::string live_Support(); // "Live Support"
 std::string live_Support(const TextSource& source);
 std::string load_Btn_Retry(); // "Retry"

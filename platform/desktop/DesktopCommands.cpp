@@ -229,10 +229,13 @@ bool goBack(const std::shared_ptr<UIWindow>& window)
         top = selected;
     }
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(top);
-    if (!navigation || navigation->viewControllers().size() < 2) {
+    if (!navigation) {
         return false;
     }
-    return navigation->popViewController(true) != nullptr;
+    if (auto screen = navigation->topViewController(); screen && screen->goBackWithin()) {
+        return true;
+    }
+    return navigation->viewControllers().size() >= 2 && navigation->popViewController(true) != nullptr;
 }
 
 bool scrollAt(const std::shared_ptr<UIWindow>& window, CGPoint point, CGPoint delta)

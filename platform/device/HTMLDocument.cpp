@@ -62,6 +62,47 @@ std::optional<URL> linkOf(const litehtml::element* element, const HTMLContainer&
     return std::nullopt;
 }
 
+// Sets every element's font size within what the container draws (HTMLContainer::maxFontSize):
+// a size of millions of points would carry its margins and line heights (in em) past the
+// page's height, and every text after it with them. Each element too large gets the largest
+// size, and what it holds is styled again from it (sizes in em and % follow); a walk without
+// recursion, parents before children.
+void keepFontSizes(litehtml::document& document)
+{
+    static const std::string largest = "font-size: " + std::to_string(HTMLContainer::maxFontSize) + "px !important";
+    struct Pending {
+        litehtml::element::ptr element;
+        bool restyle = false; // an element around it was set smaller
+    };
+    std::vector<Pending> pending;
+    if (auto root = document.root()) {
+        pending.push_back({root});
+    }
+    while (!pending.empty()) {
+        auto [element, restyle] = std::move(pending.back());
+        pending.pop_back();
+        if (restyle) {
+            element->parse_styles(true);
+        }
+        if (element->get_font_size() > HTMLContainer::maxFontSize) {
+            element->add_style(largest, "");
+            element->parse_styles(true);
+            restyle = true;
+        }
+        for (std::size_t i = element->get_children_count(); i-- > 0;) {
+            pending.push_back({element->get_child(static_cast<int>(i)), restyle});
+        }
+    }
+}
+
+// The text-transform a text is shown with (litehtml keeps the text as written).
+litehtml::text_transform textTransformOf(const litehtml::el_text& text)
+{
+    const char* value = text.get_style_property("text-transform", true, "none");
+    return static_cast<litehtml::text_transform>(
+        litehtml::value_index(value ? value : "none", text_transform_strings, litehtml::text_transform_none));
+}
+
 // Gathers the runs of the text under an element, in document order.
 class RunCollector {
 public:
@@ -109,6 +150,7 @@ private:
         }
         std::string words;
         text.get_text(words);
+        words = HTMLContainer::transformed(words, textTransformOf(text));
         if (text.is_white_space()) {
             if (run_ && !run_->text.empty() && run_->text.back() != ' ') {
                 run_->text += ' ';
@@ -142,6 +184,7 @@ HTMLDocument::HTMLDocument(std::string_view html, std::optional<URL> address, HT
 {
     const std::string page = html_page::boundedPage(html);
     document_ = litehtml::document::createFromUTF8(page.c_str(), container_.get(), &browserContext(), &browserRules());
+    keepFontSizes(*document_);
 }
 
 HTMLDocument::~HTMLDocument()

@@ -355,6 +355,9 @@ void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, std
     }
     pageSource_ = page;
     const std::string& html = *page;
+    if (host_ && historyIndex_ < history_.size()) {
+        history_[historyIndex_].scrolled = host_->scrollPosition(); // the page being left
+    }
     if (historyIndex) {
         historyIndex_ = *historyIndex;
     } else {
@@ -366,12 +369,12 @@ void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, std
         if (history_.size() == maxHistory) {
             history_.erase(history_.begin());
         }
-        history_.push_back({shown, std::move(page)});
+        history_.push_back({shown, std::move(page), {}});
         historyIndex_ = history_.size() - 1;
     }
     if (host_) {
         const bool blank = state_.url && state_.url->absoluteString() == "about:blank";
-        host_->pageContentChanged(html, blank ? std::nullopt : state_.url);
+        host_->pageContentChanged(html, blank ? std::nullopt : state_.url, history_[historyIndex_].scrolled);
     }
     changeState([&](WebPageState& state) {
         state.title = titleOf(html);
@@ -433,7 +436,12 @@ void ScriptedWebEngine::failProvisionalNavigation(const NSError& error)
         return;
     }
     auto navigation = current_ ? std::exchange(current_, nullptr) : make<WKNavigation>();
-    changeState([](WebPageState& state) { state.isLoading = false; });
+    changeState([&](WebPageState& state) {
+        state.isLoading = false;
+        if (historyIndex_ < history_.size()) {
+            state.url = history_[historyIndex_].request.url; // the page still shown
+        }
+    });
     if (host_) {
         host_->navigationFailed(navigation, error, true);
     }

@@ -121,14 +121,15 @@ public:
     // HTML, by its Content-Type, is shown as its text) with the <title> of an HTML body as the
     // page's title, and no answer (refused, dropped, cut off, timed out) fails it
     // provisionally with the client's code and sentence in NSURLErrorDomain, the page before it
-    // still there under the app's failure handling. An HTML text finishes at once, drawn, with
-    // its own title; any other address fails provisionally with NSURLErrorBadURL. Each page
-    // shown goes into the back history (a new one drops the pages ahead of it): canGoBack and
-    // canGoForward follow it, and goBack() and goForward() ask the policy (backForward) and
-    // show the page again as it was. A page is read as far as it is laid out (the first 256 KiB
-    // of its body after the transfer's decoding; the transfer stops there and the part read is
-    // shown), and the history keeps at most maxHistory pages of that size. The running app turns
-    // it on; a test that does turns it off when it ends.
+    // still there (its address the page's again) under the app's failure handling. An HTML
+    // text finishes at once, drawn, with its own title; any other address fails provisionally
+    // with NSURLErrorBadURL. Each page shown goes into the back history (a new one drops the
+    // pages ahead of it): canGoBack and canGoForward follow it, and goBack() and goForward()
+    // ask the policy (backForward) and show the page again as it was, scrolled to where the
+    // reader left it. A page is read as far as it is laid out (the first 256 KiB of its body
+    // after the transfer's decoding; the transfer stops there and the part read is shown), and
+    // the history keeps at most maxHistory pages of that size. The running app turns it on; a
+    // test that does turns it off when it ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
     // The pages back and forward a history keeps (the oldest goes first).
@@ -187,6 +188,7 @@ private:
     struct Visited {
         URLRequest request;
         std::shared_ptr<const std::string> html;
+        CGPoint scrolled; // where the reader left the page
     };
     std::vector<Visited> history_;
     std::size_t historyIndex_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -99,9 +100,24 @@ void WKWebView::layoutSubviews()
     const CGSize page = pageView_->fit(bounds().size);
     pageView_->setFrame({{0, 0}, page});
     scrollView_->setContentSize(page);
+    if (restoring_ && scrollView_->contentOffset() != restoring_->applied) {
+        restoring_.reset(); // the reader has scrolled meanwhile
+    }
+    if (restoring_) {
+        const CGPoint low = scrollView_->minimumContentOffset();
+        const CGPoint high = scrollView_->maximumContentOffset();
+        const CGPoint to{std::clamp(restoring_->wanted.x, low.x, std::max(low.x, high.x)),
+                         std::clamp(restoring_->wanted.y, low.y, std::max(low.y, high.y))};
+        scrollView_->setContentOffset(to);
+        restoring_->applied = to;
+        if (to == restoring_->wanted) {
+            restoring_.reset();
+        }
+    }
 }
 
-void WKWebView::pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address)
+void WKWebView::pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address,
+                                   CGPoint position)
 {
     auto self = sharedOf(this);
     if (html) {
@@ -110,7 +126,16 @@ void WKWebView::pageContentChanged(std::optional<std::string_view> html, const s
         pageView_->clearPage();
     }
     scrollView_->setContentOffset({0, 0});
+    restoring_.reset();
+    if (position != CGPoint{0, 0}) {
+        restoring_ = Restoring{position, {0, 0}};
+    }
     setNeedsLayout();
+}
+
+CGPoint WKWebView::scrollPosition() const
+{
+    return scrollView_->contentOffset();
 }
 
 void WKWebView::setCustomUserAgent(std::optional<std::string> userAgent)

@@ -96,7 +96,9 @@ private:
     void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
-    void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address) override;
+    void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address,
+                            CGPoint position) override;
+    CGPoint scrollPosition() const override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
     bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;
     void alertPanel(const std::string& message, std::function<void()> answer) override;
@@ -123,4 +125,12 @@ private:
     rx::PublishSubject<double> progress_;
     rx::PublishSubject<bool> canGoBack_;
     rx::PublishSubject<bool> canGoForward_;
+    // A page come back to is scrolled to where it was left once it is laid out tall enough (its
+    // pictures may still be on their way): `wanted`, reached as far as the page allows, at
+    // `applied`; given up once reached or once the reader scrolls.
+    struct Restoring {
+        CGPoint wanted;
+        CGPoint applied;
+    };
+    std::optional<Restoring> restoring_;
 };

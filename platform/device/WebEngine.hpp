@@ -13,6 +13,7 @@
 #include "platform/foundation/NSError.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/foundation/URLRequest.hpp"
+#include "platform/ui/core/Geometry.hpp"
 
 #include <functional>
 #include <memory>
@@ -40,9 +41,13 @@ public:
     virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                                   bool provisional) = 0;
     virtual void pageStateChanged(const WebPageState& state) = 0;
-    // The page shown is now the one of this HTML (relative to `address`); nothing: no page. The
-    // text is read during the call only.
-    virtual void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address) = 0;
+    // The page shown is now the one of this HTML (relative to `address`), scrolled to
+    // `position` (the top for a new page; where the reader left it for one of the history);
+    // nothing: no page. The text is read during the call only.
+    virtual void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address,
+                                    CGPoint position) = 0;
+    // Where the reader has scrolled the page shown to, kept with the page when it is left.
+    virtual CGPoint scrollPosition() const = 0;
     // The page's main frame posted `body` to the handler `name`; false when there is none.
     virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
     // The same from a given frame (a real engine knows which frame posted and its origin).

@@ -107,6 +107,39 @@ TEST_F(DesktopTest, EscapeClosesAPopupAsItsBackdropWouldThenPops)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+// A screen with steps back of its own (a web page's history) takes them before it is popped,
+// as its back button does.
+TEST_F(DesktopTest, EscapeTakesTheTopScreensOwnStepsBackBeforePoppingIt)
+{
+    class Steps : public UIViewController {
+    public:
+        int left = 2;
+        bool goBackWithin() override
+        {
+            if (left == 0) {
+                return false;
+            }
+            --left;
+            return true;
+        }
+    };
+    auto steps = make<Steps>();
+    navigation->pushViewController(steps, false);
+    RunLoop::main().advance(1);
+    EXPECT_TRUE(goBack(window));
+    EXPECT_TRUE(goBack(window));
+    EXPECT_EQ(steps->left, 0);
+    EXPECT_EQ(navigation->topViewController(), steps) << "still there after its own steps";
+    EXPECT_TRUE(goBack(window));
+    RunLoop::main().advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    navigation->setViewControllers({steps}, false);
+    steps->left = 1;
+    EXPECT_TRUE(goBack(window)) << "a root screen's own step";
+    EXPECT_FALSE(goBack(window)) << "and then nothing";
+}
+
 // The sheets that handle their backdrop themselves: an action sheet runs its cancel action (one
 // without stays), the share sheet reports itself cancelled.
 TEST_F(DesktopTest, EscapeCancelsAnActionSheetAndTheShareSheet)

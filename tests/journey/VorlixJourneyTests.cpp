@@ -450,6 +450,15 @@ TEST_F(VorlixJourney, TheExampleJourneySignsInAndVisitsEveryTab)
     EXPECT_EQ(pngSize(folder_ / "pictures" / pictures.back()), kWindowPixels);
 }
 
+// The browser example follows a link of the peer's test page and goes back a page at a time:
+// the test page first, then the Me tab.
+TEST_F(VorlixJourney, TheBrowserExampleGoesBackAPageAtATime)
+{
+    const auto example = std::filesystem::path(VORLIX_SOURCE_DIR) / "examples" / "journeys" / "browser-back.journey";
+    const auto result = run({"--journey", example.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
 // The first-week example runs a new person's week on the app's own server, codes and operator
 // lines included; what it did is in the server's store afterwards.
 TEST_F(VorlixJourney, TheFirstWeekExampleRunsFromSignUpToSignOut)

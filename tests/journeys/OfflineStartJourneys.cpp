@@ -2,6 +2,7 @@
 // English and then in Chinese: every tab says once that the server cannot be reached and shows
 // nothing made up; the server comes up and every tab fills in without a tap.
 #include "app/account/UserManager.hpp"
+#include "app/launcher/LocalServer.hpp"
 #include "app/network/ServerReach.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"

@@ -132,8 +132,8 @@ class PangoMeasurementTest : public PlatformTest {};
 
 TEST_F(PangoMeasurementTest, FontsByNameAndWeight)
 {
-    for (const char* name : {"Roboto-Regular", "Roboto-Medium", "Roboto-Bold", "Roboto-BoldItalic", "PingFangSC-Regular",
-                             "PingFangSC-Medium"}) {
+    for (const char* name : {"Roboto-Regular", "Roboto-Medium", "Roboto-Bold", "Roboto-Italic", "Roboto-MediumItalic",
+                             "Roboto-BoldItalic", "PingFangSC-Regular", "PingFangSC-Medium"}) {
         EXPECT_TRUE(UIFont::isAvailable(name)) << name;
         EXPECT_EQ(UIFont::font(name, 13)->fontName(), name);
     }
@@ -211,16 +211,22 @@ TEST_F(PangoMeasurementTest, WrapsAndTruncatesWithinTheWidth)
     EXPECT_EQ(two.lines[0].frame, wrapped.lines[0].frame);
 }
 
+// The picture of a label of the text in the font, as large as the text.
+std::shared_ptr<UIImage> labelShot(const std::string& text, const UIFont& font, CGFloat scale)
+{
+    auto label = make<UILabel>();
+    label->setFont(font);
+    label->setText(text);
+    label->sizeToFit();
+    return graphics::renderView(*label, scale);
+}
+
 // Chinese in a Latin font falls back to the CJK face of the weight asked for, so that headings in
 // medium and bold are as heavy in Chinese as beside it in English. Read as the ink a line leaves.
 TEST_F(PangoMeasurementTest, ChineseFallsBackToTheWeightOfItsFont)
 {
     const auto ink = [](const std::string& text, const char* fontName) {
-        auto label = make<UILabel>();
-        label->setFont(*UIFont::font(fontName, 24));
-        label->setText(text);
-        label->sizeToFit();
-        const auto shot = graphics::renderView(*label, 2);
+        const auto shot = labelShot(text, *UIFont::font(fontName, 24), 2);
         double sum = 0;
         for (int y = 0; y < shot->pixelHeight(); ++y) {
             for (int x = 0; x < shot->pixelWidth(); ++x) {
@@ -262,4 +268,27 @@ TEST_F(PangoMeasurementTest, RegisteredFontFilesAddTheirFaces)
     EXPECT_NE(log.lines()[0].find("missing.ttf"), std::string::npos);
 }
 
+// The italics lean: the ink of a glyph's upper half lies further right than that of its lower
+// half, in Latin (Roboto's own italic) and in Chinese, whose face has no italic and is slanted.
+TEST_F(PangoMeasurementTest, ItalicsLeanInLatinAndChinese)
+{
+    // How far right the upper half's ink lies of the lower half's, in pixels.
+    const auto lean = [](const std::string& text, const char* fontName) {
+        const auto shot = labelShot(text, *UIFont::font(fontName, 40), 1);
+        double upper = 0, upperInk = 0, lower = 0, lowerInk = 0;
+        for (int y = 0; y < shot->pixelHeight(); ++y) {
+            for (int x = 0; x < shot->pixelWidth(); ++x) {
+                const double ink = alphaAt(*shot, x, y);
+                (2 * y < shot->pixelHeight() ? upper : lower) += ink * x;
+                (2 * y < shot->pixelHeight() ? upperInk : lowerInk) += ink;
+            }
+        }
+        return upper / std::max(upperInk, 1e-9) - lower / std::max(lowerInk, 1e-9);
+    };
+    for (const std::string text : {"l", "\xE4\xB8\xAD" /* 中 */}) {
+        EXPECT_LT(std::abs(lean(text, "Roboto-Regular")), 1) << text;
+        EXPECT_GT(lean(text, "Roboto-Italic"), 2) << text;
+        EXPECT_GT(lean(text, "Roboto-BoldItalic"), 2) << text;
+    }
+}
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/extensions/CommonHandOff.hpp"
 #include "app/extensions/CommonNavigation.hpp"
 #include "app/extensions/UIViewControllerNavigation.hpp"
+#include "app/extensions/UIViewToast.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/web/PageCall.hpp"
@@ -225,10 +226,18 @@ void WebViewController::onLoginChanged()
     webview_->evaluateJavaScript(pageCall("onLoginChanged", token.empty() ? std::nullopt : std::optional(token)));
 }
 
-void WebViewController::backAction()
+bool WebViewController::goBackWithin()
 {
     if (webview_ && webview_->canGoBack()) {
         webview_->goBack();
+        return true;
+    }
+    return false;
+}
+
+void WebViewController::backAction()
+{
+    if (goBackWithin()) {
         return;
     }
     view()->resignFirstResponder();
@@ -268,6 +277,12 @@ void WebViewController::decidePolicyFor(WKWebView&, const WKNavigationAction& na
             return;
         }
     }
+    // A local file or a scheme nothing here opens: the page stays, and the person hears why.
+    if (!isWebAddress(*navigationAction.request.url) && address != "about:blank") {
+        showToast(view(), RS::link_Cannot_Open());
+        decisionHandler(WKNavigationActionPolicy::cancel);
+        return;
+    }
     decisionHandler(WKNavigationActionPolicy::allow);
 }
 
@@ -279,6 +294,7 @@ void WebViewController::didStartProvisionalNavigation(WKWebView& webView, const 
 void WebViewController::didFinish(WKWebView&, const std::shared_ptr<WKNavigation>&)
 {
     hideProgress();
+    pageShown_ = true;
 }
 
 void WebViewController::didFail(WKWebView&, const std::shared_ptr<WKNavigation>&, const NSError& error)
@@ -296,6 +312,12 @@ void WebViewController::didFailProvisionalNavigation(WKWebView&, const std::shar
 void WebViewController::showLoadFailure(const NSError& error)
 {
     if (error.code == NSURLErrorCancelled || !webview_) {
+        return;
+    }
+    // A link redirected to an address that cannot be opened (a local file, another scheme)
+    // leaves the page shown as it is.
+    if (pageShown_ && error.code == NSURLErrorBadURL) {
+        showToast(view(), RS::link_Cannot_Open());
         return;
     }
     s_show(*webview_, PageLoadConfig::netError());

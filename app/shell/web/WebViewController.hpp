@@ -6,8 +6,11 @@
 // app's requests carry it (Authorization: Bearer), so a page of the person's own things (a
 // card's progress) shows them; any other address leaves the network-error cover over an empty page. The page's title becomes the screen title (a non-empty title given at
 // creation shows until then); the back button walks the page's history before it leaves the
-// screen, and while the page can go back the swipe back is off. Telephone, mail, store and
-// payment-app links go to the system and are not loaded. The page's alert, confirm and prompt
+// screen (Escape and a journey's back too), and while the page can go back the swipe back is
+// off; a page come back to shows where the reader left it. Telephone, mail, store and
+// payment-app links go to the system and are not loaded; a link to anything else that is not
+// a web address (a local file, another scheme, or a redirect there) keeps the page shown and
+// tells the person with a toast that it cannot be opened. The page's alert, confirm and prompt
 // panels show as system alerts on the screen on display and are always answered, once: a panel
 // that cannot be shown, or whose browser goes away first, is answered as dismissed (done, false,
 // no text). Server certificates are checked as the system checks them; a page whose
@@ -66,6 +69,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Escape and a journey's back do what the back button does: one page back while the page
+    // has history (true), then the screen is left (false: the navigation controller pops it).
+    bool goBackWithin() override;
 
     // WKNavigationDelegate.
     void decidePolicyFor(WKWebView& webView, const WKNavigationAction& navigationAction,
@@ -109,7 +115,8 @@ private:
     void showProgress(float progress);
     void hideProgress();
     // A page that could not load leaves the network-error cover over the web view (a
-    // cancelled load, replaced by another, leaves none); the next load takes it off.
+    // cancelled load, replaced by another, leaves none); the next load takes it off. An address
+    // that cannot be opened, reached from a page shown, leaves that page and says so.
     void showLoadFailure(const NSError& error);
     void canGoBackChanged(bool canGoBack);
     void onLoginChanged();
@@ -126,6 +133,7 @@ private:
     std::optional<URL> url_;
     std::optional<std::string> html_;
     std::string initialTitle_;
+    bool pageShown_ = false; // a page has finished loading
     // The dismissed answers of the panels shown so far (each a no-op once its panel is answered).
     std::vector<std::function<void()>> openPanels_;
 };

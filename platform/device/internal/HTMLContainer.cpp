@@ -1,5 +1,6 @@
 #include "platform/device/internal/HTMLContainer.hpp"
 
+#include "platform/foundation/TextServices.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/text/NSAttributedString.hpp"
@@ -33,13 +34,14 @@ UIFont faceFor(const std::string& families, int weight, bool italic, CGFloat siz
     std::string lower = families;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool pingFang = lower.find("pingfang") != std::string::npos;
+    // PingFang has no italic: its italic is Roboto's, which sets Chinese slanted by fallback.
     std::string name;
     if (weight >= 600) {
-        name = pingFang ? "PingFangSC-Medium" : (italic ? "Roboto-BoldItalic" : "Roboto-Bold");
+        name = italic ? "Roboto-BoldItalic" : pingFang ? "PingFangSC-Medium" : "Roboto-Bold";
     } else if (weight >= 500) {
-        name = pingFang ? "PingFangSC-Medium" : "Roboto-Medium";
+        name = italic ? "Roboto-MediumItalic" : pingFang ? "PingFangSC-Medium" : "Roboto-Medium";
     } else {
-        name = pingFang ? "PingFangSC-Regular" : "Roboto-Regular";
+        name = italic ? "Roboto-Italic" : pingFang ? "PingFangSC-Regular" : "Roboto-Regular";
     }
     return UIFont::font(name, size).value_or(UIFont::systemFont(size));
 }
@@ -86,7 +88,7 @@ litehtml::uint_ptr HTMLContainer::create_font(const litehtml::tchar_t* faceName,
                                               litehtml::font_metrics* fm)
 {
     // Sizes a page may ask for are kept to what a screen can show.
-    const CGFloat points = std::clamp(size, 1, 512);
+    const CGFloat points = std::clamp(size, minFontSize, maxFontSize);
     auto font = std::make_unique<Font>(Font{faceFor(faceName ? faceName : "", weight,
                                                     italic == litehtml::fontStyleItalic, points),
                                             decoration, {}});
@@ -155,16 +157,28 @@ int HTMLContainer::pt_to_px(int pt) const
 
 void HTMLContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt)
 {
-    // Letters of the Latin alphabet only: other scripts stay as written.
-    bool wordStart = true;
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (tt == litehtml::text_transform_uppercase || (tt == litehtml::text_transform_capitalize && wordStart)) {
-            c = static_cast<char>(std::toupper(byte));
-        } else if (tt == litehtml::text_transform_lowercase) {
-            c = static_cast<char>(std::tolower(byte));
+    text = transformed(text, tt);
+}
+
+std::string HTMLContainer::transformed(const std::string& text, litehtml::text_transform tt)
+{
+    switch (tt) {
+    case litehtml::text_transform_uppercase:
+        return uppercased(text);
+    case litehtml::text_transform_lowercase:
+        return lowercased(text);
+    case litehtml::text_transform_capitalize: {
+        // The first character of each word in capitals, the rest as written.
+        std::string out;
+        bool wordStart = true;
+        for (const auto& character : text_services::characters(text)) {
+            out += wordStart ? uppercased(character) : character;
+            wordStart = character.find_first_not_of(" \t\n\r\f") == std::string::npos;
         }
-        wordStart = std::isspace(byte) != 0;
+        return out;
+    }
+    default:
+        return text;
     }
 }
 

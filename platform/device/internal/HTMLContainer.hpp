@@ -7,8 +7,10 @@
 //
 // Fonts: every family is set in the app's sans-serif faces (Roboto, Chinese in Noto Sans CJK SC
 // by fallback; "PingFang SC" asks for it by name); weight 600 and above is bold, 500 medium,
-// below regular; italic is drawn upright except bold italic. Nothing is fetched for a page but
-// its pictures: no stylesheet link, @import or script.
+// below regular; italic is Roboto's italic of the weight (Chinese slanted). Font sizes are kept
+// within minFontSize...maxFontSize, so no page's text is too small to read or too large to be
+// shown. text-transform maps case over all of Unicode. Nothing is fetched for a page but its
+// pictures: no stylesheet link, @import or script.
 #include "platform/device/HTMLDocument.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/Geometry.hpp"
@@ -37,6 +39,13 @@ public:
     // The address a reference of the page stands for (against <base href>, else the page's own
     // address); nothing for one that resolves to no absolute address.
     std::optional<URL> resolve(const std::string& reference) const;
+
+    static constexpr int minFontSize = 1;
+    static constexpr int maxFontSize = 200;
+
+    // The text as text-transform shows it (uppercase, lowercase, capitalize; anything else as
+    // written), with Unicode case mapping ("straße" in capitals is "STRASSE").
+    static std::string transformed(const std::string& text, litehtml::text_transform tt);
 
     // The face and colour of a font handle litehtml got from create_font, and a litehtml colour.
     const UIFont& fontFor(litehtml::uint_ptr handle) const { return fontOf(handle).font; }

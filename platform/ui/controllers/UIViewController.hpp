@@ -156,6 +156,11 @@ public:
     void setPrefersNavigationBarHidden(bool hidden);
     bool interactivePopDisabled() const { return interactivePopDisabled_; }
     void setInteractivePopDisabled(bool disabled);
+    // Back asked of the top screen from outside it (the desktop's Escape, a journey's back), as
+    // its own back button would be pressed: a screen with a step back of its own (a web page's
+    // history) takes that step and answers true; false (the default) lets the navigation
+    // controller pop it.
+    virtual bool goBackWithin() { return false; }
 
     // Status bar and orientation: answers only (the stand-in has one portrait screen).
     virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::default_; }

@@ -27,12 +27,16 @@ struct FixedName {
 
 // The names the app's code uses. PingFang SC is not on this system: Noto Sans CJK SC is the
 // nearest face, with Roboto behind it.
-const std::array<FixedName, 6>& fixedNames()
+// The italics (a page's <i> and <em>) slant the Chinese of their fallback too (see
+// configurationText).
+const std::array<FixedName, 8>& fixedNames()
 {
-    static const std::array<FixedName, 6> names{{
+    static const std::array<FixedName, 8> names{{
         {"Roboto-Regular", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 400, false}},
         {"Roboto-Medium", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 500, false}},
         {"Roboto-Bold", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 700, false}},
+        {"Roboto-Italic", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 400, true}},
+        {"Roboto-MediumItalic", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 500, true}},
         {"Roboto-BoldItalic", {"Roboto", "Roboto,Noto Sans CJK SC,DejaVu Sans Mono,Noto Color Emoji", 700, true}},
         {"PingFangSC-Regular", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono,Noto Color Emoji", 400, false}},
         {"PingFangSC-Medium", {"PingFang SC", "Noto Sans CJK SC,Roboto,DejaVu Sans Mono,Noto Color Emoji", 500, false}},
@@ -50,6 +54,8 @@ constexpr DefaultFile kDefaultFiles[] = {
     {"Roboto-Regular", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"},
     {"Roboto-Medium", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"},
     {"Roboto-Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"},
+    {"Roboto-Italic", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Italic.ttf"},
+    {"Roboto-MediumItalic", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-MediumItalic.ttf"},
     {"Roboto-BoldItalic", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-BoldItalic.ttf"},
     {"NotoSansCJKsc-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
     // Without the medium face Chinese set in a medium font (headings, popup titles) would fall
@@ -125,7 +131,15 @@ std::string configurationText(const std::vector<std::filesystem::path>& files)
            "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix><name>pixelsizefixupfactor</name>"
            "<double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times></edit>"
            "<edit name=\"size\" mode=\"assign\"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>"
-           "</match></fontconfig>";
+           "</match>";
+    // Italic asked of a face that has none (Chinese in Noto Sans CJK) is the face slanted, as
+    // the system's own configuration does.
+    xml += "<match target=\"font\"><test name=\"slant\"><const>roman</const></test>"
+           "<test target=\"pattern\" name=\"slant\" compare=\"not_eq\"><const>roman</const></test>"
+           "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix><double>1</double>"
+           "<double>0.2</double><double>0</double><double>1</double></matrix></times></edit>"
+           "<edit name=\"slant\" mode=\"assign\"><const>oblique</const></edit>"
+           "<edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit></match></fontconfig>";
     return xml;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A font: a PostScript name and a point size, a value. The app's fonts are Roboto (regular,
-// medium, bold, bold italic) and PingFang SC, which is set in Noto Sans CJK SC here; the system
+// medium, bold, and their italics) and PingFang SC, which is set in Noto Sans CJK SC here; the system
 // font is Roboto of the nearest weight. Chinese characters fall back to Noto Sans CJK SC in
 // every font. Metrics come from the text measurer in use (TextMeasurer::current()).
 //
@@ -18,9 +18,9 @@ enum class UIFontWeight { regular, medium, semibold, bold };
 class UIFont {
 public:
     // The font of that PostScript name, or nothing for a name the app does not know
-    // (UIFont(name:size:)). Known: Roboto-Regular, Roboto-Medium, Roboto-Bold,
-    // Roboto-BoldItalic, PingFangSC-Regular, PingFangSC-Medium, and the faces of registered
-    // font files.
+    // (UIFont(name:size:)). Known: Roboto-Regular, Roboto-Medium, Roboto-Bold, Roboto-Italic,
+    // Roboto-MediumItalic, Roboto-BoldItalic, PingFangSC-Regular, PingFangSC-Medium, and the
+    // faces of registered font files.
     static std::optional<UIFont> font(const std::string& name, CGFloat size);
     // Roboto: regular → Roboto-Regular, medium and semibold → Roboto-Medium, bold → Roboto-Bold.
     static UIFont systemFont(CGFloat size, UIFontWeight weight = UIFontWeight::regular);

@@ -1,11 +1,19 @@
 // What vorlix prints of the screen and what a journey's failure message says it shows: a secure
 // entry (the sign-in form's password, the PIN sheet's PIN) as the dots the screen draws, never
-// as typed; a password whose eye is opened as the screen then shows it.
+// as typed; a password whose eye is opened as the screen then shows it; nothing of a page under
+// the browser's failure cover.
 #include "app/card/security/PINSheet.hpp"
 #include "app/extensions/CommonTextFields.hpp"
 #include "app/launcher/ScreenText.hpp"
+#include "app/resources/R.hpp"
+#include "app/shell/web/WebViewController.hpp"
 #include "app/tools/CocoaTextField.hpp"
 #include "journey/JourneyRunner.hpp"
+#include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/HTMLPageView.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
@@ -80,6 +88,37 @@ TEST_F(ScreenTextTest, APasswordAndAPINArePrintedAsTheDotsTheScreenShows)
     ASSERT_TRUE(pin->typeForTesting(kPIN));
     expectPrinted(*pin, kPIN, dots(kPIN.size()));
     expectPrinted(*password, kPassword, dots(kPassword.size()));
+}
+
+// A page whose next page could not load stays under the network-error cover: the cover's texts
+// are printed and named, never the page's under it.
+TEST_F(ScreenTextTest, APageUnderTheFailureCoverIsNeitherPrintedNorNamed)
+{
+    ScriptedWebEngine::setFetchesPages(true);
+    server.script("GET", "/mobile_web/gone.html", Answer::dropped());
+    auto browser = make<WebViewController>(
+        std::string("<h1>Hidden heading</h1><p><a href=\"") + server.baseURL() + "/mobile_web/gone.html\">Onwards</a></p>", "");
+    auto stack = make<UINavigationController>(browser);
+    window->setRootViewController(stack);
+    drain();
+    ASSERT_TRUE(waitFor([&] { return browser->webview()->pageView()->textRuns().size() == 2; }));
+    window->layoutIfNeeded();
+    const auto before = visibleTexts(*window);
+    EXPECT_NE(std::find(before.begin(), before.end(), "Hidden heading"), before.end()) << "shown, and printed";
+
+    synthetic_touches::tap(browser->webview()->pageView()->textRuns().back());
+    ASSERT_TRUE(waitFor([&] { return !browser->webview()->isLoading(); }));
+    drain();
+    window->layoutIfNeeded();
+    const auto printout = visibleTexts(*window);
+    EXPECT_NE(std::find(printout.begin(), printout.end(), RS::load_Tip_NetError()), printout.end());
+    const std::string message = JourneyRunner(home() / "journey", journey_probes::mainQueue()).describe();
+    EXPECT_NE(message.find(RS::load_Tip_NetError()), std::string::npos) << message;
+    for (const char* text : {"Hidden heading", "Onwards"}) {
+        EXPECT_EQ(std::find(printout.begin(), printout.end(), text), printout.end()) << text;
+        EXPECT_EQ(message.find(text), std::string::npos) << message;
+    }
+    ScriptedWebEngine::setFetchesPages(false);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/device/HTMLPageView.hpp"
 #include "platform/device/HTMLTextRun.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/device/internal/HTMLContainer.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
@@ -187,6 +188,35 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
     }
     EXPECT_EQ(html_page::boundedPage(fifty + "x"), fifty + "x");
     EXPECT_EQ(html_page::boundedPage(nested + "deep <b>end</b>"), "<html><body><p>deep end</p></body></html>");
+}
+
+// Italic is set in an italic face, text-transform shows its text in the cases asked for (over
+// all of Unicode), and a font size far too large is set at the largest size, with the text
+// after it still on the page.
+TEST_F(HTMLPageViewTest, StyledTextIsShownAsItsStyleAsks)
+{
+    auto page = pageOf(R"html(<p><i>slanted</i> <em>stressed</em> <span style="font-style:italic">styled</span>
+        <b><i>strong</i></b> upright</p>
+        <p style="text-transform:uppercase">straße ähnlich</p><p style="text-transform:capitalize">élan vITAL</p>
+        <p style="text-transform:lowercase">ÉCOLE</p>
+        <p>before</p><div style="font-size:99999999px">huge <p style="font-size:50%">half</p></div><p>after</p>)html");
+    EXPECT_THAT(texts(*page), ElementsAre("slanted", "stressed", "styled", "strong", "upright",
+                                          "STRASSE ÄHNLICH", "Élan VITAL", "école", "before", "huge", "half", "after"));
+    const struct {
+        const char* text;
+        const char* font;
+    } faces[] = {{"slanted", "Roboto-Italic"}, {"stressed", "Roboto-Italic"}, {"styled", "Roboto-Italic"},
+                 {"strong", "Roboto-BoldItalic"}, {"upright", "Roboto-Regular"}};
+    for (const auto& face : faces) {
+        EXPECT_EQ(runOf(*page, face.text)->font().fontName(), face.font) << face.text;
+    }
+    EXPECT_EQ(runOf(*page, "huge")->font().pointSize(), HTMLContainer::maxFontSize);
+    EXPECT_EQ(runOf(*page, "half")->font().pointSize(), HTMLContainer::maxFontSize / 2) << "relative to the size set";
+    const CGRect after = runOf(*page, "after")->frame();
+    EXPECT_LT(after.maxY(), page->frame().height());
+    EXPECT_LT(page->frame().height(), 2000);
+    EXPECT_TRUE(shows(*page, after, UIColor(0, 0, 0)));
+    EXPECT_TRUE(shows(*page, runOf(*page, "huge")->frame(), UIColor(0, 0, 0)));
 }
 
 } // namespace

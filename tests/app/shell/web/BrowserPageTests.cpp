@@ -5,6 +5,7 @@
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/network/BaseUrl.hpp"
 #include "app/resources/Localized.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/PageLoadView.hpp"
 #include "platform/device/HTMLPageView.hpp"
@@ -13,6 +14,7 @@
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -20,6 +22,8 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -150,6 +154,92 @@ TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
     back->performAction();
     drain();
     EXPECT_EQ(stack->topViewController(), home);
+}
+
+// Back, by the page's arrow or as Escape and a journey's back ask the screen (goBackWithin),
+// goes one page back while there is one, the page come back to where the reader left it, and
+// then leaves the browser.
+TEST_F(BrowserPageTest, BackReturnsToWhereTheReaderLeftThePageThenLeaves)
+{
+    std::string first = "<title>First</title><h1>Top</h1>";
+    for (int i = 0; i < 60; ++i) {
+        first += "<p>Line " + std::to_string(i) + "</p>";
+    }
+    first += "<p><a href=\"next.html\">Next page</a></p>";
+    const struct {
+        const char* road;
+        std::function<void(WebViewController&)> back;
+    } roads[] = {
+        {"the arrow", [](WebViewController& browser) { browser.navigationItem()->leftBarButtonItem()->performAction(); }},
+        {"Escape", [&](WebViewController& browser) {
+             if (!browser.goBackWithin()) {
+                 stack->popViewController(true);
+             }
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        server.script("GET", "/mobile_web/first.html", Answer::raw(200, first));
+        server.script("GET", "/mobile_web/next.html",
+                      Answer::raw(200, "<title>Second</title><h1>Second page</h1><p><a href=\"last.html\">Last</a></p>"));
+        server.script("GET", "/mobile_web/last.html", Answer::raw(200, "<h1>Last page</h1>"));
+        auto browser = open(peer("/mobile_web/first.html"));
+        auto scroll = browser->webview()->scrollView();
+        synthetic_touches::pan(scroll, {0, -scroll->contentSize().height});
+        drain();
+        const CGPoint left = scroll->contentOffset();
+        ASSERT_GT(left.y, 500);
+        synthetic_touches::tap(findLabel(window, "Next page"));
+        settle(browser);
+        EXPECT_THAT(pageTexts(*browser), ElementsAre("Second page", "Last"));
+        EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 0})) << "a new page starts at its top";
+        synthetic_touches::tap(findLabel(window, "Last"));
+        settle(browser);
+
+        road.back(*browser);
+        settle(browser);
+        EXPECT_THAT(pageTexts(*browser), ElementsAre("Second page", "Last"));
+        road.back(*browser);
+        settle(browser);
+        EXPECT_EQ(browser->navigationItem()->title(), "First");
+        EXPECT_EQ(scroll->contentOffset(), left) << "where the reader left it";
+        auto link = findLabel(window, "Next page");
+        ASSERT_NE(link, nullptr);
+        EXPECT_LT(frameInWindow(*link).maxY(), window->bounds().height()) << "in sight, as it was";
+        EXPECT_EQ(stack->topViewController(), browser);
+
+        road.back(*browser);
+        drain();
+        EXPECT_EQ(stack->topViewController(), home) << "no page before the first: the browser is left";
+    }
+}
+
+// A link to a local file or to a scheme nothing here opens, or one the server redirects there,
+// keeps the page as it is (no failure cover, the same address) and tells the person.
+TEST_F(BrowserPageTest, ALinkThatCannotBeOpenedKeepsThePageAndSaysSo)
+{
+    server.script("GET", "/mobile_web/links.html",
+                  Answer::raw(200, "<title>Links</title><p><a href=\"file:///etc/hostname\">Local file</a></p>"
+                                   "<p><a href=\"vorlix-unknown:thing\">Odd scheme</a></p>"
+                                   "<p><a href=\"to-file\">Moved to a file</a></p>"
+                                   "<p><a href=\"to-odd\">Moved to a scheme</a></p>"));
+    server.script("GET", "/mobile_web/to-file", Answer::redirect(302, "file:///etc/hostname"));
+    server.script("GET", "/mobile_web/to-odd", Answer::redirect(302, "vorlix-unknown:thing"));
+    auto browser = open(peer("/mobile_web/links.html"));
+    const auto texts = pageTexts(*browser);
+    ASSERT_EQ(texts.size(), 4u);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const auto toasts = ToastCenter::shared().toasts().size();
+        synthetic_touches::tap(findLabel(window, text));
+        settle(browser);
+        EXPECT_EQ(pageTexts(*browser), texts);
+        EXPECT_EQ(pageLoadView(*browser->webview()), nullptr) << "no failure cover";
+        EXPECT_EQ(browser->webview()->url()->absoluteString(), peer("/mobile_web/links.html"));
+        EXPECT_EQ(browser->navigationItem()->title(), "Links");
+        ASSERT_GT(ToastCenter::shared().toasts().size(), toasts);
+        EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_Cannot_Open());
+    }
 }
 
 // A picture of a page comes over the image loader's road from the server, drawn where the page

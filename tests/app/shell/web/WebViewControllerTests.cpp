@@ -149,7 +149,7 @@ TEST_F(WebViewControllerTest, SystemLinksGoToTheSystemAndAreNotLoaded)
         {"paytmmp://upi/pay", WKNavigationActionPolicy::cancel, {"paytmmp://upi/pay"}},
         {"mobikwik://upi/pay", WKNavigationActionPolicy::cancel, {"mobikwik://upi/pay"}},
         {"gpay://upi/x", WKNavigationActionPolicy::cancel, {}}, // the system cannot: still not loaded
-        {"TEL:1", WKNavigationActionPolicy::allow, {}},
+        {"TEL:1", WKNavigationActionPolicy::cancel, {}}, // not handed on, and nothing here opens it
         {"https://x.example/", WKNavigationActionPolicy::allow, {}},
         {"not a url", WKNavigationActionPolicy::allow, {}}, // a request without an address
     };
