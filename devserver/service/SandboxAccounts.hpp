@@ -79,9 +79,11 @@ private:
     void setUserField(const std::string& email, const std::string& column, const std::string& value);
     // Makes a new code for the destination and channel and tells the code observer; refused
     // within a minute of the last one (CodeChecks.hpp).
-    Answer issueCode(const std::string& dest, const std::string& type);
-    // The refusal of the e-mail code for the address (CodeChecks.hpp); nothing when it is right.
-    std::optional<Answer> emailCodeRefusal(const std::string& address, const std::string& code);
+    Answer issueCode(const ReceivedRequest& request, const std::string& dest, const std::string& type);
+    // The refusal of the e-mail code for the address and the request's asker (CodeChecks.hpp);
+    // nothing when it is right.
+    std::optional<Answer> emailCodeRefusal(const ReceivedRequest& request, const std::string& address,
+                                           const std::string& code);
 
     SandboxState& state_;
 };

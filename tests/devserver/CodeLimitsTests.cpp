@@ -172,17 +172,17 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
 {
     Sandbox sandbox;
     const char* const ann = "ann@example.com";
-    sandbox.addAccount(ann, "pw1");
+    sandbox.addAccount(ann, "pass-one1");
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     const std::string right = sandbox.lastCode(ann);
     const std::string wrong = right == "000000" ? "000001" : "000000";
     const auto reset = [&](const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
-                           {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+                           {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", code}});
     };
     const std::string token = sandbox.issueToken(ann);
     const ReceivedRequest::Pairs tries[] = {
-        {{"email", ann}, {"password", "x"}, {"verificationCode", wrong}},
+        {{"email", ann}, {"password", "pass-word1"}, {"verificationCode", wrong}},
         {{"verificationCode", wrong}},
         {{"email", "new@example.com"}, {"oldCode", wrong}, {"newCode", wrong}},
         {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", wrong}},
@@ -198,7 +198,7 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
     const auto refused = reset(right);
     EXPECT_EQ(refused["code"], 631);
     EXPECT_EQ(refused["msg"], "Too many wrong tries; ask for a new verification code");
-    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["code"], 200)
         << "the password stayed";
 }
 
@@ -212,11 +212,11 @@ TEST(CodeLimitsOnRoutes, AStrangersWrongTriesAreAWaitForTheOwnerNeverALostAccoun
     const std::int64_t start = now;
     sandbox.setClockForTesting([&now] { return now; });
     const char* const ann = "ann@example.com";
-    sandbox.addAccount(ann, "pw1");
+    sandbox.addAccount(ann, "pass-one1");
     const auto send = [&] { return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}}); };
     const auto reset = [&](const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
-                           {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+                           {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", code}});
     };
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(send()["code"], 200);
@@ -232,13 +232,13 @@ TEST(CodeLimitsOnRoutes, AStrangersWrongTriesAreAWaitForTheOwnerNeverALostAccoun
     const std::string wait = "Too many wrong codes for this address; try again in 58 minutes";
     EXPECT_EQ(send()["msg"], wait);
     EXPECT_EQ(reset(sandbox.lastCode(ann))["msg"], wait);
-    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["code"], 200)
         << "the password still signs in";
 
     now = start + CodeStore::kHourMilliseconds;
     ASSERT_EQ(send()["code"], 200);
     EXPECT_EQ(reset(sandbox.lastCode(ann))["code"], 200);
-    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw2"}})["code"], 200);
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-two2"}})["code"], 200);
 }
 
 // Nobody floods an address with codes: the channel is one the API names and fits the address,
@@ -328,13 +328,13 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
         {"sign-up", "cat@example.com",
          [](Sandbox& sandbox, const std::string& code) {
              return callSandbox(sandbox, "POST", "/user/auth/register", "",
-                                {{"email", "cat@example.com"}, {"password", "pw1"}, {"verificationCode", code}});
+                                {{"email", "cat@example.com"}, {"password", "pass-one1"}, {"verificationCode", code}});
          },
          nullptr, true},
         {"password reset", ann,
          [&](Sandbox& sandbox, const std::string& code) {
              return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
-                                {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+                                {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", code}});
          },
          nullptr, true},
         {"account deletion", ann,
@@ -365,7 +365,7 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
         Sandbox sandbox;
         std::int64_t now = 1'700'000'000'000;
         sandbox.setClockForTesting([&now] { return now; });
-        sandbox.addAccount(ann, "pw1");
+        sandbox.addAccount(ann, "pass-one1");
         ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", route.dest}, {"type", "EMAIL"}})["code"], 200);
         const std::string code = sandbox.lastCode(route.dest);
         const auto verify = [&] {
@@ -398,7 +398,7 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
     std::int64_t now = 1'700'000'000'000;
     sandbox.setClockForTesting([&now] { return now; });
     const char* const ann = "ann@example.com";
-    sandbox.addAccount(ann, "pw1");
+    sandbox.addAccount(ann, "pass-one1");
     const auto reset = [&](const std::string& password, const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
                            {{"email", ann}, {"password", password}, {"verificationCode", code}})["code"];
@@ -408,14 +408,14 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
     };
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     const std::string first = sandbox.lastCode(ann);
-    EXPECT_EQ(reset("pw2", first), 200);
-    EXPECT_EQ(reset("pw3", first), 630);
-    EXPECT_TRUE(signsInWith("pw2"));
-    EXPECT_FALSE(signsInWith("pw3"));
+    EXPECT_EQ(reset("pass-two2", first), 200);
+    EXPECT_EQ(reset("pass-three3", first), 630);
+    EXPECT_TRUE(signsInWith("pass-two2"));
+    EXPECT_FALSE(signsInWith("pass-three3"));
 
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
-    EXPECT_EQ(reset("pw3", sandbox.lastCode(ann)), 200);
-    EXPECT_TRUE(signsInWith("pw3"));
+    EXPECT_EQ(reset("pass-three3", sandbox.lastCode(ann)), 200);
+    EXPECT_TRUE(signsInWith("pass-three3"));
 }
 
 } // namespace

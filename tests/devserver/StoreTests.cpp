@@ -2,6 +2,7 @@
 // before the store kept more than accounts and tokens opens, is migrated once, and keeps them.
 #include "devserver/service/AccountDeletion.hpp"
 #include "devserver/store/AccountStore.hpp"
+#include "devserver/store/AttemptLog.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
@@ -262,7 +263,8 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
         EXPECT_EQ(accounts.emailForToken(token), std::nullopt) << token;
     }
     EXPECT_EQ(accounts.emailForToken("t-other"), "ann@example.com") << "another sign-in";
-    EXPECT_EQ(devserver::CodeStore(store).check("ann@example.com", "EMAIL", "123456", 1'700'000'000'000),
+    devserver::AttemptLog attempts(store);
+    EXPECT_EQ(devserver::CodeStore(store, attempts).check("ann@example.com", "EMAIL", "", "123456", 1'700'000'000'000),
               devserver::CodeStore::Check::expired)
         << "a code of before has no time of issue: void";
 }
@@ -281,12 +283,14 @@ INSERT INTO codes (dest, type, code, issued_at) VALUES
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
-    devserver::CodeStore codes(store);
+    devserver::AttemptLog attempts(store);
+    devserver::CodeStore codes(store, attempts);
     EXPECT_EQ(codes.last("ANN@example.com", "EMAIL"), "111111") << "the newer of the two forms";
-    EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "111111", kIssued), devserver::CodeStore::Check::right);
-    EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "333333", kIssued), devserver::CodeStore::Check::right);
+    EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "", "111111", kIssued), devserver::CodeStore::Check::right)
+        << "a code of before is strangers'";
+    EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "", "333333", kIssued), devserver::CodeStore::Check::right);
     EXPECT_EQ(codes.last("ann@example.com", "T7"), "");
-    EXPECT_EQ(codes.waitBeforeNext("ann@example.com", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
+    EXPECT_EQ(codes.waitBeforeNext("ann@example.com", "", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
 }
 
 // A file of the version before addresses were found in any case, holding two accounts whose
@@ -317,7 +321,7 @@ INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07700900123'
     ASSERT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["code"],
               200);
     EXPECT_EQ(devserver::callSandbox(sandbox, "POST", "/user/auth/register", "",
-                                     {{"email", "ANN@EXAMPLE.COM"}, {"password", "pw3"},
+                                     {{"email", "ANN@EXAMPLE.COM"}, {"password", "pass-three3"},
                                       {"verificationCode", sandbox.lastCode("ann@example.com")}})["msg"],
               "Account exists");
     for (const auto& [email, password] : {std::pair{"ann@example.com", "pw1"}, std::pair{"Ann@Example.com", "pw2"}}) {
