@@ -6,6 +6,7 @@
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
@@ -356,6 +357,47 @@ TEST_F(StoreFile, TheWrongTriesThatHoldAnAddressOutliveARestart)
     Sandbox after(path());
     after.setClockForTesting([] { return kStart + 2 * devserver::CodeStore::kResendMilliseconds; });
     EXPECT_EQ(send(after)["code"], 631);
+}
+
+// Wrong passwords, and the devices an account signed in on, outlive a restart too: the
+// stranger is still held and the owner's phone is still known.
+TEST_F(StoreFile, WrongPasswordsAndKnownDevicesOutliveARestart)
+{
+    constexpr std::int64_t kStart = 1'700'000'000'000;
+    const devserver::From phone{"ANN-PHONE"};
+    const auto signIn = [&](Sandbox& sandbox, const devserver::From& from, const std::string& password) {
+        return devserver::callSandboxFrom(sandbox, from, "PUT", "/user/auth/login", "",
+                                          {{"email", "ann@example.com"}, {"password", password}});
+    };
+    {
+        Sandbox before(path());
+        before.setClockForTesting([] { return kStart; });
+        before.addAccount("ann@example.com", "pass-one1");
+        ASSERT_EQ(signIn(before, phone, "pass-one1")["code"], 200);
+        for (int i = 0; i < devserver::kWrongPasswordsPerQuarter; ++i) {
+            ASSERT_EQ(signIn(before, {}, "guess")["code"], 603);
+        }
+    }
+    Sandbox after(path());
+    after.setClockForTesting([] { return kStart + 60'000; });
+    EXPECT_EQ(signIn(after, {}, "pass-one1")["code"], devserver::kPasswordTriesLimit);
+    EXPECT_EQ(signIn(after, phone, "pass-one1")["code"], 200) << "the owner's phone";
+}
+
+// A file of the version before counts were kept apart by who asks: its wrong tries are
+// strangers', and still hold them.
+TEST_F(StoreFile, AFileOfVersion27KeepsItsWrongTriesAsStrangers)
+{
+    constexpr std::int64_t kAt = 1'700'000'000'000;
+    std::string rows = "INSERT INTO code_wrong_tries (dest, at) VALUES ";
+    for (int i = 0; i < 10; ++i) {
+        rows += std::string(i ? ", " : "") + "('ann@example.com', " + std::to_string(kAt + i) + ")";
+    }
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(27, rows + ";"));
+    Sandbox sandbox(path());
+    sandbox.setClockForTesting([] { return kAt + 60'000; });
+    EXPECT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["msg"],
+              "Too many wrong codes for this address; try again in 59 minutes");
 }
 
 // A file that cannot be opened for writing is never taken for an empty store: the store says why
