@@ -99,6 +99,7 @@ TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
     EXPECT_EQ(request.header("GENERALPARAM"), generalParam());
     EXPECT_EQ(request.plainText, "cardId=12&pin=4321");
     EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"pin", "4321"}}));
+    EXPECT_EQ(request.remoteAddress, "127.0.0.1") << "the client's network address, which bounds its sends";
     EXPECT_TRUE(request.problems.empty()) << request.problems.front();
 }
 
