@@ -434,18 +434,28 @@ std::int64_t toldWait(const nlohmann::json& answer)
     return std::stoll(found[1]) * unit;
 }
 
+// Ann's account (password "pass-one1") on the peer's clock, which the test moves.
+class OwnersAndStrangers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.setClockForTesting([this] { return now; });
+        sandbox.addAccount(ann, "pass-one1");
+    }
+
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    const std::int64_t start = now;
+    const std::string ann = "ann@example.com";
+};
+
 // The probe's stranger, on a moved clock, for days: whenever it may, it asks a code for the
 // owner's address and makes five wrong tries with it, and guesses passwords, else it waits for
 // the time the refusal names. Each day the owner, on the phone it signed in on before, asks a code
 // (sent at once), resets the forgotten password with it and signs in; signed in, its own code
 // requests are answered too. The stranger is held all the while and never gets in.
-TEST(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
+TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
 {
-    Sandbox sandbox;
-    std::int64_t now = 1'700'000'000'000;
-    const std::int64_t start = now;
-    sandbox.setClockForTesting([&now] { return now; });
-    const std::string ann = "ann@example.com";
     sandbox.addAccount(ann, "owner-day-0");
     const From phone{"OWNER-PHONE", "192.0.2.10"};
     const From stranger{"STRANGER", "203.0.113.9"};
@@ -520,13 +530,8 @@ TEST(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
 
 // Codes are sent at a cost: strangers' sends are bounded per device, per network address and in
 // all, each over any hour and told as a wait; the owner on a known device is not held by them.
-TEST(OwnersAndStrangers, SendsAreBoundedPerDevicePerNetworkAddressAndInAll)
+TEST_F(OwnersAndStrangers, SendsAreBoundedPerDevicePerNetworkAddressAndInAll)
 {
-    Sandbox sandbox;
-    std::int64_t now = 1'700'000'000'000;
-    const std::int64_t start = now;
-    sandbox.setClockForTesting([&now] { return now; });
-    sandbox.addAccount("ann@example.com", "pass-one1");
     const From phone{"ANN-PHONE", "192.0.2.10"};
     ASSERT_EQ(callSandboxFrom(sandbox, phone, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", "pass-one1"}})["code"],
               200);
@@ -562,12 +567,8 @@ TEST(OwnersAndStrangers, SendsAreBoundedPerDevicePerNetworkAddressAndInAll)
 
 // Code rows are kept only while they can matter: an hour after a code's life ended, used or not,
 // its row is gone; a live one stays.
-TEST(OwnersAndStrangers, TheStoreKeepsACodeOnlyWhileItCanMatter)
+TEST_F(OwnersAndStrangers, TheStoreKeepsACodeOnlyWhileItCanMatter)
 {
-    Sandbox sandbox;
-    std::int64_t now = 1'700'000'000'000;
-    sandbox.setClockForTesting([&now] { return now; });
-    sandbox.addAccount("ann@example.com", "pass-one1");
     const auto send = [&](const std::string& dest) {
         return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "EMAIL"}})["code"];
     };
@@ -588,14 +589,8 @@ TEST(OwnersAndStrangers, TheStoreKeepsACodeOnlyWhileItCanMatter)
 
 // The peer's clock stepped back: a stamp from its future is treated as now, so no wait is longer
 // than its rule and a code lives its ten minutes from then, never more.
-TEST(OwnersAndStrangers, AClockSteppedBackMakesNoWaitLongerThanItsRule)
+TEST_F(OwnersAndStrangers, AClockSteppedBackMakesNoWaitLongerThanItsRule)
 {
-    Sandbox sandbox;
-    std::int64_t now = 1'700'000'000'000;
-    const std::int64_t start = now;
-    sandbox.setClockForTesting([&now] { return now; });
-    const std::string ann = "ann@example.com";
-    sandbox.addAccount(ann, "pass-one1");
     const auto send = [&] { return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}}); };
     const auto verify = [&](const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/vcode/verify", "", {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", code}});
