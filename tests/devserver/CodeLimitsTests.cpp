@@ -528,6 +528,29 @@ TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
     EXPECT_LT(strangerRequests, 100 * kDays) << "held, the stranger mostly waits";
 }
 
+// A phone number's SMS codes held by strangers' wrong tries: a signed-in session (the identity
+// check's and the card phone's rows) still gets its code and verifies it.
+TEST_F(OwnersAndStrangers, ASignedInSessionGetsItsSmsCodeWhileStrangersAreHeld)
+{
+    const std::string number = "+44-7700900123";
+    const auto send = [&](const std::string& token) {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", token, {{"dest", number}, {"type", "PHONE"}});
+    };
+    const auto verify = [&](const std::string& token, const std::string& code) {
+        return callSandbox(sandbox, "PUT", "/user/vcode/verify", token, {{"dest", number}, {"type", "PHONE"}, {"verificationCode", code}});
+    };
+    for (int round = 0; round < 2; ++round, now += CodeStore::kResendMilliseconds) {
+        ASSERT_EQ(send("")["code"], 200);
+        for (int i = 0; i < CodeStore::kWrongTriesAllowed; ++i) {
+            ASSERT_EQ(verify("", "00000" + std::to_string(i))["code"], 630);
+        }
+    }
+    EXPECT_EQ(send("")["code"], 631) << "strangers are held";
+    const std::string token = sandbox.issueToken(ann);
+    ASSERT_EQ(send(token)["code"], 200);
+    EXPECT_EQ(verify(token, sandbox.lastCode(number, "PHONE"))["code"], 200);
+}
+
 // Codes are sent at a cost: strangers' sends are bounded per device, per network address and in
 // all, each over any hour and told as a wait; the owner on a known device is not held by them.
 TEST_F(OwnersAndStrangers, SendsAreBoundedPerDevicePerNetworkAddressAndInAll)
