@@ -2,6 +2,7 @@
 
 #include "app/extensions/StringOperation.hpp"
 #include "platform/foundation/RegularExpression.hpp"
+#include "protocol/PasswordRule.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "platform/ui/input/UITextField.hpp"
 
@@ -16,13 +17,6 @@ using Options = NSRegularExpression::Options;
 const std::optional<NSRegularExpression>& emailPattern()
 {
     static const auto pattern = NSRegularExpression::make(R"([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})",
-                                                          Options{.caseInsensitive = true});
-    return pattern;
-}
-
-const std::optional<NSRegularExpression>& passwordPattern()
-{
-    static const auto pattern = NSRegularExpression::make(R"re([\dA-Za-z~!/@#$%^&*()\-_=+|\[{}\];:'",<.>?]{8,24}$)re",
                                                           Options{.caseInsensitive = true});
     return pattern;
 }
@@ -72,7 +66,7 @@ bool Common::validateEmail(const std::string& text)
 
 bool Common::validatePwd(const std::string& text)
 {
-    return wholly(passwordPattern(), text);
+    return followsPasswordRule(text);
 }
 
 bool Common::amountInput(UITextField& textField, NSRange range, const std::string& replacement)

@@ -18,6 +18,7 @@ enum class CommonResponseCode {
     accountNoExist,
     incorrectAccountOrPwd,
     incorrectPwd,
+    pwdTriesLimit,
     idCardExist,
     verifyCodeError,
     verifyCodeLimit,
@@ -52,6 +53,7 @@ struct RawValues<CommonResponseCode> {
         {C::accountNoExist, 602},
         {C::incorrectAccountOrPwd, 603},
         {C::incorrectPwd, 604},
+        {C::pwdTriesLimit, 605}, // too many wrong passwords lately: the message tells the wait
         {C::idCardExist, 612},
         {C::verifyCodeError, 630},
         {C::verifyCodeLimit, 631},

@@ -528,6 +528,19 @@ struct HttpListener::Impl {
         connections.erase(ended, connections.end());
     }
 
+    // The client's address of the connection, as text; "" when it cannot be told.
+    static std::string peerAddress(int fd)
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
+            !::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text)) {
+            return "";
+        }
+        return text;
+    }
+
     // The connection's thread: nothing thrown while serving it goes further than here.
     void serve(Connection& connection)
     {
@@ -554,9 +567,11 @@ struct HttpListener::Impl {
     {
         using Outcome = RequestReader::Outcome;
         RequestReader reader(fd, limits, budget);
+        const std::string peer = peerAddress(fd);
         HttpRequestMessage message;
         for (;;) {
             const auto outcome = reader.next(message);
+            message.peer = peer;
             if (outcome == Outcome::closed) return;
             if (outcome != Outcome::request) {
                 if (sendAll(fd, responseBytes(refusal(outcome), false))) {

@@ -40,6 +40,8 @@ struct HttpRequestMessage {
     // De-chunked; shared by whoever holds it (never copied), and holding its share of the body
     // budget until the last holder lets go. Never null for a request the listener read.
     std::shared_ptr<const std::string> body;
+    // The client's network address ("127.0.0.1"), "" when it cannot be told.
+    std::string peer;
 };
 
 struct HttpResponseMessage {

@@ -37,6 +37,8 @@ struct ReceivedRequest {
     };
     std::vector<File> files; // the parts of a multipart body
     std::vector<std::string> problems;
+    // The client's network address ("127.0.0.1"), "" when none is known (a record made by hand).
+    std::string remoteAddress;
 
     // The body's bytes, "" without one.
     std::string_view rawBody() const;

@@ -36,6 +36,7 @@ ReceivedRequest readReceivedRequest(const HttpRequestMessage& message)
         request.query = urlEncodedPairs(std::string_view(message.target).substr(question + 1));
     }
     request.headers = message.headers;
+    request.remoteAddress = message.peer;
     request.contentType = request.header("Content-Type").value_or("");
     request.body = message.body; // shared, not copied: the parts below are views into it
 

@@ -1,11 +1,61 @@
 #include "devserver/service/CodeChecks.hpp"
 
+#include "devserver/http/ReceivedRequest.hpp"
+#include "devserver/service/Askers.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 
 namespace devserver {
 
 using namespace sandbox;
+
+namespace {
+
+const std::string kSend = "send";
+constexpr std::int64_t kHour = CodeStore::kHourMilliseconds;
+
+// Too many wrong tries of the address lately: the wait, rounded up, so that a try at the time
+// told is checked.
+Answer heldAnswer(std::int64_t wait)
+{
+    return waitAnswer(kVerifyCodeLimit, "Too many wrong codes for this address", wait);
+}
+
+// The asker of the request at the peer's clock, with the store settled at that clock.
+std::string settledAsker(SandboxState& state, const ReceivedRequest& request, const std::string& dest)
+{
+    state.codes.settle(state.now());
+    return askerOf(state, request, dest);
+}
+
+// Strangers' sends past a bound: from the request's device, from its network address, from all.
+std::optional<Answer> sendBoundRefusal(SandboxState& state, const ReceivedRequest& request)
+{
+    struct Scope {
+        AttemptLog::Match match;
+        int count;
+        const char* lead;
+    };
+    const Scope scopes[] = {
+        {{{"holder", deviceOf(request)}}, kSendsPerDevicePerHour, "Too many codes asked for from this device"},
+        {{{"subject", request.remoteAddress}}, kSendsPerClientPerHour, "Too many codes asked for from this network address"},
+        {{}, kSendsInAllPerHour, "The service is sending too many codes"},
+    };
+    for (const Scope& scope : scopes) {
+        if (const auto wait = state.attempts.wait(kSend, scope.match, {{scope.count, kHour}}, state.now()); wait > 0) {
+            return waitAnswer(kVerifyCodeLimit, scope.lead, wait);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Answer waitAnswer(int code, const std::string& lead, std::int64_t wait)
+{
+    const std::string text = lead + "; try again in " + waitInWords(wait); // PeerTexts.cpp has each lead's rows
+    return Answer::envelope(code, text);
+}
 
 std::optional<Answer> channelRefusal(const std::string& dest, const std::string& type)
 {
@@ -15,34 +65,11 @@ std::optional<Answer> channelRefusal(const std::string& dest, const std::string&
     return Answer::envelope(kParamError, "Type must be EMAIL for an e-mail address or PHONE for a phone number");
 }
 
-namespace {
-
-// Too many wrong tries of the address lately: the wait, in whole minutes or hours (rounded up, so
-// that a try at the time told is checked).
-Answer heldAnswer(std::int64_t wait)
+std::optional<Answer> codeRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& dest,
+                                  const std::string& type, const std::string& code)
 {
-    const std::int64_t minutes = (wait + 59'999) / 60'000;
-    const std::int64_t hours = (minutes + 59) / 60;
-    if (minutes <= 1) {
-        return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in 1 minute");
-    }
-    if (minutes < 60) {
-        return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in " +
-                                                      std::to_string(minutes) + " minutes");
-    }
-    if (hours == 1) {
-        return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in 1 hour");
-    }
-    return Answer::envelope(kVerifyCodeLimit, "Too many wrong codes for this address; try again in " +
-                                                  std::to_string(hours) + " hours");
-}
-
-} // namespace
-
-std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, const std::string& type,
-                                  const std::string& code)
-{
-    switch (state.codes.check(dest, type, code, state.now())) {
+    const std::string asker = settledAsker(state, request, dest);
+    switch (state.codes.check(dest, type, asker, code, state.now())) {
     case CodeStore::Check::right:
         return std::nullopt;
     case CodeStore::Check::none:
@@ -54,31 +81,42 @@ std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, 
     case CodeStore::Check::spent:
         return Answer::envelope(kVerifyCodeError, "The verification code has already been used; ask for a new one");
     case CodeStore::Check::held:
-        return heldAnswer(state.codes.heldFor(dest, state.now()));
+        return heldAnswer(state.codes.heldFor(dest, asker, state.now()));
     case CodeStore::Check::wrong:
         break;
     }
     return Answer::envelope(kVerifyCodeError, "Verification code error");
 }
 
-void spendCode(SandboxState& state, const std::string& dest, const std::string& type)
+void spendCode(SandboxState& state, const ReceivedRequest& request, const std::string& dest, const std::string& type)
 {
-    state.codes.spend(dest, type);
+    state.codes.spend(dest, type, askerOf(state, request, dest));
 }
 
-std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest)
+std::optional<Answer> resendRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& dest)
 {
-    if (const std::int64_t held = state.codes.heldFor(dest, state.now()); held > 0) {
+    const std::string asker = settledAsker(state, request, dest);
+    if (const std::int64_t held = state.codes.heldFor(dest, asker, state.now()); held > 0) {
         return heldAnswer(held);
     }
-    const std::int64_t wait = state.codes.waitBeforeNext(dest, state.now());
+    const std::int64_t wait = state.codes.waitBeforeNext(dest, asker, state.now());
     if (wait == 0) {
-        return std::nullopt;
+        return asker.empty() ? sendBoundRefusal(state, request) : std::nullopt;
     }
     const std::int64_t seconds = (wait + 999) / 1000;
     return Answer::envelope(kVerifyCodeTooFrequently, "Wait " + std::to_string(seconds) +
                                                           (seconds == 1 ? " second" : " seconds") +
                                                           " before asking for a new code");
+}
+
+void codeSent(SandboxState& state, const ReceivedRequest& request, const std::string& dest, const std::string& type,
+              const std::string& code)
+{
+    const std::string asker = askerOf(state, request, dest);
+    state.codes.issue(dest, type, asker, code, state.now());
+    if (asker.empty()) {
+        state.attempts.record(kSend, request.remoteAddress, deviceOf(request), state.now());
+    }
 }
 
 } // namespace devserver

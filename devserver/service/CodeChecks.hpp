@@ -16,6 +16,17 @@
 //   many wrong codes for this address; try again in N minutes" (under an hour, rounded up; "1
 //   minute" for one) or "… in N hours" ("1 hour"). It is told as a wait, since a stranger may have
 //   made the tries: the account and its password are as they were.
+// - a new code asked for by strangers past the bounds of sends (kSendsPerDevicePerHour from one
+//   device, kSendsPerClientPerHour from one network address, kSendsInAllPerHour from all
+//   strangers together, in any hour): kVerifyCodeLimit, "Too many codes asked for from this
+//   device; try again in N minutes", "… from this network address; …" or "The service is
+//   sending too many codes; try again in …".
+//
+// Each address's codes and counts are kept apart by who asks (Askers.hpp): its account's
+// signed-in session, a device the account has signed in on, or strangers; what strangers do never
+// holds the owner. The bounds of sends count strangers' sends only: the owner's are bounded by
+// the minute between its own codes. Every check first settles the store at the peer's clock
+// (CodeStore::settle): a stamp from its future is treated as now.
 //
 // A code serves one operation. A route that takes a code checks it with codeRefusal before it
 // writes anything and, once the operation has succeeded, spends it with spendCode in the same
@@ -27,27 +38,42 @@
 // same code (or, for an operation that carries none, acts on the verification alone).
 #include "devserver/http/Answer.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+
+struct ReceivedRequest;
 
 namespace devserver {
 
 struct SandboxState;
 
+inline constexpr int kSendsPerDevicePerHour = 20;
+inline constexpr int kSendsPerClientPerHour = 60;
+inline constexpr int kSendsInAllPerHour = 600;
+
+// kVerifyCodeLimit with `lead` and the wait in words ("…; try again in 12 minutes", AttemptLog.hpp).
+Answer waitAnswer(int code, const std::string& lead, std::int64_t wait);
+
 // The refusal of a channel for the address: nothing for "EMAIL" with an e-mail address and
 // "PHONE" with a phone number.
 std::optional<Answer> channelRefusal(const std::string& dest, const std::string& type);
 
-// The refusal of `code` for the address and channel at the peer's clock (a wrong try is
-// counted); nothing when it is the right one.
-std::optional<Answer> codeRefusal(SandboxState& state, const std::string& dest, const std::string& type,
-                                  const std::string& code);
+// The refusal of `code` for the address and channel, for the request's asker at the peer's
+// clock (a wrong try is counted); nothing when it is the right one.
+std::optional<Answer> codeRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& dest,
+                                  const std::string& type, const std::string& code);
 
-// The code of the address and channel has served its operation (after codeRefusal passed it).
-void spendCode(SandboxState& state, const std::string& dest, const std::string& type);
+// The asker's code of the address and channel has served its operation (after codeRefusal
+// passed it).
+void spendCode(SandboxState& state, const ReceivedRequest& request, const std::string& dest, const std::string& type);
 
-// The refusal of a new code for the address at the peer's clock (held, or within a minute of the
-// last); nothing when one may be sent now.
-std::optional<Answer> resendRefusal(SandboxState& state, const std::string& dest);
+// The refusal of a new code for the address and the request's asker at the peer's clock (held,
+// within a minute of its last, or past the bounds of sends); nothing when one may be sent now.
+std::optional<Answer> resendRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& dest);
+
+// Keeps `code` as the asker's new code of the address and channel, counted among the sends.
+void codeSent(SandboxState& state, const ReceivedRequest& request, const std::string& dest, const std::string& type,
+              const std::string& code);
 
 } // namespace devserver

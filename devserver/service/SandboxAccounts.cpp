@@ -1,7 +1,9 @@
 #include "devserver/service/SandboxAccounts.hpp"
 
 #include "devserver/service/AccountDeletion.hpp"
+#include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/RegionList.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
 #include "devserver/service/SandboxCommon.hpp"
@@ -82,7 +84,10 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     if (email.empty() || password.empty() || code.empty()) {
         return Answer::envelope(kParamError, "Email, password and verificationCode are required");
     }
-    if (auto refusal = emailCodeRefusal(email, code)) {
+    if (auto refusal = passwordRuleRefusal(password)) {
+        return *refusal;
+    }
+    if (auto refusal = emailCodeRefusal(request, email, code)) {
         return *refusal;
     }
     if (state_.accounts.find(email)) {
@@ -94,7 +99,8 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     }
     Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE id = ?", {state_.now(), account.id}).run();
     openWallet(state_, email);
-    spendCode(state_, email, kEmailCodeType);
+    spendCode(state_, request, email, kEmailCodeType);
+    rememberDevice(state_, account.id, request);
     return Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
 }
 
@@ -109,9 +115,12 @@ Answer SandboxAccounts::login(const ReceivedRequest& request)
     if (!account) {
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
-    if (account->password != *password) {
-        return Answer::envelope(kIncorrectAccountOrPwd, "Incorrect account or password");
+    // Bounded before it is compared (PasswordChecks.hpp).
+    if (auto refusal = passwordRefusal(state_, request, account->email, account->password, *password,
+                                       Answer::envelope(kIncorrectAccountOrPwd, "Incorrect account or password"))) {
+        return *refusal;
     }
+    rememberDevice(state_, account->id, request);
     return Answer::envelope(kSuccess, "", signInData(issueToken(account->email), account->id));
 }
 
@@ -123,7 +132,10 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     if (email.empty() || password.empty()) {
         return Answer::envelope(kParamError, "Email and password are required");
     }
-    if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
+    if (auto refusal = passwordRuleRefusal(password)) {
+        return *refusal;
+    }
+    if (auto refusal = emailCodeRefusal(request, email, request.field("verificationCode").value_or(""))) {
         return *refusal;
     }
     const auto account = state_.accounts.find(email);
@@ -131,7 +143,7 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
     state_.accounts.setPassword(account->email, password);
-    spendCode(state_, email, kEmailCodeType);
+    spendCode(state_, request, email, kEmailCodeType);
     return Answer::envelope(kSuccess);
 }
 
@@ -148,7 +160,7 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     if (auto refusal = channelRefusal(dest, type)) {
         return *refusal;
     }
-    return issueCode(dest, type);
+    return issueCode(request, dest, type);
 }
 
 // Only the e-mail channel reaches the signed-in user: the peer keeps no phone numbers.
@@ -157,7 +169,7 @@ Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const 
     if (request.field("type").value_or("") != kEmailCodeType) {
         return Answer::envelope(kParamError, "Type must be EMAIL");
     }
-    return issueCode(email, kEmailCodeType);
+    return issueCode(request, email, kEmailCodeType);
 }
 
 // A verified code stays the last one, unspent: the sign-up and the password reset check it again. A phone
@@ -170,7 +182,7 @@ Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
     if (auto refusal = channelRefusal(dest, type)) {
         return *refusal;
     }
-    if (auto refusal = codeRefusal(state_, dest, type, request.field("verificationCode").value_or(""))) {
+    if (auto refusal = codeRefusal(state_, request, dest, type, request.field("verificationCode").value_or(""))) {
         return *refusal;
     }
     if (type == kPhone) {
@@ -181,9 +193,9 @@ Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
     return Answer::envelope(kSuccess);
 }
 
-Answer SandboxAccounts::issueCode(const std::string& dest, const std::string& type)
+Answer SandboxAccounts::issueCode(const ReceivedRequest& request, const std::string& dest, const std::string& type)
 {
-    if (auto refusal = resendRefusal(state_, dest)) {
+    if (auto refusal = resendRefusal(state_, request, dest)) {
         return *refusal;
     }
     const auto bytes = secureRandomBytes(4);
@@ -193,16 +205,17 @@ Answer SandboxAccounts::issueCode(const std::string& dest, const std::string& ty
     }
     std::string code = std::to_string(number % 1000000);
     code.insert(0, 6 - code.size(), '0');
-    state_.codes.issue(dest, type, code, state_.now());
+    codeSent(state_, request, dest, type, code);
     if (state_.codeObserver) {
         state_.codeObserver(dest, code);
     }
     return Answer::envelope(kSuccess);
 }
 
-std::optional<Answer> SandboxAccounts::emailCodeRefusal(const std::string& address, const std::string& code)
+std::optional<Answer> SandboxAccounts::emailCodeRefusal(const ReceivedRequest& request, const std::string& address,
+                                                        const std::string& code)
 {
-    return codeRefusal(state_, address, kEmailCodeType, code);
+    return codeRefusal(state_, request, address, kEmailCodeType, code);
 }
 
 // The new token alone, as a text. The old one keeps working for a grace period
@@ -221,7 +234,7 @@ Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 // go, its tokens included, so a repeated request meets a dead token.
 Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::string& email)
 {
-    if (auto refusal = emailCodeRefusal(email, request.field("verificationCode").value_or(""))) {
+    if (auto refusal = emailCodeRefusal(request, email, request.field("verificationCode").value_or(""))) {
         return *refusal;
     }
     const auto account = state_.accounts.find(email);

@@ -21,7 +21,12 @@
 // has served an operation, and an address gets at most one new code a minute on any channel;
 // after ten wrong tries in an hour or twenty in a day no code of the address is checked until
 // the wait told has passed; each refusal has its own message (CodeChecks.hpp, which lists the
-// routes that spend a code).
+// routes that spend a code). Codes and their counts are kept apart by who asks (Askers.hpp), and
+// strangers' sends are bounded per device, network address and in all (CodeChecks.hpp).
+//
+// Passwords (PasswordChecks.hpp): sign-up and reset take only a password of the app's rule;
+// sign-in checks the account's bound of wrong passwords before it compares the password, and a
+// successful sign-in or sign-up makes the request's device a known one of the account.
 //
 // Accounts: an e-mail address is one account however its letters are cased (AccountStore.hpp).
 // Signing in, resetting the password and every other lookup by address find it in any case; a
@@ -79,9 +84,11 @@ private:
     void setUserField(const std::string& email, const std::string& column, const std::string& value);
     // Makes a new code for the destination and channel and tells the code observer; refused
     // within a minute of the last one (CodeChecks.hpp).
-    Answer issueCode(const std::string& dest, const std::string& type);
-    // The refusal of the e-mail code for the address (CodeChecks.hpp); nothing when it is right.
-    std::optional<Answer> emailCodeRefusal(const std::string& address, const std::string& code);
+    Answer issueCode(const ReceivedRequest& request, const std::string& dest, const std::string& type);
+    // The refusal of the e-mail code for the address and the request's asker (CodeChecks.hpp);
+    // nothing when it is right.
+    std::optional<Answer> emailCodeRefusal(const ReceivedRequest& request, const std::string& address,
+                                           const std::string& code);
 
     SandboxState& state_;
 };

@@ -1,6 +1,8 @@
 #include "devserver/service/SandboxCredentials.hpp"
 
+#include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/AddressKey.hpp"
@@ -34,9 +36,16 @@ Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const 
     if (oldPassword.empty() || newPassword.empty()) {
         return Answer::envelope(kParamError, "OldPassword and newPassword are required");
     }
+    if (auto refusal = passwordRuleRefusal(newPassword)) {
+        return *refusal;
+    }
     const auto account = state_.accounts.find(email);
-    if (!account || account->password != oldPassword) {
+    if (!account) {
         return Answer::envelope(kIncorrectAccountOrPwd, "Incorrect password");
+    }
+    if (auto refusal = passwordRefusal(state_, request, account->email, account->password, oldPassword,
+                                       Answer::envelope(kIncorrectAccountOrPwd, "Incorrect password"))) {
+        return *refusal;
     }
     state_.accounts.setPassword(email, newPassword);
     return Answer::envelope(kSuccess);
@@ -59,17 +68,20 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (state_.accounts.find(newEmail)) {
         return Answer::envelope(kAccountExist, "Account exists");
     }
-    if (auto refusal = codeRefusal(state_, email, kEmailChannel, oldCode)) {
+    // Whose codes they are is told before the address changes hands.
+    const std::string oldAsker = askerOf(state_, request, email);
+    const std::string newAsker = askerOf(state_, request, newEmail);
+    if (auto refusal = codeRefusal(state_, request, email, kEmailChannel, oldCode)) {
         return *refusal;
     }
-    if (auto refusal = codeRefusal(state_, newEmail, kEmailChannel, newCode)) {
+    if (auto refusal = codeRefusal(state_, request, newEmail, kEmailChannel, newCode)) {
         return *refusal;
     }
     if (!state_.accounts.changeAddress(email, newEmail)) {
         return Answer::envelope(500, "The e-mail address could not be changed");
     }
-    spendCode(state_, email, kEmailChannel);
-    spendCode(state_, newEmail, kEmailChannel);
+    state_.codes.spend(email, kEmailChannel, oldAsker);
+    state_.codes.spend(newEmail, kEmailChannel, newAsker);
     return Answer::envelope(kSuccess);
 }
 

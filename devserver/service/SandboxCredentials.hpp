@@ -3,8 +3,10 @@
 // address. Both rows need the account's token; every refusal changes nothing.
 //
 // PUT "/user/auth/password/modify" ("oldPassword", "newPassword"): both required (else
-// kParamError); "oldPassword" must be the account's password (else kIncorrectAccountOrPwd).
-// Then the account signs in with the new one; its tokens stay.
+// kParamError); "newPassword" must follow the app's rule (else kParamError "8-24 characters")
+// and "oldPassword" be the account's password (else kIncorrectAccountOrPwd), tried within the
+// bound of wrong passwords (PasswordChecks.hpp). Then the account signs in with the new one; its
+// tokens stay.
 //
 // PUT "/user/info/update/email" ("email", "oldCode", "newCode"): all three required and "email"
 // an e-mail address (else kParamError) other than the account's own (kParamError) and no other

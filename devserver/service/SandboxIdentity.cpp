@@ -121,7 +121,7 @@ Answer SandboxIdentity::submit(const ReceivedRequest& request, const std::string
     if (status == "PENDING_REVIEW" || status == "APPROVED") {
         return Answer::envelope(kParamError, "The identity has already been submitted");
     }
-    if (auto refusal = codeRefusal(state_, mobile, "PHONE", code)) {
+    if (auto refusal = codeRefusal(state_, request, mobile, "PHONE", code)) {
         return *refusal;
     }
     const std::int64_t account = state_.accountId(email);
@@ -142,7 +142,7 @@ Answer SandboxIdentity::submit(const ReceivedRequest& request, const std::string
               "INSERT OR REPLACE INTO identity_status (account, status, reject_reason) VALUES (?, 'PENDING_REVIEW', '')",
               {account})
         .run();
-    spendCode(state_, mobile, "PHONE");
+    spendCode(state_, request, mobile, "PHONE");
     return Answer::envelope(kSuccess);
 }
 

@@ -3,6 +3,7 @@
 // state), the accounts and tokens in it, the verification codes, the clock, and the address this peer
 // serves pictures at. Used under the sandbox's lock only.
 #include "devserver/store/AccountStore.hpp"
+#include "devserver/store/AttemptLog.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Store.hpp"
 
@@ -24,7 +25,8 @@ struct SandboxState {
 
     Store store;
     AccountStore accounts{store};
-    CodeStore codes{store};
+    AttemptLog attempts{store};
+    CodeStore codes{store, attempts};
     std::function<void(const std::string& address, const std::string& code)> codeObserver;
     // Keeps an uploaded picture's bytes and gives the path it is served at (Pictures::storeUpload);
     // unset until a DevServer serves the pictures.

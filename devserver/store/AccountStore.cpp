@@ -117,4 +117,13 @@ std::optional<std::string> AccountStore::emailForToken(const std::string& token)
     return statement.text(0);
 }
 
+std::optional<std::string> AccountStore::chainOf(const std::string& token) const
+{
+    Statement statement(store_.handle(), "SELECT chain FROM tokens WHERE token = ?", {token});
+    if (statement.step() != SQLITE_ROW || statement.isNull(0)) {
+        return std::nullopt;
+    }
+    return statement.text(0);
+}
+
 } // namespace devserver

@@ -60,6 +60,8 @@ public:
     std::optional<std::string> useToken(const std::string& token, std::int64_t now);
     // The e-mail of the account the token was issued to, replaced or not (no time passes).
     std::optional<std::string> emailForToken(const std::string& token) const;
+    // The first token of the token's sign-in (its chain), replaced or not.
+    std::optional<std::string> chainOf(const std::string& token) const;
 
 private:
     // Runs one statement with its text parameters in a transaction; whether it committed.

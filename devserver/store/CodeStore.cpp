@@ -1,6 +1,7 @@
 #include "devserver/store/CodeStore.hpp"
 
 #include "devserver/store/AddressKey.hpp"
+#include "devserver/store/AttemptLog.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 
@@ -10,23 +11,43 @@
 
 namespace devserver {
 
-std::int64_t CodeStore::waitBeforeNext(const std::string& dest, std::int64_t now) const
+namespace {
+const std::string kWrongCode = "code";
+} // namespace
+
+void CodeStore::settle(std::int64_t now)
 {
-    Statement row(store_.handle(), "SELECT MAX(issued_at) FROM codes WHERE dest = ? AND spent = 0", {addressKey(dest)});
+    attempts_.settle(now);
+    Store::Transaction transaction(store_);
+    if (transaction.began() &&
+        Statement(store_.handle(), "UPDATE codes SET issued_at = ?1 WHERE issued_at > ?1", {now}).run() &&
+        Statement(store_.handle(), "DELETE FROM codes WHERE issued_at <= ?",
+                  {now - kLifeMilliseconds - kKeptAfterLifeMilliseconds})
+            .run()) {
+        transaction.commit();
+    }
+}
+
+std::int64_t CodeStore::waitBeforeNext(const std::string& dest, const std::string& holder, std::int64_t now) const
+{
+    Statement row(store_.handle(), "SELECT MAX(issued_at) FROM codes WHERE dest = ? AND holder = ? AND spent = 0",
+                  {addressKey(dest), holder});
     if (row.step() != SQLITE_ROW || row.isNull(0)) {
         return 0;
     }
-    const std::int64_t wait = row.integer(0) + kResendMilliseconds - now;
+    const std::int64_t wait = std::min(row.integer(0), now) + kResendMilliseconds - now;
     return wait > 0 ? wait : 0;
 }
 
-void CodeStore::issue(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now)
+void CodeStore::issue(const std::string& dest, const std::string& type, const std::string& holder,
+                      const std::string& code, std::int64_t now)
 {
     Store::Transaction transaction(store_);
     if (transaction.began() &&
         Statement(store_.handle(),
-                  "INSERT OR REPLACE INTO codes (dest, type, code, issued_at, wrong_tries, spent) VALUES (?, ?, ?, ?, 0, 0)",
-                  {addressKey(dest), type, code, now})
+                  "INSERT OR REPLACE INTO codes (dest, type, holder, code, issued_at, wrong_tries, spent) "
+                  "VALUES (?, ?, ?, ?, ?, 0, 0)",
+                  {addressKey(dest), type, holder, code, now})
             .run()) {
         transaction.commit();
     }
@@ -34,39 +55,35 @@ void CodeStore::issue(const std::string& dest, const std::string& type, const st
 
 std::string CodeStore::last(const std::string& dest, const std::string& type) const
 {
-    Statement row(store_.handle(), "SELECT code FROM codes WHERE dest = ? AND type = ?", {addressKey(dest), type});
+    Statement row(store_.handle(), "SELECT code FROM codes WHERE dest = ? AND type = ? ORDER BY issued_at DESC, rowid DESC",
+                  {addressKey(dest), type});
     return row.step() == SQLITE_ROW ? row.text(0) : std::string();
 }
 
-std::int64_t CodeStore::heldFor(const std::string& dest, std::int64_t now) const
+std::int64_t CodeStore::heldFor(const std::string& dest, const std::string& holder, std::int64_t now) const
 {
-    struct Bound {
-        int tries;
-        std::int64_t window;
-    };
-    std::int64_t wait = 0;
-    for (const Bound bound : {Bound{kWrongTriesPerHour, kHourMilliseconds}, Bound{kWrongTriesPerDay, kDayMilliseconds}}) {
-        // The window holds `tries` or more while the tries-th newest try is in it.
-        Statement row(store_.handle(),
-                      "SELECT at FROM code_wrong_tries WHERE dest = ? AND at > ? ORDER BY at DESC LIMIT 1 OFFSET ?",
-                      {addressKey(dest), now - bound.window, std::int64_t{bound.tries - 1}});
-        if (row.step() == SQLITE_ROW) {
-            wait = std::max(wait, row.integer(0) + bound.window - now);
-        }
-    }
-    return wait;
+    return attempts_.wait(kWrongCode, {{"subject", addressKey(dest)}, {"holder", holder}},
+                          {{kWrongTriesPerHour, kHourMilliseconds}, {kWrongTriesPerDay, kDayMilliseconds}}, now);
 }
 
-CodeStore::Check CodeStore::check(const std::string& dest, const std::string& type, const std::string& code,
-                                  std::int64_t now)
+std::string CodeStore::codeHolder(const std::string& dest, const std::string& type, const std::string& holder) const
 {
-    if (heldFor(dest, now) > 0) {
+    Statement row(store_.handle(), "SELECT 1 FROM codes WHERE dest = ? AND type = ? AND holder = ?",
+                  {addressKey(dest), type, holder});
+    return row.step() == SQLITE_ROW ? holder : std::string();
+}
+
+CodeStore::Check CodeStore::check(const std::string& dest, const std::string& type, const std::string& holder,
+                                  const std::string& code, std::int64_t now)
+{
+    if (heldFor(dest, holder, now) > 0) {
         return Check::held;
     }
+    const std::string owner = codeHolder(dest, type, holder);
     {
         Statement row(store_.handle(),
-                      "SELECT code, issued_at, wrong_tries, spent FROM codes WHERE dest = ? AND type = ?",
-                      {addressKey(dest), type});
+                      "SELECT code, issued_at, wrong_tries, spent FROM codes WHERE dest = ? AND type = ? AND holder = ?",
+                      {addressKey(dest), type, owner});
         if (row.step() != SQLITE_ROW) {
             return Check::none;
         }
@@ -76,7 +93,7 @@ CodeStore::Check CodeStore::check(const std::string& dest, const std::string& ty
         if (row.integer(2) >= kWrongTriesAllowed) {
             return Check::exhausted;
         }
-        if (now - row.integer(1) >= kLifeMilliseconds) {
+        if (now - std::min(row.integer(1), now) >= kLifeMilliseconds) {
             return Check::expired;
         }
         if (!code.empty() && code == row.text(0)) {
@@ -85,25 +102,22 @@ CodeStore::Check CodeStore::check(const std::string& dest, const std::string& ty
     }
     Store::Transaction transaction(store_);
     if (transaction.began() &&
-        Statement(store_.handle(), "UPDATE codes SET wrong_tries = wrong_tries + 1 WHERE dest = ? AND type = ?",
-                  {addressKey(dest), type})
-            .run() &&
-        Statement(store_.handle(), "DELETE FROM code_wrong_tries WHERE at <= ?", {now - kDayMilliseconds}).run() &&
-        Statement(store_.handle(), "INSERT INTO code_wrong_tries (dest, at) VALUES (?, ?)", {addressKey(dest), now}).run()) {
+        Statement(store_.handle(), "UPDATE codes SET wrong_tries = wrong_tries + 1 WHERE dest = ? AND type = ? AND holder = ?",
+                  {addressKey(dest), type, owner})
+            .run()) {
+        attempts_.record(kWrongCode, addressKey(dest), holder, now);
         transaction.commit();
     }
     return Check::wrong;
 }
 
-void CodeStore::spend(const std::string& dest, const std::string& type)
-{
-    write("UPDATE codes SET spent = 1 WHERE dest = ? AND type = ?", dest, type);
-}
-
-void CodeStore::write(const std::string& sql, const std::string& dest, const std::string& type)
+void CodeStore::spend(const std::string& dest, const std::string& type, const std::string& holder)
 {
     Store::Transaction transaction(store_);
-    if (transaction.began() && Statement(store_.handle(), sql, {addressKey(dest), type}).run()) {
+    if (transaction.began() &&
+        Statement(store_.handle(), "UPDATE codes SET spent = 1 WHERE dest = ? AND type = ? AND holder = ?",
+                  {addressKey(dest), type, codeHolder(dest, type, holder)})
+            .run()) {
         transaction.commit();
     }
 }

@@ -12,24 +12,34 @@
 //
 // A code cannot be guessed: it is void kLifeMilliseconds after its issue and after
 // kWrongTriesAllowed wrong tries (each wrong check counts, and is kept even when the request
-// fails), and an address gets a new code at most once every kResendMilliseconds, whatever the
-// channel. Nor can the codes of an address be worn down one after another: its wrong tries, on
-// any channel and code, are bounded over time, at most kWrongTriesPerHour in any hour and
-// kWrongTriesPerDay in any day (windows that slide with the clock); once either is reached the
-// address is held: no code of it is checked, right or wrong, until the oldest of those tries has
-// left its window (heldFor says how long). The counts are rows of the store, so a restart keeps
-// them, and they belong to the address, not to an account (they outlive its deletion); a hold
-// refuses checks and nothing else (a password still signs in). A code serves one operation:
-// once the route it authorised has succeeded, the route spends it (spend) and it is refused
-// from then on ("spent"); a check alone (the app's verify-then-act) and a refused operation
-// leave it as it was. A spent code holds up no new one (it took the right code to spend it).
-// Times are the peer's clock (milliseconds). Each write runs in a transaction of the store (the
-// request's own when one is open). Not thread-safe: the sandbox calls it under its own lock.
+// fails), and a holder gets a new code for an address at most once every kResendMilliseconds,
+// whatever the channel. Nor can the codes of an address be worn down one after another: its wrong
+// tries, on any channel and code, are bounded over time, at most kWrongTriesPerHour in any hour
+// and kWrongTriesPerDay in any day (windows that slide with the clock, AttemptLog.hpp); once
+// either is reached the address is held for that holder: no code of it is checked, right or
+// wrong, until the oldest of those tries has left its window (heldFor says how long). The counts
+// are rows of the store, so a restart keeps them, and they belong to the address, not to an
+// account (they outlive its deletion); a hold refuses checks and nothing else.
+//
+// Codes and counts are kept apart by holder (Askers.hpp): a signed-in session of the address's
+// account, a device it has signed in on, or strangers (""), so that what strangers do never
+// holds the owner: each holder has its own last code, its own minute between codes and its own
+// wrong tries. An owner's holder without a code of its own checks against the strangers' last
+// code (it went to the owner's mailbox all the same), its wrong tries counted as its own; never
+// the other way round. A code serves one operation: once the route it authorised has succeeded, the
+// route spends it (spend) and it is refused from then on ("spent"); a check alone (the app's
+// verify-then-act) and a refused operation leave it as it was. A spent code holds up no new one
+// (it took the right code to spend it). A code's row is kept kKeptAfterLifeMilliseconds after its
+// life ends (so that its refusal still says why), then removed.
+// Times are the peer's clock (milliseconds); a stamp from its future is treated as now (settle).
+// Each write runs in a transaction of the store (the request's own when one is open). Not
+// thread-safe: the sandbox calls it under its own lock.
 #include <cstdint>
 #include <string>
 
 namespace devserver {
 
+class AttemptLog;
 class Store;
 
 class CodeStore {
@@ -41,6 +51,7 @@ public:
     static constexpr std::int64_t kDayMilliseconds = 24 * kHourMilliseconds;
     static constexpr int kWrongTriesPerHour = 10;
     static constexpr int kWrongTriesPerDay = 20;
+    static constexpr std::int64_t kKeptAfterLifeMilliseconds = kHourMilliseconds;
 
     enum class Check {
         right,
@@ -52,31 +63,38 @@ public:
         held,      // the address had too many wrong tries lately: nothing was checked (heldFor)
     };
 
-    explicit CodeStore(Store& store) : store_(store) {}
+    CodeStore(Store& store, AttemptLog& attempts) : store_(store), attempts_(attempts) {}
 
-    // The milliseconds until the address may have a new code, on any channel, at `now`: a minute
-    // after its last unspent code; 0 when it may have one now.
-    std::int64_t waitBeforeNext(const std::string& dest, std::int64_t now) const;
-    // Records `code` as the last one of the address and channel, issued at `now`.
-    void issue(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);
-    // The last code of the address and channel (spent or not), or "" when none was issued.
+    // Stamps from the peer's future become `now` (a code issued then is as old as one issued now)
+    // and the rows that can no longer matter go.
+    void settle(std::int64_t now);
+    // The milliseconds until the holder may have a new code for the address, on any channel, at
+    // `now`: a minute after its last unspent code; 0 when it may have one now.
+    std::int64_t waitBeforeNext(const std::string& dest, const std::string& holder, std::int64_t now) const;
+    // Records `code` as the holder's last one of the address and channel, issued at `now`.
+    void issue(const std::string& dest, const std::string& type, const std::string& holder, const std::string& code,
+               std::int64_t now);
+    // The last code issued for the address and channel to any holder (spent or not), or "" when none.
     std::string last(const std::string& dest, const std::string& type) const;
-    // The milliseconds at `now` until the address's codes are checked again after too many wrong
-    // tries (kWrongTriesPerHour in the last hour or kWrongTriesPerDay in the last day); 0 when
-    // they are checked now.
-    std::int64_t heldFor(const std::string& dest, std::int64_t now) const;
-    // Checks `code` against the last one of the address and channel at `now`, counting a
-    // wrong try against a live code (for the code and for the address); "held", and nothing
-    // checked or counted, while heldFor is above 0.
-    Check check(const std::string& dest, const std::string& type, const std::string& code, std::int64_t now);
-    // The last code of the address and channel has served its operation: it is refused from now on.
-    void spend(const std::string& dest, const std::string& type);
+    // The milliseconds at `now` until the holder's codes of the address are checked again after
+    // too many wrong tries (kWrongTriesPerHour in the last hour or kWrongTriesPerDay in the last
+    // day); 0 when they are checked now.
+    std::int64_t heldFor(const std::string& dest, const std::string& holder, std::int64_t now) const;
+    // Checks `code` against the holder's last one of the address and channel at `now`, counting
+    // a wrong try against a live code (for the code and for the holder at the address); "held",
+    // and nothing checked or counted, while heldFor is above 0.
+    Check check(const std::string& dest, const std::string& type, const std::string& holder, const std::string& code,
+                std::int64_t now);
+    // The holder's last code of the address and channel has served its operation: it is refused
+    // from now on.
+    void spend(const std::string& dest, const std::string& type, const std::string& holder);
 
 private:
-    // Runs one write in a transaction (the request's own when one is open).
-    void write(const std::string& sql, const std::string& dest, const std::string& type);
+    // The holder whose code a check by `holder` meets: its own, else the strangers' ("").
+    std::string codeHolder(const std::string& dest, const std::string& type, const std::string& holder) const;
 
     Store& store_;
+    AttemptLog& attempts_;
 };
 
 } // namespace devserver

@@ -340,6 +340,43 @@ CREATE INDEX code_wrong_tries_by_time ON code_wrong_tries(at);
         // Phone numbers in their E.164 form (AddressKey.hpp): the codes, verified numbers, wrong
         // tries and phone-number accounts of earlier builds brought to it (PhoneKeyMigration.hpp).
         {28, "", bringPhoneKeysToE164},
+        // Counts kept apart by whose they are (AttemptLog.hpp, Askers.hpp): a code per address,
+        // channel and holder (a signed-in session, a known device, or strangers: ""), the
+        // attempts bounded over time (wrong codes moved over as strangers'), the devices each
+        // account has signed in on.
+        {29, R"(
+CREATE TABLE codes_by_holder (
+  dest TEXT NOT NULL,
+  type TEXT NOT NULL,
+  holder TEXT NOT NULL DEFAULT '',
+  code TEXT NOT NULL,
+  issued_at INTEGER NOT NULL DEFAULT 0,
+  wrong_tries INTEGER NOT NULL DEFAULT 0,
+  spent INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (dest, type, holder)
+);
+INSERT INTO codes_by_holder (dest, type, holder, code, issued_at, wrong_tries, spent)
+  SELECT dest, type, '', code, issued_at, wrong_tries, spent FROM codes;
+DROP TABLE codes;
+ALTER TABLE codes_by_holder RENAME TO codes;
+CREATE TABLE attempts (
+  kind TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  holder TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX attempts_by_subject ON attempts(kind, subject, holder, at);
+CREATE INDEX attempts_by_holder ON attempts(kind, holder, at);
+CREATE INDEX attempts_by_time ON attempts(at);
+INSERT INTO attempts (kind, subject, holder, at) SELECT 'code', dest, '', at FROM code_wrong_tries;
+DROP TABLE code_wrong_tries;
+CREATE TABLE known_devices (
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  device TEXT NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY (account, device)
+);
+)"},
     };
     return list;
 }

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         sandbox.setClockForTesting([this] { return now; });
-        sandbox.addAccount(kAnnAsWritten, "pw1");
+        sandbox.addAccount(kAnnAsWritten, "pass-one1");
         sandbox.addAccount(kBob, "bob-pass1");
         annId = sandbox.accountId(kAnnAsWritten);
     }
@@ -61,27 +61,27 @@ TEST_F(OneMailbox, EveryLookupByAddressFindsTheOneAccountInAnyCase)
     ASSERT_EQ(accounts.rfind("2 accounts", 0), 0u) << accounts;
 
     // Sign-in: the token is the account's, which answers with its address as written.
-    const std::string token = signIn("ann@example.com", "pw1");
+    const std::string token = signIn("ann@example.com", "pass-one1");
     ASSERT_FALSE(token.empty());
     const auto info = call("GET", "/user/info", token);
     EXPECT_EQ(info["data"]["id"], annId);
     EXPECT_EQ(info["data"]["email"], kAnnAsWritten);
-    EXPECT_EQ(call("PUT", "/user/auth/login", "", {{"email", "ANN@EXAMPLE.COM"}, {"password", "pw9"}})["msg"],
+    EXPECT_EQ(call("PUT", "/user/auth/login", "", {{"email", "ANN@EXAMPLE.COM"}, {"password", "pass-nine9"}})["msg"],
               "Incorrect account or password");
 
     // Sign-up: refused, nothing made.
     const auto signUp = call("POST", "/user/auth/register", "",
-                             {{"email", "aNN@Example.com"}, {"password", "pw2"}, {"verificationCode", codeFor("aNN@Example.com")}});
+                             {{"email", "aNN@Example.com"}, {"password", "pass-two2"}, {"verificationCode", codeFor("aNN@Example.com")}});
     EXPECT_EQ(signUp["code"], 601);
     EXPECT_EQ(signUp["msg"], "Account exists");
     EXPECT_EQ(accountsLine(), accounts);
 
     // Password reset.
     EXPECT_EQ(call("PUT", "/user/auth/password/reset", "",
-                   {{"email", "ann@EXAMPLE.com"}, {"password", "pw3"}, {"verificationCode", codeFor("ann@EXAMPLE.com")}})["code"],
+                   {{"email", "ann@EXAMPLE.com"}, {"password", "pass-three3"}, {"verificationCode", codeFor("ann@EXAMPLE.com")}})["code"],
               200);
-    EXPECT_TRUE(signIn(kAnnAsWritten, "pw1").empty());
-    EXPECT_FALSE(signIn(kAnnAsWritten, "pw3").empty());
+    EXPECT_TRUE(signIn(kAnnAsWritten, "pass-one1").empty());
+    EXPECT_FALSE(signIn(kAnnAsWritten, "pass-three3").empty());
 
     // E-mail change: to another account's address in other capitals, or to one's own.
     const std::string bob = sandbox.issueToken(kBob);
@@ -104,9 +104,9 @@ TEST_F(OneMailbox, EveryLookupByAddressFindsTheOneAccountInAnyCase)
 TEST_F(OneMailbox, ASignUpKeepsTheAddressAsWrittenAndSignsInInAnyCase)
 {
     const auto signUp = call("POST", "/user/auth/register", "",
-                             {{"email", "Cat@Example.com"}, {"password", "pw1"}, {"verificationCode", codeFor("cat@example.com")}});
+                             {{"email", "Cat@Example.com"}, {"password", "pass-one1"}, {"verificationCode", codeFor("cat@example.com")}});
     ASSERT_EQ(signUp["code"], 200);
-    const std::string token = signIn("cat@example.com", "pw1");
+    const std::string token = signIn("cat@example.com", "pass-one1");
     ASSERT_FALSE(token.empty());
     EXPECT_EQ(call("GET", "/user/info", token)["data"]["email"], "Cat@Example.com");
     EXPECT_EQ(sandbox.accountId("CAT@EXAMPLE.COM"), signUp["data"]["userId"]);

@@ -4,12 +4,16 @@
 // a day, each refusal says which it is, for e-mail and SMS codes alike and on every route that
 // takes one, and a code serves one operation. Time is the peer's clock.
 #include "devserver/store/CodeStore.hpp"
+#include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/PasswordChecks.hpp"
+#include "devserver/service/RegionList.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -170,17 +174,17 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
 {
     Sandbox sandbox;
     const char* const ann = "ann@example.com";
-    sandbox.addAccount(ann, "pw1");
+    sandbox.addAccount(ann, "pass-one1");
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     const std::string right = sandbox.lastCode(ann);
     const std::string wrong = right == "000000" ? "000001" : "000000";
     const auto reset = [&](const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
-                           {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+                           {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", code}});
     };
     const std::string token = sandbox.issueToken(ann);
     const ReceivedRequest::Pairs tries[] = {
-        {{"email", ann}, {"password", "x"}, {"verificationCode", wrong}},
+        {{"email", ann}, {"password", "pass-word1"}, {"verificationCode", wrong}},
         {{"verificationCode", wrong}},
         {{"email", "new@example.com"}, {"oldCode", wrong}, {"newCode", wrong}},
         {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", wrong}},
@@ -196,7 +200,7 @@ TEST(CodeLimitsOnRoutes, EveryRouteCountsWrongTriesAgainstTheOneCode)
     const auto refused = reset(right);
     EXPECT_EQ(refused["code"], 631);
     EXPECT_EQ(refused["msg"], "Too many wrong tries; ask for a new verification code");
-    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["code"], 200)
         << "the password stayed";
 }
 
@@ -210,11 +214,11 @@ TEST(CodeLimitsOnRoutes, AStrangersWrongTriesAreAWaitForTheOwnerNeverALostAccoun
     const std::int64_t start = now;
     sandbox.setClockForTesting([&now] { return now; });
     const char* const ann = "ann@example.com";
-    sandbox.addAccount(ann, "pw1");
+    sandbox.addAccount(ann, "pass-one1");
     const auto send = [&] { return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}}); };
     const auto reset = [&](const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
-                           {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+                           {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", code}});
     };
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(send()["code"], 200);
@@ -230,13 +234,13 @@ TEST(CodeLimitsOnRoutes, AStrangersWrongTriesAreAWaitForTheOwnerNeverALostAccoun
     const std::string wait = "Too many wrong codes for this address; try again in 58 minutes";
     EXPECT_EQ(send()["msg"], wait);
     EXPECT_EQ(reset(sandbox.lastCode(ann))["msg"], wait);
-    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw1"}})["code"], 200)
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["code"], 200)
         << "the password still signs in";
 
     now = start + CodeStore::kHourMilliseconds;
     ASSERT_EQ(send()["code"], 200);
     EXPECT_EQ(reset(sandbox.lastCode(ann))["code"], 200);
-    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pw2"}})["code"], 200);
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-two2"}})["code"], 200);
 }
 
 // Nobody floods an address with codes: the channel is one the API names and fits the address,
@@ -311,13 +315,13 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
         {"sign-up", "cat@example.com",
          [](Sandbox& sandbox, const std::string& code) {
              return callSandbox(sandbox, "POST", "/user/auth/register", "",
-                                {{"email", "cat@example.com"}, {"password", "pw1"}, {"verificationCode", code}});
+                                {{"email", "cat@example.com"}, {"password", "pass-one1"}, {"verificationCode", code}});
          },
          nullptr, true},
         {"password reset", ann,
          [&](Sandbox& sandbox, const std::string& code) {
              return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
-                                {{"email", ann}, {"password", "pw2"}, {"verificationCode", code}});
+                                {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", code}});
          },
          nullptr, true},
         {"account deletion", ann,
@@ -350,7 +354,7 @@ TEST(CodeReuse, EveryRouteThatTakesACodeSpendsItWhenItSucceedsAndOnlyThen)
         Sandbox sandbox;
         std::int64_t now = 1'700'000'000'000;
         sandbox.setClockForTesting([&now] { return now; });
-        sandbox.addAccount(ann, "pw1");
+        sandbox.addAccount(ann, "pass-one1");
         ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", route.dest}, {"type", "EMAIL"}})["code"], 200);
         const std::string code = sandbox.lastCode(route.dest);
         const auto verify = [&] {
@@ -383,7 +387,7 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
     std::int64_t now = 1'700'000'000'000;
     sandbox.setClockForTesting([&now] { return now; });
     const char* const ann = "ann@example.com";
-    sandbox.addAccount(ann, "pw1");
+    sandbox.addAccount(ann, "pass-one1");
     const auto reset = [&](const std::string& password, const std::string& code) {
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
                            {{"email", ann}, {"password", password}, {"verificationCode", code}})["code"];
@@ -393,14 +397,242 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
     };
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     const std::string first = sandbox.lastCode(ann);
-    EXPECT_EQ(reset("pw2", first), 200);
-    EXPECT_EQ(reset("pw3", first), 630);
-    EXPECT_TRUE(signsInWith("pw2"));
-    EXPECT_FALSE(signsInWith("pw3"));
+    EXPECT_EQ(reset("pass-two2", first), 200);
+    EXPECT_EQ(reset("pass-three3", first), 630);
+    EXPECT_TRUE(signsInWith("pass-two2"));
+    EXPECT_FALSE(signsInWith("pass-three3"));
 
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
-    EXPECT_EQ(reset("pw3", sandbox.lastCode(ann)), 200);
-    EXPECT_TRUE(signsInWith("pw3"));
+    EXPECT_EQ(reset("pass-three3", sandbox.lastCode(ann)), 200);
+    EXPECT_TRUE(signsInWith("pass-three3"));
+}
+
+// The wait a refusal tells, in milliseconds: "Wait N seconds …" or "… try again in N minutes"
+// ("hours"); 0 for an answer that tells none.
+std::int64_t toldWait(const nlohmann::json& answer)
+{
+    const std::string msg = answer.value("msg", "");
+    std::smatch found;
+    if (!std::regex_search(msg, found, std::regex(R"((\d+) (second|minute|hour)s?)"))) {
+        return 0;
+    }
+    const std::int64_t unit = found[2] == "second" ? 1'000 : found[2] == "minute" ? 60'000 : 3'600'000;
+    return std::stoll(found[1]) * unit;
+}
+
+// Ann's account (password "pass-one1") on the peer's clock, which the test moves.
+class OwnersAndStrangers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox.setClockForTesting([this] { return now; });
+        sandbox.addAccount(ann, "pass-one1");
+    }
+
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    const std::int64_t start = now;
+    const std::string ann = "ann@example.com";
+};
+
+// The probe's stranger, on a moved clock, for days: whenever it may, it asks a code for the
+// owner's address and makes five wrong tries with it, and guesses passwords, else it waits for
+// the time the refusal names. Each day the owner, on the phone it signed in on before, asks a code
+// (sent at once), resets the forgotten password with it and signs in; signed in, its own code
+// requests are answered too. The stranger is held all the while and never gets in.
+TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
+{
+    sandbox.addAccount(ann, "owner-day-0");
+    const From phone{"OWNER-PHONE", "192.0.2.10"};
+    const From stranger{"STRANGER", "203.0.113.9"};
+    const auto call = [&](const From& from, const char* method, const char* path, const std::string& token,
+                          ReceivedRequest::Pairs fields) { return callSandboxFrom(sandbox, from, method, path, token, fields); };
+    ASSERT_EQ(call(phone, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "owner-day-0"}})["code"], 200);
+
+    std::int64_t codesAt = now;     // when the stranger next asks for a code
+    std::int64_t passwordsAt = now; // when it next guesses passwords
+    int strangerRequests = 0;
+    const auto strangerAsksACode = [&] {
+        ++strangerRequests;
+        const auto sent = call(stranger, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}});
+        if (sent["code"] != 200) {
+            codesAt = now + toldWait(sent);
+            return;
+        }
+        for (int guess = 0; guess < CodeStore::kWrongTriesAllowed; ++guess) {
+            ++strangerRequests;
+            const auto tried = call(stranger, "PUT", "/user/vcode/verify", "",
+                                    {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", "00000" + std::to_string(guess)}});
+            ASSERT_NE(tried["code"], 200);
+        }
+        codesAt = now + CodeStore::kResendMilliseconds;
+    };
+    const auto strangerGuessesPasswords = [&] {
+        for (int guess = 0; guess < kWrongPasswordsPerQuarter; ++guess) {
+            ++strangerRequests;
+            const auto tried = call(stranger, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess-" + std::to_string(guess)}});
+            ASSERT_NE(tried["code"], 200);
+            if (tried["code"] == kPasswordTriesLimit) {
+                passwordsAt = now + toldWait(tried);
+                return;
+            }
+        }
+    };
+
+    constexpr int kDays = 3;
+    for (int day = 1; day <= kDays; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        const std::int64_t ownerAt = start + (day - 1) * CodeStore::kDayMilliseconds + 5 * CodeStore::kHourMilliseconds + 37 * 60'000;
+        while (std::min(codesAt, passwordsAt) < ownerAt) {
+            now = std::min(codesAt, passwordsAt);
+            if (now == codesAt) {
+                ASSERT_NO_FATAL_FAILURE(strangerAsksACode());
+            } else {
+                ASSERT_NO_FATAL_FAILURE(strangerGuessesPasswords());
+            }
+        }
+        now = ownerAt;
+        EXPECT_EQ(call(stranger, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 631)
+            << "the stranger is held";
+        EXPECT_EQ(call(stranger, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess"}})["code"], kPasswordTriesLimit);
+
+        const std::string password = "owner-day-" + std::to_string(day);
+        ASSERT_EQ(call(phone, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
+        ASSERT_EQ(call(phone, "PUT", "/user/auth/password/reset", "",
+                       {{"email", ann}, {"password", password}, {"verificationCode", sandbox.lastCode(ann)}})["code"],
+                  200);
+        const auto signedIn = call(phone, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}});
+        ASSERT_EQ(signedIn["code"], 200);
+        const std::string token = signedIn["data"]["token"];
+        ASSERT_EQ(call(phone, "POST", "/user/vcode/sendToCurrentUser", token, {{"type", "EMAIL"}})["code"], 200);
+        EXPECT_EQ(call(phone, "PUT", "/user/vcode/verify", token,
+                       {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", sandbox.lastCode(ann)}})["code"],
+                  200)
+            << "the session's own code (card data, deletion)";
+        now += CodeStore::kResendMilliseconds;
+    }
+    EXPECT_LT(strangerRequests, 100 * kDays) << "held, the stranger mostly waits";
+}
+
+// A phone number's SMS codes held by strangers' wrong tries: a signed-in session (the identity
+// check's and the card phone's rows) still gets its code and verifies it.
+TEST_F(OwnersAndStrangers, ASignedInSessionGetsItsSmsCodeWhileStrangersAreHeld)
+{
+    const std::string number = "+44-7700900123";
+    const auto send = [&](const std::string& token) {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", token, {{"dest", number}, {"type", "PHONE"}});
+    };
+    const auto verify = [&](const std::string& token, const std::string& code) {
+        return callSandbox(sandbox, "PUT", "/user/vcode/verify", token, {{"dest", number}, {"type", "PHONE"}, {"verificationCode", code}});
+    };
+    for (int round = 0; round < 2; ++round, now += CodeStore::kResendMilliseconds) {
+        ASSERT_EQ(send("")["code"], 200);
+        for (int i = 0; i < CodeStore::kWrongTriesAllowed; ++i) {
+            ASSERT_EQ(verify("", "00000" + std::to_string(i))["code"], 630);
+        }
+    }
+    EXPECT_EQ(send("")["code"], 631) << "strangers are held";
+    const std::string token = sandbox.issueToken(ann);
+    ASSERT_EQ(send(token)["code"], 200);
+    EXPECT_EQ(verify(token, sandbox.lastCode(number, "PHONE"))["code"], 200);
+}
+
+// Codes are sent at a cost: strangers' sends are bounded per device, per network address and in
+// all, each over any hour and told as a wait; the owner on a known device is not held by them.
+TEST_F(OwnersAndStrangers, SendsAreBoundedPerDevicePerNetworkAddressAndInAll)
+{
+    const From phone{"ANN-PHONE", "192.0.2.10"};
+    ASSERT_EQ(callSandboxFrom(sandbox, phone, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", "pass-one1"}})["code"],
+              200);
+    int sent = 0;
+    const auto send = [&](const From& from) {
+        const std::string dest = "someone" + std::to_string(sent++) + "@example.com";
+        return callSandboxFrom(sandbox, from, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "EMAIL"}});
+    };
+    // One device, then more devices of one network address, then more network addresses.
+    const From device{"D0", "198.51.100.1"};
+    for (int i = 0; i < kSendsPerDevicePerHour; ++i) {
+        ASSERT_EQ(send(device)["code"], 200) << i;
+    }
+    now += 60'000;
+    EXPECT_EQ(send(device)["msg"], "Too many codes asked for from this device; try again in 59 minutes");
+    for (int i = kSendsPerDevicePerHour; i < kSendsPerClientPerHour; ++i) {
+        ASSERT_EQ(send({"D" + std::to_string(i), device.address})["code"], 200) << i;
+    }
+    EXPECT_EQ(send({"D-next", device.address})["msg"], "Too many codes asked for from this network address; try again in 59 minutes");
+    for (int i = kSendsPerClientPerHour; i < kSendsInAllPerHour; ++i) {
+        ASSERT_EQ(send({"E" + std::to_string(i), "198.51.100." + std::to_string(2 + i / kSendsPerClientPerHour)})["code"], 200) << i;
+    }
+    const auto full = send({"F", "198.51.100.200"});
+    EXPECT_EQ(full["code"], 631);
+    EXPECT_EQ(full["msg"], "The service is sending too many codes; try again in 59 minutes");
+    EXPECT_EQ(callSandboxFrom(sandbox, phone, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["code"],
+              200)
+        << "the owner on its known device";
+
+    now = start + CodeStore::kHourMilliseconds;
+    EXPECT_EQ(send(device)["code"], 200) << "an hour after the first sends";
+}
+
+// Code rows are kept only while they can matter: an hour after a code's life ended, used or not,
+// its row is gone; a live one stays.
+TEST_F(OwnersAndStrangers, TheStoreKeepsACodeOnlyWhileItCanMatter)
+{
+    const auto send = [&](const std::string& dest) {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "EMAIL"}})["code"];
+    };
+    ASSERT_EQ(send("ann@example.com"), 200);
+    ASSERT_EQ(send("nobody@example.com"), 200);
+    ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
+                          {{"email", "ann@example.com"}, {"password", "pass-two2"}, {"verificationCode", sandbox.lastCode("ann@example.com")}})["code"],
+              200);
+    now += CodeStore::kLifeMilliseconds + CodeStore::kKeptAfterLifeMilliseconds - 1;
+    ASSERT_EQ(send("cat@example.com"), 200);
+    EXPECT_NE(sandbox.lastCode("nobody@example.com"), "") << "expired, still told so";
+    now += 1;
+    ASSERT_EQ(send("dan@example.com"), 200);
+    EXPECT_EQ(sandbox.lastCode("nobody@example.com"), "") << "expired";
+    EXPECT_EQ(sandbox.lastCode("ann@example.com"), "") << "spent";
+    EXPECT_NE(sandbox.lastCode("cat@example.com"), "") << "live";
+}
+
+// The peer's clock stepped back: a stamp from its future is treated as now, so no wait is longer
+// than its rule and a code lives its ten minutes from then, never more.
+TEST_F(OwnersAndStrangers, AClockSteppedBackMakesNoWaitLongerThanItsRule)
+{
+    const auto send = [&] { return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}}); };
+    const auto verify = [&](const std::string& code) {
+        return callSandbox(sandbox, "PUT", "/user/vcode/verify", "", {{"dest", ann}, {"type", "EMAIL"}, {"verificationCode", code}});
+    };
+    ASSERT_EQ(send()["code"], 200);
+    const std::string code = sandbox.lastCode(ann);
+    now = start - CodeStore::kHourMilliseconds;
+    EXPECT_EQ(send()["msg"], "Wait 60 seconds before asking for a new code") << "not 3660";
+    now += 20 * 60'000;
+    EXPECT_EQ(verify(code)["msg"], "The verification code has expired; ask for a new one");
+
+    // Ten wrong tries, then a day's step back: the hold is at most its hour.
+    for (int round = 0; round < 2; ++round) {
+        now += CodeStore::kResendMilliseconds;
+        ASSERT_EQ(send()["code"], 200);
+        for (int i = 0; i < CodeStore::kWrongTriesAllowed; ++i) {
+            ASSERT_EQ(verify("00000" + std::to_string(i))["code"], 630);
+        }
+    }
+    now -= CodeStore::kDayMilliseconds;
+    EXPECT_EQ(send()["msg"], "Too many wrong codes for this address; try again in 1 hour") << "not 25 hours";
+    now += CodeStore::kHourMilliseconds;
+    EXPECT_EQ(send()["code"], 200);
+
+    // Ten wrong passwords, then an hour's step back: the wait is at most its quarter of an hour.
+    for (int i = 0; i < kWrongPasswordsPerQuarter; ++i) {
+        ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess"}})["code"], 603);
+    }
+    now -= CodeStore::kHourMilliseconds;
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["msg"],
+              "Too many wrong passwords for this account; try again in 15 minutes");
+    now += 15 * 60'000;
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["code"], 200);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The peer's changes of a signed-in account's password and e-mail address: what each refuses
 // (changing nothing), and what the account keeps when its address changes.
+#include "devserver/catalogue/PeerTexts.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/CodeStore.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
@@ -18,6 +21,7 @@ class CredentialsTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        sandbox.setClockForTesting([this] { return now; });
         sandbox.addAccount(kAnn, "old-pass1");
         sandbox.addAccount(kBob, "bob-pass1");
         token = sandbox.issueToken(kAnn);
@@ -35,6 +39,7 @@ protected:
 
     Sandbox sandbox;
     std::string token;
+    std::int64_t now = 1'700'000'000'000;
 };
 
 TEST_F(CredentialsTest, ThePasswordChangesOnlyWithTheOldOne)
@@ -103,6 +108,96 @@ TEST_F(CredentialsTest, TheAddressChangesWithBothCodesAndTheAccountKeepsWhatItHo
     EXPECT_EQ(sandbox.assetBalance(kNew, "USD"), "12.50");
     EXPECT_EQ(signIn(kNew, "old-pass1"), 200);
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+}
+
+// Whatever sets a password holds it to the app's rule (8 to 24 characters of digits, letters and
+// the listed signs), refused in the app's own words and nothing changed; the app's limits pass.
+TEST_F(CredentialsTest, EveryRouteThatSetsAPasswordHoldsItToTheAppsRule)
+{
+    const std::string tooLong(5000, 'a');
+    const std::string refused[] = {"a", "1", " ", "seven77", std::string(25, 'b'), tooLong, "eight 88", "eight\n88", "pässwörd"};
+    const std::string passed[] = {"eight888", std::string(24, 'c'), "~!/@#$%^&*()-_=+|[{}];:'", "\",<.>?ab", "٣٣٣٣pass"};
+    const auto setBy = [this](int route, const std::string& password) {
+        switch (route) {
+        case 0:
+            now += CodeStore::kResendMilliseconds;
+            EXPECT_EQ(call("POST", "/user/vcode/send", "", {{"dest", "cat@example.com"}, {"type", "EMAIL"}})["code"], 200);
+            return call("POST", "/user/auth/register", "",
+                        {{"email", "cat@example.com"}, {"password", password}, {"verificationCode", sandbox.lastCode("cat@example.com")}});
+        case 1:
+            now += CodeStore::kResendMilliseconds;
+            EXPECT_EQ(call("POST", "/user/vcode/send", "", {{"dest", kBob}, {"type", "EMAIL"}})["code"], 200);
+            return call("PUT", "/user/auth/password/reset", "",
+                        {{"email", kBob}, {"password", password}, {"verificationCode", sandbox.lastCode(kBob)}});
+        default:
+            return call("PUT", "/user/auth/password/modify", token, {{"oldPassword", "old-pass1"}, {"newPassword", password}});
+        }
+    };
+    for (int route = 0; route < 3; ++route) {
+        SCOPED_TRACE(route);
+        for (const auto& password : refused) {
+            SCOPED_TRACE(password.substr(0, 30));
+            const auto answer = setBy(route, password);
+            EXPECT_EQ(answer["code"], 401);
+            EXPECT_EQ(answer["msg"], "8-24 characters");
+        }
+        EXPECT_FALSE(sandbox.hasAccount("cat@example.com"));
+        EXPECT_EQ(signIn(kBob, "bob-pass1"), 200);
+        EXPECT_EQ(signIn(kAnn, "old-pass1"), 200);
+    }
+    EXPECT_EQ(chineseText("8-24 characters"), "8-24 个字符");
+    for (const auto& password : passed) {
+        SCOPED_TRACE(password);
+        EXPECT_EQ(setBy(2, password)["code"], 200);
+        EXPECT_EQ(signIn(kAnn, password), 200);
+        sandbox.addAccount(kAnn, "old-pass1");
+    }
+}
+
+// Wrong passwords are bounded per account before any is compared: ten in a quarter of an hour,
+// twenty in an hour and forty in a day, each told as a wait that grows with them; the right
+// password waits too, an unknown account and a wrong password keep their answers, and another
+// account is not held.
+TEST_F(CredentialsTest, WrongPasswordsAreBoundedPerAccountWithAWaitThatGrows)
+{
+    EXPECT_EQ(call("PUT", "/user/auth/login", "", {{"email", "nobody@example.com"}, {"password", "x"}})["msg"], "Account does not exist");
+    const auto guess = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            const auto answer = call("PUT", "/user/auth/login", "", {{"email", kAnn}, {"password", "guess-" + std::to_string(i)}});
+            ASSERT_EQ(answer["code"], 603) << i;
+            ASSERT_EQ(answer["msg"], "Incorrect account or password");
+        }
+    };
+    const auto heldMessage = [this] {
+        const auto answer = call("PUT", "/user/auth/login", "", {{"email", kAnn}, {"password", "old-pass1"}});
+        EXPECT_EQ(answer["code"], kPasswordTriesLimit);
+        return answer["msg"].get<std::string>();
+    };
+    const std::int64_t minute = 60'000;
+    const std::int64_t start = now;
+    ASSERT_NO_FATAL_FAILURE(guess(kWrongPasswordsPerQuarter));
+    EXPECT_EQ(heldMessage(), "Too many wrong passwords for this account; try again in 15 minutes");
+    EXPECT_EQ(signIn(kBob, "bob-pass1"), 200) << "another account";
+    EXPECT_EQ(call("PUT", "/user/auth/password/modify", token, {{"oldPassword", "not-mine1"}, {"newPassword", "new-pass1"}})["msg"],
+              "Incorrect password")
+        << "the signed-in owner's session keeps its own count";
+    now = start + 15 * minute - 1;
+    EXPECT_EQ(heldMessage(), "Too many wrong passwords for this account; try again in 1 minute");
+
+    now = start + 15 * minute;
+    ASSERT_NO_FATAL_FAILURE(guess(kWrongPasswordsPerHour - kWrongPasswordsPerQuarter));
+    EXPECT_EQ(heldMessage(), "Too many wrong passwords for this account; try again in 45 minutes") << "the hour's bound";
+
+    for (int hour = 1; hour * kWrongPasswordsPerHour < kWrongPasswordsPerDay; ++hour) {
+        now = start + hour * CodeStore::kHourMilliseconds;
+        ASSERT_NO_FATAL_FAILURE(guess(kWrongPasswordsPerQuarter));
+        now += 15 * minute;
+        ASSERT_NO_FATAL_FAILURE(guess(kWrongPasswordsPerQuarter));
+    }
+    EXPECT_EQ(heldMessage(), "Too many wrong passwords for this account; try again in 23 hours") << "the day's bound";
+    now = start + CodeStore::kDayMilliseconds;
+    EXPECT_EQ(signIn(kAnn, "old-pass1"), 200);
+    EXPECT_EQ(chineseText("Too many wrong passwords for this account; try again in 23 hours"), "该账户密码错误次数过多，请 23 小时后再试");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
         now_ += CodeStore::kResendMilliseconds;
         EXPECT_EQ(callSandbox(sandbox_, "POST", "/user/vcode/send", "", {{"dest", email}, {"type", "EMAIL"}})["code"], 200);
         const auto data = callSandbox(sandbox_, "POST", "/user/auth/register", "",
-                                      {{"email", email}, {"password", "pw"}, {"verificationCode", sandbox_.lastCode(email)}})["data"];
+                                      {{"email", email}, {"password", "pass-word"}, {"verificationCode", sandbox_.lastCode(email)}})["data"];
         return data.is_object() ? SignedUp{data["userId"], data["token"]} : SignedUp{};
     }
     // The addresses of the account's deposit addresses, and its first card's ids after applying.

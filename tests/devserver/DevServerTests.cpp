@@ -105,6 +105,7 @@ TEST_F(DevServerTest, GoodFormRequestIsRecordedDecipheredAndParsed)
     EXPECT_EQ(request.header("GENERALPARAM"), generalParam());
     EXPECT_EQ(request.plainText, "cardId=12&pin=4321");
     EXPECT_EQ(request.fields, (ReceivedRequest::Pairs{{"cardId", "12"}, {"pin", "4321"}}));
+    EXPECT_EQ(request.remoteAddress, "127.0.0.1") << "the client's network address, which bounds its sends";
     EXPECT_TRUE(request.problems.empty()) << request.problems.front();
 }
 
@@ -354,8 +355,8 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     };
     std::string code = codeFor("ann@example.com");
     const SignIn registered =
-        signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pw1&" + code)));
-    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=x&" + code)))["code"], 630)
+        signInOf(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pass-one1&" + code)));
+    EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", "email=ann@example.com&password=pass-x-word&" + code)))["code"], 630)
         << "the sign-up spent its code";
     // A refused sign-in says why, in English: no such account, a wrong password, a missing key.
     struct Refusal {
@@ -364,15 +365,15 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
         const char* msg;
     };
     for (const auto& r : {Refusal{"email=ann@example.com&password=wrong", 603, "Incorrect account or password"},
-                          Refusal{"email=nobody@example.com&password=pw1", 602, "Account does not exist"},
+                          Refusal{"email=nobody@example.com&password=pass-one1", 602, "Account does not exist"},
                           Refusal{"email=ann@example.com", 401, "Email and password are required"},
-                          Refusal{"password=pw1", 401, "Email and password are required"}}) {
+                          Refusal{"password=pass-one1", 401, "Email and password are required"}}) {
         SCOPED_TRACE(r.body);
         const auto refused = envelope(send(formRequest("PUT", "/user/auth/login", r.body)));
         EXPECT_EQ(refused["code"], r.code);
         EXPECT_EQ(refused["msg"], r.msg);
     }
-    const SignIn signedIn = signInOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")));
+    const SignIn signedIn = signInOf(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pass-one1")));
     const std::string token = signedIn.token;
     ASSERT_FALSE(token.empty());
     EXPECT_FALSE(registered.token.empty());
@@ -380,7 +381,7 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(signedIn.userId, registered.userId) << "one account";
     code = codeFor("cat@example.com");
     const SignIn other = signInOf(
-        send(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pw2&" + code)));
+        send(formRequest("POST", "/user/auth/register", "email=cat@example.com&password=pass-two2&" + code)));
     EXPECT_NE(other.userId, registered.userId);
 
     const auto user = envelope(send(get("/user/info", token)));
@@ -414,8 +415,8 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(invalid["code"], 402);
     EXPECT_EQ(invalid["msg"], "Token invalid");
     const std::string issued = server_.issueToken("bob@example.com");
-    server_.sandbox().addAccount("bob@example.com", "pw3");
-    const SignIn bob = signInOf(send(formRequest("PUT", "/user/auth/login", "email=bob@example.com&password=pw3")));
+    server_.sandbox().addAccount("bob@example.com", "pass-three3");
+    const SignIn bob = signInOf(send(formRequest("PUT", "/user/auth/login", "email=bob@example.com&password=pass-three3")));
     EXPECT_EQ(envelope(send(get("/user/info", bob.token)))["data"]["id"], bob.userId);
     EXPECT_EQ(envelope(send(get("/user/info", issued)))["data"]["email"], "bob@example.com");
     server_.revokeToken(issued);
@@ -626,21 +627,21 @@ TEST_F(DevServerTest, SandboxTakesOnlyTheLastCodeOfAnAddress)
     EXPECT_EQ(verify("ann@example.com", last), 200);
 
     // Sign-up: the last code, the invitation code recorded as sent; an old code is refused.
-    const std::string account = "email=ann@example.com&password=pw1&inviteCode=%20AB&verificationCode=";
+    const std::string account = "email=ann@example.com&password=pass-one1&inviteCode=%20AB&verificationCode=";
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", account + first)))["code"], 630);
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register", account + last)))["code"], 200);
 
     // Password reset: the last code of the address, an existing account, then the new password.
     const auto reset = [&](const std::string& address, const std::string& code) {
         return envelope(send(formRequest("PUT", "/user/auth/password/reset",
-                                         "email=" + address + "&password=pw2&verificationCode=" + code)))["code"];
+                                         "email=" + address + "&password=pass-two2&verificationCode=" + code)))["code"];
     };
     EXPECT_EQ(reset("ann@example.com", first), 630);
     EXPECT_EQ(reset("ann@example.com", last), 630) << "the sign-up spent it";
     EXPECT_EQ(reset("nobody@example.com", sendCode("nobody@example.com")), 602);
     EXPECT_EQ(reset("ann@example.com", sendCode("ann@example.com")), 200);
-    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 603);
-    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw2")))["code"], 200);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pass-one1")))["code"], 603);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pass-two2")))["code"], 200);
     server_.sandbox().setClockForTesting(nullptr);
 }
 
@@ -724,7 +725,7 @@ TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
         {"the empty code", "dest=ann@example.com&type=EMAIL&verificationCode=", 630},
     };
     for (const auto& c : cases) {
-        const auto answer = envelope(send(formRequest("PUT", "/user/vcode/verify", c.fields)));
+        const auto answer = envelope(send(formRequest("PUT", "/user/vcode/verify", c.fields, token)));
         EXPECT_EQ(answer["code"], c.expected) << c.name;
         if (c.expected != 200) {
             EXPECT_FALSE(answer["msg"].get<std::string>().empty()) << c.name;
@@ -738,8 +739,8 @@ TEST_F(DevServerTest, SandboxSendsTheSignedInUserACodeForItsOwnAddress)
 TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
 {
     auto& sandbox = server_.sandbox();
-    sandbox.addAccount("ann@example.com", "pw1");
-    sandbox.addAccount("bob@example.com", "pw2");
+    sandbox.addAccount("ann@example.com", "pass-one1");
+    sandbox.addAccount("bob@example.com", "pass-two2");
     for (const char* who : {"ann@example.com", "bob@example.com"}) {
         ASSERT_TRUE(sandbox.setCards(who, R"([{"cardId":1,"cardAssetId":101,"balance":"12.50","currency":"USD","decimalPlaces":2,"status":"ACTIVE"}])"));
         ASSERT_TRUE(sandbox.setAssets(who, R"([{"assetId":1,"balance":"320.00","currency":"USD","decimalPlaces":2}])"));
@@ -821,13 +822,13 @@ TEST_F(DevServerTest, SandboxDeletesTheSignedInAccountWithItsCode)
     }
     EXPECT_EQ(envelope(send(deletion))["code"], 200) << "the same bytes again: the first answer";
     EXPECT_EQ(destroy(code, ann), 402) << "sent anew: a dead token, nothing more deleted";
-    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1")))["code"], 602);
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pass-one1")))["code"], 602);
 
     // Bob keeps all he had; the address may sign up again.
     EXPECT_EQ(cardsOf(bob)["data"].size(), 1u);
     ASSERT_EQ(envelope(send(formRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")))["code"], 200);
     EXPECT_EQ(envelope(send(formRequest("POST", "/user/auth/register",
-                                        "email=ann@example.com&password=pw3&verificationCode=" +
+                                        "email=ann@example.com&password=pass-three3&verificationCode=" +
                                             sandbox.lastCode("ann@example.com"))))["code"],
               200);
     // TearDown: the ledger still proves every balance.
@@ -870,7 +871,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         ASSERT_GT(port, 0);
         const std::string code = codeFrom(first, port, "ann@example.com");
         ann = nlohmann::json::parse(roundTrip(port, formRequest("POST", "/user/auth/register",
-                                                                "email=ann@example.com&password=pw1&" + code))
+                                                                "email=ann@example.com&password=pass-one1&" + code))
                                         .value_or(Reply{})
                                         .body,
                                     nullptr, false)["data"];
@@ -899,16 +900,16 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
         << "a code printed by one run verifies in the next";
     info.headers = appHeaders(revoked);
     EXPECT_EQ(bodyOf(info)["code"], 402);
-    EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"))["data"]["userId"],
+    EXPECT_EQ(bodyOf(formRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pass-one1"))["data"]["userId"],
               ann["userId"]);
     // A minute on, Ann may have a new code: the first run's wait is kept too.
     const std::int64_t later = second.sandbox().now() + devserver::CodeStore::kResendMilliseconds;
     second.sandbox().setClockForTesting([later] { return later; });
     EXPECT_EQ(bodyOf(formRequest("POST", "/user/auth/register",
-                                 "email=ann@example.com&password=x&" + codeFrom(second, port, "ann@example.com")))["code"],
+                                 "email=ann@example.com&password=pass-x-word&" + codeFrom(second, port, "ann@example.com")))["code"],
               601);
     const auto cat = bodyOf(formRequest("POST", "/user/auth/register",
-                                        "email=cat@example.com&password=pw&" + codeFrom(second, port, "cat@example.com")))["data"];
+                                        "email=cat@example.com&password=pass-word&" + codeFrom(second, port, "cat@example.com")))["data"];
     EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
     second.stop();
     std::filesystem::remove(path);

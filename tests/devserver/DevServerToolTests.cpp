@@ -170,13 +170,13 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
         ASSERT_FALSE(line.empty()) << "no code printed";
         const auto reply = test_http::roundTrip(
             port, toolRequest("POST", "/user/auth/register",
-                                         "email=ann@example.com&password=pw1&verificationCode=" + line.substr(line.size() - 6)));
+                                         "email=ann@example.com&password=pass-one1&verificationCode=" + line.substr(line.size() - 6)));
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
     run([](Child&, int port) {
         const auto reply =
-            test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pw1"));
+            test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=ann@example.com&password=pass-one1"));
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });

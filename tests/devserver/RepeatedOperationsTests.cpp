@@ -46,17 +46,17 @@ TEST(RepeatedOperations, TheSameRequestAgainGetsTheFirstAnswerAndTheOperationHap
     const std::vector<Operation> operations = {
         {"sign-up", "POST", "/user/auth/register", false,
          [](Sandbox& sandbox) {
-             return ReceivedRequest::Pairs{{"email", kCat}, {"password", "cat-pw1"}, {"verificationCode", sandbox.lastCode(kCat)}};
+             return ReceivedRequest::Pairs{{"email", kCat}, {"password", "cat-pass1"}, {"verificationCode", sandbox.lastCode(kCat)}};
          },
-         [](Sandbox& sandbox) { return signsIn(sandbox, kCat, "cat-pw1"); }},
+         [](Sandbox& sandbox) { return signsIn(sandbox, kCat, "cat-pass1"); }},
         {"password reset", "PUT", "/user/auth/password/reset", false,
          [](Sandbox& sandbox) {
-             return ReceivedRequest::Pairs{{"email", kAnn}, {"password", "pw2"}, {"verificationCode", sandbox.lastCode(kAnn)}};
+             return ReceivedRequest::Pairs{{"email", kAnn}, {"password", "pass-two2"}, {"verificationCode", sandbox.lastCode(kAnn)}};
          },
-         [](Sandbox& sandbox) { return signsIn(sandbox, kAnn, "pw2"); }},
+         [](Sandbox& sandbox) { return signsIn(sandbox, kAnn, "pass-two2"); }},
         {"password change", "PUT", "/user/auth/password/modify", true,
-         [](Sandbox&) { return ReceivedRequest::Pairs{{"oldPassword", "pw1"}, {"newPassword", "pw2"}}; },
-         [](Sandbox& sandbox) { return signsIn(sandbox, kAnn, "pw2"); }},
+         [](Sandbox&) { return ReceivedRequest::Pairs{{"oldPassword", "pass-one1"}, {"newPassword", "pass-two2"}}; },
+         [](Sandbox& sandbox) { return signsIn(sandbox, kAnn, "pass-two2"); }},
         {"e-mail change", "PUT", "/user/info/update/email", true,
          [](Sandbox& sandbox) {
              return ReceivedRequest::Pairs{
@@ -72,10 +72,12 @@ TEST(RepeatedOperations, TheSameRequestAgainGetsTheFirstAnswerAndTheOperationHap
         Sandbox sandbox;
         std::int64_t now = 1'700'000'000'000;
         sandbox.setClockForTesting([&now] { return now; });
-        sandbox.addAccount(kAnn, "pw1");
+        sandbox.addAccount(kAnn, "pass-one1");
         const std::string token = sandbox.issueToken(kAnn);
+        // Ann's own code asked for as the operation is sent: signed in or not (Askers.hpp).
         for (const char* address : {kAnn, kCat, kNewAddress}) {
-            ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", address}, {"type", "EMAIL"}})["code"], 200);
+            const std::string asker = address == std::string(kAnn) && operation.signedIn ? token : "";
+            ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", asker, {{"dest", address}, {"type", "EMAIL"}})["code"], 200);
         }
         const auto fields = operation.fields(sandbox);
         const auto send = [&] {
@@ -115,7 +117,7 @@ TEST_F(RepeatedSignUp, APeerKilledAfterTheWriteGivesTheFirstAnswerWhenItRunsAgai
     ASSERT_TRUE(roundTrip(firstPort, formRequest("POST", "/user/vcode/send", std::string("dest=") + kCat + "&type=EMAIL")));
     const test_http::Request signUp =
         formRequest("POST", "/user/auth/register",
-                    std::string("email=") + kCat + "&password=cat-pw1&verificationCode=" + first.sandbox().lastCode(kCat));
+                    std::string("email=") + kCat + "&password=cat-pass1&verificationCode=" + first.sandbox().lastCode(kCat));
     const auto answered = roundTrip(firstPort, signUp);
     ASSERT_TRUE(answered);
     ASSERT_EQ(nlohmann::json::parse(answered->body)["code"], 200) << answered->body;

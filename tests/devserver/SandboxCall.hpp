@@ -11,12 +11,12 @@
 
 namespace devserver {
 
-// `bearer` is the token ("" signed out); the form's fields also make the plain text the repeat
-// guard tells bodies apart by, with the stamp when one is given (a send of the app's own; it
-// must be within the span of the sandbox's clock).
-inline nlohmann::json callSandbox(Sandbox& sandbox, const std::string& method, const std::string& path,
-                                  const std::string& bearer, ReceivedRequest::Pairs fields = {},
-                                  ReceivedRequest::Pairs query = {}, std::optional<std::string> stamp = {})
+// A request record as the transport would hand it over. `bearer` is the token ("" signed out);
+// the form's fields also make the plain text the repeat guard tells bodies apart by, with the
+// stamp when one is given (a send of the app's own; it must be within the span of the
+// sandbox's clock).
+inline ReceivedRequest sandboxRequest(const std::string& method, const std::string& path, const std::string& bearer,
+                                      ReceivedRequest::Pairs fields, std::optional<std::string> stamp = {})
 {
     ReceivedRequest request;
     request.method = method;
@@ -28,10 +28,43 @@ inline nlohmann::json callSandbox(Sandbox& sandbox, const std::string& method, c
     }
     request.plainText = plain;
     request.fields = std::move(fields);
-    request.query = std::move(query);
     request.stamp = std::move(stamp);
+    return request;
+}
+
+// The envelope the sandbox answers the request with (null when it has no behaviour for it).
+inline nlohmann::json sandboxAnswer(Sandbox& sandbox, const ReceivedRequest& request)
+{
     const auto answer = sandbox.answer(request);
     return answer ? nlohmann::json::parse(answer->body) : nlohmann::json();
+}
+
+inline nlohmann::json callSandbox(Sandbox& sandbox, const std::string& method, const std::string& path,
+                                  const std::string& bearer, ReceivedRequest::Pairs fields = {},
+                                  ReceivedRequest::Pairs query = {}, std::optional<std::string> stamp = {})
+{
+    ReceivedRequest request = sandboxRequest(method, path, bearer, std::move(fields), std::move(stamp));
+    request.query = std::move(query);
+    return sandboxAnswer(sandbox, request);
+}
+
+// Where a request comes from: the "deviceId" of its device facts ("" sends none) and the
+// client's network address.
+struct From {
+    std::string device;
+    std::string address = "127.0.0.1";
+};
+
+// callSandbox from that device and network address.
+inline nlohmann::json callSandboxFrom(Sandbox& sandbox, const From& from, const std::string& method, const std::string& path,
+                                      const std::string& bearer, ReceivedRequest::Pairs fields = {})
+{
+    ReceivedRequest request = sandboxRequest(method, path, bearer, std::move(fields));
+    if (!from.device.empty()) {
+        request.headers.emplace_back("GeneralParam", nlohmann::json{{"deviceId", from.device}, {"locale", "en"}}.dump());
+    }
+    request.remoteAddress = from.address;
+    return sandboxAnswer(sandbox, request);
 }
 
 // The token each account of a test sends its requests with: one sign-in per account, kept as

@@ -2,9 +2,11 @@
 // before the store kept more than accounts and tokens opens, is migrated once, and keeps them.
 #include "devserver/service/AccountDeletion.hpp"
 #include "devserver/store/AccountStore.hpp"
+#include "devserver/store/AttemptLog.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
@@ -420,7 +422,8 @@ INSERT INTO codes (dest, type, code) VALUES ('ann@example.com', 'EMAIL', '123456
         EXPECT_EQ(accounts.emailForToken(token), std::nullopt) << token;
     }
     EXPECT_EQ(accounts.emailForToken("t-other"), "ann@example.com") << "another sign-in";
-    EXPECT_EQ(devserver::CodeStore(store).check("ann@example.com", "EMAIL", "123456", 1'700'000'000'000),
+    devserver::AttemptLog attempts(store);
+    EXPECT_EQ(devserver::CodeStore(store, attempts).check("ann@example.com", "EMAIL", "", "123456", 1'700'000'000'000),
               devserver::CodeStore::Check::expired)
         << "a code of before has no time of issue: void";
 }
@@ -439,12 +442,14 @@ INSERT INTO codes (dest, type, code, issued_at) VALUES
 
     Store store(path());
     ASSERT_EQ(store.schemaVersion(), latestVersion());
-    devserver::CodeStore codes(store);
+    devserver::AttemptLog attempts(store);
+    devserver::CodeStore codes(store, attempts);
     EXPECT_EQ(codes.last("ANN@example.com", "EMAIL"), "111111") << "the newer of the two forms";
-    EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "111111", kIssued), devserver::CodeStore::Check::right);
-    EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "333333", kIssued), devserver::CodeStore::Check::right);
+    EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "", "111111", kIssued), devserver::CodeStore::Check::right)
+        << "a code of before is strangers'";
+    EXPECT_EQ(codes.check("+44-7700900123", "PHONE", "", "333333", kIssued), devserver::CodeStore::Check::right);
     EXPECT_EQ(codes.last("ann@example.com", "T7"), "");
-    EXPECT_EQ(codes.waitBeforeNext("ann@example.com", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
+    EXPECT_EQ(codes.waitBeforeNext("ann@example.com", "", kIssued + 1'000), devserver::CodeStore::kResendMilliseconds - 1'000);
 }
 
 // A file of the version before addresses were found in any case, holding two accounts whose
@@ -475,7 +480,7 @@ INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07700900123'
     ASSERT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["code"],
               200);
     EXPECT_EQ(devserver::callSandbox(sandbox, "POST", "/user/auth/register", "",
-                                     {{"email", "ANN@EXAMPLE.COM"}, {"password", "pw3"},
+                                     {{"email", "ANN@EXAMPLE.COM"}, {"password", "pass-three3"},
                                       {"verificationCode", sandbox.lastCode("ann@example.com")}})["msg"],
               "Account exists");
     for (const auto& [email, password] : {std::pair{"ann@example.com", "pw1"}, std::pair{"Ann@Example.com", "pw2"}}) {
@@ -550,6 +555,47 @@ TEST_F(StoreFile, TheWrongTriesThatHoldAnAddressOutliveARestart)
     Sandbox after(path());
     after.setClockForTesting([] { return kStart + 2 * devserver::CodeStore::kResendMilliseconds; });
     EXPECT_EQ(send(after)["code"], 631);
+}
+
+// Wrong passwords, and the devices an account signed in on, outlive a restart too: the
+// stranger is still held and the owner's phone is still known.
+TEST_F(StoreFile, WrongPasswordsAndKnownDevicesOutliveARestart)
+{
+    constexpr std::int64_t kStart = 1'700'000'000'000;
+    const devserver::From phone{"ANN-PHONE"};
+    const auto signIn = [&](Sandbox& sandbox, const devserver::From& from, const std::string& password) {
+        return devserver::callSandboxFrom(sandbox, from, "PUT", "/user/auth/login", "",
+                                          {{"email", "ann@example.com"}, {"password", password}});
+    };
+    {
+        Sandbox before(path());
+        before.setClockForTesting([] { return kStart; });
+        before.addAccount("ann@example.com", "pass-one1");
+        ASSERT_EQ(signIn(before, phone, "pass-one1")["code"], 200);
+        for (int i = 0; i < devserver::kWrongPasswordsPerQuarter; ++i) {
+            ASSERT_EQ(signIn(before, {}, "guess")["code"], 603);
+        }
+    }
+    Sandbox after(path());
+    after.setClockForTesting([] { return kStart + 60'000; });
+    EXPECT_EQ(signIn(after, {}, "pass-one1")["code"], devserver::kPasswordTriesLimit);
+    EXPECT_EQ(signIn(after, phone, "pass-one1")["code"], 200) << "the owner's phone";
+}
+
+// A file of the version before counts were kept apart by who asks: its wrong tries are
+// strangers', and still hold them.
+TEST_F(StoreFile, AFileOfVersion27KeepsItsWrongTriesAsStrangers)
+{
+    constexpr std::int64_t kAt = 1'700'000'000'000;
+    std::string rows = "INSERT INTO code_wrong_tries (dest, at) VALUES ";
+    for (int i = 0; i < 10; ++i) {
+        rows += std::string(i ? ", " : "") + "('ann@example.com', " + std::to_string(kAt + i) + ")";
+    }
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(27, rows + ";"));
+    Sandbox sandbox(path());
+    sandbox.setClockForTesting([] { return kAt + 60'000; });
+    EXPECT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["msg"],
+              "Too many wrong codes for this address; try again in 59 minutes");
 }
 
 // A file that cannot be opened for writing is never taken for an empty store: the store says why

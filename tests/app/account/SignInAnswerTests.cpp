@@ -32,11 +32,11 @@ TEST_F(SignInAnswerTest, SignUpAndSignInGiveTheTokenAndTheAccountsId)
         .apiRequest<CommonResponse>([&](const APIModel<CommonResponse>&, std::int64_t, const std::string&) { sent = true; });
     ASSERT_TRUE(waitFor([&] { return sent; }));
     const std::string code = server.sandbox().lastCode("ann@example.com");
-    const auto registered = answerOf(API::register_("ann@example.com", "", "pw1", code));
+    const auto registered = answerOf(API::register_("ann@example.com", "", "pass-one1", code));
     EXPECT_FALSE(registered.token.empty());
     EXPECT_GT(registered.userId, 0);
 
-    const auto signedIn = answerOf(API::login("ann@example.com", "pw1"));
+    const auto signedIn = answerOf(API::login("ann@example.com", "pass-one1"));
     EXPECT_FALSE(signedIn.token.empty());
     EXPECT_NE(signedIn.token, registered.token);
     EXPECT_EQ(signedIn.userId, registered.userId);

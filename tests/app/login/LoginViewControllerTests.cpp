@@ -11,7 +11,9 @@
 #include "app/tools/CocoaTextField.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
@@ -29,6 +31,7 @@
 #include "tests/app/shell/ShellTest.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/SignInNotices.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
@@ -280,6 +283,37 @@ TEST_F(LoginTest, ARefusalShowsTheServersMessageAndKeepsTheForm)
         EXPECT_EQ(password_->text(), "wrong");
         EXPECT_TRUE(signIn_->isEnabled());
         EXPECT_EQ(ToastCenter::shared().toastActivityView(*screen_->view()), nullptr);
+        EXPECT_FALSE(UserManager::isLogin());
+    }
+}
+
+// Strangers guessed the password ten times within a quarter of an hour: the peer tells the
+// wait before it compares a password, the right one included, and the page tells that wait as
+// the peer words it, in the app's language; nobody is signed in.
+TEST_F(LoginTest, TooManyWrongPasswordsAreToldAsAWaitInTheAppsLanguage)
+{
+    sandbox().addAccount("ann@example.com", "pass-one1");
+    for (int wrong = 0; wrong < devserver::kWrongPasswordsPerQuarter; ++wrong) {
+        ASSERT_EQ(devserver::callSandbox(sandbox(), "PUT", "/user/auth/login", "",
+                                         {{"email", "ann@example.com"}, {"password", "a-guess-" + std::to_string(wrong)}})["code"],
+                  603);
+    }
+    struct Case {
+        const char* language;
+        Lines toasts;
+    };
+    const Case cases[] = {
+        {"en", {"Too many wrong passwords for this account; try again in 15 minutes"}},
+        {"zh-Hans", {"该账户密码错误次数过多，请 15 分钟后再试"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        restart();
+        ASSERT_NO_FATAL_FAILURE(open());
+        Localized::manager().setLanguage(c.language); // the page's requests say the language
+        ASSERT_NO_FATAL_FAILURE(signInWith("ann@example.com", "pass-one1"));
+        EXPECT_EQ(toastsOn(screen_->view()), c.toasts);
+        EXPECT_EQ(navigation_->topViewController(), screen_);
         EXPECT_FALSE(UserManager::isLogin());
     }
 }

@@ -5,11 +5,14 @@
 #include "app/login/LoginViewController.hpp"
 #include "app/login/RegisterViewController.hpp"
 #include "app/login/VerificationCodeViewController.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/network/BaseUrl.hpp"
 #include "app/popup/AlertActionPopupView.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/tools/Color.hpp"
+#include "app/tools/runinfo/DeviceInfo.hpp"
+#include "devserver/service/CodeChecks.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -19,6 +22,7 @@
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/ToastTexts.hpp"
+#include "tests/devserver/SandboxCall.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
@@ -245,6 +249,44 @@ TEST_F(RegisterFormTest, ARefusedCodeRequestLeavesTheFormAsItWas)
 
     tapContinue(*form);
     EXPECT_TRUE(pushedPage(2)) << "a second Continue sends a new request";
+}
+
+// Others on this network address asked for as many codes as an hour allows: the peer sends none
+// and says how long to wait, which the form tells in the peer's words, in the app's language,
+// and stays as it was.
+TEST_F(RegisterFormTest, TheSendBoundIsToldInThePeersWordsInTheAppsLanguage)
+{
+    for (int i = 0; i < devserver::kSendsPerClientPerHour; ++i) {
+        const devserver::From other{"OTHER-" + std::to_string(i / devserver::kSendsPerDevicePerHour), "127.0.0.1"};
+        ASSERT_EQ(devserver::callSandboxFrom(server.sandbox(), other, "POST", "/user/vcode/send", "",
+                                             {{"dest", "someone" + std::to_string(i) + "@example.com"}, {"type", "EMAIL"}})["code"],
+                  200);
+    }
+    struct Case {
+        const char* language;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"en", "Too many codes asked for from this network address; try again in 1 hour"},
+        {"zh-Hans", "该网络地址获取验证码次数过多，请 1 小时后再试"},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localized::manager().setLanguage("en");
+        auto form = show();
+        fill(*form, "ann@example.com", "Secret#2024");
+        // As the language page switches: the requests' device facts say the language.
+        Localized::manager().setLanguage(c.language);
+        DeviceInfo::sharedInfo().setInfo("locale", c.language);
+        forgetToasts();
+        tapContinue(*form);
+        ASSERT_TRUE(waitForAnswers("/user/vcode/send", ++sent));
+        drain();
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(navigation->topViewController(), form);
+        EXPECT_EQ(server.sandbox().lastCode("ann@example.com"), "");
+    }
 }
 
 // Continue again within a minute (back from the code page): the peer refuses a new code (632)

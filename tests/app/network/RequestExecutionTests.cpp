@@ -341,7 +341,7 @@ TEST_F(RequestExecutionTest, ErrorToastRuleByCodeMessageAndScreen)
     const Case cases[] = {
         {401, "x", true},  {402, "x", true},   {405, "x", true},          {500, "x", true},
         {401, "", false},  {500, std::nullopt, false}, {612, "x", false}, {-1001, "timed out", false},
-        {200, "x", false},
+        {200, "x", false}, {605, "x", false}, // the screen tells a password wait
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Common::errorToastText(c.code, c.msg).has_value(), c.toast) << c.code;
@@ -357,7 +357,8 @@ TEST_F(RequestExecutionTest, ErrorToastRuleByCodeMessageAndScreen)
         EXPECT_EQ(screen.toasts(), c.toast ? std::vector<std::string>{*c.msg} : std::vector<std::string>{}) << c.code;
     }
 
-    EXPECT_EQ(allCases<CommonResponseCode>().size(), 28u);
+    EXPECT_EQ(allCases<CommonResponseCode>().size(), 29u);
+    EXPECT_EQ(fromRaw<CommonResponseCode>(std::int64_t{605}), CommonResponseCode::pwdTriesLimit);
     EXPECT_EQ(rawValue(allCases<CommonResponseCode>().back()), 1502);
     EXPECT_EQ(fromRaw<CommonResponseCode>(std::int64_t{404}), std::nullopt);
     EXPECT_EQ(fromRaw<CommonResponseCode>(std::int64_t{612}), CommonResponseCode::idCardExist);

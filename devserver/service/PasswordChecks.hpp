@@ -1,0 +1,43 @@
+#pragma once
+// The sandbox's answers about passwords, the same on every route that takes or sets one:
+// - a password set (sign-up, reset, change) that does not follow the app's rule
+//   (protocol/PasswordRule.hpp): kParamError, "8-24 characters" (the app's own words);
+// - a password tried (sign-in, and the old password of a change) while the account is held for
+//   the asker: kPasswordTriesLimit, "Too many wrong passwords for this account; try again in N
+//   minutes" ("… in N hours"; AttemptLog.hpp's words), checked before the password is compared.
+//
+// Wrong passwords are bounded per account over time, like wrong codes: at most
+// kWrongPasswordsPerQuarter in any 15 minutes, kWrongPasswordsPerHour in any hour and
+// kWrongPasswordsPerDay in any day, so the wait grows with the tries (up to 15 minutes, then an
+// hour, then a day). The counts are kept apart by who asks (Askers.hpp: the account's session,
+// a device it has signed in on, strangers), so strangers guessing never hold the owner on a
+// known device; they are rows of the store (AttemptLog, kind "password"), kept across restarts.
+// An unknown account and a wrong password keep their answers (kAccountNotExist "Account does not
+// exist", kIncorrectAccountOrPwd).
+#include "devserver/http/Answer.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct ReceivedRequest;
+
+namespace devserver {
+
+struct SandboxState;
+
+inline constexpr int kPasswordTriesLimit = 605;
+inline constexpr int kWrongPasswordsPerQuarter = 10;
+inline constexpr int kWrongPasswordsPerHour = 20;
+inline constexpr int kWrongPasswordsPerDay = 40;
+
+// kParamError "8-24 characters" for a password that does not follow the rule; nothing when it does.
+std::optional<Answer> passwordRuleRefusal(const std::string& password);
+
+// For a password tried for the account stored as `email` whose password is `stored`: the wait
+// while the asker is held (nothing compared or counted), `wrong` for another password (counted),
+// nothing for the right one.
+std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& email,
+                                      const std::string& stored, const std::string& tried, const Answer& wrong);
+
+} // namespace devserver
