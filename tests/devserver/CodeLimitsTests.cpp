@@ -6,7 +6,6 @@
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/PasswordChecks.hpp"
-#include "devserver/service/RegionList.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 
