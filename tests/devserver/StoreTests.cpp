@@ -524,7 +524,7 @@ INSERT INTO code_wrong_tries (dest, at) VALUES ('+39612345678', 1700000000000), 
     EXPECT_EQ(column("SELECT dest || ' ' || code FROM codes ORDER BY dest"),
               (Texts{"+390612345678 444444", "+447700900123 111111", "ann@example.com 555555"}));
     EXPECT_EQ(column("SELECT dest FROM verified_phones ORDER BY dest"), (Texts{"+2250701020304", "+447700900123"}));
-    EXPECT_EQ(column("SELECT dest FROM code_wrong_tries ORDER BY dest"),
+    EXPECT_EQ(column("SELECT subject FROM attempts WHERE kind = 'code' ORDER BY subject"),
               (Texts{"+390612345678", "+39612345678", "+447700900123"}));
     AccountStore accounts(store);
     EXPECT_EQ(accounts.find("+39 06 1234 5678").value_or(AccountStore::Account{}).id, 10002);
