@@ -59,9 +59,12 @@ void AddressAddViewController::setupViews()
     registerAll(*table(), {AnyClass::of<KycCell>(), AnyClass::of<KycUnableEditCell>(), AnyClass::of<KycPhoneCell>(),
                            AnyClass::of<KycSwitchCell>()});
 
+    // The button and the line naming a missing value sit on a panel of the page's background,
+    // over the rows that scroll under it, so the line never lies on a field's text.
+    std::shared_ptr<UIView> panel = chain<UIView>().bgColor(Color::background()).asChildOf(*view());
     continueButton_ = colorBackgroundButton(addressId ? RS::btn_Confirm() : RS::btn_Submit(),
                                             {.action = bindWeak(this, &AddressAddViewController::submit)})
-                          .asChildOf(*view());
+                          .asChildOf(*panel);
     continueButton_->setEnabled(false);
     continueButton_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalToSuperview();
@@ -73,12 +76,16 @@ void AddressAddViewController::setupViews()
                          .font(UIFontExt::roboto(12))
                          .textColor(Color::subText())
                          .txtAlignment(NSTextAlignment::center)
-                         .asChildOf(*view());
+                         .asChildOf(*panel);
     requiredLabel_->setHidden(true);
     requiredLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalTo(continueButton_);
         make.height().equalTo(kRequiredLineHeight);
         make.bottom().equalTo(continueButton_->snp().top()).offset(-kRequiredLineGap);
+    });
+    panel->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().bottom().equalToSuperview();
+        make.top().equalTo(requiredLabel_->snp().top()).offset(-kRequiredLineGap);
     });
     table()->setContentInset(
         {0, 0, bottomSafeAreaHeight() + 32 + kButtonHeight + kRequiredLineHeight + kRequiredLineGap, 0});

@@ -8,6 +8,7 @@
 #include "app/address/AddressAddViewController.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
@@ -247,6 +248,45 @@ TEST_F(AddressFormTest, ALineAboveTheButtonNamesTheFirstMissingValue)
     show(saveAddress());
     EXPECT_TRUE(button()->isEnabled());
     EXPECT_EQ(required(), "");
+}
+
+// The line naming a missing value is read on a panel of its own: at the top of the empty form
+// the rows scroll under the panel (its background hides them); at the end of the form every row
+// rests above it and no field lies under the line.
+TEST_F(AddressFormTest, TheRequiredLineHasAPanelOfItsOwnOverTheRows)
+{
+    show();
+    auto line = find<UILabel>(form->view(), [](const UILabel& label) { return label.text() == "Required: First Name"; });
+    ASSERT_TRUE(line);
+    const auto table = form->table();
+    const auto panel = line->superview();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->backgroundColor(), Color::background());
+    const auto& layers = form->view()->subviews();
+    const auto at = [&](const std::shared_ptr<UIView>& view) { return std::ranges::find(layers, view) - layers.begin(); };
+    EXPECT_GT(at(panel), at(table)) << "drawn over the rows";
+    const auto fieldsUnderTheLine = [&] {
+        int under = 0;
+        for (const auto& cell : table->visibleCells()) {
+            if (auto row = std::dynamic_pointer_cast<KycCell>(cell); row && overlapOnScreen(*row->field(), *line)) {
+                ++under;
+            }
+        }
+        return under;
+    };
+    table->setContentOffset({0, 0});
+    form->view()->layoutIfNeeded();
+    EXPECT_TRUE(overlapOnScreen(*panel, *line));
+    const CGRect panelFrame = frameInWindow(*panel);
+    const CGRect lineFrame = frameInWindow(*line);
+    EXPECT_LE(panelFrame.minY(), lineFrame.minY());
+    EXPECT_GE(panelFrame.maxY(), lineFrame.maxY());
+    synthetic_touches::pan(table, {0, -3000});
+    form->view()->layoutIfNeeded();
+    EXPECT_EQ(fieldsUnderTheLine(), 0) << "at the end of the form";
+    auto last = table->cellForRow({0, static_cast<int>(Row::isDefault)});
+    ASSERT_TRUE(last);
+    EXPECT_LE(frameInWindow(*last).maxY(), frameInWindow(*panel).minY() + 0.5) << "the last row rests above the panel";
 }
 
 TEST_F(AddressFormTest, EditModeShowsTheSavedAddressAndSendsItBackWithItsId)
