@@ -21,6 +21,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/AppLanguage.hpp"
 #include "tests/app/support/HeldAddress.hpp"
 #include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
@@ -340,14 +341,14 @@ TEST_F(PhoneRowTest, AHeldNumberIsToldInThePeersWordsAndStartsNoCountdown)
     type("7700900123");
     for (const char* language : {"en", "zh-Hans"}) {
         SCOPED_TRACE(language);
-        Localized::manager().setLanguage(language);
+        useAppLanguage(language);
         forgetToasts();
         tapGetCode();
         EXPECT_EQ(toastTexts(), std::vector<std::string>{HeldAddress::words(language)});
         RunLoop::main().advance(1);
         EXPECT_TRUE(codeButton()->isEnabled()) << "no countdown";
     }
-    Localized::manager().setLanguage("en");
+    useAppLanguage("en");
 }
 
 TEST_F(PhoneRowTest, WhatATapOnGetCodeSendsAndShows)

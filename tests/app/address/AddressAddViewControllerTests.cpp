@@ -262,8 +262,9 @@ TEST_F(AddressFormTest, TheRequiredLineHasAPanelOfItsOwnOverTheRows)
     const auto panel = line->superview();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->backgroundColor(), Color::background());
-    const auto& layers = form->view()->subviews();
+    const auto layers = form->view()->subviews();
     const auto at = [&](const std::shared_ptr<UIView>& view) { return std::ranges::find(layers, view) - layers.begin(); };
+    ASSERT_LT(at(panel), std::ssize(layers)) << "a panel of the page, not the page itself";
     EXPECT_GT(at(panel), at(table)) << "drawn over the rows";
     const auto fieldsUnderTheLine = [&] {
         int under = 0;

@@ -12,6 +12,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/login/FormDrivers.hpp"
+#include "tests/app/support/AppLanguage.hpp"
 #include "tests/app/support/HeldAddress.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/ToastTexts.hpp"
@@ -59,29 +60,23 @@ TEST_F(HeldCodeRequestTest, EachScreenTellsThePeersWordsAndStartsNoCountdown)
     ASSERT_TRUE(held.hold());
     struct Place {
         const char* name;
-        // The screen, ready for its code request.
-        std::function<std::shared_ptr<UIViewController>()> open;
+        std::function<std::shared_ptr<UIViewController>()> make;
+        // Readies the shown screen for its code request.
+        std::function<void(UIViewController&)> fill;
         const char* button;
     };
+    const auto noFill = [](UIViewController&) {};
     const Place places[] = {
-        {"sign-up form",
-         [] {
-             auto form = make<RegisterViewController>();
-             form->loadViewIfNeeded();
-             field(*form, 0)->typeForTesting(kEmail);
-             field(*form, 1)->typeForTesting("Secret#2024");
-             synthetic_touches::tap(checkBox(*form));
-             return std::shared_ptr<UIViewController>(form);
+        {"sign-up form", [] { return std::shared_ptr<UIViewController>(make<RegisterViewController>()); },
+         [](UIViewController& form) {
+             field(form, 0)->typeForTesting(kEmail);
+             field(form, 1)->typeForTesting("Secret#2024");
+             form.view()->endEditing(true);
+             synthetic_touches::tap(checkBox(form));
          },
          "Continue"},
-        {"forgotten-password form",
-         [] {
-             auto form = make<ForgetPwdViewController>();
-             form->loadViewIfNeeded();
-             field(*form, 0)->typeForTesting(kEmail);
-             return std::shared_ptr<UIViewController>(form);
-         },
-         "Continue"},
+        {"forgotten-password form", [] { return std::shared_ptr<UIViewController>(make<ForgetPwdViewController>()); },
+         [](UIViewController& form) { field(form, 0)->typeForTesting(kEmail); }, "Continue"},
         {"code page's Resend",
          [] {
              auto page = make<VerificationCodeViewController>();
@@ -89,18 +84,19 @@ TEST_F(HeldCodeRequestTest, EachScreenTellsThePeersWordsAndStartsNoCountdown)
              page->pwd = "Secret#2024";
              return std::shared_ptr<UIViewController>(page);
          },
-         "Resend"},
+         noFill, "Resend"},
     };
     for (const auto& place : places) {
         for (const char* language : {"en", "zh-Hans"}) {
             SCOPED_TRACE(std::string(place.name) + ", " + language);
-            Localized::manager().setLanguage("en"); // the screens are found by their English titles
-            auto screen = place.open();
+            useAppLanguage("en"); // the screens are found by their English titles
+            auto screen = place.make();
             show(screen);
+            place.fill(*screen);
             RunLoop::main().advance(Common::kCodeResendSeconds); // the page's first countdown ends
             drain();
             ASSERT_FALSE(countsDown(*screen));
-            Localized::manager().setLanguage(language);
+            useAppLanguage(language);
             forgetToasts();
             const std::size_t sent = answered(kSend);
             tap(*screen, place.button);
@@ -114,7 +110,7 @@ TEST_F(HeldCodeRequestTest, EachScreenTellsThePeersWordsAndStartsNoCountdown)
             EXPECT_FALSE(countsDown(*screen));
         }
     }
-    Localized::manager().setLanguage("en");
+    useAppLanguage("en");
 }
 
 } // namespace

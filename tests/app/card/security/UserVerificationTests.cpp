@@ -21,6 +21,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/AppLanguage.hpp"
 #include "tests/app/support/HeldAddress.hpp"
 #include "tests/app/support/PeerClock.hpp"
 #include "tests/app/support/ScreenTest.hpp"
@@ -119,7 +120,7 @@ TEST_F(UserVerificationTest, AHeldAddressIsToldInThePeersWordsAndStartsNoCountdo
     for (const auto& place : places) {
         for (const char* language : {"en", "zh-Hans"}) {
             SCOPED_TRACE(std::string(place.name) + ", " + language);
-            Localized::manager().setLanguage(language);
+            useAppLanguage(language);
             forgetToasts();
             const std::size_t sent = answered(kCheckSend);
             place.open();
@@ -150,7 +151,7 @@ TEST_F(UserVerificationTest, AHeldAddressIsToldInThePeersWordsAndStartsNoCountdo
             ASSERT_FALSE(sheetOnScreen());
         }
     }
-    Localized::manager().setLanguage("en");
+    useAppLanguage("en");
 }
 
 // The completion table, row by row: how the biometric check ends, then what the person does with
