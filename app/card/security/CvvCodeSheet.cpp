@@ -14,6 +14,7 @@
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 
 #include <algorithm>
