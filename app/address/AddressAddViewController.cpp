@@ -59,12 +59,14 @@ void AddressAddViewController::setupViews()
     registerAll(*table(), {AnyClass::of<KycCell>(), AnyClass::of<KycUnableEditCell>(), AnyClass::of<KycPhoneCell>(),
                            AnyClass::of<KycSwitchCell>()});
 
-    // The button and the line naming a missing value sit on a panel of the page's background,
-    // over the rows that scroll under it, so the line never lies on a field's text.
-    std::shared_ptr<UIView> panel = chain<UIView>().bgColor(Color::background()).asChildOf(*view());
+    // The line naming a missing value lies on a strip of the page's background that reaches from
+    // above it to the bottom, behind the button, over the rows that scroll under it: the line never
+    // lies on a field's text. The strip takes no touches, so a row under it still takes a tap.
+    std::shared_ptr<UIView> strip = chain<UIView>().bgColor(Color::background()).asChildOf(*view());
+    strip->setUserInteractionEnabled(false);
     continueButton_ = colorBackgroundButton(addressId ? RS::btn_Confirm() : RS::btn_Submit(),
                                             {.action = bindWeak(this, &AddressAddViewController::submit)})
-                          .asChildOf(*panel);
+                          .asChildOf(*view());
     continueButton_->setEnabled(false);
     continueButton_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalToSuperview();
@@ -76,14 +78,14 @@ void AddressAddViewController::setupViews()
                          .font(UIFontExt::roboto(12))
                          .textColor(Color::subText())
                          .txtAlignment(NSTextAlignment::center)
-                         .asChildOf(*panel);
+                         .asChildOf(*strip);
     requiredLabel_->setHidden(true);
     requiredLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalTo(continueButton_);
         make.height().equalTo(kRequiredLineHeight);
         make.bottom().equalTo(continueButton_->snp().top()).offset(-kRequiredLineGap);
     });
-    panel->snp().makeConstraints([&](ConstraintMaker& make) {
+    strip->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().bottom().equalToSuperview();
         make.top().equalTo(requiredLabel_->snp().top()).offset(-kRequiredLineGap);
     });
