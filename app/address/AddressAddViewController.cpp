@@ -59,6 +59,11 @@ void AddressAddViewController::setupViews()
     registerAll(*table(), {AnyClass::of<KycCell>(), AnyClass::of<KycUnableEditCell>(), AnyClass::of<KycPhoneCell>(),
                            AnyClass::of<KycSwitchCell>()});
 
+    // The line naming a missing value lies on a strip of the page's background that reaches from
+    // above it to the bottom, behind the button, over the rows that scroll under it: the line never
+    // lies on a field's text. The strip takes no touches, so a row under it still takes a tap.
+    std::shared_ptr<UIView> strip = chain<UIView>().bgColor(Color::background()).asChildOf(*view());
+    strip->setUserInteractionEnabled(false);
     continueButton_ = colorBackgroundButton(addressId ? RS::btn_Confirm() : RS::btn_Submit(),
                                             {.action = bindWeak(this, &AddressAddViewController::submit)})
                           .asChildOf(*view());
@@ -73,12 +78,16 @@ void AddressAddViewController::setupViews()
                          .font(UIFontExt::roboto(12))
                          .textColor(Color::subText())
                          .txtAlignment(NSTextAlignment::center)
-                         .asChildOf(*view());
+                         .asChildOf(*strip);
     requiredLabel_->setHidden(true);
     requiredLabel_->snp().makeConstraints([&](ConstraintMaker& make) {
         make.left().right().equalTo(continueButton_);
         make.height().equalTo(kRequiredLineHeight);
         make.bottom().equalTo(continueButton_->snp().top()).offset(-kRequiredLineGap);
+    });
+    strip->snp().makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().bottom().equalToSuperview();
+        make.top().equalTo(requiredLabel_->snp().top()).offset(-kRequiredLineGap);
     });
     table()->setContentInset(
         {0, 0, bottomSafeAreaHeight() + 32 + kButtonHeight + kRequiredLineHeight + kRequiredLineGap, 0});

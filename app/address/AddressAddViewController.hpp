@@ -19,7 +19,9 @@
 // a country from the sheet) re-evaluates the button (enabled while canSubmit() holds) and
 // rebuilds the rows without reloading the table, so the field being edited keeps its focus.
 // While the button is off for a missing value, a line above it names the first one by its row's
-// title ("Required: City", AddressDetailModel::firstMissing), in the rows' order. The
+// title ("Required: City", AddressDetailModel::firstMissing), in the rows' order. The line lies
+// on a strip of the page's background from above it to the bottom (behind the button, over the
+// rows scrolling under it, taking no touches); the rows' inset lets the last one rest above it. The
 // phone row shows the record's code with exactly one leading "+" and has no "Get Code"; what it
 // reports is stored as code "-" number, the number being what its field shows (a dialling code
 // picked before the number is touched keeps the saved number). A country choice keeps the dialling code.

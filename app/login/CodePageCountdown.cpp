@@ -3,18 +3,15 @@
 #include "app/extensions/CommonWindowToast.hpp"
 #include "app/extensions/UIViewToast.hpp"
 #include "app/network/CodeResendWait.hpp"
-#include "app/network/CommonNetwork.hpp"
 
 std::optional<int> codePageCountdown(const std::shared_ptr<UIView>& view, std::int64_t code, const std::string& msg)
 {
-    const auto wait = Common::codeResendWait(code, msg);
-    if (wait) {
-        Common::showToast(wait->message);
-        return wait->seconds;
+    const auto answer = Common::codeSendAnswer(code, msg);
+    if (answer.countdown) {
+        // The code page goes on top: the window holds the word.
+        Common::showToast(answer.told);
+    } else {
+        showToast(view, answer.told);
     }
-    if (!Common::isSuccess(code)) {
-        showToast(view, Common::refusalText(code, msg));
-        return std::nullopt;
-    }
-    return Common::kCodeResendSeconds;
+    return answer.countdown;
 }

@@ -54,7 +54,8 @@ protected:
     // The same for a request of a new code: `next` gets the seconds until another may be asked
     // for, the full minute after a sent code; a refusal because the code sent less than a minute
     // ago still works (632) goes on too, with the seconds the server named, told once as a
-    // window toast (Common::codeResendWait), which stays through the push of the next page.
+    // window toast, which stays through the push of the next page; any other refusal (631 too)
+    // is told on this screen in the server's words (codePageCountdown).
     void sendCode(const API& api, std::function<void(int resendIn)> next);
 
 private:

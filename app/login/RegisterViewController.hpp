@@ -7,8 +7,9 @@
 // password and the invitation code. When the server refuses a new code because one went to the
 // address less than a minute ago (632), that code still works: the page is pushed all the same,
 // its Resend waiting the seconds the server named, and a window toast says so once
-// (Common::codeResendWait). The address is taken without leading or trailing white
-// space; the password and the invitation code exactly as typed. The form creates no account.
+// (codePageCountdown). Any other refusal (631 "Too many wrong codes for this address; ...")
+// is told on the form in the server's words and pushes nothing. The address is taken without
+// leading or trailing white space; the password and the invitation code exactly as typed. The form creates no account.
 #include "app/base/table/BaseTableViewController.hpp"
 #include "platform/ui/input/UITextField.hpp"
 

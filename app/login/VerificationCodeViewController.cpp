@@ -126,14 +126,11 @@ void VerificationCodeViewController::requestCode()
                 return;
             }
             hideLoading(self->view());
-            if (const auto wait = Common::codeResendWait(code, msg)) {
-                showToast(self->view(), wait->message);
-                self->count_ = wait->seconds;
+            const auto answer = Common::codeSendAnswer(code, msg);
+            showToast(self->view(), answer.told);
+            if (answer.countdown) {
+                self->count_ = *answer.countdown;
                 self->startTimer();
-            } else if (Common::isSuccess(code)) {
-                self->startTimer();
-            } else {
-                showToast(self->view(), Common::refusalText(code, msg));
             }
         });
 }

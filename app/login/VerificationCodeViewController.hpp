@@ -18,8 +18,9 @@
 // Entering sends nothing; the label counts down from resendIn - 1 (59) once a second (a timer in
 // the run loop's default mode, so it waits while a scroll is tracked) and, at the tick after
 // 0, "Resend" takes its place; "Resend" has a new code sent and the count starts again from 59.
-// A Resend refused because a code was sent less than a minute ago (632, Common::codeResendWait)
-// is told once (that code still works) and counts down the seconds the server named. The
+// Resend's answer is read with Common::codeSendAnswer: refused because a code was sent less than
+// a minute ago (632), it is told once (that code still works) and counts down the seconds the
+// server named; any other refusal (631 too) is told in the server's words and leaves "Resend". The
 // keyboard manager shows no toolbar on this page (the code boxes bring their own keypad).
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/login/VerificationCodeType.hpp"

@@ -1,8 +1,11 @@
 #include "app/network/CodeResendWait.hpp"
 
 #include "app/extensions/CommonLog.hpp"
+#include "app/network/CommonNetwork.hpp"
 #include "app/network/CommonResponseCode.hpp"
 #include "app/resources/R.hpp"
+
+#include <utility>
 
 namespace {
 
@@ -41,6 +44,18 @@ std::optional<CodeResendWait> codeResendWait(std::int64_t code, const std::strin
     CodeResendWait wait{secondsIn(msg).value_or(kCodeResendSeconds), RS::verify_Code_Still_Valid()};
     Common::LOG(LogLevel::info, "[ CODE WAIT ] --------", wait.seconds);
     return wait;
+}
+
+CodeSendAnswer codeSendAnswer(std::int64_t code, const std::string& msg)
+{
+    if (isSuccess(code)) {
+        return {kCodeResendSeconds, std::nullopt};
+    }
+    if (auto wait = codeResendWait(code, msg)) {
+        return {wait->seconds, std::move(wait->message)};
+    }
+    Common::LOG(LogLevel::info, "[ CODE REFUSED ] --------", code);
+    return {std::nullopt, refusalText(code, msg)};
 }
 
 } // namespace Common

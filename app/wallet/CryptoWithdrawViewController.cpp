@@ -122,7 +122,6 @@ void CryptoWithdrawViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
-    AssetsManager::getAssets(); // assetsReloaded gives the page its asset as it is now
 }
 
 std::string CryptoWithdrawViewController::currency() const

@@ -61,6 +61,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // assetsReloaded gives the page its asset as it is now.
+    bool needsCurrentBalances() const override { return true; }
 
 protected:
     void setupTableHeaderViews() override;

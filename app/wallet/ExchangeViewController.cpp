@@ -93,9 +93,6 @@ void ExchangeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
-    if (setUp_) {
-        AssetsManager::getAssets(); // assetsReloaded gives both rows their balances as they are now
-    }
 }
 
 void ExchangeViewController::viewWillDisappear(bool animated)

@@ -50,6 +50,9 @@ class ExchangeViewController : public BaseViewController {
 public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // assetsReloaded gives both rows their balances as they are now; until the screen is set up,
+    // the load of viewDidLoad is the reload.
+    bool needsCurrentBalances() const override { return setUp_; }
     void viewWillDisappear(bool animated) override;
 
 private:

@@ -40,12 +40,6 @@ void TransferConfirmViewController::viewDidLoad()
     setupViews();
 }
 
-void TransferConfirmViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AssetsManager::getAssets(); // the chip takes its asset's balance as it is now
-}
-
 void TransferConfirmViewController::setupViews()
 {
     setTitle(RS::transfer());

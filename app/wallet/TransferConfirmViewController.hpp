@@ -49,7 +49,8 @@ public:
     std::optional<std::string> currency;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    // The chip takes its asset's balance as it is now.
+    bool needsCurrentBalances() const override { return true; }
 
 private:
     enum class Step { editing, verifying, sending, done };

@@ -57,7 +57,6 @@ void WalletDetailViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
-    AssetsManager::getAssets(); // assetsReloaded shows the balance as it is now
 }
 
 void WalletDetailViewController::setupViews()

@@ -43,6 +43,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // assetsReloaded shows the balance as it is now.
+    bool needsCurrentBalances() const override { return true; }
     void viewDidLayoutSubviews() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/extensions/UINavigationControllerChange.hpp"
 #include "app/shell/RootViewControllerDelegate.hpp"
+#include "app/wallet/AssetsManager.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/input/UIPanGestureRecognizer.hpp"
@@ -21,6 +22,9 @@ void BaseViewController::viewWillAppear(bool animated)
     takeOverPopGesture();
     if (auto navigation = navigationController()) {
         change(*navigation, color(navigationBarStyle()));
+    }
+    if (needsCurrentBalances()) {
+        AssetsManager::getAssets();
     }
 }
 

@@ -24,6 +24,12 @@
 //         CardModel card_;
 //     };
 //
+// Current balances: a screen that shows an available balance or lets the person spend answers
+// needsCurrentBalances() true, and the base reloads the assets (AssetsManager::getAssets) in
+// viewWillAppear, at every appearance, the first too: money also arrives from outside the app.
+// The screen takes the new figures through AssetsManager::reloadedNotification (itself, or the
+// asset chip it shows); it never sends that reload itself.
+//
 // Asking before leaving: a screen whose shouldInterceptPanGesture() answers true stands in for
 // the swipe back's own delegate from its view's load and at each appearance, until it
 // disappears. A swipe that the stack would let pop it then runs panGestureIntercept() instead,
@@ -47,6 +53,8 @@ public:
     virtual bool shouldInterceptPanGesture() const { return false; }
     // Runs in place of a swipe back that would have popped this screen.
     virtual void panGestureIntercept() {}
+    // Whether the assets are reloaded at each appearance (default: no).
+    virtual bool needsCurrentBalances() const { return false; }
     // The bar's colour while this screen is on top.
     virtual CommonNavigationBarStyle navigationBarStyle() const { return CommonNavigationBarStyle::white; }
 

@@ -85,10 +85,6 @@ void AddCardViewController::viewWillAppear(bool animated)
 {
     BaseTableViewController::viewWillAppear(animated);
     changeNavigationBarBackgroundColor(*this, Color::lightBackground1());
-    // Money may have arrived since the cache was filled (a deposit from outside, or while on
-    // "Deposit"): the fee box's chip takes the new balance and hands it on (assetChanged), which
-    // decides Apply again.
-    AssetsManager::getAssets();
 }
 
 void AddCardViewController::setupViews()

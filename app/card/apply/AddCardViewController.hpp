@@ -57,6 +57,10 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Money may have arrived since the cache was filled (a deposit from outside, or while on
+    // "Deposit"): the fee box's chip takes the new balance and hands it on (assetChanged), which
+    // decides Apply again.
+    bool needsCurrentBalances() const override { return true; }
 
 protected:
     void setupTableHeaderViews() override;

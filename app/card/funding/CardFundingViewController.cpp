@@ -63,12 +63,6 @@ void CardFundingViewController::viewDidLoad()
     setupViews();
 }
 
-void CardFundingViewController::viewWillAppear(bool animated)
-{
-    BaseViewController::viewWillAppear(animated);
-    AssetsManager::getAssets(); // the chip takes its asset's balance as it is now
-}
-
 void CardFundingViewController::setupViews()
 {
     setTitle(navigationTitle());

@@ -45,7 +45,8 @@ public:
     void setCard(const std::optional<CardModel>& card);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    // The chip takes its asset's balance as it is now.
+    bool needsCurrentBalances() const override { return true; }
 
 protected:
     // Made on first use, with amountStyle() applied once.

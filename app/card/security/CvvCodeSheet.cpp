@@ -14,6 +14,7 @@
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextFieldRx.hpp"
 
 #include <algorithm>
@@ -129,22 +130,21 @@ void CvvCodeSheet::getCode()
         });
 }
 
-// A code sent, or one still there to be used (a refused new code), starts the countdown.
+// A code sent, or one still there to be used (a refused new code), starts the countdown; a
+// refusal (631: too many wrong codes lately) is told and leaves the button as it was.
 void CvvCodeSheet::codeSent(std::int64_t code, const std::string& msg)
 {
     sending_ = false;
-    int seconds = Common::kCodeResendSeconds;
-    if (const auto wait = Common::codeResendWait(code, msg)) {
-        // Near the window's top: the verification's own toast (no Face ID) may still show at
-        // its centre.
-        if (auto window = UIApplication::shared().keyWindow()) {
-            ToastCenter::shared().showToast(window, wait->message, ToastCenter::defaultDuration, ToastPosition::top);
-        }
-        seconds = wait->seconds;
-    } else if (!Common::isSuccess(code)) {
+    const auto answer = Common::codeSendAnswer(code, msg);
+    // Near the window's top: the verification's own toast (no Face ID) may still show at its
+    // centre.
+    if (auto window = UIApplication::shared().keyWindow(); window && answer.told) {
+        ToastCenter::shared().showToast(window, *answer.told, ToastCenter::defaultDuration, ToastPosition::top);
+    }
+    if (!answer.countdown) {
         return;
     }
-    count_ = seconds;
+    count_ = *answer.countdown;
     getcodeButton_->setEnabled(false);
     timer_->setFireDate(Date::distantPast());
 }

@@ -10,12 +10,12 @@
 // Showing it asks the server for a code to the user's own address at once (also while it still
 // waits in the popup queue). After each sent code "Get Code" is disabled and counts down 60
 // seconds ("59s" ... "0s") on a one-second run-loop timer of the default mode; the tick after
-// "0s" enables it again. A new code refused because one was sent less than a minute ago
-// (632, Common::codeResendWait) is told once as a toast near the window's top, clear of the
-// verification's own toast at the centre (that code still works), and
-// counts down the seconds the server named instead. While a send is in flight further sends
-// are ignored; any other failed send leaves the button as it was, with no message of the
-// sheet's own.
+// "0s" enables it again. The answer is read with Common::codeSendAnswer and what it tells shows
+// once as a toast near the window's top, clear of the verification's own toast at the centre: a
+// new code refused because one was sent less than a minute ago (632: that code still works)
+// counts down the seconds the server named instead; any other refusal (631 "Too many wrong codes
+// for this address; try again in 57 minutes", in the server's words) starts no countdown and
+// leaves the button usable. While a send is in flight further sends are ignored.
 //
 // The code is the field's text without the white space and line breaks around it (a pasted
 // "123456 " or "123456\n" is the code 123456). "Continue" is enabled while that code is six

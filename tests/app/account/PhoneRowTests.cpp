@@ -21,6 +21,8 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/AppLanguage.hpp"
+#include "tests/app/support/HeldAddress.hpp"
 #include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
@@ -327,6 +329,26 @@ TEST_F(PhoneRowTest, ARefusedNewCodeCountsDownThePeersWaitAndSaysTheCodeStillWor
     EXPECT_EQ(get->currentTitle(), "Get Code");
     EXPECT_EQ(toastTexts(), told) << "told once";
     sandbox().setClockForTesting(nullptr);
+}
+
+// The identity check's phone row for a number the peer holds after ten wrong codes (631): each
+// "Get Code" tells the peer's words in the app's language and starts no countdown.
+TEST_F(PhoneRowTest, AHeldNumberIsToldInThePeersWordsAndStartsNoCountdown)
+{
+    HeldAddress held(sandbox(), "+44-7700900123", SendCodeType::phone);
+    ASSERT_TRUE(held.hold());
+    show("+44");
+    type("7700900123");
+    for (const char* language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        useAppLanguage(language);
+        forgetToasts();
+        tapGetCode();
+        EXPECT_EQ(toastTexts(), std::vector<std::string>{HeldAddress::words(language)});
+        RunLoop::main().advance(1);
+        EXPECT_TRUE(codeButton()->isEnabled()) << "no countdown";
+    }
+    useAppLanguage("en");
 }
 
 TEST_F(PhoneRowTest, WhatATapOnGetCodeSendsAndShows)

@@ -8,6 +8,7 @@
 #include "app/address/AddressAddViewController.hpp"
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
+#include "app/tools/Color.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
@@ -247,6 +248,39 @@ TEST_F(AddressFormTest, ALineAboveTheButtonNamesTheFirstMissingValue)
     show(saveAddress());
     EXPECT_TRUE(button()->isEnabled());
     EXPECT_EQ(required(), "");
+}
+
+// The line naming a missing value is read on a strip of its own: the strip (the page's
+// background) lies over the rows scrolling under it, from above the line to the bottom; at the
+// end of the form every row rests above it and no field lies under the line.
+TEST_F(AddressFormTest, TheRequiredLineHasAStripOfItsOwnOverTheRows)
+{
+    show();
+    auto line = find<UILabel>(form->view(), [](const UILabel& label) { return label.text() == "Required: First Name"; });
+    ASSERT_TRUE(line);
+    const auto table = form->table();
+    const auto strip = line->superview();
+    ASSERT_TRUE(strip);
+    ASSERT_NE(strip, form->view()) << "a strip of the page, not the page itself";
+    EXPECT_EQ(strip->backgroundColor(), Color::background());
+    const auto layers = form->view()->subviews();
+    const auto at = [&](const std::shared_ptr<UIView>& view) { return std::ranges::find(layers, view) - layers.begin(); };
+    EXPECT_GT(at(strip), at(table)) << "drawn over the rows";
+    EXPECT_LT(at(strip), at(button())) << "the button over the strip";
+    const CGRect stripFrame = frameInWindow(*strip);
+    const CGRect lineFrame = frameInWindow(*line);
+    EXPECT_LE(stripFrame.minY(), lineFrame.minY());
+    EXPECT_GE(stripFrame.maxY(), frameInWindow(*button()).maxY());
+    synthetic_touches::pan(table, {0, -3000});
+    form->view()->layoutIfNeeded();
+    for (const auto& cell : table->visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<KycCell>(cell)) {
+            EXPECT_FALSE(overlapOnScreen(*row->field(), *line)) << "a field under the line at the end of the form";
+        }
+    }
+    auto last = table->cellForRow({0, static_cast<int>(Row::isDefault)});
+    ASSERT_TRUE(last);
+    EXPECT_LE(frameInWindow(*last).maxY(), stripFrame.minY() + 0.5) << "the last row rests above the strip";
 }
 
 TEST_F(AddressFormTest, EditModeShowsTheSavedAddressAndSendsItBackWithItsId)

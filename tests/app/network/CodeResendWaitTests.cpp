@@ -1,6 +1,9 @@
 // A refused new code (632) becomes a wait: the seconds read from the server's message in either
 // language, the full minute when they cannot be read, and the app's own text in its language.
+// Every other answer to a code request: a countdown only for a sent code, the server's words for
+// a refusal.
 #include "app/network/CodeResendWait.hpp"
+#include "app/resources/R.hpp"
 #include "app/resources/Localized.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -61,6 +65,32 @@ TEST_F(CodeResendWaitTest, TheMessageIsInTheAppsLanguage)
         EXPECT_EQ(Common::codeResendWait(632, "请 17 秒后再获取验证码")->message, text) << language;
     }
     Localized::manager().setLanguage("en");
+}
+
+TEST_F(CodeResendWaitTest, ACountdownOnlyForACodeThatCanBeUsedAndTheRefusalInTheServersWords)
+{
+    const std::string held = "Too many wrong codes for this address; try again in 57 minutes";
+    struct Case {
+        std::int64_t code;
+        std::string msg;
+        std::optional<int> countdown;
+        std::optional<std::string> told;
+    };
+    const Case cases[] = {
+        {200, "", 60, std::nullopt},
+        {632, "Wait 42 seconds before asking for a new code", 42, RS::verify_Code_Still_Valid()},
+        {631, held, std::nullopt, held},
+        {631, "该地址验证码错误次数过多，请 57 分钟后再试", std::nullopt, "该地址验证码错误次数过多，请 57 分钟后再试"},
+        {513, "", std::nullopt, RS::net_Error()},
+        {401, "dest is missing", std::nullopt, std::nullopt}, // the request layer has told it
+        {-1001, "The request timed out.", std::nullopt, RS::net_Error()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.msg);
+        const auto answer = Common::codeSendAnswer(c.code, c.msg);
+        EXPECT_EQ(answer.countdown, c.countdown);
+        EXPECT_EQ(answer.told, c.told);
+    }
 }
 
 } // namespace

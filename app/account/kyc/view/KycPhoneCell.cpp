@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int countdownSeconds = 60;
+constexpr int countdownSeconds = Common::kCodeResendSeconds;
 constexpr CGFloat sideHeight = 56;
 
 std::string countryTitle(const std::string& region)
@@ -136,22 +136,22 @@ void KycPhoneCell::getCode()
         .apiRequest<CommonResponse>(
             [weak = weakOf(this)](const APIModel<CommonResponse>&, std::int64_t code, const std::string& msg) {
                 Common::hideLoading();
-                const auto wait = Common::codeResendWait(code, msg);
+                const auto answer = Common::codeSendAnswer(code, msg);
                 if (auto self = weak.lock()) {
-                    self->codeAnswered(code, wait);
+                    self->codeAnswered(answer.countdown);
                 }
-                Common::showToast(wait ? std::optional(wait->message) : Common::refusalText(code, msg));
+                Common::showToast(answer.told);
             });
 }
 
 // A code sent, or one still there to be used (a refused new code), starts the countdown.
-void KycPhoneCell::codeAnswered(std::int64_t code, const std::optional<Common::CodeResendWait>& wait)
+void KycPhoneCell::codeAnswered(std::optional<int> countdown)
 {
     requesting_ = false;
-    if (!Common::isSuccess(code) && !wait) {
+    if (!countdown) {
         return;
     }
-    count_ = wait ? wait->seconds : countdownSeconds;
+    count_ = *countdown;
     getCodeButton_->setEnabled(false);
     timer_->setFireDate(Date::distantPast());
 }

@@ -12,12 +12,14 @@
 // "Get Code": with an empty number, or a region without a digit, the row model's title goes on
 // the error line and nothing is sent. Otherwise the keyboard closes, the window's indicator
 // shows, and "<region>-<phone>" is sent as a "PHONE" code request; while it runs, further taps
-// do nothing (the button keeps its look). A refusal or failure is told once, as a window toast
-// (Common::refusalText), and the button stays usable. A success disables the button and starts
-// the countdown: its disabled title reads "59s" at once, down to "0s" 59 seconds later, and one
-// second after that the button is enabled again with its disabled title back at "60s". A new
-// code refused because one was sent less than a minute ago (632, Common::codeResendWait) is
-// told once (that code still works) and counts down the seconds the server named instead.
+// do nothing (the button keeps its look). The answer is read with Common::codeSendAnswer and
+// what it tells shows once as a window toast. A refusal or failure (631 "Too many wrong codes
+// for this address; ...", in the server's words) leaves the button usable, with no countdown. A
+// success disables the button and starts the countdown: its disabled title reads "59s" at once,
+// down to "0s" 59 seconds later, and one second after that the button is enabled again with its
+// disabled title back at "60s". A new code refused because one was sent less than a minute ago
+// (632) is told once (that code still works) and counts down the seconds the server named
+// instead.
 //
 // The countdown timer is on the main run loop in the default mode, so its ticks wait while a
 // scroll view is dragged; it is parked between countdowns and invalidated with the cell. A
@@ -57,7 +59,7 @@ private:
     void getCode();
     void setupTimer();
     void tick();
-    void codeAnswered(std::int64_t code, const std::optional<Common::CodeResendWait>& wait);
+    void codeAnswered(std::optional<int> countdown);
 
     std::shared_ptr<UIButton> countryButton_;
     std::shared_ptr<UIButton> getCodeButton_;

@@ -13,6 +13,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/HeldAddress.hpp"
 #include "tests/app/support/RegionPicking.hpp"
 #include "tests/app/support/StoreTest.hpp"
 #include "tests/app/support/ToastTexts.hpp"
@@ -297,6 +298,27 @@ TEST_F(CardPhoneTest, AWrongCodeIsToldOnceAndARefusedCodeRequestToo)
     ASSERT_NO_FATAL_FAILURE(askForCode());
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"Too many codes"});
     EXPECT_TRUE(find<UIButton>(phoneRow()->field()->rightView())->isEnabled());
+}
+
+// After ten wrong codes the peer holds the number (631): each "Get Code" tells the peer's words
+// and the button stays usable, with no countdown.
+TEST_F(CardPhoneTest, AHeldNumberIsToldInThePeersWordsAndStartsNoCountdown)
+{
+    HeldAddress held(sandbox(), kDest, SendCodeType::phone);
+    ASSERT_TRUE(held.hold());
+    open();
+    ASSERT_NO_FATAL_FAILURE(pickRegion("+86"));
+    enter(phoneRow(), "13800000000");
+    forgetToasts();
+    for (int tap = 1; tap <= 2; ++tap) {
+        ASSERT_NO_FATAL_FAILURE(askForCode());
+        EXPECT_EQ(toastTexts(), std::vector<std::string>(tap, HeldAddress::words("en")));
+        RunLoop::main().advance(1);
+        drain();
+        auto get = find<UIButton>(phoneRow()->field()->rightView());
+        EXPECT_TRUE(get->isEnabled()) << "no countdown";
+        EXPECT_EQ(get->currentTitle(), "Get Code");
+    }
 }
 
 TEST_F(CardPhoneTest, WithoutACardContinueOnlyClosesTheKeyboard)

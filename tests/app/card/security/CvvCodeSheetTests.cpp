@@ -141,7 +141,8 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
         drain();
     }
 
-    // A refused send leaves the button working, with no countdown and no message of its own.
+    // A refused send leaves the button working, with no countdown, and says why in the server's
+    // words.
     RunLoop::main().advance(60);
     drain();
     ToastCenter::shared().clearRecords();
@@ -153,7 +154,7 @@ TEST_F(CvvCodeSheetTest, GetCodeCountsDownSixtySecondsAfterEachSentCode)
     drain();
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->currentTitle(), "Get Code");
-    EXPECT_TRUE(ToastCenter::shared().toasts().empty());
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{"too many codes"});
     EXPECT_FALSE(indicatorShows());
 }
 

@@ -21,12 +21,16 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/AppLanguage.hpp"
+#include "tests/app/support/HeldAddress.hpp"
 #include "tests/app/support/PeerClock.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/app/support/ToastTexts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,6 +101,58 @@ protected:
 
     std::string email = "ann@example.com";
 };
+
+// After ten wrong codes the peer holds the address (631) and refuses every new code: the sheet
+// of a card action and of the deletion tells the peer's words (in the app's language) when it
+// shows and at each "Get Code", and starts no countdown for a code that was not sent.
+TEST_F(UserVerificationTest, AHeldAddressIsToldInThePeersWordsAndStartsNoCountdown)
+{
+    HeldAddress held(server.sandbox(), email, SendCodeType::email);
+    ASSERT_TRUE(held.hold());
+    struct Place {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Place places[] = {
+        {"a card action", [] { Common::userVerification(true, [](const std::string&) {}); }},
+        {"the deletion", [] { Common::desctruction([] {}); }},
+    };
+    for (const auto& place : places) {
+        for (const char* language : {"en", "zh-Hans"}) {
+            SCOPED_TRACE(std::string(place.name) + ", " + language);
+            useAppLanguage(language);
+            forgetToasts();
+            const std::size_t sent = answered(kCheckSend);
+            place.open();
+            answer();
+            ASSERT_TRUE(waitForAnswers(kCheckSend, sent + 1));
+            drain();
+            auto sheet = sheetOnScreen();
+            ASSERT_TRUE(sheet);
+            auto get = std::dynamic_pointer_cast<UIButton>(find<UITextField>(sheet)->rightView());
+            ASSERT_TRUE(get);
+            const auto told = [&] { return std::ranges::count(toastTexts(), HeldAddress::words(language)); };
+            EXPECT_EQ(told(), 1) << "told when the sheet shows";
+            for (int tap = 2; tap <= 3; ++tap) {
+                RunLoop::main().advance(1);
+                drain();
+                EXPECT_TRUE(get->isEnabled()) << "no countdown";
+                EXPECT_EQ(get->currentTitle(), RS::kyc_Get_Code());
+                synthetic_touches::tap(get);
+                ASSERT_TRUE(waitForAnswers(kCheckSend, sent + tap));
+                drain();
+                EXPECT_EQ(told(), tap) << "told at each Get Code";
+            }
+            EXPECT_TRUE(get->isEnabled());
+            EXPECT_FALSE(indicatorShows());
+            tapBackdrop();
+            RunLoop::main().advance(1);
+            drain();
+            ASSERT_FALSE(sheetOnScreen());
+        }
+    }
+    useAppLanguage("en");
+}
 
 // The completion table, row by row: how the biometric check ends, then what the person does with
 // the code sheet.
