@@ -93,8 +93,12 @@ TEST_F(HeldCodeRequestTest, EachScreenTellsThePeersWordsAndStartsNoCountdown)
             auto screen = place.make();
             show(screen);
             place.fill(*screen);
-            RunLoop::main().advance(Common::kCodeResendSeconds); // the page's first countdown ends
-            drain();
+            if (countsDown(*screen)) {
+                // The page's first countdown ends. (Only then: the peer's clock stands still while
+                // the app's moves, and the app's requests must stay within the peer's stamp span.)
+                RunLoop::main().advance(Common::kCodeResendSeconds);
+                drain();
+            }
             ASSERT_FALSE(countsDown(*screen));
             useAppLanguage(language);
             forgetToasts();
