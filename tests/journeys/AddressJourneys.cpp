@@ -65,10 +65,10 @@ TEST_F(AddressJourney, AddADefaultAddressFromTheProfileTab)
     // The demo account's region is "GB".
     EXPECT_TRUE(journey->shows("Add a new address")) << journey->describe();
     EXPECT_TRUE(journey->shows("United Kingdom")) << journey->describe();
-    ASSERT_TRUE(journey->scrollTo("Phone Number"));
-    EXPECT_TRUE(journey->shows("+44 ⌵")) << journey->describe();
+    ASSERT_TRUE(journey->scrollTo("+44 ⌵")) << "the phone row's region code, clear of the Required line";
 
     ASSERT_NO_FATAL_FAILURE(fillAddressForm("Ann"));
+    ASSERT_NO_FATAL_FAILURE(doneTyping()); // the keyboard away, as a person puts it before scrolling on
     ASSERT_TRUE(journey->scrollTo("Make this my default address"));
     ASSERT_TRUE(journey->act("switch the default on", [] {
         auto toggle = find<UISwitch>(UIApplication::shared().keyWindow());
