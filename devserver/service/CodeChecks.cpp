@@ -12,6 +12,10 @@ using namespace sandbox;
 namespace {
 
 const std::string kSend = "send";
+// SMS codes a signed-in session asked for: every session counts as the owner of a number (any
+// account may verify one), so its own count bounds them (kSendsPerDevicePerHour), apart from
+// strangers' sends.
+const std::string kSessionSmsSend = "session-sms-send";
 constexpr std::int64_t kHour = CodeStore::kHourMilliseconds;
 
 // Too many wrong tries of the address lately: the wait, rounded up, so that a try at the time
@@ -26,6 +30,11 @@ std::string settledAsker(SandboxState& state, const ReceivedRequest& request, co
 {
     state.codes.settle(state.now());
     return askerOf(state, request, dest);
+}
+
+bool isSessionSms(const std::string& asker, const std::string& dest)
+{
+    return asker.rfind("session:", 0) == 0 && isPhoneDestination(dest);
 }
 
 // Strangers' sends past a bound: from the request's device, from its network address, from all.
@@ -101,7 +110,17 @@ std::optional<Answer> resendRefusal(SandboxState& state, const ReceivedRequest& 
     }
     const std::int64_t wait = state.codes.waitBeforeNext(dest, asker, state.now());
     if (wait == 0) {
-        return asker.empty() ? sendBoundRefusal(state, request) : std::nullopt;
+        if (asker.empty()) {
+            return sendBoundRefusal(state, request);
+        }
+        if (isSessionSms(asker, dest)) {
+            if (const auto many = state.attempts.wait(kSessionSmsSend, {{"holder", asker}},
+                                                      {{kSendsPerDevicePerHour, kHour}}, state.now());
+                many > 0) {
+                return waitAnswer(kVerifyCodeLimit, "Too many codes asked for from this device", many);
+            }
+        }
+        return std::nullopt;
     }
     const std::int64_t seconds = (wait + 999) / 1000;
     return Answer::envelope(kVerifyCodeTooFrequently, "Wait " + std::to_string(seconds) +
@@ -116,6 +135,8 @@ void codeSent(SandboxState& state, const ReceivedRequest& request, const std::st
     state.codes.issue(dest, type, asker, code, state.now());
     if (asker.empty()) {
         state.attempts.record(kSend, request.remoteAddress, deviceOf(request), state.now());
+    } else if (isSessionSms(asker, dest)) {
+        state.attempts.record(kSessionSmsSend, dest, asker, state.now());
     }
 }
 

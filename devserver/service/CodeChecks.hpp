@@ -25,7 +25,9 @@
 // Each address's codes and counts are kept apart by who asks (Askers.hpp): its account's
 // signed-in session, a device the account has signed in on, or strangers; what strangers do never
 // holds the owner. The bounds of sends count strangers' sends only: the owner's are bounded by
-// the minute between its own codes. Every check first settles the store at the peer's clock
+// the minute between its own codes, and a signed-in session's SMS codes (any session may verify a
+// number, so each counts as its owner) by kSendsPerDevicePerHour of its own, told as "Too many
+// codes asked for from this device; try again in …". Every check first settles the store at the peer's clock
 // (CodeStore::settle): a stamp from its future is treated as now.
 //
 // A code serves one operation. A route that takes a code checks it with codeRefusal before it

@@ -573,6 +573,28 @@ TEST_F(OwnersAndStrangers, SendsAreBoundedPerDevicePerNetworkAddressAndInAll)
     EXPECT_EQ(send(device)["code"], 200) << "an hour after the first sends";
 }
 
+// Any signed-in session may ask SMS codes for any number (a number is verified by the session
+// that asks): each session's SMS codes are bounded by a count of its own, so an account cannot
+// send without end to numbers not its own, and another session is not held by it.
+TEST_F(OwnersAndStrangers, ASignedInSessionsSmsCodesAreBoundedByItsOwnCount)
+{
+    sandbox.addAccount("bob@example.com", "pass-two2");
+    const std::string sender = sandbox.issueToken(ann);
+    const std::string other = sandbox.issueToken("bob@example.com");
+    const auto send = [&](const std::string& token, int number) {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", token,
+                           {{"dest", "+44-77009" + std::to_string(10000 + number)}, {"type", "PHONE"}});
+    };
+    for (int i = 0; i < kSendsPerDevicePerHour; ++i) {
+        ASSERT_EQ(send(sender, i)["code"], 200) << i;
+    }
+    now += 60'000;
+    EXPECT_EQ(send(sender, kSendsPerDevicePerHour)["msg"], "Too many codes asked for from this device; try again in 59 minutes");
+    EXPECT_EQ(send(other, kSendsPerDevicePerHour)["code"], 200) << "another session's own count";
+    now = start + CodeStore::kHourMilliseconds;
+    EXPECT_EQ(send(sender, kSendsPerDevicePerHour + 1)["code"], 200) << "an hour after the first sends";
+}
+
 // Code rows are kept only while they can matter: an hour after a code's life ended, used or not,
 // its row is gone; a live one stays.
 TEST_F(OwnersAndStrangers, TheStoreKeepsACodeOnlyWhileItCanMatter)
