@@ -302,7 +302,7 @@ EndlessGzip endlessGzip(std::string_view type, std::string_view text)
     stream.next_out = reinterpret_cast<Bytef*>(block.data());
     stream.avail_out = static_cast<uInt>(block.size());
     EXPECT_EQ(deflate(&stream, Z_FULL_FLUSH), Z_OK);
-    block.resize(block.size() - stream.avail_out);
+    block.resize(std::min<std::size_t>(stream.total_out, block.size()));
     deflateEnd(&stream);
     std::string head = "HTTP/1.1 200 OK\r\nContent-Type: ";
     head += type;
