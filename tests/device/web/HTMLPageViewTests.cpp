@@ -185,8 +185,8 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
     for (int i = 0; i < 50; ++i) {
         fifty += "<div>";
     }
-    EXPECT_EQ(html_page::boundedPage(fifty + "x"), fifty + "x");
-    EXPECT_EQ(html_page::boundedPage(nested + "deep <b>end</b>"), "<html><body><p>deep end</p></body></html>");
+    EXPECT_EQ(html_page::read(fifty + "x").laidOut, fifty + "x");
+    EXPECT_EQ(html_page::read(nested + "deep <b>end</b>").laidOut, "<html><body><p>deep end</p></body></html>");
 }
 
 } // namespace
