@@ -144,7 +144,9 @@ HTMLDocument::HTMLDocument(std::string_view html, std::optional<URL> address, HT
     html_page::Reading page = html_page::read(html);
     title_ = std::move(page.title);
     document_ = litehtml::document::createFromUTF8(page.laidOut.c_str(), container_.get(), &browserContext(), &browserRules());
-    if (page.whole && document_->root() && html_page::layoutWork(*document_->root()) > html_page::maxLayoutWork) {
+    whole_ = page.whole;
+    if (whole_ && document_->root() && html_page::layoutWork(*document_->root()) > html_page::maxLayoutWork) {
+        whole_ = false;
         document_ = litehtml::document::createFromUTF8(page.textPage.c_str(), container_.get(), &browserContext(),
                                                        &browserRules());
     }
