@@ -256,18 +256,25 @@ void measure(const GumboNode& root, Reading& reading, std::string& text, std::ve
 // budget: gumbo builds the whole tree before it can be measured, and some pages make it build
 // far more than their size (formatting elements reopened in every later paragraph) or spend
 // time on every level of a deep page at each tag. Its allocations are counted, and past
-// maxParsedNodes nodes or maxParseBytes bytes, or (when asked) once a node is made deeper than
-// maxDepth, the parse is given up (longjmp out of gumbo, which is C and holds nothing but
-// these allocations, all freed then). A node's depth is read from its parents, each known to
-// be a node made by this parse before it is read.
+// maxParsedNodes nodes or maxParseBytes bytes, or once a node is made deeper than maxDepth, the
+// parse is given up (longjmp out of gumbo, which is C and holds nothing but these allocations,
+// all freed with the parse). A node's depth is read from its parents, each known to be a node
+// made by this parse before it is read.
+//
+// A parse given up keeps the tree built so far: gumbo links a node into the tree only once it
+// is whole, and grows a list by a new allocation before it lets the old one go, so every node
+// reachable from the document is whole when an allocation fails. Text gumbo holds back for the
+// next node is not in it.
 class Parse {
 public:
-    // The parse, or nothing when it went past the budget.
-    static std::unique_ptr<Parse> of(const std::string& page, bool boundDepth = true)
+    explicit Parse(const std::string& page)
     {
-        auto parse = std::unique_ptr<Parse>(new Parse);
-        parse->boundDepth_ = boundDepth;
-        return parse->run(page) ? std::move(parse) : nullptr;
+        options_ = kGumboDefaultOptions;
+        options_.max_errors = 0; // each error holds the path of open elements
+        options_.allocator = &Parse::allocate;
+        options_.deallocator = &Parse::deallocate;
+        options_.userdata = this;
+        run(page);
     }
     ~Parse()
     {
@@ -278,7 +285,28 @@ public:
     Parse(const Parse&) = delete;
     Parse& operator=(const Parse&) = delete;
 
-    const GumboOutput* output() const { return output_; }
+    // Whether the page was parsed whole, within the budget.
+    bool whole() const { return output_ != nullptr; }
+
+    // Its <html> element: of the whole tree, or of the part built when the parse was given up
+    // (nothing when there was none yet).
+    const GumboNode* root() const
+    {
+        if (output_) {
+            return output_->root;
+        }
+        if (!document_ || document_->type != GUMBO_NODE_DOCUMENT) {
+            return nullptr;
+        }
+        const GumboVector& children = document_->v.document.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
 
 private:
     struct alignas(std::max_align_t) Block {
@@ -287,22 +315,11 @@ private:
         std::size_t size;
     };
 
-    Parse()
+    void run(const std::string& page)
     {
-        options_ = kGumboDefaultOptions;
-        options_.max_errors = 0; // each error holds the path of open elements
-        options_.allocator = &Parse::allocate;
-        options_.deallocator = &Parse::deallocate;
-        options_.userdata = this;
-    }
-
-    bool run(const std::string& page)
-    {
-        if (setjmp(exit_) != 0) {
-            return false;
+        if (setjmp(exit_) == 0) {
+            output_ = gumbo_parse_with_options(&options_, page.c_str(), page.size());
         }
-        output_ = gumbo_parse_with_options(&options_, page.c_str(), page.size());
-        return true;
     }
 
     static void* allocate(void* userdata, std::size_t size)
@@ -312,7 +329,7 @@ private:
         parse.nodes_ += node ? 1 : 0;
         parse.bytes_ += size;
         if (parse.nodes_ > maxParsedNodes || parse.bytes_ > maxParseBytes ||
-            (node && parse.boundDepth_ && parse.depthOfLast() > maxDepth + 1)) {
+            (node && parse.depthOfLast() > maxDepth + 1)) {
             std::longjmp(parse.exit_, 1);
         }
         auto* block = static_cast<Block*>(std::calloc(1, sizeof(Block) + size));
@@ -322,6 +339,9 @@ private:
         if (node) {
             parse.madeNodes_.insert(block + 1);
             parse.last_ = block + 1;
+            if (!parse.document_) {
+                parse.document_ = reinterpret_cast<const GumboNode*>(block + 1); // gumbo's first node
+            }
         }
         *block = {nullptr, parse.blocks_, size};
         if (parse.blocks_) {
@@ -352,6 +372,7 @@ private:
     {
         madeNodes_.erase(block);
         last_ = last_ == block ? nullptr : last_;
+        document_ = static_cast<const void*>(document_) == block ? nullptr : document_;
         --block;
         (block->previous ? block->previous->next : blocks_) = block->next;
         if (block->next) {
@@ -366,45 +387,11 @@ private:
     Block* blocks_ = nullptr;
     std::unordered_set<const void*> madeNodes_;
     const void* last_ = nullptr;
-    bool boundDepth_ = true;
+    const GumboNode* document_ = nullptr;
     std::size_t nodes_ = 0;
     std::size_t bytes_ = 0;
     std::jmp_buf exit_;
 };
-
-// The text of a page too large to parse whole: its pieces parsed one after the other, each cut
-// before a tag, each small enough to parse within the budget (a quarter as large again while
-// one is not), until there is text enough.
-std::string textInPieces(std::string_view page)
-{
-    std::string text;
-    std::size_t pieceBytes = maxTextBytes;
-    std::size_t at = 0;
-    while (at < page.size() && text.size() < maxTextBytes) {
-        std::string_view piece = headOf(page.substr(at), pieceBytes);
-        if (const auto tag = piece.rfind('<'); at + piece.size() < page.size() && tag != std::string_view::npos &&
-                                                 tag > piece.size() / 2) {
-            piece = piece.substr(0, tag);
-        }
-        auto parsed = Parse::of(std::string(piece), false);
-        if (!parsed && pieceBytes > 64) {
-            pieceBytes /= 4;
-            continue;
-        }
-        if (parsed) {
-            Reading reading;
-            std::string pieceText;
-            std::vector<std::string> sheets;
-            SelectorWork work;
-            measure(*parsed->output()->root, reading, pieceText, sheets, work);
-            if (!pieceText.empty()) {
-                text += (text.empty() ? "" : " ") + pieceText;
-            }
-        }
-        at += std::max<std::size_t>(piece.size(), 1);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -429,11 +416,12 @@ Reading read(std::string_view html)
     std::string text;
     std::vector<std::string> sheets;
     auto work = std::make_unique<SelectorWork>();
-    if (auto parsed = Parse::of(page)) {
-        measure(*parsed->output()->root, reading, text, sheets, *work);
-    } else {
-        reading.nodes = maxNodes + 1; // past the bounds while parsing
-        text = textInPieces(page);
+    const Parse parsed(page);
+    if (const GumboNode* root = parsed.root()) {
+        measure(*root, reading, text, sheets, *work);
+    }
+    if (!parsed.whole()) {
+        reading.nodes = maxNodes + 1; // past the bounds while parsing; its text is what was read
     }
     reading.textPage = "<html><body><p>" + htmlEscaped(headOf(text, maxTextBytes)) + "</p></body></html>";
     reading.whole = reading.depth <= maxDepth && reading.nodes <= maxNodes;

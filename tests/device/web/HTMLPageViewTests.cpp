@@ -155,8 +155,8 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
         std::string html;
         const char* text; // a text the page still shows
     } cases[] = {
-        {nested + "deep end", "deep end"},
-        {reopened + "<p>last", "last"},
+        {"<p>lead</p>" + nested + "deep end", "lead"},
+        {reopened + "<p>last", nullptr}, // its text as read before the parse was given up
         {oversized, nullptr},
         {"<p><b>open <i>crossed</p></b> after</i>", "after"},
         {"<table><td>cell<tr><th>head</table>", "cell"},
@@ -186,7 +186,8 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
         fifty += "<div>";
     }
     EXPECT_EQ(html_page::read(fifty + "x").laidOut, fifty + "x");
-    EXPECT_EQ(html_page::read(nested + "deep <b>end</b>").laidOut, "<html><body><p>deep end</p></body></html>");
+    // Its text is what the parser had read when it gave up.
+    EXPECT_EQ(html_page::read("lead <b>in</b>" + nested + "deep end").laidOut, "<html><body><p>lead in</p></body></html>");
 }
 
 } // namespace

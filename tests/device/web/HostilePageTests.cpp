@@ -77,7 +77,7 @@ TEST_F(HostilePageTest, EveryPageIsDrawnWithinTheBoundsOrAsItsTextAndBackStillWo
         {"quote in a name", "<p>before</p><p \"> " + divs + " \">", "before"},
         {"bogus declaration", "<p>before</p><!x \"> " + divs + " \">", "before"},
         {"svg title", "<p>before</p><svg><title>" + divs + "</title></svg>", "before"},
-        {"nested lists", times(3000, "<ul><li>") + "deep", "deep"},
+        {"nested lists", "<p>before</p>" + times(3000, "<ul><li>") + "deep", "before"},
         {"formatting reopened", reopened + "<p>last", "x"},
         // Shapes that make the layout's work grow faster than the page.
         {"nested tables", times(20, "<table><tr><td>") + "deep", "deep"},
