@@ -43,6 +43,10 @@ public:
     // The text runs over the page, in reading order.
     const std::vector<std::shared_ptr<HTMLTextRun>>& textRuns() const { return runs_; }
 
+    // One page asks for at most this many pictures (distinct addresses, in the order the
+    // layout meets them); the others keep their placeholder.
+    static constexpr std::size_t maxPictures = 200;
+
     // A link of the page was tapped.
     std::function<void(const URL&)> linkTapped;
     // The page's size changed by itself (a picture arrived).

@@ -137,6 +137,20 @@ TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwh
     EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
 }
 
+TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    std::string html;
+    for (std::size_t i = 0; i < HTMLPageView::maxPictures + 50; ++i) {
+        html += "<img src=\"p" + std::to_string(i % (HTMLPageView::maxPictures + 20)) + ".png\" width=2 height=2>";
+    }
+    auto page = pageOf(html);
+    const auto& asked = RemoteImageLoader::shared().requests();
+    ASSERT_EQ(asked.size(), HTMLPageView::maxPictures);
+    EXPECT_EQ(asked.front().url->absoluteString(), "https://pages.example/docs/p0.png");
+    EXPECT_EQ(asked.back().url->absoluteString(), "https://pages.example/docs/p199.png");
+}
+
 // Whatever a page is made of, it is drawn without a crash, within its bounds, and what text it
 // has is still there.
 TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
