@@ -9,7 +9,8 @@
 // - a page whose tree is deeper than maxDepth, has more than maxNodes nodes (every word and
 //   blank is a node, as the layout makes it, every character of Chinese too), nests tables
 //   deeper than maxTableDepth, or whose style asks more than the style bounds below allow, is
-//   shown as its text alone: one paragraph of its first maxTextBytes bytes.
+//   shown as its text alone: one paragraph of its first maxTextBytes bytes (of a page whose
+//   parse is given up, the text of the tree built until then).
 //
 // Style, which can make the layout's work grow beyond the tree's size: at most maxSelectorParts
 // compound parts in one selector and maxSelectors selectors over the page's stylesheets, and
