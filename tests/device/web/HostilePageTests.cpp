@@ -134,4 +134,29 @@ TEST_F(HostilePageTest, APageIsMeasuredOnTheTreeTheParserBuilds)
     EXPECT_EQ(html_page::read("<p>no title").title, std::nullopt);
 }
 
+// A page whose parse is given up is shown as the text of the tree built until then, from that
+// one parse: whatever comes after the point where it went past the bounds is not read.
+TEST_F(HostilePageTest, APageGivenUpIsShownAsTheTextReadUntilThen)
+{
+    const std::string words = times(4000, "word "); // 20 KB, more than a text page holds
+    const struct {
+        const char* name;
+        std::string html;
+        std::string text; // the text page's paragraph, or its start
+    } cases[] = {
+        {"too deep", "<p>lead <b>in</b></p>" + times(200, "<div>") + "deep", "lead in"},
+        {"too many nodes", times(25000, "<i>n</i>"), "n n n"},
+        {"text past the text page", "<p>" + words + "</p>" + times(200, "<div>") + "deep", "word word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reading = html_page::read(c.html);
+        EXPECT_FALSE(reading.whole);
+        ASSERT_TRUE(reading.laidOut.starts_with("<html><body><p>" + c.text));
+        const std::string paragraph = reading.laidOut.substr(15, reading.laidOut.size() - 15 - 22);
+        EXPECT_LE(paragraph.size(), html_page::maxTextBytes);
+        EXPECT_EQ(paragraph.find("deep"), std::string::npos);
+    }
+}
+
 } // namespace
