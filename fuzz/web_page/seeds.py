@@ -27,6 +27,9 @@ def seeds():
     yield "inline-blocks", "<style>span{display:inline-block}</style>" + nested("<span>", "</span>", 40, "x y")
     yield "floats", "<style>div{float:left}</style>" + nested("<div>", "</div>", 60, "x y")
     yield "selector-chain", "<style>x " + "div " * 6 + "{color:red}</style>" + nested("<div>", "</div>", 95)
+    # A selector of thousands of parts, which litehtml's reader splits again at each part.
+    yield "long-selector", "<style>" + '<img src="https://p3.example/934.png">' * 5000 + "div p{color:red}</style><p>x"
+    yield "many-comments", "<style>" + "/**/" * 60000 + "</style><p>x"
     yield "many-selectors", "<style>" + "".join("div.c%d p{color:red}" % i for i in range(5000)) + "</style>" + \
         nested("<div>", "</div>", 90)
     yield "generated-text", "<style>p::before{content:\"" + "word " * 20000 + "\"}</style>" + "<p></p>" * 1000

@@ -13,7 +13,9 @@
 //   parse is given up, the text of the tree built until then).
 //
 // Style, which can make the layout's work grow beyond the tree's size: at most maxSelectorParts
-// compound parts in one selector and maxSelectors selectors over the page's stylesheets, and
+// compound parts in one selector (a sheet with a selector of far more, or with more comments
+// than maxSelectors, is not even read: litehtml's reader costs the square of either) and
+// maxSelectors selectors over the page's stylesheets, and
 // no generated content (a `content:` property) of more than maxGeneratedBytes bytes in all;
 // `display` values that lay a box out more than once (tables, inline blocks, floats) count as
 // table levels when nested (see HTMLPageBounds.cpp).

@@ -84,6 +84,8 @@ TEST_F(HostilePageTest, EveryPageIsDrawnWithinTheBoundsOrAsItsTextAndBackStillWo
         {"styled tables", "<style>div{display:table-cell}</style>" + times(40, "<div>") + "deep", "deep"},
         {"selector chain", "<style>x div div div div div div{color:red}</style>" + times(95, "<div>") + "deep",
          "deep"},
+        {"long selector", "<style>" + times(3000, "a ") + "{color:red}</style><p>mine", "mine"},
+        {"many comments", "<style>" + times(5000, "/**/") + "p{color:red}</style><p>mine", "mine"},
         {"generated text", "<style>p::before{content:\"" + times(20000, "word ") + "\"}</style>" + times(1000, "<p>") +
                                "<p>mine",
          "mine"},
