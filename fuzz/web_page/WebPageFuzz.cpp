@@ -39,9 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(link->isAbsolute() && *link->scheme() != "javascript", "a link is an address", input);
         }
     }
-    // Drawn as the screen would show its top, at a small scale to stay quick.
+    // Drawn as the screen shows its top: inside a view of the screen's size (as the web view's
+    // scroll view), which is all of a long page that is drawn; at a small scale to stay quick.
+    auto screen = make<UIView>(CGRect{0, 0, 375, 700});
+    screen->addSubview(page);
     BitmapContext canvas({375, 700}, 1);
-    graphics::drawView(*page, canvas);
+    graphics::drawView(*screen, canvas);
     RunLoop::main().runUntilIdle();
     return 0;
 }

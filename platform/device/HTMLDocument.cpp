@@ -131,7 +131,8 @@ public:
             while (!run_->text.empty() && run_->text.back() == ' ') {
                 run_->text.pop_back();
             }
-            if (!run_->text.empty() && run_->frame.minY() < HTMLDocument::maxHeight) {
+            if (!run_->text.empty() && run_->frame.minY() < HTMLDocument::maxHeight &&
+                runs_.size() < HTMLDocument::maxRuns) {
                 runs_.push_back(std::move(*run_));
             }
             run_.reset();
@@ -182,8 +183,15 @@ private:
 HTMLDocument::HTMLDocument(std::string_view html, std::optional<URL> address, HTMLPagePictures pictures)
     : container_(std::make_unique<HTMLContainer>(std::move(address), std::move(pictures)))
 {
-    const std::string page = html_page::boundedPage(html);
-    document_ = litehtml::document::createFromUTF8(page.c_str(), container_.get(), &browserContext(), &browserRules());
+    html_page::Reading page = html_page::read(html);
+    title_ = std::move(page.title);
+    document_ = litehtml::document::createFromUTF8(page.laidOut.c_str(), container_.get(), &browserContext(), &browserRules());
+    whole_ = page.whole;
+    if (whole_ && document_->root() && html_page::layoutWork(*document_->root()) > html_page::maxLayoutWork) {
+        whole_ = false;
+        document_ = litehtml::document::createFromUTF8(page.textPage.c_str(), container_.get(), &browserContext(),
+                                                       &browserRules());
+    }
     keepFontSizes(*document_);
 }
 

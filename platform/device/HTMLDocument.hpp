@@ -66,6 +66,11 @@ public:
     // After layout: the text runs in reading order (at most maxRuns, those above maxHeight).
     static constexpr std::size_t maxRuns = 2000;
     const std::vector<TextRun>& textRuns() const { return runs_; }
+    // Whether the page was laid out as it is (within the bounds of internal/HTMLPageBounds.hpp),
+    // not as its text alone.
+    bool whole() const { return whole_; }
+    // The text of the page's first <title> (blanks collapsed, at most 1 KiB); nothing without one.
+    const std::optional<std::string>& title() const { return title_; }
     // The link at a point of the page (its text, or a picture or box inside a link), if any.
     std::optional<URL> linkAt(CGPoint point) const;
 
@@ -76,4 +81,6 @@ private:
     std::shared_ptr<litehtml::document> document_;
     CGSize size_;
     std::vector<TextRun> runs_;
+    std::optional<std::string> title_;
+    bool whole_ = true;
 };

@@ -57,13 +57,11 @@ void HTMLPageView::clearPage()
 
 void HTMLPageView::want(const URL& address)
 {
-    if (pictures_.size() >= maxPictures && !pictures_.contains(address.absoluteString())) {
-        return; // past the bound: its placeholder stays
+    const std::string key = address.absoluteString();
+    if (pictures_.count(key) || pictures_.size() >= maxPictures) {
+        return; // on its way, or past what one page may ask for
     }
-    auto& carrier = pictures_[address.absoluteString()];
-    if (carrier) {
-        return;
-    }
+    auto& carrier = pictures_[key];
     carrier = make<UIImageView>();
     carrier->setHidden(true); // the page draws the picture where it lies
     addSubview(carrier);

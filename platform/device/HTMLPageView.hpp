@@ -35,6 +35,8 @@ class UIImageView;
 
 class HTMLPageView : public UIView {
 public:
+    // One page asks for at most this many pictures (distinct addresses, in the order the
+    // layout meets them); the others keep their placeholder.
     static constexpr std::size_t maxPictures = 200;
 
     using UIView::UIView;

@@ -3,6 +3,7 @@
 #include "platform/device/WKWebView.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/HtmlEscaping.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPClient.hpp"
 
@@ -19,48 +20,6 @@ std::atomic<bool> fetching{false};
 // The bytes of a page taken and kept: what is laid out (html_page::maxBytes), and the rest of a
 // UTF-8 character cut there, so that the layout's own cut is the one that counts.
 constexpr std::size_t kPageBytes = html_page::maxBytes + 3;
-
-// The text of the page's first <title> element, its blanks collapsed and the common entities
-// decoded; nothing when the page has none.
-std::optional<std::string> titleOf(const std::string& html)
-{
-    std::string lower = html;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    auto open = lower.find("<title");
-    while (open != std::string::npos && open + 6 < lower.size() && lower[open + 6] != '>' &&
-           !std::isspace(static_cast<unsigned char>(lower[open + 6]))) {
-        open = lower.find("<title", open + 6); // "<titles>" is another element
-    }
-    const auto start = open == std::string::npos ? open : lower.find('>', open);
-    const auto end = start == std::string::npos ? start : lower.find("</title", start);
-    if (end == std::string::npos) {
-        return std::nullopt;
-    }
-    static const std::pair<std::string_view, std::string_view> entities[] = {
-        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
-    std::string title;
-    bool blank = false;
-    for (auto at = start + 1; at < end; ++at) {
-        if (std::isspace(static_cast<unsigned char>(html[at]))) {
-            blank = !title.empty();
-            continue;
-        }
-        if (blank) {
-            title += ' ';
-            blank = false;
-        }
-        const auto entity = std::find_if(std::begin(entities), std::end(entities), [&](const auto& pair) {
-            return std::string_view(html).substr(at, pair.first.size()) == pair.first;
-        });
-        if (entity != std::end(entities)) {
-            title += entity->second;
-            at += entity->first.size() - 1;
-        } else {
-            title += html[at];
-        }
-    }
-    return title;
-}
 
 // Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
 // sniffs a page without one).
@@ -81,16 +40,7 @@ bool isHTML(const HTTPHeaders& headers)
 // A body that is not HTML as a browser shows it: its text as written, wrapped to the width.
 std::string textPage(const std::string& body)
 {
-    std::string escaped;
-    for (char c : body) {
-        switch (c) {
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '&': escaped += "&amp;"; break;
-        default: escaped += c;
-        }
-    }
-    return "<html><body><pre style=\"white-space:pre-wrap\">" + escaped + "</pre></body></html>";
+    return "<html><body><pre style=\"white-space:pre-wrap\">" + htmlEscaped(body) + "</pre></body></html>";
 }
 
 } // namespace
@@ -376,8 +326,10 @@ void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, std
         const bool blank = state_.url && state_.url->absoluteString() == "about:blank";
         host_->pageContentChanged(html, blank ? std::nullopt : state_.url, history_[historyIndex_].scrolled);
     }
+    // The title as the page drawn read it.
+    std::optional<std::string> title = host_ ? host_->pageTitle() : std::nullopt;
     changeState([&](WebPageState& state) {
-        state.title = titleOf(html);
+        state.title = std::move(title);
         state.canGoBack = historyIndex_ > 0;
         state.canGoForward = historyIndex_ + 1 < history_.size();
     });

@@ -326,3 +326,8 @@ void WKWebView::contentProcessTerminated()
         delegate->webViewWebContentProcessDidTerminate(*this);
     }
 }
+
+std::optional<std::string> WKWebView::pageTitle() const
+{
+    return pageView_->document() ? pageView_->document()->title() : std::nullopt;
+}

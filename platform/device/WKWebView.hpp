@@ -109,6 +109,7 @@ private:
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
     void contentProcessTerminated() override;
+    std::optional<std::string> pageTitle() const override;
 
     WKFrameInfo mainFrame() const;
 

@@ -60,6 +60,8 @@ public:
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) = 0;
     virtual void contentProcessTerminated() = 0;
+    // The <title> of the page shown (as its one reading by the page's parser found it).
+    virtual std::optional<std::string> pageTitle() const = 0;
 
 protected:
     ~WebEngineHost() = default;

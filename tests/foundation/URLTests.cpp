@@ -129,13 +129,26 @@ TEST(URLTest, ReferencesResolveAgainstABase)
         const char* reference;
         const char* resolved; // nullptr: no URL
     } cases[] = {
-        {"g", "http://a/b/c/g"},          {"./g", "http://a/b/c/g"},      {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"},             {"//g", "http://g"},            {"?y", "http://a/b/c/d;p?y"},
-        {"g?y", "http://a/b/c/g?y"},      {"#s", "http://a/b/c/d;p?q#s"}, {"g#s", "http://a/b/c/g#s"},
-        {"", nullptr},                    {".", "http://a/b/c/"},         {"..", "http://a/b/"},
-        {"../g", "http://a/b/g"},         {"../..", "http://a/"},         {"../../../g", "http://a/g"},
-        {"/./g", "http://a/g"},           {"g/../h", "http://a/b/c/h"},   {"https://x.example/p", "https://x.example/p"},
-        {"a b", nullptr},
+        // RFC 3986, 5.4.1: normal examples.
+        {"g:h", "g:h"},                   {"g", "http://a/b/c/g"},        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},        {"/g", "http://a/g"},           {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},     {"g?y", "http://a/b/c/g?y"},    {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},      {"g?y#s", "http://a/b/c/g?y#s"}, {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {".", "http://a/b/c/"},           {"./", "http://a/b/c/"},        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},           {"../g", "http://a/b/g"},       {"../..", "http://a/"},
+        {"../../", "http://a/"},          {"../../g", "http://a/g"},
+        // 5.4.2: abnormal examples.
+        {"../../../g", "http://a/g"},     {"../../../../g", "http://a/g"}, {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},          {"g.", "http://a/b/c/g."},      {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},      {"..g", "http://a/b/c/..g"},    {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},     {"g/./h", "http://a/b/c/g/h"},  {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"}, {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"}, {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"}, {"g#s/../x", "http://a/b/c/g#s/../x"}, {"http:g", "http:g"},
+        // Not in the table: an empty reference is no URL (as URL(string:relativeTo:) reads it),
+        // nor is text with a space; an absolute address stands.
+        {"", nullptr},                    {"a b", nullptr},               {"https://x.example/p", "https://x.example/p"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);

@@ -1,37 +1,76 @@
 #pragma once
 // The bound on what a web page may cost to lay out and draw. Pages come from outside, and the
-// layout engine (litehtml over the gumbo parser) walks the element tree recursively and lays out
-// every node, so a page is cut down before it is parsed:
+// layout engine (litehtml, over the gumbo parser) walks the element tree recursively and lays
+// out every node, some shapes many times over, so a page is measured before it is laid out, on
+// the tree the parser itself builds (gumbo parses without recursion; the tree is walked here
+// without recursion too):
 //
 // - only its first maxBytes bytes are read (cut before a partial UTF-8 character);
-// - a quick scan of its tags estimates the depth of the tree a browser would build and the
-//   number of its nodes, generously (formatting elements such as <b> that stay open count at
-//   every level they may be reopened at, and every word is a node, as the layout makes it); a
-//   page estimated deeper than maxDepth or larger than maxNodes is shown as its text alone, one
-//   paragraph of its first maxTextBytes bytes.
+// - a page whose tree is deeper than maxDepth, has more than maxNodes nodes (every word and
+//   blank is a node, as the layout makes it, every character of Chinese too), nests tables
+//   deeper than maxTableDepth, or whose style asks more than the style bounds below allow, is
+//   shown as its text alone: one paragraph of its first maxTextBytes bytes (of a page whose
+//   parse is given up, the text of the tree built until then).
 //
-// The laid-out height and the number of text runs a page view keeps are bounded by its own
-// limits (HTMLPageView.hpp).
+// Style, which can make the layout's work grow beyond the tree's size: at most maxSelectorParts
+// compound parts in one selector (a sheet with a selector of far more, or with more comments
+// than maxSelectors, is not even read: litehtml's reader costs the square of either) and
+// maxSelectors selectors over the page's stylesheets, and
+// no generated content (a `content:` property) of more than maxGeneratedBytes bytes in all;
+// `display` values that lay a box out more than once (tables, inline blocks, floats) count as
+// table levels when nested (see HTMLPageBounds.cpp).
+//
+// The laid-out height and the number of text runs a page view keeps are bounded by their own
+// limits (HTMLDocument.hpp). docs/conventions.md states what a page within the bounds costs.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+namespace litehtml {
+class element;
+}
 
 namespace html_page {
 
 inline constexpr std::size_t maxBytes = 256 * 1024;
 inline constexpr std::size_t maxDepth = 100;
 inline constexpr std::size_t maxNodes = 20000;
+// The parse itself is given up past these (the page is then past maxNodes).
+inline constexpr std::size_t maxParsedNodes = maxNodes + 1;
+inline constexpr std::size_t maxParseBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t maxSelectorParts = 8;
+inline constexpr std::size_t maxSelectors = 2000;
+inline constexpr double maxSelectorTries = 4e6;
+inline constexpr std::size_t maxGeneratedBytes = 64 * 1024;
+inline constexpr double maxLayoutWork = 200000;
 inline constexpr std::size_t maxTextBytes = 16 * 1024;
+inline constexpr std::size_t maxTitleBytes = 1024;
 
-struct Estimate {
-    std::size_t depth = 0;
-    std::size_t nodes = 0;
+// A page as read once by the parser.
+struct Reading {
+    std::size_t depth = 0;      // of its tree, the root element at 1
+    std::size_t nodes = 0;      // elements, words and blanks
+    bool styleBounded = true;   // its style within the style bounds
+    // The text of its first <title>, blanks collapsed, at most maxTitleBytes; nothing without one.
+    std::optional<std::string> title;
+    // Its text as one paragraph (its first maxTextBytes bytes), as a page.
+    std::string textPage;
+    // What is laid out: the page within the bounds, else textPage.
+    std::string laidOut;
+    bool whole = true; // whether laidOut is the page itself
 };
 
-// The generous estimate of the tree of `html` (see above).
-Estimate estimateTree(std::string_view html);
+Reading read(std::string_view html);
 
-// The page as it will be laid out: `html` within the bounds above.
-std::string boundedPage(std::string_view html);
+// What laying out the styled tree of a page costs, in boxes laid out: litehtml lays out a
+// table's contents several times (to measure its columns, then to place them), so every box
+// inside n tables (or boxes styled as tables or table cells) counts tableCost^n. A page whose
+// work is above maxLayoutWork is laid out as its text instead. Walked without recursion.
+inline constexpr double tableCost = 3;
+double layoutWork(const litehtml::element& root);
+
+// The first `limit` bytes of `text`, cut before a UTF-8 character that would not be whole.
+std::string_view headOf(std::string_view text, std::size_t limit);
 
 } // namespace html_page

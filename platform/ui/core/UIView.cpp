@@ -147,8 +147,9 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
         if (old < index) {
             --index;
         }
-        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
-        placeLayerOf(keep);
+        index = std::min(index, subviews_.size());
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+        placeLayerOf(index);
         return;
     }
     keep->willMoveToSuperview(this);
@@ -156,22 +157,19 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
     keep->superview_ = sharedOf(this);
-    placeLayerOf(keep);
+    placeLayerOf(index);
     keep->didMoveToSuperview();
     didAddSubview(keep.get());
     keep->setNeedsLayout();
 }
 
-void UIView::placeLayerOf(const std::shared_ptr<UIView>& view)
+void UIView::placeLayerOf(std::size_t index)
 {
-    // The subview's layer goes just below the layer of the next subview, or on top.
-    auto at = std::find(subviews_.begin(), subviews_.end(), view);
-    std::shared_ptr<CALayer> nextLayer;
-    if (at != subviews_.end() && at + 1 != subviews_.end()) {
-        nextLayer = (*(at + 1))->layer_;
-    }
-    if (nextLayer) {
-        layer_->insertSublayer(view->layer_, nextLayer);
+    // The subview's layer goes just below the layer of the next subview, or on top (without a
+    // search: a page may hold thousands of subviews).
+    const auto& view = subviews_[index];
+    if (index + 1 < subviews_.size() && subviews_[index + 1]->layer_) {
+        layer_->insertSublayer(view->layer_, subviews_[index + 1]->layer_);
     } else {
         layer_->addSublayer(view->layer_);
     }

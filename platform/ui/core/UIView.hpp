@@ -251,7 +251,7 @@ private:
     void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
     // Tells a running animation block that this view's animatable geometry or appearance changed.
     void noteAnimatableChange();
-    void placeLayerOf(const std::shared_ptr<UIView>& view);
+    void placeLayerOf(std::size_t index); // of the subview at index
     void resizeSubviews(CGSize oldSize);
     // This view's transform from its own coordinates to its superview's, and to the root's.
     CGAffineTransform toSuperview() const;

@@ -138,6 +138,20 @@ TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwh
     EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
 }
 
+TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    std::string html;
+    for (std::size_t i = 0; i < HTMLPageView::maxPictures + 50; ++i) {
+        html += "<img src=\"p" + std::to_string(i % (HTMLPageView::maxPictures + 20)) + ".png\" width=2 height=2>";
+    }
+    auto page = pageOf(html);
+    const auto& asked = RemoteImageLoader::shared().requests();
+    ASSERT_EQ(asked.size(), HTMLPageView::maxPictures);
+    EXPECT_EQ(asked.front().url->absoluteString(), "https://pages.example/docs/p0.png");
+    EXPECT_EQ(asked.back().url->absoluteString(), "https://pages.example/docs/p199.png");
+}
+
 // Whatever a page is made of, it is drawn without a crash, within its bounds, and what text it
 // has is still there.
 TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
@@ -156,8 +170,8 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
         std::string html;
         const char* text; // a text the page still shows
     } cases[] = {
-        {nested + "deep end", "deep end"},
-        {reopened + "<p>last", "last"},
+        {"<p>lead</p>" + nested + "deep end", "lead"},
+        {reopened + "<p>last", nullptr}, // its text as read before the parse was given up
         {oversized, nullptr},
         {"<p><b>open <i>crossed</p></b> after</i>", "after"},
         {"<table><td>cell<tr><th>head</table>", "cell"},
@@ -186,8 +200,9 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
     for (int i = 0; i < 50; ++i) {
         fifty += "<div>";
     }
-    EXPECT_EQ(html_page::boundedPage(fifty + "x"), fifty + "x");
-    EXPECT_EQ(html_page::boundedPage(nested + "deep <b>end</b>"), "<html><body><p>deep end</p></body></html>");
+    EXPECT_EQ(html_page::read(fifty + "x").laidOut, fifty + "x");
+    // Its text is what the parser had read when it gave up.
+    EXPECT_EQ(html_page::read("lead <b>in</b>" + nested + "deep end").laidOut, "<html><body><p>lead in</p></body></html>");
 }
 
 // Italic is set in an italic face, text-transform shows its text in the cases asked for (over

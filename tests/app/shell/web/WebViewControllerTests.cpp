@@ -644,7 +644,7 @@ TEST_F(FetchingBrowserTest, APageThatLoadsShowsItsTitle)
         {"<title lang=\"en\">A &lt;b&gt; &quot;c&quot;</title>", "A <b> \"c\""},
         {"<titles>no</titles><title>Second</title>", "Second"},
         {"<p>No title</p>", "given"},
-        {"<title>Cut off", "given"},
+        {"<title>Cut off", "Cut off"}, // as a browser reads it: the title runs to the end
     };
     for (const auto& text : texts) {
         SCOPED_TRACE(text.html);
