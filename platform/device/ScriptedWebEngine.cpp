@@ -21,6 +21,9 @@ std::atomic<bool> fetching{false};
 // UTF-8 character cut there, so that the layout's own cut is the one that counts.
 constexpr std::size_t kPageBytes = html_page::maxBytes + 3;
 
+// Redirects in a row a page's request follows, as a browser does.
+constexpr int kMostRedirects = 10;
+
 // Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
 // sniffs a page without one).
 bool isHTML(const HTTPHeaders& headers)
@@ -281,19 +284,43 @@ void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<W
     page.headers.emplace_back("User-Agent", userAgent());
     // A page is read as far as it is laid out: the transfer stops there, the part read is shown.
     page.maxBodyBytes = kPageBytes;
-    HTTPClient::shared().send(std::move(page), [weak = weak_from_this(), navigation](HTTPResult result) {
-        auto self = weak.lock();
-        if (!self || self->current_ != navigation) {
-            return; // the page has gone on to another navigation
-        }
-        if (const auto* error = std::get_if<HTTPError>(&result)) {
-            self->failProvisionalNavigation({"NSURLErrorDomain", error->code, error->description});
-        } else {
+    fetchPage(std::move(page), navigation, kMostRedirects);
+}
+
+void ScriptedWebEngine::fetchPage(HTTPRequest page, const std::shared_ptr<WKNavigation>& navigation, int redirectsLeft)
+{
+    const std::string asked = page.url;
+    auto again = page; // the next hop's request, should the answer be a redirect
+    HTTPClient::shared().send(
+        std::move(page),
+        [weak = weak_from_this(), navigation, asked, again = std::move(again), redirectsLeft](HTTPResult result) mutable {
+            auto self = weak.lock();
+            if (!self || self->current_ != navigation) {
+                return; // the page has gone on to another navigation
+            }
+            if (const auto* error = std::get_if<HTTPError>(&result)) {
+                self->failProvisionalNavigation({"NSURLErrorDomain", error->code, error->description});
+                return;
+            }
             const auto& response = std::get<HTTPResponse>(result);
+            if (const auto target = redirectTarget(asked, response)) {
+                const auto next = URL::fromString(*target);
+                if (!next || !isWebAddress(*next)) {
+                    self->failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
+                } else if (redirectsLeft == 0) {
+                    self->failProvisionalNavigation(
+                        {"NSURLErrorDomain", NSURLErrorHTTPTooManyRedirects, errorDescription(NSURLErrorHTTPTooManyRedirects)});
+                } else {
+                    self->changeState([&](WebPageState& state) { state.url = next; }); // where the page now is
+                    again.url = *target;
+                    self->fetchPage(std::move(again), navigation, redirectsLeft - 1);
+                }
+                return;
+            }
             std::string body(response.body.begin(), response.body.end());
             self->pageArrived(std::make_shared<const std::string>(isHTML(response.headers) ? std::move(body) : textPage(body)));
-        }
-    });
+        },
+        HTTPRedirects::handBack);
 }
 
 void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, std::optional<std::size_t> historyIndex)

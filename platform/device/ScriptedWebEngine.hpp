@@ -16,6 +16,7 @@
 // the page shows its address and is loading at 10 %, until finishNavigation() (progress 1, not
 // loading) or one of the failures. Drivers do nothing once the web view is gone.
 #include "platform/device/WebEngine.hpp"
+#include "platform/net/HTTPTypes.hpp"
 
 #include <memory>
 #include <optional>
@@ -160,6 +161,10 @@ private:
     // fetchesPages(): the request over HTTP (or the HTML text), then the navigation's end.
     void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
                const std::optional<std::string>& html);
+    // Sends the page's request and follows its redirects itself (handed back by the client), each
+    // resolved as a link is (redirectTarget): a web address is asked in turn, the page's address
+    // becoming it, up to `redirectsLeft` more; anything else fails as a bad address.
+    void fetchPage(HTTPRequest page, const std::shared_ptr<WKNavigation>& navigation, int redirectsLeft);
     // The navigation's end once its page is here: the page drawn and its title, then finished.
     // `historyIndex`: the page is the back history's entry there (else it is a new entry).
     // One text is shared by the page shown, its source and its history entry; it is cut to the

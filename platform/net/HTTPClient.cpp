@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/foundation/URL.hpp"
 #include "platform/net/LocalAddress.hpp"
 
 #include <curl/curl.h>
@@ -228,6 +229,8 @@ int errorCode(CURLcode code)
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
         return NSURLErrorBadURL;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return NSURLErrorHTTPTooManyRedirects;
     default:
         return NSURLErrorUnknown;
     }
@@ -708,16 +711,8 @@ std::optional<std::string> redirectTarget(const std::string& url, const HTTPResp
     if (location == response.headers.end() || location->second.empty()) {
         return std::nullopt;
     }
-    // curl's own resolution, the one it applies when it follows a redirect itself.
-    CURLU* handle = curl_url();
-    std::optional<std::string> target;
-    char* resolved = nullptr;
-    if (handle && curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(handle, CURLUPART_URL, location->second.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(handle, CURLUPART_URL, &resolved, 0) == CURLUE_OK) {
-        target = resolved;
-    }
-    curl_free(resolved);
-    curl_url_cleanup(handle);
-    return target;
+    // The one resolution of relative addresses (URL.hpp), the one a link of a page gets too.
+    const auto base = URL::fromString(url);
+    const auto target = base ? URL::fromString(location->second, *base) : std::nullopt;
+    return target ? std::optional<std::string>(target->absoluteString()) : std::nullopt;
 }

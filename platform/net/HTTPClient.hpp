@@ -83,6 +83,7 @@ private:
 };
 
 // The absolute address a redirect that was handed back leads to: its Location resolved against
-// `url`, the address that was asked. Nothing for an answer that is no redirect (not 3xx, or
-// without a Location) or a Location that does not resolve.
+// `url`, the address that was asked, by the one resolver of relative addresses (URL::fromString
+// with a base, as a page's links are resolved). Nothing for an answer that is no redirect (not
+// 3xx, or without a Location) or a Location that does not resolve.
 std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response);

@@ -31,6 +31,8 @@ std::string errorDescription(int code)
         return "Could not connect to the server.";
     case NSURLErrorNetworkConnectionLost:
         return "The network connection was lost.";
+    case NSURLErrorHTTPTooManyRedirects:
+        return "too many HTTP redirects";
     case NSURLErrorNotConnectedToInternet:
         return "The Internet connection appears to be offline.";
     case NSURLErrorBadServerResponse:

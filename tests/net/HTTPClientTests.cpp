@@ -129,7 +129,7 @@ TEST_F(HTTPClientTest, AGetCanHandRedirectsBackForTheCallerToJudge)
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome.has_value(); }, kRealTimeBound));
     const auto handedBack = responseOf(*outcome);
     EXPECT_EQ(handedBack.statusCode, 307) << "not followed";
-    EXPECT_EQ(redirectTarget(server.url("/from"), handedBack), server.url("/to?x=1")) << "resolved as curl follows";
+    EXPECT_EQ(redirectTarget(server.url("/from"), handedBack), server.url("/to?x=1")) << "resolved as a link is";
     EXPECT_EQ(redirectTarget(server.url("/from"), responseOf(sendAndWait(get(server.url("/to"))))), std::nullopt);
 
     HTTPResponse elsewhere{302, {{"location", "https://cards.example/d"}}, {}};

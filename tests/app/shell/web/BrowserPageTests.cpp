@@ -242,6 +242,35 @@ TEST_F(BrowserPageTest, ALinkThatCannotBeOpenedKeepsThePageAndSaysSo)
     }
 }
 
+// A redirected page is where it landed: its address is the redirect's target, resolved as a link
+// is, and its own links resolve from there. A chain of redirects longer than a browser follows
+// ends in the failure cover.
+TEST_F(BrowserPageTest, ARedirectedPageIsWhereItLandedAndItsLinksGoFromThere)
+{
+    server.script("GET", "/mobile_web/old.html", Answer::redirect(302, "moved/page.html"));
+    server.script("GET", "/mobile_web/moved/page.html",
+                  Answer::raw(200, "<title>Moved</title><p><a href=\"next.html\">Next page</a></p>"));
+    server.script("GET", "/mobile_web/moved/next.html", Answer::raw(200, "<title>Next</title><h1>Next</h1>"));
+    auto browser = open(peer("/mobile_web/old.html"));
+    EXPECT_EQ(browser->webview()->url()->absoluteString(), peer("/mobile_web/moved/page.html"));
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("Next page"));
+    synthetic_touches::tap(findLabel(window, "Next page"));
+    settle(browser);
+    EXPECT_EQ(server.received().back().path, "/mobile_web/moved/next.html");
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("Next"));
+
+    for (int hop = 0; hop <= 11; ++hop) {
+        server.script("GET", "/mobile_web/hop" + std::to_string(hop), Answer::redirect(302, "hop" + std::to_string(hop + 1)));
+    }
+    auto looped = open(peer("/mobile_web/hop0"));
+    EXPECT_NE(pageLoadView(*looped->webview()), nullptr) << "the failure cover";
+    std::size_t asked = 0;
+    for (const auto& request : server.received()) {
+        asked += request.path.rfind("/mobile_web/hop", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(asked, 11u) << "the first request and ten redirects";
+}
+
 // A picture of a page comes over the image loader's road from the server, drawn where the page
 // puts it, and a page longer than the screen scrolls in the web view's scroll view.
 TEST_F(BrowserPageTest, APictureLoadsAndALongPageScrolls)
