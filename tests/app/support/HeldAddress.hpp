@@ -3,7 +3,7 @@
 // wrong codes sent through the app's own request layer (so with its device, and its token when
 // one is signed in), on two codes a minute apart. The peer's clock stands still while the object
 // lives, a minute after the first wrong code, so every code request for the address is answered
-// 631 with the words below until the test moves it (ASVS-style per-address bound of the peer).
+// 631 with the words below until the test moves it (the peer's bound per address).
 //
 //     HeldAddress held(server.sandbox(), "ann@example.com", SendCodeType::email);
 //     ASSERT_TRUE(held.hold());
