@@ -145,7 +145,9 @@ TEST_F(WebPageFetchTest, APageAsksForABoundedNumberOfDistinctPictures)
 {
     PictureHost host;
     std::string html;
-    for (int i = 0; i < 3000; ++i) {
+    // Half as many again as a page may ask for (each picture that arrives lays the page out
+    // again, so a page of thousands only makes the test slower, not stronger).
+    for (std::size_t i = 0; i < HTMLPageView::maxPictures * 3 / 2; ++i) {
         html += "<img src=\"/img/" + std::to_string(i) + ".png\">";
     }
     html += "<img src=\"/img/0.png\">"; // one asked for again
