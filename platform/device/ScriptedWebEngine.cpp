@@ -24,6 +24,13 @@ constexpr std::size_t kPageBytes = html_page::maxBytes + 3;
 // Redirects in a row a page's request follows, as a browser does.
 constexpr int kMostRedirects = 10;
 
+// Same scheme, host and port (the default port of the scheme where none is written).
+bool sameOrigin(const URL& a, const URL& b)
+{
+    const auto port = [](const URL& url) { return url.port().value_or(url.scheme() == "https" ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
+}
+
 // Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
 // sniffs a page without one).
 bool isHTML(const HTTPHeaders& headers)
@@ -312,6 +319,10 @@ void ScriptedWebEngine::fetchPage(HTTPRequest page, const std::shared_ptr<WKNavi
                         {"NSURLErrorDomain", NSURLErrorHTTPTooManyRedirects, errorDescription(NSURLErrorHTTPTooManyRedirects)});
                 } else {
                     self->changeState([&](WebPageState& state) { state.url = next; }); // where the page now is
+                    if (const auto from = URL::fromString(asked); !from || !sameOrigin(*from, *next)) {
+                        // The credentials of the page asked for are not another origin's to hear.
+                        std::erase_if(again.headers, [](const auto& header) { return sameHeaderName(header.first, "Authorization"); });
+                    }
                     again.url = *target;
                     self->fetchPage(std::move(again), navigation, redirectsLeft - 1);
                 }

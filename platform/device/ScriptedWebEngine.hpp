@@ -163,7 +163,8 @@ private:
                const std::optional<std::string>& html);
     // Sends the page's request and follows its redirects itself (handed back by the client), each
     // resolved as a link is (redirectTarget): a web address is asked in turn, the page's address
-    // becoming it, up to `redirectsLeft` more; anything else fails as a bad address.
+    // becoming it, up to `redirectsLeft` more; anything else fails as a bad address. A redirect to
+    // another origin drops the request's Authorization.
     void fetchPage(HTTPRequest page, const std::shared_ptr<WKNavigation>& navigation, int redirectsLeft);
     // The navigation's end once its page is here: the page drawn and its title, then finished.
     // `historyIndex`: the page is the back history's entry there (else it is a new entry).

@@ -9,6 +9,7 @@
 #include "platform/device/WKWebView.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/URLRequest.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "tests/net/NetTestSupport.hpp"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace net_test;
 
@@ -120,6 +122,37 @@ protected:
         return shown;
     }
 };
+
+// A page's redirects keep its request's credentials within its origin: a redirect to another
+// host (here "localhost" for the page's 127.0.0.1) is asked without the Authorization.
+TEST_F(WebPageFetchTest, ARedirectToAnotherOriginDropsTheCredentials)
+{
+    LoopbackServer server;
+    std::mutex heard;
+    std::vector<std::string> authorizations; // what /to heard, in order
+    server.routes().Get("/same", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/to", 302); });
+    server.routes().Get("/other", [&server](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://localhost:" + std::to_string(server.port()) + "/to", 302);
+    });
+    server.routes().Get("/to", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(heard);
+        authorizations.push_back(request.get_header_value("Authorization"));
+        response.set_content("<p>arrived</p>", "text/html");
+    });
+    server.start();
+    ScriptedWebEngine::setFetchesPages(true);
+    for (const char* path : {"/same", "/other"}) {
+        SCOPED_TRACE(path);
+        auto web = make<WKWebView>(CGRect{0, 0, 320, 600});
+        URLRequest request(*URL::fromString(server.url(path)));
+        request.allHTTPHeaderFields.emplace_back("Authorization", "Bearer secret");
+        web->load(request);
+        auto& engine = *ScriptedWebEngine::of(*web);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !engine.pageSource().empty() && !web->isLoading(); }, kWait));
+    }
+    std::lock_guard lock(heard);
+    EXPECT_EQ(authorizations, (std::vector<std::string>{"Bearer secret", ""}));
+}
 
 TEST_F(WebPageFetchTest, APageIsReadAsFarAsItIsLaidOutAndTheTransferStopsThere)
 {
