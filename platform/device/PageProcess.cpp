@@ -160,7 +160,13 @@ void PageProcess::Shared::run()
         }
         std::optional<page_wire::Frame> answer;
         if (!failed) {
-            const auto deadline = after(pageDeadlineSeconds);
+            pid_t child = 0;
+            {
+                std::lock_guard lock(mutex);
+                child = pid;
+            }
+            // Its own processor time, so that a loaded machine gives no ordinary page up.
+            const auto deadline = page_channel::Deadline::of(child, pageDeadlineSeconds, pageWallSeconds);
             const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
             if (written && job.answer) {
                 answer = page_channel::read(socket, false, deadline);
