@@ -131,20 +131,37 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // Shows the page as if it came from `address`, and waits until its pictures have come
-    // (or failed) and no request is left.
+    // Shows the page as if it came from the local `address`, and waits until its pictures have
+    // come (or failed) and no request is left.
     static std::shared_ptr<HTMLPageView> showPage(const std::string& html, const std::string& address)
     {
         auto page = make<HTMLPageView>();
-        page->setPage(html, URL::fromString(address));
+        page->setPage(html, URL::fromString(address), false);
         page->fit({320, 600});
-        EXPECT_TRUE(RunLoop::main().runUntil(
+        EXPECT_TRUE(settled());
+        return page;
+    }
+    // A web view that fetched the page at `address` as the app's browser does, once its pictures
+    // have come (or failed) and no request is left.
+    static std::shared_ptr<WKWebView> loadPage(const std::string& address)
+    {
+        ScriptedWebEngine::setFetchesPages(true);
+        auto web = make<WKWebView>(CGRect{0, 0, 320, 600});
+        web->load(URLRequest(*URL::fromString(address)));
+        auto& engine = *ScriptedWebEngine::of(*web);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return !engine.pageSource().empty() && !web->isLoading(); }, kWait));
+        EXPECT_TRUE(settlePages(*web)); // laid out: its pictures asked for
+        EXPECT_TRUE(settled());
+        return web;
+    }
+    static bool settled()
+    {
+        return RunLoop::main().runUntil(
             [] {
                 return PageProcess::requestsInFlight() == 0 && RemoteImageLoader::shared().loadsInFlight() == 0 &&
                        HTTPClient::shared().requestsInFlight() == 0;
             },
-            kWait));
-        return page;
+            kWait);
     }
 
     static std::size_t picturesShown(const HTMLPageView& page)
@@ -273,21 +290,32 @@ TEST_F(WebPageFetchTest, APublicPageGetsNoPictureFromALocalAddressALocalPageDoes
         html += "<img src=\"" + address + "\">";
     }
 
+    outside.page("news.html", html);
+    inside.page("page.html", html);
+
+    // Whether the page is held is the engine's judgement of the page shown: a page a local one
+    // redirected to the internet is as held as one the app opened there.
     struct Case {
         const char* name;
         std::string pageAddress;
-        std::size_t insideAsked;
+        std::size_t insideAsked; // pictures, besides the page itself
         std::size_t shown;
     };
-    for (const auto& c : {Case{"public page", outsideHost + "/news.html", 0, 1},
-                          Case{"loopback page", inside.url("/page.html"), 5, 6}}) {
+    for (const auto& c : {Case{"public page", outsideHost + "/p/news.html", 0, 1},
+                          Case{"public page reached from a local one", inside.url("/to/") + outsideHost + "/p/news.html", 0, 1},
+                          Case{"loopback page", inside.url("/p/page.html"), 5, 6}}) {
         SCOPED_TRACE(c.name);
         RemoteImageLoader::shared().clearMemory();
         RemoteImageLoader::shared().clearDisk();
-        auto page = showPage(html, c.pageAddress);
-        EXPECT_EQ(inside.asked().size(), c.insideAsked);
+        const auto before = inside.asked();
+        auto web = loadPage(c.pageAddress);
+        std::size_t pictures = 0;
+        for (const auto& path : inside.asked()) {
+            pictures += path.starts_with("/img/") && !before.contains(path);
+        }
+        EXPECT_EQ(pictures, c.insideAsked);
         EXPECT_TRUE(outside.asked().contains("/img/9.png"));
-        EXPECT_EQ(picturesShown(*page), c.shown);
+        EXPECT_EQ(picturesShown(*web->pageView()), c.shown);
     }
 }
 
