@@ -21,6 +21,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -205,6 +206,62 @@ TEST_F(WebPageFetchTest, ARedirectToAnotherOriginDropsTheCredentials)
     }
     std::lock_guard lock(heard);
     EXPECT_EQ(authorizations, (std::vector<std::string>{"Bearer secret", ""}));
+}
+
+// A user name and password a page wrote into an address are never sent (curl would send them
+// as Authorization: Basic): a picture with them is not asked for at all, nor one that a redirect
+// sends there, and a link with them opens without them.
+TEST_F(WebPageFetchTest, CredentialsWrittenIntoAPagesAddressesAreNeverSent)
+{
+    LoopbackServer server;
+    std::mutex heard;
+    std::vector<std::pair<std::string, std::string>> requests; // path, Authorization
+    const auto record = [&](const httplib::Request& request) {
+        std::lock_guard lock(heard);
+        requests.emplace_back(request.path, request.get_header_value("Authorization"));
+    };
+    const std::string png = stringFromData(*UIImage::filled(UIColor(1, 0, 0), {4, 4}, 1)->pngData());
+    std::string origin; // the page's, once the port is known
+    server.routes().Get("/page.html", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        const std::string withCredentials = "http://user:secret@" + origin.substr(7);
+        response.set_content("<img src=\"" + withCredentials + "/secret.png\"><img src=\"/plain.png\">"
+                             "<img src=\"/moved.png\"><p><a href=\"" + withCredentials + "/next.html\">Next</a></p>",
+                             "text/html");
+    });
+    server.routes().Get("/next.html", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_content("<p>arrived</p>", "text/html");
+    });
+    server.routes().Get("/moved.png", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_redirect("http://user:secret@" + origin.substr(7) + "/secret.png", 302);
+    });
+    server.routes().Get(R"(/(plain|secret)\.png)", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_content(png, "image/png");
+    });
+    server.start();
+    HTTPClient::resolveToLoopbackForTesting("news.outside.test", server.port(), true);
+    origin = "http://news.outside.test:" + std::to_string(server.port());
+
+    auto web = loadPage(origin + "/page.html");
+    EXPECT_EQ(picturesShown(*web->pageView()), 1u) << "the plain picture alone";
+
+    auto& engine = *ScriptedWebEngine::of(*web);
+    engine.linkActivated(*URL::fromString("http://user:secret@" + origin.substr(7) + "/next.html"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return engine.pageSource().find("arrived") != std::string::npos && !web->isLoading(); }, kWait));
+    EXPECT_EQ(web->url()->absoluteString(), origin + "/next.html");
+    EXPECT_EQ(engine.decisions().back().url, origin + "/next.html") << "the policy is asked for where it goes";
+
+    std::lock_guard lock(heard);
+    std::vector<std::string> paths;
+    for (const auto& [path, authorization] : requests) {
+        paths.push_back(path);
+        EXPECT_EQ(authorization, "") << path;
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/moved.png", "/next.html", "/page.html", "/plain.png"}));
 }
 
 TEST_F(WebPageFetchTest, APageIsReadAsFarAsItIsLaidOutAndTheTransferStopsThere)
