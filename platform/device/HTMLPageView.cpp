@@ -10,7 +10,6 @@
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/net/LocalAddress.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
@@ -63,7 +62,7 @@ void HTMLPageView::initialize()
     addGestureRecognizer(make<UITapGestureRecognizer>(bindWeak(this, &HTMLPageView::tapped)));
 }
 
-void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& address)
+void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& address, bool held)
 {
     clearPage();
     // The title and the text come from the app's own bounded read of the page (no layout), so
@@ -73,10 +72,10 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     text_ = std::move(reading.text);
     html_ = std::string(html_page::headOf(html, html_page::maxBytes));
     address_ = address;
-    // A page from a web address that is not local may not make the app fetch from local
-    // addresses; a local page (the app's own peer on loopback) and an HTML text of the app's
-    // own (no address) may.
-    const bool publicPage = address && address->host() && !isLocalHost(*address->host());
+    // A page held to public addresses (the engine's judgement of the page shown) may not make the
+    // app fetch from local addresses; a local page (the app's own peer on loopback) and an HTML
+    // text of the app's own (no address) may.
+    const bool publicPage = held;
     allowance_ = std::make_shared<PictureAllowance>(PictureAllowance::pagePixels, publicPage
                                                                                      ? image_download::Hosts::publicOnly
                                                                                      : image_download::Hosts::any);

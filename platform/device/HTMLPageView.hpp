@@ -23,7 +23,8 @@
 //
 // A page asks for at most maxPictures distinct addresses (the rest keep their placeholders);
 // its pictures share one PictureAllowance (their pixels and their bytes together), and a page
-// from a web address that is not local (LocalAddress.hpp) gets none from a local address.
+// held to public addresses (ShownPage::held, the engine's judgement, WebEngine.hpp) gets none
+// from a local address.
 //
 //     auto page = make<HTMLPageView>();
 //     page->setPage(html, URL::fromString("https://example.com/a.html"));
@@ -68,8 +69,9 @@ public:
     using UIView::UIView;
     ~HTMLPageView() override;
 
-    // Shows the page of this HTML, whose links and pictures are relative to `address`.
-    void setPage(std::string_view html, const std::optional<URL>& address);
+    // Shows the page of this HTML, whose links and pictures are relative to `address`; `held`:
+    // its pictures may come from public addresses only (ShownPage::held).
+    void setPage(std::string_view html, const std::optional<URL>& address, bool held = true);
     // Shows nothing.
     void clearPage();
 

@@ -38,6 +38,19 @@ bool heldAfter(bool held, const std::optional<URL>& url)
     return held || (url && url->host() && !url->host()->empty() && !isLocalHost(*url->host()));
 }
 
+// The address a page shown is known by: none for an HTML text without a base address.
+std::optional<URL> shownAddress(const std::optional<URL>& url)
+{
+    return url && url->absoluteString() == "about:blank" ? std::nullopt : url;
+}
+
+// A browser sends no user name or password a page wrote into an address: the navigation goes
+// to the address without them.
+std::optional<URL> withoutCredentials(const std::optional<URL>& url)
+{
+    return url && url->hasUserInfo() ? std::optional<URL>(url->withoutUserInfo()) : url;
+}
+
 // A request that a navigation held to public addresses may not send: to a host that is local as
 // written. (One whose name resolves to a local address is refused by the client, as the request
 // goes publicAddressesOnly.)
@@ -203,7 +216,7 @@ std::shared_ptr<WKNavigation> ScriptedWebEngine::visit(std::size_t index)
                             }
                             self->start(navigation, request.url);
                             // The page as it was shown, as a browser keeps the pages of its history.
-                            self->pageArrived(self->history_[index].html, self->history_[index].held, index);
+                            self->pageArrived(self->history_[index].html, self->history_[index].page.held, index);
                         });
     return navigation;
 }
@@ -232,7 +245,7 @@ void ScriptedWebEngine::stopLoading()
 
 // ---- the page and the user ----
 
-void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
+void ScriptedWebEngine::ask(const URLRequest& asked, WKNavigationType type,
                             const std::shared_ptr<WKNavigation>& navigation,
                             std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
                             std::optional<std::string> html)
@@ -240,9 +253,11 @@ void ScriptedWebEngine::ask(const URLRequest& request, WKNavigationType type,
     if (!host_) {
         return;
     }
+    URLRequest request = asked;
+    request.url = withoutCredentials(asked.url);
     const bool followedLink = answer != nullptr;
     // A link goes out as the page it is on may reach; a load of the app's own starts afresh.
-    const bool held = followedLink && historyIndex_ < history_.size() && history_[historyIndex_].held;
+    const bool held = followedLink && state_.shown && state_.shown->held;
     host_->decidePolicy(WKNavigationAction{request, type, {}}, [weak = weak_from_this(), request, navigation, answer,
                                                                  followedLink, held, html](WKNavigationActionPolicy policy) {
         if (answer) {
@@ -276,6 +291,9 @@ void ScriptedWebEngine::start(const std::shared_ptr<WKNavigation>& navigation, c
         state.url = url;
         state.isLoading = true;
         state.estimatedProgress = 0.1;
+        if (!pageFinished_) {
+            state.shown = ShownPage{shownAddress(url), heldAfter(false, url)}; // nothing else can be
+        }
     });
 }
 
@@ -330,7 +348,7 @@ void ScriptedWebEngine::fetchPage(HTTPRequest page, const std::shared_ptr<WKNavi
             const auto from = URL::fromString(again.url);
             const bool held = heldAfter(again.publicAddressesOnly, from);
             if (const auto target = redirectTarget(again.url, response)) {
-                const auto next = URL::fromString(*target);
+                const auto next = withoutCredentials(URL::fromString(*target));
                 if (!next || !isWebAddress(*next) || refusedWhileHeld(held, *next)) {
                     self->failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
                 } else if (redirectsLeft == 0) {
@@ -342,7 +360,7 @@ void ScriptedWebEngine::fetchPage(HTTPRequest page, const std::shared_ptr<WKNavi
                         // The credentials of the page asked for are not another origin's to hear.
                         std::erase_if(again.headers, [](const auto& header) { return sameHeaderName(header.first, "Authorization"); });
                     }
-                    again.url = *target;
+                    again.url = next->absoluteString();
                     again.publicAddressesOnly = held;
                     self->fetchPage(std::move(again), navigation, redirectsLeft - 1);
                 }
@@ -379,21 +397,24 @@ void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, boo
         if (history_.size() == maxHistory) {
             history_.erase(history_.begin());
         }
-        history_.push_back({shown, std::move(page), {}, held});
+        // Whose page it is, judged here once: the entry keeps it for as long as it is shown, and
+        // when it is come back to.
+        history_.push_back({shown, std::move(page), {}, ShownPage{shownAddress(state_.url), held}});
         historyIndex_ = history_.size() - 1;
     }
+    const ShownPage shownPage = history_[historyIndex_].page;
     if (host_) {
-        const bool blank = state_.url && state_.url->absoluteString() == "about:blank";
-        host_->pageContentChanged(html, blank ? std::nullopt : state_.url, history_[historyIndex_].scrolled);
+        host_->pageContentChanged(html, shownPage, history_[historyIndex_].scrolled);
     }
     // The title as the page drawn read it.
     std::optional<std::string> title = host_ ? host_->pageTitle() : std::nullopt;
     changeState([&](WebPageState& state) {
         state.title = std::move(title);
+        state.shown = shownPage;
         state.canGoBack = historyIndex_ > 0;
         state.canGoForward = historyIndex_ + 1 < history_.size();
     });
-    finishNavigation();
+    finish(shownPage);
 }
 
 void ScriptedWebEngine::setFetchesPages(bool fetches)
@@ -417,13 +438,21 @@ std::optional<WKNavigationActionPolicy> ScriptedWebEngine::decide(const std::str
 
 void ScriptedWebEngine::finishNavigation()
 {
+    // A page a test plays is judged as one the app loaded from its address.
+    finish(ShownPage{shownAddress(state_.url), heldAfter(false, state_.url)});
+}
+
+void ScriptedWebEngine::finish(const ShownPage& shown)
+{
     if (!host_) {
         return;
     }
+    pageFinished_ = true;
     auto navigation = current_ ? std::exchange(current_, nullptr) : make<WKNavigation>();
-    changeState([](WebPageState& state) {
+    changeState([&](WebPageState& state) {
         state.isLoading = false;
         state.estimatedProgress = 1;
+        state.shown = shown;
     });
     if (host_) {
         host_->navigationFinished(navigation);

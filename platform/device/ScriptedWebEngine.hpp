@@ -14,7 +14,12 @@
 // the main queue's next turn (an HTML text as "about:blank", or its base address); decide()
 // asks it at once for a link the page follows. An allowed navigation becomes the current one:
 // the page shows its address and is loading at 10 %, until finishNavigation() (progress 1, not
-// loading) or one of the failures. Drivers do nothing once the web view is gone.
+// loading) or one of the failures. Drivers do nothing once the web view is gone. Every
+// navigation goes to its address without the user name or password written in it (a link's, a
+// redirect's, a load's), as a browser does. Whose page is on screen (WebPageState::shown) is
+// the page that finished last, the one on its way until then: a page the engine fetched is
+// judged when it arrives and keeps that judgement in its history entry; one a test finishes
+// (finishNavigation) is judged by its address.
 #include "platform/device/WebEngine.hpp"
 #include "platform/net/HTTPTypes.hpp"
 
@@ -154,12 +159,15 @@ public:
     void linkActivated(const URL& url) override;
 
 private:
-    // Asks the policy for `request`; an allowed request becomes the current navigation.
+    // Asks the policy for `request` (its address without a user name or password, as a browser
+    // goes there); an allowed request becomes the current navigation.
     // `html`: the text of an HTML load, which needs no fetch.
     void ask(const URLRequest& request, WKNavigationType type, const std::shared_ptr<WKNavigation>& navigation,
              std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
              std::optional<std::string> html = std::nullopt);
     void changeState(const std::function<void(WebPageState&)>& change);
+    // The navigation's end: `shown` is the page on screen now.
+    void finish(const ShownPage& shown);
     // An allowed navigation becomes the current one: it started, loading at 10 %.
     void start(const std::shared_ptr<WKNavigation>& navigation, const std::optional<URL>& url);
     // fetchesPages(): the request over HTTP (or the HTML text), then the navigation's end.
@@ -205,8 +213,9 @@ private:
         URLRequest request;
         std::shared_ptr<const std::string> html;
         CGPoint scrolled; // where the reader left the page
-        bool held = false; // from a public address, or reached from a page that was
+        ShownPage page;   // whose it is, judged when it first arrived
     };
     std::vector<Visited> history_;
     std::size_t historyIndex_ = 0;
+    bool pageFinished_ = false; // a page has finished: the page shown is no longer the one on its way
 };

@@ -116,12 +116,11 @@ void WKWebView::layoutSubviews()
     }
 }
 
-void WKWebView::pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address,
-                                   CGPoint position)
+void WKWebView::pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position)
 {
     auto self = sharedOf(this);
     if (html) {
-        pageView_->setPage(*html, address);
+        pageView_->setPage(*html, page.address, page.held);
     } else {
         pageView_->clearPage();
     }
@@ -235,6 +234,7 @@ void WKWebView::pageStateChanged(const WebPageState& state)
 {
     auto self = sharedOf(this);
     state_.url = state.url;
+    state_.shown = state.shown;
     if (state.title != state_.title) {
         state_.title = state.title;
         title_.onNext(state.title);

@@ -71,7 +71,11 @@ public:
 
     // The page state.
     const std::optional<std::string>& title() const { return state_.title; }
+    // The address of the page shown, or of the one loading as soon as it starts.
     const std::optional<URL>& url() const { return state_.url; }
+    // Whose page is on screen (WebEngine.hpp): the page shown, which a page still loading does not
+    // change; nothing before any page.
+    const std::optional<ShownPage>& shownPage() const { return state_.shown; }
     bool isLoading() const { return state_.isLoading; }
     double estimatedProgress() const { return state_.estimatedProgress; }
     bool canGoBack() const { return state_.canGoBack; }
@@ -96,8 +100,7 @@ private:
     void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
-    void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address,
-                            CGPoint position) override;
+    void pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position) override;
     CGPoint scrollPosition() const override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
     bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;

@@ -21,10 +21,25 @@
 #include <string>
 #include <string_view>
 
+// Whose page is on screen: where it came from, and whether it is held to public addresses. The
+// engine judges it once, when the page arrives, and keeps it with the page's history entry (a
+// page come back to is the same page); before a first page has arrived it is the one on its way.
+// Whatever asks whose page is shown (the page view for its pictures; the browser screen for its
+// bar, its payment links and what it tells the page) reads it here, never from the address of a
+// page still loading.
+struct ShownPage {
+    // Nothing: an HTML text without a base address (the app's own).
+    std::optional<URL> address;
+    // From a public address (its host as written is not local, LocalAddress.hpp), or reached from
+    // a page that was, by a link or a redirect: it reaches public addresses only, its pictures too.
+    bool held = false;
+};
+
 // What a page shows of itself; the web view publishes changes of it.
 struct WebPageState {
     std::optional<std::string> title;
-    std::optional<URL> url;
+    std::optional<URL> url; // of the page shown, or of the one loading
+    std::optional<ShownPage> shown; // nothing before any page
     bool isLoading = false;
     double estimatedProgress = 0;
     bool canGoBack = false;
@@ -41,11 +56,10 @@ public:
     virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                                   bool provisional) = 0;
     virtual void pageStateChanged(const WebPageState& state) = 0;
-    // The page shown is now the one of this HTML (relative to `address`), scrolled to
-    // `position` (the top for a new page; where the reader left it for one of the history);
-    // nothing: no page. The text is read during the call only.
-    virtual void pageContentChanged(std::optional<std::string_view> html, const std::optional<URL>& address,
-                                    CGPoint position) = 0;
+    // The page shown is now the one of this HTML (relative to `page.address`, held as `page`
+    // says), scrolled to `position` (the top for a new page; where the reader left it for one of
+    // the history); nothing: no page. The text is read during the call only.
+    virtual void pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position) = 0;
     // Where the reader has scrolled the page shown to, kept with the page when it is left.
     virtual CGPoint scrollPosition() const = 0;
     // The page's main frame posted `body` to the handler `name`; false when there is none.

@@ -210,6 +210,7 @@ std::optional<URL> URL::fromString(std::string_view text)
             if (!onlyAllowed(authority.substr(0, at), ":")) {
                 return std::nullopt;
             }
+            url.userInfo_ = UserInfo{static_cast<std::size_t>(authority.data() - text.data()), at + 1};
             authority.remove_prefix(at + 1);
         }
         std::string_view host;
@@ -284,6 +285,16 @@ std::string withoutDotSegments(std::string_view path)
 }
 
 } // namespace
+
+URL URL::withoutUserInfo() const
+{
+    if (!userInfo_) {
+        return *this;
+    }
+    std::string text = text_;
+    text.erase(userInfo_->offset, userInfo_->size);
+    return *fromString(text);
+}
 
 std::optional<URL> URL::fromString(std::string_view text, const URL& base)
 {

@@ -6,6 +6,7 @@
 #include "platform/foundation/CharacterSet.hpp"
 #include "platform/foundation/Data.hpp"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ public:
     // The host as written, without brackets around an IPv6 address; nothing without authority.
     const std::optional<std::string>& host() const { return host_; }
     std::optional<int> port() const { return port_; }
+    // Whether the authority carries a user name or a password ("https://user:pw@host/", also
+    // "https://@host/"), which a browser never sends for a page's own requests.
+    bool hasUserInfo() const { return userInfo_.has_value(); }
+    // The same address without them ("https://host/"); itself when it has none.
+    URL withoutUserInfo() const;
     // The path percent-decoded, without a trailing "/" (except the root "/"), as URL.path.
     std::string path() const;
     // The query and fragment as written (still percent-encoded), without "?" and "#".
@@ -53,6 +59,11 @@ private:
     std::optional<std::string> scheme_;
     std::optional<std::string> host_;
     std::optional<int> port_;
+    struct UserInfo {
+        std::size_t offset = 0; // in text_
+        std::size_t size = 0;   // "user:pw@", its "@" included
+    };
+    std::optional<UserInfo> userInfo_;
     std::string rawPath_;
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;

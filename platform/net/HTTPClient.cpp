@@ -232,6 +232,7 @@ int errorCode(CURLcode code)
         return NSURLErrorSecureConnectionFailed;
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_LOGIN_DENIED: // a user name in the address (CURLOPT_DISALLOW_USERNAME_IN_URL)
         return NSURLErrorBadURL;
     case CURLE_TOO_MANY_REDIRECTS:
         return NSURLErrorHTTPTooManyRedirects;
@@ -482,6 +483,9 @@ bool setUp(Transfer& transfer)
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A user name written into an address (asked for, or a redirect's) is never sent as
+    // Authorization: Basic; the request fails as a bad address instead.
+    curl_easy_setopt(easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(timeoutOf(request)));

@@ -12,6 +12,8 @@
 // At most maxConnectionsPerHost connections are open to one host at once, for the whole app;
 // requests beyond them wait, in the order they were sent, for one to come free (their time
 // limit runs while they wait).
+// No request sends a user name or password written into its address, or into a redirect's
+// (curl's Authorization: Basic): such a request fails as NSURLErrorBadURL before it is sent.
 // A request that keeps cookies (HTTPRequest::keepsCookies) sends and keeps them in the data
 // folder's jar (CookieJar.hpp); no other request sends or gets one.
 //

@@ -25,7 +25,9 @@ namespace image_download {
 
 bool isFetchable(const URL& url)
 {
-    return isWebAddress(url);
+    // A user name or password written into a picture's address (a page's, most likely) is
+    // never sent: curl would send it as Authorization: Basic.
+    return isWebAddress(url) && !url.hasUserInfo();
 }
 
 std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion, Hosts hosts,

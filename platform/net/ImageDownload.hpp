@@ -1,6 +1,7 @@
 #pragma once
 // The download of one remote image's bytes: a plain GET through HTTPClient::shared() (no app
-// headers, TLS verified, the client's 60 s limit), for http and https addresses only.
+// headers, TLS verified, the client's 60 s limit), for http and https addresses without
+// credentials only.
 //
 //     image_download::fetch(url, [weak = weakOf(this)](image_download::Result result) { ... });
 //
@@ -30,7 +31,8 @@ inline constexpr std::size_t maxBytes = 8 * 1024 * 1024;
 // resolves to a local address when it is resolved, on redirects too; NSURLErrorCannotConnectToHost).
 enum class Hosts { any, publicOnly };
 
-// Whether the address can be fetched: an http or https URL with a host.
+// Whether the address can be fetched: an http or https URL with a host, and no user name or
+// password in it (a browser sends none that a page wrote into a picture's address).
 bool isFetchable(const URL& url);
 
 // Sends the GET; the completion runs once, on the main queue, never inside this call. An

@@ -52,8 +52,9 @@ constexpr Block kIPv4Blocks[] = {
 
 // The IANA IPv6 Special-Purpose Address Registry (iana-ipv6-special-registry), likewise. Its
 // blocks that carry an IPv4 address (IPv4-mapped ::ffff:0:0/96, the IPv4/IPv6 translation
-// prefix 64:ff9b::/96, 6to4 2002::/16, and the deprecated IPv4-compatible ::/96) are judged by
-// that address instead (embeddedIPv4). Teredo (2001::/32), whose reach the registry leaves
+// prefix 64:ff9b::/96, 6to4 2002::/16, and the deprecated IPv4-compatible ::/96), and the
+// IPv4-translated form of stateless translation (::ffff:0:0:0/96, RFC 2765, in no registry),
+// are judged by that address instead (embeddedIPv4). Teredo (2001::/32), whose reach the registry leaves
 // open, falls under the IETF protocol assignments' 2001::/23 and is not reached.
 constexpr Block kIPv6Blocks[] = {
     {"::1", 128, false},            // loopback
@@ -137,6 +138,9 @@ std::optional<std::array<std::uint8_t, 4>> embeddedIPv4(const IPv6Bytes& bytes)
     if (zeros(0, 10) && bytes[10] == 0xFF && bytes[11] == 0xFF) {
         return at(12); // IPv4-mapped, ::ffff:a.b.c.d
     }
+    if (zeros(0, 8) && bytes[8] == 0xFF && bytes[9] == 0xFF && zeros(10, 12)) {
+        return at(12); // IPv4-translated, ::ffff:0:a.b.c.d
+    }
     if (zeros(0, 12)) {
         return at(12); // IPv4-compatible, ::a.b.c.d (:: and ::1 land in 0.0.0.0/8)
     }
@@ -156,6 +160,32 @@ bool localIPv6(const IPv6Bytes& bytes)
     }
     static const auto prefixes = parsed(kIPv6Blocks, std::size(kIPv6Blocks), AF_INET6);
     return inLocalBlock(bytes.data(), prefixes);
+}
+
+// An address written as text, read as the resolver reads it: IPv4 in every form it takes
+// ("127.1", "0x7f000001", "2130706433"), or IPv6 (in brackets or not; a zone, "fe80::1%eth0",
+// names no other address).
+struct WrittenAddress {
+    std::optional<std::array<std::uint8_t, 4>> v4;
+    std::optional<IPv6Bytes> v6;
+};
+
+WrittenAddress readAddress(std::string_view text)
+{
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        text = text.substr(1, text.size() - 2);
+    }
+    std::string written(text.substr(0, text.find('%')));
+    WrittenAddress read;
+    in_addr parsedV4;
+    IPv6Bytes v6;
+    if (inet_aton(written.c_str(), &parsedV4) != 0) {
+        read.v4.emplace();
+        std::memcpy(read.v4->data(), &parsedV4, read.v4->size());
+    } else if (inet_pton(AF_INET6, written.c_str(), v6.data()) == 1) {
+        read.v6 = v6;
+    }
+    return read;
 }
 
 } // namespace
@@ -181,22 +211,14 @@ bool isLocalAddress(const sockaddr& address)
 
 bool isLocalAddress(std::string_view text)
 {
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-        text = text.substr(1, text.size() - 2);
-    }
-    std::string written(text.substr(0, text.find('%'))); // a zone ("fe80::1%eth0") names no other address
-    // IPv4 in every form the resolver reads as an address ("127.1", "0x7f000001", "2130706433").
-    in_addr parsedV4;
-    if (inet_aton(written.c_str(), &parsedV4) != 0) {
-        std::array<std::uint8_t, 4> v4;
-        std::memcpy(v4.data(), &parsedV4, v4.size());
-        return localIPv4(v4);
-    }
-    IPv6Bytes v6;
-    if (inet_pton(AF_INET6, written.c_str(), v6.data()) == 1) {
-        return localIPv6(v6);
-    }
-    return false;
+    const WrittenAddress read = readAddress(text);
+    return read.v4 ? localIPv4(*read.v4) : read.v6 && localIPv6(*read.v6);
+}
+
+bool isIPAddress(std::string_view text)
+{
+    const WrittenAddress read = readAddress(text);
+    return read.v4 || read.v6;
 }
 
 bool isLocalHost(std::string_view host)

@@ -6,7 +6,8 @@
 // globally reachable (loopback, unspecified, private, shared NAT 100.64.0.0/10, link-local,
 // benchmarking 198.18.0.0/15, documentation, reserved, unique local fc00::/7...; the table is in
 // LocalAddress.cpp). An IPv6 address that carries an IPv4 address (IPv4-mapped ::ffff:0:0/96,
-// IPv4-compatible ::/96, NAT64 64:ff9b::/96, 6to4 2002::/16) is judged as that IPv4 address.
+// IPv4-translated ::ffff:0:0:0/96, IPv4-compatible ::/96, NAT64 64:ff9b::/96, 6to4 2002::/16)
+// is judged as that IPv4 address.
 #include <string_view>
 
 struct sockaddr;
@@ -16,6 +17,8 @@ bool isLocalAddress(const sockaddr& address);
 // An address written as text ("10.1.2.3", "fe80::1", "[::1]", and IPv4 in the resolver's
 // other forms: "127.1", "0x7f000001"); false for anything that is not an IP address.
 bool isLocalAddress(std::string_view text);
+// Whether the text is an IP address in any of those forms, local or not.
+bool isIPAddress(std::string_view text);
 // Whether the host of an address names a local address by itself: a local IP address, or
 // "localhost" or a name under it ("app.localhost"), in any case, with or without a final dot.
 // A name that resolves to a local address is only found when it is resolved (HTTPRequest's

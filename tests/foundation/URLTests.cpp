@@ -101,6 +101,35 @@ TEST(URLTest, ReadsTheParts)
     EXPECT_EQ(URL::fromString("http://[::1]:8080/x")->host(), "::1");
 }
 
+// A user name or password in the authority is told apart and taken out whole, the rest of the
+// address as written; "@" in the path or query is no user.
+TEST(URLTest, UserInfoIsToldAndTakenOut)
+{
+    const struct {
+        const char* address;
+        bool userInfo;
+        const char* without;
+    } cases[] = {
+        {"http://user:secret@pictures.example:8080/a@b.png?x=@#@", true, "http://pictures.example:8080/a@b.png?x=@#@"},
+        {"https://user@[::1]/", true, "https://[::1]/"},
+        {"https://@example.com", true, "https://example.com"},
+        {"https://:pw@example.com/", true, "https://example.com/"},
+        {"https://example.com/a@b?c@d", false, "https://example.com/a@b?c@d"},
+        {"mailto:a@b", false, "mailto:a@b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto url = URL::fromString(c.address);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->hasUserInfo(), c.userInfo);
+        const URL without = url->withoutUserInfo();
+        EXPECT_EQ(without.absoluteString(), c.without);
+        EXPECT_FALSE(without.hasUserInfo());
+        EXPECT_EQ(without.host(), url->host());
+        EXPECT_EQ(without.port(), url->port());
+    }
+}
+
 TEST(URLTest, QueryItemsAreDecodedOnceAndTheLastRepeatWins)
 {
     const auto url = URL::fromString("app://open?name=%E7%8E%8B%20%E8%8A%B3&plus=a+b&twice=%2541&id=1&id=2&flag&&empty=");

@@ -1,13 +1,20 @@
 // The in-app browser as a person meets it, from the Me tab: the peer's test page and a page it
 // links to; back (Escape in the window) goes one page at a time, each page where it was left,
 // before it leaves the browser; a link to a local file keeps the page and says it cannot open.
+// Pages of the internet, opened as a link opens them: a look-alike host under the title shows
+// its end, and credentials written into a page's addresses are never sent. Their hosts are names
+// resolved to the peer on loopback (HTTPClient::resolveToLoopbackForTesting).
 #include "app/resources/R.hpp"
+#include "app/shell/router/Router.hpp"
 #include "devserver/http/Answer.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,6 +31,22 @@ protected:
     {
         AccountJourney::TearDown();
         ScriptedWebEngine::setFetchesPages(false);
+        HTTPClient::forgetLoopbackNamesForTesting();
+    }
+
+    // The address of `path` on a host of the internet named `host`: the peer, by that name.
+    std::string outside(const std::string& host, const std::string& path)
+    {
+        HTTPClient::resolveToLoopbackForTesting(host, server->port(), true);
+        return "http://" + host + ":" + std::to_string(server->port()) + path;
+    }
+    // Opens the address as a link from outside the app opens it: in the in-app browser.
+    void open(const std::string& address)
+    {
+        ASSERT_TRUE(journey->act("open " + address, [address] {
+            Router::router(address);
+            return StepResult::done();
+        })) << journey->describe();
     }
 };
 
@@ -62,6 +85,67 @@ TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsTheP
     ASSERT_TRUE(journey->back());
     EXPECT_TRUE(journey->shows("H5 test page")) << "the Me tab; " << journey->describe();
     EXPECT_FALSE(journey->shows("Card progress: Virtual card")) << journey->describe();
+}
+
+// A page whose host begins with the app's own name: under its title the bar shows the host's
+// end, its registrable domain whole, never the name it starts with.
+TEST_F(BrowserJourney, ALongLookAlikeHostShowsItsEnd)
+{
+    const std::string host =
+        "wallet.vorlix.com.sign-in.session-expired.verify-your-account.customer-care.help.attacker-domain.test";
+    server->script("GET", "/sign-in.html", Answer::raw(200, "<title>Sign in</title><h1>Your session expired</h1>"));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(open(outside(host, "/sign-in.html")));
+    ASSERT_TRUE(journey->shows("Your session expired")) << journey->describe();
+
+    const std::string port = ":" + std::to_string(server->port());
+    const std::string cut = "…";
+    const auto texts = journey->visibleTexts();
+    const auto shown = std::find_if(texts.begin(), texts.end(),
+                                    [&](const std::string& text) { return text.ends_with("attacker-domain.test" + port); });
+    ASSERT_NE(shown, texts.end()) << "the host's end is on screen; " << journey->describe();
+    ASSERT_TRUE(shown->starts_with(cut)) << *shown;
+    const std::string kept = shown->substr(cut.size(), shown->size() - cut.size() - port.size());
+    EXPECT_TRUE(host.ends_with("." + kept)) << "whole labels of the host's end: " << *shown;
+    for (const auto& text : texts) {
+        EXPECT_FALSE(text.starts_with("wallet.vorlix.com")) << "the name the host starts with is on screen: " << text;
+    }
+}
+
+// A page's picture whose address carries a user name and password is never asked for, and a
+// link that carries them opens without them: no request the page makes sends credentials.
+TEST_F(BrowserJourney, APictureWithCredentialsIsNotSentWithThem)
+{
+    const auto png = UIImage::filled(UIColor(0.8, 0.1, 0.1), {40, 40}, 1)->pngData();
+    ASSERT_TRUE(png);
+    const std::string picture(png->begin(), png->end());
+    const std::string page = outside("news.outside.test", "/news.html");
+    const std::string withCredentials = "http://user:secret@" + page.substr(std::string("http://").size());
+    const std::string base = withCredentials.substr(0, withCredentials.rfind('/'));
+    server->script("GET", "/news.html",
+                   Answer::raw(200, "<title>News</title><h1>Today</h1><img src=\"" + base + "/secret.png\">"
+                                    "<img src=\"/plain.png\"><p><a href=\"" + base + "/next.html\">Read on</a></p>"));
+    server->script("GET", "/secret.png", Answer::raw(200, picture, "image/png"));
+    server->script("GET", "/plain.png", Answer::raw(200, picture, "image/png"));
+    server->script("GET", "/next.html", Answer::raw(200, "<title>More</title><h1>The rest of the news</h1>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    server->clearReceived();
+    ASSERT_NO_FATAL_FAILURE(open(page));
+    ASSERT_TRUE(journey->shows("Read on")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Read on"));
+    EXPECT_TRUE(journey->shows("The rest of the news")) << journey->describe();
+
+    std::vector<std::string> asked;
+    for (const auto& request : server->received()) {
+        if (request.path == "/news.html" || request.path.ends_with(".png") || request.path == "/next.html") {
+            asked.push_back(request.path);
+            EXPECT_EQ(request.header("Authorization"), std::nullopt) << request.path;
+        }
+    }
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"/news.html", "/next.html", "/plain.png"}))
+        << "the picture with credentials was asked for";
 }
 
 } // namespace

@@ -60,9 +60,11 @@ TEST_F(ImageDownloadTest, OnlyA2xxAnswerWithBytesCounts)
               NSURLErrorCannotConnectToHost);
 }
 
+// Only web addresses, and none with a user name or password in it (never sent).
 TEST_F(ImageDownloadTest, OnlyWebAddressesAreFetched)
 {
-    for (const char* address : {"#FFFFFFFF", "ftp://example.com/a.png", "file:///tmp/a.png", "icons/a.png", "https:///a"}) {
+    for (const char* address : {"#FFFFFFFF", "ftp://example.com/a.png", "file:///tmp/a.png", "icons/a.png", "https:///a",
+                                "http://user:secret@127.0.0.1:9/a.png"}) {
         SCOPED_TRACE(address);
         auto url = URL::fromString(address);
         ASSERT_TRUE(url.has_value());

@@ -59,9 +59,24 @@ TEST(LocalAddressTest, SpecialPurposeBlocksAndEmbeddedIPv4AreJudgedByTheRegistri
              Case{"[2002:7f00:1::]", true},     Case{"2002:a00:1::1", true},    Case{"2002:808:808::1", false},
              Case{"[64:ff9b::7f00:1]", true},   Case{"64:ff9b::100.64.0.1", true}, Case{"64:ff9b::8.8.8.8", false},
              Case{"::ffff:198.18.0.1", true},
+             // IPv4-translated (::ffff:0:0:0/96), in no registry: judged by its IPv4 address too
+             Case{"[::ffff:0:7f00:1]", true},   Case{"::ffff:0:10.1.2.3", true},  Case{"::ffff:0:a9fe:a9fe", true},
+             Case{"::ffff:0:8.8.8.8", false},   Case{"[::ffff:0:808:808]", false},
          }) {
         EXPECT_EQ(isLocalAddress(c.address), c.local) << c.address;
         EXPECT_EQ(isLocalHost(c.address), c.local) << c.address;
+    }
+}
+
+// Whether a host is written as an IP address (shown whole, never cut as a name is), in every
+// form the resolver reads as one.
+TEST(LocalAddressTest, AnIPAddressIsToldFromAName)
+{
+    for (const char* address : {"8.8.8.8", "127.1", "0x7f000001", "2130706433", "::1", "[2001:db8::1]", "fe80::1%eth0"}) {
+        EXPECT_TRUE(isIPAddress(address)) << address;
+    }
+    for (const char* name : {"example.com", "localhost", "1.2.3.4.example", "[example.com]", "", "::g"}) {
+        EXPECT_FALSE(isIPAddress(name)) << name;
     }
 }
 

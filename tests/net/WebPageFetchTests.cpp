@@ -21,6 +21,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -131,20 +132,37 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // Shows the page as if it came from `address`, and waits until its pictures have come
-    // (or failed) and no request is left.
+    // Shows the page as if it came from the local `address`, and waits until its pictures have
+    // come (or failed) and no request is left.
     static std::shared_ptr<HTMLPageView> showPage(const std::string& html, const std::string& address)
     {
         auto page = make<HTMLPageView>();
-        page->setPage(html, URL::fromString(address));
+        page->setPage(html, URL::fromString(address), false);
         page->fit({320, 600});
-        EXPECT_TRUE(RunLoop::main().runUntil(
+        EXPECT_TRUE(settled());
+        return page;
+    }
+    // A web view that fetched the page at `address` as the app's browser does, once its pictures
+    // have come (or failed) and no request is left.
+    static std::shared_ptr<WKWebView> loadPage(const std::string& address)
+    {
+        ScriptedWebEngine::setFetchesPages(true);
+        auto web = make<WKWebView>(CGRect{0, 0, 320, 600});
+        web->load(URLRequest(*URL::fromString(address)));
+        auto& engine = *ScriptedWebEngine::of(*web);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return !engine.pageSource().empty() && !web->isLoading(); }, kWait));
+        EXPECT_TRUE(settlePages(*web)); // laid out: its pictures asked for
+        EXPECT_TRUE(settled());
+        return web;
+    }
+    static bool settled()
+    {
+        return RunLoop::main().runUntil(
             [] {
                 return PageProcess::requestsInFlight() == 0 && RemoteImageLoader::shared().loadsInFlight() == 0 &&
                        HTTPClient::shared().requestsInFlight() == 0;
             },
-            kWait));
-        return page;
+            kWait);
     }
 
     static std::size_t picturesShown(const HTMLPageView& page)
@@ -188,6 +206,62 @@ TEST_F(WebPageFetchTest, ARedirectToAnotherOriginDropsTheCredentials)
     }
     std::lock_guard lock(heard);
     EXPECT_EQ(authorizations, (std::vector<std::string>{"Bearer secret", ""}));
+}
+
+// A user name and password a page wrote into an address are never sent (curl would send them
+// as Authorization: Basic): a picture with them is not asked for at all, nor one that a redirect
+// sends there, and a link with them opens without them.
+TEST_F(WebPageFetchTest, CredentialsWrittenIntoAPagesAddressesAreNeverSent)
+{
+    LoopbackServer server;
+    std::mutex heard;
+    std::vector<std::pair<std::string, std::string>> requests; // path, Authorization
+    const auto record = [&](const httplib::Request& request) {
+        std::lock_guard lock(heard);
+        requests.emplace_back(request.path, request.get_header_value("Authorization"));
+    };
+    const std::string png = stringFromData(*UIImage::filled(UIColor(1, 0, 0), {4, 4}, 1)->pngData());
+    std::string origin; // the page's, once the port is known
+    server.routes().Get("/page.html", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        const std::string withCredentials = "http://user:secret@" + origin.substr(7);
+        response.set_content("<img src=\"" + withCredentials + "/secret.png\"><img src=\"/plain.png\">"
+                             "<img src=\"/moved.png\"><p><a href=\"" + withCredentials + "/next.html\">Next</a></p>",
+                             "text/html");
+    });
+    server.routes().Get("/next.html", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_content("<p>arrived</p>", "text/html");
+    });
+    server.routes().Get("/moved.png", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_redirect("http://user:secret@" + origin.substr(7) + "/secret.png", 302);
+    });
+    server.routes().Get(R"(/(plain|secret)\.png)", [&](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_content(png, "image/png");
+    });
+    server.start();
+    HTTPClient::resolveToLoopbackForTesting("news.outside.test", server.port(), true);
+    origin = "http://news.outside.test:" + std::to_string(server.port());
+
+    auto web = loadPage(origin + "/page.html");
+    EXPECT_EQ(picturesShown(*web->pageView()), 1u) << "the plain picture alone";
+
+    auto& engine = *ScriptedWebEngine::of(*web);
+    engine.linkActivated(*URL::fromString("http://user:secret@" + origin.substr(7) + "/next.html"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return engine.pageSource().find("arrived") != std::string::npos && !web->isLoading(); }, kWait));
+    EXPECT_EQ(web->url()->absoluteString(), origin + "/next.html");
+    EXPECT_EQ(engine.decisions().back().url, origin + "/next.html") << "the policy is asked for where it goes";
+
+    std::lock_guard lock(heard);
+    std::vector<std::string> paths;
+    for (const auto& [path, authorization] : requests) {
+        paths.push_back(path);
+        EXPECT_EQ(authorization, "") << path;
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/moved.png", "/next.html", "/page.html", "/plain.png"}));
 }
 
 TEST_F(WebPageFetchTest, APageIsReadAsFarAsItIsLaidOutAndTheTransferStopsThere)
@@ -273,21 +347,32 @@ TEST_F(WebPageFetchTest, APublicPageGetsNoPictureFromALocalAddressALocalPageDoes
         html += "<img src=\"" + address + "\">";
     }
 
+    outside.page("news.html", html);
+    inside.page("page.html", html);
+
+    // Whether the page is held is the engine's judgement of the page shown: a page a local one
+    // redirected to the internet is as held as one the app opened there.
     struct Case {
         const char* name;
         std::string pageAddress;
-        std::size_t insideAsked;
+        std::size_t insideAsked; // pictures, besides the page itself
         std::size_t shown;
     };
-    for (const auto& c : {Case{"public page", outsideHost + "/news.html", 0, 1},
-                          Case{"loopback page", inside.url("/page.html"), 5, 6}}) {
+    for (const auto& c : {Case{"public page", outsideHost + "/p/news.html", 0, 1},
+                          Case{"public page reached from a local one", inside.url("/to/") + outsideHost + "/p/news.html", 0, 1},
+                          Case{"loopback page", inside.url("/p/page.html"), 5, 6}}) {
         SCOPED_TRACE(c.name);
         RemoteImageLoader::shared().clearMemory();
         RemoteImageLoader::shared().clearDisk();
-        auto page = showPage(html, c.pageAddress);
-        EXPECT_EQ(inside.asked().size(), c.insideAsked);
+        const auto before = inside.asked();
+        auto web = loadPage(c.pageAddress);
+        std::size_t pictures = 0;
+        for (const auto& path : inside.asked()) {
+            pictures += path.starts_with("/img/") && !before.contains(path);
+        }
+        EXPECT_EQ(pictures, c.insideAsked);
         EXPECT_TRUE(outside.asked().contains("/img/9.png"));
-        EXPECT_EQ(picturesShown(*page), c.shown);
+        EXPECT_EQ(picturesShown(*web->pageView()), c.shown);
     }
 }
 

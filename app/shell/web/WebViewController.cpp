@@ -2,7 +2,6 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
-#include "app/base/view/TitleValueLabelView.hpp"
 #include "app/extensions/CommonAlert.hpp"
 #include "app/extensions/CommonHandOff.hpp"
 #include "app/extensions/CommonNavigation.hpp"
@@ -11,6 +10,7 @@
 #include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/web/PageCall.hpp"
+#include "app/shell/web/PageTitleView.hpp"
 #include "app/shell/web/TrustedPage.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
@@ -45,21 +45,12 @@ const std::vector<std::string>& actions()
     return prefixes;
 }
 
-// Whether a page is the app's own: one of its servers' (TrustedPage.hpp), or an HTML text the app
-// loaded itself (no host).
-bool isAppsOwnPage(const std::optional<URL>& address)
+// Whether the page on screen is the app's own: one of its servers' (TrustedPage.hpp), or an HTML
+// text the app loaded itself (no host); also before any page is on its way.
+bool isAppsOwnPage(const std::optional<ShownPage>& page)
 {
+    const auto& address = page ? page->address : std::nullopt;
     return !address || !address->host() || address->host()->empty() || isTrustedPage(address);
-}
-
-// Whose page it is, as the bar shows it: the host, and the port when one is written.
-std::string hostShown(const URL& address)
-{
-    std::string host = address.host().value_or("");
-    if (host.find(':') != std::string::npos && !host.starts_with("[")) {
-        host = "[" + host + "]"; // IPv6
-    }
-    return address.port() ? host + ":" + std::to_string(*address.port()) : host;
 }
 
 // A handler that runs at most once, whoever calls it first; copies share that once.
@@ -216,20 +207,15 @@ void WebViewController::titleChanged(const std::optional<std::string>& title)
     showPageTitle();
 }
 
-std::optional<URL> WebViewController::addressShown() const
+std::optional<ShownPage> WebViewController::pageShown() const
 {
-    // While another page loads, the web view's address is already that page's: whose page is on
-    // screen is the one that finished last.
-    if (pageShown_) {
-        return shownAddress_;
-    }
-    return webview_ ? webview_->url() : std::nullopt;
+    return webview_ ? webview_->shownPage() : std::nullopt;
 }
 
 void WebViewController::showPageTitle()
 {
-    const auto address = addressShown();
-    if (isAppsOwnPage(address)) {
+    const auto page = pageShown();
+    if (isAppsOwnPage(page)) {
         if (navigationItem()->titleView()) {
             navigationItem()->setTitleView(nullptr);
         }
@@ -237,19 +223,19 @@ void WebViewController::showPageTitle()
     }
     // Any other page shows whose it is under its title, so that no page passes for the app.
     const std::string title = navigationItem()->title().value_or("");
-    const std::string host = hostShown(*address);
-    auto shown = std::dynamic_pointer_cast<TitleValueLabelView>(navigationItem()->titleView());
-    if (shown && shown->topLabel()->text() == title && shown->bottomLabel()->text() == host) {
+    const URL& address = *page->address;
+    const std::string& host = *address.host();
+    auto shown = std::dynamic_pointer_cast<PageTitleView>(navigationItem()->titleView());
+    if (shown && shown->topLabel()->text() == title && shown->host() == host && shown->port() == address.port()) {
         return;
     }
-    const TitleValueLabelViewOptions look{.spacing = 1,
-                                          .sideMargin = 0,
-                                          .topFont = UIFontExt::roboto(16),
-                                          .bottomFont = UIFontExt::system(12)};
-    auto view = make<TitleValueLabelView>(title, host, look);
+    auto view = make<PageTitleView>(title, host, address.port());
+    // As wide as its lines want, within four bar heights: the bar narrows it to the room between
+    // its items, and the host line is cut to what it is left.
     const CGSize line{UINavigationBar::barHeight * 4, UINavigationBar::barHeight};
     const CGFloat width = std::max(view->topLabel()->sizeThatFits(line).width, view->bottomLabel()->sizeThatFits(line).width);
-    view->setFrame({0, 0, std::ceil(width), look.topFont.lineHeight() + look.spacing + look.bottomFont.lineHeight()});
+    const CGFloat height = view->topLabel()->font().lineHeight() + 1 + view->bottomLabel()->font().lineHeight();
+    view->setFrame({0, 0, std::ceil(width), height});
     navigationItem()->setTitleView(view);
 }
 
@@ -277,8 +263,9 @@ void WebViewController::canGoBackChanged(bool canGoBack)
 void WebViewController::onLoginChanged()
 {
     // The token goes only to the app's own pages: a page reached from a push, a link or a
-    // scanned code hears nothing.
-    if (!webview_ || !isTrustedPage(webview_->url())) {
+    // scanned code hears nothing, nor does one shown while one of the app's own is loading.
+    const auto page = pageShown();
+    if (!webview_ || !page || !isTrustedPage(page->address)) {
         return;
     }
     const auto& token = UserManager::manager().token();
@@ -332,7 +319,7 @@ void WebViewController::decidePolicyFor(WKWebView&, const WKNavigationAction& na
     for (const auto& prefix : actions()) {
         // A payment app is opened only from the app's own pages: no other page may start a
         // payment that seems to come from the app.
-        if (address.starts_with(prefix) && prefix.ends_with("://upi") && !isAppsOwnPage(addressShown())) {
+        if (address.starts_with(prefix) && prefix.ends_with("://upi") && !isAppsOwnPage(pageShown())) {
             showToast(view(), RS::link_Cannot_Open());
             decisionHandler(WKNavigationActionPolicy::cancel);
             return;
@@ -357,11 +344,10 @@ void WebViewController::didStartProvisionalNavigation(WKWebView& webView, const 
     s_dismiss(webView);
 }
 
-void WebViewController::didFinish(WKWebView& webView, const std::shared_ptr<WKNavigation>&)
+void WebViewController::didFinish(WKWebView&, const std::shared_ptr<WKNavigation>&)
 {
     hideProgress();
-    pageShown_ = true;
-    shownAddress_ = webView.url();
+    pageFinished_ = true;
     showPageTitle();
 }
 
@@ -387,7 +373,7 @@ void WebViewController::showLoadFailure(const NSError& error)
     // history) and says why: an address that cannot be opened (a local file, another scheme, a
     // local address written in a link or redirect of a page of the internet), or the network's
     // failure (a name that resolves to a local address is refused at the connection: one). Only a first page that cannot load leaves the cover.
-    if (pageShown_) {
+    if (pageFinished_) {
         showToast(view(), error.code == NSURLErrorBadURL ? RS::link_Cannot_Open() : RS::load_Tip_NetError());
         return;
     }

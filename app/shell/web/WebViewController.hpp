@@ -6,7 +6,10 @@
 // app's requests carry it (Authorization: Bearer), so a page of the person's own things (a
 // card's progress) shows them; any other address leaves the network-error cover over an empty page. The page's title becomes the screen title (a non-empty title given at
 // creation shows until then), with the page's host under it for every page that is not the
-// app's own; the back button walks the page's history before it leaves the
+// app's own (PageTitleView: cut from its start, never its end, when the bar is too narrow);
+// whose page that is, the bar's, the payment links' and the sign-in notice's, is the web view's
+// judgement of the page shown (WKWebView::shownPage), never the address of a page still
+// loading; the back button walks the page's history before it leaves the
 // screen (Escape and a journey's back too), and while the page can go back the swipe back is
 // off; a page come back to shows where the reader left it. Telephone, mail and store links go
 // to the system and are not loaded, and payment-app links too when the page is the app's own
@@ -31,6 +34,7 @@
 #include "platform/device/WKNavigation.hpp"
 #include "platform/device/WKUIDelegate.hpp"
 #include "platform/device/WKUserContentController.hpp"
+#include "platform/device/WebEngine.hpp"
 #include "platform/foundation/URL.hpp"
 
 #include <functional>
@@ -118,8 +122,9 @@ private:
     // The bar shows the page's title; for a page that is not the app's own, with its host under
     // it (the item's title view), so that no page can pass for the app.
     void showPageTitle();
-    // The address of the page on screen (nothing: an HTML text of the app's own).
-    std::optional<URL> addressShown() const;
+    // Whose page is on screen (the web view's one judgement of it, WebEngine.hpp's ShownPage):
+    // the page that finished last, not one loading meanwhile.
+    std::optional<ShownPage> pageShown() const;
     void showProgress(float progress);
     void hideProgress();
     // A first page that could not load leaves the network-error cover over the web view (a
@@ -141,8 +146,7 @@ private:
     std::optional<URL> url_;
     std::optional<std::string> html_;
     std::string initialTitle_;
-    bool pageShown_ = false; // a page has finished loading
-    std::optional<URL> shownAddress_; // of the page that finished last
+    bool pageFinished_ = false; // a page has finished loading
     // The dismissed answers of the panels shown so far (each a no-op once its panel is answered).
     std::vector<std::function<void()>> openPanels_;
 };

@@ -6,6 +6,7 @@
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/web/CommonBridge.hpp"
+#include "app/shell/web/PageTitleView.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/PageLoadView.hpp"
@@ -180,6 +181,43 @@ TEST_F(WebViewControllerTest, SystemLinksGoToTheSystemAndAreNotLoaded)
         stack->popToRootViewController(false);
         drain();
     }
+}
+
+// Whose page is on screen is the page shown, whatever is loading meanwhile: the bar names it, a
+// payment link is judged by it, and only it hears the sign-in notice; the page that finishes
+// takes its place in all three at once.
+TEST_F(WebViewControllerTest, WhosePageItIsIsThePageShownNotTheOneLoading)
+{
+    const auto hostShown = [this](WebViewController& browser) -> std::optional<std::string> {
+        window->layoutIfNeeded();
+        auto titleView = std::dynamic_pointer_cast<PageTitleView>(browser.navigationItem()->titleView());
+        return titleView ? titleView->bottomLabel()->text() : std::nullopt;
+    };
+    auto browser = browserAt("https://news.example/a");
+    auto page = show(browser);
+    page->finishNavigation();
+    EXPECT_EQ(hostShown(*browser), "news.example");
+
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    page->decide(peerPage()); // the app's own page, still loading
+    const auto opened = SystemOpener::shared().openedURLs().size();
+    EXPECT_EQ(page->decide("phonepe://upi/pay?pa=x"), WKNavigationActionPolicy::cancel);
+    EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened) << "judged by the page of the internet shown";
+    EXPECT_EQ(hostShown(*browser), "news.example");
+    UserManager::manager().logout();
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    EXPECT_TRUE(signInNotices(*page).empty()) << "the page shown is not the app's own";
+
+    page->finishNavigation();
+    EXPECT_EQ(browser->navigationItem()->titleView(), nullptr) << "the app's own page: its title alone";
+    EXPECT_EQ(page->decide("phonepe://upi/pay?pa=x"), WKNavigationActionPolicy::cancel);
+    EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened + 1) << "handed to the system";
+
+    page->decide("https://news.example/b"); // loading again, the app's own page still shown
+    UserManager::manager().logout();
+    UserManager::manager().update(server.issueToken("ann@example.com"));
+    EXPECT_EQ(signInNotices(*page).size(), 1u) << "the app's own page, still shown, hears it";
+    EXPECT_EQ(browser->navigationItem()->titleView(), nullptr);
 }
 
 TEST_F(WebViewControllerTest, BackWalksThePageHistoryBeforeLeaving)
