@@ -32,7 +32,7 @@ bool isTag(const litehtml::element& element, const char* tag)
 }
 
 // The rows from a cell's row to the end of its row group (what rowspan 0 spans); as many as a
-// span may be for a cell outside a table's rows (a box styled as a cell).
+// span may be for a cell that is not in a row (a <td> inside SVG, say).
 std::size_t rowsLeft(const litehtml::element& cell)
 {
     const auto row = cell.parent();

@@ -44,8 +44,8 @@ double secondsSince(Clock::time_point start)
 // in real time. What a turn does itself is bounded: the page's own bounded read
 // (html_page::readText, at most maxBytes), a piece of text shaped, a row's picture taken. In the
 // sanitizer build that was at most 0.74 s of processor time, which load does not stretch; in
-// real time 0.55 s on an idle 8-core machine and up to 4.4 s with four or five threads ready to
-// run per core. The fault this guards holds it far longer: the engine laying one of these pages
+// real time 0.55 s on an idle 8-core machine, 0.96 s on two cores running two of these tests,
+// and up to 4.4 s with four or five threads ready to run per core. The fault this guards holds it far longer: the engine laying one of these pages
 // out on the main thread works there for the seconds they keep a page process at work (most
 // overrun its deadline there), which the processor time tells at one deadline whatever the
 // load; a main thread that waited on the page process would be held a deadline at each request
