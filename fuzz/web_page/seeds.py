@@ -42,8 +42,8 @@ def seeds():
     yield "formatting", "".join("<p><b id=%d>x" % i for i in range(3000))
     # The shapes of the regressions below, small: what mutation needs is the shape.
     yield "colspan", '<table><tr><td colspan=99999999>c</td><td rowspan=0>r</td></tr><tr><td>d</td></tr></table>'
-    # Spans rewritten where the parser clones an element, in a self-closing element of SVG, and
-    # right before another attribute: what is laid out must stay the tree that was measured.
+    # Spans where the parser clones an element, in a self-closing element of SVG, and right
+    # before another attribute: read where the layout reads them, the page stays as written.
     yield "span-clone", '<p><b colspan=99999999 x="><table><tr><td colspan=9>z</td></tr></table>">a</p><p>b'
     yield "span-self-closing", "<svg>" + '<g colspan="01"/><g colspan/>' * 20 + "</svg><p>after"
     yield "span-attributes", '<table><tr><td colspan="01"style="color:red">c</td></tr></table>'

@@ -1,5 +1,6 @@
 #include "platform/device/internal/HTMLContainer.hpp"
 
+#include "platform/device/internal/HTMLTableSpans.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -365,6 +366,13 @@ void HTMLContainer::endDrawing(CGContext& context)
 void HTMLContainer::get_client_rect(litehtml::position& client) const
 {
     client = litehtml::position(0, 0, static_cast<int>(viewport_.width), static_cast<int>(viewport_.height));
+}
+
+std::shared_ptr<litehtml::element> HTMLContainer::create_element(const litehtml::tchar_t* tag,
+                                                                 const litehtml::string_map& attributes,
+                                                                 const std::shared_ptr<litehtml::document>& document)
+{
+    return html_page::elementWithSpans(tag, attributes, document);
 }
 
 void HTMLContainer::get_media_features(litehtml::media_features& media) const

@@ -10,7 +10,6 @@
 #include <array>
 #include <cctype>
 #include <csetjmp>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,13 +18,6 @@
 
 namespace html_page {
 namespace {
-
-// An attribute of the page written again: its bytes there and what takes their place.
-struct SpanFix {
-    std::size_t at = 0;
-    std::size_t length = 0;
-    std::string attribute;
-};
 
 // Elements whose text is not shown as the page's text.
 bool isHidden(const GumboNode& node)
@@ -243,93 +235,9 @@ std::string textOf(const GumboNode& element)
     return text;
 }
 
-// A cell's span as HTML reads it: the rules for parsing non-negative integers (leading blanks,
-// an optional "+", the digits up to the first other character), then kept within what a table
-// may hold (colspan 1...1000, rowspan 0...65534, where 0 spans the rest of the row group).
-// litehtml builds its table grid from the attribute as written (a cell of colspan 99999999 is as
-// many grid cells: gigabytes) and knows no rowspan 0, so a span it would read otherwise is
-// written into the page as this.
-std::size_t spanOf(std::string_view name, std::string_view value)
-{
-    const bool columns = name == "colspan";
-    std::size_t at = value.find_first_not_of(" \t\n\f\r");
-    at = at == std::string_view::npos ? value.size() : at + (value.substr(at).starts_with('+') ? 1 : 0);
-    const std::size_t most = columns ? maxColumnSpan : maxRowSpan;
-    std::size_t span = 0;
-    std::size_t digits = 0;
-    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at, ++digits) {
-        span = std::min(most + 1, span * 10 + static_cast<std::size_t>(value[at] - '0'));
-    }
-    if (digits == 0 || (columns && span == 0)) {
-        return 1;
-    }
-    return std::min(span, most);
-}
-
-// The rows from a cell's row to the end of its row group (what rowspan 0 spans); as many as a
-// span may be for a cell outside a table's rows (a box styled as a cell).
-std::size_t rowsLeft(const GumboNode& cell)
-{
-    const GumboNode* row = cell.parent;
-    if (!row || row->type != GUMBO_NODE_ELEMENT || row->v.element.tag != GUMBO_TAG_TR || !row->parent) {
-        return maxRowSpan;
-    }
-    const GumboVector& rows = row->parent->v.element.children;
-    std::size_t left = 0;
-    for (unsigned i = static_cast<unsigned>(row->index_within_parent); i < rows.length; ++i) {
-        const auto& sibling = *static_cast<const GumboNode*>(rows.data[i]);
-        left += sibling.type == GUMBO_NODE_ELEMENT && sibling.v.element.tag == GUMBO_TAG_TR ? 1 : 0;
-    }
-    return std::min(left, maxRowSpan);
-}
-
-// An element's colspan and rowspan that litehtml would read otherwise than HTML does, as the
-// attribute to write in their place (`at`: its bytes in the page, the name to the value's end).
-void fixSpans(const GumboNode& node, std::string_view page, std::vector<SpanFix>& fixes)
-{
-    const GumboElement& element = node.v.element;
-    for (unsigned i = 0; i < element.attributes.length; ++i) {
-        const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
-        const std::string_view name = attribute.name;
-        if (name != "colspan" && name != "rowspan") {
-            continue;
-        }
-        const std::size_t span = spanOf(name, attribute.value);
-        const std::string written = std::to_string(span == 0 ? rowsLeft(node) : span);
-        if (written == attribute.value) {
-            continue;
-        }
-        const GumboStringPiece& end = attribute.original_value.length > 0 ? attribute.original_value : attribute.original_name;
-        const auto address = [](const char* at) { return reinterpret_cast<std::uintptr_t>(at); };
-        const std::uintptr_t first = address(attribute.original_name.data);
-        const std::uintptr_t last = address(end.data) + end.length;
-        if (first < address(page.data()) || first > last || last > address(page.data()) + page.size()) {
-            continue; // not written in the page (gumbo reads every attribute from it)
-        }
-        // Quoted, so that what follows the attribute ("/>", the next attribute) reads as it did.
-        fixes.push_back({first - address(page.data()), last - first, std::string(name) + "=\"" + written + "\""});
-    }
-}
-
-// The page with its span attributes written as fixed, from the last place to the first. A fix
-// over bytes already fixed (an element the parser cloned, as it reopens formatting elements,
-// reads the same attribute bytes as the one it copies) is not applied again.
-std::string withFixes(std::string page, std::vector<SpanFix> fixes)
-{
-    std::sort(fixes.begin(), fixes.end(), [](const SpanFix& a, const SpanFix& b) { return a.at > b.at; });
-    std::size_t fixedFrom = page.size();
-    for (const auto& fix : fixes) {
-        if (fix.at + fix.length <= fixedFrom) {
-            page.replace(fix.at, fix.length, fix.attribute);
-            fixedFrom = fix.at;
-        }
-    }
-    return page;
-}
-
 // One walk of the parsed tree, without recursion: its measures, title, text and stylesheets.
-void measure(const GumboNode& root, std::string_view page, Reading& reading, std::string& text,
-             std::vector<std::string>& sheets, std::vector<SpanFix>& fixes, SelectorWork& work)
+void measure(const GumboNode& root, Reading& reading, std::string& text, std::vector<std::string>& sheets,
+             SelectorWork& work)
 {
     struct Open {
         const GumboNode* node;
@@ -359,7 +267,6 @@ void measure(const GumboNode& root, std::string_view page, Reading& reading, std
             if (reading.nodes <= maxNodes && path.size() < maxDepth) {
                 work.addElement(child.v.element.tag, path.size(), index); // else the style is not read
             }
-            fixSpans(child, page, fixes);
             const GumboTag tag = child.v.element.tag;
             if (tag == GUMBO_TAG_TITLE && child.v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !reading.title) {
                 std::string title;
@@ -561,11 +468,10 @@ Reading readPage(std::string_view html, bool forLayout)
     page.resize(std::strlen(page.c_str()));
     std::string text;
     std::vector<std::string> sheets;
-    std::vector<SpanFix> fixes;
     auto work = std::make_unique<SelectorWork>();
     const Parse parsed(page);
     if (const GumboNode* root = parsed.root()) {
-        measure(*root, page, reading, text, sheets, fixes, *work);
+        measure(*root, reading, text, sheets, *work);
     }
     if (!parsed.whole()) {
         reading.nodes = maxNodes + 1; // past the bounds while parsing; its text is what was read
@@ -578,7 +484,7 @@ Reading readPage(std::string_view html, bool forLayout)
     reading.textPage = "<html><body><p>" + htmlEscaped(reading.text) + "</p></body></html>";
     // The style is read only for a tree within the bounds, which its tries are counted on.
     reading.whole = reading.whole && styleWithinBounds(sheets, *work);
-    reading.laidOut = reading.whole ? withFixes(std::move(page), std::move(fixes)) : reading.textPage;
+    reading.laidOut = reading.whole ? std::move(page) : reading.textPage;
     return reading;
 }
 

@@ -50,8 +50,8 @@ inline constexpr std::size_t maxGeneratedBytes = 64 * 1024;
 inline constexpr double maxLayoutWork = 200000;
 inline constexpr std::size_t maxTextBytes = 16 * 1024;
 inline constexpr std::size_t maxTitleBytes = 1024;
-// A table cell's spans as HTML keeps them; the page's own are written within these before it is
-// laid out.
+// A table cell's spans as HTML keeps them; litehtml reads the page's own within these
+// (HTMLTableSpans.hpp).
 inline constexpr std::size_t maxColumnSpan = 1000;
 inline constexpr std::size_t maxRowSpan = 65534;
 

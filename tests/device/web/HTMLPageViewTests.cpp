@@ -77,7 +77,9 @@ TEST_F(HTMLPageViewTest, APageIsDrawnToTheWidthWithItsTextInReadingOrder)
     EXPECT_THAT(texts(*page), ElementsAre("Card progress", "First", "bold", "words", "Submitted", "Completed", "Issued",
                                           "Dot", "Fee", "1.00 USDT", "卡片进度"));
     EXPECT_EQ(page->frame().width(), 320);
-    EXPECT_EQ(page->frame().size, page->fit({320, 600})) << "the view takes the page's size";
+    // The view is as tall as the page: its last paragraph, then that paragraph's bottom margin
+    // (1em: 16 points), into which the body's (8 points) collapses.
+    EXPECT_EQ(page->frame().height(), runOf(*page, "卡片进度")->frame().maxY() + 16);
     // A heading is set larger than a paragraph; a list's items are indented by their markers.
     const CGRect heading = runOf(*page, "Card progress")->frame();
     EXPECT_GT(heading.height(), runOf(*page, "First")->frame().height() * 1.5);

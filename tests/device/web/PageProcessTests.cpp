@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -38,9 +40,33 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// What a page may take beyond the deadline of each of its requests on a loaded machine: the
-// main queue's turns, a fresh process's start.
-constexpr double kMargin = 3;
+// The most the main thread may be away from its loop in one turn, in its own processor time and
+// in real time. What a turn does itself is bounded: the page's own bounded read
+// (html_page::readText, at most maxBytes), a piece of text shaped, a row's picture taken. In the
+// sanitizer build that was at most 0.74 s of processor time, which load does not stretch; in
+// real time 0.55 s on an idle 8-core machine, 0.96 s on two cores running two of these tests,
+// and up to 4.4 s with four or five threads ready to run per core. The fault this guards holds
+// it far longer: the engine laying one of these pages out on the main thread works there for the
+// seconds they keep a page process at work (most overrun its deadline there), which the
+// processor time tells at one deadline whatever the load; a main thread that waited on the page
+// process would be held a deadline at each request it waited on, which the real time tells past
+// three, beyond what load makes of a turn's own work. (A wait on one request alone is not told
+// from load.)
+constexpr double kLongestTurnWork = pageDeadlineSeconds;
+constexpr double kLongestTurn = 3 * pageDeadlineSeconds;
+
+// What a page may take beyond the deadline of each of its requests: a turn of the main thread
+// before the request goes and one after its answer comes (a process is started ahead of the
+// page, so its start is not waited for).
+constexpr double kMargin = 2 * kLongestTurn;
+
+// The processor time of the calling thread, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The most resident memory a page process may reach: the address space's limit bounds it, or
 // under AddressSanitizer the limit its thread ends the process at, read every so often (a page
@@ -83,7 +109,22 @@ protected:
         double laidOut = 0; // seconds until the page (or its text) took its place
         double settled = 0; // and until nothing was left to lay out or draw
         double longestTurn = 0; // the longest the main thread was away from its loop meanwhile
+        double longestTurnWork = 0; // the most processor time it spent in one such turn
+        std::size_t pictures = 0; // the pictures it asked for, each answered at once
     };
+    // How long a page may take to settle: the requests the web view sends its page process go
+    // one after another, each given pageDeadlineSeconds of the process's processor time, and
+    // pageWallSeconds of real time on a loaded machine, before the process is ended (the later
+    // ones then fail at once). They are the page's layout and the rows it shows (as many as the
+    // view's height holds, and one more where a row is cut at the top and at the bottom:
+    // HTMLPageView::tileHeight each), then, for each picture that arrives, the picture, a new
+    // layout and the rows again; and kMargin besides.
+    double settleBound(std::size_t pictures) const
+    {
+        const auto rows = static_cast<std::size_t>(std::ceil(web->bounds().height() / HTMLPageView::tileHeight)) + 1;
+        const std::size_t requests = (1 + rows) + pictures * (2 + rows);
+        return static_cast<double>(requests) * pageWallSeconds + kMargin;
+    }
     // Loads the page and waits, turn by turn of the main loop, until it is shown and settled,
     // answering each picture it asks for with a pixel.
     Shown show(const std::string& html)
@@ -97,9 +138,12 @@ protected:
     Shown waitUntilShown(const std::string& html, Clock::time_point start)
     {
         Shown shown;
+        const std::size_t answeredBefore = answered_.size();
         auto last = start;
+        double lastWork = threadSeconds();
         auto turn = [&] {
             shown.longestTurn = std::max(shown.longestTurn, std::chrono::duration<double>(Clock::now() - last).count());
+            shown.longestTurnWork = std::max(shown.longestTurnWork, threadSeconds() - lastWork);
             for (const auto& request : RemoteImageLoader::shared().requests()) {
                 if (request.url && answered_.insert(request.url->absoluteString()).second) {
                     RemoteImageLoader::shared().deliver(*request.url, UIImage::filled(UIColor(0, 0, 1), {1, 1}, 1));
@@ -107,6 +151,7 @@ protected:
             }
             web->layoutIfNeeded();
             last = Clock::now();
+            lastWork = threadSeconds();
         };
         EXPECT_TRUE(RunLoop::main().runUntil(
             [&] {
@@ -126,6 +171,7 @@ protected:
             },
             kRealTimeBound));
         shown.settled = secondsSince(start);
+        shown.pictures = answered_.size() - answeredBefore;
         return shown;
     }
     bool says(const std::string& text) const
@@ -189,24 +235,26 @@ TEST_F(PageProcessTest, PagesMadeToBreakTheEngineAreShownWithinTheDeadlineAndThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Shown shown = show(c.html);
-        EXPECT_LE(shown.laidOut, pageDeadlineSeconds + kMargin);
-        // The layout, a picture's new layout and the first rows each have their deadline.
-        EXPECT_LE(shown.settled, 3 * pageDeadlineSeconds + kMargin);
-        EXPECT_LE(shown.longestTurn, 1.0) << "the main thread answered all along";
+        EXPECT_LE(shown.laidOut, pageWallSeconds + kMargin);
+        EXPECT_LE(shown.settled, settleBound(shown.pictures));
+        EXPECT_LE(shown.longestTurnWork, kLongestTurnWork) << "the main thread did none of the page's work";
+        EXPECT_LE(shown.longestTurn, kLongestTurn) << "the main thread answered all along";
         if (web->pageView()->shownAsText()) {
             ASSERT_FALSE(web->pageView()->textRuns().empty());
             EXPECT_EQ(web->pageView()->textRuns().front()->text(), HTMLPageView::notShownWhole);
         }
         EXPECT_LE(helperPeak(), kHelperMemoryBound);
-        std::printf("%s: shown in %.2f s, drawn in %.2f s%s, the main thread's longest turn %.2f s; page process peak %zu MiB\n",
-                    c.name, shown.laidOut, shown.settled, web->pageView()->shownAsText() ? " as its text" : "",
-                    shown.longestTurn, helperPeak() >> 20);
+        std::printf("%s: shown in %.2f s, drawn in %.2f s (of %.0f s)%s, the main thread's longest turn %.2f s "
+                    "(%.2f s of processor time); page process peak %zu MiB\n",
+                    c.name, shown.laidOut, shown.settled, settleBound(shown.pictures),
+                    web->pageView()->shownAsText() ? " as its text" : "", shown.longestTurn, shown.longestTurnWork,
+                    helperPeak() >> 20);
 
         // The web view answers: back to the page before, drawn whole.
         ASSERT_TRUE(web->canGoBack());
         web->goBack();
         const Shown back = waitUntilShown(home, Clock::now());
-        EXPECT_LE(back.laidOut, pageDeadlineSeconds + kMargin);
+        EXPECT_LE(back.laidOut, pageWallSeconds + kMargin);
         expectWhole("home");
     }
     std::printf("the app's resident memory: %zu MiB before, %zu MiB after\n", appBefore >> 20, residentBytes() >> 20);
@@ -261,8 +309,9 @@ TEST_F(PageProcessTest, EveryRegressionOfThePageFuzzingIsShownWithinTheDeadline)
         std::stringstream bytes;
         bytes << in.rdbuf();
         const Shown shown = show(bytes.str());
-        EXPECT_LE(shown.laidOut, pageDeadlineSeconds + kMargin);
-        EXPECT_LE(shown.longestTurn, 1.0);
+        EXPECT_LE(shown.laidOut, pageWallSeconds + kMargin);
+        EXPECT_LE(shown.longestTurnWork, kLongestTurnWork);
+        EXPECT_LE(shown.longestTurn, kLongestTurn);
         show("<p>after " + file.filename().string() + "</p>");
         expectWhole("after");
     }
