@@ -4,8 +4,9 @@
 // Input: a leading byte chooses what the rest is read as: 'L' a layout's body, 'P' a drawing's
 // pixels, anything else a frame's header (from the page process).
 // Properties: nothing crashes; what reads writes back to bytes that read the same; a layout
-// keeps within the bounds the page view relies on (its runs, link areas and pictures counted,
-// every frame finite, every address absolute); pixels are as many as their size says.
+// keeps within the bounds the page view relies on (its runs, link areas, pictures and boxes
+// drawn again counted, every frame finite, every address absolute; runs and links only with a
+// new layout, boxes drawn again only without); pixels are as many as their size says.
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
 #include "platform/device/PageWire.hpp"
@@ -30,8 +31,14 @@ void readLayout(std::string_view body, std::string_view input)
         return;
     }
     fuzz::check(laidOut->runs.size() <= HTMLDocument::maxRuns && laidOut->links.size() <= HTMLDocument::maxLinkAreas &&
-                    laidOut->pictures.size() <= page_wire::maxWantedPictures,
+                    laidOut->pictures.size() <= page_wire::maxWantedPictures &&
+                    laidOut->redrawn.size() <= page_wire::maxRedrawnBoxes,
                 "a layout's counts are bounded", input);
+    fuzz::check(laidOut->anew ? laidOut->redrawn.empty() : laidOut->runs.empty() && laidOut->links.empty(),
+                "boxes drawn again only without a new layout, runs and links only with one", input);
+    for (const auto& box : laidOut->redrawn) {
+        fuzz::check(finite(box), "a box drawn again is finite", input);
+    }
     fuzz::check(std::isfinite(laidOut->size.width) && std::isfinite(laidOut->size.height) && laidOut->size.width >= 0 &&
                     laidOut->size.height >= 0,
                 "a layout's size is a size", input);
@@ -47,7 +54,8 @@ void readLayout(std::string_view body, std::string_view input)
     }
     const auto again = page_wire::readLaidOut(page_wire::encode(*laidOut));
     fuzz::check(again && again->runs.size() == laidOut->runs.size() && again->links.size() == laidOut->links.size() &&
-                    again->pictures == laidOut->pictures && again->size == laidOut->size,
+                    again->pictures == laidOut->pictures && again->size == laidOut->size &&
+                    again->anew == laidOut->anew && again->redrawn == laidOut->redrawn,
                 "a layout read writes back the same", input);
 }
 

@@ -266,6 +266,61 @@ void HTMLDocument::collectLinkAreas()
     }
 }
 
+HTMLDocument::PicturePlaces HTMLDocument::placesOf(const std::set<std::string>& addresses) const
+{
+    PicturePlaces places;
+    if (addresses.empty()) {
+        return places;
+    }
+    const auto arrived = [&](const char* reference) -> const std::string* {
+        if (!reference || !*reference) {
+            return nullptr;
+        }
+        auto address = container_->resolve(reference);
+        auto found = address ? addresses.find(address->absoluteString()) : addresses.end();
+        return found != addresses.end() ? &*found : nullptr;
+    };
+    std::set<std::string> found;
+    bool wholePage = false;
+    std::vector<litehtml::element::ptr> pending;
+    if (document_->root()) {
+        pending.push_back(document_->root());
+    }
+    while (!pending.empty()) {
+        auto element = std::move(pending.back());
+        pending.pop_back();
+        const char* tag = element->get_tagName();
+        if (tag && std::strcmp(tag, "img") == 0) {
+            if (const std::string* address = arrived(element->get_attr("src"))) {
+                found.insert(*address);
+                // As litehtml lays an <img> out: a width and a height of its own make its box.
+                const CGRect box = placedRect(element->get_placement());
+                if (element->get_css_width().is_predefined() || element->get_css_height().is_predefined()) {
+                    places.needsLayout = true;
+                } else if (element->is_visible() && !box.isEmpty() && box.minY() < maxHeight) {
+                    places.boxes.push_back(box);
+                }
+            }
+        }
+        if (const litehtml::background* background = element->get_background(true)) {
+            if (const std::string* address = arrived(background->m_image.c_str())) {
+                found.insert(*address);
+                wholePage = true; // drawn where the element's background reaches, up to the whole page
+            }
+        }
+        for (std::size_t i = element->get_children_count(); i-- > 0;) {
+            pending.push_back(element->get_child(static_cast<int>(i)));
+        }
+    }
+    if (found.size() < addresses.size()) {
+        places.needsLayout = true;
+    }
+    if (wholePage) {
+        places.boxes = {CGRect{0, 0, size_.width, size_.height}};
+    }
+    return places;
+}
+
 void HTMLDocument::draw(CGContext& context, const CGRect& clip)
 {
     const CGRect shown = clip.intersection({0, 0, size_.width, size_.height});

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,17 @@ public:
     };
     static constexpr std::size_t maxLinkAreas = 2000;
     const std::vector<LinkArea>& linkAreas() const { return linkAreas_; }
+
+    // Where the pictures at these addresses (absolute, as `want` named them), here now, are
+    // drawn on the page as last laid out: in the box of each <img> the page gave a width and a
+    // height (no layout depends on the picture's size), over the whole page for a background.
+    // needsLayout when one of them is an <img> that takes its size from its picture, or is found
+    // in neither (a list's marker, say): only a new layout shows it as it is.
+    struct PicturePlaces {
+        std::vector<CGRect> boxes; // in the page
+        bool needsLayout = false;
+    };
+    PicturePlaces placesOf(const std::set<std::string>& addresses) const;
 
 private:
     void collectRuns();

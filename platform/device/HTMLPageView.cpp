@@ -90,6 +90,8 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
 void HTMLPageView::clearPage()
 {
     ++page_;
+    layout_ = 0;
+    layoutsAsked_ = 0;
     sent_ = false;
     laidOut_ = false;
     whole_ = true;
@@ -140,14 +142,24 @@ CGSize HTMLPageView::fit(CGSize viewport)
     if (!sent_) {
         sent_ = true;
         viewport_ = viewport;
-        ask(page_wire::Kind::page, page_wire::encode(page_wire::PageRequest{html_, address_, viewport}),
-            [this](auto answer) { laidOut(std::move(answer)); });
+        askLayout(page_wire::Kind::page, page_wire::encode(page_wire::PageRequest{html_, address_, viewport}));
     } else if (viewport_->width != viewport.width) {
         viewport_ = viewport;
-        ask(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{viewport}),
-            [this](auto answer) { laidOut(std::move(answer)); });
+        askLayout(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{viewport}));
     }
     return size_;
+}
+
+void HTMLPageView::askLayout(page_wire::Kind kind, std::string body)
+{
+    ++layoutsAsked_;
+    ask(kind, std::move(body), [this](auto answer) {
+        --layoutsAsked_;
+        laidOut(std::move(answer));
+        if (layoutsAsked_ == 0 && picturesChanged()) {
+            setNeedsLayout(); // the pictures that came meanwhile go together
+        }
+    });
 }
 
 void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
@@ -168,17 +180,35 @@ void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
 void HTMLPageView::apply(page_wire::LaidOut laidOut)
 {
     laidOut_ = true;
+    for (const auto& address : laidOut.pictures) {
+        want(address);
+    }
+    if (!laidOut.anew) {
+        redraw(laidOut.redrawn);
+        return;
+    }
     ++layout_;
     whole_ = laidOut.whole;
     linkAreas_ = std::move(laidOut.links);
     placeRuns(laidOut.runs);
-    for (const auto& address : laidOut.pictures) {
-        want(address);
-    }
     for (auto& [row, tile] : tiles_) {
         tile.asked = false; // drawn from an earlier layout: kept until the new drawing comes
     }
     takeSize(laidOut.size);
+    askTiles(visibleRect());
+}
+
+void HTMLPageView::redraw(const std::vector<CGRect>& boxes)
+{
+    for (const CGRect& box : boxes) {
+        // The rows that have this box's top and bottom, and those between.
+        auto row = tiles_.lower_bound(static_cast<int>(std::floor(box.minY() / tileHeight)));
+        const auto end = tiles_.upper_bound(static_cast<int>(std::floor(box.maxY() / tileHeight)));
+        for (; row != end; ++row) {
+            row->second.layout = 0; // of no layout: kept until its new drawing comes
+            row->second.asked = false;
+        }
+    }
     askTiles(visibleRect());
 }
 
@@ -274,14 +304,14 @@ void HTMLPageView::sendPictures()
                 std::move(*url), {image->pixelWidth(), image->pixelHeight(), image->scale(), {pixels.begin(), pixels.end()}}}),
             nullptr);
     }
-    ask(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{*viewport_}),
-        [this](auto answer) { laidOut(std::move(answer)); });
+    askLayout(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{*viewport_}));
 }
 
 void HTMLPageView::layoutSubviews()
 {
     UIView::layoutSubviews();
-    if (process_ && laidOut_ && !shownAsText_ && viewport_ && picturesChanged()) {
+    // One layout at a time: pictures that arrive meanwhile wait for its answer and go together.
+    if (process_ && laidOut_ && !shownAsText_ && viewport_ && layoutsAsked_ == 0 && picturesChanged()) {
         sendPictures();
     }
 }

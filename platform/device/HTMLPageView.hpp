@@ -12,9 +12,12 @@
 // Pictures come as every picture does, through RemoteImageLoader (its caches, its network, its
 // test hooks), each address into one hidden image view of this view, and go to the page process
 // as decoded pixels (the loader has decoded them within its bounds already: the page process
-// never sees a picture's bytes); until one is here a light placeholder holds an <img>'s place,
-// and when it arrives the page is laid out again. A tap on a link (its text, or a picture or box
-// inside it) calls linkTapped with the link's address.
+// never sees a picture's bytes); until one is here a light placeholder holds an <img>'s place.
+// The pictures that arrived go together, with at most one layout asked for at a time (those that
+// arrive meanwhile go with the next): the page process lays the page out again only for a
+// picture that takes its size from itself, draws one whose box the page gave into it, and the
+// rows the boxes touch are drawn again, the others kept. A tap on a link (its text, or a picture
+// or box inside it) calls linkTapped with the link's address.
 //
 // A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
 // breaks the wire is shown as its text (read here, within the bounds of
@@ -84,6 +87,8 @@ public:
     bool shownAsText() const { return shownAsText_; }
     // Whether the layout of the page shown has come (or its text is shown instead).
     bool laidOut() const { return laidOut_; }
+    // The layouts of the page shown that have come (pictures drawn into their boxes are none).
+    unsigned layouts() const { return layout_; }
 
     // Asks for the page to be laid out to the viewport's width (again only when the width
     // changed); the page's size as laid out so far (zero until its layout has come).
@@ -117,6 +122,10 @@ private:
     void ask(page_wire::Kind kind, std::string body, std::function<void(std::optional<page_wire::Frame>)> answered);
     void laidOut(std::optional<page_wire::Frame> answer);
     void apply(page_wire::LaidOut laidOut);
+    // Asks for a layout of the page shown (a page or a layout request).
+    void askLayout(page_wire::Kind kind, std::string body);
+    // Draws again the rows these boxes touch.
+    void redraw(const std::vector<CGRect>& boxes);
     void showText();
     void showTextPiece(std::size_t index);
     void placeRuns(const std::vector<HTMLDocument::TextRun>& runs);
@@ -132,6 +141,7 @@ private:
     std::shared_ptr<PageProcess> process_;
     unsigned page_ = 0;   // the page shown (answers for another are dropped)
     unsigned layout_ = 0; // layouts of it that have come
+    unsigned layoutsAsked_ = 0; // and that are on their way
     bool sent_ = false;   // the page has gone to its process
     bool laidOut_ = false;
     bool whole_ = true;

@@ -12,21 +12,32 @@
 #include <memory>
 #include <set>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace page_server {
 
 namespace {
 
-// The page being shown, its pictures, and the addresses it asked for (while it was read and laid
-// out) that have not yet gone to the app.
+// The processor time this process has used, in seconds.
+double processorSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// The page being shown, its pictures, the addresses it asked for (while it was read and laid
+// out) that have not yet gone to the app, and the pictures that arrived since its last answer.
 class Session {
 public:
     page_wire::LaidOut open(const page_wire::PageRequest& request)
     {
         document_.reset();
         pictures_.clear();
+        arrived_.clear();
         wanted_.clear();
         asked_.clear();
+        opened_ = processorSeconds();
         HTMLPagePictures pictures;
         pictures.want = [this](const URL& address) { want(address); };
         pictures.picture = [this](const URL& address) -> std::shared_ptr<UIImage> {
@@ -40,22 +51,29 @@ public:
     void add(page_wire::Picture picture)
     {
         auto& pixels = picture.image;
-        pictures_[picture.address.absoluteString()] =
-            std::make_shared<UIImage>(pixels.width, pixels.height, pixels.scale, std::move(pixels.pixels));
+        const std::string address = picture.address.absoluteString();
+        pictures_[address] = std::make_shared<UIImage>(pixels.width, pixels.height, pixels.scale, std::move(pixels.pixels));
+        arrived_.insert(address);
     }
 
-    page_wire::LaidOut layout(CGSize viewport)
+    // Lays the page out to the viewport, or, for pictures that arrived, only where a new layout
+    // is needed and the visit's processor time allows (PageLimits.hpp): else the answer names
+    // the boxes the pictures are drawn in.
+    page_wire::LaidOut settle(CGSize viewport)
     {
-        page_wire::LaidOut laidOut;
-        if (!document_) {
-            return laidOut;
+        if (!document_ || viewport != viewport_) {
+            return layout(viewport);
         }
-        laidOut.size = document_->layout(viewport);
-        laidOut.whole = document_->whole();
-        laidOut.runs = document_->textRuns();
-        laidOut.links = document_->linkAreas();
-        laidOut.pictures = std::move(wanted_); // each address once a page
-        wanted_.clear();
+        const HTMLDocument::PicturePlaces places = document_->placesOf(arrived_);
+        if (places.needsLayout && processorSeconds() - opened_ < pageVisitCpuSeconds) {
+            return layout(viewport);
+        }
+        arrived_.clear();
+        page_wire::LaidOut laidOut = answerOf(false);
+        laidOut.redrawn = places.boxes;
+        if (laidOut.redrawn.size() > page_wire::maxRedrawnBoxes) {
+            laidOut.redrawn = {CGRect{{0, 0}, document_->size()}};
+        }
         return laidOut;
     }
 
@@ -73,6 +91,32 @@ public:
     }
 
 private:
+    page_wire::LaidOut layout(CGSize viewport)
+    {
+        viewport_ = viewport;
+        arrived_.clear();
+        if (!document_) {
+            return {};
+        }
+        document_->layout(viewport);
+        return answerOf(true);
+    }
+
+    page_wire::LaidOut answerOf(bool anew)
+    {
+        page_wire::LaidOut laidOut;
+        laidOut.size = document_->size();
+        laidOut.whole = document_->whole();
+        laidOut.anew = anew;
+        if (anew) {
+            laidOut.runs = document_->textRuns();
+            laidOut.links = document_->linkAreas();
+        }
+        laidOut.pictures = std::move(wanted_); // each address once a page
+        wanted_.clear();
+        return laidOut;
+    }
+
     void want(const URL& address)
     {
         if (wanted_.size() < page_wire::maxWantedPictures && asked_.insert(address.absoluteString()).second) {
@@ -82,8 +126,11 @@ private:
 
     std::unique_ptr<HTMLDocument> document_;
     std::map<std::string, std::shared_ptr<UIImage>> pictures_; // by address
+    std::set<std::string> arrived_;                            // since the last answer
     std::vector<URL> wanted_;
     std::set<std::string> asked_;
+    CGSize viewport_;
+    double opened_ = 0; // the processor time used when the page came
 };
 
 // The processor time this process may still use: what it has used and one request's worth.
@@ -145,7 +192,7 @@ int serve(int socket)
             break;
         case page_wire::Kind::layout:
             if (auto request = page_wire::readLayoutRequest(frame->body)) {
-                answered = answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.layout(request->viewport)));
+                answered = answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.settle(request->viewport)));
             } else {
                 return 2;
             }

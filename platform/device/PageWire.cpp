@@ -270,6 +270,11 @@ std::string encode(const LaidOut& laidOut)
     Writer out;
     out.size(laidOut.size);
     out.u8(laidOut.whole ? 1 : 0);
+    out.u8(laidOut.anew ? 1 : 0);
+    out.u32(static_cast<std::uint32_t>(laidOut.redrawn.size()));
+    for (const auto& box : laidOut.redrawn) {
+        out.rect(box);
+    }
     out.u32(static_cast<std::uint32_t>(laidOut.runs.size()));
     for (const auto& run : laidOut.runs) {
         out.text(run.text);
@@ -349,7 +354,13 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
     LaidOut laidOut;
     laidOut.size = in.size(maxExtent);
     laidOut.whole = in.flag();
-    const std::size_t runs = in.count(HTMLDocument::maxRuns);
+    laidOut.anew = in.flag();
+    // Boxes drawn again only without a new layout, which says nothing of runs or links.
+    const std::size_t redrawn = in.count(laidOut.anew ? 0 : maxRedrawnBoxes);
+    for (std::size_t i = 0; i < redrawn && in.ok(); ++i) {
+        laidOut.redrawn.push_back(in.rect());
+    }
+    const std::size_t runs = in.count(laidOut.anew ? HTMLDocument::maxRuns : 0);
     for (std::size_t i = 0; i < runs && in.ok(); ++i) {
         HTMLDocument::TextRun run;
         run.text = in.text(maxTextBytes);
@@ -371,7 +382,7 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
         run.color = UIColor(red, green, blue, in.f64(0, 1));
         laidOut.runs.push_back(std::move(run));
     }
-    const std::size_t links = in.count(HTMLDocument::maxLinkAreas);
+    const std::size_t links = in.count(laidOut.anew ? HTMLDocument::maxLinkAreas : 0);
     for (std::size_t i = 0; i < links && in.ok(); ++i) {
         const CGRect frame = in.rect();
         if (auto link = in.address()) {

@@ -6,9 +6,15 @@
 //     frame:  u32 body length, u8 kind, body
 //
 // The app sends a page (its HTML, address and viewport; answered by a layout), the pictures of
-// the page as they arrive (decoded pixels; no answer), a new layout to another viewport
-// (answered by a layout) and a clip to draw at a scale (answered by its pixels). The process
-// greets with `ready` once it can lay pages out.
+// the page as they arrive (decoded pixels; no answer), a layout to a viewport (answered by a
+// layout: after pictures, one for all that came before it) and a clip to draw at a scale
+// (answered by its pixels). The process greets with `ready` once it can lay pages out.
+//
+// A layout request after pictures is answered without a new layout when none is needed: the
+// pictures all went into boxes the page gave them (or the visit's processor time is spent,
+// PageLimits.hpp). The answer then says so (`anew` false), carries no runs or links (the last
+// layout's stand) and names the boxes drawn differently now, so that only the rows they touch
+// are drawn again.
 //
 // Both sides read what the other wrote as outside input: every length, count, size and offset
 // is checked against the bounds below before anything is taken from the bytes, and a frame
@@ -54,6 +60,7 @@ inline constexpr std::size_t maxTextBytes = 1024 * 1024;     // one run's text
 inline constexpr std::size_t maxAddressBytes = 64 * 1024;    // one link's or picture's address
 inline constexpr std::size_t maxFontNameBytes = 256;
 inline constexpr std::size_t maxWantedPictures = 2000;
+inline constexpr std::size_t maxRedrawnBoxes = 2000;
 inline constexpr CGFloat maxCoordinate = 1e7; // any frame's edges, in points
 // Pixels on a side of a tile or picture (and at most UIImage::maxPixels in all), and the largest
 // scale either is at.
@@ -96,6 +103,10 @@ struct Picture {
 struct LaidOut {
     CGSize size;
     bool whole = true; // laid out as it is, not as its text (HTMLDocument::whole)
+    // Whether the page was laid out for this answer; when not, runs and links are empty (those of
+    // the last layout stand) and `redrawn` holds the boxes that look different since.
+    bool anew = true;
+    std::vector<CGRect> redrawn; // in the page; only when not anew
     std::vector<HTMLDocument::TextRun> runs;
     std::vector<HTMLDocument::LinkArea> links; // boxes inside links
     std::vector<URL> pictures; // the addresses the page wants, in the order the layout met them

@@ -65,6 +65,19 @@ TEST_F(PageWireTest, ALayoutReadsBackAsItWasWritten)
     EXPECT_EQ(read->links[0].frame, written.links[0].frame);
     EXPECT_EQ(read->links[0].link, written.links[0].link);
     EXPECT_EQ(read->pictures, written.pictures);
+    EXPECT_TRUE(read->anew);
+    EXPECT_TRUE(read->redrawn.empty());
+
+    // Pictures drawn into their boxes: no runs or links, the boxes drawn again.
+    page_wire::LaidOut placed;
+    placed.size = written.size;
+    placed.anew = false;
+    placed.redrawn = {{8, 300.5, 24, 24}, {8, 1100, 24, 24}};
+    const auto readPlaced = page_wire::readLaidOut(page_wire::encode(placed));
+    ASSERT_TRUE(readPlaced);
+    EXPECT_FALSE(readPlaced->anew);
+    EXPECT_EQ(readPlaced->redrawn, placed.redrawn);
+    EXPECT_TRUE(readPlaced->runs.empty());
 
     const page_wire::Pixels pixels{2, 1, 2, {0xFF102030, 0x80000000}};
     const auto drawn = page_wire::readPixels(page_wire::encode(pixels));
@@ -101,6 +114,24 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
         {"a font that is not the app's", replaced(good, "Roboto-Bold", "Roboto-Bolt")},
         {"a relative link", replaced(good, "https://pages.example/next.html", "next.html" + std::string(22, '/'))},
         {"a picture's address that is no address", replaced(good, "https://pages.example/a.png", std::string(27, ' '))},
+        {"boxes drawn again beside a new layout", with([](page_wire::LaidOut& l) { l.redrawn = {{0, 0, 10, 10}}; })},
+        {"runs without a new layout", with([](page_wire::LaidOut& l) { l.anew = false; })},
+        {"link areas without a new layout", with([](page_wire::LaidOut& l) {
+             l.anew = false;
+             l.runs.clear();
+         })},
+        {"a box drawn again not a number", with([&](page_wire::LaidOut& l) {
+             l.anew = false;
+             l.runs.clear();
+             l.links.clear();
+             l.redrawn = {{0, nan, 10, 10}};
+         })},
+        {"more boxes drawn again than kept", with([](page_wire::LaidOut& l) {
+             l.anew = false;
+             l.runs.clear();
+             l.links.clear();
+             l.redrawn.resize(page_wire::maxRedrawnBoxes + 1, CGRect{0, 0, 1, 1});
+         })},
         {"a flag that is neither", replaced(good, std::string("\x01\x1f\x00\x00\x00", 5), std::string("\x02\x1f\x00\x00\x00", 5))},
     };
     for (const auto& c : layouts) {
