@@ -5,6 +5,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/text/UIFont.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -32,6 +33,20 @@ public:
     {
         u32(static_cast<std::uint32_t>(value.size()));
         bytes_.append(value);
+    }
+    // Text as the reader takes it: UTF-8 (each ill-formed sequence U+FFFD), at most `limit` bytes
+    // (cut before a character that would not be whole).
+    void readableText(std::string_view value, std::size_t limit)
+    {
+        std::string valid = text_services::validUTF8(value);
+        if (valid.size() > limit) {
+            std::size_t cut = limit;
+            while (cut > 0 && (static_cast<unsigned char>(valid[cut]) & 0xC0) == 0x80) {
+                --cut; // a continuation byte: the character starts before
+            }
+            valid.resize(cut);
+        }
+        text(valid);
     }
     void size(CGSize value)
     {
@@ -221,12 +236,19 @@ std::optional<T> whenDone(const Reader& reader, T value)
 // A viewport or a page: as wide as a screen may be, as tall as a page may be.
 constexpr CGFloat maxExtent = 2 * HTMLDocument::maxHeight;
 
+// Whether an address goes over the wire as it is: within its bound, as UTF-8.
+bool readable(const URL& address)
+{
+    const std::string written = address.absoluteString();
+    return written.size() <= maxAddressBytes && text_services::isValidUTF8(written);
+}
+
 } // namespace
 
 std::string encode(const PageRequest& request)
 {
     Writer out;
-    out.text(request.html);
+    out.readableText(request.html, maxRequestBytes);
     out.u8(request.address ? 1 : 0);
     if (request.address) {
         out.text(request.address->absoluteString());
@@ -267,15 +289,19 @@ std::string encode(const Pixels& pixels)
 
 std::string encode(const LaidOut& laidOut)
 {
+    // What the page process writes is what the app reads from a sound one: text as UTF-8 within
+    // its bound, and a link or picture whose address is past the wire's bound left out (a run
+    // inside such a link keeps its text).
     Writer out;
     out.size(laidOut.size);
     out.u8(laidOut.whole ? 1 : 0);
     out.u32(static_cast<std::uint32_t>(laidOut.runs.size()));
     for (const auto& run : laidOut.runs) {
-        out.text(run.text);
+        out.readableText(run.text, maxTextBytes);
         out.rect(run.frame);
-        out.u8(run.link ? 1 : 0);
-        if (run.link) {
+        const bool link = run.link && readable(*run.link);
+        out.u8(link ? 1 : 0);
+        if (link) {
             out.text(run.link->absoluteString());
         }
         out.text(run.font ? run.font->fontName() : "");
@@ -285,14 +311,21 @@ std::string encode(const LaidOut& laidOut)
         out.f64(run.color.blueComponent());
         out.f64(run.color.alphaComponent());
     }
-    out.u32(static_cast<std::uint32_t>(laidOut.links.size()));
+    const auto links = std::count_if(laidOut.links.begin(), laidOut.links.end(),
+                                     [](const auto& area) { return readable(area.link); });
+    out.u32(static_cast<std::uint32_t>(links));
     for (const auto& area : laidOut.links) {
-        out.rect(area.frame);
-        out.text(area.link.absoluteString());
+        if (readable(area.link)) {
+            out.rect(area.frame);
+            out.text(area.link.absoluteString());
+        }
     }
-    out.u32(static_cast<std::uint32_t>(laidOut.pictures.size()));
+    const auto pictures = std::count_if(laidOut.pictures.begin(), laidOut.pictures.end(), readable);
+    out.u32(static_cast<std::uint32_t>(pictures));
     for (const auto& address : laidOut.pictures) {
-        out.text(address.absoluteString());
+        if (readable(address)) {
+            out.text(address.absoluteString());
+        }
     }
     return out.take();
 }

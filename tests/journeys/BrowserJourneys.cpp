@@ -1,8 +1,12 @@
 // The in-app browser as a person meets it, from the Me tab: the peer's test page and a page it
 // links to; back (Escape in the window) goes one page at a time, each page where it was left,
 // before it leaves the browser; a link to a local file keeps the page and says it cannot open.
+// Pages in another charset than UTF-8, and pages with an address longer than the page process
+// reports, are laid out whole; a page that cannot be is shown as its text under a notice in the
+// app's language.
 #include "app/resources/R.hpp"
 #include "devserver/http/Answer.hpp"
+#include "platform/device/HTMLPageView.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
@@ -62,6 +66,71 @@ TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsTheP
     ASSERT_TRUE(journey->back());
     EXPECT_TRUE(journey->shows("H5 test page")) << "the Me tab; " << journey->describe();
     EXPECT_FALSE(journey->shows("Card progress: Virtual card")) << journey->describe();
+}
+
+// A page in windows-1252, as its <meta> declares, reads as it was written.
+TEST_F(BrowserJourney, APageInWindows1252ReadsAsItWasWritten)
+{
+    server->script("GET", "/statement/about-us.html",
+                   Answer::raw(200, "<meta charset=\"windows-1252\"><title>Menu</title><p>Caf\xE9 au lait</p>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
+    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Caf\xC3\xA9 au lait")) << journey->describe();
+    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
+}
+
+// A picture written into the page (80 KB of data: address) and a link of 70 KB are more than the
+// page process reports of a page's addresses: the page is laid out whole without them.
+TEST_F(BrowserJourney, PagesWithAnAddressPastWhatThePageProcessReportsAreLaidOutWhole)
+{
+    server->script("GET", "/statement/about-us.html",
+                   Answer::raw(200, "<title>Picture</title><p>Above the picture</p><img src=\"data:image/png;base64," +
+                                        std::string(80 * 1024, 'A') +
+                                        "\" width=40 height=40><p><a href=\"/statement/Privacy-Policy.html\">The link "
+                                        "page</a></p>"));
+    server->script("GET", "/statement/Privacy-Policy.html",
+                   Answer::raw(200, "<title>Link</title><p>Above the link</p><p><a href=\"https://pages.example/?q=" +
+                                        std::string(70 * 1024, 'q') + "\">A long link</a></p><p>Below the link</p>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
+    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Above the picture")) << journey->describe();
+    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
+    ASSERT_TRUE(journey->tap("The link page")) << journey->describe();
+    EXPECT_TRUE(journey->shows("A long link")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Below the link")) << journey->describe();
+    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
+}
+
+// A page its process cannot lay out within the deadline (floats nested sixty deep) is shown as
+// its text, under the notice in the app's language.
+TEST_F(BrowserJourney, APageThatCannotBeShownWholeSaysSoInTheAppsLanguage)
+{
+    std::string floats = "<title>Floats</title><p>Words before the floats</p><style>div{float:left}</style>";
+    for (int i = 0; i < 60; ++i) {
+        floats += "<div>word ";
+    }
+    for (int i = 0; i < 60; ++i) {
+        floats += "</div><div>x</div>";
+    }
+    server->script("GET", "/statement/about-us.html", Answer::raw(200, floats));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(switchToChinese());
+    ASSERT_TRUE(journey->back());
+    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
+    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_TRUE(journey->shows("无法完整显示此网页，以下是网页的文字：")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Words before the floats")) << journey->describe();
+    EXPECT_FALSE(journey->shows(HTMLPageView::notShownWhole)) << journey->describe();
 }
 
 } // namespace
