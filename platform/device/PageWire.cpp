@@ -243,6 +243,14 @@ bool readable(const URL& address)
     return written.size() <= maxAddressBytes && text_services::isValidUTF8(written);
 }
 
+// Whether a box goes over the wire as it is: within the coordinates any page is drawn at.
+bool readable(const CGRect& frame)
+{
+    const auto within = [](CGFloat value, CGFloat low) { return std::isfinite(value) && value >= low && value <= maxCoordinate; };
+    return within(frame.minX(), -maxCoordinate) && within(frame.minY(), -maxCoordinate) &&
+           within(frame.width(), 0) && within(frame.height(), 0);
+}
+
 } // namespace
 
 std::string encode(const PageRequest& request)
@@ -290,13 +298,19 @@ std::string encode(const Pixels& pixels)
 std::string encode(const LaidOut& laidOut)
 {
     // What the page process writes is what the app reads from a sound one: text as UTF-8 within
-    // its bound, and a link or picture whose address is past the wire's bound left out (a run
-    // inside such a link keeps its text).
+    // its bound, a link or picture whose address is past the wire's bound left out (a run inside
+    // such a link keeps its text), and a run or link box placed past any page's coordinates (a
+    // page's style can put one there) left out.
     Writer out;
     out.size(laidOut.size);
     out.u8(laidOut.whole ? 1 : 0);
-    out.u32(static_cast<std::uint32_t>(laidOut.runs.size()));
+    const auto runs = std::count_if(laidOut.runs.begin(), laidOut.runs.end(),
+                                    [](const auto& run) { return readable(run.frame); });
+    out.u32(static_cast<std::uint32_t>(runs));
     for (const auto& run : laidOut.runs) {
+        if (!readable(run.frame)) {
+            continue;
+        }
         out.readableText(run.text, maxTextBytes);
         out.rect(run.frame);
         const bool link = run.link && readable(*run.link);
@@ -311,16 +325,17 @@ std::string encode(const LaidOut& laidOut)
         out.f64(run.color.blueComponent());
         out.f64(run.color.alphaComponent());
     }
-    const auto links = std::count_if(laidOut.links.begin(), laidOut.links.end(),
-                                     [](const auto& area) { return readable(area.link); });
+    const auto shownLink = [](const HTMLDocument::LinkArea& area) { return readable(area.frame) && readable(area.link); };
+    const auto links = std::count_if(laidOut.links.begin(), laidOut.links.end(), shownLink);
     out.u32(static_cast<std::uint32_t>(links));
     for (const auto& area : laidOut.links) {
-        if (readable(area.link)) {
+        if (shownLink(area)) {
             out.rect(area.frame);
             out.text(area.link.absoluteString());
         }
     }
-    const auto pictures = std::count_if(laidOut.pictures.begin(), laidOut.pictures.end(), readable);
+    const auto pictures = std::count_if(laidOut.pictures.begin(), laidOut.pictures.end(),
+                                        [](const URL& address) { return readable(address); });
     out.u32(static_cast<std::uint32_t>(pictures));
     for (const auto& address : laidOut.pictures) {
         if (readable(address)) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -127,9 +128,12 @@ TEST_F(BrowserJourney, APageThatCannotBeShownWholeSaysSoInTheAppsLanguage)
     ASSERT_TRUE(journey->back());
     ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
     ASSERT_TRUE(journey->tap("H5 test page"));
-    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    ASSERT_TRUE(journey->tap("关于我们")) << "the peer's test page in Chinese; " << journey->describe();
     EXPECT_TRUE(journey->shows("无法完整显示此网页，以下是网页的文字：")) << journey->describe();
-    EXPECT_TRUE(journey->shows("Words before the floats")) << journey->describe();
+    const auto texts = journey->visibleTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.starts_with("Words before the floats word"); }))
+        << "its text, one paragraph; " << journey->describe();
     EXPECT_FALSE(journey->shows(HTMLPageView::notShownWhole)) << journey->describe();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -29,6 +30,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -271,7 +273,8 @@ TEST_F(PageProcessTest, TheTextOfAPageWhoseProcessIsKilledIsOneParagraphUnderThe
         },
         kRealTimeBound));
     ASSERT_EQ(::kill(web->pageView()->process()->pid(), SIGKILL), 0);
-    // Turn by turn until the whole text is shown, timing each turn.
+    // Until the whole text is shown, a task that puts itself at the back of the main queue each
+    // time it runs: the longest between two of its runs is the longest turn of the main thread.
     const auto& runs = web->pageView()->textRuns();
     auto shown = [&] {
         std::string all;
@@ -281,15 +284,20 @@ TEST_F(PageProcessTest, TheTextOfAPageWhoseProcessIsKilledIsOneParagraphUnderThe
         return all;
     };
     double longestTurn = 0;
-    auto last = Clock::now();
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            longestTurn = std::max(longestTurn, secondsSince(last));
-            std::fprintf(stderr, "turn %.3f runs %zu\n", secondsSince(last), runs.size());
-            last = Clock::now();
-            return web->pageView()->shownAsText() && shown() == text;
-        },
-        kRealTimeBound));
+    bool done = false;
+    const auto start = Clock::now();
+    auto last = start;
+    std::function<void()> probe = [&] {
+        longestTurn = std::max(longestTurn, secondsSince(last));
+        last = Clock::now();
+        done = (web->pageView()->shownAsText() && shown() == text) || secondsSince(start) > kRealTimeBound;
+        if (!done) {
+            DispatchQueue::main().async(probe);
+        }
+    };
+    DispatchQueue::main().async(probe);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, kRealTimeBound));
+    ASSERT_EQ(shown(), text);
     std::printf("a page's %zu bytes of text shown in %zu pieces, the main thread's longest turn %.3f s\n", text.size(),
                 runs.size() - 1, longestTurn);
     EXPECT_LE(longestTurn, 1.0);

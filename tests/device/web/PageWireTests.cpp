@@ -99,6 +99,10 @@ TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
     laidOut.links.insert(laidOut.links.begin(), {{0, 0, 10, 10}, *longLink});
     laidOut.pictures.insert(laidOut.pictures.begin(), *far);
     laidOut.pictures.push_back(*URL::fromString("https://pages.example/b.png"));
+    // Placed past any page by its style: left out.
+    laidOut.runs.push_back(laidOut.runs[0]);
+    laidOut.runs.back().frame = {0, -3e7, 10, 10};
+    laidOut.links.push_back({{3e7, 0, 10, 10}, *URL::fromString("https://pages.example/far")});
 
     const auto read = page_wire::readLaidOut(page_wire::encode(laidOut));
     ASSERT_TRUE(read);
@@ -132,11 +136,11 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
         std::string body;
     } layouts[] = {
         {"a byte more", good + "x"},
-        {"a frame not a number", with([&](page_wire::LaidOut& l) { l.runs[0].frame = {nan, 0, 1, 1}; })},
+        {"a frame not a number", replaced(good, bytesOf(20.5), bytesOf(nan))},
         {"an infinite size", with([](page_wire::LaidOut& l) { l.size.height = std::numeric_limits<double>::infinity(); })},
-        {"a negative width", with([](page_wire::LaidOut& l) { l.links[0].frame = {0, 0, -5, 1}; })},
+        {"a negative width", replaced(good, bytesOf(100), bytesOf(-5))},
         {"a page taller than any", with([](page_wire::LaidOut& l) { l.size.height = 1e12; })},
-        {"a run far off the page", with([](page_wire::LaidOut& l) { l.runs[0].frame = {0, 1e300, 1, 1}; })},
+        {"a run far off the page", replaced(good, bytesOf(20.5), bytesOf(1e300))},
         {"text that is not UTF-8", replaced(good, "plain", "pl\xC3(n")},
         {"a picture's address past the bound",
          replaced(good, written("https://pages.example/a.png"),
