@@ -30,6 +30,12 @@ protected:
         AccountJourney::TearDown();
         ScriptedWebEngine::setFetchesPages(false);
     }
+    // From the Me tab: the peer's test page.
+    void openTheTestPage()
+    {
+        ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
+        ASSERT_TRUE(journey->tap("H5 test page"));
+    }
 };
 
 TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsThePage)
@@ -45,8 +51,7 @@ TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsTheP
 
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tap("Me"));
-    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
-    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
     EXPECT_TRUE(journey->shows("Paragraph 1")) << journey->describe();
     EXPECT_FALSE(journey->shows("A local file")) << "below the screen at first";
@@ -77,8 +82,7 @@ TEST_F(BrowserJourney, APageInWindows1252ReadsAsItWasWritten)
 
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tap("Me"));
-    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
-    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
     EXPECT_TRUE(journey->shows("Caf\xC3\xA9 au lait")) << journey->describe();
     EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
@@ -99,8 +103,7 @@ TEST_F(BrowserJourney, PagesWithAnAddressPastWhatThePageProcessReportsAreLaidOut
 
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tap("Me"));
-    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
-    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
     EXPECT_TRUE(journey->shows("Above the picture")) << journey->describe();
     EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
@@ -126,8 +129,7 @@ TEST_F(BrowserJourney, APageThatCannotBeShownWholeSaysSoInTheAppsLanguage)
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_NO_FATAL_FAILURE(switchToChinese());
     ASSERT_TRUE(journey->back());
-    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
-    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     ASSERT_TRUE(journey->tap("关于我们")) << "the peer's test page in Chinese; " << journey->describe();
     EXPECT_TRUE(journey->shows("无法完整显示此网页，以下是网页的文字：")) << journey->describe();
     const auto texts = journey->visibleTexts();

@@ -150,6 +150,22 @@ protected:
         EXPECT_TRUE(says(text));
         EXPECT_FALSE(says(HTMLPageView::notShownWhole));
     }
+    // Loads a page of `lead` and floats that keep its process at work far longer than a kill
+    // takes to come, and kills the process while it is at work on it.
+    void killWhileAtWork(const std::string& lead)
+    {
+        const std::string slow = lead + "<style>div{float:left}</style>" + times(40, "<div>word ") +
+                                 times(40, "</div><div>x</div>");
+        web->loadHTMLString(slow, URL::fromString("https://pages.example/slow.html"));
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                web->layoutIfNeeded();
+                const auto& process = web->pageView()->process();
+                return process && process->pid() > 0 && PageProcess::requestsInFlight() > 0;
+            },
+            kRealTimeBound));
+        ASSERT_EQ(::kill(web->pageView()->process()->pid(), SIGKILL), 0);
+    }
     std::size_t helperPeak() const
     {
         const auto& process = web->pageView()->process();
@@ -221,19 +237,8 @@ TEST_F(PageProcessTest, PagesMadeToBreakTheEngineAreShownWithinTheDeadlineAndThe
 
 TEST_F(PageProcessTest, APageWhoseProcessIsKilledIsShownAsItsTextAndTheNextIsDrawnWhole)
 {
-    // A page that keeps its process at work far longer than the kill takes to come.
-    const std::string slow = "<p>Words before the floats</p><style>div{float:left}</style>" +
-                             times(40, "<div>word ") + times(40, "</div><div>x</div>");
-    web->loadHTMLString(slow, URL::fromString("https://pages.example/slow.html"));
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            web->layoutIfNeeded();
-            const auto& process = web->pageView()->process();
-            return process && process->pid() > 0 && PageProcess::requestsInFlight() > 0;
-        },
-        kRealTimeBound));
     const auto start = Clock::now();
-    ASSERT_EQ(::kill(web->pageView()->process()->pid(), SIGKILL), 0);
+    ASSERT_NO_FATAL_FAILURE(killWhileAtWork("<p>Words before the floats</p>"));
     ASSERT_TRUE(settlePages(*web));
     EXPECT_LT(secondsSince(start), pageDeadlineSeconds) << "its end is seen at once, not at the deadline";
     EXPECT_TRUE(web->pageView()->shownAsText());
@@ -259,20 +264,10 @@ TEST_F(PageProcessTest, TheTextOfAPageWhoseProcessIsKilledIsOneParagraphUnderThe
     for (int i = 0; words.size() < html_page::maxTextBytes + 1024; ++i) {
         words += (i % 7 == 0 ? "paragraph " : "word ") + std::to_string(i) + " ";
     }
-    const std::string slow = "<p>" + words + "</p><style>div{float:left}</style>" + times(40, "<div>word ") +
-                             times(40, "</div><div>x</div>");
-    const std::string text = shapeableText(html_page::readText(slow).text);
+    const std::string text = shapeableText(html_page::readText("<p>" + words + "</p>").text);
     ASSERT_GE(text.size(), html_page::maxTextBytes - 64);
     web->pageView()->setNotice("此网页无法完整显示");
-    web->loadHTMLString(slow, URL::fromString("https://pages.example/slow.html"));
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            web->layoutIfNeeded();
-            const auto& process = web->pageView()->process();
-            return process && process->pid() > 0 && PageProcess::requestsInFlight() > 0;
-        },
-        kRealTimeBound));
-    ASSERT_EQ(::kill(web->pageView()->process()->pid(), SIGKILL), 0);
+    ASSERT_NO_FATAL_FAILURE(killWhileAtWork("<p>" + words + "</p>"));
     // Until the whole text is shown, a task that puts itself at the back of the main queue each
     // time it runs: the longest between two of its runs is the longest turn of the main thread.
     const auto& runs = web->pageView()->textRuns();
