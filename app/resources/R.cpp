@@ -2770,6 +2770,16 @@ std::string R::string::localizable::piN(const TextSource& source)
     return text(source, "PIN", "PIN");
 }
 
+std::string R::string::localizable::page_Not_Shown_Whole()
+{
+    return page_Not_Shown_Whole(source());
+}
+
+std::string R::string::localizable::page_Not_Shown_Whole(const TextSource& source)
+{
+    return text(source, "Page_Not_Shown_Whole", "This page could not be shown whole. Its text:");
+}
+
 std::string R::string::localizable::password_Changed()
 {
     return password_Changed(source());

@@ -601,6 +601,8 @@ std::string optional(); // "Optional"
 std::string optional(const TextSource& source);
 std::string piN(); // "PIN"
 std::string piN(const TextSource& source);
+std::string page_Not_Shown_Whole(); // "This page could not be shown whole. Its text:"
+std::string page_Not_Shown_Whole(const TextSource& source);
 std::string password_Changed(); // "Password changed: sign in with the new one"
 std::string password_Changed(const TextSource& source);
 std::string password_Formatter_Error(); // "8-24 characters"

@@ -2,16 +2,20 @@
 // lays out pages from outside, so whatever it says is outside input too.
 //
 // Input: a leading byte chooses what the rest is read as: 'L' a layout's body, 'P' a drawing's
-// pixels, anything else a frame's header (from the page process).
+// pixels, 'W' what a page makes a page process report (a run's text, its box and an address
+// from the bytes), anything else a frame's header (from the page process).
 // Properties: nothing crashes; what reads writes back to bytes that read the same; a layout
 // keeps within the bounds the page view relies on (its runs, link areas, pictures and boxes
 // drawn again counted, every frame finite, every address absolute; runs and links only with a
-// new layout, boxes drawn again only without); pixels are as many as their size says.
+// new layout, boxes drawn again only without); pixels are as many as their size says; whatever a
+// page makes of its text, boxes and addresses, what the page process writes reads.
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
 #include "platform/device/PageWire.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,6 +63,33 @@ void readLayout(std::string_view body, std::string_view input)
                 "a layout read writes back the same", input);
 }
 
+// A layout as a page process may make it from a page: the bytes as a run's text (in no
+// particular encoding), a box from their first numbers (any double), and addresses grown from
+// them (past the wire's bound when the bytes ask).
+void writeLayout(std::string_view body, std::string_view input)
+{
+    double numbers[4] = {0, 0, 1, 1};
+    std::memcpy(numbers, body.data(), std::min(sizeof numbers, body.size()));
+    const std::size_t repeat = body.empty() ? 1 : 1 + static_cast<unsigned char>(body[0]) * 512;
+    std::string grown;
+    for (std::size_t i = 0; i < repeat && grown.size() <= page_wire::maxAddressBytes + 1; ++i) {
+        grown.append(body);
+    }
+    page_wire::LaidOut laidOut;
+    laidOut.size = {375, 700};
+    HTMLDocument::TextRun run;
+    run.text = std::string(body);
+    run.frame = {numbers[0], numbers[1], numbers[2], numbers[3]};
+    run.link = URL::fromString("https://pages.example/?" + grown);
+    laidOut.runs.push_back(run);
+    if (auto address = URL::fromString("data:," + grown)) {
+        laidOut.links.push_back({run.frame, *address});
+        laidOut.pictures.push_back(*address);
+    }
+    fuzz::check(page_wire::readLaidOut(page_wire::encode(laidOut)).has_value(),
+                "what a page process writes reads", input);
+}
+
 void readPixels(std::string_view body, std::string_view input)
 {
     const auto pixels = page_wire::readPixels(body);
@@ -91,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 'P':
         readPixels(body, input);
+        break;
+    case 'W':
+        writeLayout(body, input);
         break;
     default:
         if (const auto header = page_wire::readHeader(body, false)) {

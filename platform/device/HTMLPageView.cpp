@@ -13,9 +13,12 @@
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
+#include "platform/ui/text/TextDrawing.hpp"
+#include "platform/ui/text/TextMeasurer.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,6 +48,27 @@ std::vector<std::string> piecesOf(std::string_view text, std::size_t limit)
         text.remove_prefix(cut);
     }
     return pieces;
+}
+
+// The byte offset in UTF-8 text of a UTF-16 offset (where a measured line starts).
+std::size_t utf8Offset(std::string_view text, std::size_t utf16Offset)
+{
+    std::size_t units = 0;
+    std::size_t at = 0;
+    while (at < text.size() && units < utf16Offset) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        at = std::min(text.size(), at + length);
+    }
+    return at;
+}
+
+// Up to the screen's pixel grid, as a label's own size is.
+CGFloat ceilToPixel(CGFloat value)
+{
+    const double scale = std::max(1.0, DeviceProfile::current().scale);
+    return std::ceil(value * scale - 1e-6) / scale;
 }
 
 } // namespace
@@ -232,10 +256,11 @@ void HTMLPageView::showText()
     linkAreas_.clear();
     placeRuns({});
     // Text from outside, drawn by the app itself: made safe for the shaper first, and shaped a
-    // piece a turn of the main thread, so that no turn waits on more than a piece.
+    // piece a turn of the main thread, so that no turn waits on more than a piece (and a line).
     textPieces_ = piecesOf(shapeableText(text_), textPieceBytes);
-    textPieces_.insert(textPieces_.begin(), notShownWhole);
+    textPieces_.insert(textPieces_.begin(), notice_);
     textTop_ = textMargin;
+    textCarried_.clear();
     showTextPiece(0);
 }
 
@@ -243,18 +268,34 @@ void HTMLPageView::showTextPiece(std::size_t index)
 {
     const CGFloat width = viewport_ ? viewport_->width : frame().width();
     const CGFloat inner = std::max<CGFloat>(1, width - 2 * textMargin);
+    const bool notice = index == 0;
+    const bool last = index + 1 == textPieces_.size();
+    std::string text = notice ? textPieces_[0] : std::exchange(textCarried_, {}) + textPieces_[index];
     auto label = make<HTMLTextRun>();
     label->setDrawn(true);
     label->setNumberOfLines(0);
-    label->setText(textPieces_[index]);
-    const CGSize fits = label->sizeThatFits({inner, 0});
-    label->setFrame({textMargin, textTop_, inner, fits.height});
+    label->setText(text);
+    // The text's lines, shaped once; the last line of a piece the next piece follows is shaped
+    // again with it (unless it holds more than a piece), so that the pieces read as one
+    // paragraph whose lines break where the whole text's would.
+    TextLayout lines = TextMeasurer::current()->layout(*label->attributedText(), {inner, 0}, {});
+    if (!notice && !last && lines.lines.size() > 1) {
+        const std::size_t cut = utf8Offset(text, lines.lines.back().range.location);
+        if (text.size() - cut <= textPieceBytes) {
+            textCarried_ = text.substr(cut);
+            text.resize(cut);
+            label->setText(text);
+            lines.lines.pop_back();
+        }
+    }
+    const CGFloat height = lines.lines.empty() ? 0 : ceilToPixel(lines.lines.back().frame.maxY());
+    label->setFrame({textMargin, textTop_, inner, height});
     // The notice stands apart; the pieces of the text follow one another as one paragraph.
-    textTop_ += fits.height + (index == 0 || index + 1 == textPieces_.size() ? textMargin : 0);
+    textTop_ += height + (notice || last ? textMargin : 0);
     addSubview(label);
     runs_.push_back(std::move(label));
     takeSize({width, textTop_});
-    if (index + 1 < textPieces_.size()) {
+    if (!last) {
         DispatchQueue::main().async([weak = weakOf(this), page = page_, shown = textShown_, index] {
             auto self = weak.lock();
             if (self && self->page_ == page && self->textShown_ == shown) {

@@ -21,8 +21,10 @@
 //
 // A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
 // breaks the wire is shown as its text (read here, within the bounds of
-// internal/HTMLPageBounds.hpp, without the layout engine) under a line saying it could not be
-// shown whole; the next page goes to a fresh process.
+// internal/HTMLPageBounds.hpp, without the layout engine) under a notice saying it could not be
+// shown whole (notShownWhole, or the app's own words: setNotice); the next page goes to a fresh
+// process. The text is one paragraph, shaped a piece a turn of the main thread: each piece's
+// last line is shaped again with the next piece, so its lines break where the whole text's would.
 //
 // A page asks for at most maxPictures distinct addresses (the rest keep their placeholders);
 // its pictures share one PictureAllowance (their pixels and their bytes together), and a page
@@ -66,7 +68,7 @@ public:
     // The page is drawn in rows this tall, at most maxTiles of them kept.
     static constexpr CGFloat tileHeight = 256;
     static constexpr std::size_t maxTiles = 24;
-    // The line over the text of a page that could not be shown whole.
+    // The line over the text of a page that could not be shown whole, unless set otherwise.
     static constexpr const char* notShownWhole = "This page could not be shown whole. Its text:";
 
     using UIView::UIView;
@@ -83,8 +85,12 @@ public:
     // Whether the page is laid out as it is: not as its text, which a page past the layout's
     // bounds is, or a page whose process failed (shownAsText).
     bool whole() const { return laidOut_ && whole_ && !shownAsText_; }
-    // Whether the page's process failed and its text is shown under notShownWhole.
+    // Whether the page's process failed and its text is shown under the notice.
     bool shownAsText() const { return shownAsText_; }
+    // The notice over the text of a page that could not be shown whole (notShownWhole by
+    // default; the app sets it in its language), from the next text shown on.
+    const std::string& notice() const { return notice_; }
+    void setNotice(std::string notice) { notice_ = std::move(notice); }
     // Whether the layout of the page shown has come (or its text is shown instead).
     bool laidOut() const { return laidOut_; }
     // The layouts of the page shown that have come (pictures drawn into their boxes are none).
@@ -150,9 +156,12 @@ private:
     std::optional<URL> address_;
     std::optional<std::string> title_;
     std::string text_; // what is shown should the process fail
-    // As it is shown: the notice, then the text's pieces, one a turn; the next one's top.
+    std::string notice_ = notShownWhole;
+    // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
+    // last line of the piece before, shaped again with the next.
     std::vector<std::string> textPieces_;
     CGFloat textTop_ = 0;
+    std::string textCarried_;
     unsigned textShown_ = 0; // showings of the text (a new width shows it anew)
     CGSize size_;
     std::vector<HTMLDocument::LinkArea> linkAreas_;

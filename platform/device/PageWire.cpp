@@ -5,6 +5,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/text/UIFont.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -32,6 +33,20 @@ public:
     {
         u32(static_cast<std::uint32_t>(value.size()));
         bytes_.append(value);
+    }
+    // Text as the reader takes it: UTF-8 (each ill-formed sequence U+FFFD), at most `limit` bytes
+    // (cut before a character that would not be whole).
+    void readableText(std::string_view value, std::size_t limit)
+    {
+        std::string valid = text_services::validUTF8(value);
+        if (valid.size() > limit) {
+            std::size_t cut = limit;
+            while (cut > 0 && (static_cast<unsigned char>(valid[cut]) & 0xC0) == 0x80) {
+                --cut; // a continuation byte: the character starts before
+            }
+            valid.resize(cut);
+        }
+        text(valid);
     }
     void size(CGSize value)
     {
@@ -221,12 +236,27 @@ std::optional<T> whenDone(const Reader& reader, T value)
 // A viewport or a page: as wide as a screen may be, as tall as a page may be.
 constexpr CGFloat maxExtent = 2 * HTMLDocument::maxHeight;
 
+// Whether an address goes over the wire as it is: within its bound, as UTF-8.
+bool readable(const URL& address)
+{
+    const std::string written = address.absoluteString();
+    return written.size() <= maxAddressBytes && text_services::isValidUTF8(written);
+}
+
+// Whether a box goes over the wire as it is: within the coordinates any page is drawn at.
+bool readable(const CGRect& frame)
+{
+    const auto within = [](CGFloat value, CGFloat low) { return std::isfinite(value) && value >= low && value <= maxCoordinate; };
+    return within(frame.minX(), -maxCoordinate) && within(frame.minY(), -maxCoordinate) &&
+           within(frame.width(), 0) && within(frame.height(), 0);
+}
+
 } // namespace
 
 std::string encode(const PageRequest& request)
 {
     Writer out;
-    out.text(request.html);
+    out.readableText(request.html, maxRequestBytes);
     out.u8(request.address ? 1 : 0);
     if (request.address) {
         out.text(request.address->absoluteString());
@@ -267,20 +297,35 @@ std::string encode(const Pixels& pixels)
 
 std::string encode(const LaidOut& laidOut)
 {
+    // What the page process writes is what the app reads from a sound one: text as UTF-8 within
+    // its bound, a link or picture whose address is past the wire's bound left out (a run inside
+    // such a link keeps its text), and a run or link box placed past any page's coordinates (a
+    // page's style can put one there) left out.
     Writer out;
     out.size(laidOut.size);
     out.u8(laidOut.whole ? 1 : 0);
     out.u8(laidOut.anew ? 1 : 0);
-    out.u32(static_cast<std::uint32_t>(laidOut.redrawn.size()));
+    // A box far off is in no row the page is drawn in: nothing to draw again there.
+    const auto redrawn = std::count_if(laidOut.redrawn.begin(), laidOut.redrawn.end(),
+                                       [](const CGRect& box) { return readable(box); });
+    out.u32(static_cast<std::uint32_t>(redrawn));
     for (const auto& box : laidOut.redrawn) {
-        out.rect(box);
+        if (readable(box)) {
+            out.rect(box);
+        }
     }
-    out.u32(static_cast<std::uint32_t>(laidOut.runs.size()));
+    const auto runs = std::count_if(laidOut.runs.begin(), laidOut.runs.end(),
+                                    [](const auto& run) { return readable(run.frame); });
+    out.u32(static_cast<std::uint32_t>(runs));
     for (const auto& run : laidOut.runs) {
-        out.text(run.text);
+        if (!readable(run.frame)) {
+            continue;
+        }
+        out.readableText(run.text, maxTextBytes);
         out.rect(run.frame);
-        out.u8(run.link ? 1 : 0);
-        if (run.link) {
+        const bool link = run.link && readable(*run.link);
+        out.u8(link ? 1 : 0);
+        if (link) {
             out.text(run.link->absoluteString());
         }
         out.text(run.font ? run.font->fontName() : "");
@@ -290,14 +335,22 @@ std::string encode(const LaidOut& laidOut)
         out.f64(run.color.blueComponent());
         out.f64(run.color.alphaComponent());
     }
-    out.u32(static_cast<std::uint32_t>(laidOut.links.size()));
+    const auto shownLink = [](const HTMLDocument::LinkArea& area) { return readable(area.frame) && readable(area.link); };
+    const auto links = std::count_if(laidOut.links.begin(), laidOut.links.end(), shownLink);
+    out.u32(static_cast<std::uint32_t>(links));
     for (const auto& area : laidOut.links) {
-        out.rect(area.frame);
-        out.text(area.link.absoluteString());
+        if (shownLink(area)) {
+            out.rect(area.frame);
+            out.text(area.link.absoluteString());
+        }
     }
-    out.u32(static_cast<std::uint32_t>(laidOut.pictures.size()));
+    const auto pictures = std::count_if(laidOut.pictures.begin(), laidOut.pictures.end(),
+                                        [](const URL& address) { return readable(address); });
+    out.u32(static_cast<std::uint32_t>(pictures));
     for (const auto& address : laidOut.pictures) {
-        out.text(address.absoluteString());
+        if (readable(address)) {
+            out.text(address.absoluteString());
+        }
     }
     return out.take();
 }

@@ -1,5 +1,6 @@
 #include "platform/device/ScriptedWebEngine.hpp"
 
+#include "platform/device/PageCharset.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
@@ -59,20 +60,28 @@ bool refusedWhileHeld(bool held, const URL& url)
     return held && url.host() && isLocalHost(*url.host());
 }
 
-// Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
-// sniffs a page without one).
-bool isHTML(const HTTPHeaders& headers)
+// An answer's Content-Type ("" without one).
+std::string contentType(const HTTPHeaders& headers)
 {
     for (const auto& [name, value] : headers) {
         if (sameHeaderName(name, "Content-Type")) {
-            std::string type = value.substr(0, value.find(';'));
-            std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-            type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }),
-                       type.end());
-            return type == "text/html" || type == "application/xhtml+xml";
+            return value;
         }
     }
-    return true;
+    return "";
+}
+
+// Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
+// sniffs a page without one).
+bool isHTML(const std::string& contentType)
+{
+    if (contentType.empty()) {
+        return true;
+    }
+    std::string type = contentType.substr(0, contentType.find(';'));
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
+    return type == "text/html" || type == "application/xhtml+xml";
 }
 
 // A body that is not HTML as a browser shows it: its text as written, wrapped to the width.
@@ -366,9 +375,13 @@ void ScriptedWebEngine::fetchPage(HTTPRequest page, const std::shared_ptr<WKNavi
                 }
                 return;
             }
-            std::string body(response.body.begin(), response.body.end());
-            self->pageArrived(std::make_shared<const std::string>(isHTML(response.headers) ? std::move(body) : textPage(body)),
-                              held);
+            // The page's text, read in its charset; a character the bound cut through is not read.
+            const std::string type = contentType(response.headers);
+            const bool html = isHTML(type);
+            std::string text = page_charset::pageText(
+                std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()), type, html,
+                !response.truncated);
+            self->pageArrived(std::make_shared<const std::string>(html ? std::move(text) : textPage(text)), held);
         },
         HTTPRedirects::handBack);
 }
@@ -377,8 +390,8 @@ void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, boo
                                     std::optional<std::size_t> historyIndex)
 {
     if (page->size() > kPageBytes) {
-        // What is shown of it (an HTML text, or a text answer grown by its escaping): the page
-        // keeps, and the history holds, no more.
+        // What is shown of it (an HTML text, or an answer grown by its reading into UTF-8 or by
+        // its escaping): the page keeps, and the history holds, no more.
         page = std::make_shared<const std::string>(page->substr(0, kPageBytes));
     }
     pageSource_ = page;

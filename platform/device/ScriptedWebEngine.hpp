@@ -124,7 +124,8 @@ public:
     // a followed link carries the Accept-Language of the last load, as a browser asks for every
     // page in its language) and ends as a browser's does: any answer finishes it, its page
     // drawn in the web view (an error status shows the server's own page; a body that is not
-    // HTML, by its Content-Type, is shown as its text) with the <title> of an HTML body as the
+    // HTML, by its Content-Type, is shown as its text; either read in its declared charset,
+    // PageCharset.hpp, else as UTF-8) with the <title> of an HTML body as the
     // page's title, and no answer (refused, dropped, cut off, timed out) fails it
     // provisionally with the client's code and sentence in NSURLErrorDomain, the page before it
     // still there (its address the page's again) under the app's failure handling. An HTML
@@ -133,8 +134,9 @@ public:
     // pages ahead of it): canGoBack and canGoForward follow it, and goBack() and goForward()
     // ask the policy (backForward) and show the page again as it was, scrolled to where the
     // reader left it. A page is read as far as it is laid out (the first 256 KiB of its body
-    // after the transfer's decoding; the transfer stops there and the part read is shown), and
-    // the history keeps at most maxHistory pages of that size. A page from a public address
+    // after the transfer's decoding; the transfer stops there and the part read is shown, its
+    // text in UTF-8 cut to 256 KiB too), and the history keeps at most maxHistory pages of that
+    // size. A page from a public address
     // (its host as written is not local, LocalAddress.hpp), and every page reached from it by a
     // link or a redirect, reaches public addresses only: a local host fails the navigation as a
     // bad address before anything is sent, and a name that resolves to a local address is

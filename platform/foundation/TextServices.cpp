@@ -161,4 +161,15 @@ bool isValidUTF8(std::string_view bytes)
     return true;
 }
 
+std::string validUTF8(std::string_view bytes)
+{
+    if (isValidUTF8(bytes)) {
+        return std::string(bytes);
+    }
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    icu_text::forEachCodePoint(bytes, [&](char32_t codePoint, std::size_t, std::size_t) { appendUTF8(out, codePoint); });
+    return out;
+}
+
 } // namespace text_services

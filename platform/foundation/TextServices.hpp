@@ -46,6 +46,9 @@ std::string utf8Encoded(char32_t codePoint);
 // True when the bytes are well-formed UTF-8 (no stray continuation bytes, overlong forms,
 // surrogates or code points above U+10FFFF), as String(data:encoding: .utf8) requires.
 bool isValidUTF8(std::string_view bytes);
+// The bytes as UTF-8 text: each ill-formed sequence in them becomes U+FFFD (as
+// String(decoding:as: UTF8.self) reads them); well-formed text comes back as it is.
+std::string validUTF8(std::string_view bytes);
 
 // The two trims the app uses: white space and line breaks; white space only (Zs and TAB).
 inline std::string trimmingWhitespacesAndNewlines(std::string_view text)

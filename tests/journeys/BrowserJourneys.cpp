@@ -4,9 +4,13 @@
 // Pages of the internet, opened as a link opens them: a look-alike host under the title shows
 // its end, and credentials written into a page's addresses are never sent. Their hosts are names
 // resolved to the peer on loopback (HTTPClient::resolveToLoopbackForTesting).
+// Pages in another charset than UTF-8, and pages with an address longer than the page process
+// reports, are laid out whole; a page that cannot be is shown as its text under a notice in the
+// app's language.
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/http/Answer.hpp"
+#include "platform/device/HTMLPageView.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -48,6 +52,12 @@ protected:
             return StepResult::done();
         })) << journey->describe();
     }
+    // From the Me tab: the peer's test page.
+    void openTheTestPage()
+    {
+        ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
+        ASSERT_TRUE(journey->tap("H5 test page"));
+    }
 };
 
 TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsThePage)
@@ -63,8 +73,7 @@ TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsTheP
 
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->tap("Me"));
-    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
-    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
     EXPECT_TRUE(journey->shows("Paragraph 1")) << journey->describe();
     EXPECT_FALSE(journey->shows("A local file")) << "below the screen at first";
@@ -146,6 +155,71 @@ TEST_F(BrowserJourney, APictureWithCredentialsIsNotSentWithThem)
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"/news.html", "/next.html", "/plain.png"}))
         << "the picture with credentials was asked for";
+}
+
+// A page in windows-1252, as its <meta> declares, reads as it was written.
+TEST_F(BrowserJourney, APageInWindows1252ReadsAsItWasWritten)
+{
+    server->script("GET", "/statement/about-us.html",
+                   Answer::raw(200, "<meta charset=\"windows-1252\"><title>Menu</title><p>Caf\xE9 au lait</p>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Caf\xC3\xA9 au lait")) << journey->describe();
+    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
+}
+
+// A picture written into the page (80 KB of data: address) and a link of 70 KB are more than the
+// page process reports of a page's addresses: the page is laid out whole without them.
+TEST_F(BrowserJourney, PagesWithAnAddressPastWhatThePageProcessReportsAreLaidOutWhole)
+{
+    server->script("GET", "/statement/about-us.html",
+                   Answer::raw(200, "<title>Picture</title><p>Above the picture</p><img src=\"data:image/png;base64," +
+                                        std::string(80 * 1024, 'A') +
+                                        "\" width=40 height=40><p><a href=\"/statement/Privacy-Policy.html\">The link "
+                                        "page</a></p>"));
+    server->script("GET", "/statement/Privacy-Policy.html",
+                   Answer::raw(200, "<title>Link</title><p>Above the link</p><p><a href=\"https://pages.example/?q=" +
+                                        std::string(70 * 1024, 'q') + "\">A long link</a></p><p>Below the link</p>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Above the picture")) << journey->describe();
+    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
+    ASSERT_TRUE(journey->tap("The link page")) << journey->describe();
+    EXPECT_TRUE(journey->shows("A long link")) << journey->describe();
+    EXPECT_TRUE(journey->shows("Below the link")) << journey->describe();
+    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
+}
+
+// A page its process cannot lay out within the deadline (floats nested sixty deep) is shown as
+// its text, under the notice in the app's language.
+TEST_F(BrowserJourney, APageThatCannotBeShownWholeSaysSoInTheAppsLanguage)
+{
+    std::string floats = "<title>Floats</title><p>Words before the floats</p><style>div{float:left}</style>";
+    for (int i = 0; i < 60; ++i) {
+        floats += "<div>word ";
+    }
+    for (int i = 0; i < 60; ++i) {
+        floats += "</div><div>x</div>";
+    }
+    server->script("GET", "/statement/about-us.html", Answer::raw(200, floats));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(switchToChinese());
+    ASSERT_TRUE(journey->back());
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
+    ASSERT_TRUE(journey->tap("关于我们")) << "the peer's test page in Chinese; " << journey->describe();
+    EXPECT_TRUE(journey->shows("无法完整显示此网页，以下是网页的文字：")) << journey->describe();
+    const auto texts = journey->visibleTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.starts_with("Words before the floats word"); }))
+        << "its text, one paragraph; " << journey->describe();
+    EXPECT_FALSE(journey->shows(HTMLPageView::notShownWhole)) << journey->describe();
 }
 
 } // namespace

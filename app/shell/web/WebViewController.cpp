@@ -15,6 +15,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/tools/PageLoadView.hpp"
+#include "platform/device/HTMLPageView.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/foundation/URLRequest.hpp"
 #include "platform/foundation/WebAddress.hpp"
@@ -145,6 +146,8 @@ void WebViewController::setupWebView()
     webview_->setUIDelegate(sharedOf(this));
     webview_->setBackgroundColor(Color::background());
     webview_->isOpaque = false;
+    // A page that cannot be shown whole is shown as its text under the app's own words for it.
+    webview_->pageView()->setNotice(RS::page_Not_Shown_Whole());
     webview_->evaluateJavaScript("navigator.userAgent",
                                  [weak = weakOf(this)](std::optional<Json> result, std::optional<NSError>) {
                                      if (auto self = weak.lock()) {

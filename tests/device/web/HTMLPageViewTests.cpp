@@ -208,6 +208,31 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
     EXPECT_EQ(html_page::read("lead <b>in</b>" + nested + "deep end").laidOut, "<html><body><p>lead in</p></body></html>");
 }
 
+// A page its process lays out is shown whole, whatever its bytes or its style make of what the
+// process reports: bytes that are not UTF-8 read as U+FFFD, and text or a link's box placed past
+// the coordinates of any page is left out.
+TEST_F(HTMLPageViewTest, APageItsProcessLaysOutIsShownWholeWhatLiesFarOffLeftOut)
+{
+    const struct {
+        std::string html;
+        const char* text;
+    } cases[] = {
+        {"<p>Caf\xE9 au lait</p>", "Caf\xEF\xBF\xBD au lait"},
+        {"<p style=\"position:absolute;left:-30000000px\">far</p><p>near</p>", "near"},
+        {"<p style=\"margin-left:30000000px\">far</p><p>near</p>", "near"},
+        {"<p style=\"position:absolute;top:-30000000px\">far</p><p>near</p>", "near"},
+        {"<a href=\"x\" style=\"display:block;position:absolute;left:-30000000px;width:10px;height:10px\"></a><p>near</p>",
+         "near"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        auto page = pageOf(c.html);
+        EXPECT_TRUE(page->whole());
+        EXPECT_NE(runOf(*page, c.text), nullptr);
+        EXPECT_EQ(runOf(*page, "far"), nullptr);
+    }
+}
+
 // Italic is set in an italic face, text-transform shows its text in the cases asked for (over
 // all of Unicode), and a font size far too large is set at the largest size, with the text
 // after it still on the page.

@@ -11,8 +11,13 @@
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/ShapeableText.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/text/TextDrawing.hpp"
+#include "platform/ui/text/TextMeasurer.hpp"
 #include "tests/device/web/RepeatedText.hpp"
 #include "tests/support/PageWait.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -26,6 +31,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -190,6 +196,22 @@ protected:
         EXPECT_TRUE(says(text));
         EXPECT_FALSE(says(HTMLPageView::notShownWhole));
     }
+    // Loads a page of `lead` and floats that keep its process at work far longer than a kill
+    // takes to come, and kills the process while it is at work on it.
+    void killWhileAtWork(const std::string& lead)
+    {
+        const std::string slow = lead + "<style>div{float:left}</style>" + times(40, "<div>word ") +
+                                 times(40, "</div><div>x</div>");
+        web->loadHTMLString(slow, URL::fromString("https://pages.example/slow.html"));
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                web->layoutIfNeeded();
+                const auto& process = web->pageView()->process();
+                return process && process->pid() > 0 && PageProcess::requestsInFlight() > 0;
+            },
+            kRealTimeBound));
+        ASSERT_EQ(::kill(web->pageView()->process()->pid(), SIGKILL), 0);
+    }
     std::size_t helperPeak() const
     {
         const auto& process = web->pageView()->process();
@@ -263,19 +285,8 @@ TEST_F(PageProcessTest, PagesMadeToBreakTheEngineAreShownWithinTheDeadlineAndThe
 
 TEST_F(PageProcessTest, APageWhoseProcessIsKilledIsShownAsItsTextAndTheNextIsDrawnWhole)
 {
-    // A page that keeps its process at work far longer than the kill takes to come.
-    const std::string slow = "<p>Words before the floats</p><style>div{float:left}</style>" +
-                             times(40, "<div>word ") + times(40, "</div><div>x</div>");
-    web->loadHTMLString(slow, URL::fromString("https://pages.example/slow.html"));
-    ASSERT_TRUE(RunLoop::main().runUntil(
-        [&] {
-            web->layoutIfNeeded();
-            const auto& process = web->pageView()->process();
-            return process && process->pid() > 0 && PageProcess::requestsInFlight() > 0;
-        },
-        kRealTimeBound));
     const auto start = Clock::now();
-    ASSERT_EQ(::kill(web->pageView()->process()->pid(), SIGKILL), 0);
+    ASSERT_NO_FATAL_FAILURE(killWhileAtWork("<p>Words before the floats</p>"));
     ASSERT_TRUE(settlePages(*web));
     EXPECT_LT(secondsSince(start), pageDeadlineSeconds) << "its end is seen at once, not at the deadline";
     EXPECT_TRUE(web->pageView()->shownAsText());
@@ -290,6 +301,69 @@ TEST_F(PageProcessTest, APageWhoseProcessIsKilledIsShownAsItsTextAndTheNextIsDra
     ASSERT_TRUE(settlePages(*web));
     expectWhole("The next page");
     EXPECT_EQ(web->title(), "Next");
+}
+
+// The text of a page whose process is killed reads as one paragraph under the notice the app set:
+// shaped a piece a turn, its lines break where the whole text's would, and no turn of the main
+// thread waits on more than a piece.
+TEST_F(PageProcessTest, TheTextOfAPageWhoseProcessIsKilledIsOneParagraphUnderTheNoticeSet)
+{
+    std::string words;
+    for (int i = 0; words.size() < html_page::maxTextBytes + 1024; ++i) {
+        words += (i % 7 == 0 ? "paragraph " : "word ") + std::to_string(i) + " ";
+    }
+    const std::string text = shapeableText(html_page::readText("<p>" + words + "</p>").text);
+    ASSERT_GE(text.size(), html_page::maxTextBytes - 64);
+    web->pageView()->setNotice("此网页无法完整显示");
+    ASSERT_NO_FATAL_FAILURE(killWhileAtWork("<p>" + words + "</p>"));
+    // Until the whole text is shown, a task that puts itself at the back of the main queue each
+    // time it runs: the longest between two of its runs is the longest turn of the main thread.
+    const auto& runs = web->pageView()->textRuns();
+    auto shown = [&] {
+        std::string all;
+        for (std::size_t i = 1; i < runs.size(); ++i) {
+            all += runs[i]->text().value_or("");
+        }
+        return all;
+    };
+    double longestTurn = 0;
+    bool done = false;
+    const auto start = Clock::now();
+    auto last = start;
+    std::function<void()> probe = [&] {
+        longestTurn = std::max(longestTurn, secondsSince(last));
+        last = Clock::now();
+        done = (web->pageView()->shownAsText() && shown() == text) || secondsSince(start) > kRealTimeBound;
+        if (!done) {
+            DispatchQueue::main().async(probe);
+        }
+    };
+    DispatchQueue::main().async(probe);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, kRealTimeBound));
+    ASSERT_EQ(shown(), text);
+    std::printf("a page's %zu bytes of text shown in %zu pieces, the main thread's longest turn %.3f s\n", text.size(),
+                runs.size() - 1, longestTurn);
+    EXPECT_LE(longestTurn, 1.0);
+    ASSERT_GE(runs.size(), 3u) << "in pieces";
+    EXPECT_EQ(runs[0]->text(), "此网页无法完整显示");
+
+    // As many lines as the whole text laid out at once: no piece ends a line early.
+    const CGFloat width = runs[1]->frame().width();
+    auto linesOf = [&](const std::string& piece) {
+        auto label = make<UILabel>();
+        label->setNumberOfLines(0);
+        label->setFont(runs[1]->font());
+        label->setText(piece);
+        return TextMeasurer::current()->layout(*label->attributedText(), {width, 0}, {}).lineCount();
+    };
+    std::size_t lines = 0;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        lines += linesOf(runs[i]->text().value_or(""));
+        if (i > 1) {
+            EXPECT_NEAR(runs[i]->frame().minY(), runs[i - 1]->frame().maxY(), 1e-6) << "one under another, no gap";
+        }
+    }
+    EXPECT_EQ(lines, linesOf(text));
 }
 
 // Every page the fuzzing of the engine found or was given as a finding: shown (whole or as its

@@ -38,6 +38,15 @@ protected:
     {
         return page_wire::encode(page_wire::LayoutRequest{{value, 0}}).substr(0, 8);
     }
+    // A text as the wire writes it: its length, then its bytes.
+    static std::string written(const std::string& text)
+    {
+        std::string bytes;
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<char>(text.size() >> shift));
+        }
+        return bytes + text;
+    }
     static std::string replaced(std::string bytes, const std::string& from, const std::string& to)
     {
         const auto at = bytes.find(from);
@@ -88,6 +97,44 @@ TEST_F(PageWireTest, ALayoutReadsBackAsItWasWritten)
     EXPECT_EQ(drawn->pixels, pixels.pixels);
 }
 
+// A sound page process writes only what the app reads: whatever a page makes of its text and its
+// addresses, the layout reaches the app (text made UTF-8, a link or picture past the wire's
+// bound left out, its text kept), and so does the page the app sends.
+TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
+{
+    const auto far = URL::fromString("data:image/png;base64," + std::string(80 * 1024, 'A'));
+    const auto longLink = URL::fromString("https://pages.example/?q=" + std::string(70 * 1024, 'q'));
+    ASSERT_TRUE(far && longLink);
+    auto laidOut = sample();
+    laidOut.runs[0].text = "Caf\xE9 au lait";
+    laidOut.runs[1].link = longLink;
+    laidOut.runs[1].text = std::string(page_wire::maxTextBytes - 1, 'x') + "\xE4\xB8\xAD"; // cut before the 中
+    laidOut.links.insert(laidOut.links.begin(), {{0, 0, 10, 10}, *longLink});
+    laidOut.pictures.insert(laidOut.pictures.begin(), *far);
+    laidOut.pictures.push_back(*URL::fromString("https://pages.example/b.png"));
+    // Placed past any page by its style: left out.
+    laidOut.runs.push_back(laidOut.runs[0]);
+    laidOut.runs.back().frame = {0, -3e7, 10, 10};
+    laidOut.links.push_back({{3e7, 0, 10, 10}, *URL::fromString("https://pages.example/far")});
+
+    const auto read = page_wire::readLaidOut(page_wire::encode(laidOut));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->runs.size(), 2u);
+    EXPECT_EQ(read->runs[0].text, "Caf\xEF\xBF\xBD au lait");
+    EXPECT_EQ(read->runs[0].link, laidOut.runs[0].link);
+    EXPECT_EQ(read->runs[1].text, std::string(page_wire::maxTextBytes - 1, 'x'));
+    EXPECT_EQ(read->runs[1].link, std::nullopt) << "its text stays, as text";
+    ASSERT_EQ(read->links.size(), 1u);
+    EXPECT_EQ(read->links[0].link, laidOut.links[1].link);
+    EXPECT_EQ(read->pictures, (std::vector<URL>{*URL::fromString("https://pages.example/a.png"),
+                                                *URL::fromString("https://pages.example/b.png")}));
+
+    const auto page = page_wire::readPageRequest(
+        page_wire::encode(page_wire::PageRequest{"<p>Caf\xE9</p>", URL::fromString("https://pages.example/"), {375, 700}}));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->html, "<p>Caf\xEF\xBF\xBD</p>");
+}
+
 TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
 {
     const std::string good = page_wire::encode(sample());
@@ -102,12 +149,15 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
         std::string body;
     } layouts[] = {
         {"a byte more", good + "x"},
-        {"a frame not a number", with([&](page_wire::LaidOut& l) { l.runs[0].frame = {nan, 0, 1, 1}; })},
+        {"a frame not a number", replaced(good, bytesOf(20.5), bytesOf(nan))},
         {"an infinite size", with([](page_wire::LaidOut& l) { l.size.height = std::numeric_limits<double>::infinity(); })},
-        {"a negative width", with([](page_wire::LaidOut& l) { l.links[0].frame = {0, 0, -5, 1}; })},
+        {"a negative width", replaced(good, bytesOf(100), bytesOf(-5))},
         {"a page taller than any", with([](page_wire::LaidOut& l) { l.size.height = 1e12; })},
-        {"a run far off the page", with([](page_wire::LaidOut& l) { l.runs[0].frame = {0, 1e300, 1, 1}; })},
-        {"text that is not UTF-8", with([](page_wire::LaidOut& l) { l.runs[0].text = "bad \xC3("; })},
+        {"a run far off the page", replaced(good, bytesOf(20.5), bytesOf(1e300))},
+        {"text that is not UTF-8", replaced(good, "plain", "pl\xC3(n")},
+        {"a picture's address past the bound",
+         replaced(good, written("https://pages.example/a.png"),
+                  written("https://pages.example/" + std::string(page_wire::maxAddressBytes, 'x')))},
         {"a colour past 1", replaced(good, bytesOf(0.1), bytesOf(2.0))},
         {"more runs than a page keeps", with([](page_wire::LaidOut& l) { l.runs.resize(HTMLDocument::maxRuns + 1, l.runs[1]); })},
         {"more link areas than kept", with([](page_wire::LaidOut& l) { l.links.resize(HTMLDocument::maxLinkAreas + 1, l.links[0]); })},
