@@ -85,9 +85,8 @@ constexpr int allowedCalls[] = {
     SCMP_SYS(newfstatat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(statx), SCMP_SYS(fstatfs), SCMP_SYS(statfs),
     SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getdents64), SCMP_SYS(readlink),
     SCMP_SYS(readlinkat), SCMP_SYS(getcwd), SCMP_SYS(fcntl), SCMP_SYS(dup), SCMP_SYS(fadvise64),
-    // the socket it was given, and standard error
-    SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendto), SCMP_SYS(recvfrom), SCMP_SYS(sendmsg),
-    SCMP_SYS(recvmsg), SCMP_SYS(poll), SCMP_SYS(ppoll),
+    // the socket it was given, and standard error (no sendmsg or recvmsg: no descriptor passes)
+    SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendto), SCMP_SYS(recvfrom), SCMP_SYS(poll), SCMP_SYS(ppoll),
     // a pipe within the process (UndefinedBehaviorSanitizer writes memory into one to learn
     // whether it can be read)
     SCMP_SYS(pipe), SCMP_SYS(pipe2),

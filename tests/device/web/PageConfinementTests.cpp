@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -128,6 +130,23 @@ std::string link(const fs::path& path)
     return fs::read_symlink(path, error).string();
 }
 
+// Sends a request and waits for its answer on the main queue (nothing when the process failed or
+// the wait ran out).
+std::optional<page_wire::Frame> ask(PageProcess& process, page_wire::Kind kind, std::string body)
+{
+    struct Reply {
+        bool came = false;
+        std::optional<page_wire::Frame> frame;
+    };
+    auto reply = std::make_shared<Reply>();
+    process.send(kind, std::move(body), [reply](std::optional<page_wire::Frame> frame) {
+        reply->frame = std::move(frame);
+        reply->came = true;
+    });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply->came; }, kRealTimeBound));
+    return reply->frame;
+}
+
 class PageConfinementTest : public PlatformTest {};
 
 TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllocatesAndMakesThreads)
@@ -206,19 +225,10 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
 
     PageProcess process;
     const URL pictureAddress = *URL::fromString("https://pictures.example/red.png");
-    std::optional<page_wire::Frame> laidOut;
-    std::optional<page_wire::Frame> drawn;
-    bool laidOutCame = false;
-    bool drawnCame = false;
-    process.send(page_wire::Kind::page,
-                 page_wire::encode(page_wire::PageRequest{
-                     "<body style='margin:0'><img src='red.png' width='20' height='20'> Confined</body>",
-                     URL::fromString("https://pictures.example/"), {200, 100}}),
-                 [&](std::optional<page_wire::Frame> answer) {
-                     laidOut = std::move(answer);
-                     laidOutCame = true;
-                 });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return laidOutCame; }, kRealTimeBound));
+    const auto laidOut = ask(process, page_wire::Kind::page,
+                             page_wire::encode(page_wire::PageRequest{
+                                 "<body style='margin:0'><img src='red.png' width='20' height='20'> Confined</body>",
+                                 URL::fromString("https://pictures.example/"), {200, 100}}));
     ASSERT_TRUE(laidOut && laidOut->kind == page_wire::Kind::laidOut);
     const auto layout = page_wire::readLaidOut(laidOut->body);
     ASSERT_TRUE(layout);
@@ -228,12 +238,8 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
     const std::uint32_t red = 0xffff0000;
     process.send(page_wire::Kind::picture,
                  page_wire::encode(page_wire::Picture{pictureAddress, {2, 2, 1, std::vector<std::uint32_t>(4, red)}}));
-    process.send(page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{CGRect{0, 0, 200, 30}, 1}),
-                 [&](std::optional<page_wire::Frame> answer) {
-                     drawn = std::move(answer);
-                     drawnCame = true;
-                 });
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return drawnCame; }, kRealTimeBound));
+    const auto drawn =
+        ask(process, page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{CGRect{0, 0, 200, 30}, 1}));
     ASSERT_TRUE(drawn && drawn->kind == page_wire::Kind::drawn);
     const auto pixels = page_wire::readPixels(drawn->body);
     ASSERT_TRUE(pixels);
