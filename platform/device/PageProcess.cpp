@@ -14,8 +14,8 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
-#include <string>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
