@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ OperatorInput::OperatorInput(int fd, std::function<std::string(const std::string
                              std::function<void(const std::string&)> answer)
     : fd_(fd), run_(std::move(run)), answer_(std::move(answer))
 {
-    if (::pipe(wake_) != 0) {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) {
         wake_[0] = wake_[1] = -1;
     }
     reader_ = std::thread([this] { read(); });

@@ -15,12 +15,12 @@
 #include <fstream>
 #include <mutex>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
+#include <vector>
 
 namespace {
 
@@ -47,6 +47,20 @@ std::chrono::steady_clock::time_point after(double seconds)
 {
     return std::chrono::steady_clock::now() +
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The program's environment: nothing of the app's (its data folder, its addresses), only the
+// sanitizers' settings of a test build, so that they hold in the program too. Fontconfig and
+// Pango find the system's fonts without one.
+std::vector<std::string> programEnvironment()
+{
+    std::vector<std::string> environment;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            environment.push_back(std::string(name) + "=" + value);
+        }
+    }
+    return environment;
 }
 
 void handOver(Job& job, std::optional<page_wire::Frame> frame)
@@ -86,12 +100,21 @@ bool PageProcess::Shared::start()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The duplicates lose close-on-exec: the program's standard input and output are its end.
+    // Every other descriptor of the app is closed, whether or not it was opened close-on-exec
+    // (its connections, files and sockets): the program keeps standard error alone.
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const std::string path = PageProcess::program().string();
     char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    auto environment = programEnvironment();
+    std::vector<char*> entries;
+    for (auto& entry : environment) {
+        entries.push_back(entry.data());
+    }
+    entries.push_back(nullptr);
     pid_t child = 0;
-    const int status = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
+    const int status = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, entries.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     if (status != 0) {
@@ -116,6 +139,7 @@ void PageProcess::Shared::end()
         if (child > 0) {
             ::kill(child, SIGKILL); // not yet reaped: the id is still this child's
         }
+        pid = 0; // so that no kill reaches the id once it is reaped (and maybe another's)
     }
     if (child > 0) {
         int status = 0;
@@ -128,7 +152,6 @@ void PageProcess::Shared::end()
         }
     }
     std::lock_guard lock(mutex);
-    pid = 0;
     failed = true;
     if (socket >= 0) {
         ::close(socket);

@@ -1,13 +1,15 @@
 #pragma once
 // One page process (the program vorlix-page, PageServer.hpp) and the thread that talks to it, so
 // that the main thread never waits on a page. The thread starts the program (posix_spawn, never
-// a fork of the threaded app) with one end of a socket pair as its standard input and output,
-// waits for it to be ready, then writes the requests in the order they were sent and reads their
-// answers, each request within pageDeadlineSeconds of the program's processor time and
-// pageWallSeconds of real time (PageDeadline.hpp). An answer goes to the main queue. When the
-// program dies, overruns its deadline or answers with a frame that breaks the wire, the thread
-// kills it, and that request and every later one are answered with nothing: the process has
-// failed, and a page goes on in another one.
+// a fork of the threaded app) with one end of a socket pair as its standard input and output and
+// nothing else of the app's (its other descriptors closed but standard error, an environment of
+// its own; the program confines itself, PageConfinement.hpp), waits for it to be ready, then
+// writes the requests in the order they were sent and reads their answers, each request within
+// pageDeadlineSeconds of the program's processor time and pageWallSeconds of real time
+// (PageDeadline.hpp). An answer goes to the main queue. When the program dies, overruns its
+// deadline or answers with a frame that breaks the wire, the thread kills it, and that request
+// and every later one are answered with nothing: the process has failed, and a page goes on in
+// another one.
 //
 // take() hands over a process started ahead and starts the next one, so a page rarely waits for a
 // program to start.

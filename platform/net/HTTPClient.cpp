@@ -408,7 +408,8 @@ curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* addr
         transfer.refusedLocal = true;
         return CURL_SOCKET_BAD;
     }
-    return ::socket(address->family, address->socktype, address->protocol);
+    // Close-on-exec: no program the app starts holds its connections.
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 // ...and every request, on a new or a kept connection, after each redirect too, at the address
