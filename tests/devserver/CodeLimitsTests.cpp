@@ -599,17 +599,17 @@ TEST_F(OwnersAndStrangers, StrangersSendsInAllAreAnAlarmNeverARefusal)
         const std::string dest = "someone" + std::to_string(sent++) + "@example.com";
         return callSandboxFrom(sandbox, from, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "EMAIL"}});
     };
-    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers in the last hour: 0 (an alarm at 600)");
+    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers and accounts' SMS codes in the last hour: 0 (an alarm at 600)");
     for (int network = 1; network <= kSendsInAllPerHour / kSendsPerNetworkPerHour; ++network) {
         for (int i = 0; i < kSendsPerNetworkPerHour; ++i) {
             const std::string address = "10." + std::to_string(network) + ".0." + std::to_string(1 + i / kSendsPerAddressPerHour);
             ASSERT_EQ(send(address)["code"], 200) << address << " " << i;
         }
     }
-    EXPECT_EQ(sandbox.operatorCommand("status"), "ALARM: codes sent to strangers in the last hour: 600 (an alarm at 600)");
+    EXPECT_EQ(sandbox.operatorCommand("status"), "ALARM: codes sent to strangers and accounts' SMS codes in the last hour: 600 (an alarm at 600)");
     EXPECT_EQ(send("203.0.113.7")["code"], 200) << "a newcomer on another network";
     now = start + CodeStore::kHourMilliseconds;
-    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers in the last hour: 0 (an alarm at 600)");
+    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers and accounts' SMS codes in the last hour: 0 (an alarm at 600)");
 }
 
 // The networks an address is counted in, in their one written form.
