@@ -240,5 +240,27 @@ TEST_F(CredentialsTest, PasswordSprayingIsBoundedPerNetwork)
     EXPECT_EQ(tryOn("198.51.100.5", 2, "right-pass1")["code"], 200) << "an hour on";
 }
 
+// Sign-ins to addresses no account has keep their answer (602, which the app shows apart from a
+// wrong password) and count in the network's bound of wrong passwords as a stranger's wrong
+// password does: trying addresses to learn which hold accounts is bounded alike, and mixed with
+// wrong passwords too. Another network is not held.
+TEST_F(CredentialsTest, SignInsToNoAccountCountInTheNetworksWrongPasswords)
+{
+    const auto tryFrom = [&](const std::string& address, const std::string& email, const std::string& password) {
+        return callSandboxFrom(sandbox, {"PROBER", address}, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}});
+    };
+    for (int i = 0; i + 1 < kWrongPasswordsPerAddressPerHour; ++i) {
+        const auto answer = tryFrom("198.51.100.5", "nobody" + std::to_string(i) + "@example.com", "pass-one1");
+        ASSERT_EQ(answer["code"], 602) << i;
+        ASSERT_EQ(answer["msg"], "Account does not exist");
+    }
+    ASSERT_EQ(tryFrom("198.51.100.5", kBob, "not-bobs1")["code"], 603) << "the fiftieth, a wrong password";
+    now += 60'000;
+    EXPECT_EQ(tryFrom("198.51.100.5", "nobody-more@example.com", "pass-one1")["msg"],
+              "Too many wrong passwords from this network address; try again in 59 minutes");
+    EXPECT_EQ(tryFrom("198.51.100.5", kAnn, "old-pass1")["code"], kPasswordTriesLimit) << "a stranger there is held";
+    EXPECT_EQ(tryFrom("203.0.113.7", "nobody-else@example.com", "pass-one1")["code"], 602) << "another network";
+}
+
 } // namespace
 } // namespace devserver
