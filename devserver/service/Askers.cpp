@@ -27,22 +27,16 @@ bool isSecretForm(std::string_view value)
            std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// A device secret the request carries, with its digest.
-struct HeldSecret {
-    std::string secret;
-    std::string digest;
-};
-
-// The device secrets the request's cookies carry (of the form this peer issues only).
-std::vector<HeldSecret> heldSecrets(const ReceivedRequest& request)
+// The digests of the device secrets the request's cookies carry (of the form this peer issues only).
+std::vector<std::string> carriedDigests(const ReceivedRequest& request)
 {
-    std::vector<HeldSecret> held;
+    std::vector<std::string> digests;
     for (const std::string& value : request.cookies(kDeviceCookie)) {
         if (isSecretForm(value)) {
-            held.push_back({value, hexString(CC_SHA256(value))});
+            digests.push_back(hexString(CC_SHA256(value)));
         }
     }
-    return held;
+    return digests;
 }
 
 bool accountKnows(SandboxState& state, std::int64_t account, const std::string& digest)
@@ -55,9 +49,9 @@ bool accountKnows(SandboxState& state, std::int64_t account, const std::string& 
 std::vector<std::string> knownDigests(SandboxState& state, std::int64_t account, const ReceivedRequest& request)
 {
     std::vector<std::string> known;
-    for (const HeldSecret& held : heldSecrets(request)) {
-        if (accountKnows(state, account, held.digest)) {
-            known.push_back(held.digest);
+    for (const std::string& digest : carriedDigests(request)) {
+        if (accountKnows(state, account, digest)) {
+            known.push_back(digest);
         }
     }
     return known;
@@ -102,9 +96,9 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
         }
     }
     if (account) {
-        for (const HeldSecret& held : heldSecrets(request)) {
-            if (accountKnows(state, account->id, held.digest)) {
-                return "device:" + held.digest;
+        for (const std::string& digest : carriedDigests(request)) {
+            if (accountKnows(state, account->id, digest)) {
+                return "device:" + digest;
             }
         }
     }

@@ -27,8 +27,8 @@ bool isValidPhoneNumber(const std::string& address);
 // number that may be a fixed line or a mobile (North America's numbers are all of that type).
 // Fixed lines, freephone, premium-rate, shared-cost, pagers and numbers it cannot type do not:
 // a service pays for each message, and premium-rate destinations are where SMS pumping sends them
-// ("+44-7400900123" and "+1-202-555-0123" receive; "+44-20-7946-0000", "+44-800-123-4567" and
-// "+44-909-879-0000" do not).
+// ("+44-7400900123" and "+1-2025550123" receive; "+44-2079460000", "+44-8001234567" and
+// "+44-9098790000" do not).
 bool receivesSms(const std::string& address);
 
 // The country calling code a phone number's key starts with, as libphonenumber reads it

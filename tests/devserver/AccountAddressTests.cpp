@@ -131,9 +131,9 @@ TEST_F(OneMailbox, AnSmsCodeGoesOnlyToAValidMobileNumber)
         {"+1-2025550123", ""},          {"+225-0701020304", ""},         {"+93-701234567", ""},
         {"+852-51234567", ""},          {"+33-612345678", ""},
         // A fixed line, freephone, toll-free, premium rate: paid for, and no one reads it there.
-        {"+44-20-7946-0000", notMobile}, {"+44-800-123-4567", notMobile}, {"+1-800-555-0123", notMobile},
-        {"+44-909-879-0000", notMobile}, {"+49-30-123456", notMobile},    {"+33-1-23-45-67-89", notMobile},
-        {"+81-3-1234-5678", notMobile},  {"+39-0612345678", notMobile},
+        {"+44-2079460000", notMobile}  , {"+44-8001234567", notMobile}  , {"+1-8005550123", notMobile}  ,
+        {"+44-9098790000", notMobile}  , {"+49-30123456", notMobile}  ,    {"+33-123456789", notMobile}  ,
+        {"+81-312345678", notMobile}  ,  {"+39-0612345678", notMobile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -143,7 +143,7 @@ TEST_F(OneMailbox, AnSmsCodeGoesOnlyToAValidMobileNumber)
         EXPECT_EQ(answer["msg"], c.refusal);
         EXPECT_EQ(sandbox.lastCode(c.number, "PHONE").empty(), !c.refusal.empty());
     }
-    for (const char* number : {"+44-123", "+44-909-879-0000"}) {
+    for (const char* number : {"+44-123", "+44-9098790000"}) {
         ReceivedRequest inChinese = sandboxRequest("POST", "/user/vcode/send", "", {{"dest", number}, {"type", "PHONE"}});
         inChinese.headers.emplace_back("GeneralParam", R"({"locale":"zh-Hans"})");
         EXPECT_EQ(sandboxAnswer(sandbox, inChinese)["msg"], number == std::string("+44-123") ? "手机号码无效，请检查地区和号码"

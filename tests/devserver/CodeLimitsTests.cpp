@@ -392,8 +392,11 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
                            {{"email", ann}, {"password", password}, {"verificationCode", code}})["code"];
     };
+    // Each sign-in a new one (a stamp of its own): the same fields twice are not one request.
+    std::int64_t stamp = now;
     const auto signsInWith = [&](const std::string& password) {
-        return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}})["code"] == 200;
+        return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}}, {},
+                           std::to_string(++stamp))["code"] == 200;
     };
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     const std::string first = sandbox.lastCode(ann);
@@ -471,7 +474,8 @@ TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
     const auto strangerGuessesPasswords = [&] {
         for (int guess = 0; guess < kWrongPasswordsPerQuarter; ++guess) {
             ++strangerRequests;
-            const auto tried = call(stranger, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess-" + std::to_string(guess)}});
+            const auto tried = call(stranger, "PUT", "/user/auth/login", "",
+                                    {{"email", ann}, {"password", "guess-" + std::to_string(strangerRequests)}});
             ASSERT_NE(tried["code"], 200);
             if (tried["code"] == kPasswordTriesLimit) {
                 passwordsAt = now + toldWait(tried);
@@ -499,10 +503,10 @@ TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
 
         const std::string password = "owner-day-" + std::to_string(day);
         ASSERT_EQ(call(phone, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
-        ASSERT_EQ(call(phone, "PUT", "/user/auth/password/reset", "",
-                       {{"email", ann}, {"password", password}, {"verificationCode", sandbox.lastCode(ann)}})["code"],
+        ASSERT_EQ(callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/password/reset", "",
+                                     {{"email", ann}, {"password", password}, {"verificationCode", sandbox.lastCode(ann)}})["code"],
                   200);
-        const auto signedIn = call(phone, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}});
+        const auto signedIn = callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}});
         ASSERT_EQ(signedIn["code"], 200);
         const std::string token = signedIn["data"]["token"];
         ASSERT_EQ(call(phone, "POST", "/user/vcode/sendToCurrentUser", token, {{"type", "EMAIL"}})["code"], 200);
@@ -800,7 +804,8 @@ TEST_F(OwnersAndStrangers, AClockSteppedBackMakesNoWaitLongerThanItsRule)
 
     // Ten wrong passwords, then an hour's step back: the wait is at most its quarter of an hour.
     for (int i = 0; i < kWrongPasswordsPerQuarter; ++i) {
-        ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess"}})["code"], 603);
+        ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess-" + std::to_string(i)}})["code"],
+                  603);
     }
     now -= CodeStore::kHourMilliseconds;
     EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["msg"],

@@ -567,9 +567,11 @@ TEST_F(StoreFile, WrongPasswordsAndKnownDevicesOutliveARestart)
 {
     constexpr std::int64_t kStart = 1'700'000'000'000;
     devserver::From phone{"ANN-PHONE"};
+    // Each sign-in a new one: a stamp of its own, near the clock.
+    std::int64_t stamp = kStart;
     const auto signIn = [&](Sandbox& sandbox, devserver::From from, const std::string& password) {
         return devserver::callSandboxFrom(sandbox, from, "PUT", "/user/auth/login", "",
-                                          {{"email", "ann@example.com"}, {"password", password}});
+                                          {{"email", "ann@example.com"}, {"password", password}}, std::to_string(++stamp));
     };
     {
         Sandbox before(path());
@@ -653,7 +655,7 @@ TEST_F(StoreFile, AnAccountForgetsItsLeastLatelySeenDeviceBeyondItsBound)
     const auto signIn = [&](devserver::From& device) {
         now += 1'000;
         return devserver::callSandboxKeeping(sandbox, device, "PUT", "/user/auth/login", "",
-                                             {{"email", "ann@example.com"}, {"password", "pass-one1"}})["code"];
+                                             {{"email", "ann@example.com"}, {"password", "pass-one1"}}, std::to_string(now))["code"];
     };
     for (auto& device : devices) {
         ASSERT_EQ(signIn(device), 200);
