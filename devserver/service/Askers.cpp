@@ -27,22 +27,16 @@ bool isSecretForm(std::string_view value)
            std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// A device secret the request carries, with its digest.
-struct HeldSecret {
-    std::string secret;
-    std::string digest;
-};
-
-// The device secrets the request's cookies carry (of the form this peer issues only).
-std::vector<HeldSecret> heldSecrets(const ReceivedRequest& request)
+// The digests of the device secrets the request's cookies carry (of the form this peer issues only).
+std::vector<std::string> carriedDigests(const ReceivedRequest& request)
 {
-    std::vector<HeldSecret> held;
+    std::vector<std::string> digests;
     for (const std::string& value : request.cookies(kDeviceCookie)) {
         if (isSecretForm(value)) {
-            held.push_back({value, hexString(CC_SHA256(value))});
+            digests.push_back(hexString(CC_SHA256(value)));
         }
     }
-    return held;
+    return digests;
 }
 
 bool accountKnows(SandboxState& state, std::int64_t account, const std::string& digest)
@@ -51,10 +45,39 @@ bool accountKnows(SandboxState& state, std::int64_t account, const std::string& 
     return row.step() == SQLITE_ROW;
 }
 
-bool anyAccountKnows(SandboxState& state, const std::string& digest)
+// The digests of the secrets the request carries that the account knows.
+std::vector<std::string> knownDigests(SandboxState& state, std::int64_t account, const ReceivedRequest& request)
 {
-    Statement row(state.store.handle(), "SELECT 1 FROM device_secrets WHERE digest = ?", {digest});
-    return row.step() == SQLITE_ROW;
+    std::vector<std::string> known;
+    for (const std::string& digest : carriedDigests(request)) {
+        if (accountKnows(state, account, digest)) {
+            known.push_back(digest);
+        }
+    }
+    return known;
+}
+
+// The account forgets these devices, in one transaction; whether it committed.
+bool forget(SandboxState& state, std::int64_t account, const std::vector<std::string>& digests)
+{
+    Store::Transaction transaction(state.store);
+    bool done = transaction.began();
+    for (const std::string& digest : digests) {
+        done = done && Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ? AND digest = ?",
+                                 {account, digest})
+                           .run();
+    }
+    return done && transaction.commit();
+}
+
+// The cookie lines that give the device `secret` (a year's life), or take it away ("" and no life).
+void setCookies(Answer& answer, const std::string& secret)
+{
+    const std::int64_t life = secret.empty() ? 0 : kCookieSeconds;
+    for (const char* path : kDeviceCookiePaths) {
+        answer.headers.emplace_back("Set-Cookie", std::string(kDeviceCookie) + "=" + secret + "; Path=" + path +
+                                                      "; Max-Age=" + std::to_string(life) + "; HttpOnly; SameSite=Strict");
+    }
 }
 
 } // namespace
@@ -73,37 +96,29 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
         }
     }
     if (account) {
-        for (const HeldSecret& held : heldSecrets(request)) {
-            if (accountKnows(state, account->id, held.digest)) {
-                return "device:" + held.digest;
+        for (const std::string& digest : carriedDigests(request)) {
+            if (accountKnows(state, account->id, digest)) {
+                return "device:" + digest;
             }
         }
     }
     return "";
 }
 
-void rememberDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer)
+void renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
+                 OtherDevices others)
 {
-    // The secret the device holds when this peer issued it (to this account or another), else a
-    // new one. Either is sent again, so that its cookie's life starts anew.
-    HeldSecret device;
-    for (const HeldSecret& held : heldSecrets(request)) {
-        if (anyAccountKnows(state, held.digest)) {
-            device = held;
-            break;
-        }
-    }
-    if (device.secret.empty()) {
-        device.secret = hexString(secureRandomBytes(kDeviceSecretBytes));
-        device.digest = hexString(CC_SHA256(device.secret));
-    }
+    // Never a secret the device carried: one issued to another account would join the two, and
+    // a copy of an old one (a backup of the phone's jar) ends here.
+    const std::string secret = hexString(secureRandomBytes(kDeviceSecretBytes));
+    const std::string digest = hexString(CC_SHA256(secret));
     Store::Transaction transaction(state.store);
     const bool kept =
-        transaction.began() &&
-        Statement(state.store.handle(),
-                  "INSERT INTO device_secrets (account, digest, at) VALUES (?1, ?2, ?3) "
-                  "ON CONFLICT (account, digest) DO UPDATE SET at = ?3",
-                  {account, device.digest, state.now()})
+        transaction.began() && forget(state, account, knownDigests(state, account, request)) &&
+        (others == OtherDevices::kept ||
+         Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ?", {account}).run()) &&
+        Statement(state.store.handle(), "INSERT INTO device_secrets (account, digest, at) VALUES (?, ?, ?)",
+                  {account, digest, state.now()})
             .run() &&
         Statement(state.store.handle(),
                   "DELETE FROM device_secrets WHERE account = ?1 AND rowid NOT IN "
@@ -111,13 +126,29 @@ void rememberDevice(SandboxState& state, std::int64_t account, const ReceivedReq
                   {account, std::int64_t{kDevicesPerAccount}})
             .run() &&
         transaction.commit();
-    if (!kept) {
-        return;
+    if (kept) {
+        setCookies(answer, secret);
     }
-    for (const char* path : kDeviceCookiePaths) {
-        answer.headers.emplace_back("Set-Cookie", std::string(kDeviceCookie) + "=" + device.secret + "; Path=" + path +
-                                                      "; Max-Age=" + std::to_string(kCookieSeconds) +
-                                                      "; HttpOnly; SameSite=Strict");
+}
+
+void forgetOtherDevices(SandboxState& state, std::int64_t account, const ReceivedRequest& request)
+{
+    const std::vector<std::string> kept = knownDigests(state, account, request);
+    std::vector<std::string> others;
+    Statement rows(state.store.handle(), "SELECT digest FROM device_secrets WHERE account = ?", {account});
+    while (rows.step() == SQLITE_ROW) {
+        if (std::find(kept.begin(), kept.end(), rows.text(0)) == kept.end()) {
+            others.push_back(rows.text(0));
+        }
+    }
+    forget(state, account, others);
+}
+
+void forgetDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer)
+{
+    const std::vector<std::string> known = knownDigests(state, account, request);
+    if (!known.empty() && forget(state, account, known)) {
+        setCookies(answer, "");
     }
 }
 

@@ -7,7 +7,6 @@
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/AddressKey.hpp"
 
-#include <algorithm>
 #include <iostream>
 
 namespace devserver {
@@ -18,8 +17,9 @@ namespace {
 
 const std::string kSend = "send";
 // SMS codes a signed-in account asked for (any account may verify a number, so every one counts
-// as a number's owner): by number ("subject", one a minute whichever account asks) and by
-// account ("holder", kSmsSendsPerAccountPerHour), and counted in its networks' sends as well.
+// as a number's owner): by account ("holder", kSmsSendsPerAccountPerHour) and by account and
+// number ("subject" too, kSmsSendsPerAccountPerNumberPerHour), and counted in its networks' sends
+// as well.
 const std::string kAccountSmsSend = "account-sms-send";
 constexpr std::int64_t kHour = CodeStore::kHourMilliseconds;
 
@@ -76,7 +76,7 @@ void recordSend(SandboxState& state, const ReceivedRequest& request)
     const bool many = manySendsInAll(state);
     recordFromNetworks(state.attempts, kSend, request.remoteAddress, state.now());
     if (!many && manySendsInAll(state)) {
-        std::cerr << "peer: " << kSendsInAllPerHour << " codes were sent to strangers in the last hour\n";
+        std::cerr << "peer: " << kSendsInAllPerHour << " codes (strangers' codes and accounts' SMS codes) were sent in the last hour\n";
     }
 }
 
@@ -85,8 +85,9 @@ void recordSend(SandboxState& state, const ReceivedRequest& request)
 std::string sendsAlarm(const SandboxState& state)
 {
     const int sends = sendsInAll(state);
-    return std::string(sends >= kSendsInAllPerHour ? "ALARM: " : "") + "codes sent to strangers in the last hour: " +
-           std::to_string(sends) + " (an alarm at " + std::to_string(kSendsInAllPerHour) + ")";
+    return std::string(sends >= kSendsInAllPerHour ? "ALARM: " : "") +
+           "codes sent to strangers and accounts' SMS codes in the last hour: " + std::to_string(sends) +
+           " (an alarm at " + std::to_string(kSendsInAllPerHour) + ")";
 }
 
 Answer waitAnswer(int code, const std::string& lead, std::int64_t wait)
@@ -137,24 +138,26 @@ std::optional<Answer> resendRefusal(SandboxState& state, const ReceivedRequest& 
     if (const std::int64_t held = state.codes.heldFor(dest, asker, state.now()); held > 0) {
         return heldAnswer(held);
     }
-    const bool accountSms = isAccountSms(asker, dest);
-    std::int64_t wait = state.codes.waitBeforeNext(dest, asker, state.now());
-    if (accountSms) {
-        // A number gets one SMS code a minute, whichever account asks.
-        wait = std::max(wait, state.attempts.wait(kAccountSmsSend, {{"subject", addressKey(dest)}},
-                                                  {{1, CodeStore::kResendMilliseconds}}, state.now()));
-    }
+    // The minute between codes is the asker's own: another account's asks for the number never
+    // hold this one's.
+    const std::int64_t wait = state.codes.waitBeforeNext(dest, asker, state.now());
     if (wait > 0) {
         const std::int64_t seconds = (wait + 999) / 1000;
         return Answer::envelope(kVerifyCodeTooFrequently, "Wait " + std::to_string(seconds) +
                                                               (seconds == 1 ? " second" : " seconds") +
                                                               " before asking for a new code");
     }
+    const bool accountSms = isAccountSms(asker, dest);
     if (accountSms) {
         if (const auto many = state.attempts.wait(kAccountSmsSend, {{"holder", asker}},
                                                   {{kSmsSendsPerAccountPerHour, kHour}}, state.now());
             many > 0) {
             return waitAnswer(kVerifyCodeLimit, "Too many SMS codes asked for by this account", many);
+        }
+        if (const auto many = state.attempts.wait(kAccountSmsSend, {{"subject", addressKey(dest)}, {"holder", asker}},
+                                                  {{kSmsSendsPerAccountPerNumberPerHour, kHour}}, state.now());
+            many > 0) {
+            return waitAnswer(kVerifyCodeLimit, "Too many SMS codes to this number asked for by this account", many);
         }
     }
     return asker.empty() || accountSms ? sendBoundRefusal(state, request) : std::nullopt;

@@ -30,9 +30,12 @@
 // signed-in account's SMS codes: the owner's e-mail codes are bounded by the minute between its
 // own codes. Any account may verify a number, so every one counts as a number's owner: its SMS
 // codes share one count per account, however many times it signed in (kSmsSendsPerAccountPerHour,
-// kVerifyCodeLimit "Too many SMS codes asked for by this account; try again in …"), a number gets
-// one of them a minute whichever account asks (kVerifyCodeTooFrequently, "Wait N seconds …"), and
-// they count in their networks' sends. Every check first settles the store at the peer's clock
+// kVerifyCodeLimit "Too many SMS codes asked for by this account; try again in …"), of which at
+// most kSmsSendsPerAccountPerNumberPerHour go to one number ("Too many SMS codes to this number
+// asked for by this account; …"), so texting one person takes many accounts, which the network
+// bounds of sign-up limit. The minute between codes is each account's own
+// (kVerifyCodeTooFrequently, "Wait N seconds …"): another account asking for the number never
+// holds the account's code. They count in their networks' sends. Every check first settles the store at the peer's clock
 // (CodeStore::settle): a stamp from its future is treated as now.
 //
 // A code serves one operation. A route that takes a code checks it with codeRefusal before it
@@ -56,10 +59,11 @@ namespace devserver {
 struct SandboxState;
 
 inline constexpr int kSmsSendsPerAccountPerHour = 20;
+inline constexpr int kSmsSendsPerAccountPerNumberPerHour = 5;
 inline constexpr int kSendsInAllPerHour = 600;
 
 // The operator's line on the sends the network bounds counted in the last hour (strangers'
-// codes and signed-in accounts' SMS codes): "codes sent to strangers in
+// codes and signed-in accounts' SMS codes): "codes sent to strangers and accounts' SMS codes in
 // the last hour: N (an alarm at 600)", led by "ALARM: " once N reaches kSendsInAllPerHour.
 std::string sendsAlarm(const SandboxState& state);
 

@@ -15,6 +15,22 @@ namespace {
 const std::string kWrongPassword = "password";
 const std::string kWrongPasswordFromNetwork = "network-password";
 constexpr std::int64_t kMinute = 60'000;
+
+// The wait of the request's networks for strangers' wrong passwords, in words; nothing when none
+// holds it.
+std::optional<Answer> networkRefusal(SandboxState& state, const ReceivedRequest& request)
+{
+    const auto held =
+        networkWait(state.attempts, kWrongPasswordFromNetwork, request.remoteAddress, wrongPasswordsPerHour, state.now());
+    if (!held) {
+        return std::nullopt;
+    }
+    return waitAnswer(kPasswordTriesLimit,
+                      held->scope == Network::Scope::address ? "Too many wrong passwords from this network address"
+                                                             : "Too many wrong passwords from this network",
+                      held->wait);
+}
+
 } // namespace
 
 std::optional<Answer> passwordRuleRefusal(const std::string& password)
@@ -44,12 +60,8 @@ std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest
     // session and known devices neither count nor are held there.
     const bool stranger = asker.empty();
     if (stranger) {
-        if (const auto held = networkWait(state.attempts, kWrongPasswordFromNetwork, request.remoteAddress,
-                                          wrongPasswordsPerHour, state.now())) {
-            return waitAnswer(kPasswordTriesLimit,
-                              held->scope == Network::Scope::address ? "Too many wrong passwords from this network address"
-                                                                     : "Too many wrong passwords from this network",
-                              held->wait);
+        if (auto refusal = networkRefusal(state, request)) {
+            return refusal;
         }
     }
     if (tried == stored) {
@@ -60,6 +72,23 @@ std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest
         recordFromNetworks(state.attempts, kWrongPasswordFromNetwork, request.remoteAddress, state.now());
     }
     return wrong;
+}
+
+void endWrongPasswords(SandboxState& state, const std::string& email, const std::string& holder)
+{
+    if (!holder.empty()) {
+        state.attempts.forget(kWrongPassword, {{"subject", addressKey(email)}, {"holder", holder}});
+    }
+}
+
+Answer unknownAccountAnswer(SandboxState& state, const ReceivedRequest& request, const Answer& unknown)
+{
+    state.codes.settle(state.now());
+    if (auto refusal = networkRefusal(state, request)) {
+        return *refusal;
+    }
+    recordFromNetworks(state.attempts, kWrongPasswordFromNetwork, request.remoteAddress, state.now());
+    return unknown;
 }
 
 } // namespace devserver

@@ -20,7 +20,10 @@
 // client cannot try a few passwords on each of many accounts; the owner's session and known
 // devices are never held by, nor counted in, those counts.
 // An unknown account and a wrong password keep their answers (kAccountNotExist "Account does not
-// exist", kIncorrectAccountOrPwd).
+// exist", kIncorrectAccountOrPwd; the app shows them apart). A sign-in to an address no account
+// has is a stranger's (no account knows its device) and counts in the network's bound of wrong
+// passwords as a stranger's wrong password does, so trying addresses one after another to learn
+// which hold accounts is bounded alike.
 #include "devserver/http/Answer.hpp"
 
 #include <cstdint>
@@ -46,5 +49,13 @@ std::optional<Answer> passwordRuleRefusal(const std::string& password);
 // nothing for the right one.
 std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& email,
                                       const std::string& stored, const std::string& tried, const Answer& wrong);
+
+// A successful password reset by code: the wrong passwords `holder` (Askers.hpp) tried for the
+// account stored as `email` no longer count. Strangers' count ("") is everyone's and stays.
+void endWrongPasswords(SandboxState& state, const std::string& email, const std::string& holder);
+
+// For a sign-in to an address no account has: the wait while the request's networks are held for
+// strangers' wrong passwords, else `unknown`, counted as a stranger's wrong password there.
+Answer unknownAccountAnswer(SandboxState& state, const ReceivedRequest& request, const Answer& unknown);
 
 } // namespace devserver

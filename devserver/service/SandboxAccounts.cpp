@@ -36,14 +36,15 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
                             },
                             false};
     };
-    // What a code allows once is answered once: the same bytes again get the first answer.
+    // What a code or a password allows once is answered once: the same bytes again get the first
+    // answer (a sign-in's bytes caught on the wire mint no second session or device secret).
     const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
         BehaviourRow row = open(behaviour);
         row.once = true;
         return row;
     };
     table.add("POST", "/user/auth/register", openOnce(&SandboxAccounts::registerAccount));
-    table.add("PUT", "/user/auth/login", open(&SandboxAccounts::login));
+    table.add("PUT", "/user/auth/login", openOnce(&SandboxAccounts::login));
     table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword));
     table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
     table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
@@ -55,7 +56,8 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("PUT", "/user/auth/destruction",
               {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); },
                true, true});
-    table.add("PUT", "/user/auth/logout", {[this](const ReceivedRequest& request, const std::string&) { return logout(request); }});
+    table.add("PUT", "/user/auth/logout",
+              {[this](const ReceivedRequest& request, const std::string& email) { return logout(request, email); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest& request, const std::string& email) {
                   return userInfo(email, requestLanguage(request));
               }});
@@ -71,7 +73,7 @@ std::string SandboxAccounts::issueToken(const std::string& email)
 {
     const std::string stored = state_.accounts.findOrAdd(email).email;
     std::string token = hexString(secureRandomBytes(16));
-    state_.accounts.addToken(token, stored.empty() ? email : stored);
+    state_.accounts.addToken(token, stored.empty() ? email : stored, state_.now());
     return token;
 }
 
@@ -102,7 +104,7 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     openWallet(state_, email);
     spendCode(state_, request, email, kEmailCodeType);
     Answer answer = Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
-    rememberDevice(state_, account.id, request, answer);
+    renewDevice(state_, account.id, request, answer);
     return answer;
 }
 
@@ -115,7 +117,7 @@ Answer SandboxAccounts::login(const ReceivedRequest& request)
     }
     const auto account = state_.accounts.find(*email);
     if (!account) {
-        return Answer::envelope(kAccountNotExist, "Account does not exist");
+        return unknownAccountAnswer(state_, request, Answer::envelope(kAccountNotExist, "Account does not exist"));
     }
     // Bounded before it is compared (PasswordChecks.hpp).
     if (auto refusal = passwordRefusal(state_, request, account->email, account->password, *password,
@@ -123,7 +125,7 @@ Answer SandboxAccounts::login(const ReceivedRequest& request)
         return *refusal;
     }
     Answer answer = Answer::envelope(kSuccess, "", signInData(issueToken(account->email), account->id));
-    rememberDevice(state_, account->id, request, answer);
+    renewDevice(state_, account->id, request, answer);
     return answer;
 }
 
@@ -145,9 +147,16 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     if (!account) {
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
+    // Whose the code was is told before the device's secret changes. The device that reset the
+    // password is through with its wrong passwords, and the only device the account knows now:
+    // a copy of an old secret, or another phone's, is a stranger's from here on.
+    const std::string asker = askerOf(state_, request, account->email);
     state_.accounts.setPassword(account->email, password);
     spendCode(state_, request, email, kEmailCodeType);
-    return Answer::envelope(kSuccess);
+    endWrongPasswords(state_, account->email, asker);
+    Answer answer = Answer::envelope(kSuccess);
+    renewDevice(state_, account->id, request, answer, OtherDevices::forgotten);
+    return answer;
 }
 
 Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
@@ -166,6 +175,11 @@ Answer SandboxAccounts::sendCode(const ReceivedRequest& request)
     // A message to a number that cannot be one would be paid for and reach no one.
     if (type == kPhone && !isValidPhoneNumber(dest)) {
         return Answer::envelope(kParamError, "This is not a valid phone number: check the region and the number");
+    }
+    // Only a mobile gets a text message: a fixed line, freephone or premium-rate number would be
+    // paid for and reach no one (or someone paid for each message).
+    if (type == kPhone && !receivesSms(dest)) {
+        return Answer::envelope(kParamError, "This number cannot receive SMS codes: give a mobile number");
     }
     return issueCode(request, dest, type);
 }
@@ -258,10 +272,15 @@ Answer SandboxAccounts::destruction(const ReceivedRequest& request, const std::s
     return Answer::envelope(kSuccess);
 }
 
-Answer SandboxAccounts::logout(const ReceivedRequest& request)
+// The sign-in's tokens end, and its device is no longer one the account knows.
+Answer SandboxAccounts::logout(const ReceivedRequest& request, const std::string& email)
 {
     state_.accounts.removeToken(bearerToken(request));
-    return Answer::envelope(kSuccess);
+    Answer answer = Answer::envelope(kSuccess);
+    if (const auto account = state_.accounts.find(email)) {
+        forgetDevice(state_, account->id, request, answer);
+    }
+    return answer;
 }
 
 void SandboxAccounts::setNickname(const std::string& email, const std::string& nickname)

@@ -26,7 +26,10 @@
 //
 // Passwords (PasswordChecks.hpp): sign-up and reset take only a password of the app's rule;
 // sign-in checks the account's bound of wrong passwords before it compares the password, and a
-// successful sign-in or sign-up makes the request's device a known one of the account.
+// successful sign-in, sign-up or reset gives the request's device a new secret of the account's
+// (Askers.hpp; a reset forgets the account's other devices and ends the wrong passwords of the
+// device that made it); a sign-out forgets its device. An account keeps at most
+// AccountStore::kSessionsPerAccount sign-ins live, the oldest ended first.
 //
 // Accounts: an e-mail address is one account however its letters are cased (AccountStore.hpp).
 // Signing in, resetting the password and every other lookup by address find it in any case; a
@@ -76,7 +79,7 @@ private:
     Answer verifyCode(const ReceivedRequest& request);
     Answer refreshToken(const ReceivedRequest& request);
     Answer destruction(const ReceivedRequest& request, const std::string& email);
-    Answer logout(const ReceivedRequest& request);
+    Answer logout(const ReceivedRequest& request, const std::string& email);
     Answer userInfo(const std::string& email, Language language);
     Answer updateInfo(const ReceivedRequest& request, const std::string& email);
 

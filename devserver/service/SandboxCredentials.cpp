@@ -48,6 +48,8 @@ Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const 
         return *refusal;
     }
     state_.accounts.setPassword(email, newPassword);
+    // Whoever knew the old password may have signed in elsewhere: only this device stays known.
+    forgetOtherDevices(state_, account->id, request);
     return Answer::envelope(kSuccess);
 }
 

@@ -6,7 +6,7 @@
 // kParamError); "newPassword" must follow the app's rule (else kParamError "8-24 characters")
 // and "oldPassword" be the account's password (else kIncorrectAccountOrPwd), tried within the
 // bound of wrong passwords (PasswordChecks.hpp). Then the account signs in with the new one; its
-// tokens stay.
+// tokens stay, and it knows no device but the one that changed it (Askers.hpp).
 //
 // PUT "/user/info/update/email" ("email", "oldCode", "newCode"): all three required and "email"
 // an e-mail address (else kParamError) other than the account's own (kParamError) and no other

@@ -67,9 +67,20 @@ bool AccountStore::changeAddress(const std::string& from, const std::string& to)
            transaction.commit();
 }
 
-void AccountStore::addToken(const std::string& token, const std::string& email)
+void AccountStore::addToken(const std::string& token, const std::string& email, std::int64_t now)
 {
-    write("INSERT OR REPLACE INTO tokens (token, email, chain) VALUES (?1, ?2, ?1)", {token, email});
+    Store::Transaction transaction(store_);
+    if (transaction.began() &&
+        Statement(store_.handle(), "INSERT OR REPLACE INTO tokens (token, email, chain, signed_in_at) VALUES (?1, ?2, ?1, ?3)",
+                  {token, email, now})
+            .run() &&
+        Statement(store_.handle(),
+                  "DELETE FROM tokens WHERE email = ?1 AND chain NOT IN (SELECT chain FROM tokens WHERE email = ?1 "
+                  "GROUP BY chain ORDER BY MAX(signed_in_at) DESC, MAX(rowid) DESC LIMIT ?2)",
+                  {email, std::int64_t{kSessionsPerAccount}})
+            .run()) {
+        transaction.commit();
+    }
 }
 
 void AccountStore::removeToken(const std::string& token)
@@ -85,7 +96,8 @@ bool AccountStore::replaceToken(const std::string& token, const std::string& suc
     }
     Store::Transaction transaction(store_);
     return transaction.began() &&
-           Statement(store_.handle(), "INSERT INTO tokens (token, email, chain) SELECT ?2, email, chain FROM tokens WHERE token = ?1",
+           Statement(store_.handle(), "INSERT INTO tokens (token, email, chain, signed_in_at) "
+                     "SELECT ?2, email, chain, signed_in_at FROM tokens WHERE token = ?1",
                      {token, successor})
                .run() &&
            Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ? WHERE token = ?",

@@ -16,6 +16,9 @@
 // Only the newest token of a sign-in refreshes: one in its grace period serves requests but
 // cannot mint another. The tokens of one sign-in, each one's successor after it, are its chain
 // (column "chain": the first token's text), and signing out with any of them ends them all.
+// An account keeps at most kSessionsPerAccount sign-ins live (as many as the devices it knows):
+// a new one ends the chain of the oldest (column "signed_in_at"), so signing in again and again
+// never grows the store.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@ class Store;
 class AccountStore {
 public:
     static constexpr std::int64_t kTokenGraceMilliseconds = 60'000;
+    static constexpr int kSessionsPerAccount = 20;
 
     struct Account {
         std::int64_t id = 0;
@@ -48,8 +52,9 @@ public:
     // nothing changed, when that fails.
     bool changeAddress(const std::string& from, const std::string& to);
 
-    // A token of a new sign-in: the first of its chain.
-    void addToken(const std::string& token, const std::string& email);
+    // A token of a new sign-in at `now` (milliseconds): the first of its chain. The account's
+    // oldest sign-ins past kSessionsPerAccount end.
+    void addToken(const std::string& token, const std::string& email, std::int64_t now);
     // Every token of the token's chain stops working.
     void removeToken(const std::string& token);
     // `successor`, issued to the same account in the same chain, replaces `token` at `now`

@@ -66,6 +66,15 @@ bool isValidPhoneNumber(const std::string& address)
     return number && PhoneNumberUtil::GetInstance()->IsValidNumber(*number);
 }
 
+bool receivesSms(const std::string& address)
+{
+    if (!isValidPhoneNumber(address)) {
+        return false;
+    }
+    const PhoneNumberUtil::PhoneNumberType type = PhoneNumberUtil::GetInstance()->GetNumberType(*parsed(addressKey(address)));
+    return type == PhoneNumberUtil::MOBILE || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
+}
+
 std::string countryCallingCode(const std::string& key)
 {
     const std::optional<PhoneNumber> number = key.starts_with('+') ? parsed(key) : std::nullopt;

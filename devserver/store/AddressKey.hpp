@@ -23,6 +23,14 @@ std::string addressKey(const std::string& address);
 // ("+44-7700900123" is; "+44-123", "+999-1234567", "+0-123456" and "+1-0000000000" are not).
 bool isValidPhoneNumber(const std::string& address);
 
+// Whether a text message reaches the phone number: libphonenumber types it as a mobile, or as a
+// number that may be a fixed line or a mobile (North America's numbers are all of that type).
+// Fixed lines, freephone, premium-rate, shared-cost, pagers and numbers it cannot type do not:
+// a service pays for each message, and premium-rate destinations are where SMS pumping sends them
+// ("+44-7400900123" and "+1-2025550123" receive; "+44-2079460000", "+44-8001234567" and
+// "+44-9098790000" do not).
+bool receivesSms(const std::string& address);
+
 // The country calling code a phone number's key starts with, as libphonenumber reads it
 // ("+447700900123": "44"); "" for a key it cannot read as a number.
 std::string countryCallingCode(const std::string& key);

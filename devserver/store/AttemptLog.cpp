@@ -66,6 +66,15 @@ std::int64_t AttemptLog::wait(const std::string& kind, const Match& match, std::
     return longest;
 }
 
+void AttemptLog::forget(const std::string& kind, const Match& match)
+{
+    const auto [where, values] = selection(kind, match);
+    Store::Transaction transaction(store_);
+    if (transaction.began() && Statement(store_.handle(), "DELETE FROM attempts WHERE " + where, values).run()) {
+        transaction.commit();
+    }
+}
+
 void AttemptLog::settle(std::int64_t now)
 {
     Store::Transaction transaction(store_);

@@ -45,6 +45,8 @@ public:
                       std::int64_t now) const;
     // How many attempts of `kind` that `match` selects were made after `since`.
     int count(const std::string& kind, const Match& match, std::int64_t since) const;
+    // The attempts of `kind` that `match` selects no longer count.
+    void forget(const std::string& kind, const Match& match);
     // Stamps after `now` become `now`.
     void settle(std::int64_t now);
 

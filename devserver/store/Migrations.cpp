@@ -397,6 +397,12 @@ DELETE FROM attempts WHERE holder LIKE 'device:%';
 UPDATE attempts SET holder = 'address' WHERE kind = 'send';
 DELETE FROM attempts WHERE kind = 'session-sms-send';
 )"},
+        // Each sign-in's time, so that an account keeps its newest kSessionsPerAccount sign-ins
+        // (AccountStore.hpp); the sign-ins of before count as the oldest.
+        {31, R"(
+ALTER TABLE tokens ADD COLUMN signed_in_at INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX tokens_by_email ON tokens(email);
+)"},
     };
     return list;
 }

@@ -118,9 +118,13 @@ struct Companions {
     // empty: SQLite does it, since a connection that reads the file and closes with the checkpoint
     // that SQLite makes on close deletes both, and it does so only when no other connection (of
     // this process or another) has the file open, and an empty log has nothing to write into the
-    // file. The index alone, beside a log that was there before (which such a checkpoint would
-    // write into the refused file): it is only an index of the log, which the next connection
-    // builds again, and it goes only while no connection holds it.
+    // file. Both too when the log holds only frames of a transaction that was rolled back (a
+    // migration a full disk refused spills its pages there, then fails): SQLite never reads such
+    // frames nor copies them into the file, so they go with the index while no connection holds
+    // it (a log with a commit frame stays: it is work SQLite would read). The index alone, beside
+    // a log that was there before (which such a checkpoint would write into the refused file): it
+    // is only an index of the log, which the next connection builds again, and it goes only while
+    // no connection holds it.
     void removeMadeByTheAttempt(const std::string& path) const
     {
         std::error_code error;
@@ -128,7 +132,14 @@ struct Companions {
             std::filesystem::remove(path + "-shm", error);
             return;
         }
-        if (log || shared || std::filesystem::file_size(path + "-wal", error) != 0 || error) {
+        if (log || shared) {
+            return;
+        }
+        if (std::filesystem::file_size(path + "-wal", error) != 0 || error) {
+            if (!error && !walMayHoldCommits(path) && unheld(path + "-shm")) {
+                std::filesystem::remove(path + "-wal", error);
+                std::filesystem::remove(path + "-shm", error);
+            }
             return;
         }
         sqlite3* db = nullptr;

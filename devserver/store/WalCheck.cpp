@@ -110,4 +110,31 @@ std::optional<std::string> walDamage(const std::string& store)
            std::to_string(lastCommit) + "); SQLite would drop them";
 }
 
+bool walMayHoldCommits(const std::string& store)
+{
+    const std::string log = store + "-wal";
+    std::error_code error;
+    const auto size = std::filesystem::file_size(log, error);
+    if (error) {
+        return true;
+    }
+    std::ifstream file(log, std::ios::binary);
+    std::array<unsigned char, kHeaderSize> header{};
+    if (size < kHeaderSize || !file.read(reinterpret_cast<char*>(header.data()), header.size())) {
+        return size != 0;
+    }
+    const std::uint32_t pageSize = bigEndianWord(header.data() + 8);
+    if ((bigEndianWord(header.data()) | 1) != (kWalMagic | 1) || !validPageSize(pageSize)) {
+        return true;
+    }
+    // A commit frame gives the store's size in pages after the commit, where any other gives 0.
+    std::vector<unsigned char> frame(kFrameHeaderSize + pageSize);
+    while (file.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()))) {
+        if (bigEndianWord(frame.data() + 4) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace devserver

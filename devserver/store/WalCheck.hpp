@@ -18,4 +18,9 @@ namespace devserver {
 // one, or one whose end a crash tore).
 std::optional<std::string> walDamage(const std::string& store);
 
+// Whether the log beside `store` holds a commit frame, or cannot be read as a log (either way it
+// may hold work): false only for a log whose frames a rolled-back transaction wrote, none of
+// which SQLite ever reads or copies into the store.
+bool walMayHoldCommits(const std::string& store);
+
 } // namespace devserver

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace crash_stores {
@@ -122,12 +123,17 @@ Reading readPeer(const std::filesystem::path& folder)
     if (!generation) {
         return failed("the password is no whole generation");
     }
-    // The token of a generation is added with its password: the tokens up to the password's
-    // generation stay, and none exists beyond it.
-    for (std::int64_t earlier = 1; earlier <= *generation; ++earlier) {
+    // The token of a generation is added with its password: the tokens of the password's
+    // generation and the ones before it stay, as many as an account keeps live, and none exists
+    // beyond it.
+    const std::int64_t kept = devserver::AccountStore::kSessionsPerAccount;
+    for (std::int64_t earlier = std::max<std::int64_t>(1, *generation - kept + 1); earlier <= *generation; ++earlier) {
         if (accounts.emailForToken(peerToken(earlier)) != kPeerEmail) {
             return failed("the token of generation " + std::to_string(earlier) + " is lost");
         }
+    }
+    if (*generation > kept && accounts.emailForToken(peerToken(*generation - kept))) {
+        return failed("the token of generation " + std::to_string(*generation - kept) + " outlived its bound");
     }
     if (accounts.emailForToken(peerToken(*generation + 1))) {
         return failed("a token newer than the password");
@@ -286,7 +292,7 @@ bool Writer::writePeer(const std::string& text, std::int64_t generation)
 {
     devserver::Store::Transaction transaction(*database_);
     const std::int64_t account = accounts_->findOrAdd(kPeerEmail).id;
-    accounts_->addToken(peerToken(generation), kPeerEmail);
+    accounts_->addToken(peerToken(generation), kPeerEmail, generation);
     accounts_->setPassword(kPeerEmail, text);
     devserver::Statement(database_->handle(), "UPDATE cards SET style_config = ? WHERE account = ?", {text, account}).run();
     const auto wallet = devserver::assetBalance(*database_, account, "USD");

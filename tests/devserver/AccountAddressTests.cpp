@@ -116,29 +116,39 @@ TEST_F(OneMailbox, ASignUpKeepsTheAddressAsWrittenAndSignsInInAnyCase)
 // paid for and reach no one. Such a number is refused in words, in the app's language, and no
 // code is made for it; valid numbers, in the app's form and the regions' own, get theirs. (The
 // United Kingdom's 07700 900xxx, set aside for drama, is no one's number.)
-TEST_F(OneMailbox, AnSmsCodeGoesOnlyToAValidNumber)
+TEST_F(OneMailbox, AnSmsCodeGoesOnlyToAValidMobileNumber)
 {
+    const std::string invalid = "This is not a valid phone number: check the region and the number";
+    const std::string notMobile = "This number cannot receive SMS codes: give a mobile number";
     const struct {
         const char* number;
-        bool valid;
+        const std::string& refusal; // "" when the code is sent
     } cases[] = {
-        {"+44-123", false},        {"+999-1234567", false},   {"+0-123456", false},
-        {"+1-0000000000", false},  {"+44-7700900123", false}, {"+93-7700900123", false},
-        {"+44-7400900123", true},  {"+44-07400900123", true}, {"+86-13800138000", true},
-        {"+1-2025550123", true},   {"+39-0612345678", true},  {"+225-0701020304", true},
-        {"+93-701234567", true},   {"+852-51234567", true},
+        {"+44-123", invalid},           {"+999-1234567", invalid},       {"+0-123456", invalid},
+        {"+1-0000000000", invalid},     {"+44-7700900123", invalid},     {"+93-7700900123", invalid},
+        // Mobiles, and North America's numbers, which may be either.
+        {"+44-7400900123", ""},         {"+44-07400900123", ""},         {"+86-13800138000", ""},
+        {"+1-2025550123", ""},          {"+225-0701020304", ""},         {"+93-701234567", ""},
+        {"+852-51234567", ""},          {"+33-612345678", ""},
+        // A fixed line, freephone, toll-free, premium rate: paid for, and no one reads it there.
+        {"+44-2079460000", notMobile}  , {"+44-8001234567", notMobile}  , {"+1-8005550123", notMobile}  ,
+        {"+44-9098790000", notMobile}  , {"+49-30123456", notMobile}  ,    {"+33-123456789", notMobile}  ,
+        {"+81-312345678", notMobile}  ,  {"+39-0612345678", notMobile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         now += CodeStore::kResendMilliseconds;
         const auto answer = call("POST", "/user/vcode/send", "", {{"dest", c.number}, {"type", "PHONE"}});
-        EXPECT_EQ(answer["code"], c.valid ? 200 : 401) << answer.dump();
-        EXPECT_EQ(answer["msg"], c.valid ? "" : "This is not a valid phone number: check the region and the number");
-        EXPECT_EQ(sandbox.lastCode(c.number, "PHONE").empty(), !c.valid);
+        EXPECT_EQ(answer["code"], c.refusal.empty() ? 200 : 401) << answer.dump();
+        EXPECT_EQ(answer["msg"], c.refusal);
+        EXPECT_EQ(sandbox.lastCode(c.number, "PHONE").empty(), !c.refusal.empty());
     }
-    ReceivedRequest inChinese = sandboxRequest("POST", "/user/vcode/send", "", {{"dest", "+44-123"}, {"type", "PHONE"}});
-    inChinese.headers.emplace_back("GeneralParam", R"({"locale":"zh-Hans"})");
-    EXPECT_EQ(sandboxAnswer(sandbox, inChinese)["msg"], "手机号码无效，请检查地区和号码");
+    for (const char* number : {"+44-123", "+44-9098790000"}) {
+        ReceivedRequest inChinese = sandboxRequest("POST", "/user/vcode/send", "", {{"dest", number}, {"type", "PHONE"}});
+        inChinese.headers.emplace_back("GeneralParam", R"({"locale":"zh-Hans"})");
+        EXPECT_EQ(sandboxAnswer(sandbox, inChinese)["msg"], number == std::string("+44-123") ? "手机号码无效，请检查地区和号码"
+                                                                                                : "此号码无法接收短信验证码，请填写手机号码");
+    }
 }
 
 // Each address and the one form it is kept in, as the app writes it ("+CC-NUMBER") and otherwise.

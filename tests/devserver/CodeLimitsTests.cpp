@@ -392,8 +392,11 @@ TEST(CodeReuse, ACodeResetsThePasswordOnce)
         return callSandbox(sandbox, "PUT", "/user/auth/password/reset", "",
                            {{"email", ann}, {"password", password}, {"verificationCode", code}})["code"];
     };
+    // Each sign-in a new one (a stamp of its own): the same fields twice are not one request.
+    std::int64_t stamp = now;
     const auto signsInWith = [&](const std::string& password) {
-        return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}})["code"] == 200;
+        return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}}, {},
+                           std::to_string(++stamp))["code"] == 200;
     };
     ASSERT_EQ(callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
     const std::string first = sandbox.lastCode(ann);
@@ -471,7 +474,8 @@ TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
     const auto strangerGuessesPasswords = [&] {
         for (int guess = 0; guess < kWrongPasswordsPerQuarter; ++guess) {
             ++strangerRequests;
-            const auto tried = call(stranger, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess-" + std::to_string(guess)}});
+            const auto tried = call(stranger, "PUT", "/user/auth/login", "",
+                                    {{"email", ann}, {"password", "guess-" + std::to_string(strangerRequests)}});
             ASSERT_NE(tried["code"], 200);
             if (tried["code"] == kPasswordTriesLimit) {
                 passwordsAt = now + toldWait(tried);
@@ -499,10 +503,10 @@ TEST_F(OwnersAndStrangers, AStrangerHoldingTheAddressForDaysNeverHoldsTheOwner)
 
         const std::string password = "owner-day-" + std::to_string(day);
         ASSERT_EQ(call(phone, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
-        ASSERT_EQ(call(phone, "PUT", "/user/auth/password/reset", "",
-                       {{"email", ann}, {"password", password}, {"verificationCode", sandbox.lastCode(ann)}})["code"],
+        ASSERT_EQ(callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/password/reset", "",
+                                     {{"email", ann}, {"password", password}, {"verificationCode", sandbox.lastCode(ann)}})["code"],
                   200);
-        const auto signedIn = call(phone, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}});
+        const auto signedIn = callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", password}});
         ASSERT_EQ(signedIn["code"], 200);
         const std::string token = signedIn["data"]["token"];
         ASSERT_EQ(call(phone, "POST", "/user/vcode/sendToCurrentUser", token, {{"type", "EMAIL"}})["code"], 200);
@@ -599,17 +603,17 @@ TEST_F(OwnersAndStrangers, StrangersSendsInAllAreAnAlarmNeverARefusal)
         const std::string dest = "someone" + std::to_string(sent++) + "@example.com";
         return callSandboxFrom(sandbox, from, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "EMAIL"}});
     };
-    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers in the last hour: 0 (an alarm at 600)");
+    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers and accounts' SMS codes in the last hour: 0 (an alarm at 600)");
     for (int network = 1; network <= kSendsInAllPerHour / kSendsPerNetworkPerHour; ++network) {
         for (int i = 0; i < kSendsPerNetworkPerHour; ++i) {
             const std::string address = "10." + std::to_string(network) + ".0." + std::to_string(1 + i / kSendsPerAddressPerHour);
             ASSERT_EQ(send(address)["code"], 200) << address << " " << i;
         }
     }
-    EXPECT_EQ(sandbox.operatorCommand("status"), "ALARM: codes sent to strangers in the last hour: 600 (an alarm at 600)");
+    EXPECT_EQ(sandbox.operatorCommand("status"), "ALARM: codes sent to strangers and accounts' SMS codes in the last hour: 600 (an alarm at 600)");
     EXPECT_EQ(send("203.0.113.7")["code"], 200) << "a newcomer on another network";
     now = start + CodeStore::kHourMilliseconds;
-    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers in the last hour: 0 (an alarm at 600)");
+    EXPECT_EQ(sandbox.operatorCommand("status"), "codes sent to strangers and accounts' SMS codes in the last hour: 0 (an alarm at 600)");
 }
 
 // The networks an address is counted in, in their one written form.
@@ -637,9 +641,9 @@ TEST(NetworkBounds, AnAddressIsCountedInItsPrefixes)
 }
 
 // Any signed-in account may ask SMS codes for any number (a number is verified by the account
-// that asks): its SMS codes share one count however many times it signed in, a number gets one
-// a minute whichever account or session asks, and another account keeps its own count. The
-// refusal names what it counts.
+// that asks): its SMS codes share one count however many times it signed in, and one minute
+// between codes to a number whichever of its sign-ins asks; another account keeps its own count
+// and its own minute. The refusal names what it counts.
 TEST_F(OwnersAndStrangers, ThreeSignInsOfOneAccountShareOneSmsCount)
 {
     sandbox.addAccount("bob@example.com", "pass-two2");
@@ -651,7 +655,7 @@ TEST_F(OwnersAndStrangers, ThreeSignInsOfOneAccountShareOneSmsCount)
     };
     ASSERT_EQ(send(sessions[0], 0)["code"], 200);
     EXPECT_EQ(send(sessions[1], 0)["msg"], "Wait 60 seconds before asking for a new code") << "another sign-in, the same number";
-    EXPECT_EQ(send(other, 0)["msg"], "Wait 60 seconds before asking for a new code") << "another account, the same number";
+    EXPECT_EQ(send(other, 0)["code"], 200) << "another account, the same number: its own minute";
     for (int i = 1; i < kSmsSendsPerAccountPerHour; ++i) {
         ASSERT_EQ(send(sessions[i % 3], i)["code"], 200) << i;
     }
@@ -662,6 +666,68 @@ TEST_F(OwnersAndStrangers, ThreeSignInsOfOneAccountShareOneSmsCount)
     EXPECT_EQ(send(other, kSmsSendsPerAccountPerHour)["code"], 200) << "another account's own count";
     now = start + CodeStore::kHourMilliseconds;
     EXPECT_EQ(send(sessions[2], kSmsSendsPerAccountPerHour + 1)["code"], 200) << "an hour after the first sends";
+}
+
+// The probe's stranger: three accounts of its own, from one address, ask a code for the victim's
+// number at the start of each minute; the victim's own account asks at second 30 and gets its
+// code every time, its minute its own. Each stranger account is bounded in what it sends to the
+// number, so texting a person takes ever more accounts.
+TEST_F(OwnersAndStrangers, AStrangersAccountsAskingTheVictimsNumberEveryMinuteNeverHoldTheVictimsCode)
+{
+    const std::string number = "+44-7400900123";
+    const From attacker{"ATTACKER", "203.0.113.9"};
+    std::vector<std::string> strangers;
+    for (int i = 0; i < 3; ++i) {
+        strangers.push_back("stranger" + std::to_string(i) + "@example.com");
+        sandbox.addAccount(strangers.back(), "pass-one1");
+    }
+    const std::string victim = sandbox.issueToken(ann);
+    int strangersSent = 0;
+    for (int minute = 0; minute < kSmsSendsPerAccountPerNumberPerHour; ++minute) {
+        SCOPED_TRACE("minute " + std::to_string(minute));
+        now = start + minute * 60'000;
+        for (const auto& stranger : strangers) {
+            const auto sent = callSandboxFrom(sandbox, attacker, "POST", "/user/vcode/send", sandbox.issueToken(stranger),
+                                              {{"dest", number}, {"type", "PHONE"}});
+            strangersSent += sent["code"] == 200;
+        }
+        now += 30'000;
+        const auto own = callSandbox(sandbox, "POST", "/user/vcode/send", victim, {{"dest", number}, {"type", "PHONE"}});
+        ASSERT_EQ(own["code"], 200) << own.dump();
+        EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/vcode/verify", victim,
+                              {{"dest", number}, {"type", "PHONE"}, {"verificationCode", sandbox.lastCode(number, "PHONE")}})["code"],
+                  200)
+            << "the victim's own code verifies";
+    }
+    EXPECT_EQ(strangersSent, 3 * kSmsSendsPerAccountPerNumberPerHour);
+    now += 60'000;
+    for (const auto& stranger : strangers) {
+        EXPECT_EQ(callSandboxFrom(sandbox, attacker, "POST", "/user/vcode/send", sandbox.issueToken(stranger),
+                                  {{"dest", number}, {"type", "PHONE"}})["code"],
+                  631)
+            << "each stranger account is through with the number for the hour";
+    }
+}
+
+// One account sends one number at most kSmsSendsPerAccountPerNumberPerHour codes in any hour,
+// told as a wait; its other numbers and other accounts are not held by it, and an hour after the
+// first the number is its again.
+TEST_F(OwnersAndStrangers, AnAccountsCodesToOneNumberAreBoundedInAnyHour)
+{
+    sandbox.addAccount("bob@example.com", "pass-two2");
+    const std::string token = sandbox.issueToken(ann);
+    const auto send = [&](const std::string& from, const std::string& number) {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", from, {{"dest", number}, {"type", "PHONE"}});
+    };
+    for (int i = 0; i < kSmsSendsPerAccountPerNumberPerHour; ++i, now += 60'000) {
+        ASSERT_EQ(send(token, "+44-7400900123")["code"], 200) << i;
+    }
+    EXPECT_EQ(send(token, "+44-7400900123")["msg"],
+              "Too many SMS codes to this number asked for by this account; try again in 55 minutes");
+    EXPECT_EQ(send(token, "+44-7400900124")["code"], 200) << "another number";
+    EXPECT_EQ(send(sandbox.issueToken("bob@example.com"), "+44-7400900123")["code"], 200) << "another account";
+    now = start + CodeStore::kHourMilliseconds;
+    EXPECT_EQ(send(token, "+44-7400900123")["code"], 200) << "an hour after the first";
 }
 
 // A signed-in account's SMS codes are sends of its network: they count in its bounds and are
@@ -738,7 +804,8 @@ TEST_F(OwnersAndStrangers, AClockSteppedBackMakesNoWaitLongerThanItsRule)
 
     // Ten wrong passwords, then an hour's step back: the wait is at most its quarter of an hour.
     for (int i = 0; i < kWrongPasswordsPerQuarter; ++i) {
-        ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess"}})["code"], 603);
+        ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "guess-" + std::to_string(i)}})["code"],
+                  603);
     }
     now -= CodeStore::kHourMilliseconds;
     EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", ann}, {"password", "pass-one1"}})["msg"],

@@ -28,10 +28,13 @@ protected:
         token = sandbox.issueToken(kAnn);
     }
 
+    // Each request a new one, as the app stamps each (the repeat guard answers a sign-in's bytes
+    // once): a stamp of its own, near the clock.
+    std::string stamp() { return std::to_string(now + stamps_++); }
     nlohmann::json call(const std::string& method, const std::string& path, const std::string& bearer,
                         ReceivedRequest::Pairs fields = {})
     {
-        return callSandbox(sandbox, method, path, bearer, std::move(fields));
+        return callSandbox(sandbox, method, path, bearer, std::move(fields), {}, stamp());
     }
     int signIn(const std::string& email, const std::string& password)
     {
@@ -41,6 +44,9 @@ protected:
     Sandbox sandbox;
     std::string token;
     std::int64_t now = 1'700'000'000'000;
+
+private:
+    int stamps_ = 0;
 };
 
 TEST_F(CredentialsTest, ThePasswordChangesOnlyWithTheOldOne)
@@ -208,11 +214,13 @@ TEST_F(CredentialsTest, PasswordSprayingIsBoundedPerNetwork)
 {
     From owner{"OWNER", "198.51.100.99"};
     sandbox.addAccount("owner@example.com", "owner-pass1");
-    ASSERT_EQ(callSandboxKeeping(sandbox, owner, "PUT", "/user/auth/login", "", {{"email", "owner@example.com"}, {"password", "owner-pass1"}})["code"],
+    ASSERT_EQ(callSandboxKeeping(sandbox, owner, "PUT", "/user/auth/login", "", {{"email", "owner@example.com"}, {"password", "owner-pass1"}},
+                                 stamp())["code"],
               200);
     const auto tryOn = [&](const std::string& address, int account, const std::string& password = "spray-pass1") {
         const std::string email = "user" + std::to_string(account) + "@example.com";
-        return callSandboxFrom(sandbox, {"SPRAYER", address}, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}});
+        return callSandboxFrom(sandbox, {"SPRAYER", address}, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}},
+                               stamp());
     };
     constexpr int kAccounts = 60;
     for (int account = 0; account < kAccounts; ++account) {
@@ -232,12 +240,36 @@ TEST_F(CredentialsTest, PasswordSprayingIsBoundedPerNetwork)
     }
     EXPECT_EQ(tryOn("198.51.100.7", 0)["msg"], "Too many wrong passwords from this network; try again in 59 minutes");
 
-    EXPECT_EQ(callSandboxFrom(sandbox, owner, "PUT", "/user/auth/login", "", {{"email", "owner@example.com"}, {"password", "owner-pass1"}})["code"],
+    EXPECT_EQ(callSandboxFrom(sandbox, owner, "PUT", "/user/auth/login", "", {{"email", "owner@example.com"}, {"password", "owner-pass1"}},
+                              stamp())["code"],
               200)
         << "the owner on its known device, on the held network";
     EXPECT_EQ(tryOn("203.0.113.7", 1, "right-pass1")["code"], 200) << "another network";
     now += CodeStore::kHourMilliseconds;
     EXPECT_EQ(tryOn("198.51.100.5", 2, "right-pass1")["code"], 200) << "an hour on";
+}
+
+// Sign-ins to addresses no account has keep their answer (602, which the app shows apart from a
+// wrong password) and count in the network's bound of wrong passwords as a stranger's wrong
+// password does: trying addresses to learn which hold accounts is bounded alike, and mixed with
+// wrong passwords too. Another network is not held.
+TEST_F(CredentialsTest, SignInsToNoAccountCountInTheNetworksWrongPasswords)
+{
+    const auto tryFrom = [&](const std::string& address, const std::string& email, const std::string& password) {
+        return callSandboxFrom(sandbox, {"PROBER", address}, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}},
+                               stamp());
+    };
+    for (int i = 0; i + 1 < kWrongPasswordsPerAddressPerHour; ++i) {
+        const auto answer = tryFrom("198.51.100.5", "nobody" + std::to_string(i) + "@example.com", "pass-one1");
+        ASSERT_EQ(answer["code"], 602) << i;
+        ASSERT_EQ(answer["msg"], "Account does not exist");
+    }
+    ASSERT_EQ(tryFrom("198.51.100.5", kBob, "not-bobs1")["code"], 603) << "the fiftieth, a wrong password";
+    now += 60'000;
+    EXPECT_EQ(tryFrom("198.51.100.5", "nobody-more@example.com", "pass-one1")["msg"],
+              "Too many wrong passwords from this network address; try again in 59 minutes");
+    EXPECT_EQ(tryFrom("198.51.100.5", kAnn, "old-pass1")["code"], kPasswordTriesLimit) << "a stranger there is held";
+    EXPECT_EQ(tryFrom("203.0.113.7", "nobody-else@example.com", "pass-one1")["code"], 602) << "another network";
 }
 
 } // namespace

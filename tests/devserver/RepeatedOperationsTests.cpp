@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -92,6 +94,40 @@ TEST(RepeatedOperations, TheSameRequestAgainGetsTheFirstAnswerAndTheOperationHap
         EXPECT_EQ(again, first) << "the first answer, not the spent code's, the ended token's or the old password's refusal";
         EXPECT_TRUE(operation.happened(sandbox));
     }
+}
+
+// A sign-in's bytes sent again within the window, from another address and device (caught on the
+// wire, or the client retrying), are answered once: the first answer, whose token is the first
+// sign-in's, and no second device secret. A sign-in with a stamp of its own is a new one.
+TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
+{
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([&now] { return now; });
+    sandbox.addAccount(kAnn, "pass-one1");
+    const ReceivedRequest::Pairs fields{{"email", kAnn}, {"password", "pass-one1"}};
+    const auto signIn = [&](const From& from, const std::string& stamp) {
+        return sandbox.answer(sandboxRequestFrom(from, "PUT", "/user/auth/login", "", fields, stamp));
+    };
+    const auto setsCookies = [](const std::optional<Answer>& answer) {
+        return std::any_of(answer->headers.begin(), answer->headers.end(),
+                           [](const auto& header) { return header.first == "Set-Cookie"; });
+    };
+    const std::string stamp = std::to_string(now);
+    const auto first = signIn({"PHONE", "192.0.2.10"}, stamp);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(nlohmann::json::parse(first->body)["code"], 200);
+    EXPECT_TRUE(setsCookies(first));
+
+    now += 60'000;
+    const auto again = signIn({"OTHER", "203.0.113.9"}, stamp);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->body, first->body) << "the first sign-in's token";
+    EXPECT_FALSE(setsCookies(again)) << "no second device secret";
+
+    const auto later = signIn({"PHONE", "192.0.2.10"}, std::to_string(now));
+    ASSERT_TRUE(later);
+    EXPECT_NE(nlohmann::json::parse(later->body)["data"]["token"], nlohmann::json::parse(first->body)["data"]["token"]);
 }
 
 class RepeatedSignUp : public PlatformTest {};

@@ -57,11 +57,13 @@ struct From {
     std::string secret = "";
 };
 
-// The request record of callSandbox, from that device and network address.
+// The request record of callSandbox, from that device and network address (with its stamp,
+// when given: a sign-in sent again as a new one, since the repeat guard answers its bytes once).
 inline ReceivedRequest sandboxRequestFrom(const From& from, const std::string& method, const std::string& path,
-                                          const std::string& bearer, ReceivedRequest::Pairs fields)
+                                          const std::string& bearer, ReceivedRequest::Pairs fields,
+                                          std::optional<std::string> stamp = {})
 {
-    ReceivedRequest request = sandboxRequest(method, path, bearer, std::move(fields));
+    ReceivedRequest request = sandboxRequest(method, path, bearer, std::move(fields), std::move(stamp));
     if (!from.device.empty()) {
         request.headers.emplace_back("GeneralParam", nlohmann::json{{"deviceId", from.device}, {"locale", "en"}}.dump());
     }
@@ -74,24 +76,26 @@ inline ReceivedRequest sandboxRequestFrom(const From& from, const std::string& m
 
 // callSandbox from that device and network address.
 inline nlohmann::json callSandboxFrom(Sandbox& sandbox, const From& from, const std::string& method, const std::string& path,
-                                      const std::string& bearer, ReceivedRequest::Pairs fields = {})
+                                      const std::string& bearer, ReceivedRequest::Pairs fields = {},
+                                      std::optional<std::string> stamp = {})
 {
-    return sandboxAnswer(sandbox, sandboxRequestFrom(from, method, path, bearer, std::move(fields)));
+    return sandboxAnswer(sandbox, sandboxRequestFrom(from, method, path, bearer, std::move(fields), std::move(stamp)));
 }
 
 // callSandboxFrom, and the device keeps the secret the answer gives it (its Set-Cookie), as the
 // phone's cookie jar does.
 inline nlohmann::json callSandboxKeeping(Sandbox& sandbox, From& from, const std::string& method, const std::string& path,
-                                         const std::string& bearer, ReceivedRequest::Pairs fields = {})
+                                         const std::string& bearer, ReceivedRequest::Pairs fields = {},
+                                         std::optional<std::string> stamp = {})
 {
-    const auto answer = sandbox.answer(sandboxRequestFrom(from, method, path, bearer, std::move(fields)));
+    const auto answer = sandbox.answer(sandboxRequestFrom(from, method, path, bearer, std::move(fields), std::move(stamp)));
     if (!answer) {
         return nullptr;
     }
     const std::string lead = std::string(kDeviceCookie) + "=";
     for (const auto& [name, value] : answer->headers) {
         if (name == "Set-Cookie" && value.starts_with(lead)) {
-            from.secret = value.substr(lead.size(), value.find(';') - lead.size());
+            from.secret = value.substr(lead.size(), value.find(';') - lead.size()); // "" when taken away
         }
     }
     return nlohmann::json::parse(answer->body);

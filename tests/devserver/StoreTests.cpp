@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -565,9 +567,11 @@ TEST_F(StoreFile, WrongPasswordsAndKnownDevicesOutliveARestart)
 {
     constexpr std::int64_t kStart = 1'700'000'000'000;
     devserver::From phone{"ANN-PHONE"};
+    // Each sign-in a new one: a stamp of its own, near the clock.
+    std::int64_t stamp = kStart;
     const auto signIn = [&](Sandbox& sandbox, devserver::From from, const std::string& password) {
         return devserver::callSandboxFrom(sandbox, from, "PUT", "/user/auth/login", "",
-                                          {{"email", "ann@example.com"}, {"password", password}});
+                                          {{"email", "ann@example.com"}, {"password", password}}, std::to_string(++stamp));
     };
     {
         Sandbox before(path());
@@ -651,7 +655,7 @@ TEST_F(StoreFile, AnAccountForgetsItsLeastLatelySeenDeviceBeyondItsBound)
     const auto signIn = [&](devserver::From& device) {
         now += 1'000;
         return devserver::callSandboxKeeping(sandbox, device, "PUT", "/user/auth/login", "",
-                                             {{"email", "ann@example.com"}, {"password", "pass-one1"}})["code"];
+                                             {{"email", "ann@example.com"}, {"password", "pass-one1"}}, std::to_string(now))["code"];
     };
     for (auto& device : devices) {
         ASSERT_EQ(signIn(device), 200);
@@ -668,6 +672,84 @@ TEST_F(StoreFile, AnAccountForgetsItsLeastLatelySeenDeviceBeyondItsBound)
     EXPECT_FALSE(knows(devices[1])) << "the one least lately seen";
     EXPECT_TRUE(knows(devices[2]));
     EXPECT_TRUE(knows(newest));
+}
+
+// Signing in again and again never grows the store: an account keeps its newest
+// kSessionsPerAccount sign-ins live, and a new one ends the oldest whole (a token refreshed from
+// it too), answered as an ended sign-in (402).
+TEST_F(StoreFile, AnAccountKeepsItsNewestSignInsAndTheOldestEnds)
+{
+    Sandbox sandbox(path());
+    std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([&now] { return now; });
+    sandbox.addAccount("ann@example.com", "pass-one1");
+    const auto signIn = [&] {
+        now += 1'000;
+        const auto answer = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
+                                                   {{"email", "ann@example.com"}, {"password", "pass-one1"}}, {},
+                                                   std::to_string(now));
+        return answer["data"].value("token", std::string());
+    };
+    const auto info = [&](const std::string& token) { return devserver::callSandbox(sandbox, "GET", "/user/info", token)["code"]; };
+    constexpr int kKept = devserver::AccountStore::kSessionsPerAccount;
+    std::vector<std::string> tokens;
+    for (int i = 0; i < kKept; ++i) {
+        tokens.push_back(signIn());
+    }
+    const auto refreshed = devserver::callSandbox(sandbox, "PUT", "/user/auth/token/refresh", tokens[0]);
+    ASSERT_EQ(refreshed["code"], 200);
+    const std::string successor = refreshed["data"];
+    ASSERT_EQ(info(tokens[0]), 200);
+    ASSERT_EQ(info(successor), 200);
+
+    tokens.push_back(signIn());
+    EXPECT_EQ(info(tokens[0]), 402) << "the oldest sign-in";
+    EXPECT_EQ(info(successor), 402) << "the oldest sign-in's refreshed token";
+    EXPECT_EQ(info(tokens[1]), 200);
+    EXPECT_EQ(info(tokens.back()), 200);
+
+    for (int i = 0; i < 5 * kKept; ++i) {
+        signIn();
+    }
+    EXPECT_EQ(rowsOf(path(), "SELECT COUNT(DISTINCT chain) FROM tokens"), std::vector<std::string>{std::to_string(kKept)});
+    EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM tokens"), std::vector<std::string>{std::to_string(kKept)});
+}
+
+// A migration that a full disk refuses (here, a file-size limit: the log cannot grow) leaves
+// nothing new beside the store: its log held only the frames of the transaction that failed,
+// which SQLite never reads, and they go with the index. The store is as it was, and opens once
+// there is room.
+TEST_F(StoreFile, AMigrationRefusedForAFullDiskLeavesNothingNewBesideTheStore)
+{
+    std::string rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "INSERT INTO tokens (token, email, chain) SELECT printf('token-%06d', i), 'ann@example.com', "
+                       "printf('token-%06d', i) FROM n;";
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(latestVersion() - 1,
+                                              "INSERT INTO accounts (email, id, password, email_key) VALUES "
+                                              "('ann@example.com', 7, 'pass-one1', 'ann@example.com');" + rows));
+    const auto before = filesAsTheyAre();
+    ASSERT_EQ(before.size(), 1u) << "the store alone";
+    std::optional<std::string> problem;
+    {
+        // Files may grow to 256 KiB: the store's log cannot hold the migration's index.
+        struct rlimit kept {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &kept), 0);
+        const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = kept;
+        limited.rlim_cur = 256 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        problem = Store(path()).problem();
+        ::setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, signalBefore);
+    }
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("migration " + std::to_string(latestVersion()) + " failed"), std::string::npos) << *problem;
+    EXPECT_EQ(filesAsTheyAre().size(), 1u) << "no -wal or -shm left beside it";
+    EXPECT_EQ(rowsOf(path(), "PRAGMA user_version"), std::vector<std::string>{std::to_string(latestVersion() - 1)});
+
+    Store again(path());
+    EXPECT_EQ(again.problem(), std::nullopt);
+    EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM tokens"), std::vector<std::string>{"20000"});
 }
 
 // A file of the version before counts were kept apart by who asks: its wrong tries are
