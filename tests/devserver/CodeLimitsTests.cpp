@@ -668,7 +668,7 @@ TEST_F(OwnersAndStrangers, ThreeSignInsOfOneAccountShareOneSmsCount)
     EXPECT_EQ(send(sessions[2], kSmsSendsPerAccountPerHour + 1)["code"], 200) << "an hour after the first sends";
 }
 
-// The probe's stranger: three accounts of its own, from one address, ask a code for the victim's
+// A stranger: three accounts of its own, from one address, ask a code for the victim's
 // number at the start of each minute; the victim's own account asks at second 30 and gets its
 // code every time, its minute its own. Each stranger account is bounded in what it sends to the
 // number, so texting a person takes ever more accounts.
