@@ -27,6 +27,13 @@ namespace {
 std::atomic<std::size_t> inFlight{0};
 std::atomic<std::size_t> endedPeak{0};
 
+// The programs alive (PageProcess::maxAlive), and among them those let go whose end has not yet
+// been seen: a program waits to start while the bound is reached and one of these is ending.
+std::mutex slotsMutex;
+std::condition_variable slotFreed;
+std::size_t slotsTaken = 0;
+std::size_t slotsEnding = 0;
+
 // Counts a request from when it is sent until its answer has run on the main queue (or was
 // dropped): whatever holds the last copy releases it.
 struct InFlight {
@@ -69,9 +76,16 @@ struct PageProcess::Shared {
     std::size_t answered = 0; // jobs with answers, queued or under way
     pid_t pid = 0;
     int socket = -1;
+    // Under slotsMutex: whether this process counts among those alive, and whether it was let go.
+    bool slot = false;
+    bool letGo = false;
 
     // Runs on the process's thread from start to end.
     void run();
+    // Waits for the program's place among those alive; false when the process was let go first.
+    bool takeSlot();
+    // Ends the program (end()) and frees its place.
+    void ended();
     bool start();
     // Kills and reaps the program (if it runs); the process has failed from now on.
     void end();
@@ -136,15 +150,43 @@ void PageProcess::Shared::end()
     }
 }
 
+bool PageProcess::Shared::takeSlot()
+{
+    std::unique_lock lock(slotsMutex);
+    slotFreed.wait(lock, [this] { return letGo || slotsTaken < PageProcess::maxAlive || slotsEnding == 0; });
+    if (letGo) {
+        return false;
+    }
+    slot = true;
+    ++slotsTaken;
+    return true;
+}
+
+void PageProcess::Shared::ended()
+{
+    end();
+    {
+        std::lock_guard lock(slotsMutex);
+        if (slot) {
+            slot = false;
+            --slotsTaken;
+            if (letGo) {
+                --slotsEnding;
+            }
+        }
+    }
+    slotFreed.notify_all();
+}
+
 void PageProcess::Shared::run()
 {
-    bool up = start();
+    bool up = takeSlot() && start();
     if (up) {
         const auto greeting = page_channel::read(socket, false, after(pageStartSeconds));
         up = greeting && greeting->kind == page_wire::Kind::ready && greeting->body.empty();
     }
     if (!up) {
-        end();
+        ended();
     }
     for (;;) {
         Job job;
@@ -166,7 +208,7 @@ void PageProcess::Shared::run()
                 answer = page_channel::read(socket, false, deadline);
             }
             if (!written || (job.answer && !answer)) {
-                end(); // it died, overran its deadline or broke the wire
+                ended(); // it died, overran its deadline or broke the wire
             }
         }
         {
@@ -177,7 +219,7 @@ void PageProcess::Shared::run()
         }
         handOver(job, std::move(answer));
     }
-    end();
+    ended();
 }
 
 PageProcess::PageProcess() : shared_(std::make_shared<Shared>())
@@ -187,6 +229,14 @@ PageProcess::PageProcess() : shared_(std::make_shared<Shared>())
 
 PageProcess::~PageProcess()
 {
+    {
+        std::lock_guard lock(slotsMutex);
+        shared_->letGo = true;
+        if (shared_->slot) {
+            ++slotsEnding;
+        }
+    }
+    slotFreed.notify_all();
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
@@ -219,6 +269,12 @@ std::filesystem::path PageProcess::program()
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return self.parent_path() / "vorlix-page";
+}
+
+std::size_t PageProcess::alive()
+{
+    std::lock_guard lock(slotsMutex);
+    return slotsTaken;
 }
 
 std::size_t PageProcess::requestsInFlight()
