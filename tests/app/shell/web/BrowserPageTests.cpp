@@ -10,6 +10,7 @@
 #include "app/tools/PageLoadView.hpp"
 #include "platform/device/HTMLPageView.hpp"
 #include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/PageLimits.hpp"
 #include "platform/device/PageProcess.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
@@ -453,8 +454,14 @@ TEST_F(BrowserPageTest, AnyAnswerIsDrawnAsABrowserShowsIt)
 // shows its text at once and lays its page out again to draw it.
 TEST_F(BrowserPageTest, FortyScreensKeepABoundedNumberOfPageProcesses)
 {
-    // Measured in the sanitizer build: 0.9 GB; in g++'s build less.
+    // Measured in the sanitizer build: 1.1 GB (the app 0.55 GB, four helpers of 0.14 GB each),
+    // where each screen kept its process: 6.4 GB. Without the sanitizer's shadow and quarantine
+    // the app and its helpers take a fraction of that.
+#ifdef VORLIX_PAGE_MEMORY_BY_SANITIZER
     constexpr std::size_t kMemoryBound = std::size_t(1536) << 20;
+#else
+    constexpr std::size_t kMemoryBound = std::size_t(640) << 20;
+#endif
     std::vector<std::weak_ptr<WebViewController>> screens;
     std::size_t most = 0;
     for (int i = 1; i <= 40; ++i) {
@@ -468,7 +475,6 @@ TEST_F(BrowserPageTest, FortyScreensKeepABoundedNumberOfPageProcesses)
         most = std::max({most, runningPageHelpers().size(), PageProcess::alive()});
     }
     const std::size_t memory = residentWithPageHelpers();
-    std::printf("FIGURES most=%zu now=%zu memory=%zu MB self=%zu MB\n", most, runningPageHelpers().size(), memory >> 20, residentBytes(::getpid()) >> 20);
     EXPECT_LE(most, PageProcess::maxAlive);
     EXPECT_LE(memory, kMemoryBound) << "the app and its page processes, in bytes";
 
