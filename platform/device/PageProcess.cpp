@@ -29,10 +29,19 @@ std::atomic<std::size_t> endedPeak{0};
 
 // The programs alive (PageProcess::maxAlive), and among them those let go whose end has not yet
 // been seen: a program waits to start while the bound is reached and one of these is ending.
-std::mutex slotsMutex;
-std::condition_variable slotFreed;
-std::size_t slotsTaken = 0;
-std::size_t slotsEnding = 0;
+// Never destroyed: the threads of processes let go may outlive the app's statics.
+struct Slots {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::size_t taken = 0;
+    std::size_t ending = 0;
+};
+
+Slots& slots()
+{
+    static auto* all = new Slots();
+    return *all;
+}
 
 // Counts a request from when it is sent until its answer has run on the main queue (or was
 // dropped): whatever holds the last copy releases it.
@@ -76,7 +85,7 @@ struct PageProcess::Shared {
     std::size_t answered = 0; // jobs with answers, queued or under way
     pid_t pid = 0;
     int socket = -1;
-    // Under slotsMutex: whether this process counts among those alive, and whether it was let go.
+    // Under slots().mutex: whether this process counts among those alive, and whether it was let go.
     bool slot = false;
     bool letGo = false;
 
@@ -152,30 +161,32 @@ void PageProcess::Shared::end()
 
 bool PageProcess::Shared::takeSlot()
 {
-    std::unique_lock lock(slotsMutex);
-    slotFreed.wait(lock, [this] { return letGo || slotsTaken < PageProcess::maxAlive || slotsEnding == 0; });
+    auto& all = slots();
+    std::unique_lock lock(all.mutex);
+    all.freed.wait(lock, [&] { return letGo || all.taken < PageProcess::maxAlive || all.ending == 0; });
     if (letGo) {
         return false;
     }
     slot = true;
-    ++slotsTaken;
+    ++all.taken;
     return true;
 }
 
 void PageProcess::Shared::ended()
 {
     end();
+    auto& all = slots();
     {
-        std::lock_guard lock(slotsMutex);
+        std::lock_guard lock(all.mutex);
         if (slot) {
             slot = false;
-            --slotsTaken;
+            --all.taken;
             if (letGo) {
-                --slotsEnding;
+                --all.ending;
             }
         }
     }
-    slotFreed.notify_all();
+    all.freed.notify_all();
 }
 
 void PageProcess::Shared::run()
@@ -230,13 +241,13 @@ PageProcess::PageProcess() : shared_(std::make_shared<Shared>())
 PageProcess::~PageProcess()
 {
     {
-        std::lock_guard lock(slotsMutex);
+        std::lock_guard lock(slots().mutex);
         shared_->letGo = true;
         if (shared_->slot) {
-            ++slotsEnding;
+            ++slots().ending;
         }
     }
-    slotFreed.notify_all();
+    slots().freed.notify_all();
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
@@ -273,8 +284,8 @@ std::filesystem::path PageProcess::program()
 
 std::size_t PageProcess::alive()
 {
-    std::lock_guard lock(slotsMutex);
-    return slotsTaken;
+    std::lock_guard lock(slots().mutex);
+    return slots().taken;
 }
 
 std::size_t PageProcess::requestsInFlight()

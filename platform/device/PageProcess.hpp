@@ -38,7 +38,8 @@ public:
     // back shows it as it was left), one started ahead (the next page need not wait for a program
     // to start) and one more (the screen below that one, or a second page on screen while one
     // screen replaces another). Each may grow to pageMemoryMiB; at 40 screens the app and its
-    // helpers took 6.4 GB in 41 programs before the bound (docs/conventions.md).
+    // helpers took 6.4 GB in 41 programs before the bound, 1.1 GB after it (the sanitizer build,
+    // docs/conventions.md).
     static constexpr std::size_t maxAlive = 4;
 
     // A process started ahead; another one is started in its place.
