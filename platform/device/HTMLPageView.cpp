@@ -200,6 +200,9 @@ void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
         read = page_wire::readLaidOut(answer->body);
     }
     if (!read) {
+        if (shownAsText_) {
+            return; // another request of the process that failed (a row asked ahead): shown already
+        }
         NSLog("A page could not be laid out (its process failed): its text is shown");
         process_.reset(); // the next page goes to a fresh one
         showText();
