@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,9 +47,11 @@ protected:
         }
         const double scale = DeviceProfile::current().scale;
         const CGRect page = webs.front()->convertRect(webs.front()->bounds(), window.get());
+        const int bottom = std::min(picture->pixelHeight(), static_cast<int>(page.maxY() * scale));
+        const int right = std::min(picture->pixelWidth(), static_cast<int>(page.maxX() * scale));
         std::size_t dark = 0;
-        for (int y = static_cast<int>(page.minY() * scale); y < std::min<int>(picture->pixelHeight(), page.maxY() * scale); ++y) {
-            for (int x = static_cast<int>(page.minX() * scale); x < std::min<int>(picture->pixelWidth(), page.maxX() * scale); ++x) {
+        for (int y = static_cast<int>(page.minY() * scale); y < bottom; ++y) {
+            for (int x = static_cast<int>(page.minX() * scale); x < right; ++x) {
                 const UIColor seen = picture->colorAt(x, y);
                 dark += seen.redComponent() < 0.4 && seen.greenComponent() < 0.4 && seen.blueComponent() < 0.4 ? 1 : 0;
             }
