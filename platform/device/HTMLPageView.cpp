@@ -106,9 +106,43 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     // A process still at work on the page before (one that overruns, say) is left to end: the
     // new page goes to a fresh one at once.
     if (!process_ || process_->failed() || process_->busy()) {
-        process_ = PageProcess::take();
+        takeProcess();
     }
     setNeedsLayout();
+}
+
+void HTMLPageView::takeProcess()
+{
+    process_.reset(); // not counted among those the pool keeps
+    process_ = page_process_pool::take(sharedOf(this));
+}
+
+bool HTMLPageView::onScreen() const
+{
+    if (!window()) {
+        return false;
+    }
+    for (std::shared_ptr<const UIView> view = sharedOf(this); view; view = view->superview()) {
+        if (view->isHidden()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void HTMLPageView::giveBack()
+{
+    process_.reset();
+    givenBack_ = true;
+    sent_ = false;
+    ++page_; // what the process given back still answers is dropped
+    tiles_.clear();
+    picturesSent_.clear(); // the fresh process has none of them
+    // Laid out again at the next layout of the views around it (the web view asks fit()), which
+    // comes when it is shown again.
+    for (std::shared_ptr<UIView> view = sharedOf(this); view; view = view->superview()) {
+        view->setNeedsLayout();
+    }
 }
 
 void HTMLPageView::clearPage()
@@ -117,6 +151,7 @@ void HTMLPageView::clearPage()
     layout_ = 0;
     layoutsAsked_ = 0;
     sent_ = false;
+    givenBack_ = false;
     laidOut_ = false;
     whole_ = true;
     shownAsText_ = false;
@@ -156,6 +191,12 @@ void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<voi
 
 CGSize HTMLPageView::fit(CGSize viewport)
 {
+    if (givenBack_ && !process_) {
+        takeProcess(); // and the page goes to it below
+    }
+    if (onScreen()) {
+        page_process_pool::shown(*this);
+    }
     if (!process_ || shownAsText_) {
         if (shownAsText_ && viewport_ && viewport_->width != viewport.width) {
             viewport_ = viewport;
@@ -188,11 +229,15 @@ void HTMLPageView::askLayout(page_wire::Kind kind, std::string body)
 
 void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
 {
+    givenBack_ = false;
     std::optional<page_wire::LaidOut> read;
     if (answer && answer->kind == page_wire::Kind::laidOut) {
         read = page_wire::readLaidOut(answer->body);
     }
     if (!read) {
+        if (shownAsText_) {
+            return; // another request of the process that failed (a row asked ahead): shown already
+        }
         NSLog("A page could not be laid out (its process failed): its text is shown");
         process_.reset(); // the next page goes to a fresh one
         showText();
@@ -396,15 +441,66 @@ double HTMLPageView::tileScale() const
     return std::min(DeviceProfile::current().scale, maxRowPixels / std::max<CGFloat>(1, size_.width));
 }
 
-void HTMLPageView::askTiles(const CGRect& shown)
+std::pair<int, int> HTMLPageView::rowsIn(const CGRect& shown) const
 {
-    if (!process_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 || size_.height <= 0) {
-        return;
-    }
     const int first = std::max(0, static_cast<int>(std::floor(shown.minY() / tileHeight)));
     const int last = std::min(static_cast<int>(std::ceil(size_.height / tileHeight)) - 1,
                               static_cast<int>(std::ceil(shown.maxY() / tileHeight)) - 1);
+    return {first, last};
+}
+
+bool HTMLPageView::visibleRowsDrawn() const
+{
+    if (html_.empty() || shownAsText_) {
+        return true;
+    }
+    if (!laidOut_ || givenBack_ || !process_) {
+        return false;
+    }
+    const CGRect shown = visibleRect();
+    if (shown.isEmpty() || size_.width <= 0 || size_.height <= 0) {
+        return true;
+    }
+    const auto [first, last] = rowsIn(shown);
     for (int row = first; row <= last && row - first < static_cast<int>(maxTiles); ++row) {
+        auto tile = tiles_.find(row);
+        if (tile == tiles_.end() || !tile->second.image || tile->second.layout != layout_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void HTMLPageView::visibleAreaChanged()
+{
+    if (onScreen()) {
+        page_process_pool::shown(*this);
+    }
+    askTiles(visibleRect());
+}
+
+void HTMLPageView::askTiles(const CGRect& shown)
+{
+    if (!process_ || givenBack_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
+        size_.height <= 0) {
+        return;
+    }
+    const auto [first, last] = rowsIn(shown);
+    const int lastRow = static_cast<int>(std::ceil(size_.height / tileHeight)) - 1;
+    // The rows in sight from the top, then those beside them, nearest first, below before above
+    // (a page is read downwards); no more than are kept.
+    std::vector<int> wanted;
+    for (int row = first; row <= last && wanted.size() < maxTiles; ++row) {
+        wanted.push_back(row);
+    }
+    for (int step = 1; step <= rowsAhead; ++step) {
+        for (const int row : {last + step, first - step}) {
+            if (row >= 0 && row <= lastRow && wanted.size() < maxTiles) {
+                wanted.push_back(row);
+            }
+        }
+    }
+    for (const int row : wanted) {
         Tile& tile = tiles_[row];
         if (tile.asked || (tile.image && tile.layout == layout_)) {
             continue;
@@ -433,9 +529,11 @@ void HTMLPageView::askTiles(const CGRect& shown)
                 setNeedsDisplay();
             });
     }
-    // Rows far from what is shown are let go, the farthest first.
+    // Rows far from those are let go, the farthest first.
+    const int low = std::max(0, first - rowsAhead);
+    const int high = std::min(lastRow, last + rowsAhead);
     while (tiles_.size() > maxTiles) {
-        auto farthest = std::abs(tiles_.begin()->first - first) > std::abs(tiles_.rbegin()->first - last)
+        auto farthest = std::abs(tiles_.begin()->first - low) > std::abs(tiles_.rbegin()->first - high)
                             ? tiles_.begin()
                             : std::prev(tiles_.end());
         tiles_.erase(farthest);
@@ -447,6 +545,11 @@ void HTMLPageView::draw(const CGRect& rect)
     auto* context = UIGraphicsGetCurrentContext();
     if (!context || shownAsText_) {
         return;
+    }
+    if (givenBack_ && !process_ && viewport_) {
+        fit(*viewport_); // shown again: laid out again
+    } else if (onScreen()) {
+        page_process_pool::shown(*this);
     }
     const CGRect shown = rect.intersection(visibleRect());
     for (const auto& [row, tile] : tiles_) {

@@ -5,9 +5,14 @@
 // comes back later (its size, its text runs, the boxes inside its links, the pictures it wants),
 // when the view takes its size, calls sizeChanged and keeps one HTMLTextRun per run of the
 // page's text over it, in reading order, for whatever reads the screen as text. draw() draws the
-// rows of the page (tiles) it has and asks for those it lacks; the visible ones are asked for
-// right after each layout, and a row stays drawn until its new drawing arrives, so scrolling and
-// pictures arriving never flash an empty page.
+// rows of the page (tiles) it has and asks for those it lacks: the visible ones and rowsAhead
+// beside them, nearest first, right after each layout and whenever what is in sight moves
+// (visibleAreaChanged: its scroll view scrolled), and a row stays drawn until its new drawing
+// arrives, so scrolling and pictures arriving never flash an empty page.
+//
+// Its process comes from PageProcessPool.hpp: a page view not on screen may give it back, with
+// its drawn rows, when another page needs one (its text runs and size stay); it lays its page out
+// again in a fresh process when it is next laid out or drawn.
 //
 // Pictures come as every picture does, through RemoteImageLoader (its caches, its network, its
 // test hooks), each address into one hidden image view of this view, and go to the page process
@@ -35,6 +40,7 @@
 //     page->setPage(html, URL::fromString("https://example.com/a.html"));
 //     page->fit({375, 700}); // asks for the layout; the view takes its size when it comes
 #include "platform/device/HTMLDocument.hpp"
+#include "platform/device/PageProcessPool.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/UIView.hpp"
 
@@ -46,6 +52,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class HTMLTextRun;
@@ -60,7 +67,7 @@ struct Frame;
 struct LaidOut;
 } // namespace page_wire
 
-class HTMLPageView : public UIView {
+class HTMLPageView : public UIView, public PageProcessHolder {
 public:
     // One page asks for at most this many pictures (distinct addresses, in the order the
     // layout meets them); the others keep their placeholder.
@@ -68,6 +75,9 @@ public:
     // The page is drawn in rows this tall, at most maxTiles of them kept.
     static constexpr CGFloat tileHeight = 256;
     static constexpr std::size_t maxTiles = 24;
+    // Rows drawn ahead above and below the visible ones, as phone browsers keep tiles around the
+    // viewport: a scroll of up to 512 points shows drawn rows at once.
+    static constexpr int rowsAhead = 2;
     // The line over the text of a page that could not be shown whole, unless set otherwise.
     static constexpr const char* notShownWhole = "This page could not be shown whole. Its text:";
 
@@ -101,8 +111,19 @@ public:
     CGSize fit(CGSize viewport);
     // The text runs over the page, in reading order.
     const std::vector<std::shared_ptr<HTMLTextRun>>& textRuns() const { return runs_; }
-    // The page process of the page shown, for tests (nullptr without a page).
+    // The page process of the page shown, for tests (nullptr without a page, or given back).
     const std::shared_ptr<PageProcess>& process() const { return process_; }
+    // Whether the rows in sight are drawn from the current layout (true when there is nothing to
+    // draw, or the page shows as its text): what waits for a page to show waits for this.
+    bool visibleRowsDrawn() const;
+    // What is in sight of the page moved (its scroll view scrolled, the view around resized):
+    // asks for the rows there and beside them.
+    void visibleAreaChanged();
+
+    // PageProcessHolder.
+    bool holdsProcess() const override { return process_ != nullptr; }
+    bool onScreen() const override;
+    void giveBack() override;
 
     // A link of the page was tapped.
     std::function<void(const URL&)> linkTapped;
@@ -141,6 +162,10 @@ private:
     void sendPictures();
     bool picturesChanged() const;
     void askTiles(const CGRect& shown);
+    // The first and last rows that `shown` meets.
+    std::pair<int, int> rowsIn(const CGRect& shown) const;
+    // A process from the pool for the page.
+    void takeProcess();
     CGRect visibleRect() const;
     double tileScale() const;
 
@@ -149,6 +174,7 @@ private:
     unsigned layout_ = 0; // layouts of it that have come
     unsigned layoutsAsked_ = 0; // and that are on their way
     bool sent_ = false;   // the page has gone to its process
+    bool givenBack_ = false; // its process was given back: laid out again until a layout comes
     bool laidOut_ = false;
     bool whole_ = true;
     bool shownAsText_ = false;

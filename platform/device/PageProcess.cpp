@@ -27,6 +27,22 @@ namespace {
 std::atomic<std::size_t> inFlight{0};
 std::atomic<std::size_t> endedPeak{0};
 
+// The programs alive (PageProcess::maxAlive), and among them those let go whose end has not yet
+// been seen: a program waits to start while the bound is reached and one of these is ending.
+// Never destroyed: the threads of processes let go may outlive the app's statics.
+struct Slots {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::size_t taken = 0;
+    std::size_t ending = 0;
+};
+
+Slots& slots()
+{
+    static auto* all = new Slots();
+    return *all;
+}
+
 // Counts a request from when it is sent until its answer has run on the main queue (or was
 // dropped): whatever holds the last copy releases it.
 struct InFlight {
@@ -83,9 +99,16 @@ struct PageProcess::Shared {
     std::size_t answered = 0; // jobs with answers, queued or under way
     pid_t pid = 0;
     int socket = -1;
+    // Under slots().mutex: whether this process counts among those alive, and whether it was let go.
+    bool slot = false;
+    bool letGo = false;
 
     // Runs on the process's thread from start to end.
     void run();
+    // Waits for the program's place among those alive; false when the process was let go first.
+    bool takeSlot();
+    // Ends the program (end()) and frees its place.
+    void ended();
     bool start();
     // Kills and reaps the program (if it runs); the process has failed from now on.
     void end();
@@ -159,15 +182,45 @@ void PageProcess::Shared::end()
     }
 }
 
+bool PageProcess::Shared::takeSlot()
+{
+    auto& all = slots();
+    std::unique_lock lock(all.mutex);
+    all.freed.wait(lock, [&] { return letGo || all.taken < PageProcess::maxAlive || all.ending == 0; });
+    if (letGo) {
+        return false;
+    }
+    slot = true;
+    ++all.taken;
+    return true;
+}
+
+void PageProcess::Shared::ended()
+{
+    end();
+    auto& all = slots();
+    {
+        std::lock_guard lock(all.mutex);
+        if (slot) {
+            slot = false;
+            --all.taken;
+            if (letGo) {
+                --all.ending;
+            }
+        }
+    }
+    all.freed.notify_all();
+}
+
 void PageProcess::Shared::run()
 {
-    bool up = start();
+    bool up = takeSlot() && start();
     if (up) {
         const auto greeting = page_channel::read(socket, false, after(pageStartSeconds));
         up = greeting && greeting->kind == page_wire::Kind::ready && greeting->body.empty();
     }
     if (!up) {
-        end();
+        ended();
     }
     for (;;) {
         Job job;
@@ -195,7 +248,7 @@ void PageProcess::Shared::run()
                 answer = page_channel::read(socket, false, deadline);
             }
             if (!written || (job.answer && !answer)) {
-                end(); // it died, overran its deadline or broke the wire
+                ended(); // it died, overran its deadline or broke the wire
             }
         }
         {
@@ -206,7 +259,7 @@ void PageProcess::Shared::run()
         }
         handOver(job, std::move(answer));
     }
-    end();
+    ended();
 }
 
 PageProcess::PageProcess() : shared_(std::make_shared<Shared>())
@@ -216,6 +269,14 @@ PageProcess::PageProcess() : shared_(std::make_shared<Shared>())
 
 PageProcess::~PageProcess()
 {
+    {
+        std::lock_guard lock(slots().mutex);
+        shared_->letGo = true;
+        if (shared_->slot) {
+            ++slots().ending;
+        }
+    }
+    slots().freed.notify_all();
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
@@ -248,6 +309,12 @@ std::filesystem::path PageProcess::program()
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return self.parent_path() / "vorlix-page";
+}
+
+std::size_t PageProcess::alive()
+{
+    std::lock_guard lock(slots().mutex);
+    return slots().taken;
 }
 
 std::size_t PageProcess::requestsInFlight()

@@ -12,7 +12,11 @@
 // another one.
 //
 // take() hands over a process started ahead and starts the next one, so a page rarely waits for a
-// program to start.
+// program to start. At most maxAlive programs are alive at once: a program starts only once one
+// that was let go (its PageProcess destroyed, the program killed) has ended, when that many are
+// alive. The page views give back the processes of pages not on screen to stay within it
+// (PageProcessPool.hpp); with nothing to give back (more pages on screen at once than that), a
+// page is still drawn, in a program beyond the bound.
 //
 //     auto process = PageProcess::take();
 //     process->send(page_wire::Kind::page, page_wire::encode(request),
@@ -33,8 +37,19 @@ public:
     // The answer to a request, on the main queue: the frame, or nothing when the process failed.
     using Answer = std::function<void(std::optional<page_wire::Frame>)>;
 
+    // The programs alive at once: the page on screen, the one on the screen below it (a quick
+    // back shows it as it was left), one started ahead (the next page need not wait for a program
+    // to start) and one more (the screen below that one, or a second page on screen while one
+    // screen replaces another). Each may grow to pageMemoryMiB; at 40 screens the app and its
+    // helpers took 6.4 GB in 41 programs before the bound, 1.1 GB after it (the sanitizer build,
+    // docs/conventions.md).
+    static constexpr std::size_t maxAlive = 4;
+
     // A process started ahead; another one is started in its place.
     static std::shared_ptr<PageProcess> take();
+    // The programs alive now (started, or waiting to start, and not yet ended), the one started
+    // ahead among them.
+    static std::size_t alive();
     // The program: $VORLIX_PAGE_HELPER when set, else vorlix-page beside the running executable.
     static std::filesystem::path program();
     // Requests sent whose answers have not yet been handed to the main queue and run there (or

@@ -91,6 +91,11 @@ void WKWebView::initialize()
             self->setNeedsLayout();
         }
     };
+    scrollView_->addContentOffsetObserver([page = std::weak_ptr<HTMLPageView>(pageView_)](CGPoint) {
+        if (auto shown = page.lock()) {
+            shown->visibleAreaChanged();
+        }
+    });
 }
 
 void WKWebView::layoutSubviews()
@@ -114,6 +119,7 @@ void WKWebView::layoutSubviews()
             restoring_.reset();
         }
     }
+    pageView_->visibleAreaChanged(); // a new size shows more or less of the page
 }
 
 void WKWebView::pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position)

@@ -7,14 +7,21 @@
 // Pages in another charset than UTF-8, and pages with an address longer than the page process
 // reports, are laid out whole; a page that cannot be is shown as its text under a notice in the
 // app's language.
+// The picture after each step shows the page drawn: scrolled to the end of a long page, and come
+// back to it.
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/http/Answer.hpp"
 #include "platform/device/HTMLPageView.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +64,30 @@ protected:
     {
         ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
         ASSERT_TRUE(journey->tap("H5 test page"));
+    }
+
+    // The dark pixels (text) of the last step's picture inside the web view on screen: a page
+    // drawn shows its text there, one whose rows are not yet drawn is white.
+    std::size_t textPixelsOfThePage() const
+    {
+        auto window = UIApplication::shared().keyWindow();
+        const auto webs = findAll<WKWebView>(window, [](const WKWebView& web) { return !web.isHidden(); });
+        const auto picture = UIImage::fromFile(journey->pictures().back());
+        if (webs.size() != 1 || !picture) {
+            return 0;
+        }
+        const double scale = DeviceProfile::current().scale;
+        const CGRect page = webs.front()->convertRect(webs.front()->bounds(), window.get());
+        const int bottom = std::min(picture->pixelHeight(), static_cast<int>(page.maxY() * scale));
+        const int right = std::min(picture->pixelWidth(), static_cast<int>(page.maxX() * scale));
+        std::size_t dark = 0;
+        for (int y = static_cast<int>(page.minY() * scale); y < bottom; ++y) {
+            for (int x = static_cast<int>(page.minX() * scale); x < right; ++x) {
+                const UIColor seen = picture->colorAt(x, y);
+                dark += seen.redComponent() < 0.4 && seen.greenComponent() < 0.4 && seen.blueComponent() < 0.4 ? 1 : 0;
+            }
+        }
+        return dark;
     }
 };
 
@@ -220,6 +251,37 @@ TEST_F(BrowserJourney, APageThatCannotBeShownWholeSaysSoInTheAppsLanguage)
                             [](const std::string& text) { return text.starts_with("Words before the floats word"); }))
         << "its text, one paragraph; " << journey->describe();
     EXPECT_FALSE(journey->shows(HTMLPageView::notShownWhole)) << journey->describe();
+}
+
+// A long page scrolled to its end, then left by a link and come back to: the picture of each
+// step shows the page's text where it is (the rows in sight are drawn before the step ends), not
+// a white page drawn a moment later.
+TEST_F(BrowserJourney, ALongPageShowsItsTextWhereItIsScrolledToAndWhenComeBackTo)
+{
+    std::string about = "<title>About Us</title><h1>About Us</h1>";
+    for (int i = 1; i <= 120; ++i) {
+        about += "<p>Paragraph " + std::to_string(i) + " of a long page about us</p>";
+    }
+    about += "<p><a href=\"/statement/Privacy-Policy.html\">Privacy Policy</a></p>";
+    server->script("GET", "/statement/about-us.html", Answer::raw(200, about));
+    // A picture has a thousand dark pixels and more where a few lines of text are drawn.
+    constexpr std::size_t someText = 1000;
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_TRUE(journey->scrollTo("H5 test page")) << journey->describe();
+    ASSERT_TRUE(journey->tap("H5 test page"));
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_GT(textPixelsOfThePage(), someText) << "the top of the page, drawn";
+
+    ASSERT_TRUE(journey->scrollTo("Paragraph 118 of a long page about us")) << journey->describe();
+    EXPECT_GT(textPixelsOfThePage(), someText) << "the end of the page, drawn: " << journey->pictures().back();
+
+    ASSERT_TRUE(journey->tap("Privacy Policy"));
+    EXPECT_FALSE(journey->shows("Paragraph 118 of a long page about us")) << journey->describe();
+    ASSERT_TRUE(journey->back());
+    EXPECT_TRUE(journey->shows("Paragraph 118 of a long page about us")) << "where it was left; " << journey->describe();
+    EXPECT_GT(textPixelsOfThePage(), someText) << "come back to, drawn: " << journey->pictures().back();
 }
 
 } // namespace

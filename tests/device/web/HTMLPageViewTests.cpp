@@ -3,11 +3,15 @@
 // from outside bounded.
 #include "platform/device/HTMLPageView.hpp"
 #include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/PageProcess.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
+#include "platform/device/ScriptedWebEngine.hpp"
+#include "platform/device/WKWebView.hpp"
 #include "platform/device/internal/HTMLContainer.hpp"
 #include "platform/device/internal/HTMLPageBounds.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/support/PageWait.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -260,6 +264,42 @@ TEST_F(HTMLPageViewTest, StyledTextIsShownAsItsStyleAsks)
     EXPECT_LT(page->frame().height(), 2000);
     EXPECT_TRUE(shows(*page, after, UIColor(0, 0, 0)));
     EXPECT_TRUE(shows(*page, runOf(*page, "huge")->frame(), UIColor(0, 0, 0)));
+}
+
+// The rows in sight are drawn and rowsAhead rows beside them: a scroll that far shows the page
+// drawn at once; a longer one asks for the rows it brings in sight as it scrolls (nothing need
+// draw the view for that), drawn once they come.
+TEST_F(HTMLPageViewTest, RowsBesideTheVisibleOnesAreDrawnAhead)
+{
+    std::string html = "<body style=\"margin:0\">";
+    for (int i = 0; i < 150; ++i) {
+        html += "<p>Line " + std::to_string(i) + "</p>";
+    }
+    ScriptedWebEngine::setFetchesPages(true); // the web view shows the HTML it is given
+    struct Fetching {
+        ~Fetching() { ScriptedWebEngine::setFetchesPages(false); }
+    } fetching;
+    auto web = make<WKWebView>(CGRect{0, 0, 320, 600});
+    web->loadHTMLString(html, URL::fromString("https://pages.example/docs/a.html"));
+    auto page = web->pageView();
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            web->layoutIfNeeded();
+            return page->laidOut() && PageProcess::requestsInFlight() == 0;
+        },
+        kRealTimeBound));
+    ASSERT_GT(page->frame().height(), 12 * HTMLPageView::tileHeight);
+    EXPECT_TRUE(page->visibleRowsDrawn());
+
+    auto scroll = web->scrollView();
+    scroll->setContentOffset({0, HTMLPageView::rowsAhead * HTMLPageView::tileHeight});
+    EXPECT_TRUE(page->visibleRowsDrawn()) << "drawn ahead";
+    ASSERT_TRUE(waitForPages());
+
+    scroll->setContentOffset({0, 8 * HTMLPageView::tileHeight});
+    EXPECT_FALSE(page->visibleRowsDrawn()) << "beyond the rows drawn ahead";
+    ASSERT_TRUE(waitForPages());
+    EXPECT_TRUE(page->visibleRowsDrawn()) << "asked for as it scrolled";
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "app/tools/PageLoadView.hpp"
 #include "platform/device/HTMLPageView.hpp"
 #include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/PageLimits.hpp"
+#include "platform/device/PageProcess.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/SystemOpener.hpp"
@@ -24,6 +26,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/ScreenTest.hpp"
+#include "tests/support/PageHelpers.hpp"
 
 #include <functional>
 
@@ -442,6 +445,57 @@ TEST_F(BrowserPageTest, AnyAnswerIsDrawnAsABrowserShowsIt)
         stack->popToRootViewController(false);
         drain();
     }
+}
+
+// Forty browser screens opened one after another, as a journey's open does: the page processes
+// alive at once never pass PageProcess::maxAlive, and the app and its helpers stay within a
+// bound of memory (6.4 GB in 41 processes when each screen kept one). Back, the screen below
+// shows its page drawn at once, as it was left; one further down, whose process was given back,
+// shows its text at once and lays its page out again to draw it.
+TEST_F(BrowserPageTest, FortyScreensKeepABoundedNumberOfPageProcesses)
+{
+    // Measured in the sanitizer build: 1.1 GB (the app 0.55 GB, four helpers of 0.14 GB each),
+    // where each screen kept its process: 6.4 GB. Without the sanitizer's shadow and quarantine
+    // the app and its helpers take a fraction of that.
+#ifdef VORLIX_PAGE_MEMORY_BY_SANITIZER
+    constexpr std::size_t kMemoryBound = std::size_t(1536) << 20;
+#else
+    constexpr std::size_t kMemoryBound = std::size_t(640) << 20;
+#endif
+    std::vector<std::weak_ptr<WebViewController>> screens;
+    std::size_t most = 0;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string path = "/mobile_web/screen-" + std::to_string(i) + ".html";
+        std::string html = "<title>Screen " + std::to_string(i) + "</title><h1>Screen " + std::to_string(i) + "</h1>";
+        for (int p = 1; p <= 20; ++p) {
+            html += "<p>Paragraph " + std::to_string(p) + " of screen " + std::to_string(i) + "</p>";
+        }
+        server.script("GET", path, Answer::raw(200, html));
+        screens.push_back(open(peer(path)));
+        most = std::max({most, runningPageHelpers().size(), PageProcess::alive()});
+    }
+    const std::size_t memory = residentWithPageHelpers();
+    EXPECT_LE(most, PageProcess::maxAlive);
+    EXPECT_LE(memory, kMemoryBound) << "the app and its page processes, in bytes";
+
+    stack->popViewController(false);
+    RunLoop::main().runUntilIdle();
+    auto below = screens[38].lock();
+    ASSERT_NE(below, nullptr);
+    ASSERT_EQ(stack->topViewController(), below);
+    EXPECT_TRUE(below->webview()->pageView()->visibleRowsDrawn()) << "drawn at once, as it was left";
+    EXPECT_EQ(PageProcess::requestsInFlight(), 0u) << "nothing asked of its process";
+
+    auto further = screens[35].lock();
+    ASSERT_NE(further, nullptr);
+    EXPECT_EQ(further->webview()->pageView()->process(), nullptr) << "given back";
+    stack->popToViewController(further, false);
+    RunLoop::main().runUntilIdle();
+    EXPECT_NE(findLabel(window, "Paragraph 1 of screen 36"), nullptr) << "its text at once";
+    drain();
+    EXPECT_TRUE(further->webview()->pageView()->visibleRowsDrawn()) << "laid out and drawn again";
+    EXPECT_THAT(pageTexts(*further), Contains("Paragraph 20 of screen 36"));
+    EXPECT_LE(runningPageHelpers().size(), PageProcess::maxAlive);
 }
 
 } // namespace

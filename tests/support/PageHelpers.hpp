@@ -1,0 +1,71 @@
+#pragma once
+// The page processes (vorlix-page) this test program runs, as the system sees them, and what
+// they and the program hold in memory: for tests that bound how many are alive and how much
+// memory the app and its helpers take together.
+//
+//     EXPECT_LE(runningPageHelpers().size(), PageProcess::maxAlive);
+//     EXPECT_LE(residentWithPageHelpers(), bound);
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+// The resident memory (VmRSS) of a process, in bytes; 0 once it has gone.
+inline std::size_t residentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// The children of this program that run vorlix-page and have not ended (a zombie not yet
+// reaped has ended).
+inline std::vector<pid_t> runningPageHelpers()
+{
+    std::vector<pid_t> helpers;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        // "pid (comm) state ppid ...": the name in brackets may hold blanks, so read after it.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) {
+            continue;
+        }
+        char state = 0;
+        long parent = 0;
+        std::istringstream rest(line.substr(close + 1));
+        rest >> state >> parent;
+        if (line.substr(open + 1, close - open - 1) == "vorlix-page" && parent == ::getpid() && state != 'Z' &&
+            state != 'X') {
+            helpers.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return helpers;
+}
+
+// The resident memory of this program and of its running page processes, in bytes.
+inline std::size_t residentWithPageHelpers()
+{
+    std::size_t total = residentBytes(::getpid());
+    for (const pid_t helper : runningPageHelpers()) {
+        total += residentBytes(helper);
+    }
+    return total;
+}
