@@ -274,11 +274,48 @@ void HTMLPageView::redraw(const std::vector<CGRect>& boxes)
         auto row = tiles_.lower_bound(static_cast<int>(std::floor(box.minY() / tileHeight)));
         const auto end = tiles_.upper_bound(static_cast<int>(std::floor(box.maxY() / tileHeight)));
         for (; row != end; ++row) {
-            row->second.layout = 0; // of no layout: kept until its new drawing comes
-            row->second.asked = false;
+            Tile& tile = row->second;
+            if (tile.image && tile.layout == layout_ && tile.patches.size() < maxPatches) {
+                patch(row->first, box); // only what changed is drawn again
+            } else {
+                tile.layout = 0; // of no layout: kept until its new drawing comes
+                tile.asked = false;
+            }
         }
     }
     askTiles(visibleRect());
+}
+
+void HTMLPageView::patch(int row, const CGRect& box)
+{
+    const Tile& tile = tiles_.at(row);
+    const double scale = tile.image->scale();
+    const CGRect rowPlace{0, row * tileHeight, tile.image->size().width, tile.image->size().height};
+    const CGRect part = box.intersection(rowPlace);
+    if (part.isEmpty()) {
+        return;
+    }
+    // Whole pixels of the row's picture, so the part lies on them exactly.
+    const auto pixel = [&](CGFloat points, CGFloat from, auto round) { return from + round(points * scale) / scale; };
+    const CGFloat left = pixel(part.minX(), 0, [](double v) { return std::floor(v); });
+    const CGFloat top = pixel(part.minY() - rowPlace.minY(), rowPlace.minY(), [](double v) { return std::floor(v); });
+    const CGFloat right = std::min(rowPlace.maxX(), pixel(part.maxX(), 0, [](double v) { return std::ceil(v); }));
+    const CGFloat bottom = std::min(rowPlace.maxY(),
+                                    pixel(part.maxY() - rowPlace.minY(), rowPlace.minY(), [](double v) { return std::ceil(v); }));
+    const CGRect clip{left, top, right - left, bottom - top};
+    if (clip.isEmpty()) {
+        return;
+    }
+    // Drawn after whatever the row was drawn from, so it goes over the row as it is then (a
+    // drawing of the whole row that comes later is newer and takes its place).
+    askDrawing(clip, scale, [this, row, clip](std::shared_ptr<UIImage> image) {
+        auto found = tiles_.find(row);
+        if (found == tiles_.end() || !found->second.image) {
+            return; // let go since
+        }
+        found->second.patches.push_back({clip, std::move(image)});
+        setNeedsDisplay();
+    });
 }
 
 void HTMLPageView::takeSize(CGSize size)
@@ -479,6 +516,27 @@ void HTMLPageView::visibleAreaChanged()
     askTiles(visibleRect());
 }
 
+void HTMLPageView::askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn)
+{
+    ask(page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{clip, scale}),
+        [this, clip, scale, layout = layout_, drawn = std::move(drawn)](auto answer) {
+            std::optional<page_wire::Pixels> pixels;
+            if (answer && answer->kind == page_wire::Kind::drawn) {
+                pixels = page_wire::readPixels(answer->body);
+            }
+            // A drawing is of the clip asked for, at its scale, or the process is not sound.
+            if (!pixels || pixels->scale != scale || pixels->width > std::ceil(clip.width() * scale) + 1 ||
+                pixels->height > std::ceil(clip.height() * scale) + 1) {
+                laidOut(std::nullopt);
+                return;
+            }
+            if (layout != layout_) {
+                return; // laid out again since: its own drawing is on its way
+            }
+            drawn(std::make_shared<UIImage>(pixels->width, pixels->height, pixels->scale, std::move(pixels->pixels)));
+        });
+}
+
 void HTMLPageView::askTiles(const CGRect& shown)
 {
     if (!process_ || givenBack_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
@@ -507,27 +565,13 @@ void HTMLPageView::askTiles(const CGRect& shown)
         }
         tile.asked = true;
         const CGRect clip{0, row * tileHeight, size_.width, std::min(tileHeight, size_.height - row * tileHeight)};
-        const double scale = tileScale();
-        ask(page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{clip, scale}),
-            [this, row, clip, scale, layout = layout_](auto answer) {
-                std::optional<page_wire::Pixels> pixels;
-                if (answer && answer->kind == page_wire::Kind::drawn) {
-                    pixels = page_wire::readPixels(answer->body);
-                }
-                // A drawing is of the clip asked for, at its scale, or the process is not sound.
-                if (!pixels || pixels->scale != scale || pixels->width > std::ceil(clip.width() * scale) + 1 ||
-                    pixels->height > std::ceil(clip.height() * scale) + 1) {
-                    laidOut(std::nullopt);
-                    return;
-                }
-                if (layout != layout_) {
-                    return; // laid out again since: its own drawing is on its way
-                }
-                tiles_[row].image =
-                    std::make_shared<UIImage>(pixels->width, pixels->height, pixels->scale, std::move(pixels->pixels));
-                tiles_[row].layout = layout;
-                setNeedsDisplay();
-            });
+        askDrawing(clip, tileScale(), [this, row, layout = layout_](std::shared_ptr<UIImage> image) {
+            Tile& drawn = tiles_[row];
+            drawn.image = std::move(image);
+            drawn.layout = layout;
+            drawn.patches.clear();
+            setNeedsDisplay();
+        });
     }
     // Rows far from those are let go, the farthest first.
     const int low = std::max(0, first - rowsAhead);
@@ -557,6 +601,9 @@ void HTMLPageView::draw(const CGRect& rect)
                            tile.image ? tile.image->size().height : 0};
         if (tile.image && place.intersects(shown)) {
             context->drawImage(*tile.image, place);
+            for (const auto& patch : tile.patches) {
+                context->drawImage(*patch.image, patch.place);
+            }
         }
     }
     askTiles(shown);

@@ -137,11 +137,19 @@ protected:
     void initialize() override;
 
 private:
+    // A part of a row drawn again over it (where a picture took its box), in the page's points.
+    struct Patch {
+        CGRect place;
+        std::shared_ptr<UIImage> image;
+    };
     struct Tile {
         std::shared_ptr<UIImage> image;
         unsigned layout = 0; // the layout it was drawn from
         bool asked = false;  // for the current layout
+        std::vector<Patch> patches; // drawn over the image, in order
     };
+    // A row takes at most this many parts drawn again; past them it is drawn again whole.
+    static constexpr std::size_t maxPatches = 32;
 
     void tapped(UIGestureRecognizer& tap);
     std::optional<URL> linkAt(CGPoint point) const;
@@ -168,6 +176,10 @@ private:
     void takeProcess();
     CGRect visibleRect() const;
     double tileScale() const;
+    // Asks for `clip` drawn at `scale`; `drawn` gets its picture, of the layout it was asked in.
+    void askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn);
+    // Draws again the part of `row` that `box` covers, over what the row shows.
+    void patch(int row, const CGRect& box);
 
     std::shared_ptr<PageProcess> process_;
     unsigned page_ = 0;   // the page shown (answers for another are dropped)

@@ -170,12 +170,13 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
              l.anew = false;
              l.runs.clear();
          })},
-        {"a box drawn again not a number", with([&](page_wire::LaidOut& l) {
-             l.anew = false;
-             l.runs.clear();
-             l.links.clear();
-             l.redrawn = {{0, nan, 10, 10}};
-         })},
+        {"a box drawn again not a number", replaced(with([](page_wire::LaidOut& l) {
+                                                        l.anew = false;
+                                                        l.runs.clear();
+                                                        l.links.clear();
+                                                        l.redrawn = {{0, 7.25, 10, 10}};
+                                                    }),
+                                                    bytesOf(7.25), bytesOf(nan))},
         {"more boxes drawn again than kept", with([](page_wire::LaidOut& l) {
              l.anew = false;
              l.runs.clear();
