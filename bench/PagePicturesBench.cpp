@@ -16,13 +16,12 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "tests/support/PageScreen.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -37,75 +36,6 @@ void useScratchHome()
     std::filesystem::create_directories(home);
     ::setenv("VORLIX_HOME", home.c_str(), 1);
 }
-
-// The processor time a process has used (user and system), in seconds.
-double processorSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    // After the name: state, then fields 4 to 13, then utime and stime (fields 14 and 15).
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 14 && fields >> field; ++i) {
-    }
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    fields >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// A page view on a screen of 375 × 700 points, pictures answered by the test hooks.
-struct Screen {
-    std::shared_ptr<UIView> screen = make<UIView>(CGRect{0, 0, 375, 700});
-    std::shared_ptr<HTMLPageView> page = make<HTMLPageView>();
-    std::size_t next = 0;     // the first request not yet answered
-    std::size_t answered = 0;
-
-    Screen()
-    {
-        // Every picture comes anew: none from the memory cache, none of an earlier screen's.
-        RemoteImageLoader::shared().interceptRequestsForTesting(true);
-        RemoteImageLoader::shared().clearMemory();
-        next = RemoteImageLoader::shared().requests().size();
-        screen->addSubview(page);
-        page->setFrame({0, 0, 375, 0});
-    }
-    // Sends the page and waits until it is laid out and settled, its pictures unanswered.
-    bool show(const std::string& html)
-    {
-        page->setPage(html, URL::fromString("https://pages.example/a.html"));
-        page->fit({375, 700});
-        return settle();
-    }
-    // Lays the screen out (what sends a page's pictures) until nothing is left to send or answer.
-    bool settle()
-    {
-        return RunLoop::main().runUntil(
-            [&] {
-                screen->layoutIfNeeded();
-                return page->laidOut() && PageProcess::requestsInFlight() == 0;
-            },
-            kBound);
-    }
-    // The next picture asked for and not yet answered, answered with this image.
-    bool answerOne(const std::shared_ptr<UIImage>& image)
-    {
-        const auto& requests = RemoteImageLoader::shared().requests();
-        while (next < requests.size()) {
-            const auto url = requests[next++].url;
-            if (url && RemoteImageLoader::shared().deliver(*url, image) > 0) {
-                ++answered;
-                return true;
-            }
-        }
-        return false;
-    }
-    double helperSeconds() const { return page->process() ? processorSeconds(page->process()->pid()) : 0; }
-};
 
 std::string ordinaryPage()
 {
@@ -138,7 +68,7 @@ void BM_OrdinaryPageOfPictures(benchmark::State& state)
     double finishedPages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Screen screen;
+        PageScreen screen(kBound);
         if (!screen.show("<p>warm</p>")) {
             state.SkipWithError("the page process did not answer");
             return;
@@ -180,7 +110,7 @@ void BM_PicturesDripOnACostlyPage(benchmark::State& state)
     const std::string html = costlyPage();
     double helper = 0;
     for (auto _ : state) {
-        Screen screen;
+        PageScreen screen(kBound);
         if (!screen.show("<p>warm</p>")) {
             state.SkipWithError("the page process did not answer");
             return;

@@ -1,7 +1,7 @@
 #pragma once
 // The page processes (vorlix-page) this test program runs, as the system sees them, and what
-// they and the program hold in memory: for tests that bound how many are alive and how much
-// memory the app and its helpers take together.
+// they and the program hold in memory and have worked: for tests that bound how many are alive,
+// how much memory the app and its helpers take together and how long a page keeps one at work.
 //
 //     EXPECT_LE(runningPageHelpers().size(), PageProcess::maxAlive);
 //     EXPECT_LE(residentWithPageHelpers(), bound);
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
@@ -26,6 +27,26 @@ inline std::size_t residentBytes(pid_t pid)
         }
     }
     return 0;
+}
+
+// The processor time a process has used (user and system), in seconds; 0 once it has gone.
+inline double processorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    // After the name: its state, then fields 4 to 13, then utime and stime (14 and 15).
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // The children of this program that run vorlix-page and have not ended (a zombie not yet

@@ -12,80 +12,38 @@
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "tests/device/web/RepeatedText.hpp"
+#include "tests/support/PageScreen.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// The processor time a process has used (user and system), in seconds.
-double processorSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        ADD_FAILURE() << "no process " << pid;
-        return 0;
-    }
-    // After the name: its state, then fields 4 to 13, then utime and stime (14 and 15).
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i < 14 && fields >> field; ++i) {
-    }
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    fields >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 class PageVisitTest : public PlatformTest {
 protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        RemoteImageLoader::shared().interceptRequestsForTesting(true);
-        screen->addSubview(page);
+        visit_.emplace(kRealTimeBound);
+        screen = visit_->screen;
+        page = visit_->page;
     }
 
     // Sends the page and waits until it is laid out and nothing is left to send or answer.
-    void show(const std::string& html)
+    void show(const std::string& html) { ASSERT_TRUE(visit_->show(html)); }
+    bool settle() { return visit_->settle(); }
+    bool answerOne(const std::shared_ptr<UIImage>& image) { return visit_->answerOne(image); }
+    double helperSeconds() const
     {
-        page->setPage(html, URL::fromString("https://pages.example/a.html"));
-        page->fit({375, 700});
-        ASSERT_TRUE(settle());
+        EXPECT_TRUE(page->process()) << "the page has its process";
+        return visit_->helperSeconds();
     }
-    // Lays the screen out (which sends the pictures that arrived) until nothing is left.
-    bool settle()
-    {
-        return RunLoop::main().runUntil(
-            [&] {
-                screen->layoutIfNeeded();
-                return page->laidOut() && PageProcess::requestsInFlight() == 0;
-            },
-            kRealTimeBound);
-    }
-    // Answers the next picture asked for; false when none is left.
-    bool answerOne(const std::shared_ptr<UIImage>& image)
-    {
-        const auto& requests = RemoteImageLoader::shared().requests();
-        while (next_ < requests.size()) {
-            const auto url = requests[next_++].url;
-            if (url && RemoteImageLoader::shared().deliver(*url, image) > 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-    double helperSeconds() const { return processorSeconds(page->process()->pid()); }
     // Pixels of the screen drawn in this colour, near enough.
     int pixelsOf(const UIColor& color) const
     {
@@ -102,11 +60,11 @@ protected:
         return count;
     }
 
-    std::shared_ptr<UIView> screen = make<UIView>(CGRect{0, 0, 375, 700});
-    std::shared_ptr<HTMLPageView> page = make<HTMLPageView>();
+    std::shared_ptr<UIView> screen;
+    std::shared_ptr<HTMLPageView> page;
 
 private:
-    std::size_t next_ = 0;
+    std::optional<PageScreen> visit_;
 };
 
 // A server that sends a costly page's pictures one by one, each after the page has settled from
