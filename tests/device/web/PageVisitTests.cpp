@@ -98,7 +98,12 @@ TEST_F(PageVisitTest, PicturesDrippingOnACostlyPageKeepItsProcessWithinTheVisits
     // The budget, the layout that began before it ran out and its rows, and the pictures' small
     // answers after it.
     EXPECT_LE(visit, pageVisitCpuSeconds + 2 * oneRequest + 1);
-    EXPECT_LT(page->layouts(), 60u);
+    // Where the visit reached its budget (the sanitizer build; an optimised build lays this page
+    // out fast enough to lay it out for every picture within it), the pictures after it were
+    // drawn with no layout.
+    if (visit > pageVisitCpuSeconds) {
+        EXPECT_LT(page->layouts(), 60u);
+    }
 }
 
 // An ordinary page of 200 small pictures, each arriving in a turn of its own: pictures the page

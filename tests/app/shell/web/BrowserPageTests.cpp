@@ -28,6 +28,7 @@
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/support/PageHelpers.hpp"
 
+#include <cstdio>
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -454,9 +455,8 @@ TEST_F(BrowserPageTest, AnyAnswerIsDrawnAsABrowserShowsIt)
 // shows its text at once and lays its page out again to draw it.
 TEST_F(BrowserPageTest, FortyScreensKeepABoundedNumberOfPageProcesses)
 {
-    // Measured in the sanitizer build: 1.1 GB (the app 0.55 GB, four helpers of 0.14 GB each),
-    // where each screen kept its process: 6.4 GB. Without the sanitizer's shadow and quarantine
-    // the app and its helpers take a fraction of that.
+    // Measured in the sanitizer build: 1.0 to 1.1 GiB (the app 0.55 GB, four helpers of 0.14 GB
+    // each), where each screen kept its process: 6.4 GB; in g++'s RelWithDebInfo 195 MiB.
 #ifdef VORLIX_PAGE_MEMORY_BY_SANITIZER
     constexpr std::size_t kMemoryBound = std::size_t(1536) << 20;
 #else
@@ -477,6 +477,8 @@ TEST_F(BrowserPageTest, FortyScreensKeepABoundedNumberOfPageProcesses)
     const std::size_t memory = residentWithPageHelpers();
     EXPECT_LE(most, PageProcess::maxAlive);
     EXPECT_LE(memory, kMemoryBound) << "the app and its page processes, in bytes";
+    std::printf("40 screens: at most %zu page processes alive, %zu MiB for the app and its page processes\n", most,
+                memory >> 20);
 
     stack->popViewController(false);
     RunLoop::main().runUntilIdle();
