@@ -114,9 +114,10 @@ void renewDevice(SandboxState& state, std::int64_t account, const ReceivedReques
     const std::string digest = hexString(CC_SHA256(secret));
     Store::Transaction transaction(state.store);
     const bool kept =
-        transaction.began() && forget(state, account, knownDigests(state, account, request)) &&
-        (others == OtherDevices::kept ||
-         Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ?", {account}).run()) &&
+        transaction.began() &&
+        (others == OtherDevices::kept
+             ? forget(state, account, knownDigests(state, account, request))
+             : Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ?", {account}).run()) &&
         Statement(state.store.handle(), "INSERT INTO device_secrets (account, digest, at) VALUES (?, ?, ?)",
                   {account, digest, state.now()})
             .run() &&
