@@ -10,12 +10,12 @@
 //                              pictures of no given size, each arriving after the page has
 //                              settled from the one before: the page process's processor time
 //                              over the visit (its wall time is mostly the settling).
-#include "platform/device/HTMLPageView.hpp"
-#include "platform/device/PageProcess.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/support/PageScreen.hpp"
 
 #include <benchmark/benchmark.h>

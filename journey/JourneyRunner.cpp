@@ -1,10 +1,7 @@
 #include "journey/JourneyRunner.hpp"
 
 #include "platform/desktop/DesktopCommands.hpp"
-#include "platform/device/HTMLPageView.hpp"
 #include "platform/device/PHPhotoLibrary.hpp"
-#include "platform/device/PageProcess.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
@@ -17,13 +14,16 @@
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIApplication.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/core/ViewCovers.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <algorithm>
 #include <cctype>

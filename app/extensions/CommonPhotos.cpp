@@ -1,7 +1,6 @@
 #include "app/extensions/CommonPhotos.hpp"
 
 #include "app/extensions/CommonNavigation.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/components/ImageBrowserController.hpp"
 #include "platform/ui/components/ImageBrowserImageCell.hpp"
@@ -9,6 +8,7 @@
 #include "platform/ui/components/PhotoPreviewSheet.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "app/extensions/UIImageViewPersonPhoto.hpp"
 
 #include "app/resources/R.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 void setPersonPhoto(const std::shared_ptr<UIImageView>& imageView, const std::string& address)
 {

@@ -5,10 +5,10 @@
 #include "app/extensions/UIImageViewPersonPhoto.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 void WalletSendAgainCell::setupViews()
 {

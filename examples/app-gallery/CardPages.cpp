@@ -3,7 +3,6 @@
 #include "app/card/view/CardCycleView.hpp"
 #include "app/card/view/CardView.hpp"
 #include "devserver/pictures/PictureDrawing.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
@@ -12,6 +11,7 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -7,12 +7,12 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "examples/app-gallery/GalleryPeer.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/Date.hpp"
-#include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <cstdint>
 #include <string>

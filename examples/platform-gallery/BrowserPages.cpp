@@ -3,14 +3,14 @@
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/shell/web/WebViewController.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
-#include "platform/device/ScriptedWebEngine.hpp"
-#include "platform/device/WKWebView.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/core/UIColor.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKWebView.hpp"
 
 namespace gallery {
 

@@ -1,11 +1,11 @@
 #include "examples/popup-gallery/FundingPages.hpp"
 
-#include "app/card/funding/DepositAmountSelectAssetView.hpp"
-#include "app/card/funding/DepositAmountView.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/funding/CardDepositViewController.hpp"
 #include "app/card/funding/CardWithdrawViewController.hpp"
+#include "app/card/funding/DepositAmountSelectAssetView.hpp"
+#include "app/card/funding/DepositAmountView.hpp"
 #include "app/card/funding/DepositAssetSheet.hpp"
 #include "app/card/funding/DepositCardSheet.hpp"
 #include "app/extensions/StringOperation.hpp"
@@ -17,12 +17,12 @@
 #include "app/wallet/CurrencyRateManager.hpp"
 #include "devserver/pictures/PictureDrawing.hpp"
 #include "examples/popup-gallery/GalleryWindow.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-// What the app reads of its page process's answers (platform/device/PageWire.hpp): the process
+// What the app reads of its page process's answers (platform/web/PageWire.hpp): the process
 // lays out pages from outside, so whatever it says is outside input too.
 //
 // Input: a leading byte chooses what the rest is read as: 'L' a layout's body, 'P' a drawing's
@@ -11,7 +11,7 @@
 // page makes of its text, boxes and addresses, what the page process writes reads.
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
-#include "platform/device/PageWire.hpp"
+#include "platform/web/PageWire.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -20,13 +20,13 @@
 #include "app/shell/web/WebViewController.hpp"
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
-#include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/JsonMapping.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,10 +9,10 @@
 // a run or an area) is an absolute address and never a script's.
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
-#include "platform/device/HTMLDocument.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/BitmapContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/HTMLDocument.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // vorlix-page: the process the web view's pages are laid out and drawn in, apart from the app,
-// under the kernel's limits (platform/device/PageLimits.hpp) and confined from its start
-// (platform/device/PageConfinement.hpp). The app starts it (PageProcess.hpp) with one end of a
+// under the kernel's limits (platform/web/PageLimits.hpp) and confined from its start
+// (platform/web/PageConfinement.hpp). The app starts it (PageProcess.hpp) with one end of a
 // socket as its standard input and output.
-#include "platform/device/PageConfinement.hpp"
-#include "platform/device/PageLimits.hpp"
-#include "platform/device/PageServer.hpp"
+#include "platform/web/PageConfinement.hpp"
+#include "platform/web/PageLimits.hpp"
+#include "platform/web/PageServer.hpp"
 
 #include <unistd.h>
 

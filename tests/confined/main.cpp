@@ -1,5 +1,5 @@
 // vorlix-confined: acts tried by a process under the page process's confinement
-// (platform/device/PageConfinement.hpp), for the confinement's tests. It confines itself (unless
+// (platform/web/PageConfinement.hpp), for the confinement's tests. It confines itself (unless
 // --free comes first: the same acts unconfined, to show that each works at all), tries each act
 // in turn and prints what held and what came of each:
 //
@@ -12,7 +12,7 @@
 // existing file, opened to read and write), read=PATH, fork, ptrace (seizing a process it made
 // before the lock), thread, memory (64 MiB written over), exec (echo, which prints the
 // "done"; the last act, if any).
-#include "platform/device/PageConfinement.hpp"
+#include "platform/web/PageConfinement.hpp"
 
 #include <arpa/inet.h>
 #include <cerrno>

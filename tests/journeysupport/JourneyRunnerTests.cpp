@@ -1,9 +1,7 @@
 // The journey runner on a small app of its own: taps by text, typing by placeholder and by
 // label through the field's filter, waiting out timers, numbered pictures, and the failures a
 // journey must report (a text not on screen, an app that never becomes idle).
-#include "platform/device/RemoteImageLoader.hpp"
-#include "platform/device/ScriptedWebEngine.hpp"
-#include "platform/device/WKWebView.hpp"
+#include "journey/JourneyRunner.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/Timer.hpp"
@@ -12,9 +10,11 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKWebView.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
-#include "journey/JourneyRunner.hpp"
 
 #include <algorithm>
 #include <cctype>

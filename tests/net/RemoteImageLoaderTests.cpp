@@ -1,9 +1,9 @@
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/net/ImageDownload.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/net/NetTestSupport.hpp"
 #include "tests/support/PlatformTest.hpp"
 

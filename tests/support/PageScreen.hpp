@@ -7,11 +7,11 @@
 //     ASSERT_TRUE(visit.show(html));
 //     while (visit.answerOne(picture)) { ASSERT_TRUE(visit.settle()); }
 //     visit.helperSeconds();
-#include "platform/device/HTMLPageView.hpp"
-#include "platform/device/PageProcess.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/support/PageHelpers.hpp"
 
 #include <memory>

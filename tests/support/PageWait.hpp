@@ -7,9 +7,9 @@
 //     web->loadHTMLString(html, address);
 //     ASSERT_TRUE(settlePages(*web));
 //     EXPECT_FALSE(web->pageView()->textRuns().empty());
-#include "platform/device/PageProcess.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/core/UIView.hpp"
+#include "platform/web/PageProcess.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
 // Whether every request to a page process was answered within the bound.

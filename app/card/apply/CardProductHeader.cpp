@@ -2,9 +2,9 @@
 
 #include "app/base/fullscreen/UIViewControllerFullScreen.hpp"
 #include "app/base/table/BaseTableViewController.hpp"
-#include "app/card/view/CardView.hpp"
 #include "app/card/apply/CardsSelectView.hpp"
 #include "app/card/apply/EquityView.hpp"
+#include "app/card/view/CardView.hpp"
 #include "app/extensions/Chain.hpp"
 #include "app/extensions/UIButtonBuilders.hpp"
 #include "app/extensions/UIButtonPlacement.hpp"
@@ -13,11 +13,11 @@
 #include "app/extensions/UIImageViewRemoteImage.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <algorithm>
 #include <cctype>

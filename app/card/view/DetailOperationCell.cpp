@@ -7,11 +7,11 @@
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 //
 // A script message is judged by the frame that posted it (isTrustedFrame), not by the page's
 // address: a third party's frame inside one of the app's pages is not the app's.
-#include "platform/device/WKNavigation.hpp"
 #include "platform/foundation/URL.hpp"
+#include "platform/web/WKNavigation.hpp"
 
 #include <optional>
 #include <string>

@@ -15,8 +15,6 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/tools/PageLoadView.hpp"
-#include "platform/device/HTMLPageView.hpp"
-#include "platform/device/WKWebView.hpp"
 #include "platform/foundation/URLRequest.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPTypes.hpp"
@@ -29,6 +27,8 @@
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/WKWebView.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -32,11 +32,11 @@
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/extensions/CommonAlertActionModel.hpp"
 #include "app/shell/web/WebViewMessageHandler.hpp"
-#include "platform/device/WKNavigation.hpp"
-#include "platform/device/WKUIDelegate.hpp"
-#include "platform/device/WKUserContentController.hpp"
-#include "platform/device/WebEngine.hpp"
 #include "platform/foundation/URL.hpp"
+#include "platform/web/WKNavigation.hpp"
+#include "platform/web/WKUIDelegate.hpp"
+#include "platform/web/WKUserContentController.hpp"
+#include "platform/web/WebEngine.hpp"
 
 #include <functional>
 #include <memory>

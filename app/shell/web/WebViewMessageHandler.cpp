@@ -2,8 +2,8 @@
 
 #include "app/account/UserManager.hpp"
 #include "app/extensions/BundleVersion.hpp"
-#include "app/extensions/CommonHandOff.hpp"
 #include "app/extensions/CommonAlert.hpp"
+#include "app/extensions/CommonHandOff.hpp"
 #include "app/extensions/CommonImageTransfer.hpp"
 #include "app/extensions/CommonLog.hpp"
 #include "app/extensions/CommonPhotos.hpp"
@@ -21,13 +21,13 @@
 #include "app/shell/web/TrustedPage.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/runinfo/DeviceInfo.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
-#include "platform/device/WKWebView.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/JsonMapping.hpp"
 #include "platform/foundation/NumericReadings.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/WKWebView.hpp"
 
 #include <algorithm>
 #include <any>

@@ -22,8 +22,8 @@
 // (isTrustedFrame); any other frame gets nothing, and a warning naming the message and the
 // frame's host is logged.
 #include "app/shell/web/CommonBridge.hpp"
-#include "platform/device/WKUserContentController.hpp"
 #include "platform/foundation/Object.hpp"
+#include "platform/web/WKUserContentController.hpp"
 
 #include <functional>
 #include <memory>

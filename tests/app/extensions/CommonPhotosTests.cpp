@@ -1,7 +1,6 @@
 // Picking photos from the library and the full-screen browser: where the picker opens, what its
 // block hears, the browser's start page and what each kind of element puts on its page.
 #include "app/extensions/CommonPhotos.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/components/ImageBrowserController.hpp"
@@ -9,13 +8,14 @@
 #include "platform/ui/components/PhotoPickerConfiguration.hpp"
 #include "platform/ui/components/PhotoPickerController.hpp"
 #include "platform/ui/components/PhotoPreviewSheet.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UIPageControl.hpp"
-#include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/extensions/UIImageViewRemoteImage.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 namespace {

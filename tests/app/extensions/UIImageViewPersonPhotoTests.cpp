@@ -2,9 +2,9 @@
 // and without a usable address, and never the person before's late photo.
 #include "app/extensions/UIImageViewPersonPhoto.hpp"
 #include "app/resources/R.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "app/extensions/UIViewGradient.hpp"
 #include "app/extensions/UIViewStyling.hpp"
 #include "app/extensions/ViewListLayout.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CAAnimation.hpp"
@@ -15,6 +14,7 @@
 #include "platform/ui/testing/FixedTextMeasurer.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <filesystem>

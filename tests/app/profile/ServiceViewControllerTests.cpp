@@ -6,7 +6,6 @@
 #include "app/tools/PageLoadView.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/device/MFMailComposeViewController.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/SystemOpener.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -17,6 +16,7 @@
 #include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/support/ui/ReleaseWatch.hpp"
 

@@ -1,7 +1,7 @@
 #include "tests/app/support/FundingTest.hpp"
 
 #include "devserver/service/Sandbox.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 
 #include <gtest/gtest.h>
 

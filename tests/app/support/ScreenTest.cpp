@@ -1,11 +1,11 @@
 #include "tests/app/support/ScreenTest.hpp"
 
 #include "app/account/UserManager.hpp"
-#include "platform/device/PageProcess.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/web/PageProcess.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>

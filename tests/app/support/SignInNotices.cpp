@@ -1,7 +1,7 @@
 #include "tests/app/support/SignInNotices.hpp"
 
-#include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
 
 namespace {
 const std::string kCall = "onLoginChanged(";

@@ -2,11 +2,11 @@
 // keeps.
 #include "app/tools/Color.hpp"
 #include "app/wallet/PayeeInfoView.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "app/wallet/WalletAssetView.hpp"
 #include "app/wallet/WalletSendAgainCell.hpp"
 #include "app/wallet/WalletSendAgainView.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
-#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

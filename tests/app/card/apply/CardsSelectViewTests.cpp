@@ -4,13 +4,13 @@
 #include "app/card/apply/CardSelectCell.hpp"
 #include "app/card/apply/CardsSelectView.hpp"
 #include "app/extensions/ScreenConstants.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

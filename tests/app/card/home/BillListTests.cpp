@@ -7,16 +7,16 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/PageLoadView.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
-#include "devserver/http/Answer.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/http/Answer.hpp"
 #include "devserver/service/Sandbox.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/refresh/RefreshFooter.hpp"
 #include "platform/ui/lists/refresh/RefreshHeader.hpp"
 #include "platform/ui/testing/ListDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // that never stand under another card, and what the title bar's and the section's buttons and
 // the status panel's progress link open.
 #include "app/account/UserManager.hpp"
-#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/ImageTextView.hpp"
+#include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/card/CardsManager.hpp"
 #include "app/card/apply/ApplyViewController.hpp"
 #include "app/card/home/BillViewController.hpp"
@@ -21,11 +21,6 @@
 #include "app/shell/router/Router.hpp"
 #include "app/shell/web/WebViewController.hpp"
 #include "devserver/service/Sandbox.hpp"
-#include "platform/device/HTMLPageView.hpp"
-#include "platform/device/HTMLTextRun.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
-#include "platform/device/ScriptedWebEngine.hpp"
-#include "platform/device/WKWebView.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -37,10 +32,15 @@
 #include "platform/ui/lists/UITableView.hpp"
 #include "platform/ui/testing/ComponentDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKWebView.hpp"
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/ScreenTest.hpp"
-#include "tests/support/ui/ViewQueries.hpp"
 #include "tests/support/RealTimeBound.hpp"
+#include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,11 +6,11 @@
 #include "app/card/view/CardCycleCell.hpp"
 #include "app/card/view/CardCycleView.hpp"
 #include "app/card/view/CardView.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UICollectionView.hpp"
 #include "platform/ui/testing/ComponentDrivers.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

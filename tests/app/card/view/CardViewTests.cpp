@@ -5,11 +5,11 @@
 #include "app/base/view/TitleValueLabelView.hpp"
 #include "app/card/detail/CardDetailViewController.hpp"
 #include "app/card/view/CardView.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
-#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

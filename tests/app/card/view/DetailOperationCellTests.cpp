@@ -4,12 +4,12 @@
 #include "app/card/view/DetailOperationCell.hpp"
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
-#include "platform/device/RemoteImageLoader.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/CAShapeLayer.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,212 @@
+#pragma once
+// The page a web view shows, drawn: a view as tall as the laid-out page, inside the web view's
+// scroll view. The page is laid out and drawn in a page process of its own (PageProcess.hpp,
+// the engine of HTMLDocument.hpp), never on the main thread: setPage sends it, and the layout
+// comes back later (its size, its text runs, the boxes inside its links, the pictures it wants),
+// when the view takes its size, calls sizeChanged and keeps one HTMLTextRun per run of the
+// page's text over it, in reading order, for whatever reads the screen as text. draw() draws the
+// rows of the page (tiles) it has and asks for those it lacks: the visible ones and rowsAhead
+// beside them, nearest first, right after each layout and whenever what is in sight moves
+// (visibleAreaChanged: its scroll view scrolled), and a row stays drawn until its new drawing
+// arrives, so scrolling and pictures arriving never flash an empty page.
+//
+// Its process comes from PageProcessPool.hpp: a page view not on screen may give it back, with
+// its drawn rows, when another page needs one (its text runs and size stay); it lays its page out
+// again in a fresh process when it is next laid out or drawn.
+//
+// Pictures come as every picture does, through RemoteImageLoader (its caches, its network, its
+// test hooks), each address into one hidden image view of this view, and go to the page process
+// as decoded pixels (the loader has decoded them within its bounds already: the page process
+// never sees a picture's bytes); until one is here a light placeholder holds an <img>'s place.
+// The pictures that arrived go together, with at most one layout asked for at a time (those that
+// arrive meanwhile go with the next): the page process lays the page out again only for a
+// picture that takes its size from itself, draws one whose box the page gave into it, and the
+// rows the boxes touch are drawn again, the others kept. A tap on a link (its text, or a picture
+// or box inside it) calls linkTapped with the link's address.
+//
+// A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
+// breaks the wire is shown as its text (read here, within the bounds of
+// internal/HTMLPageBounds.hpp, without the layout engine) under a notice saying it could not be
+// shown whole (notShownWhole, or the app's own words: setNotice); the next page goes to a fresh
+// process. The text is one paragraph, shaped a piece a turn of the main thread: each piece's
+// last line is shaped again with the next piece, so its lines break where the whole text's would.
+//
+// A page asks for at most maxPictures distinct addresses (the rest keep their placeholders);
+// its pictures share one PictureAllowance (their pixels and their bytes together), and a page
+// held to public addresses (ShownPage::held, the engine's judgement, WebEngine.hpp) gets none
+// from a local address.
+//
+//     auto page = make<HTMLPageView>();
+//     page->setPage(html, URL::fromString("https://example.com/a.html"));
+//     page->fit({375, 700}); // asks for the layout; the view takes its size when it comes
+#include "platform/foundation/URL.hpp"
+#include "platform/ui/core/UIView.hpp"
+#include "platform/web/HTMLDocument.hpp"
+#include "platform/web/PageProcessPool.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class HTMLTextRun;
+class PageProcess;
+class PictureAllowance;
+class UIGestureRecognizer;
+class UIImage;
+class UIImageView;
+namespace page_wire {
+enum class Kind : std::uint8_t;
+struct Frame;
+struct LaidOut;
+} // namespace page_wire
+
+class HTMLPageView : public UIView, public PageProcessHolder {
+public:
+    // One page asks for at most this many pictures (distinct addresses, in the order the
+    // layout meets them); the others keep their placeholder.
+    static constexpr std::size_t maxPictures = 200;
+    // The page is drawn in rows this tall, at most maxTiles of them kept.
+    static constexpr CGFloat tileHeight = 256;
+    static constexpr std::size_t maxTiles = 24;
+    // Rows drawn ahead above and below the visible ones, as phone browsers keep tiles around the
+    // viewport: a scroll of up to 512 points shows drawn rows at once.
+    static constexpr int rowsAhead = 2;
+    // The line over the text of a page that could not be shown whole, unless set otherwise.
+    static constexpr const char* notShownWhole = "This page could not be shown whole. Its text:";
+
+    using UIView::UIView;
+    ~HTMLPageView() override;
+
+    // Shows the page of this HTML, whose links and pictures are relative to `address`; `held`:
+    // its pictures may come from public addresses only (ShownPage::held).
+    void setPage(std::string_view html, const std::optional<URL>& address, bool held = true);
+    // Shows nothing.
+    void clearPage();
+
+    // The text of the page's first <title> (blanks collapsed, at most 1 KiB), known at setPage.
+    const std::optional<std::string>& title() const { return title_; }
+    // Whether the page is laid out as it is: not as its text, which a page past the layout's
+    // bounds is, or a page whose process failed (shownAsText).
+    bool whole() const { return laidOut_ && whole_ && !shownAsText_; }
+    // Whether the page's process failed and its text is shown under the notice.
+    bool shownAsText() const { return shownAsText_; }
+    // The notice over the text of a page that could not be shown whole (notShownWhole by
+    // default; the app sets it in its language), from the next text shown on.
+    const std::string& notice() const { return notice_; }
+    void setNotice(std::string notice) { notice_ = std::move(notice); }
+    // Whether the layout of the page shown has come (or its text is shown instead).
+    bool laidOut() const { return laidOut_; }
+    // The layouts of the page shown that have come (pictures drawn into their boxes are none).
+    unsigned layouts() const { return layout_; }
+
+    // Asks for the page to be laid out to the viewport's width (again only when the width
+    // changed); the page's size as laid out so far (zero until its layout has come).
+    CGSize fit(CGSize viewport);
+    // The text runs over the page, in reading order.
+    const std::vector<std::shared_ptr<HTMLTextRun>>& textRuns() const { return runs_; }
+    // The page process of the page shown, for tests (nullptr without a page, or given back).
+    const std::shared_ptr<PageProcess>& process() const { return process_; }
+    // Whether the rows in sight are drawn from the current layout (true when there is nothing to
+    // draw, or the page shows as its text): what waits for a page to show waits for this.
+    bool visibleRowsDrawn() const;
+    // What is in sight of the page moved (its scroll view scrolled, the view around resized):
+    // asks for the rows there and beside them.
+    void visibleAreaChanged();
+
+    // PageProcessHolder.
+    bool holdsProcess() const override { return process_ != nullptr; }
+    bool onScreen() const override;
+    void giveBack() override;
+
+    // A link of the page was tapped.
+    std::function<void(const URL&)> linkTapped;
+    // The page's size changed by itself (its layout came, a picture arrived).
+    std::function<void()> sizeChanged;
+
+    void draw(const CGRect& rect) override;
+    void layoutSubviews() override;
+
+protected:
+    void initialize() override;
+
+private:
+    // A part of a row drawn again over it (where a picture took its box), in the page's points.
+    struct Patch {
+        CGRect place;
+        std::shared_ptr<UIImage> image;
+    };
+    struct Tile {
+        std::shared_ptr<UIImage> image;
+        unsigned layout = 0; // the layout it was drawn from
+        bool asked = false;  // for the current layout
+        std::vector<Patch> patches; // drawn over the image, in order
+    };
+    // A row takes at most this many parts drawn again; past them it is drawn again whole.
+    static constexpr std::size_t maxPatches = 32;
+
+    void tapped(UIGestureRecognizer& tap);
+    std::optional<URL> linkAt(CGPoint point) const;
+    // Sends a request of the page shown; its answer comes back only while that page is shown.
+    void ask(page_wire::Kind kind, std::string body, std::function<void(std::optional<page_wire::Frame>)> answered);
+    void laidOut(std::optional<page_wire::Frame> answer);
+    void apply(page_wire::LaidOut laidOut);
+    // Asks for a layout of the page shown (a page or a layout request).
+    void askLayout(page_wire::Kind kind, std::string body);
+    // Draws again the rows these boxes touch.
+    void redraw(const std::vector<CGRect>& boxes);
+    void showText();
+    void showTextPiece(std::size_t index);
+    void placeRuns(const std::vector<HTMLDocument::TextRun>& runs);
+    void takeSize(CGSize size);
+    void want(const URL& address);
+    // Sends the pictures that arrived since the last layout and lays the page out again.
+    void sendPictures();
+    bool picturesChanged() const;
+    void askTiles(const CGRect& shown);
+    // The first and last rows that `shown` meets.
+    std::pair<int, int> rowsIn(const CGRect& shown) const;
+    // A process from the pool for the page.
+    void takeProcess();
+    CGRect visibleRect() const;
+    double tileScale() const;
+    // Asks for `clip` drawn at `scale`; `drawn` gets its picture, of the layout it was asked in.
+    void askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn);
+    // Draws again the part of `row` that `box` covers, over what the row shows.
+    void patch(int row, const CGRect& box);
+
+    std::shared_ptr<PageProcess> process_;
+    unsigned page_ = 0;   // the page shown (answers for another are dropped)
+    unsigned layout_ = 0; // layouts of it that have come
+    unsigned layoutsAsked_ = 0; // and that are on their way
+    bool sent_ = false;   // the page has gone to its process
+    bool givenBack_ = false; // its process was given back: laid out again until a layout comes
+    bool laidOut_ = false;
+    bool whole_ = true;
+    bool shownAsText_ = false;
+    std::string html_;
+    std::optional<URL> address_;
+    std::optional<std::string> title_;
+    std::string text_; // what is shown should the process fail
+    std::string notice_ = notShownWhole;
+    // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
+    // last line of the piece before, shaped again with the next.
+    std::vector<std::string> textPieces_;
+    CGFloat textTop_ = 0;
+    std::string textCarried_;
+    unsigned textShown_ = 0; // showings of the text (a new width shows it anew)
+    CGSize size_;
+    std::vector<HTMLDocument::LinkArea> linkAreas_;
+    std::shared_ptr<PictureAllowance> allowance_; // of the page shown
+    std::map<std::string, std::shared_ptr<UIImageView>> pictures_; // by address
+    std::map<std::string, std::shared_ptr<UIImage>> picturesSent_; // by address, as last sent
+    std::map<int, Tile> tiles_;                                    // by row
+    std::vector<std::shared_ptr<HTMLTextRun>> runs_;
+    std::optional<CGSize> viewport_; // of the last layout asked for
+};

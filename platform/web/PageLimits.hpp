@@ -1,0 +1,41 @@
+#pragma once
+// The kernel's limits on a page process (vorlix-page, PageProcess.hpp), besides the wall-clock
+// deadline of each request (PageDeadline.hpp), which the app enforces by killing it.
+//
+// - Memory: an address-space limit (RLIMIT_AS) of pageMemoryMiB; a page that asks for more gets
+//   nothing (std::bad_alloc ends the process). Under AddressSanitizer, whose shadow reserves
+//   terabytes of address space (which RLIMIT_DATA counts too: the program does not start under
+//   either), the sanitizer's own limits hold instead, on resident memory as a thread of its own
+//   reads it every so often: past pageMemoryMiB (soft_rss_limit_mb) every allocation fails, as
+//   one larger than that at once does (max_allocation_size_mb), and past
+//   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
+// - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
+//   moved on before each request); a backstop should the app no longer be there to kill it.
+// - A visit: the page's new layouts as its pictures arrive stop once the process has used
+//   pageVisitCpuSeconds of processor time since the page came (pageVisitCpuSeconds below).
+#include "platform/web/PageDeadline.hpp"
+
+#include <cstddef>
+
+inline constexpr std::size_t pageMemoryMiB = 1024;
+inline constexpr std::size_t pageSanitizerHardMemoryMiB = 1280;
+inline constexpr int pageCpuSecondsPerRequest = 5;
+// The processor time a page process spends on one page, from its first layout on, after which
+// the pictures that arrive no longer lay it out again: what was laid out and drawn stays, a
+// picture whose box the page gave is drawn into it, one that would take its size from the picture
+// is left out. A server that sends one picture per layout so keeps a core busy for this
+// long per visit, plus one request's work. A new width (the person's own doing) is laid out
+// still, within the deadline of its request like every other.
+inline constexpr double pageVisitCpuSeconds = 3 * pageDeadlineSeconds;
+// How long a page process that was just started may take to be ready for its first page (its
+// libraries loaded, its fonts found); a page waits for it only when no process was started ahead.
+inline constexpr double pageStartSeconds = 60;
+
+// Whether this build is AddressSanitizer's, whose limits hold instead of the address space's.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLIX_PAGE_MEMORY_BY_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLIX_PAGE_MEMORY_BY_SANITIZER 1
+#endif
+#endif

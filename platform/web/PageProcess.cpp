@@ -1,0 +1,375 @@
+#include "platform/web/PageProcess.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/web/PageChannel.hpp"
+#include "platform/web/PageDeadline.hpp"
+#include "platform/web/PageLimits.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::atomic<std::size_t> inFlight{0};
+std::atomic<std::size_t> endedPeak{0};
+
+// The programs alive (PageProcess::maxAlive), and among them those let go whose end has not yet
+// been seen: a program waits to start while the bound is reached and one of these is ending.
+// Never destroyed: the threads of processes let go may outlive the app's statics.
+struct Slots {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::size_t taken = 0;
+    std::size_t ending = 0;
+};
+
+Slots& slots()
+{
+    static auto* all = new Slots();
+    return *all;
+}
+
+// Counts a request from when it is sent until its answer has run on the main queue (or was
+// dropped): whatever holds the last copy releases it.
+struct InFlight {
+    InFlight() { ++inFlight; }
+    ~InFlight() { --inFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
+struct Job {
+    page_wire::Kind kind;
+    std::string body;
+    PageProcess::Answer answer;
+    std::shared_ptr<InFlight> counted;
+};
+
+std::chrono::steady_clock::time_point after(double seconds)
+{
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The program's environment: nothing of the app's (its data folder, its addresses), only the
+// sanitizers' settings of a test build, so that they hold in the program too. Fontconfig and
+// Pango find the system's fonts without one.
+std::vector<std::string> programEnvironment()
+{
+    std::vector<std::string> environment;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            environment.push_back(std::string(name) + "=" + value);
+        }
+    }
+    return environment;
+}
+
+void handOver(Job& job, std::optional<page_wire::Frame> frame)
+{
+    if (!job.answer) {
+        return;
+    }
+    DispatchQueue::main().async([answer = std::move(job.answer), counted = std::move(job.counted),
+                                 frame = std::move(frame)]() mutable { answer(std::move(frame)); });
+}
+
+} // namespace
+
+struct PageProcess::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    bool failed = false;
+    std::size_t answered = 0; // jobs with answers, queued or under way
+    pid_t pid = 0;
+    int socket = -1;
+    // Under slots().mutex: whether this process counts among those alive, and whether it was let go.
+    bool slot = false;
+    bool letGo = false;
+
+    // Runs on the process's thread from start to end.
+    void run();
+    // Waits for the program's place among those alive; false when the process was let go first.
+    bool takeSlot();
+    // Ends the program (end()) and frees its place.
+    void ended();
+    bool start();
+    // Kills and reaps the program (if it runs); the process has failed from now on.
+    void end();
+};
+
+bool PageProcess::Shared::start()
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The duplicates lose close-on-exec: the program's standard input and output are its end.
+    // Every other descriptor of the app is closed, whether or not it was opened close-on-exec
+    // (its connections, files and sockets): the program keeps standard error alone.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const std::string path = PageProcess::program().string();
+    char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    auto environment = programEnvironment();
+    std::vector<char*> entries;
+    for (auto& entry : environment) {
+        entries.push_back(entry.data());
+    }
+    entries.push_back(nullptr);
+    pid_t child = 0;
+    const int status = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, entries.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (status != 0) {
+        ::close(ends[0]);
+        return false;
+    }
+    std::lock_guard lock(mutex);
+    pid = child;
+    socket = ends[0];
+    if (stopping) {
+        ::kill(pid, SIGKILL);
+    }
+    return true;
+}
+
+void PageProcess::Shared::end()
+{
+    pid_t child = 0;
+    {
+        std::lock_guard lock(mutex);
+        child = pid;
+        if (child > 0) {
+            ::kill(child, SIGKILL); // not yet reaped: the id is still this child's
+        }
+        pid = 0; // so that no kill reaches the id once it is reaped (and maybe another's)
+    }
+    if (child > 0) {
+        int status = 0;
+        rusage usage{};
+        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
+        const std::size_t peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+        std::size_t seen = endedPeak.load();
+        while (peak > seen && !endedPeak.compare_exchange_weak(seen, peak)) {
+        }
+    }
+    std::lock_guard lock(mutex);
+    failed = true;
+    if (socket >= 0) {
+        ::close(socket);
+        socket = -1;
+    }
+}
+
+bool PageProcess::Shared::takeSlot()
+{
+    auto& all = slots();
+    std::unique_lock lock(all.mutex);
+    all.freed.wait(lock, [&] { return letGo || all.taken < PageProcess::maxAlive || all.ending == 0; });
+    if (letGo) {
+        return false;
+    }
+    slot = true;
+    ++all.taken;
+    return true;
+}
+
+void PageProcess::Shared::ended()
+{
+    end();
+    auto& all = slots();
+    {
+        std::lock_guard lock(all.mutex);
+        if (slot) {
+            slot = false;
+            --all.taken;
+            if (letGo) {
+                --all.ending;
+            }
+        }
+    }
+    all.freed.notify_all();
+}
+
+void PageProcess::Shared::run()
+{
+    bool up = takeSlot() && start();
+    if (up) {
+        const auto greeting = page_channel::read(socket, false, after(pageStartSeconds));
+        up = greeting && greeting->kind == page_wire::Kind::ready && greeting->body.empty();
+    }
+    if (!up) {
+        ended();
+    }
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+            if (stopping) {
+                jobs.clear();
+                break;
+            }
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        std::optional<page_wire::Frame> answer;
+        if (!failed) {
+            pid_t child = 0;
+            {
+                std::lock_guard lock(mutex);
+                child = pid;
+            }
+            // Its own processor time, so that a loaded machine gives no ordinary page up.
+            const auto deadline = page_channel::Deadline::of(child, pageDeadlineSeconds, pageWallSeconds);
+            const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
+            if (written && job.answer) {
+                answer = page_channel::read(socket, false, deadline);
+            }
+            if (!written || (job.answer && !answer)) {
+                ended(); // it died, overran its deadline or broke the wire
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (job.answer) {
+                --answered;
+            }
+        }
+        handOver(job, std::move(answer));
+    }
+    ended();
+}
+
+PageProcess::PageProcess() : shared_(std::make_shared<Shared>())
+{
+    thread_ = std::thread([shared = shared_] { shared->run(); });
+}
+
+PageProcess::~PageProcess()
+{
+    {
+        std::lock_guard lock(slots().mutex);
+        shared_->letGo = true;
+        if (shared_->slot) {
+            ++slots().ending;
+        }
+    }
+    slots().freed.notify_all();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+        if (shared_->pid > 0) {
+            ::kill(shared_->pid, SIGKILL);
+        }
+    }
+    shared_->wake.notify_all();
+    // The thread reaps the program and ends by itself; the main thread does not wait for it.
+    thread_.detach();
+}
+
+std::shared_ptr<PageProcess> PageProcess::take()
+{
+    // Started ahead for the next page; never destroyed (its program ends with the app's socket).
+    static auto* ahead = new std::shared_ptr<PageProcess>(std::make_shared<PageProcess>());
+    auto taken = std::move(*ahead);
+    if (taken->failed()) {
+        taken = std::make_shared<PageProcess>();
+    }
+    *ahead = std::make_shared<PageProcess>();
+    return taken;
+}
+
+std::filesystem::path PageProcess::program()
+{
+    if (const char* chosen = std::getenv("VORLIX_PAGE_HELPER"); chosen && *chosen) {
+        return chosen;
+    }
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return self.parent_path() / "vorlix-page";
+}
+
+std::size_t PageProcess::alive()
+{
+    std::lock_guard lock(slots().mutex);
+    return slots().taken;
+}
+
+std::size_t PageProcess::requestsInFlight()
+{
+    return inFlight.load();
+}
+
+std::size_t PageProcess::peakOfEnded()
+{
+    return endedPeak.load();
+}
+
+void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        auto counted = answer ? std::make_shared<InFlight>() : nullptr;
+        if (answer) {
+            ++shared_->answered;
+        }
+        shared_->jobs.push_back({kind, std::move(body), std::move(answer), std::move(counted)});
+    }
+    shared_->wake.notify_all();
+}
+
+bool PageProcess::failed() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->failed;
+}
+
+bool PageProcess::busy() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->answered > 0;
+}
+
+pid_t PageProcess::pid() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->pid;
+}
+
+std::size_t PageProcess::peakResident() const
+{
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->pid <= 0) {
+        return 0;
+    }
+    std::ifstream status("/proc/" + std::to_string(shared_->pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+        }
+    }
+    return 0;
+}

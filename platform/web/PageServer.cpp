@@ -1,0 +1,217 @@
+#include "platform/web/PageServer.hpp"
+
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/web/HTMLDocument.hpp"
+#include "platform/web/PageChannel.hpp"
+#include "platform/web/PageLimits.hpp"
+#include "platform/web/PageWire.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/resource.h>
+#include <time.h>
+
+namespace page_server {
+
+namespace {
+
+// The processor time this process has used, in seconds.
+double processorSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// The page being shown, its pictures, the addresses it asked for (while it was read and laid
+// out) that have not yet gone to the app, and the pictures that arrived since its last answer.
+class Session {
+public:
+    page_wire::LaidOut open(const page_wire::PageRequest& request)
+    {
+        document_.reset();
+        pictures_.clear();
+        arrived_.clear();
+        wanted_.clear();
+        asked_.clear();
+        opened_ = processorSeconds();
+        HTMLPagePictures pictures;
+        pictures.want = [this](const URL& address) { want(address); };
+        pictures.picture = [this](const URL& address) -> std::shared_ptr<UIImage> {
+            auto found = pictures_.find(address.absoluteString());
+            return found != pictures_.end() ? found->second : nullptr;
+        };
+        document_ = std::make_unique<HTMLDocument>(request.html, request.address, std::move(pictures));
+        return layout(request.viewport);
+    }
+
+    void add(page_wire::Picture picture)
+    {
+        auto& pixels = picture.image;
+        const std::string address = picture.address.absoluteString();
+        pictures_[address] = std::make_shared<UIImage>(pixels.width, pixels.height, pixels.scale, std::move(pixels.pixels));
+        arrived_.insert(address);
+    }
+
+    // Lays the page out to the viewport, or, for pictures that arrived, only where a new layout
+    // is needed and the visit's processor time allows (PageLimits.hpp): else the answer names
+    // the boxes the pictures are drawn in.
+    page_wire::LaidOut settle(CGSize viewport)
+    {
+        if (!document_ || viewport != viewport_) {
+            return layout(viewport);
+        }
+        const HTMLDocument::PicturePlaces places = document_->placesOf(arrived_);
+        if (places.needsLayout && processorSeconds() - opened_ < pageVisitCpuSeconds) {
+            return layout(viewport);
+        }
+        arrived_.clear();
+        page_wire::LaidOut laidOut = answerOf(false);
+        laidOut.redrawn = places.boxes;
+        if (laidOut.redrawn.size() > page_wire::maxRedrawnBoxes) {
+            laidOut.redrawn = {CGRect{{0, 0}, document_->size()}};
+        }
+        return laidOut;
+    }
+
+    page_wire::Pixels draw(const page_wire::DrawRequest& request)
+    {
+        const CGSize size{std::max<CGFloat>(1, request.clip.width()), std::max<CGFloat>(1, request.clip.height())};
+        auto image = graphics::renderImage(size, request.scale, [&](CGContext& context) {
+            if (document_) {
+                context.translateBy(-request.clip.minX(), -request.clip.minY());
+                document_->draw(context, request.clip);
+            }
+        });
+        const auto pixels = image->pixels();
+        return {image->pixelWidth(), image->pixelHeight(), image->scale(), {pixels.begin(), pixels.end()}};
+    }
+
+private:
+    page_wire::LaidOut layout(CGSize viewport)
+    {
+        viewport_ = viewport;
+        arrived_.clear();
+        if (!document_) {
+            return {};
+        }
+        document_->layout(viewport);
+        return answerOf(true);
+    }
+
+    page_wire::LaidOut answerOf(bool anew)
+    {
+        page_wire::LaidOut laidOut;
+        laidOut.size = document_->size();
+        laidOut.whole = document_->whole();
+        laidOut.anew = anew;
+        if (anew) {
+            laidOut.runs = document_->textRuns();
+            laidOut.links = document_->linkAreas();
+        }
+        laidOut.pictures = std::move(wanted_); // each address once a page
+        wanted_.clear();
+        return laidOut;
+    }
+
+    void want(const URL& address)
+    {
+        if (wanted_.size() < page_wire::maxWantedPictures && asked_.insert(address.absoluteString()).second) {
+            wanted_.push_back(address);
+        }
+    }
+
+    std::unique_ptr<HTMLDocument> document_;
+    std::map<std::string, std::shared_ptr<UIImage>> pictures_; // by address
+    std::set<std::string> arrived_;                            // since the last answer
+    std::vector<URL> wanted_;
+    std::set<std::string> asked_;
+    CGSize viewport_;
+    double opened_ = 0; // the processor time used when the page came
+};
+
+// The processor time this process may still use: what it has used and one request's worth.
+void limitProcessorTime()
+{
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const rlim_t seconds = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
+    rlimit limit{};
+    getrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = std::min(limit.rlim_max, seconds + static_cast<rlim_t>(pageCpuSecondsPerRequest));
+    setrlimit(RLIMIT_CPU, &limit);
+}
+
+bool answer(int socket, page_wire::Kind kind, const std::string& body)
+{
+    return page_channel::write(socket, page_wire::framed(kind, body), std::nullopt);
+}
+
+} // namespace
+
+void limitMemory()
+{
+#ifndef VORLIX_PAGE_MEMORY_BY_SANITIZER
+    const rlim_t bytes = static_cast<rlim_t>(pageMemoryMiB) * 1024 * 1024;
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+int serve(int socket)
+{
+    Session session;
+    {
+        // Fonts and the text system found before the first page.
+        HTMLDocument warm("<p>Ready</p>", std::nullopt);
+        warm.layout({320, 480});
+    }
+    if (!answer(socket, page_wire::Kind::ready, {})) {
+        return 1;
+    }
+    while (auto frame = page_channel::read(socket, true, std::nullopt)) {
+        limitProcessorTime();
+        bool answered = true;
+        switch (frame->kind) {
+        case page_wire::Kind::page:
+            if (auto request = page_wire::readPageRequest(frame->body)) {
+                answered = answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.open(*request)));
+            } else {
+                return 2;
+            }
+            break;
+        case page_wire::Kind::picture:
+            if (auto picture = page_wire::readPicture(frame->body)) {
+                session.add(std::move(*picture));
+            } else {
+                return 2;
+            }
+            break;
+        case page_wire::Kind::layout:
+            if (auto request = page_wire::readLayoutRequest(frame->body)) {
+                answered = answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.settle(request->viewport)));
+            } else {
+                return 2;
+            }
+            break;
+        case page_wire::Kind::draw:
+            if (auto request = page_wire::readDrawRequest(frame->body)) {
+                answered = answer(socket, page_wire::Kind::drawn, page_wire::encode(session.draw(*request)));
+            } else {
+                return 2;
+            }
+            break;
+        default:
+            return 2;
+        }
+        if (!answered) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace page_server

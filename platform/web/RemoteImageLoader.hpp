@@ -1,0 +1,126 @@
+#pragma once
+// The remote-image loader: puts the picture at a web address into an image view, through a
+// memory cache of decoded images and a disk cache of downloaded bytes (ImageDiskCache under
+// the app's data folder).
+//
+//     RemoteImageLoader::shared().setImage(iconView, URL::fromString(model.icon));
+//
+// Reuse safety: an image view has at most one load. A new setImage() cancels the previous one
+// at once, and the view shows the placeholder (nothing when none is given) until its new
+// picture arrives, so a late picture never lands in a reused cell. No address, or an address
+// that cannot be fetched (not http or https, no host: "#FFFFFFFF"), clears the view quietly. A
+// failed load leaves the view with its placeholder, without a message. Views loading the same
+// address share one download.
+//
+// Order of a load: the memory cache, then the disk cache (read and decoded inside the call, so
+// a picture the app already has shows at once, never a blank first frame), then the network
+// (image_download::fetch, decoded on a global queue and written to disk there); a downloaded
+// picture is set on the main queue. A file name ending in "@2x" or "@3x" gives an image of that
+// scale, anything else scale 1. Use from the main thread.
+//
+// Bounds: a picture's bytes are at most image_download::maxBytes (8 MiB) and it is decoded
+// within UIImage::maxPixels (4096 × 4096; a larger JPEG smaller, anything else not at all),
+// for every picture the loader sets or downloads. The pictures of one web page also share a
+// PictureAllowance (PictureAllowance.hpp): their bytes together (from the network and the
+// disk), their pixels together, and whether they may come from local addresses. The disk
+// cache is bounded (ImageDiskCache::defaultMaxBytes), the least recently used out.
+#include "platform/foundation/Object.hpp"
+#include "platform/foundation/URL.hpp"
+#include "platform/net/HTTPClient.hpp"
+#include "platform/net/ImageDiskCache.hpp"
+#include "platform/net/MemoryCache.hpp"
+#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/web/PictureAllowance.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class RemoteImageLoader : public NSObject {
+public:
+    // The process's loader (forgotten by resetProcessState(), with its memory cache; the disk
+    // cache is the folder under the data folder of that moment).
+    static RemoteImageLoader& shared();
+
+    RemoteImageLoader() = default;
+
+    // The set-image operation (see the top of this file).
+    // With an allowance, the picture comes only from the hosts it allows and is shown only when
+    // its bytes and its pixels fit in what it has left (else the view keeps the placeholder).
+    void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
+                  const std::shared_ptr<UIImage>& placeholder = nullptr,
+                  std::shared_ptr<PictureAllowance> allowance = nullptr);
+    // Stops the view's load, if any; the view keeps what it shows.
+    void cancelLoad(UIImageView& imageView);
+    // The address of the view's latest setImage(), loaded or still loading; nothing after a
+    // clear or a cancel.
+    std::optional<URL> imageURL(const UIImageView& imageView) const;
+    // Whether the view's picture is still on its way.
+    bool isLoading(const UIImageView& imageView) const;
+    // Addresses whose picture is still on its way to a view (from the disk, the network or a
+    // decoder), counted until the picture is set or the load ends: what keeps an app from idle.
+    std::size_t loadsInFlight() const { return fetches_.size(); }
+
+    // The downloader: fetches and decodes one picture, without the caches. The completion runs
+    // once on the main queue with the image, or with the error (an answer that does not decode
+    // is NSURLErrorCannotDecodeContentData; a cancel NSURLErrorCancelled).
+    using DownloadCompletion = std::function<void(std::shared_ptr<UIImage> image, std::optional<HTTPError> error)>;
+    std::shared_ptr<Cancellable> downloadImage(const URL& url, DownloadCompletion completion);
+
+    // The caches, keyed by the address's absolute text.
+    std::shared_ptr<UIImage> imageFromMemoryCache(const URL& url);
+    bool diskImageExists(const URL& url) const;
+    void clearMemory();
+    void clearDisk();
+    MemoryCache<UIImage>& memoryCache() { return memory_; }
+    const ImageDiskCache& diskCache() const { return disk_; }
+
+    // Test hook: while intercepting, nothing goes to the disk cache or the network; each
+    // setImage() and downloadImage() is recorded and waits for deliver() or fail(). The
+    // memory cache still answers at once.
+    void interceptRequestsForTesting(bool intercept);
+    struct Request {
+        std::weak_ptr<UIImageView> imageView; // empty for downloadImage()
+        std::optional<URL> url;
+    };
+    // What was asked while intercepting, oldest first.
+    const std::vector<Request>& requests() const { return requests_; }
+    // Ends the waiting loads and downloads of `url` with the picture (also kept in the memory
+    // cache) or with a failure; returns how many there were.
+    std::size_t deliver(const URL& url, std::shared_ptr<UIImage> image);
+    std::size_t fail(const URL& url);
+
+private:
+    struct Fetch;
+    struct ViewLoad;
+    class Download;
+
+    // What the caches have for a load: the picture, or nothing; `noRoom` when the disk has it
+    // but the load's allowance has no bytes left for it (nor would a download).
+    struct Cached {
+        std::shared_ptr<UIImage> image;
+        bool noRoom = false;
+    };
+    // The picture of the memory cache, else of the disk cache (then kept in memory); nothing
+    // while intercepting, when only the memory cache answers.
+    Cached cachedImage(const URL& url, const std::shared_ptr<PictureAllowance>& allowance);
+    void start(const std::shared_ptr<Fetch>& fetch);
+    // Sets the picture on the fetch's views; `paidBy`: the allowance that took its pixels when
+    // it was decoded (others take them now).
+    void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image,
+                const PictureAllowance* paidBy);
+    void storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image);
+    std::size_t endDownloads(const URL& url, const std::shared_ptr<UIImage>& image);
+
+    MemoryCache<UIImage> memory_{64 * 1024 * 1024};
+    ImageDiskCache disk_;
+    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address and hosts
+    bool intercepting_ = false;
+    std::vector<Request> requests_;
+    std::vector<std::shared_ptr<Download>> interceptedDownloads_;
+};

@@ -1,0 +1,105 @@
+#pragma once
+// The engine behind a WKWebView: what loads pages, runs their scripts and keeps their history.
+// The web view is the model the app talks to (delegates, message handlers, observable page
+// state); the engine does the work and reports back through WebEngineHost, which the web view
+// implements. The web view guarantees the once-only answers (policy, panels, challenges) for
+// every engine.
+//
+// On Linux the engine is ScriptedWebEngine, a recording stand-in that tests drive; a real
+// engine (WebKitGTK in the interactive window) can be handed to the web view instead.
+#include "platform/foundation/Json.hpp"
+#include "platform/foundation/NSError.hpp"
+#include "platform/foundation/URL.hpp"
+#include "platform/foundation/URLRequest.hpp"
+#include "platform/ui/core/Geometry.hpp"
+#include "platform/web/URLAuthenticationChallenge.hpp"
+#include "platform/web/WKNavigation.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whose page is on screen: where it came from, and whether it is held to public addresses. The
+// engine judges it once, when the page arrives, and keeps it with the page's history entry (a
+// page come back to is the same page); before a first page has arrived it is the one on its way.
+// Whatever asks whose page is shown (the page view for its pictures; the browser screen for its
+// bar, its payment links and what it tells the page) reads it here, never from the address of a
+// page still loading.
+struct ShownPage {
+    // Nothing: an HTML text without a base address (the app's own).
+    std::optional<URL> address;
+    // From a public address (its host as written is not local, LocalAddress.hpp), or reached from
+    // a page that was, by a link or a redirect: it reaches public addresses only, its pictures too.
+    bool held = false;
+};
+
+// What a page shows of itself; the web view publishes changes of it.
+struct WebPageState {
+    std::optional<std::string> title;
+    std::optional<URL> url; // of the page shown, or of the one loading
+    std::optional<ShownPage> shown; // nothing before any page
+    bool isLoading = false;
+    double estimatedProgress = 0;
+    bool canGoBack = false;
+    bool canGoForward = false;
+};
+
+class WebEngineHost {
+public:
+    virtual void decidePolicy(const WKNavigationAction& action,
+                              std::function<void(WKNavigationActionPolicy)> decisionHandler) = 0;
+    virtual void navigationStarted(const std::shared_ptr<WKNavigation>& navigation) = 0;
+    virtual void navigationFinished(const std::shared_ptr<WKNavigation>& navigation) = 0;
+    // `provisional`: it failed before it started to commit.
+    virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
+                                  bool provisional) = 0;
+    virtual void pageStateChanged(const WebPageState& state) = 0;
+    // The page shown is now the one of this HTML (relative to `page.address`, held as `page`
+    // says), scrolled to `position` (the top for a new page; where the reader left it for one of
+    // the history); nothing: no page. The text is read during the call only.
+    virtual void pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position) = 0;
+    // Where the reader has scrolled the page shown to, kept with the page when it is left.
+    virtual CGPoint scrollPosition() const = 0;
+    // The page's main frame posted `body` to the handler `name`; false when there is none.
+    virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
+    // The same from a given frame (a real engine knows which frame posted and its origin).
+    virtual bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) = 0;
+    virtual void alertPanel(const std::string& message, std::function<void()> answer) = 0;
+    virtual void confirmPanel(const std::string& message, std::function<void(bool)> answer) = 0;
+    virtual void textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,
+                                std::function<void(std::optional<std::string>)> answer) = 0;
+    virtual void authenticationChallenge(
+        const URLAuthenticationChallenge& challenge,
+        std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) = 0;
+    virtual void contentProcessTerminated() = 0;
+    // The <title> of the page shown (as its one reading by the page's parser found it).
+    virtual std::optional<std::string> pageTitle() const = 0;
+
+protected:
+    ~WebEngineHost() = default;
+};
+
+class WebEngine {
+public:
+    using ScriptCompletion = std::function<void(std::optional<Json> result, std::optional<NSError> error)>;
+
+    virtual ~WebEngine() = default;
+
+    // The web view that hears the engine; nullptr when it goes away.
+    virtual void attach(WebEngineHost* host) = 0;
+
+    virtual std::shared_ptr<WKNavigation> load(const URLRequest& request) = 0;
+    virtual std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL) = 0;
+    // The completion (when given) runs later on the main queue, never inside the call.
+    virtual void evaluateJavaScript(const std::string& script, ScriptCompletion completion) = 0;
+    virtual std::shared_ptr<WKNavigation> goBack() = 0;
+    virtual std::shared_ptr<WKNavigation> goForward() = 0;
+    virtual std::shared_ptr<WKNavigation> reload() = 0;
+    virtual void stopLoading() = 0;
+    // The person tapped a link of the page shown.
+    virtual void linkActivated(const URL& url) = 0;
+    // Applies to requests made from now on.
+    virtual void setCustomUserAgent(const std::optional<std::string>& userAgent) = 0;
+};

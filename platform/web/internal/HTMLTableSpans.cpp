@@ -1,0 +1,144 @@
+#include "platform/web/internal/HTMLTableSpans.hpp"
+
+#include "platform/web/internal/HTMLPageBounds.hpp"
+
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+
+namespace html_page {
+namespace {
+
+bool isTag(const litehtml::element& element, const char* tag)
+{
+    const char* name = element.get_tagName();
+    return name && std::strcmp(name, tag) == 0;
+}
+
+// The rows from a cell's row to the end of its row group (what rowspan 0 spans); as many as a
+// span may be for a cell that is not in a row (a <td> inside SVG, say).
+std::size_t rowsLeft(const litehtml::element& cell)
+{
+    const auto row = cell.parent();
+    const auto group = row ? row->parent() : nullptr;
+    if (!group || !isTag(*row, "tr")) {
+        return maxRowSpan;
+    }
+    std::size_t left = 0;
+    bool from = false; // at the cell's row or after it
+    for (std::size_t i = 0; i < group->get_children_count() && left < maxRowSpan; ++i) {
+        const auto sibling = group->get_child(static_cast<int>(i));
+        from = from || sibling == row;
+        left += from && isTag(*sibling, "tr") ? 1 : 0;
+    }
+    return left;
+}
+
+// An element of litehtml's class for its tag whose colspan and rowspan are kept as HTML reads
+// them: a cell's (<td>, <th>) within the bounds, any other element's as no span (1). litehtml
+// sets each attribute of the page on the element it made (set_attr), and its table reads the
+// spans back (get_attr) once the whole tree is built, when the rows a rowspan 0 spans are known.
+template <class Element>
+class WithSpans final : public Element {
+public:
+    WithSpans(const std::shared_ptr<litehtml::document>& document, bool cell) : Element(document), cell_(cell) {}
+
+    void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override
+    {
+        const bool columns = name && strcasecmp(name, "colspan") == 0;
+        if (!value || (!columns && !(name && strcasecmp(name, "rowspan") == 0))) {
+            Element::set_attr(name, value);
+            return;
+        }
+        const std::size_t span = cell_ ? spanOf(columns ? "colspan" : "rowspan", value) : 1;
+        spansRest_ = !columns && span == 0;
+        Element::set_attr(name, std::to_string(span).c_str());
+    }
+
+    const litehtml::tchar_t* get_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* def = nullptr) const override
+    {
+        if (spansRest_ && name && strcasecmp(name, "rowspan") == 0 && this->have_parent()) {
+            if (rest_.empty()) {
+                rest_ = std::to_string(rowsLeft(*this)); // once: the tree no longer changes
+            }
+            return rest_.c_str();
+        }
+        return Element::get_attr(name, def);
+    }
+
+private:
+    bool cell_;
+    bool spansRest_ = false; // its rowspan is 0
+    mutable std::string rest_; // the rows it spans then, once read
+};
+
+template <class Element>
+std::shared_ptr<litehtml::element> make(const std::shared_ptr<litehtml::document>& document, bool cell)
+{
+    return std::make_shared<WithSpans<Element>>(document, cell);
+}
+
+} // namespace
+
+std::size_t spanOf(std::string_view name, std::string_view value)
+{
+    const bool columns = name == "colspan";
+    std::size_t at = value.find_first_not_of(" \t\n\f\r");
+    at = at == std::string_view::npos ? value.size() : at + (value.substr(at).starts_with('+') ? 1 : 0);
+    const std::size_t most = columns ? maxColumnSpan : maxRowSpan;
+    std::size_t span = 0;
+    std::size_t digits = 0;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at, ++digits) {
+        span = std::min(most + 1, span * 10 + static_cast<std::size_t>(value[at] - '0'));
+    }
+    if (digits == 0 || (columns && span == 0)) {
+        return 1;
+    }
+    return std::min(span, most);
+}
+
+std::shared_ptr<litehtml::element> elementWithSpans(const char* tag, const litehtml::string_map& attributes,
+                                                    const std::shared_ptr<litehtml::document>& document)
+{
+    if (!tag || (!attributes.count("colspan") && !attributes.count("rowspan"))) {
+        return nullptr;
+    }
+    // The classes of litehtml's own document::create_element (litehtml 0.6), each tag it gives a
+    // class of its own; any other tag is an html_tag. <style> and <script> keep no attributes.
+    using Make = std::shared_ptr<litehtml::element> (*)(const std::shared_ptr<litehtml::document>&, bool);
+    static const std::unordered_map<std::string_view, Make> classes = {
+        {"br", &make<litehtml::el_break>},   {"p", &make<litehtml::el_para>},
+        {"img", &make<litehtml::el_image>},  {"table", &make<litehtml::el_table>},
+        {"td", &make<litehtml::el_td>},      {"th", &make<litehtml::el_td>},
+        {"link", &make<litehtml::el_link>},  {"title", &make<litehtml::el_title>},
+        {"a", &make<litehtml::el_anchor>},   {"tr", &make<litehtml::el_tr>},
+        {"base", &make<litehtml::el_base>},  {"body", &make<litehtml::el_body>},
+        {"div", &make<litehtml::el_div>},    {"font", &make<litehtml::el_font>},
+        {"style", nullptr},                  {"script", nullptr},
+    };
+    const std::string_view name = tag;
+    const bool cell = name == "td" || name == "th";
+    const auto found = classes.find(name);
+    if (found == classes.end()) {
+        return make<litehtml::html_tag>(document, cell);
+    }
+    return found->second ? found->second(document, cell) : nullptr;
+}
+
+} // namespace html_page

@@ -1,0 +1,305 @@
+// The page a web view draws: laid out to the width, what it says as text runs in reading order,
+// its pictures through the image loader with a placeholder meanwhile, its links told, and pages
+// from outside bounded.
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
+#include "platform/ui/lists/UIScrollView.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKWebView.hpp"
+#include "platform/web/internal/HTMLContainer.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
+#include "tests/support/PageWait.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class HTMLPageViewTest : public PlatformTest {
+protected:
+    static std::shared_ptr<HTMLPageView> pageOf(const std::string& html, CGFloat width = 320)
+    {
+        auto page = make<HTMLPageView>();
+        page->setPage(html, URL::fromString("https://pages.example/docs/a.html"));
+        page->fit({width, 600});
+        EXPECT_TRUE(waitForPages());
+        return page;
+    }
+    static std::vector<std::string> texts(const HTMLPageView& page)
+    {
+        std::vector<std::string> texts;
+        for (const auto& run : page.textRuns()) {
+            texts.push_back(run->text().value_or(""));
+        }
+        return texts;
+    }
+    static std::shared_ptr<HTMLTextRun> runOf(const HTMLPageView& page, const std::string& text)
+    {
+        for (const auto& run : page.textRuns()) {
+            if (run->text() == text) {
+                return run;
+            }
+        }
+        return nullptr;
+    }
+    // Whether some pixel inside `area` (points, scale 1) is of the colour, near enough.
+    static bool shows(const HTMLPageView& page, const CGRect& area, const UIColor& color)
+    {
+        auto picture = graphics::renderView(page, 1);
+        for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+            for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+                const UIColor seen = picture->colorAt(x, y);
+                if (std::abs(seen.redComponent() - color.redComponent()) < 0.1 && std::abs(seen.greenComponent() - color.greenComponent()) < 0.1 &&
+                    std::abs(seen.blueComponent() - color.blueComponent()) < 0.1 && seen.alphaComponent() > 0.9) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(HTMLPageViewTest, APageIsDrawnToTheWidthWithItsTextInReadingOrder)
+{
+    const std::string html = R"html(<!DOCTYPE html><html><head><title>Not shown</title><style>
+        body{margin:0;font-family:sans-serif} .box{background:#FF0000;height:40px;border:2px solid #00FF00}
+        h1{color:#0000FF} li.current{font-weight:bold}</style>
+        <script>document.write("Scripted")</script></head><body>
+        <div class="box"></div><h1>Card progress</h1><p>First <b>bold</b> words</p>
+        <ol><li class="current">Submitted <span>Completed</span></li><li>Issued</li></ol>
+        <ul><li>Dot</li></ul>
+        <table><tr><td>Fee</td><td>1.00 USDT</td></tr></table><p>卡片进度</p></body></html>)html";
+    auto page = pageOf(html);
+    EXPECT_THAT(texts(*page), ElementsAre("Card progress", "First", "bold", "words", "Submitted", "Completed", "Issued",
+                                          "Dot", "Fee", "1.00 USDT", "卡片进度"));
+    EXPECT_EQ(page->frame().width(), 320);
+    // The view is as tall as the page: its last paragraph, then that paragraph's bottom margin
+    // (1em: 16 points), into which the body's (8 points) collapses.
+    EXPECT_EQ(page->frame().height(), runOf(*page, "卡片进度")->frame().maxY() + 16);
+    // A heading is set larger than a paragraph; a list's items are indented by their markers.
+    const CGRect heading = runOf(*page, "Card progress")->frame();
+    EXPECT_GT(heading.height(), runOf(*page, "First")->frame().height() * 1.5);
+    EXPECT_GT(runOf(*page, "Submitted")->frame().minX(), 20);
+    // "Fee" and its amount share a table row.
+    EXPECT_EQ(runOf(*page, "Fee")->frame().minY(), runOf(*page, "1.00 USDT")->frame().minY());
+    EXPECT_GT(runOf(*page, "1.00 USDT")->frame().minX(), runOf(*page, "Fee")->frame().maxX());
+
+    // Backgrounds, borders and coloured text are drawn.
+    EXPECT_TRUE(shows(*page, {100, 15, 20, 10}, UIColor(1, 0, 0)));
+    EXPECT_TRUE(shows(*page, {100, 0, 20, 2}, UIColor(0, 1, 0)));
+    EXPECT_TRUE(shows(*page, heading, UIColor(0, 0, 1)));
+    EXPECT_TRUE(shows(*page, runOf(*page, "First")->frame(), UIColor(0, 0, 0)));
+
+    // Narrower, the text wraps and the page grows.
+    EXPECT_GT(pageOf(html, 120)->frame().height(), page->frame().height());
+}
+
+TEST_F(HTMLPageViewTest, ATappedLinkIsToldWithItsAddress)
+{
+    auto page = pageOf(R"html(<p><a href="../b.html?x=1">Next page</a></p><p><a href="https://other.example/">away</a></p>
+        <p><a href="javascript:alert(1)">script</a></p><p>plain text</p>)html");
+    std::vector<std::string> tapped;
+    page->linkTapped = [&](const URL& url) { tapped.push_back(url.absoluteString()); };
+    EXPECT_EQ(runOf(*page, "Next page")->link()->absoluteString(), "https://pages.example/b.html?x=1");
+    for (const char* text : {"Next page", "away", "script", "plain text"}) {
+        auto run = runOf(*page, text);
+        ASSERT_NE(run, nullptr) << text;
+        synthetic_touches::tap(run);
+    }
+    EXPECT_THAT(tapped, ElementsAre("https://pages.example/b.html?x=1", "https://other.example/"));
+}
+
+TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwhile)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    auto page = pageOf(R"html(<body style="margin:0"><img src="pic.png" width="50" height="40"><br>
+        <img src="/big.png"><p>After</p></body>)html");
+    std::vector<std::string> asked;
+    for (const auto& request : RemoteImageLoader::shared().requests()) {
+        asked.push_back(request.url->absoluteString());
+    }
+    EXPECT_THAT(asked, ElementsAre("https://pages.example/docs/pic.png", "https://pages.example/big.png"));
+    EXPECT_TRUE(shows(*page, {20, 15, 10, 10}, UIColor::fromWhite(0.93))) << "the placeholder";
+    const CGFloat before = runOf(*page, "After")->frame().minY();
+    bool resized = false;
+    page->sizeChanged = [&] { resized = true; };
+
+    const auto red = graphics::renderImage({50, 40}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 50, 40}, UIColor(1, 0, 0)); });
+    const auto big = graphics::renderImage({100, 80}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 100, 80}, UIColor(0, 0, 1)); });
+    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/docs/pic.png"), red);
+    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/big.png"), big);
+    ASSERT_TRUE(settlePages(*page));
+    EXPECT_TRUE(resized);
+    // The picture without a size of its own takes its picture's (80 points, on a line that held
+    // nothing before).
+    EXPECT_GE(runOf(*page, "After")->frame().minY(), before + 60);
+    EXPECT_TRUE(shows(*page, {20, 15, 10, 10}, UIColor(1, 0, 0)));
+    EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
+}
+
+TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    std::string html;
+    for (std::size_t i = 0; i < HTMLPageView::maxPictures + 50; ++i) {
+        html += "<img src=\"p" + std::to_string(i % (HTMLPageView::maxPictures + 20)) + ".png\" width=2 height=2>";
+    }
+    auto page = pageOf(html);
+    const auto& asked = RemoteImageLoader::shared().requests();
+    ASSERT_EQ(asked.size(), HTMLPageView::maxPictures);
+    EXPECT_EQ(asked.front().url->absoluteString(), "https://pages.example/docs/p0.png");
+    EXPECT_EQ(asked.back().url->absoluteString(), "https://pages.example/docs/p199.png");
+}
+
+// Whatever a page is made of, it is drawn without a crash, within its bounds, and what text it
+// has is still there.
+TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
+{
+    std::string nested;
+    for (int i = 0; i < 50000; ++i) {
+        nested += "<div>";
+    }
+    std::string oversized(3 * html_page::maxBytes, 'a');
+    oversized += " tail";
+    std::string reopened;
+    for (int i = 0; i < 3000; ++i) {
+        reopened += "<p><b id=" + std::to_string(i) + ">x";
+    }
+    const struct {
+        std::string html;
+        const char* text; // a text the page still shows
+    } cases[] = {
+        {"<p>lead</p>" + nested + "deep end", "lead"},
+        {reopened + "<p>last", nullptr}, // its text as read before the parse was given up
+        {oversized, nullptr},
+        {"<p><b>open <i>crossed</p></b> after</i>", "after"},
+        {"<table><td>cell<tr><th>head</table>", "cell"},
+        {"</div></div><<<>>> text &amp; &bogus; &#0; &#xFFFFFF;", nullptr},
+        {std::string("zero\0byte", 9), "zero"},
+        {"<div style=\"height:99999999px;font-size:99999px;margin:-9999px;width:-5px\">huge</div>", nullptr},
+        {"<style>@import url(http://x/y.css); p{color:expression(1)} *{display:table-cell}</style><p>styled</p>", "styled"},
+        {"<html style=\"display:table-row\"><body style=\"display:table-column\">rows", nullptr},
+        {"<img src=\"javascript:alert(1)\"><img src=\"data:image/png;base64,AAAA\"><img src>", nullptr},
+        {"<ol start=-5><li>a<li value=99999999999>b</ol><ul style=\"list-style:square\"><li>c</ul>", "c"},
+        {"\xff\xfe<p>\xc3(\xa0 bad utf-8 \xe4\xb8</p>", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 60));
+        auto page = pageOf(c.html);
+        EXPECT_LE(page->frame().height(), HTMLDocument::maxHeight);
+        EXPECT_LE(page->textRuns().size(), HTMLDocument::maxRuns);
+        graphics::renderView(*page, 1);
+        if (c.text) {
+            EXPECT_NE(runOf(*page, c.text), nullptr);
+        }
+    }
+    // A page within the bounds is laid out as it is; one beyond them as its text.
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) {
+        fifty += "<div>";
+    }
+    EXPECT_EQ(html_page::read(fifty + "x").laidOut, fifty + "x");
+    // Its text is what the parser had read when it gave up.
+    EXPECT_EQ(html_page::read("lead <b>in</b>" + nested + "deep end").laidOut, "<html><body><p>lead in</p></body></html>");
+}
+
+// A page its process lays out is shown whole, whatever its bytes or its style make of what the
+// process reports: bytes that are not UTF-8 read as U+FFFD, and text or a link's box placed past
+// the coordinates of any page is left out.
+TEST_F(HTMLPageViewTest, APageItsProcessLaysOutIsShownWholeWhatLiesFarOffLeftOut)
+{
+    const struct {
+        std::string html;
+        const char* text;
+    } cases[] = {
+        {"<p>Caf\xE9 au lait</p>", "Caf\xEF\xBF\xBD au lait"},
+        {"<p style=\"position:absolute;left:-30000000px\">far</p><p>near</p>", "near"},
+        {"<p style=\"margin-left:30000000px\">far</p><p>near</p>", "near"},
+        {"<p style=\"position:absolute;top:-30000000px\">far</p><p>near</p>", "near"},
+        {"<a href=\"x\" style=\"display:block;position:absolute;left:-30000000px;width:10px;height:10px\"></a><p>near</p>",
+         "near"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        auto page = pageOf(c.html);
+        EXPECT_TRUE(page->whole());
+        EXPECT_NE(runOf(*page, c.text), nullptr);
+        EXPECT_EQ(runOf(*page, "far"), nullptr);
+    }
+}
+
+// Italic is set in an italic face, text-transform shows its text in the cases asked for (over
+// all of Unicode), and a font size far too large is set at the largest size, with the text
+// after it still on the page.
+TEST_F(HTMLPageViewTest, StyledTextIsShownAsItsStyleAsks)
+{
+    auto page = pageOf(R"html(<p><i>slanted</i> <em>stressed</em> <span style="font-style:italic">styled</span>
+        <b><i>strong</i></b> upright</p>
+        <p style="text-transform:uppercase">straße ähnlich</p><p style="text-transform:capitalize">élan vITAL</p>
+        <p style="text-transform:lowercase">ÉCOLE</p>
+        <p>before</p><div style="font-size:99999999px">huge <p style="font-size:50%">half</p></div><p>after</p>)html");
+    EXPECT_THAT(texts(*page), ElementsAre("slanted", "stressed", "styled", "strong", "upright",
+                                          "STRASSE ÄHNLICH", "Élan VITAL", "école", "before", "huge", "half", "after"));
+    const struct {
+        const char* text;
+        const char* font;
+    } faces[] = {{"slanted", "Roboto-Italic"}, {"stressed", "Roboto-Italic"}, {"styled", "Roboto-Italic"},
+                 {"strong", "Roboto-BoldItalic"}, {"upright", "Roboto-Regular"}};
+    for (const auto& face : faces) {
+        EXPECT_EQ(runOf(*page, face.text)->font().fontName(), face.font) << face.text;
+    }
+    EXPECT_EQ(runOf(*page, "huge")->font().pointSize(), HTMLContainer::maxFontSize);
+    EXPECT_EQ(runOf(*page, "half")->font().pointSize(), HTMLContainer::maxFontSize / 2) << "relative to the size set";
+    const CGRect after = runOf(*page, "after")->frame();
+    EXPECT_LT(after.maxY(), page->frame().height());
+    EXPECT_LT(page->frame().height(), 2000);
+    EXPECT_TRUE(shows(*page, after, UIColor(0, 0, 0)));
+    EXPECT_TRUE(shows(*page, runOf(*page, "huge")->frame(), UIColor(0, 0, 0)));
+}
+
+// The rows in sight are drawn and rowsAhead rows beside them: a scroll that far shows the page
+// drawn at once; a longer one asks for the rows it brings in sight as it scrolls (nothing need
+// draw the view for that), drawn once they come.
+TEST_F(HTMLPageViewTest, RowsBesideTheVisibleOnesAreDrawnAhead)
+{
+    std::string html = "<body style=\"margin:0\">";
+    for (int i = 0; i < 150; ++i) {
+        html += "<p>Line " + std::to_string(i) + "</p>";
+    }
+    ScriptedWebEngine::setFetchesPages(true); // the web view shows the HTML it is given
+    struct Fetching {
+        ~Fetching() { ScriptedWebEngine::setFetchesPages(false); }
+    } fetching;
+    auto web = make<WKWebView>(CGRect{0, 0, 320, 600});
+    web->loadHTMLString(html, URL::fromString("https://pages.example/docs/a.html"));
+    auto page = web->pageView();
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            web->layoutIfNeeded();
+            return page->laidOut() && PageProcess::requestsInFlight() == 0;
+        },
+        kRealTimeBound));
+    ASSERT_GT(page->frame().height(), 12 * HTMLPageView::tileHeight);
+    EXPECT_TRUE(page->visibleRowsDrawn());
+
+    auto scroll = web->scrollView();
+    scroll->setContentOffset({0, HTMLPageView::rowsAhead * HTMLPageView::tileHeight});
+    EXPECT_TRUE(page->visibleRowsDrawn()) << "drawn ahead";
+    ASSERT_TRUE(waitForPages());
+
+    scroll->setContentOffset({0, 8 * HTMLPageView::tileHeight});
+    EXPECT_FALSE(page->visibleRowsDrawn()) << "beyond the rows drawn ahead";
+    ASSERT_TRUE(waitForPages());
+    EXPECT_TRUE(page->visibleRowsDrawn()) << "asked for as it scrolled";
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+// The page process's confinement: a program confined by it (vorlix-confined) can make no socket,
+// connect, bind, write a file, read one outside the readable folders, start a program or a
+// process or be traced, and can still read a font, allocate and make a thread; the page process
+// the app starts holds none of the app's descriptors and none of its environment, and is locked
+// on every thread while it lays out and draws a page.
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/PageWire.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A loopback socket listening on a port of its own, opened as a careless part of the app would
+// (inherited by what it starts unless closed at the start).
+class Listener {
+public:
+    Listener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~Listener() { ::close(fd_); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int fd() const { return fd_; }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A font file of the system's, which a confined process must still read.
+fs::path someFont()
+{
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator("/usr/share/fonts", error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const auto extension = entry->path().extension();
+        if (entry->is_regular_file() && (extension == ".ttf" || extension == ".otf" || extension == ".ttc")) {
+            return entry->path();
+        }
+    }
+    return {};
+}
+
+// What a run of vorlix-confined said: what held ("held N N N": no new privileges, the filter, the
+// folders) and the outcome of each act by its name ("done" or "refused ...").
+struct Outcome {
+    std::string held;
+    std::map<std::string, std::string> acts;
+
+    std::string of(const std::string& act) const
+    {
+        const auto found = acts.find(act);
+        return found != acts.end() ? found->second : "(not tried)";
+    }
+};
+
+Outcome attempt(bool confined, const std::vector<std::string>& acts)
+{
+    std::vector<std::string> arguments{builtProgram("vorlix-confined").string()};
+    if (!confined) {
+        arguments.push_back("--free");
+    }
+    arguments.insert(arguments.end(), acts.begin(), acts.end());
+    ChildProcess child(arguments, {}, ChildProcess::Errors::separate);
+    EXPECT_TRUE(child.started());
+    const auto finished = child.wait();
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    std::istringstream lines(finished.out);
+    Outcome outcome;
+    std::getline(lines, outcome.held);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto space = line.find(' ');
+        outcome.acts[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    return outcome;
+}
+
+// The lines of /proc/PID/status that start with `field`, one per thread of the process.
+std::vector<std::string> threadsField(pid_t pid, const std::string& field)
+{
+    std::vector<std::string> values;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with(field + ":")) {
+                values.push_back(line.substr(field.size() + 1));
+            }
+        }
+    }
+    return values;
+}
+
+std::string link(const fs::path& path)
+{
+    std::error_code error;
+    return fs::read_symlink(path, error).string();
+}
+
+// Sends a request and waits for its answer on the main queue (nothing when the process failed or
+// the wait ran out).
+std::optional<page_wire::Frame> ask(PageProcess& process, page_wire::Kind kind, std::string body)
+{
+    struct Reply {
+        bool came = false;
+        std::optional<page_wire::Frame> frame;
+    };
+    auto reply = std::make_shared<Reply>();
+    process.send(kind, std::move(body), [reply](std::optional<page_wire::Frame> frame) {
+        reply->frame = std::move(frame);
+        reply->came = true;
+    });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return reply->came; }, kRealTimeBound));
+    return reply->frame;
+}
+
+class PageConfinementTest : public PlatformTest {};
+
+TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllocatesAndMakesThreads)
+{
+    const Listener listener;
+    ASSERT_GT(listener.port(), 0);
+    const fs::path scratch = home() / "scratch";
+    fs::create_directories(scratch);
+    const fs::path existing = scratch / "kept";
+    std::ofstream(existing) << "the app's";
+    const fs::path font = someFont();
+    ASSERT_FALSE(font.empty()) << "no font under /usr/share/fonts";
+
+    struct Act {
+        std::string name;
+        std::string argument;
+        bool refused; // under the confinement
+    };
+    const std::vector<Act> table = {
+        {"socket", "", true},
+        {"socketpair", "", true},
+        {"connect", std::to_string(listener.port()), true},
+        {"bind", "", true},
+        {"write", (scratch / "new").string(), true},
+        {"change", existing.string(), true},
+        {"fork", "", true},
+        {"ptrace", "", true},
+        {"read", font.string(), false},
+        {"memory", "", false},
+        {"thread", "", false},
+        {"exec", "", true}, // last: unconfined, it ends the program
+    };
+    std::vector<std::string> acts;
+    for (const auto& act : table) {
+        acts.push_back(act.argument.empty() ? act.name : act.name + "=" + act.argument);
+    }
+
+    // Each act works unconfined, so that a refusal below is the confinement's.
+    const auto free = attempt(false, acts);
+    for (const auto& act : table) {
+        EXPECT_EQ(free.of(act.name), "done") << act.name;
+    }
+    fs::remove(scratch / "new");
+
+    const auto confined = attempt(true, acts);
+    EXPECT_EQ(confined.held.substr(0, 9), "held 1 1 ") << "no new privileges and the filter hold everywhere";
+    for (const auto& act : table) {
+        if (act.refused) {
+            EXPECT_TRUE(confined.of(act.name).starts_with("refused ")) << act.name << ": " << confined.of(act.name);
+        } else {
+            EXPECT_EQ(confined.of(act.name), "done") << act.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(scratch / "new"));
+
+    // A file outside the readable folders (the app's data folder), where the kernel has Landlock.
+    if (confined.held != "held 1 1 1") {
+        GTEST_SKIP() << "this kernel has no Landlock: reading outside the readable folders is not refused";
+    }
+    const std::string outside = "read=" + existing.string();
+    EXPECT_EQ(attempt(false, {outside}).of("read"), "done");
+    const auto refused = attempt(true, {outside}).of("read");
+    EXPECT_TRUE(refused.starts_with("refused ")) << refused;
+}
+
+TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileItDrawsAPicture)
+{
+    // Descriptors of the app that a careless start would hand on: a listening socket, a pipe and
+    // a file, none of them close-on-exec.
+    const Listener listener;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int file = ::open((home() / "store").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_NE(std::getenv("VORLIX_HOME"), nullptr);
+
+    PageProcess process;
+    const URL pictureAddress = *URL::fromString("https://pictures.example/red.png");
+    const auto laidOut = ask(process, page_wire::Kind::page,
+                             page_wire::encode(page_wire::PageRequest{
+                                 "<body style='margin:0'><img src='red.png' width='20' height='20'> Confined</body>",
+                                 URL::fromString("https://pictures.example/"), {200, 100}}));
+    ASSERT_TRUE(laidOut && laidOut->kind == page_wire::Kind::laidOut);
+    const auto layout = page_wire::readLaidOut(laidOut->body);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->pictures.size(), 1u);
+    EXPECT_EQ(layout->pictures.front().absoluteString(), pictureAddress.absoluteString());
+
+    const std::uint32_t red = 0xffff0000;
+    process.send(page_wire::Kind::picture,
+                 page_wire::encode(page_wire::Picture{pictureAddress, {2, 2, 1, std::vector<std::uint32_t>(4, red)}}));
+    const auto drawn =
+        ask(process, page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{CGRect{0, 0, 200, 30}, 1}));
+    ASSERT_TRUE(drawn && drawn->kind == page_wire::Kind::drawn);
+    const auto pixels = page_wire::readPixels(drawn->body);
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->width, 200);
+    EXPECT_EQ(pixels->pixels[10 * 200 + 10], red) << "the picture is drawn in its box";
+
+    const pid_t pid = process.pid();
+    ASSERT_GT(pid, 0) << "the page process lives on after a page";
+    const fs::path proc = "/proc/" + std::to_string(pid);
+
+    // Locked on every thread.
+    const auto noNewPrivileges = threadsField(pid, "NoNewPrivs");
+    const auto seccomp = threadsField(pid, "Seccomp");
+    ASSERT_FALSE(seccomp.empty());
+    for (const auto& value : noNewPrivileges) {
+        EXPECT_EQ(value, "\t1");
+    }
+    for (const auto& value : seccomp) {
+        EXPECT_EQ(value, "\t2");
+    }
+
+    // Its socket as standard input and output, the app's standard error, and nothing else.
+    std::set<std::string> descriptors;
+    for (const auto& entry : fs::directory_iterator(proc / "fd")) {
+        descriptors.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(descriptors, (std::set<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(link(proc / "fd" / "0").starts_with("socket:"));
+    EXPECT_EQ(link(proc / "fd" / "1"), link(proc / "fd" / "0"));
+    EXPECT_EQ(link(proc / "fd" / "2"), link("/proc/self/fd/2"));
+    for (const int own : {listener.fd(), pipeEnds[0], pipeEnds[1], file}) {
+        EXPECT_NE(link(proc / "fd" / "0"), link("/proc/self/fd/" + std::to_string(own)));
+    }
+
+    // An environment of its own: at most the sanitizers' settings.
+    std::ifstream environ(proc / "environ");
+    std::string entry;
+    while (std::getline(environ, entry, '\0')) {
+        const std::string name = entry.substr(0, entry.find('='));
+        EXPECT_TRUE(name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS" || name == "LSAN_OPTIONS") << entry;
+    }
+
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::close(file);
+}
+
+} // namespace
