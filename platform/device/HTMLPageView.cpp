@@ -716,10 +716,12 @@ void HTMLPageView::askTiles(const CGRect& shown)
             clip, tileScale(),
             [this, row, layout = layout_, asked = tile.asked](std::shared_ptr<UIImage> image) {
                 Tile& drawn = tiles_[row];
-                if (drawn.asked != asked && drawn.asked) {
-                    // Dropped too late to stop it, and asked again since: shown until that comes.
-                    if (!drawn.image) {
+                if (drawn.asked != asked) {
+                    // Dropped too late to stop it: shown, of no layout, until the row's own
+                    // drawing comes (what changed since it was dropped is not in it).
+                    if (!drawn.image || !drawn.asked) {
                         drawn.image = std::move(image);
+                        drawn.layout = 0;
                         setNeedsDisplay();
                     }
                     return;
