@@ -29,8 +29,9 @@
 // part at a time, at most maxParts before the row is drawn again whole; the rows out of sight
 // are drawn again whole when they come into it. A row keeps one picture, so what a page holds
 // of the app's memory is at most maxTiles rows and the rows kept of the page left, each
-// tileHeight points tall at the screen's scale and at most 4,096 pixels wide. A tap on a link (its text, or a picture
-// or box inside it) calls linkTapped with the link's address.
+// tileHeight points tall at the screen's scale and at most 4,096 pixels wide (drawnBytes), and
+// on their way at most one drawing and one part of each row asked for. A tap on a link (its
+// text, or a picture or box inside it) calls linkTapped with the link's address.
 //
 // A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
 // breaks the wire is shown as its text (read here, within the bounds of
