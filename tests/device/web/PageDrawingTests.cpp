@@ -198,8 +198,9 @@ TEST_F(PageDrawingTest, APictureLaidOverManyBoxesAcrossTheRowsHoldsABoundedMemor
                 visitSeconds);
     EXPECT_LE(grown, bound);
     EXPECT_LE(visit.page->drawnBytes(), HTMLPageView::maxTiles * rowBytes);
-    // The visit's budget covers the drawing too, and what was asked before it ran out.
-    EXPECT_LE(visitSeconds, pageVisitCpuSeconds + 1);
+    // The visit's budget covers the drawing too; beyond it, what was asked before it ran out (a
+    // part of each row in sight, 0.3 to 0.8 s each in the sanitizer build).
+    EXPECT_LE(visitSeconds, 2 * pageVisitCpuSeconds);
     // The picture is drawn.
     const auto drawn = graphics::renderView(*visit.screen, 1);
     const UIColor seen = drawn->colorAt(200, 400);
