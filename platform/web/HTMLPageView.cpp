@@ -17,6 +17,7 @@
 #include "platform/web/internal/HTMLPageBounds.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -64,6 +65,23 @@ std::size_t utf8Offset(std::string_view text, std::size_t utf16Offset)
     return at;
 }
 
+// The row's picture with `part` drawn again into it, its top left corner at this pixel: the row
+// keeps one picture however many parts come.
+std::shared_ptr<UIImage> withPart(const UIImage& row, const UIImage& part, int left, int top)
+{
+    const auto from = part.pixels();
+    const auto into = row.pixels();
+    std::vector<std::uint32_t> pixels(into.begin(), into.end());
+    const int width = std::min(part.pixelWidth(), row.pixelWidth() - left);
+    const int height = std::min(part.pixelHeight(), row.pixelHeight() - top);
+    for (int y = 0; y < height; ++y) {
+        const auto line = from.begin() + static_cast<std::ptrdiff_t>(y) * part.pixelWidth();
+        std::copy(line, line + width,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * row.pixelWidth() + left);
+    }
+    return std::make_shared<UIImage>(row.pixelWidth(), row.pixelHeight(), row.scale(), std::move(pixels));
+}
+
 // Up to the screen's pixel grid, as a label's own size is.
 CGFloat ceilToPixel(CGFloat value)
 {
@@ -88,7 +106,9 @@ void HTMLPageView::initialize()
 
 void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& address, bool held)
 {
-    clearPage();
+    Left before = std::exchange(left_, {});
+    clearPage(); // keeps the page shown as the page left
+    returning_ = std::move(before);
     // The title and the text come from the app's own bounded read of the page (no layout), so
     // they are here at once and whatever becomes of the page's process.
     html_page::Reading reading = html_page::readText(html);
@@ -137,6 +157,7 @@ void HTMLPageView::giveBack()
     sent_ = false;
     ++page_; // what the process given back still answers is dropped
     tiles_.clear();
+    returning_ = {};
     picturesSent_.clear(); // the fresh process has none of them
     // Laid out again at the next layout of the views around it (the web view asks fit()), which
     // comes when it is shown again.
@@ -147,6 +168,8 @@ void HTMLPageView::giveBack()
 
 void HTMLPageView::clearPage()
 {
+    keepLeft();
+    returning_ = {};
     ++page_;
     layout_ = 0;
     layoutsAsked_ = 0;
@@ -167,6 +190,9 @@ void HTMLPageView::clearPage()
     }
     pictures_.clear();
     picturesSent_.clear();
+    for (auto& [row, tile] : tiles_) {
+        drop(tile);
+    }
     tiles_.clear();
     placeRuns({});
     viewport_.reset();
@@ -174,7 +200,8 @@ void HTMLPageView::clearPage()
     setNeedsDisplay();
 }
 
-void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<void(std::optional<page_wire::Frame>)> answered)
+void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<void(std::optional<page_wire::Frame>)> answered,
+                       PageProcess::Dropped dropped)
 {
     if (!answered) {
         process_->send(kind, std::move(body));
@@ -186,7 +213,8 @@ void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<voi
                        if (self && self->page_ == page) {
                            answered(std::move(answer));
                        }
-                   });
+                   },
+                   std::move(dropped));
 }
 
 CGSize HTMLPageView::fit(CGSize viewport)
@@ -207,6 +235,7 @@ CGSize HTMLPageView::fit(CGSize viewport)
     if (!sent_) {
         sent_ = true;
         viewport_ = viewport;
+        takeLeft(viewport.width);
         askLayout(page_wire::Kind::page, page_wire::encode(page_wire::PageRequest{html_, address_, viewport}));
     } else if (viewport_->width != viewport.width) {
         viewport_ = viewport;
@@ -261,61 +290,137 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     linkAreas_ = std::move(laidOut.links);
     placeRuns(laidOut.runs);
     for (auto& [row, tile] : tiles_) {
-        tile.asked = false; // drawn from an earlier layout: kept until the new drawing comes
+        drop(tile); // drawn from an earlier layout: kept until the new drawing comes
     }
     takeSize(laidOut.size);
+    // A page come back to shows the rows it left until they are drawn anew: with its pictures,
+    // once those that are here already (the loader's memory) have gone to the process.
+    if (layout_ == 1 && !tiles_.empty() && picturesChanged()) {
+        setNeedsLayout();
+        return;
+    }
     askTiles(visibleRect());
 }
 
 void HTMLPageView::redraw(const std::vector<CGRect>& boxes)
 {
+    // What changed in each row drawn: one part of it, around every box it has.
     for (const CGRect& box : boxes) {
-        // The rows that have this box's top and bottom, and those between.
         auto row = tiles_.lower_bound(static_cast<int>(std::floor(box.minY() / tileHeight)));
         const auto end = tiles_.upper_bound(static_cast<int>(std::floor(box.maxY() / tileHeight)));
         for (; row != end; ++row) {
             Tile& tile = row->second;
-            if (tile.image && tile.layout == layout_ && tile.patches.size() < maxPatches) {
-                patch(row->first, box); // only what changed is drawn again
-            } else {
-                tile.layout = 0; // of no layout: kept until its new drawing comes
-                tile.asked = false;
+            const CGRect part = box.intersection({0, row->first * tileHeight, size_.width, tileHeight});
+            if (tile.asked) {
+                tile.again = true; // asked before this changed
+            } else if (tile.image && tile.layout == layout_ && !part.isEmpty()) {
+                tile.changed = tile.changed ? tile.changed->unionWith(part) : part;
             }
+        }
+    }
+    // Rows out of sight are drawn again whole when they come into it.
+    const std::vector<int> wanted = wantedRows(visibleRect());
+    for (auto& [row, tile] : tiles_) {
+        if (tile.changed && std::find(wanted.begin(), wanted.end(), row) == wanted.end()) {
+            drop(tile);
+            tile.layout = 0;
+        } else if (tile.changed && !tile.partAsked) {
+            askPart(row);
         }
     }
     askTiles(visibleRect());
 }
 
-void HTMLPageView::patch(int row, const CGRect& box)
+void HTMLPageView::askPart(int row)
 {
-    const Tile& tile = tiles_.at(row);
+    Tile& tile = tiles_.at(row);
+    const CGRect part = *std::exchange(tile.changed, std::nullopt);
+    if (tile.parts >= maxParts) {
+        tile.layout = 0; // drawn again whole, once, when it is in sight
+        return;
+    }
+    ++tile.parts;
     const double scale = tile.image->scale();
-    const CGRect rowPlace{0, row * tileHeight, tile.image->size().width, tile.image->size().height};
-    const CGRect part = box.intersection(rowPlace);
-    if (part.isEmpty()) {
-        return;
-    }
+    const CGFloat top = row * tileHeight;
+    const CGRect rowPlace{0, top, tile.image->size().width, tile.image->size().height};
     // Whole pixels of the row's picture, so the part lies on them exactly.
-    const auto pixel = [&](CGFloat points, CGFloat from, auto round) { return from + round(points * scale) / scale; };
-    const CGFloat left = pixel(part.minX(), 0, [](double v) { return std::floor(v); });
-    const CGFloat top = pixel(part.minY() - rowPlace.minY(), rowPlace.minY(), [](double v) { return std::floor(v); });
-    const CGFloat right = std::min(rowPlace.maxX(), pixel(part.maxX(), 0, [](double v) { return std::ceil(v); }));
-    const CGFloat bottom = std::min(rowPlace.maxY(),
-                                    pixel(part.maxY() - rowPlace.minY(), rowPlace.minY(), [](double v) { return std::ceil(v); }));
-    const CGRect clip{left, top, right - left, bottom - top};
-    if (clip.isEmpty()) {
+    const int left = static_cast<int>(std::floor(part.minX() * scale));
+    const int above = static_cast<int>(std::floor((part.minY() - top) * scale));
+    const int right = std::min(tile.image->pixelWidth(), static_cast<int>(std::ceil(part.maxX() * scale)));
+    const int below = std::min(tile.image->pixelHeight(), static_cast<int>(std::ceil((part.maxY() - top) * scale)));
+    if (left >= right || above >= below) {
         return;
     }
-    // Drawn after whatever the row was drawn from, so it goes over the row as it is then (a
-    // drawing of the whole row that comes later is newer and takes its place).
-    askDrawing(clip, scale, [this, row, clip](std::shared_ptr<UIImage> image) {
+    const CGRect clip{left / scale, top + above / scale, (right - left) / scale, (below - above) / scale};
+    if (clip.intersection(rowPlace).isEmpty()) {
+        return;
+    }
+    tile.partAsked = std::make_shared<std::atomic<bool>>(false);
+    // Drawn after whatever the row was drawn from, so it goes into the row as it is then (a
+    // drawing of the whole row asked later is newer and takes its place).
+    askDrawing(clip, scale, [this, row, left, above, asked = tile.partAsked](std::shared_ptr<UIImage> image) {
         auto found = tiles_.find(row);
-        if (found == tiles_.end() || !found->second.image) {
+        if (found == tiles_.end() || found->second.partAsked != asked) {
             return; // let go since
         }
-        found->second.patches.push_back({clip, std::move(image)});
-        setNeedsDisplay();
-    });
+        Tile& drawn = found->second;
+        drawn.partAsked.reset();
+        if (drawn.image && drawn.layout == layout_ && image->scale() == drawn.image->scale()) {
+            drawn.image = withPart(*drawn.image, *image, left, above);
+            setNeedsDisplay();
+        }
+        if (drawn.changed) {
+            askPart(row); // what changed meanwhile
+            askTiles(visibleRect());
+        }
+    }, tile.partAsked);
+}
+
+void HTMLPageView::drop(Tile& tile)
+{
+    for (auto* asked : {&tile.asked, &tile.partAsked}) {
+        if (*asked) {
+            asked->get()->store(true);
+            asked->reset();
+        }
+    }
+    tile.again = false;
+    tile.changed.reset();
+    tile.parts = 0;
+}
+
+void HTMLPageView::keepLeft()
+{
+    left_ = {};
+    if (!laidOut_ || shownAsText_ || !viewport_ || tiles_.empty()) {
+        return;
+    }
+    // The rows near the sight as it was left: those a person comes back to.
+    const auto [first, last] = rowsIn(visibleRect());
+    for (const auto& [row, tile] : tiles_) {
+        if (tile.image && tile.layout == layout_ && row >= first - rowsAhead && row <= last + rowsAhead) {
+            left_.rows[row] = tile.image;
+        }
+    }
+    if (left_.rows.empty()) {
+        return;
+    }
+    left_.html = html_;
+    left_.address = address_;
+    left_.width = viewport_->width;
+    left_.size = size_;
+}
+
+void HTMLPageView::takeLeft(CGFloat width)
+{
+    Left left = std::exchange(returning_, {});
+    if (left.rows.empty() || left.width != width || left.html != html_ || left.address != address_) {
+        return;
+    }
+    for (auto& [row, image] : left.rows) {
+        tiles_[row].image = std::move(image); // of no layout: kept until its own drawing comes
+    }
+    takeSize(left.size);
 }
 
 void HTMLPageView::takeSize(CGSize size)
@@ -508,6 +613,24 @@ bool HTMLPageView::visibleRowsDrawn() const
     return true;
 }
 
+std::size_t HTMLPageView::drawnBytes() const
+{
+    const auto bytesOf = [](const std::shared_ptr<UIImage>& image) {
+        return image ? static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) * 4
+                     : 0;
+    };
+    std::size_t bytes = 0;
+    for (const auto& [row, tile] : tiles_) {
+        bytes += bytesOf(tile.image);
+    }
+    for (const Left* left : {&left_, &returning_}) {
+        for (const auto& [row, image] : left->rows) {
+            bytes += bytesOf(image);
+        }
+    }
+    return bytes;
+}
+
 void HTMLPageView::visibleAreaChanged()
 {
     if (onScreen()) {
@@ -516,7 +639,8 @@ void HTMLPageView::visibleAreaChanged()
     askTiles(visibleRect());
 }
 
-void HTMLPageView::askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn)
+void HTMLPageView::askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn,
+                              PageProcess::Dropped dropped)
 {
     ask(page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{clip, scale}),
         [this, clip, scale, layout = layout_, drawn = std::move(drawn)](auto answer) {
@@ -534,20 +658,21 @@ void HTMLPageView::askDrawing(const CGRect& clip, double scale, std::function<vo
                 return; // laid out again since: its own drawing is on its way
             }
             drawn(std::make_shared<UIImage>(pixels->width, pixels->height, pixels->scale, std::move(pixels->pixels)));
-        });
+        },
+        std::move(dropped));
 }
 
-void HTMLPageView::askTiles(const CGRect& shown)
+std::vector<int> HTMLPageView::wantedRows(const CGRect& shown) const
 {
+    std::vector<int> wanted;
     if (!process_ || givenBack_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
         size_.height <= 0) {
-        return;
+        return wanted;
     }
     const auto [first, last] = rowsIn(shown);
     const int lastRow = static_cast<int>(std::ceil(size_.height / tileHeight)) - 1;
     // The rows in sight from the top, then those beside them, nearest first, below before above
     // (a page is read downwards); no more than are kept.
-    std::vector<int> wanted;
     for (int row = first; row <= last && wanted.size() < maxTiles; ++row) {
         wanted.push_back(row);
     }
@@ -558,20 +683,60 @@ void HTMLPageView::askTiles(const CGRect& shown)
             }
         }
     }
+    return wanted;
+}
+
+void HTMLPageView::askTiles(const CGRect& shown)
+{
+    const std::vector<int> wanted = wantedRows(shown);
+    if (wanted.empty()) {
+        return;
+    }
+    const auto [first, last] = rowsIn(shown);
+    const int lastRow = static_cast<int>(std::ceil(size_.height / tileHeight)) - 1;
+    // What is on its way for rows no longer among those is dropped: after a fast scroll the rows
+    // in sight do not wait behind those scrolled past.
+    for (auto& [row, tile] : tiles_) {
+        if ((tile.asked || tile.partAsked) && std::find(wanted.begin(), wanted.end(), row) == wanted.end()) {
+            if (tile.partAsked) {
+                tile.layout = 0; // its part will not come: drawn whole when next in sight
+            }
+            drop(tile);
+        }
+    }
     for (const int row : wanted) {
         Tile& tile = tiles_[row];
         if (tile.asked || (tile.image && tile.layout == layout_)) {
             continue;
         }
-        tile.asked = true;
+        drop(tile);
+        tile.asked = std::make_shared<std::atomic<bool>>(false);
         const CGRect clip{0, row * tileHeight, size_.width, std::min(tileHeight, size_.height - row * tileHeight)};
-        askDrawing(clip, tileScale(), [this, row, layout = layout_](std::shared_ptr<UIImage> image) {
-            Tile& drawn = tiles_[row];
-            drawn.image = std::move(image);
-            drawn.layout = layout;
-            drawn.patches.clear();
-            setNeedsDisplay();
-        });
+        askDrawing(
+            clip, tileScale(),
+            [this, row, layout = layout_, asked = tile.asked](std::shared_ptr<UIImage> image) {
+                Tile& drawn = tiles_[row];
+                if (drawn.asked != asked) {
+                    // Dropped too late to stop it: shown, of no layout, until the row's own
+                    // drawing comes (what changed since it was dropped is not in it).
+                    if (!drawn.image || !drawn.asked) {
+                        drawn.image = std::move(image);
+                        drawn.layout = 0;
+                        setNeedsDisplay();
+                    }
+                    return;
+                }
+                drawn.asked.reset();
+                drawn.image = std::move(image);
+                drawn.layout = std::exchange(drawn.again, false) ? 0 : layout; // changed since: asked again
+                drawn.parts = 0;
+                drawn.changed.reset();
+                setNeedsDisplay();
+                if (drawn.layout == 0) {
+                    askTiles(visibleRect());
+                }
+            },
+            tile.asked);
     }
     // Rows far from those are let go, the farthest first.
     const int low = std::max(0, first - rowsAhead);
@@ -580,6 +745,7 @@ void HTMLPageView::askTiles(const CGRect& shown)
         auto farthest = std::abs(tiles_.begin()->first - low) > std::abs(tiles_.rbegin()->first - high)
                             ? tiles_.begin()
                             : std::prev(tiles_.end());
+        drop(farthest->second);
         tiles_.erase(farthest);
     }
 }
@@ -601,12 +767,9 @@ void HTMLPageView::draw(const CGRect& rect)
                            tile.image ? tile.image->size().height : 0};
         if (tile.image && place.intersects(shown)) {
             context->drawImage(*tile.image, place);
-            for (const auto& patch : tile.patches) {
-                context->drawImage(*patch.image, patch.place);
-            }
         }
     }
-    askTiles(shown);
+    askTiles(visibleRect());
 }
 
 std::optional<URL> HTMLPageView::linkAt(CGPoint point) const

@@ -8,7 +8,11 @@
 // rows of the page (tiles) it has and asks for those it lacks: the visible ones and rowsAhead
 // beside them, nearest first, right after each layout and whenever what is in sight moves
 // (visibleAreaChanged: its scroll view scrolled), and a row stays drawn until its new drawing
-// arrives, so scrolling and pictures arriving never flash an empty page.
+// arrives, so scrolling and pictures arriving never flash an empty page. What was asked for rows
+// no longer among those is dropped before it goes to the page process, so that after a fast
+// scroll the rows in sight are drawn first. The rows near the sight of the page left (setPage of
+// another) are kept, and shown at once should that page be set again at the same width (a back
+// within the web view's history), until their own drawing comes.
 //
 // Its process comes from PageProcessPool.hpp: a page view not on screen may give it back, with
 // its drawn rows, when another page needs one (its text runs and size stay); it lays its page out
@@ -20,9 +24,14 @@
 // never sees a picture's bytes); until one is here a light placeholder holds an <img>'s place.
 // The pictures that arrived go together, with at most one layout asked for at a time (those that
 // arrive meanwhile go with the next): the page process lays the page out again only for a
-// picture that takes its size from itself, draws one whose box the page gave into it, and the
-// rows the boxes touch are drawn again, the others kept. A tap on a link (its text, or a picture
-// or box inside it) calls linkTapped with the link's address.
+// picture that takes its size from itself, draws one whose box the page gave into it, and of
+// each row in sight the boxes touch one part (around them all) is drawn again into the row, one
+// part at a time, at most maxParts before the row is drawn again whole; the rows out of sight
+// are drawn again whole when they come into it. A row keeps one picture, so what a page holds
+// of the app's memory is at most maxTiles rows and the rows kept of the page left, each
+// tileHeight points tall at the screen's scale and at most 4,096 pixels wide (drawnBytes), and
+// on their way at most one drawing and one part of each row asked for. A tap on a link (its
+// text, or a picture or box inside it) calls linkTapped with the link's address.
 //
 // A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
 // breaks the wire is shown as its text (read here, within the bounds of
@@ -42,6 +51,9 @@
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/web/HTMLDocument.hpp"
+#include "platform/web/HTMLDocument.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/PageProcessPool.hpp"
 #include "platform/web/PageProcessPool.hpp"
 
 #include <cstddef>
@@ -56,7 +68,6 @@
 #include <vector>
 
 class HTMLTextRun;
-class PageProcess;
 class PictureAllowance;
 class UIGestureRecognizer;
 class UIImage;
@@ -116,6 +127,8 @@ public:
     // Whether the rows in sight are drawn from the current layout (true when there is nothing to
     // draw, or the page shows as its text): what waits for a page to show waits for this.
     bool visibleRowsDrawn() const;
+    // The bytes of the rows' pictures it holds, those kept of the page left among them.
+    std::size_t drawnBytes() const;
     // What is in sight of the page moved (its scroll view scrolled, the view around resized):
     // asks for the rows there and beside them.
     void visibleAreaChanged();
@@ -137,24 +150,36 @@ protected:
     void initialize() override;
 
 private:
-    // A part of a row drawn again over it (where a picture took its box), in the page's points.
-    struct Patch {
-        CGRect place;
-        std::shared_ptr<UIImage> image;
-    };
     struct Tile {
         std::shared_ptr<UIImage> image;
         unsigned layout = 0; // the layout it was drawn from
-        bool asked = false;  // for the current layout
-        std::vector<Patch> patches; // drawn over the image, in order
+        // The drawing of the whole row on its way (dropped when the row leaves the sight), and
+        // whether the row changed after it was asked (it is asked again when it comes).
+        PageProcess::Dropped asked;
+        bool again = false;
+        // The part of the row drawn again on its way (one at a time), what changed since (asked
+        // when it comes), and the parts asked since the row was drawn whole.
+        PageProcess::Dropped partAsked;
+        std::optional<CGRect> changed;
+        std::size_t parts = 0;
     };
-    // A row takes at most this many parts drawn again; past them it is drawn again whole.
-    static constexpr std::size_t maxPatches = 32;
+    // A row is drawn again in at most this many parts; past them it is drawn again whole.
+    static constexpr std::size_t maxParts = 32;
+    // The rows of the page left (setPage of another), drawn, kept to show at once should it come
+    // back (a back within the web view's history) until its own drawing comes.
+    struct Left {
+        std::string html;
+        std::optional<URL> address;
+        CGFloat width = 0;
+        CGSize size;
+        std::map<int, std::shared_ptr<UIImage>> rows;
+    };
 
     void tapped(UIGestureRecognizer& tap);
     std::optional<URL> linkAt(CGPoint point) const;
     // Sends a request of the page shown; its answer comes back only while that page is shown.
-    void ask(page_wire::Kind kind, std::string body, std::function<void(std::optional<page_wire::Frame>)> answered);
+    void ask(page_wire::Kind kind, std::string body, std::function<void(std::optional<page_wire::Frame>)> answered,
+             PageProcess::Dropped dropped = nullptr);
     void laidOut(std::optional<page_wire::Frame> answer);
     void apply(page_wire::LaidOut laidOut);
     // Asks for a layout of the page shown (a page or a layout request).
@@ -170,6 +195,8 @@ private:
     void sendPictures();
     bool picturesChanged() const;
     void askTiles(const CGRect& shown);
+    // The rows to draw for `shown`: those in sight, then those beside them, nearest first.
+    std::vector<int> wantedRows(const CGRect& shown) const;
     // The first and last rows that `shown` meets.
     std::pair<int, int> rowsIn(const CGRect& shown) const;
     // A process from the pool for the page.
@@ -177,9 +204,16 @@ private:
     CGRect visibleRect() const;
     double tileScale() const;
     // Asks for `clip` drawn at `scale`; `drawn` gets its picture, of the layout it was asked in.
-    void askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn);
-    // Draws again the part of `row` that `box` covers, over what the row shows.
-    void patch(int row, const CGRect& box);
+    void askDrawing(const CGRect& clip, double scale, std::function<void(std::shared_ptr<UIImage>)> drawn,
+                    PageProcess::Dropped dropped = nullptr);
+    // Asks for the part of `row` that changed, drawn again into the row when it comes.
+    void askPart(int row);
+    // Lets go of what is on its way for the row: it is drawn whole when next asked for.
+    void drop(Tile& tile);
+    // Keeps the rows drawn of the page shown near the sight, as the page left.
+    void keepLeft();
+    // Shows the rows kept of the page left, if it is the page now laid out to this width.
+    void takeLeft(CGFloat width);
 
     std::shared_ptr<PageProcess> process_;
     unsigned page_ = 0;   // the page shown (answers for another are dropped)
@@ -209,4 +243,6 @@ private:
     std::map<int, Tile> tiles_;                                    // by row
     std::vector<std::shared_ptr<HTMLTextRun>> runs_;
     std::optional<CGSize> viewport_; // of the last layout asked for
+    Left left_;      // the page left for this one
+    Left returning_; // the page left before this one, should this be it
 };

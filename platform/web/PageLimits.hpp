@@ -11,7 +11,7 @@
 //   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
 // - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
 //   moved on before each request); a backstop should the app no longer be there to kill it.
-// - A visit: the page's new layouts as its pictures arrive stop once the process has used
+// - A visit: pictures that arrive change the page no more once the process has used
 //   pageVisitCpuSeconds of processor time since the page came (pageVisitCpuSeconds below).
 #include "platform/web/PageDeadline.hpp"
 
@@ -20,12 +20,14 @@
 inline constexpr std::size_t pageMemoryMiB = 1024;
 inline constexpr std::size_t pageSanitizerHardMemoryMiB = 1280;
 inline constexpr int pageCpuSecondsPerRequest = 5;
-// The processor time a page process spends on one page, from its first layout on, after which
-// the pictures that arrive no longer lay it out again: what was laid out and drawn stays, a
-// picture whose box the page gave is drawn into it, one that would take its size from the picture
-// is left out. A server that sends one picture per layout so keeps a core busy for this
-// long per visit, plus one request's work. A new width (the person's own doing) is laid out
-// still, within the deadline of its request like every other.
+// The processor time a page process spends on one page, from its first layout on, all its work
+// for it counted (its layouts and the rows and parts of rows it draws), after which the pictures
+// that arrive keep their placeholders: they neither lay the page out again nor are drawn into
+// their boxes, and only the rows the person brings into sight are drawn. A server that sends one
+// picture per layout, or a page whose pictures' redraws are costly, so keeps a core busy for this
+// long per visit, plus one request's work and the drawings asked before it ran out. A new width
+// (the person's own doing) is laid out still, within the deadline of its request like every
+// other.
 inline constexpr double pageVisitCpuSeconds = 3 * pageDeadlineSeconds;
 // How long a page process that was just started may take to be ready for its first page (its
 // libraries loaded, its fonts found); a page waits for it only when no process was started ahead.

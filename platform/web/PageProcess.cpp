@@ -5,6 +5,7 @@
 #include "platform/web/PageDeadline.hpp"
 #include "platform/web/PageLimits.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -57,6 +58,9 @@ struct Job {
     std::string body;
     PageProcess::Answer answer;
     std::shared_ptr<InFlight> counted;
+    PageProcess::Dropped dropped;
+
+    bool isDropped() const { return dropped && dropped->load(); }
 };
 
 std::chrono::steady_clock::time_point after(double seconds)
@@ -77,6 +81,14 @@ std::vector<std::string> programEnvironment()
         }
     }
     return environment;
+}
+
+// A dropped request's answer is let go on the main queue, where whatever it holds belongs.
+void releaseDropped(Job& job)
+{
+    if (job.answer) {
+        DispatchQueue::main().async([answer = std::move(job.answer), counted = std::move(job.counted)] {});
+    }
 }
 
 void handOver(Job& job, std::optional<page_wire::Frame> frame)
@@ -233,6 +245,13 @@ void PageProcess::Shared::run()
             }
             job = std::move(jobs.front());
             jobs.pop_front();
+            if (job.isDropped()) {
+                if (job.answer) {
+                    --answered;
+                }
+                releaseDropped(job);
+                continue;
+            }
         }
         std::optional<page_wire::Frame> answer;
         if (!failed) {
@@ -327,7 +346,7 @@ std::size_t PageProcess::peakOfEnded()
     return endedPeak.load();
 }
 
-void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer)
+void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer, Dropped dropped)
 {
     {
         std::lock_guard lock(shared_->mutex);
@@ -335,9 +354,16 @@ void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer)
         if (answer) {
             ++shared_->answered;
         }
-        shared_->jobs.push_back({kind, std::move(body), std::move(answer), std::move(counted)});
+        shared_->jobs.push_back({kind, std::move(body), std::move(answer), std::move(counted), std::move(dropped)});
     }
     shared_->wake.notify_all();
+}
+
+std::size_t PageProcess::waiting() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return static_cast<std::size_t>(
+        std::count_if(shared_->jobs.begin(), shared_->jobs.end(), [](const Job& job) { return !job.isDropped(); }));
 }
 
 bool PageProcess::failed() const

@@ -23,6 +23,7 @@
 //                   [](std::optional<page_wire::Frame> answer) { ... }); // on the main queue
 #include "platform/web/PageWire.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,10 @@ public:
     // docs/conventions.md).
     static constexpr std::size_t maxAlive = 4;
 
+    // A request that may still be dropped: set it, and the request, unless it has already gone to
+    // the program, never goes (its answer never comes; it no longer counts in requestsInFlight).
+    using Dropped = std::shared_ptr<std::atomic<bool>>;
+
     // A process started ahead; another one is started in its place.
     static std::shared_ptr<PageProcess> take();
     // The programs alive now (started, or waiting to start, and not yet ended), the one started
@@ -64,8 +69,11 @@ public:
     PageProcess(const PageProcess&) = delete;
     PageProcess& operator=(const PageProcess&) = delete;
 
-    // Queues a request; a null answer for one that is not answered (a picture).
-    void send(page_wire::Kind kind, std::string body, Answer answer = nullptr);
+    // Queues a request; a null answer for one that is not answered (a picture); `dropped` for one
+    // that may be dropped while it waits.
+    void send(page_wire::Kind kind, std::string body, Answer answer = nullptr, Dropped dropped = nullptr);
+    // The requests queued that have not yet gone to the program, those dropped not counted.
+    std::size_t waiting() const;
     // Whether the process has failed (every request is answered with nothing).
     bool failed() const;
     // Whether a request that is answered is queued or under way.

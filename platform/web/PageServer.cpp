@@ -50,6 +50,9 @@ public:
 
     void add(page_wire::Picture picture)
     {
+        if (spent()) {
+            return; // past the visit's budget: its placeholder stays
+        }
         auto& pixels = picture.image;
         const std::string address = picture.address.absoluteString();
         pictures_[address] = std::make_shared<UIImage>(pixels.width, pixels.height, pixels.scale, std::move(pixels.pixels));
@@ -57,15 +60,19 @@ public:
     }
 
     // Lays the page out to the viewport, or, for pictures that arrived, only where a new layout
-    // is needed and the visit's processor time allows (PageLimits.hpp): else the answer names
-    // the boxes the pictures are drawn in.
+    // is needed: else the answer names the boxes the pictures are drawn in. Past the visit's
+    // budget (PageLimits.hpp) pictures change nothing more.
     page_wire::LaidOut settle(CGSize viewport)
     {
         if (!document_ || viewport != viewport_) {
             return layout(viewport);
         }
+        if (spent()) {
+            arrived_.clear();
+            return answerOf(false);
+        }
         const HTMLDocument::PicturePlaces places = document_->placesOf(arrived_);
-        if (places.needsLayout && processorSeconds() - opened_ < pageVisitCpuSeconds) {
+        if (places.needsLayout) {
             return layout(viewport);
         }
         arrived_.clear();
@@ -91,6 +98,10 @@ public:
     }
 
 private:
+    // Whether the page has used its visit's processor time: every request's work for it counts,
+    // its layouts and its drawing alike.
+    bool spent() const { return processorSeconds() - opened_ >= pageVisitCpuSeconds; }
+
     page_wire::LaidOut layout(CGSize viewport)
     {
         viewport_ = viewport;

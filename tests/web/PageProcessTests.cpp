@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -326,13 +327,21 @@ TEST_F(PageProcessTest, TheTextOfAPageWhoseProcessIsKilledIsOneParagraphUnderThe
         }
         return all;
     };
+    // The main thread's processor time between two of its runs, which load does not stretch: the
+    // whole text shaped at once took it a second in the sanitizer build, a piece 0.1 s.
     double longestTurn = 0;
+    double longestTurnWork = 0;
     bool done = false;
     const auto start = Clock::now();
-    auto last = start;
+    std::optional<Clock::time_point> last;
+    double lastWork = 0;
     std::function<void()> probe = [&] {
-        longestTurn = std::max(longestTurn, secondsSince(last));
+        if (last) {
+            longestTurn = std::max(longestTurn, secondsSince(*last));
+            longestTurnWork = std::max(longestTurnWork, threadSeconds() - lastWork);
+        }
         last = Clock::now();
+        lastWork = threadSeconds();
         done = (web->pageView()->shownAsText() && shown() == text) || secondsSince(start) > kRealTimeBound;
         if (!done) {
             DispatchQueue::main().async(probe);
@@ -341,10 +350,15 @@ TEST_F(PageProcessTest, TheTextOfAPageWhoseProcessIsKilledIsOneParagraphUnderThe
     DispatchQueue::main().async(probe);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, kRealTimeBound));
     ASSERT_EQ(shown(), text);
-    std::printf("a page's %zu bytes of text shown in %zu pieces, the main thread's longest turn %.3f s\n", text.size(),
-                runs.size() - 1, longestTurn);
-    EXPECT_LE(longestTurn, 1.0);
+    std::printf("a page's %zu bytes of text shown in %zu pieces, the main thread's longest turn %.3f s (%.3f s of its "
+                "processor time)\n",
+                text.size(), runs.size() - 1, longestTurn, longestTurnWork);
+    EXPECT_LE(longestTurnWork, 0.5);
     ASSERT_GE(runs.size(), 3u) << "in pieces";
+    // A turn shapes one piece, and the last line of the one before, at most a piece again.
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_LE(runs[i]->text().value_or("").size(), 2 * 1024u);
+    }
     EXPECT_EQ(runs[0]->text(), "此网页无法完整显示");
 
     // As many lines as the whole text laid out at once: no piece ends a line early.

@@ -39,6 +39,7 @@ protected:
     void show(const std::string& html) { ASSERT_TRUE(visit_->show(html)); }
     bool settle() { return visit_->settle(); }
     bool answerOne(const std::shared_ptr<UIImage>& image) { return visit_->answerOne(image); }
+    std::size_t answered() const { return visit_->answered; }
     double helperSeconds() const
     {
         EXPECT_TRUE(page->process()) << "the page has its process";
@@ -68,7 +69,10 @@ private:
 };
 
 // A server that sends a costly page's pictures one by one, each after the page has settled from
-// the one before, once kept its page process busy a layout per picture.
+// the one before, once kept its page process busy a layout per picture. The page asks for as many
+// pictures as a page may, each a layout and its rows drawn again, more than the budget holds in
+// any build: they are sent until the visit has passed its budget, and those after it change
+// nothing.
 TEST_F(PageVisitTest, PicturesDrippingOnACostlyPageKeepItsProcessWithinTheVisitsBudget)
 {
     show("<p>warm</p>");
@@ -78,32 +82,35 @@ TEST_F(PageVisitTest, PicturesDrippingOnACostlyPageKeepItsProcessWithinTheVisits
     // Its layout (and a screenful of rows) took 0.3 to 0.7 s of the sanitizer build's processor
     // time; sixty pictures, each a layout, took 19 s.
     std::string html = "<p>" + times(36000, "a\xCC\x81") + "</p>";
-    for (int i = 0; i < 60; ++i) {
+    for (std::size_t i = 0; i < HTMLPageView::maxPictures; ++i) {
         html += "<img src=\"drip" + std::to_string(i) + ".png\">";
     }
     show(html);
     const double oneRequest = helperSeconds() - before;
     const auto picture = UIImage::filled(UIColor(0, 0.5, 0), {40, 30}, 1);
-    int pictures = 0;
-    while (answerOne(picture)) {
-        ++pictures;
+    // Until the visit has passed its budget.
+    bool more = true;
+    while (helperSeconds() - before <= pageVisitCpuSeconds && (more = answerOne(picture))) {
         ASSERT_TRUE(settle());
     }
-    EXPECT_EQ(pictures, 60);
+    ASSERT_TRUE(more) << "the budget was reached before the last picture";
+    const unsigned layoutsWithin = page->layouts();
+    const std::size_t within = answered();
+    while (answerOne(picture)) {
+        ASSERT_TRUE(settle());
+    }
     ASSERT_EQ(page->process()->pid(), helper) << "the same process all along, never ended for overrunning";
     EXPECT_TRUE(page->whole());
     const double visit = helperSeconds() - before;
-    std::printf("the page process's processor time over the visit: %.2f s (its first layout and rows %.2f s), %u layouts\n",
-                visit, oneRequest, page->layouts());
+    std::printf("the page process's processor time over the visit: %.2f s (its first layout and rows %.2f s), "
+                "%u layouts for %zu pictures within the budget, %u after %zu more\n",
+                visit, oneRequest, layoutsWithin, within, page->layouts() - layoutsWithin, answered() - within);
+    EXPECT_GT(answered(), within) << "pictures came after the budget";
     // The budget, the layout that began before it ran out and its rows, and the pictures' small
     // answers after it.
     EXPECT_LE(visit, pageVisitCpuSeconds + 2 * oneRequest + 1);
-    // Where the visit reached its budget (the sanitizer build; an optimised build lays this page
-    // out fast enough to lay it out for every picture within it), the pictures after it were
-    // drawn with no layout.
-    if (visit > pageVisitCpuSeconds) {
-        EXPECT_LT(page->layouts(), 60u);
-    }
+    // Past it, the pictures lay the page out no more (one asked as it ran out aside).
+    EXPECT_LE(page->layouts(), layoutsWithin + 1);
 }
 
 // An ordinary page of 200 small pictures, each arriving in a turn of its own: pictures the page
