@@ -20,9 +20,12 @@ protected:
     {
         test_http::Request request =
             test_http::formRequest(method, path, plain, "", std::to_string(devserver::appClockMilliseconds() + sent_++));
-        request.headers = {{"GeneralParam", R"({"deviceId":"OTHER-PHONE","locale":"en"})"}, {"Authorization", ""}};
+        auto facts = nlohmann::json::parse(test_http::generalParam());
+        facts["deviceId"] = facts["aliasId"] = "OTHER-PHONE";
+        request.headers = {{"GeneralParam", facts.dump()}, {"Authorization", ""}};
         const auto reply = test_http::roundTrip(server->port(), request);
         const auto body = nlohmann::json::parse(reply ? reply->body : "", nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.contains("code")) << path << ": " << (reply ? reply->body : "no answer");
         return body.is_object() ? body.value("code", 0) : 0;
     }
 
