@@ -48,7 +48,12 @@ struct DevServer::Impl {
     explicit Impl(Options options)
         : options(options), sandbox(options.databasePath, options.readOnlyDatabase),
           pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
-                                     {options.readTimeout, options.maxConnections, options.maxBodyBytes, options.bodyBudget})
+                                     {.readTimeout = options.readTimeout,
+                                      .headTimeout = options.headTimeout,
+                                      .maxConnections = options.maxConnections,
+                                      .maxConnectionsPerAddress = options.maxConnectionsPerAddress,
+                                      .maxBodyBytes = options.maxBodyBytes,
+                                      .bodyBudget = options.bodyBudget})
     {
         if (options.followsAppClock) {
             sandbox.setClock(devserver::appClockMilliseconds);

@@ -32,10 +32,13 @@ public:
         // keeps the bodies of its latest requests up to a quarter of bodyBudget; older records
         // forget theirs (ReceivedRequest::forgetBody) and keep what was read from them.
         std::size_t receivedLimit = 1000;
-        // The transport's bounds: the time for a request to arrive whole (an idle connection
-        // is closed after it too) and the connections served at once (one more gets 503).
+        // The transport's bounds (HttpListener.hpp): the time for a request to arrive whole (an
+        // idle connection is closed after it too), for its head from its first byte, and the
+        // connections served at once, in all and from one client address (one more gets 503).
         std::chrono::milliseconds readTimeout{30000};
+        std::chrono::milliseconds headTimeout = devserver::HttpListenerLimits{}.headTimeout;
         std::size_t maxConnections = 128;
+        std::size_t maxConnectionsPerAddress = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
         // The largest body of one request (a larger one gets 413), and the bytes of all bodies
         // held at once, in flight or in the record (one that would pass it gets 503).
         std::size_t maxBodyBytes = devserver::HttpListenerLimits{}.maxBodyBytes;

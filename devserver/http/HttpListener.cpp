@@ -126,7 +126,8 @@ bool sendAll(int fd, std::string_view bytes)
 class RequestReader {
 public:
     RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget)
-        : fd_(fd), timeout_(limits.readTimeout), maxBody_(limits.maxBodyBytes), budget_(budget)
+        : fd_(fd), timeout_(limits.readTimeout), headTimeout_(limits.headTimeout), maxBody_(limits.maxBodyBytes),
+          budget_(budget)
     {
     }
 
@@ -154,12 +155,19 @@ public:
 private:
     Outcome read(HttpRequestMessage& message)
     {
+        // The head comes within headTimeout of its first byte (one already here for a request
+        // sent right behind the last); the whole request within the read time-out.
+        const Clock::time_point whole = deadline_;
+        readingHead_ = true;
         began_ = !buffer_.empty();
+        if (began_) startHeadClock();
         std::size_t headerEnd;
         while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
             if (buffer_.size() > kMaxHeaderBytes) return Outcome::tooLarge;
             if (!fill()) return buffer_.empty() ? Outcome::closed : Outcome::malformed;
         }
+        readingHead_ = false;
+        deadline_ = whole;
         if (headerEnd > kMaxHeaderBytes) return Outcome::tooLarge;
         const std::string head = buffer_.substr(0, headerEnd);
         buffer_.erase(0, headerEnd + 4);
@@ -252,6 +260,7 @@ private:
             const ssize_t got = ::recv(fd_, into, room, 0);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return 0;
+            if (!began_ && readingHead_) startHeadClock();
             began_ = true;
             return static_cast<std::size_t>(got);
         }
@@ -335,13 +344,18 @@ private:
         return true;
     }
 
+    // The head's deadline, from its first byte now, when it comes before the request's.
+    void startHeadClock() { deadline_ = std::min(deadline_, Clock::now() + headTimeout_); }
+
     int fd_;
     std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds headTimeout_;
     std::size_t maxBody_;
     BodyBudget& budget_;
     Clock::time_point deadline_;
     bool timedOut_ = false;
     bool began_ = false; // a byte of the current request has arrived
+    bool readingHead_ = false;
     std::string buffer_;
 };
 
@@ -439,6 +453,7 @@ void drainAfterAnswer(int fd, std::chrono::milliseconds bound)
 struct HttpListener::Impl {
     struct Connection {
         int fd = -1; // guarded by Impl::mutex; -1 once closed
+        std::string peer; // the client's address
         std::thread thread;
         std::atomic<bool> finished{false};
     };
@@ -499,15 +514,21 @@ struct HttpListener::Impl {
         ::close(fd);
     }
 
-    // A thread for the connection; false when there are too many or no thread can be made.
+    // A thread for the connection; false when there are too many, in all or from its address,
+    // or no thread can be made.
     bool startServing(int fd)
     {
+        const std::string peer = peerAddress(fd);
         std::lock_guard lock(mutex);
         reapFinished();
         if (connections.size() >= limits.maxConnections) return false;
+        const auto fromPeer = std::count_if(connections.begin(), connections.end(),
+                                            [&peer](const auto& c) { return c->peer == peer; });
+        if (static_cast<std::size_t>(fromPeer) >= limits.maxConnectionsPerAddress) return false;
         try {
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
+            connection->peer = peer;
             connection->thread = std::thread([this, connection] { serve(*connection); });
             connections.push_back(std::move(connection));
             return true;
@@ -545,12 +566,14 @@ struct HttpListener::Impl {
     void serve(Connection& connection)
     {
         int fd;
+        std::string peer;
         {
             std::lock_guard lock(mutex);
             fd = connection.fd;
+            peer = connection.peer;
         }
         try {
-            serveRequests(fd);
+            serveRequests(fd, peer);
         } catch (const std::exception& e) {
             NSLog("devserver: closed a connection after an error: %@", escapedForLog(e.what()));
         } catch (...) {
@@ -563,11 +586,10 @@ struct HttpListener::Impl {
         connection.finished = true;
     }
 
-    void serveRequests(int fd)
+    void serveRequests(int fd, const std::string& peer)
     {
         using Outcome = RequestReader::Outcome;
         RequestReader reader(fd, limits, budget);
-        const std::string peer = peerAddress(fd);
         HttpRequestMessage message;
         for (;;) {
             const auto outcome = reader.next(message);

@@ -8,7 +8,9 @@
 //
 // Whatever a client sends, the listener answers 400 (malformed), 408 (too slow), 413 (too
 // large) or 503 (busy) and closes that connection; a fault while serving one connection closes
-// it with one system-log line and never reaches the others or the process.
+// it with one system-log line and never reaches the others or the process. No client holds the
+// listener from others: one address has at most maxConnectionsPerAddress of the connections, and
+// a connection that sends a request's first bytes and stalls is closed (408) after headTimeout.
 //
 // Memory is bounded by the limits below. A body is read from the socket straight into the one
 // buffer the responder gets (no copy on the way), and all bodies of the listener's requests
@@ -60,8 +62,14 @@ struct HttpListenerLimits {
     // it (an idle keep-alive connection is closed after it too); a stalled answer is given up
     // after it.
     std::chrono::milliseconds readTimeout{30000};
+    // A request's head (its line and headers) must arrive within this time from its first byte,
+    // however slowly its bytes come (408 after it).
+    std::chrono::milliseconds headTimeout{5000};
     // Connections served at once; one more is answered 503 and closed.
     std::size_t maxConnections = 128;
+    // Connections of one client address served at once; one more from that address is answered
+    // 503 and closed, so that one client's connections leave room for everyone else's.
+    std::size_t maxConnectionsPerAddress = 16;
     // The largest body of one request; a larger one is answered 413.
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     // The bytes of all bodies held at once; a request that would pass it is answered 503.

@@ -118,7 +118,9 @@ void renewDevice(SandboxState& state, std::int64_t account, const ReceivedReques
         (others == OtherDevices::kept
              ? forget(state, account, knownDigests(state, account, request))
              : Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ?", {account}).run()) &&
-        Statement(state.store.handle(), "INSERT INTO device_secrets (account, digest, at) VALUES (?, ?, ?)",
+        Statement(state.store.handle(),
+                  "INSERT INTO device_secrets (account, digest, at) VALUES (?1, ?2, "
+                  "MAX(?3, COALESCE((SELECT MAX(at) + 1 FROM device_secrets WHERE account = ?1), ?3)))",
                   {account, digest, state.now()})
             .run() &&
         Statement(state.store.handle(),
@@ -130,19 +132,6 @@ void renewDevice(SandboxState& state, std::int64_t account, const ReceivedReques
     if (kept) {
         setCookies(answer, secret);
     }
-}
-
-void forgetOtherDevices(SandboxState& state, std::int64_t account, const ReceivedRequest& request)
-{
-    const std::vector<std::string> kept = knownDigests(state, account, request);
-    std::vector<std::string> others;
-    Statement rows(state.store.handle(), "SELECT digest FROM device_secrets WHERE account = ?", {account});
-    while (rows.step() == SQLITE_ROW) {
-        if (std::find(kept.begin(), kept.end(), rows.text(0)) == kept.end()) {
-            others.push_back(rows.text(0));
-        }
-    }
-    forget(state, account, others);
 }
 
 void forgetDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer)

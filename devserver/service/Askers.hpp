@@ -17,18 +17,20 @@
 //
 // A device is known by a secret, never by a name it states: the "deviceId" of "GeneralParam"
 // travels in clear in every request and is only a label of the install. At each successful
-// sign-in, sign-up and password reset the peer gives the device a new random secret of that
-// account's (kDeviceSecretBytes, as hex) in a cookie (kDeviceCookie: HttpOnly, SameSite=Strict,
-// host-only, a year's Max-Age, one cookie for each of kDeviceCookiePaths, the routes that sign in
-// or send codes) and keeps only its SHA-256 digest, per account (table device_secrets). The
-// secret the device carried for the account is forgotten then, and none it carried is ever taken
-// on: a secret is one account's and one device's, and a copy of it (a backup of the phone's jar)
-// lasts only until the owner's next sign-in. A phone holds one secret, the last account's that
-// signed in on it: an account another signed in on since meets it as a new phone. A password
-// reset forgets the account's other devices, and a password change all but the one that made it;
-// a sign-out (PUT "/user/auth/logout") forgets the secret its device carries and takes the cookie
-// away. An account knows at most kDevicesPerAccount devices: the one least lately signed in on is
-// forgotten first. A device's secret goes with the account.
+// sign-in, sign-up, password reset and password change the peer gives the device a new random
+// secret of that account's (kDeviceSecretBytes, as hex) in a cookie (kDeviceCookie: HttpOnly,
+// SameSite=Strict, host-only, a year's Max-Age, one cookie for each of kDeviceCookiePaths, the
+// routes that sign in or send codes) and keeps only its SHA-256 digest, per account (table
+// device_secrets). The secret the device carried for the account is forgotten then, and none it
+// carried is ever taken on: a secret is one account's and one device's, and a copy of it (a
+// backup of the phone's jar) lasts only until the owner's next sign-in, reset or change. A phone
+// holds one secret, the last account's that signed in on it: an account another signed in on
+// since meets it as a new phone. A password reset forgets the account's other devices, and a
+// password change all but the one that made it (whose secret it renews); a sign-out (PUT
+// "/user/auth/logout") forgets the secret its device carries and takes the cookie away. An
+// account knows at most kDevicesPerAccount devices: the one least lately signed in on is
+// forgotten first (a secret is stamped no earlier than the account's newest, so a clock stepped
+// back never makes the newest the least lately). A device's secret goes with the account.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,14 +53,11 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
 // What a renewal does to the account's other devices.
 enum class OtherDevices { kept, forgotten };
 
-// After a successful sign-in, sign-up or password reset of `account`: the request's device gets a
-// new secret of the account's, the one it carried forgotten, and `answer` carries the new one
-// (Set-Cookie). A reset forgets the account's other devices as well.
+// After a successful sign-in, sign-up, password reset or change of `account`: the request's
+// device gets a new secret of the account's, the one it carried forgotten, and `answer` carries
+// the new one (Set-Cookie). A reset and a change forget the account's other devices as well.
 void renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
                  OtherDevices others = OtherDevices::kept);
-
-// After a password change: the account knows no device but the request's.
-void forgetOtherDevices(SandboxState& state, std::int64_t account, const ReceivedRequest& request);
 
 // At a sign-out: the account forgets the request's device, and `answer` takes its cookie away.
 void forgetDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer);

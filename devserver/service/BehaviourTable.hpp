@@ -7,8 +7,9 @@
 //         return cardLock(request, email); }});
 //
 // A row that moves money, or does what a verification code allows once, is marked `once`: the
-// same body sent to it again by the same account (or, signed out, with the same token or none)
-// within the guard's window gets the first answer again and changes nothing (RepeatGuard.hpp).
+// same body sent to it again by the same account (or, signed out, with the same token or none;
+// to a row that needs no token, under any token) within the guard's window gets the first
+// answer again (a hold excepted) and changes nothing (RepeatGuard.hpp).
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 

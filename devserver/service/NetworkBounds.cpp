@@ -18,13 +18,18 @@ struct Figures {
     const char* name; // the attempts' "holder" column: the scope of the row's network
     int sends;
     int wrongPasswords;
+    int lookups;
 };
 
 constexpr std::array<Figures, 4> kFigures = {{
-    {Network::Scope::address, kAddressScopeName, kSendsPerAddressPerHour, kWrongPasswordsPerAddressPerHour},
-    {Network::Scope::ipv4Slash24, "/24", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour},
-    {Network::Scope::ipv6Slash64, "/64", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour},
-    {Network::Scope::ipv6Slash48, "/48", kSendsPerWideNetworkPerHour, kWrongPasswordsPerWideNetworkPerHour},
+    {Network::Scope::address, kAddressScopeName, kSendsPerAddressPerHour, kWrongPasswordsPerAddressPerHour,
+     kLookupsPerAddressPerHour},
+    {Network::Scope::ipv4Slash24, "/24", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour,
+     kLookupsPerNetworkPerHour},
+    {Network::Scope::ipv6Slash64, "/64", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour,
+     kLookupsPerNetworkPerHour},
+    {Network::Scope::ipv6Slash48, "/48", kSendsPerWideNetworkPerHour, kWrongPasswordsPerWideNetworkPerHour,
+     kLookupsPerWideNetworkPerHour},
 }};
 
 const Figures& figuresOf(Network::Scope scope)
@@ -75,6 +80,11 @@ int sendsPerHour(Network::Scope scope)
 int wrongPasswordsPerHour(Network::Scope scope)
 {
     return figuresOf(scope).wrongPasswords;
+}
+
+int lookupsPerHour(Network::Scope scope)
+{
+    return figuresOf(scope).lookups;
 }
 
 std::optional<NetworkWait> networkWait(const AttemptLog& attempts, const std::string& kind, const std::string& address,

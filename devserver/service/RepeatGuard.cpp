@@ -1,10 +1,12 @@
 #include "devserver/service/RepeatGuard.hpp"
 
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "platform/security/Digest.hpp"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -29,7 +31,7 @@ std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t 
                             "The device's clock is wrong, or the request is too old: set the clock and try again");
 }
 
-RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, std::optional<std::int64_t> account)
+RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account)
     : store_(store)
 {
     // The body as it came, with its stamp; a record made without one (a test's) by its stamp
@@ -37,6 +39,10 @@ RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, std::opti
     const std::string body = request.body ? std::string(request.rawBody())
                                           : request.stamp.value_or("") + "\n" + request.plainText.value_or("");
     const std::string what = "\n" + request.method + " " + request.path + "\n" + body;
+    if (signer == Signer::none) {
+        digests_.push_back(hexString(CC_MD5("open" + what)));
+        return;
+    }
     digests_.push_back(hexString(CC_MD5(sandbox::bearerToken(request) + what)));
     if (account) {
         digests_.push_back(hexString(CC_MD5("account " + std::to_string(*account) + what)));
@@ -61,6 +67,14 @@ std::optional<Answer> RepeatGuard::earlierAnswer(std::int64_t now)
 
 void RepeatGuard::remember(const Answer& answer, std::int64_t now)
 {
+    // A hold moved nothing and lasts only its wait: the same bytes are judged again, so a hold
+    // that has ended since no longer refuses them. So is an answer of a store that failed.
+    const auto envelope = nlohmann::json::parse(answer.body, nullptr, false);
+    const int code = envelope.is_object() ? envelope.value("code", 0) : 0;
+    if (answer.status != 200 || code == kPasswordTriesLimit || code == sandbox::kVerifyCodeLimit ||
+        code == sandbox::kVerifyCodeTooFrequently || code == 500) {
+        return;
+    }
     for (const std::string& digest : digests_) {
         Statement(store_.handle(),
                   "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body) VALUES (?, ?, ?, ?, ?)",

@@ -15,9 +15,14 @@
 // still takes); the same request again within it gets the first answer and
 // changes nothing, and later its stamp is refused: the same bytes are answered once. The same
 // request is the same route and body as it came (stamp and all; a record made by hand, without
-// a body, by its stamp and text) of the same signed-in account, whatever token carries it (a
-// refreshed token's repeat is a repeat); where no account is signed in (a sign-up, an ended
-// token), of the same token text. It is kept by both names, so a repeat under the token that
+// a body, by its stamp and text). Of a route that needs no token (sign-in, sign-up, password
+// reset) that is all: the bytes of one sign-in under any "Authorization" header are that
+// sign-in, answered once. Of a route that needs a token, of the same signed-in account, whatever
+// token carries it (a refreshed token's repeat is a repeat); where no account is signed in (an
+// ended token), of the same token text. A refusal is the first answer too (money that arrives
+// later does not make a refused transfer's bytes pass), but a hold is not: it tells a wait
+// (too many wrong passwords or codes, codes asked too often) and moved nothing, so the same bytes
+// are judged again once the wait is over; nor is a failure of the store (500). It is kept by both names, so a repeat under the token that
 // ended with the first answer (a deletion) is still told; under another token of a deleted
 // account it is answered 402, as any request of that token. The answers are rows of `recent_requests`, written in the
 // request's own transaction: a peer killed after the write answers the repeat alike when it
@@ -43,13 +48,17 @@ std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t 
 
 class RepeatGuard {
 public:
-    // The request as the guard knows it: signed in as `account` (the number of the account its
-    // live token names), or not.
-    RepeatGuard(Store& store, const ReceivedRequest& request, std::optional<std::int64_t> account);
+    // Whether the request's route reads its token: a route that reads none (a sign-in, a
+    // sign-up, a password reset) is told by what it reads, whatever "Authorization" it carries.
+    enum class Signer { none, token };
+    // The request as the guard knows it: of a route that reads its token or not, and signed in
+    // as `account` (the number of the account its live token names), or not.
+    RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account);
 
     // The first answer to the same request within the window, if any (older rows are removed).
     std::optional<Answer> earlierAnswer(std::int64_t now);
-    // Keeps the answer for the window, from `now`.
+    // Keeps the answer for the window, from `now`; not a hold (a wait told: kPasswordTriesLimit,
+    // kVerifyCodeLimit, kVerifyCodeTooFrequently) nor a failure of the store (500).
     void remember(const Answer& answer, std::int64_t now);
 
 private:

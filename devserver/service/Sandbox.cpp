@@ -119,12 +119,14 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     std::optional<RepeatGuard> guard;
     if (row->once) {
         std::optional<std::int64_t> account;
-        if (const auto owner = state_->accounts.useToken(bearerToken(request), now)) {
+        const auto owner = row->needsToken ? state_->accounts.useToken(bearerToken(request), now) : std::nullopt;
+        if (owner) {
             if (const auto found = state_->accounts.find(*owner)) {
                 account = found->id;
             }
         }
-        guard.emplace(state_->store, request, account);
+        guard.emplace(state_->store, request, row->needsToken ? RepeatGuard::Signer::token : RepeatGuard::Signer::none,
+                      account);
         if (auto earlier = guard->earlierAnswer(now)) {
             transaction.commit(); // what the pruning removed stays removed
             return earlier;

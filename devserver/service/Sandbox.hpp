@@ -14,9 +14,10 @@
 // in one transaction (BEGIN IMMEDIATE): it changes all it changes, or nothing. A request to a
 // row that needs a token and carries no live one is answered 402. A form request whose stamp
 // is more than kStampSpanMilliseconds from the peer's clock is refused; a row marked `once`
-// (money, and what a code or the old password allows once: sign-up, password reset and change,
-// e-mail change, deletion) answers the same request of the same account (whatever token carries
-// it) again, within kRepeatWindowMilliseconds, with its first answer and changes nothing, also
+// (money, and what a code or the old password allows once: sign-up, sign-in, password reset and
+// change, e-mail change, deletion) answers the same request of the same account (whatever token
+// carries it; of a route that needs no token, whatever "Authorization" it carries) again, within
+// kRepeatWindowMilliseconds, with its first answer (a hold excepted) and changes nothing, also
 // when the token ended with the first answer or the peer was stopped after it (RepeatGuard.hpp).
 // The body is compared as it came, enciphered with its stamp: the app stamps every send anew, so
 // a retry of the same bytes is a repeat, while a second operation of the same amount is a new
@@ -25,8 +26,9 @@
 // The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //
 // Tokens: a refresh issues a new token; the old one stays valid for the requests already on
-// their way, for kTokenGraceMilliseconds after the refresh, but cannot refresh again; signing
-// out ends every token of the sign-in (AccountStore.hpp).
+// their way, for kTokenGraceMilliseconds after the refresh (or until the next refresh), but
+// cannot refresh again; signing out ends every token of the sign-in, a password reset every
+// sign-in of the account, a password change all but its own (AccountStore.hpp).
 //
 // Every id a request names (card, card asset, asset, address, upload) is looked up among the
 // signed-in account's own things: another account's id is answered as an unknown one.

@@ -149,9 +149,11 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     }
     // Whose the code was is told before the device's secret changes. The device that reset the
     // password is through with its wrong passwords, and the only device the account knows now:
-    // a copy of an old secret, or another phone's, is a stranger's from here on.
+    // a copy of an old secret, or another phone's, is a stranger's from here on. A password is
+    // reset because a phone or the password was lost: every sign-in ends, whoever made it.
     const std::string asker = askerOf(state_, request, account->email);
     state_.accounts.setPassword(account->email, password);
+    state_.accounts.endSignIns(account->email);
     spendCode(state_, request, email, kEmailCodeType);
     endWrongPasswords(state_, account->email, asker);
     Answer answer = Answer::envelope(kSuccess);

@@ -28,7 +28,8 @@
 // sign-in checks the account's bound of wrong passwords before it compares the password, and a
 // successful sign-in, sign-up or reset gives the request's device a new secret of the account's
 // (Askers.hpp; a reset forgets the account's other devices and ends the wrong passwords of the
-// device that made it); a sign-out forgets its device. An account keeps at most
+// device that made it); a sign-out forgets its device. A reset ends every sign-in of the account,
+// its refreshed tokens too (AccountStore::endSignIns). An account keeps at most
 // AccountStore::kSessionsPerAccount sign-ins live, the oldest ended first.
 //
 // Accounts: an e-mail address is one account however its letters are cased (AccountStore.hpp).

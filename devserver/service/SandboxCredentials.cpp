@@ -47,10 +47,13 @@ Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const 
                                        Answer::envelope(kIncorrectAccountOrPwd, "Incorrect password"))) {
         return *refusal;
     }
-    state_.accounts.setPassword(email, newPassword);
-    // Whoever knew the old password may have signed in elsewhere: only this device stays known.
-    forgetOtherDevices(state_, account->id, request);
-    return Answer::envelope(kSuccess);
+    state_.accounts.setPassword(account->email, newPassword);
+    // Whoever knew the old password may have signed in elsewhere: only this sign-in goes on, and
+    // only this device stays known, with a new secret (a copy of its jar is a stranger's now).
+    state_.accounts.endSignIns(account->email, bearerToken(request));
+    Answer answer = Answer::envelope(kSuccess);
+    renewDevice(state_, account->id, request, answer, OtherDevices::forgotten);
+    return answer;
 }
 
 Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std::string& email)
@@ -67,10 +70,9 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     if (addressKey(newEmail) == addressKey(email)) {
         return Answer::envelope(kParamError, "That is already the account's e-mail address");
     }
-    if (state_.accounts.find(newEmail)) {
-        return Answer::envelope(kAccountExist, "Account exists");
-    }
-    // Whose codes they are is told before the address changes hands.
+    // Whose codes they are is told before the address changes hands. The codes are checked
+    // before the address is looked up: only who reads the new address's mail learns whether an
+    // account has it.
     const std::string oldAsker = askerOf(state_, request, email);
     const std::string newAsker = askerOf(state_, request, newEmail);
     if (auto refusal = codeRefusal(state_, request, email, kEmailChannel, oldCode)) {
@@ -78,6 +80,9 @@ Answer SandboxCredentials::updateEmail(const ReceivedRequest& request, const std
     }
     if (auto refusal = codeRefusal(state_, request, newEmail, kEmailChannel, newCode)) {
         return *refusal;
+    }
+    if (state_.accounts.find(newEmail)) {
+        return Answer::envelope(kAccountExist, "Account exists");
     }
     if (!state_.accounts.changeAddress(email, newEmail)) {
         return Answer::envelope(500, "The e-mail address could not be changed");

@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxTransfers.hpp"
 
+#include "devserver/service/LookupBounds.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
@@ -32,7 +33,9 @@ SandboxTransfers::SandboxTransfers(SandboxState& state, BehaviourTable& table) :
 {
     table.add("GET", "/transfers/recentTransfers",
               {[this](const ReceivedRequest& request, const std::string& email) { return recentTransfers(request, email); }});
-    table.add("GET", "/user/info/profile", {[this](const ReceivedRequest& request, const std::string&) { return profile(request); }});
+    table.add("GET", "/user/info/profile", {[this](const ReceivedRequest& request, const std::string& email) {
+                  return profile(request, email);
+              }});
     table.add("POST", "/transfers/user",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return transfer(request, email); },
                .once = true});
@@ -84,11 +87,14 @@ Answer SandboxTransfers::recentTransfers(const ReceivedRequest& request, const s
     return Answer::envelope(kSuccess, "", dumped({{"list", list}}));
 }
 
-Answer SandboxTransfers::profile(const ReceivedRequest& request)
+Answer SandboxTransfers::profile(const ReceivedRequest& request, const std::string& asker)
 {
     const std::string key = request.queryValue("userIdOrEmail").value_or("");
     if (key.empty()) {
         return Answer::envelope(kParamError, "UserIdOrEmail is required");
+    }
+    if (auto refusal = lookupRefusal(state_, request, state_.accountId(asker))) {
+        return *refusal;
     }
     std::optional<std::string> email;
     if (isDigits(key)) {
@@ -100,7 +106,10 @@ Answer SandboxTransfers::profile(const ReceivedRequest& request)
     if (!email) {
         return Answer::envelope(kAccountNotExist, "User does not exist");
     }
-    return Answer::envelope(kSuccess, "", userRecord(state_, *email, requestLanguage(request)));
+    // What the transfer screens show of a payee; the mobile they never show stays the user's.
+    auto record = nlohmann::json::parse(userRecord(state_, *email, requestLanguage(request)));
+    record["mobile"] = "";
+    return Answer::envelope(kSuccess, "", dumped(record));
 }
 
 Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::string& email)

@@ -10,8 +10,10 @@
 //
 // GET "/user/info/profile" ("userIdOrEmail"): a text of decimal digits finds the account of
 // that id, any other text the account of that exact e-mail; the answer is that user's record as
-// GET "/user/info" gives it. No key, an empty one, or nobody found: a refusal with a message. It
-// writes nothing.
+// GET "/user/info" gives it, but with an empty "mobile" (the transfer screens show a payee's id,
+// nickname, e-mail and photo, never the number). No key, an empty one, or nobody found: a refusal
+// with a message. Look-ups are bounded per account and per network (LookupBounds.hpp); apart
+// from their counts it writes nothing.
 //
 // POST "/transfers/user" ("fromAssetId", "account", "fromAmount"), a money row (`once`): the
 // asset must be the payer's, "account" the decimal id of another existing account, "fromAmount"
@@ -48,7 +50,7 @@ public:
 
 private:
     Answer recentTransfers(const ReceivedRequest& request, const std::string& email);
-    Answer profile(const ReceivedRequest& request);
+    Answer profile(const ReceivedRequest& request, const std::string& asker);
     Answer transfer(const ReceivedRequest& request, const std::string& email);
 
     SandboxState& state_;

@@ -67,11 +67,15 @@ bool AccountStore::changeAddress(const std::string& from, const std::string& to)
            transaction.commit();
 }
 
+// A sign-in is stamped no earlier than the account's newest: a clock stepped back never makes
+// the newest sign-in look like the oldest, which the bound would end at once.
 void AccountStore::addToken(const std::string& token, const std::string& email, std::int64_t now)
 {
     Store::Transaction transaction(store_);
     if (transaction.began() &&
-        Statement(store_.handle(), "INSERT OR REPLACE INTO tokens (token, email, chain, signed_in_at) VALUES (?1, ?2, ?1, ?3)",
+        Statement(store_.handle(),
+                  "INSERT OR REPLACE INTO tokens (token, email, chain, signed_in_at) VALUES (?1, ?2, ?1, "
+                  "MAX(?3, COALESCE((SELECT MAX(signed_in_at) + 1 FROM tokens WHERE email = ?2), ?3)))",
                   {token, email, now})
             .run() &&
         Statement(store_.handle(),
@@ -88,14 +92,27 @@ void AccountStore::removeToken(const std::string& token)
     write("DELETE FROM tokens WHERE token = ?1 OR chain = (SELECT chain FROM tokens WHERE token = ?1)", {token});
 }
 
+bool AccountStore::endSignIns(const std::string& email, const std::string& keptToken)
+{
+    return write("DELETE FROM tokens WHERE email = ?1 AND token NOT IN "
+                 "(SELECT token FROM tokens WHERE chain = (SELECT chain FROM tokens WHERE token = ?2))",
+                 {email, keptToken});
+}
+
 bool AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now)
 {
     if (Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NULL", {token}).step() !=
         SQLITE_ROW) {
         return false;
     }
+    // The chain keeps its newest token and the one it replaces now, in its grace; a token
+    // replaced before goes, in its grace or not.
     Store::Transaction transaction(store_);
     return transaction.began() &&
+           Statement(store_.handle(), "DELETE FROM tokens WHERE replaced_at IS NOT NULL AND token <> ?1 AND "
+                     "chain = (SELECT chain FROM tokens WHERE token = ?1)",
+                     {token})
+               .run() &&
            Statement(store_.handle(), "INSERT INTO tokens (token, email, chain, signed_in_at) "
                      "SELECT ?2, email, chain, signed_in_at FROM tokens WHERE token = ?1",
                      {token, successor})

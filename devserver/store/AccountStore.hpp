@@ -11,14 +11,18 @@
 // finds the older (the lower number).
 //
 // A token replaced by a refresh stays valid for the requests already on their way, for
-// kTokenGraceMilliseconds after the refresh; then it is gone. The new token's first use does not
+// kTokenGraceMilliseconds after the refresh or until the next refresh, whichever comes first;
+// then it is gone (a chain holds its newest token and at most the one that token replaced, so
+// refreshing again and again never grows the store). The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
 // Only the newest token of a sign-in refreshes: one in its grace period serves requests but
 // cannot mint another. The tokens of one sign-in, each one's successor after it, are its chain
 // (column "chain": the first token's text), and signing out with any of them ends them all.
 // An account keeps at most kSessionsPerAccount sign-ins live (as many as the devices it knows):
-// a new one ends the chain of the oldest (column "signed_in_at"), so signing in again and again
-// never grows the store.
+// a new one ends the chain of the oldest (column "signed_in_at", never earlier than the account's
+// newest sign-in, so a clock stepped back cannot make the newest the oldest), so signing in again
+// and again never grows the store. The account's owner may end every sign-in but one
+// (endSignIns: a password reset ends them all, a password change all but its own).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +61,9 @@ public:
     void addToken(const std::string& token, const std::string& email, std::int64_t now);
     // Every token of the token's chain stops working.
     void removeToken(const std::string& token);
+    // Every sign-in of the account stored as `email` ends, but the chain of `keptToken` (none
+    // when it is "" or unknown); whether it committed.
+    bool endSignIns(const std::string& email, const std::string& keptToken = {});
     // `successor`, issued to the same account in the same chain, replaces `token` at `now`
     // (milliseconds); false, and nothing changed, when `token` is unknown or already replaced.
     bool replaceToken(const std::string& token, const std::string& successor, std::int64_t now);

@@ -71,7 +71,16 @@ bool receivesSms(const std::string& address)
     if (!isValidPhoneNumber(address)) {
         return false;
     }
-    const PhoneNumberUtil::PhoneNumberType type = PhoneNumberUtil::GetInstance()->GetNumberType(*parsed(addressKey(address)));
+    const PhoneNumber number = *parsed(addressKey(address));
+    const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
+    // A number of no country (satellite, international networks, universal freephone: region
+    // "001") is no person's mobile, however libphonenumber types it.
+    std::string region;
+    util.GetRegionCodeForNumber(number, &region);
+    if (region == "001") {
+        return false;
+    }
+    const PhoneNumberUtil::PhoneNumberType type = util.GetNumberType(number);
     return type == PhoneNumberUtil::MOBILE || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
 }
 

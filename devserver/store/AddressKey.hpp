@@ -25,7 +25,9 @@ bool isValidPhoneNumber(const std::string& address);
 
 // Whether a text message reaches the phone number: libphonenumber types it as a mobile, or as a
 // number that may be a fixed line or a mobile (North America's numbers are all of that type).
-// Fixed lines, freephone, premium-rate, shared-cost, pagers and numbers it cannot type do not:
+// Fixed lines, freephone, premium-rate, shared-cost, pagers, numbers it cannot type and numbers
+// of no country (satellite and international networks, "+870", "+881", "+882", which it may
+// type as mobiles) do not:
 // a service pays for each message, and premium-rate destinations are where SMS pumping sends them
 // ("+44-7400900123" and "+1-2025550123" receive; "+44-2079460000", "+44-8001234567" and
 // "+44-9098790000" do not).

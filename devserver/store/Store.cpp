@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -168,9 +167,18 @@ Store::~Store()
     sqlite3_close(db_);
 }
 
+// A write the system refused is told as what it most likely is: the disk is full (or the file
+// may grow no further), which SQLite meets as SQLITE_FULL or, when no byte could be written, as a
+// write error whose reason it no longer knows.
 std::string Store::lastError(const char* fallback) const
 {
-    return db_ && sqlite3_errcode(db_) != SQLITE_OK ? sqlite3_errmsg(db_) : fallback;
+    if (!db_ || sqlite3_errcode(db_) == SQLITE_OK) {
+        return fallback;
+    }
+    if (sqlite3_extended_errcode(db_) == SQLITE_IOERR_WRITE) {
+        return "the disk is full or refused a write (" + std::string(sqlite3_errmsg(db_)) + ")";
+    }
+    return sqlite3_errmsg(db_);
 }
 
 std::string Store::failure(const std::string& path, const char* fallback) const
@@ -407,6 +415,15 @@ bool Store::execute(const std::string& sql)
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// A transaction SQLite already rolled back (a full disk, out of memory) is not rolled back again:
+// the error that ended it stays the one lastError tells.
+void Store::rollBack()
+{
+    if (db_ && sqlite3_get_autocommit(db_) == 0) {
+        execute("ROLLBACK");
+    }
+}
+
 Store::Transaction::Transaction(Store& store) : store_(store)
 {
     if (store_.depth_ == 0) {
@@ -429,7 +446,7 @@ Store::Transaction::~Transaction()
     }
     --store_.depth_;
     if (store_.depth_ == 0) {
-        store_.execute("ROLLBACK");
+        store_.rollBack();
     } else {
         store_.doomed_ = true;
     }
@@ -446,7 +463,7 @@ bool Store::Transaction::commit()
         return !store_.doomed_;
     }
     if (store_.doomed_ || !store_.execute("COMMIT")) {
-        store_.execute("ROLLBACK");
+        store_.rollBack();
         return false;
     }
     return true;

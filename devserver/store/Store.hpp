@@ -97,6 +97,8 @@ private:
     std::optional<std::string> migrate();
     // The last SQLite error of the connection, or `fallback` without one.
     std::string lastError(const char* fallback) const;
+    // Rolls the open transaction back, unless SQLite already did.
+    void rollBack();
 
     sqlite3* db_ = nullptr;
     std::optional<std::string> problem_;

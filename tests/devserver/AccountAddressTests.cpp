@@ -81,20 +81,26 @@ TEST_F(OneMailbox, EveryLookupByAddressFindsTheOneAccountInAnyCase)
                    {{"email", "ann@EXAMPLE.com"}, {"password", "pass-three3"}, {"verificationCode", codeFor("ann@EXAMPLE.com")}})["code"],
               200);
     EXPECT_TRUE(signIn(kAnnAsWritten, "pass-one1").empty());
-    EXPECT_FALSE(signIn(kAnnAsWritten, "pass-three3").empty());
+    EXPECT_EQ(call("GET", "/user/info", token)["code"], 402) << "the reset ended every sign-in";
+    const std::string again = signIn(kAnnAsWritten, "pass-three3");
+    EXPECT_FALSE(again.empty());
 
-    // E-mail change: to another account's address in other capitals, or to one's own.
+    // E-mail change: to another account's address in other capitals (told once both codes are
+    // right), or to one's own.
     const std::string bob = sandbox.issueToken(kBob);
+    now += CodeStore::kResendMilliseconds;
+    ASSERT_EQ(call("POST", "/user/vcode/sendToCurrentUser", bob, {{"type", "EMAIL"}})["code"], 200);
+    const std::string bobsCode = sandbox.lastCode(kBob);
     const auto taken = call("PUT", "/user/info/update/email", bob,
-                            {{"email", "ANN@example.com"}, {"oldCode", "123456"}, {"newCode", "123456"}});
+                            {{"email", "ANN@example.com"}, {"oldCode", bobsCode}, {"newCode", codeFor("ANN@example.com")}});
     EXPECT_EQ(taken["msg"], "Account exists");
-    const auto own = call("PUT", "/user/info/update/email", token,
+    const auto own = call("PUT", "/user/info/update/email", again,
                           {{"email", "ann@example.com"}, {"oldCode", "123456"}, {"newCode", "123456"}});
     EXPECT_EQ(own["msg"], "That is already the account's e-mail address");
     EXPECT_EQ(accountsLine(), accounts);
 
     // Deletion, with the token of the sign-in in other capitals: the one account goes.
-    EXPECT_EQ(call("PUT", "/user/auth/destruction", token, {{"verificationCode", codeFor("ANN@example.com")}})["code"], 200);
+    EXPECT_EQ(call("PUT", "/user/auth/destruction", again, {{"verificationCode", codeFor("ANN@example.com")}})["code"], 200);
     EXPECT_FALSE(sandbox.hasAccount(kAnnAsWritten));
     EXPECT_FALSE(sandbox.hasAccount("ann@example.com"));
     EXPECT_TRUE(sandbox.hasAccount(kBob));
@@ -134,6 +140,9 @@ TEST_F(OneMailbox, AnSmsCodeGoesOnlyToAValidMobileNumber)
         {"+44-2079460000", notMobile}  , {"+44-8001234567", notMobile}  , {"+1-8005550123", notMobile}  ,
         {"+44-9098790000", notMobile}  , {"+49-30123456", notMobile}  ,    {"+33-123456789", notMobile}  ,
         {"+81-312345678", notMobile}  ,  {"+39-0612345678", notMobile},
+        // Satellite and international networks, which libphonenumber types as mobiles: no
+        // country's, and paid for dearly.
+        {"+870-301234567", notMobile},   {"+881-612345678", notMobile},   {"+882-3421234", notMobile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);

@@ -94,6 +94,7 @@ TEST_F(CredentialsTest, TheAddressChangesWithBothCodesAndTheAccountKeepsWhatItHo
         {"not an address", oldCode, newCode, 401},
         {kAnn, oldCode, oldCode, 401},
         {kBob, oldCode, sandbox.lastCode(kBob), 601},
+        {kBob, wrong, wrong, 630}, // whether an account has the address is told only with its code
         {kNew, wrong, newCode, 630},
         {kNew, oldCode, wrong, 630},
         {kNew, newCode, oldCode, 630},

@@ -205,7 +205,7 @@ TEST_F(KnownDevices, AResetRenewsTheSecretForgetsTheOtherDevicesAndEndsTheDevice
 }
 
 // A sign-out forgets its device's secret (and takes the cookie away); a password change forgets
-// every device but the one that made it.
+// every device but the one that made it, whose secret it renews.
 TEST_F(KnownDevices, ASignOutForgetsItsDeviceAndAPasswordChangeTheOthers)
 {
     From phone{"PHONE"};
@@ -223,9 +223,11 @@ TEST_F(KnownDevices, ASignOutForgetsItsDeviceAndAPasswordChangeTheOthers)
                                         "vorlix_device=; Path=/user/vcode; Max-Age=0; HttpOnly; SameSite=Strict"}));
 
     const std::string token = sandbox.issueToken(ann);
-    ASSERT_EQ(callSandboxFrom(sandbox, tablet, "PUT", "/user/auth/password/modify", token,
-                              {{"oldPassword", "pass-one1"}, {"newPassword", "pass-two2"}})["code"],
+    const std::string carried = tablet.secret;
+    ASSERT_EQ(callSandboxKeeping(sandbox, tablet, "PUT", "/user/auth/password/modify", token,
+                                 {{"oldPassword", "pass-one1"}, {"newPassword", "pass-two2"}})["code"],
               200);
+    EXPECT_NE(tablet.secret, carried) << "the change renews the secret of the device that made it";
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
     EXPECT_EQ(signsInWithout(phoneBeforeSignOut, "pass-two2"), kPasswordTriesLimit) << "signed out";
     EXPECT_EQ(signsInWithout(laptop, "pass-two2"), kPasswordTriesLimit) << "another device, forgotten at the change";

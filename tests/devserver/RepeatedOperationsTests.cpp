@@ -6,6 +6,7 @@
 // on its files. A request is taken only while its stamp is within the span of the peer's clock:
 // bytes captured on the wire and sent again later are refused.
 #include "devserver/DevServer.hpp"
+#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
@@ -128,6 +129,31 @@ TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
     const auto later = signIn({"PHONE", "192.0.2.10"}, std::to_string(now));
     ASSERT_TRUE(later);
     EXPECT_NE(nlohmann::json::parse(later->body)["data"]["token"], nlohmann::json::parse(first->body)["data"]["token"]);
+}
+
+// A hold moves nothing and is not kept: a stranger's sign-in refused while strangers are held for
+// the account is judged again, its same bytes, once the hold has ended.
+TEST(RepeatedOperations, AHoldIsNotTheFirstAnswerOnceItHasEnded)
+{
+    Sandbox sandbox;
+    std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([&now] { return now; });
+    sandbox.addAccount(kAnn, "pass-one1");
+    const From stranger{"", "203.0.113.9"};
+    for (int guess = 0; guess < kWrongPasswordsPerQuarter; ++guess) {
+        ASSERT_EQ(callSandboxFrom(sandbox, stranger, "PUT", "/user/auth/login", "", {{"email", kAnn}, {"password", "guess"}},
+                                  std::to_string(now + guess))["code"],
+                  603);
+    }
+    // The hold lasts until the first guess is a quarter of an hour old.
+    now += 15 * 60'000 - 30'000;
+    const ReceivedRequest signIn = sandboxRequestFrom(stranger, "PUT", "/user/auth/login", "",
+                                                      {{"email", kAnn}, {"password", "pass-one1"}}, std::to_string(now));
+    ASSERT_EQ(sandboxAnswer(sandbox, signIn)["code"], kPasswordTriesLimit);
+    now += 60'000;
+    const auto again = sandboxAnswer(sandbox, signIn);
+    EXPECT_EQ(again["code"], 200) << again.dump();
+    EXPECT_EQ(sandboxAnswer(sandbox, signIn), again) << "a success is answered once";
 }
 
 class RepeatedSignUp : public PlatformTest {};

@@ -744,6 +744,7 @@ TEST_F(StoreFile, AMigrationRefusedForAFullDiskLeavesNothingNewBesideTheStore)
     }
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("migration " + std::to_string(latestVersion()) + " failed"), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("disk is full"), std::string::npos) << "it says why: " << *problem;
     EXPECT_EQ(filesAsTheyAre().size(), 1u) << "no -wal or -shm left beside it";
     EXPECT_EQ(rowsOf(path(), "PRAGMA user_version"), std::vector<std::string>{std::to_string(latestVersion() - 1)});
 

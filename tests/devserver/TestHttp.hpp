@@ -60,10 +60,11 @@ std::vector<Reply> roundTripAll(int port, const std::string& bytes);
 // The answers at the front of bytes received, in order.
 std::vector<Reply> repliesIn(std::string bytes);
 
-// A raw client connection to 127.0.0.1, for bytes the app would never send.
+// A raw client connection to 127.0.0.1, for bytes the app would never send; from another
+// loopback address ("127.0.0.2") when given, as another client on the machine.
 class Connection {
 public:
-    explicit Connection(int port);
+    explicit Connection(int port, const std::string& from = "");
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

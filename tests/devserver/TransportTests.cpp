@@ -1,6 +1,7 @@
 // The server peer's HTTP transport against bytes no app would send: each bad request is refused
 // and its connection closed, and the peer goes on answering.
 #include "devserver/DevServer.hpp"
+#include "devserver/http/HttpListener.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "tests/devserver/TestHttp.hpp"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace test_http;
 using namespace std::chrono_literals;
@@ -158,6 +161,40 @@ TEST(Transport, ConnectionsBeyondTheLimitAreAnswered503)
     const auto next = roundTrip(port, versionRequest());
     ASSERT_TRUE(next);
     EXPECT_EQ(next->status, 200);
+}
+
+// A client that opens many connections and holds each with one byte of a request (as a
+// slow-sending attacker does) gets its address's share of the connections, the rest refused;
+// another client on the machine is served meanwhile, and the stalled heads are closed after
+// the head's time-out, each with 408.
+TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
+{
+    DevServer server({.headTimeout = 2s});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const std::size_t perAddress = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
+    std::vector<std::unique_ptr<Connection>> held;
+    for (std::size_t i = 0; i < devserver::HttpListenerLimits{}.maxConnections + 12; ++i) {
+        held.push_back(std::make_unique<Connection>(port, "127.0.0.2"));
+        ASSERT_TRUE(held.back()->connected()) << "no second loopback address here";
+        ASSERT_TRUE(held.back()->send("G"));
+    }
+    // Accepted after all of them: their address's share is held by then.
+    const auto other = roundTrip(port, versionRequest());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 200) << "another client, while the first holds its connections";
+
+    std::size_t refused = 0, timedOut = 0;
+    for (const auto& connection : held) {
+        const auto received = connection->readUntilClosed();
+        ASSERT_TRUE(received) << "every connection is closed in time";
+        const auto replies = repliesIn(*received);
+        ASSERT_EQ(replies.size(), 1u);
+        refused += replies[0].status == 503;
+        timedOut += replies[0].status == 408;
+    }
+    EXPECT_EQ(timedOut, perAddress) << "its address's share, closed after the head's time-out";
+    EXPECT_EQ(refused, held.size() - perAddress);
 }
 
 TEST(Transport, TheRecordKeepsTheLatestRequestsAndCountsAll)
