@@ -6,6 +6,7 @@
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/RealTimeBound.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -860,11 +861,9 @@ TEST_F(DevServerTest, StartAndPushTokenAnswerSuccess)
 // revoked tokens and account numbers stay as they were.
 TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
 {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("vorlix-devserver-" + std::to_string(::getpid()) + ".sqlite");
-    std::filesystem::remove(path);
+    const TemporaryStore store("devserver"); // goes after both servers, with its -wal and -shm
     DevServer::Options options;
-    options.databasePath = path.string();
+    options.databasePath = store.path();
     // The server's last code for the address, sent by the server on `port`.
     const auto codeFrom = [](DevServer& server, int port, const std::string& address) {
         roundTrip(port, formRequest("POST", "/user/vcode/send", "dest=" + address + "&type=EMAIL"));
@@ -922,7 +921,6 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
                                         "email=cat@example.com&password=pass-word&" + codeFrom(second, port, "cat@example.com")))["data"];
     EXPECT_EQ(cat["userId"], ann["userId"].get<std::int64_t>() + 2) << "after ann and bob";
     second.stop();
-    std::filesystem::remove(path);
 }
 
 // The four card operations edit the account's card list: each moves a card between statuses it

@@ -9,11 +9,46 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// Names the folder of the test under way to the processes it starts. A death test's child
+// (GoogleTest's "threadsafe" style runs the test again in a new process, SetUp included) makes
+// its own folder inside it: the child ends without a TearDown, and its folder goes with the
+// test's when the test ends.
+constexpr const char* kTestFolderVariable = "VORLIX_TEST_FOLDER";
+
+// What the variable named when this process started (the folder of the test that started it).
+const std::string& enclosingTestFolder()
+{
+    static const std::string folder = [] {
+        const char* value = std::getenv(kTestFolderVariable);
+        return std::string(value ? value : "");
+    }();
+    return folder;
+}
+
+// Where a test's folder is made: inside the enclosing test's folder while that one is there,
+// else in the temporary folder (TMPDIR).
+std::filesystem::path folderParent()
+{
+    std::error_code ec;
+    if (!enclosingTestFolder().empty() && std::filesystem::is_directory(enclosingTestFolder(), ec)) {
+        return enclosingTestFolder();
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
+
 void PlatformTest::SetUp()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlix-test-XXXXXX").string();
+    std::string pattern = (folderParent() / "vorlix-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
+    ::setenv(kTestFolderVariable, pattern.c_str(), 1);
+    // The data folder lies one level down, so that what the test's children make beside it
+    // stays out of it.
+    home_ = std::filesystem::path(pattern) / "home";
+    ASSERT_TRUE(std::filesystem::create_directory(home_));
     ::setenv("VORLIX_HOME", home_.c_str(), 1);
     clock_control::useVirtual();
     RunLoop::main().reset();
@@ -41,6 +76,14 @@ void PlatformTest::TearDown()
 {
     resetProcessState();
     bundle_.reset();
+    if (home_.empty()) {
+        return; // SetUp made no folder
+    }
     std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
+    std::filesystem::remove_all(home_.parent_path(), ec);
+    if (enclosingTestFolder().empty()) {
+        ::unsetenv(kTestFolderVariable);
+    } else {
+        ::setenv(kTestFolderVariable, enclosingTestFolder().c_str(), 1);
+    }
 }
