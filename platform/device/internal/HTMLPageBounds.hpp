@@ -5,7 +5,8 @@
 // the tree the parser itself builds (gumbo parses without recursion; the tree is walked here
 // without recursion too):
 //
-// - only its first maxBytes bytes are read (cut before a partial UTF-8 character);
+// - only its first maxBytes bytes are read (cut before a partial UTF-8 character), a NUL read as
+//   U+FFFD;
 // - a page whose tree is deeper than maxDepth, has more than maxNodes nodes (every element and
 //   comment, every word and every run of blanks, and every character from U+0800 up: the layout
 //   makes a node of each Chinese character), or whose style asks more than the style

@@ -183,7 +183,7 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
         {"<p><b>open <i>crossed</p></b> after</i>", "after"},
         {"<table><td>cell<tr><th>head</table>", "cell"},
         {"</div></div><<<>>> text &amp; &bogus; &#0; &#xFFFFFF;", nullptr},
-        {std::string("zero\0byte", 9), "zero"},
+        {std::string("zero\0byte", 9), "zero\xEF\xBF\xBD" "byte"}, // a NUL read as U+FFFD
         {"<div style=\"height:99999999px;font-size:99999px;margin:-9999px;width:-5px\">huge</div>", nullptr},
         {"<style>@import url(http://x/y.css); p{color:expression(1)} *{display:table-cell}</style><p>styled</p>", "styled"},
         {"<html style=\"display:table-row\"><body style=\"display:table-column\">rows", nullptr},

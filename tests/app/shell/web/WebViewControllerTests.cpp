@@ -220,6 +220,32 @@ TEST_F(WebViewControllerTest, WhosePageItIsIsThePageShownNotTheOneLoading)
     EXPECT_EQ(browser->navigationItem()->titleView(), nullptr);
 }
 
+// The host under the title is the one the address names, as an address bar writes it: a number
+// that is an IPv4 address as its dotted quad, a name in lower case.
+TEST_F(WebViewControllerTest, TheHostUnderTheTitleIsInItsCanonicalForm)
+{
+    const struct {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"http://16909060/", "1.2.3.4"},
+        {"http://0x7f.1/a", "127.0.0.1"},
+        {"https://PUBLIC.TEST/a", "public.test"},
+        {"https://News.Example:8443/", "news.example:8443"},
+        {"http://[2001:DB8:0:0::1]/", "[2001:db8::1]"},
+    };
+    for (const auto& c : cases) {
+        auto browser = browserAt(c.address);
+        show(browser)->finishNavigation();
+        window->layoutIfNeeded();
+        auto titleView = std::dynamic_pointer_cast<PageTitleView>(browser->navigationItem()->titleView());
+        ASSERT_NE(titleView, nullptr) << c.address;
+        EXPECT_EQ(titleView->bottomLabel()->text(), c.shown) << c.address;
+        stack->popToRootViewController(false);
+        drain();
+    }
+}
+
 TEST_F(WebViewControllerTest, BackWalksThePageHistoryBeforeLeaving)
 {
     auto browser = browserAt("https://example.com/");
