@@ -258,6 +258,11 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     }
     ++layout_;
     whole_ = laidOut.whole;
+    if (!whole_) {
+        // Past a bound of the layout: its text, under the notice that says so.
+        showText();
+        return;
+    }
     linkAreas_ = std::move(laidOut.links);
     placeRuns(laidOut.runs);
     for (auto& [row, tile] : tiles_) {

@@ -24,8 +24,9 @@
 // rows the boxes touch are drawn again, the others kept. A tap on a link (its text, or a picture
 // or box inside it) calls linkTapped with the link's address.
 //
-// A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
-// breaks the wire is shown as its text (read here, within the bounds of
+// A page past the layout's bounds (internal/HTMLPageBounds.hpp, HTMLDocument::maxHeight), and a
+// page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
+// breaks the wire, is shown as its text (read here, within the bounds of
 // internal/HTMLPageBounds.hpp, without the layout engine) under a notice saying it could not be
 // shown whole (notShownWhole, or the app's own words: setNotice); the next page goes to a fresh
 // process. The text is one paragraph, shaped a piece a turn of the main thread: each piece's
@@ -95,7 +96,8 @@ public:
     // Whether the page is laid out as it is: not as its text, which a page past the layout's
     // bounds is, or a page whose process failed (shownAsText).
     bool whole() const { return laidOut_ && whole_ && !shownAsText_; }
-    // Whether the page's process failed and its text is shown under the notice.
+    // Whether the page's text is shown under the notice (its process failed, or the page is past
+    // the layout's bounds).
     bool shownAsText() const { return shownAsText_; }
     // The notice over the text of a page that could not be shown whole (notShownWhole by
     // default; the app sets it in its language), from the next text shown on.

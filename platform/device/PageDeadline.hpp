@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // How long a web page may work at being laid out and drawn: the processor time its page process
 // may spend on one request, in seconds. A page that works longer is given up (its process ended)
 // and shown as its text. It is counted on the process's own processor clock, not in real time, so
@@ -11,3 +13,12 @@ inline constexpr double pageDeadlineSeconds = 2;
 // The real time one request may take however loaded the machine is: its processor time stretched
 // by a machine with five programs ready to run for each core, and a margin.
 inline constexpr double pageWallSeconds = 6 * pageDeadlineSeconds;
+// A page's first layout costs what its size does (the engine makes an element of every word and
+// of every character written without blanks): it may take pageDeadlineSeconds (and
+// pageWallSeconds) for each pageBytesPerDeadline bytes of the page begun, so that a long article
+// is laid out as a short one is. Every other request (a new width, pictures, a row) has one.
+inline constexpr std::size_t pageBytesPerDeadline = 64 * 1024;
+inline constexpr double pageDeadlineTimes(std::size_t pageBytes)
+{
+    return static_cast<double>(pageBytes / pageBytesPerDeadline + 1);
+}

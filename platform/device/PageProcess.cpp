@@ -242,7 +242,9 @@ void PageProcess::Shared::run()
                 child = pid;
             }
             // Its own processor time, so that a loaded machine gives no ordinary page up.
-            const auto deadline = page_channel::Deadline::of(child, pageDeadlineSeconds, pageWallSeconds);
+            const double times = job.kind == page_wire::Kind::page ? pageDeadlineTimes(job.body.size()) : 1;
+            const auto deadline =
+                page_channel::Deadline::of(child, times * pageDeadlineSeconds, times * pageWallSeconds);
             const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
             if (written && job.answer) {
                 answer = page_channel::read(socket, false, deadline);

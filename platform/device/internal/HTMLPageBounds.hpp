@@ -37,7 +37,7 @@ namespace html_page {
 
 inline constexpr std::size_t maxBytes = 256 * 1024;
 inline constexpr std::size_t maxDepth = 100;
-inline constexpr std::size_t maxNodes = 20000;
+inline constexpr std::size_t maxNodes = 100000;
 // The parse itself is given up past these: its allocations of a node's size counted (which
 // children lists and short texts may share, so a page a little under maxNodes may be given up
 // too), its bytes, and a node deeper than maxDepth + 1 levels. A page given up counts as past
@@ -48,7 +48,7 @@ inline constexpr std::size_t maxSelectorParts = 8;
 inline constexpr std::size_t maxSelectors = 2000;
 inline constexpr double maxSelectorTries = 4e6;
 inline constexpr std::size_t maxGeneratedBytes = 64 * 1024;
-inline constexpr double maxLayoutWork = 200000;
+inline constexpr double maxLayoutWork = 3 * static_cast<double>(maxNodes);
 inline constexpr std::size_t maxTextBytes = 16 * 1024;
 inline constexpr std::size_t maxTitleBytes = 1024;
 // A table cell's spans as HTML keeps them; litehtml reads the page's own within these
