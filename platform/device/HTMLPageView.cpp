@@ -1,6 +1,7 @@
 #include "platform/device/HTMLPageView.hpp"
 
 #include "platform/device/HTMLTextRun.hpp"
+#include "platform/device/PageDeadline.hpp"
 #include "platform/device/PageProcess.hpp"
 #include "platform/device/PageWire.hpp"
 #include "platform/device/PictureAllowance.hpp"
@@ -92,6 +93,7 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     // The title and the text come from the app's own bounded read of the page (no layout), so
     // they are here at once and whatever becomes of the page's process.
     html_page::Reading reading = html_page::readText(html);
+    deadlineTimes_ = pageDeadlineTimes(reading.nodes);
     title_ = std::move(reading.title);
     text_ = std::move(reading.text);
     html_ = std::string(html_page::headOf(html, html_page::maxBytes));
@@ -180,13 +182,17 @@ void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<voi
         process_->send(kind, std::move(body));
         return;
     }
-    process_->send(kind, std::move(body),
-                   [weak = weakOf(this), page = page_, answered = std::move(answered)](auto answer) {
-                       auto self = weak.lock();
-                       if (self && self->page_ == page) {
-                           answered(std::move(answer));
-                       }
-                   });
+    // A page's first layout costs what its nodes do; every other request is of one row or layout.
+    const double deadlineTimes = kind == page_wire::Kind::page ? deadlineTimes_ : 1;
+    process_->send(
+        kind, std::move(body),
+        [weak = weakOf(this), page = page_, answered = std::move(answered)](auto answer) {
+            auto self = weak.lock();
+            if (self && self->page_ == page) {
+                answered(std::move(answer));
+            }
+        },
+        deadlineTimes);
 }
 
 CGSize HTMLPageView::fit(CGSize viewport)

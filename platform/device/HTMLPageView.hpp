@@ -196,6 +196,7 @@ private:
     std::optional<URL> address_;
     std::optional<std::string> title_;
     std::string text_; // what is shown should the process fail
+    double deadlineTimes_ = 1; // of its first layout (PageDeadline.hpp)
     std::string notice_ = notShownWhole;
     // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
     // last line of the piece before, shaped again with the next.

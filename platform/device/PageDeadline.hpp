@@ -13,12 +13,16 @@ inline constexpr double pageDeadlineSeconds = 2;
 // The real time one request may take however loaded the machine is: its processor time stretched
 // by a machine with five programs ready to run for each core, and a margin.
 inline constexpr double pageWallSeconds = 6 * pageDeadlineSeconds;
-// A page's first layout costs what its size does (the engine makes an element of every word and
-// of every character written without blanks): it may take pageDeadlineSeconds (and
-// pageWallSeconds) for each pageBytesPerDeadline bytes of the page begun, so that a long article
-// is laid out as a short one is. Every other request (a new width, pictures, a row) has one.
-inline constexpr std::size_t pageBytesPerDeadline = 64 * 1024;
-inline constexpr double pageDeadlineTimes(std::size_t pageBytes)
+// A page's first layout costs what its nodes do (the engine makes an element of every word and
+// of every character written without blanks, html_page::Reading::nodes): it may take
+// pageDeadlineSeconds (and pageWallSeconds) once more for every pageNodesPerDeadline nodes the
+// app's own reading of it counts, at most pageMostDeadlineTimes in all, so that a long article is
+// laid out as a short one is while a page of few nodes is given up as soon as before. Every
+// other request (a new width, pictures, a row) has one deadline.
+inline constexpr double pageNodesPerDeadline = 40000;
+inline constexpr double pageMostDeadlineTimes = 4;
+inline constexpr double pageDeadlineTimes(std::size_t nodes)
 {
-    return static_cast<double>(pageBytes / pageBytesPerDeadline + 1);
+    const double times = 1 + static_cast<double>(nodes) / pageNodesPerDeadline;
+    return times < pageMostDeadlineTimes ? times : pageMostDeadlineTimes;
 }

@@ -57,6 +57,7 @@ struct Job {
     std::string body;
     PageProcess::Answer answer;
     std::shared_ptr<InFlight> counted;
+    double deadlineTimes = 1;
 };
 
 std::chrono::steady_clock::time_point after(double seconds)
@@ -242,9 +243,8 @@ void PageProcess::Shared::run()
                 child = pid;
             }
             // Its own processor time, so that a loaded machine gives no ordinary page up.
-            const double times = job.kind == page_wire::Kind::page ? pageDeadlineTimes(job.body.size()) : 1;
-            const auto deadline =
-                page_channel::Deadline::of(child, times * pageDeadlineSeconds, times * pageWallSeconds);
+            const auto deadline = page_channel::Deadline::of(child, job.deadlineTimes * pageDeadlineSeconds,
+                                                             job.deadlineTimes * pageWallSeconds);
             const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
             if (written && job.answer) {
                 answer = page_channel::read(socket, false, deadline);
@@ -329,7 +329,7 @@ std::size_t PageProcess::peakOfEnded()
     return endedPeak.load();
 }
 
-void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer)
+void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer, double deadlineTimes)
 {
     {
         std::lock_guard lock(shared_->mutex);
@@ -337,7 +337,7 @@ void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer)
         if (answer) {
             ++shared_->answered;
         }
-        shared_->jobs.push_back({kind, std::move(body), std::move(answer), std::move(counted)});
+        shared_->jobs.push_back({kind, std::move(body), std::move(answer), std::move(counted), deadlineTimes});
     }
     shared_->wake.notify_all();
 }

@@ -64,8 +64,10 @@ public:
     PageProcess(const PageProcess&) = delete;
     PageProcess& operator=(const PageProcess&) = delete;
 
-    // Queues a request; a null answer for one that is not answered (a picture).
-    void send(page_wire::Kind kind, std::string body, Answer answer = nullptr);
+    // Queues a request; a null answer for one that is not answered (a picture). `deadlineTimes`:
+    // its deadline is that many times the deadline of one request (a page's first layout,
+    // pageDeadlineTimes of PageDeadline.hpp).
+    void send(page_wire::Kind kind, std::string body, Answer answer = nullptr, double deadlineTimes = 1);
     // Whether the process has failed (every request is answered with nothing).
     bool failed() const;
     // Whether a request that is answered is queued or under way.

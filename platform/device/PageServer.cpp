@@ -134,7 +134,7 @@ private:
 };
 
 // The processor time this process may still use: what it has used and one request's worth
-// (`times` over for a long page's first layout, as its deadline is, PageDeadline.hpp).
+// (`times` over for a page's first layout, whose deadline may be as many, PageDeadline.hpp).
 void limitProcessorTime(double times)
 {
     rusage used{};
@@ -174,7 +174,7 @@ int serve(int socket)
         return 1;
     }
     while (auto frame = page_channel::read(socket, true, std::nullopt)) {
-        limitProcessorTime(frame->kind == page_wire::Kind::page ? pageDeadlineTimes(frame->body.size()) : 1);
+        limitProcessorTime(frame->kind == page_wire::Kind::page ? pageMostDeadlineTimes : 1);
         bool answered = true;
         switch (frame->kind) {
         case page_wire::Kind::page:

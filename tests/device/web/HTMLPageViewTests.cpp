@@ -237,6 +237,63 @@ TEST_F(HTMLPageViewTest, APageItsProcessLaysOutIsShownWholeWhatLiesFarOffLeftOut
     }
 }
 
+// HTML's table attributes draw as browsers draw them: a table's border (its cells' lines
+// with it, none for border 0), its padding and spacing of cells, and background colours, on
+// cells the container makes itself (those with spans) as on the others.
+TEST_F(HTMLPageViewTest, TableAttributesAreDrawnAsBrowsersDrawThem)
+{
+    // Whether anything is drawn in the area (neither white nor nothing).
+    const auto inked = [](const HTMLPageView& page, const CGRect& area) {
+        auto picture = graphics::renderView(page, 1);
+        for (int y = static_cast<int>(std::floor(area.minY())); y < static_cast<int>(std::ceil(area.maxY())); ++y) {
+            for (int x = static_cast<int>(std::floor(area.minX())); x < static_cast<int>(std::ceil(area.maxX())); ++x) {
+                const UIColor seen = picture->colorAt(x, y);
+                if (seen.alphaComponent() > 0.5 &&
+                    (seen.redComponent() < 0.9 || seen.greenComponent() < 0.9 || seen.blueComponent() < 0.9)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const std::string rows = "<tr><td>fee</td><td>rate</td></tr><tr><td>one</td><td>two</td></tr></table>";
+    const struct {
+        const char* name;
+        std::string table;
+        bool lines;
+    } borders[] = {
+        {"border 1", "<table border=\"1\">", true},
+        {"border without a value", "<table border>", true},
+        {"border 3", "<table border=3>", true},
+        {"border 0", "<table border=\"0\">", false},
+        {"no border", "<table>", false},
+    };
+    for (const auto& c : borders) {
+        SCOPED_TRACE(c.name);
+        auto page = pageOf(c.table + rows);
+        const CGRect fee = runOf(*page, "fee")->frame();
+        const CGRect one = runOf(*page, "one")->frame();
+        // Left of the first cell's text, and between the two rows.
+        EXPECT_EQ(inked(*page, {0, fee.minY(), fee.minX() - 1, fee.height()}), c.lines);
+        EXPECT_EQ(inked(*page, {fee.minX(), fee.maxY() + 0.5, fee.width(), one.minY() - fee.maxY() - 1}), c.lines);
+    }
+
+    const auto left = [&](const std::string& table, const char* text) {
+        auto page = pageOf(table + rows);
+        return runOf(*page, text)->frame();
+    };
+    EXPECT_GE(left("<table cellpadding=12>", "fee").minX(), left("<table>", "fee").minX() + 10) << "cellpadding";
+    EXPECT_GE(left("<table cellpadding=12>", "one").minY(), left("<table>", "one").minY() + 20) << "cellpadding";
+    EXPECT_GE(left("<table cellspacing=20 cellpadding=0>", "rate").minX(),
+              left("<table cellspacing=0 cellpadding=0>", "rate").minX() + 15)
+        << "cellspacing";
+
+    auto coloured = pageOf("<table cellspacing=0><tr><td bgcolor=\"#00ff00\" colspan=2>spanning</td></tr>"
+                           "<tr><td bgcolor=\"#0000ff\">plain</td><td>x</td></tr></table>");
+    EXPECT_TRUE(shows(*coloured, runOf(*coloured, "spanning")->frame(), UIColor(0, 1, 0)));
+    EXPECT_TRUE(shows(*coloured, runOf(*coloured, "plain")->frame(), UIColor(0, 0, 1)));
+}
+
 // Italic is set in an italic face, text-transform shows its text in the cases asked for (over
 // all of Unicode), and a font size far too large is set at the largest size, with the text
 // after it still on the page.
