@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 
 namespace html_page {
 
@@ -28,5 +29,10 @@ std::size_t spanOf(std::string_view name, std::string_view value);
 // otherwise (litehtml makes its own).
 std::shared_ptr<litehtml::element> elementWithSpans(const char* tag, const litehtml::string_map& attributes,
                                                     const std::shared_ptr<litehtml::document>& document);
+
+// The class of litehtml's an element is: for one the container made, the class litehtml would
+// have made in its place (the table of classes in HTMLTableSpans.cpp copies litehtml's own,
+// which another litehtml may change).
+const std::type_info& litehtmlClassOf(const litehtml::element& element);
 
 } // namespace html_page
