@@ -183,10 +183,10 @@ public:
         const CGFloat width = f64(0, maxCoordinate);
         return {x, y, width, f64(0, maxCoordinate)};
     }
-    // An absolute address.
-    std::optional<URL> address()
+    // An absolute address of at most `limit` bytes.
+    std::optional<URL> address(std::size_t limit = maxAddressBytes)
     {
-        const std::string written = text(maxAddressBytes);
+        const std::string written = text(limit);
         auto url = ok_ ? URL::fromString(written) : std::nullopt;
         if (!url || !url->isAbsolute()) {
             fail();
@@ -237,10 +237,10 @@ std::optional<T> whenDone(const Reader& reader, T value)
 constexpr CGFloat maxExtent = 2 * HTMLDocument::maxHeight;
 
 // Whether an address goes over the wire as it is: within its bound, as UTF-8.
-bool readable(const URL& address)
+bool readable(const URL& address, std::size_t limit = maxAddressBytes)
 {
     const std::string written = address.absoluteString();
-    return written.size() <= maxAddressBytes && text_services::isValidUTF8(written);
+    return written.size() <= limit && text_services::isValidUTF8(written);
 }
 
 // Whether a box goes over the wire as it is: within the coordinates any page is drawn at.
@@ -344,13 +344,22 @@ std::string encode(const LaidOut& laidOut)
             out.text(area.link.absoluteString());
         }
     }
-    const auto pictures = std::count_if(laidOut.pictures.begin(), laidOut.pictures.end(),
-                                        [](const URL& address) { return readable(address); });
-    out.u32(static_cast<std::uint32_t>(pictures));
+    // The pictures' addresses, in order, as long as they stay within their bounds together.
+    std::vector<std::string> pictures;
+    std::size_t pictureBytes = 0;
     for (const auto& address : laidOut.pictures) {
-        if (readable(address)) {
-            out.text(address.absoluteString());
+        if (readable(address, maxPictureAddressBytes)) {
+            std::string written = address.absoluteString();
+            pictureBytes += written.size();
+            if (pictureBytes > maxPictureAddressesBytes) {
+                break;
+            }
+            pictures.push_back(std::move(written));
         }
+    }
+    out.u32(static_cast<std::uint32_t>(pictures.size()));
+    for (const auto& address : pictures) {
+        out.text(address);
     }
     return out.take();
 }
@@ -386,7 +395,7 @@ std::optional<DrawRequest> readDrawRequest(std::string_view body)
 std::optional<Picture> readPicture(std::string_view body)
 {
     Reader in(body);
-    auto address = in.address();
+    auto address = in.address(maxPictureAddressBytes);
     Pixels image = in.pixels();
     if (!address) {
         return std::nullopt;
@@ -444,7 +453,7 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
     }
     const std::size_t pictures = in.count(maxWantedPictures);
     for (std::size_t i = 0; i < pictures && in.ok(); ++i) {
-        if (auto address = in.address()) {
+        if (auto address = in.address(maxPictureAddressBytes)) {
             laidOut.pictures.push_back(std::move(*address));
         }
     }

@@ -145,6 +145,74 @@ TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwh
     EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
 }
 
+// A picture written into its address ("data:", in Base64 or percent-encoded) is drawn as the same
+// picture over http is: read from the address and decoded within the page's allowance, never
+// asked of the network.
+TEST_F(HTMLPageViewTest, ADataPictureIsDrawnAsTheSamePictureOverHttp)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    const auto quarters = graphics::renderImage({40, 40}, 1, [](CGContext& cg) {
+        cg.fillRect({0, 0, 20, 20}, UIColor(1, 0, 0));
+        cg.fillRect({20, 0, 20, 20}, UIColor(0, 1, 0));
+        cg.fillRect({0, 20, 20, 20}, UIColor(0, 0, 1));
+        cg.fillRect({20, 20, 20, 20}, UIColor(1, 1, 0));
+    });
+    const Data png = *quarters->pngData();
+    const std::string bytes(png.begin(), png.end());
+    std::string base64;
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t here = std::min<std::size_t>(3, bytes.size() - at);
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            group = group << 8 | (i < here ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            base64 += i <= here ? digits[(group >> (18 - 6 * i)) & 63] : '=';
+        }
+    }
+    std::string percent;
+    for (const unsigned char c : bytes) {
+        static const char* hex = "0123456789ABCDEF";
+        percent += std::string("%") + hex[c >> 4] + hex[c & 15];
+    }
+    // The picture in a box of its size, and again taking its size from itself.
+    const auto page = [](const std::string& address) {
+        return "<body style=\"margin:0\"><img src=\"" + address + "\" width=40 height=40><br><img src=\"" + address +
+               "\"><p>After</p></body>";
+    };
+    auto overHttp = pageOf(page("pic.png"));
+    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/docs/pic.png"), UIImage::fromData(png));
+    ASSERT_TRUE(settlePages(*overHttp));
+    ASSERT_TRUE(shows(*overHttp, {25, 65, 10, 10}, UIColor(1, 1, 0))) << "the picture over http, its own size below";
+    const auto expected = graphics::renderView(*overHttp, 1);
+
+    for (const std::string& address : {"data:image/png;base64," + base64, "data:image/png," + percent}) {
+        SCOPED_TRACE(address.substr(0, 30));
+        const std::size_t asked = RemoteImageLoader::shared().requests().size();
+        auto shown = pageOf(page(address));
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                shown->layoutIfNeeded();
+                return shown->laidOut() && RemoteImageLoader::shared().loadsInFlight() == 0 &&
+                       PageProcess::requestsInFlight() == 0 && shown->visibleRowsDrawn() &&
+                       runOf(*shown, "After")->frame().minY() >= 80;
+            },
+            kRealTimeBound));
+        EXPECT_EQ(RemoteImageLoader::shared().requests().size(), asked) << "nothing asked of the network";
+        const auto drawn = graphics::renderView(*shown, 1);
+        int unlike = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                unlike += drawn->colorAt(x, y) == expected->colorAt(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(unlike, 0) << "pixels unlike the picture over http";
+        EXPECT_TRUE(shows(*shown, {5, 5, 10, 10}, UIColor(1, 0, 0)));
+        EXPECT_TRUE(shows(*shown, {25, 65, 10, 10}, UIColor(1, 1, 0)));
+    }
+}
+
 TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)
 {
     RemoteImageLoader::shared().interceptRequestsForTesting(true);
