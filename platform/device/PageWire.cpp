@@ -243,6 +243,12 @@ bool readable(const URL& address, std::size_t limit = maxAddressBytes)
     return written.size() <= limit && text_services::isValidUTF8(written);
 }
 
+// A link's address as the wire carries it: itself, or linkNotCarried past the wire's bound.
+std::string carried(const URL& link)
+{
+    return readable(link) ? link.absoluteString() : std::string(linkNotCarried);
+}
+
 // Whether a box goes over the wire as it is: within the coordinates any page is drawn at.
 bool readable(const CGRect& frame)
 {
@@ -298,8 +304,8 @@ std::string encode(const Pixels& pixels)
 std::string encode(const LaidOut& laidOut)
 {
     // What the page process writes is what the app reads from a sound one: text as UTF-8 within
-    // its bound, a link or picture whose address is past the wire's bound left out (a run inside
-    // such a link keeps its text), and a run or link box placed past any page's coordinates (a
+    // its bound, a picture whose address is past the wire's bound left out, a link past it
+    // carried as linkNotCarried, and a run or link box placed past any page's coordinates (a
     // page's style can put one there) left out.
     Writer out;
     out.size(laidOut.size);
@@ -323,10 +329,9 @@ std::string encode(const LaidOut& laidOut)
         }
         out.readableText(run.text, maxTextBytes);
         out.rect(run.frame);
-        const bool link = run.link && readable(*run.link);
-        out.u8(link ? 1 : 0);
-        if (link) {
-            out.text(run.link->absoluteString());
+        out.u8(run.link ? 1 : 0);
+        if (run.link) {
+            out.text(carried(*run.link));
         }
         out.text(run.font ? run.font->fontName() : "");
         out.f64(run.font ? run.font->pointSize() : 0);
@@ -335,13 +340,13 @@ std::string encode(const LaidOut& laidOut)
         out.f64(run.color.blueComponent());
         out.f64(run.color.alphaComponent());
     }
-    const auto shownLink = [](const HTMLDocument::LinkArea& area) { return readable(area.frame) && readable(area.link); };
+    const auto shownLink = [](const HTMLDocument::LinkArea& area) { return readable(area.frame); };
     const auto links = std::count_if(laidOut.links.begin(), laidOut.links.end(), shownLink);
     out.u32(static_cast<std::uint32_t>(links));
     for (const auto& area : laidOut.links) {
         if (shownLink(area)) {
             out.rect(area.frame);
-            out.text(area.link.absoluteString());
+            out.text(carried(area.link));
         }
     }
     // The pictures' addresses, in order, as long as they stay within their bounds together.

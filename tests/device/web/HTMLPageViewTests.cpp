@@ -4,6 +4,7 @@
 #include "platform/device/HTMLPageView.hpp"
 #include "platform/device/HTMLTextRun.hpp"
 #include "platform/device/PageProcess.hpp"
+#include "platform/device/PageWire.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/WKWebView.hpp"
@@ -104,17 +105,22 @@ TEST_F(HTMLPageViewTest, APageIsDrawnToTheWidthWithItsTextInReadingOrder)
 
 TEST_F(HTMLPageViewTest, ATappedLinkIsToldWithItsAddress)
 {
+    // A link of 20,000 letters is followed; one of 70,000, past what the page process carries,
+    // is told as an address nothing opens, which the app refuses in words.
     auto page = pageOf(R"html(<p><a href="../b.html?x=1">Next page</a></p><p><a href="https://other.example/">away</a></p>
-        <p><a href="javascript:alert(1)">script</a></p><p>plain text</p>)html");
+        <p><a href="javascript:alert(1)">script</a></p><p>plain text</p>)html"
+                       "<p><a href=\"https://other.example/?q=" + std::string(20000, 'q') + "\">long</a></p>"
+                       "<p><a href=\"https://other.example/?q=" + std::string(70000, 'q') + "\">too long</a></p>");
     std::vector<std::string> tapped;
     page->linkTapped = [&](const URL& url) { tapped.push_back(url.absoluteString()); };
     EXPECT_EQ(runOf(*page, "Next page")->link()->absoluteString(), "https://pages.example/b.html?x=1");
-    for (const char* text : {"Next page", "away", "script", "plain text"}) {
+    for (const char* text : {"Next page", "away", "script", "plain text", "long", "too long"}) {
         auto run = runOf(*page, text);
         ASSERT_NE(run, nullptr) << text;
         synthetic_touches::tap(run);
     }
-    EXPECT_THAT(tapped, ElementsAre("https://pages.example/b.html?x=1", "https://other.example/"));
+    EXPECT_THAT(tapped, ElementsAre("https://pages.example/b.html?x=1", "https://other.example/",
+                                    "https://other.example/?q=" + std::string(20000, 'q'), page_wire::linkNotCarried));
 }
 
 TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwhile)

@@ -98,8 +98,8 @@ TEST_F(PageWireTest, ALayoutReadsBackAsItWasWritten)
 }
 
 // A sound page process writes only what the app reads: whatever a page makes of its text and its
-// addresses, the layout reaches the app (text made UTF-8, a link or picture past the wire's
-// bound left out, its text kept; a picture written into its address within the bound of a
+// addresses, the layout reaches the app (text made UTF-8, a picture past the wire's bound left
+// out, a link past it carried as one nothing opens, its text kept; a picture written into its address within the bound of a
 // picture's, the pictures within their bound together), and so does the page the app sends.
 TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
 {
@@ -126,9 +126,10 @@ TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
     EXPECT_EQ(read->runs[0].text, "Caf\xEF\xBF\xBD au lait");
     EXPECT_EQ(read->runs[0].link, laidOut.runs[0].link);
     EXPECT_EQ(read->runs[1].text, std::string(page_wire::maxTextBytes - 1, 'x'));
-    EXPECT_EQ(read->runs[1].link, std::nullopt) << "its text stays, as text";
-    ASSERT_EQ(read->links.size(), 1u);
-    EXPECT_EQ(read->links[0].link, laidOut.links[1].link);
+    EXPECT_EQ(read->runs[1].link, URL::fromString(page_wire::linkNotCarried)) << "a link nothing opens";
+    ASSERT_EQ(read->links.size(), 2u);
+    EXPECT_EQ(read->links[0].link, URL::fromString(page_wire::linkNotCarried));
+    EXPECT_EQ(read->links[1].link, laidOut.links[1].link);
     EXPECT_EQ(read->pictures, (std::vector<URL>{*URL::fromString("https://pages.example/a.png"), *inAddress,
                                                 *URL::fromString("https://pages.example/b.png")}));
     // Pictures written into their addresses, more than an answer carries together: the first ones.

@@ -10,6 +10,7 @@
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/Color.hpp"
 #include "app/tools/PageLoadView.hpp"
+#include "platform/device/PageWire.hpp"
 #include "platform/device/ScriptedWebEngine.hpp"
 #include "platform/device/SystemOpener.hpp"
 #include "platform/device/WKWebView.hpp"
@@ -218,6 +219,17 @@ TEST_F(WebViewControllerTest, WhosePageItIsIsThePageShownNotTheOneLoading)
     UserManager::manager().update(server.issueToken("ann@example.com"));
     EXPECT_EQ(signInNotices(*page).size(), 1u) << "the app's own page, still shown, hears it";
     EXPECT_EQ(browser->navigationItem()->titleView(), nullptr);
+}
+
+// A link the page process could not carry (too long) comes as an address nothing opens: the page
+// stays, and the person reads that the link cannot be opened.
+TEST_F(WebViewControllerTest, ALinkThePageCouldNotCarrySaysItCannotBeOpened)
+{
+    auto page = show(browserAt("https://example.com/"));
+    const auto toasts = ToastCenter::shared().toasts().size();
+    EXPECT_EQ(page->decide(page_wire::linkNotCarried), WKNavigationActionPolicy::cancel);
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_Cannot_Open());
 }
 
 // The host under the title is the one the address names, as an address bar writes it: a number
