@@ -13,20 +13,25 @@ bool isTag(const litehtml::element& element, const char* tag)
     return name && std::strcmp(name, tag) == 0;
 }
 
-namespace {
-
-// A non-negative integer as HTML reads one (leading blanks, an optional "+", the digits up to
-// the first other character), kept to a width any page may have; nothing when there is no digit.
-std::optional<long> pixelsOf(std::string_view value)
+std::optional<std::size_t> nonNegativeInteger(std::string_view value, std::size_t most)
 {
     std::size_t at = value.find_first_not_of(" \t\n\f\r");
     at = at == std::string_view::npos ? value.size() : at + (value.substr(at).starts_with('+') ? 1 : 0);
-    long pixels = 0;
+    std::size_t number = 0;
     std::size_t digits = 0;
     for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at, ++digits) {
-        pixels = std::min(100000L, pixels * 10 + (value[at] - '0'));
+        number = std::min(most, number * 10 + static_cast<std::size_t>(value[at] - '0'));
     }
-    return digits ? std::optional<long>(pixels) : std::nullopt;
+    return digits ? std::optional<std::size_t>(number) : std::nullopt;
+}
+
+namespace {
+
+// A width in pixels as HTML reads it, kept to a width any page may have.
+std::optional<long> pixelsOf(std::string_view value)
+{
+    const auto pixels = nonNegativeInteger(value, 100000);
+    return pixels ? std::optional<long>(static_cast<long>(*pixels)) : std::nullopt;
 }
 
 // The width of a table's border: its `border` attribute's, 1 when it has one that reads as no

@@ -12,9 +12,17 @@
 // A page's own style (its sheets and style attributes) goes over these, as over litehtml's.
 #include <litehtml/litehtml.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace html_page {
+
+// A value read by HTML's rules for parsing non-negative integers (leading blanks, an optional
+// "+", the digits up to the first other character), kept to at most `most`; nothing when it has
+// no digit.
+std::optional<std::size_t> nonNegativeInteger(std::string_view value, std::size_t most);
 
 // Whether the element is of this tag (litehtml's name for it, in lower case).
 bool isTag(const litehtml::element& element, const char* tag);

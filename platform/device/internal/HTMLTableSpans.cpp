@@ -119,18 +119,8 @@ const std::type_info& litehtmlClassOf(const litehtml::element& element)
 std::size_t spanOf(std::string_view name, std::string_view value)
 {
     const bool columns = name == "colspan";
-    std::size_t at = value.find_first_not_of(" \t\n\f\r");
-    at = at == std::string_view::npos ? value.size() : at + (value.substr(at).starts_with('+') ? 1 : 0);
-    const std::size_t most = columns ? maxColumnSpan : maxRowSpan;
-    std::size_t span = 0;
-    std::size_t digits = 0;
-    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at, ++digits) {
-        span = std::min(most + 1, span * 10 + static_cast<std::size_t>(value[at] - '0'));
-    }
-    if (digits == 0 || (columns && span == 0)) {
-        return 1;
-    }
-    return std::min(span, most);
+    const auto span = nonNegativeInteger(value, columns ? maxColumnSpan : maxRowSpan);
+    return !span || (columns && *span == 0) ? 1 : *span;
 }
 
 std::shared_ptr<litehtml::element> elementWithSpans(const char* tag, const litehtml::string_map& attributes,
