@@ -2,7 +2,10 @@
 
 #include "platform/net/LocalAddress.hpp"
 
+#include <arpa/inet.h>
 #include <libpsl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +26,26 @@ const psl_ctx_t* publicSuffixes()
 constexpr std::string_view kCut = "…";
 
 } // namespace
+
+std::string canonicalHost(std::string_view host)
+{
+    std::string written(host);
+    if (written.size() >= 2 && written.front() == '[' && written.back() == ']') {
+        written = written.substr(1, written.size() - 2);
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    in_addr v4;
+    in6_addr v6;
+    if (isIPAddress(written) && written.find(':') == std::string::npos && inet_aton(written.c_str(), &v4) != 0 &&
+        inet_ntop(AF_INET, &v4, text, sizeof text)) {
+        return text;
+    }
+    if (inet_pton(AF_INET6, written.c_str(), &v6) == 1 && inet_ntop(AF_INET6, &v6, text, sizeof text)) {
+        return text;
+    }
+    std::transform(written.begin(), written.end(), written.begin(), [](unsigned char c) { return std::tolower(c); });
+    return written;
+}
 
 std::optional<std::string> registrableDomain(std::string_view host)
 {

@@ -11,6 +11,12 @@
 #include <string>
 #include <string_view>
 
+// The host as an address bar shows it, whatever form the address wrote it in: an IP address in
+// its canonical form (IPv4 as a dotted quad, "1.2.3.4" of "16909060" or "0x1.2.0x304"; IPv6
+// compressed in lower case, without brackets), a name in lower case ("public.test" of
+// "PUBLIC.TEST").
+std::string canonicalHost(std::string_view host);
+
 // The registrable domain of a host name as written ("attacker-domain.test" of
 // "help.attacker-domain.test", "example.co.uk" of "a.example.co.uk"; its letters as written, a
 // final dot left out); nothing for a public suffix itself ("co.uk"), a name of one label

@@ -26,8 +26,9 @@ struct Block {
 };
 
 // The IANA IPv4 Special-Purpose Address Registry (iana-ipv4-special-registry), every entry with
-// its "Globally Reachable" column. The most specific block an address falls in decides; an
-// address in none is public.
+// its "Globally Reachable" column, and multicast (IANA's multicast registry: no group is a host
+// to fetch from). The most specific block an address falls in decides; an address in none is
+// public.
 constexpr Block kIPv4Blocks[] = {
     {"0.0.0.0", 8, false},        // "this network" (0.0.0.0/32 "this host" within it)
     {"10.0.0.0", 8, false},       // private use
@@ -46,11 +47,14 @@ constexpr Block kIPv4Blocks[] = {
     {"198.18.0.0", 15, false},    // benchmarking
     {"198.51.100.0", 24, false},  // documentation (TEST-NET-2)
     {"203.0.113.0", 24, false},   // documentation (TEST-NET-3)
+    {"224.0.0.0", 4, false},      // multicast
     {"240.0.0.0", 4, false},      // reserved
     {"255.255.255.255", 32, false}, // limited broadcast
 };
 
-// The IANA IPv6 Special-Purpose Address Registry (iana-ipv6-special-registry), likewise. Its
+// The IANA IPv6 Special-Purpose Address Registry (iana-ipv6-special-registry), likewise, with
+// what the IPv6 address space registry does not call global unicast: the deprecated site-local
+// block and multicast. Its
 // blocks that carry an IPv4 address (IPv4-mapped ::ffff:0:0/96, the IPv4/IPv6 translation
 // prefix 64:ff9b::/96, 6to4 2002::/16, and the deprecated IPv4-compatible ::/96), and the
 // IPv4-translated form of stateless translation (::ffff:0:0:0/96, RFC 2765, in no registry),
@@ -76,6 +80,8 @@ constexpr Block kIPv6Blocks[] = {
     {"5f00::", 16, false},          // segment routing (SRv6) SIDs
     {"fc00::", 7, false},           // unique local
     {"fe80::", 10, false},          // link-local unicast
+    {"fec0::", 10, false},          // site-local (deprecated, still routed inside sites)
+    {"ff00::", 8, false},           // multicast
 };
 
 // A block ready to match: its first address's bytes (4 for IPv4, 16 for IPv6).

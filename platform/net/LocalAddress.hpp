@@ -4,7 +4,8 @@
 //
 // Local: every block of IANA's IPv4 and IPv6 special-purpose address registries that is not
 // globally reachable (loopback, unspecified, private, shared NAT 100.64.0.0/10, link-local,
-// benchmarking 198.18.0.0/15, documentation, reserved, unique local fc00::/7...; the table is in
+// benchmarking 198.18.0.0/15, documentation, reserved, unique local fc00::/7...), the deprecated
+// site-local fec0::/10, and multicast (224.0.0.0/4, ff00::/8); the table is in
 // LocalAddress.cpp). An IPv6 address that carries an IPv4 address (IPv4-mapped ::ffff:0:0/96,
 // IPv4-translated ::ffff:0:0:0/96, IPv4-compatible ::/96, NAT64 64:ff9b::/96, 6to4 2002::/16)
 // is judged as that IPv4 address.

@@ -218,6 +218,9 @@ CGSize HTMLDocument::layout(CGSize viewport)
     document.media_changed();
     document.render(width);
     size_ = {static_cast<CGFloat>(width), std::min<CGFloat>(maxHeight, std::max(0, document.height()))};
+    if (document.height() > maxHeight) {
+        whole_ = false; // what lies below is cut off
+    }
     collectRuns();
     collectLinkAreas();
     return size_;

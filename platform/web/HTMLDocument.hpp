@@ -41,7 +41,9 @@ struct HTMLPagePictures {
 
 class HTMLDocument {
 public:
-    static constexpr CGFloat maxHeight = 100000;
+    // The tallest page laid out (an article of 256 KiB of text, the most a page brings, is
+    // about 110,000 points tall at a phone's width); a page laid out taller is not whole.
+    static constexpr CGFloat maxHeight = 250000;
 
     // One line's worth of the text of one element: words of the same element on the same line.
     struct TextRun {
@@ -66,10 +68,11 @@ public:
     void draw(CGContext& context, const CGRect& clip);
 
     // After layout: the text runs in reading order (at most maxRuns, those above maxHeight).
-    static constexpr std::size_t maxRuns = 2000;
+    // (about 6,000 lines of text are the most a page brings.)
+    static constexpr std::size_t maxRuns = 10000;
     const std::vector<TextRun>& textRuns() const { return runs_; }
-    // Whether the page was laid out as it is (within the bounds of internal/HTMLPageBounds.hpp),
-    // not as its text alone.
+    // Whether the page was laid out as it is (within the bounds of internal/HTMLPageBounds.hpp,
+    // and at most maxHeight tall), not as its text alone.
     bool whole() const { return whole_; }
     // After layout: the boxes inside links (pictures, blocks; not their text, which the runs
     // carry), in document order, so inner boxes after outer ones; at most maxLinkAreas.

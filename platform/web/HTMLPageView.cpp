@@ -10,10 +10,17 @@
 #include "platform/ui/text/TextDrawing.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
 #include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/PageDeadline.hpp"
+#include "platform/web/PageProcess.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/PageWire.hpp"
+#include "platform/web/PageWire.hpp"
+#include "platform/web/PictureAllowance.hpp"
 #include "platform/web/PictureAllowance.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 
 #include <algorithm>
@@ -112,6 +119,7 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     // The title and the text come from the app's own bounded read of the page (no layout), so
     // they are here at once and whatever becomes of the page's process.
     html_page::Reading reading = html_page::readText(html);
+    deadlineTimes_ = pageDeadlineTimes(reading.nodes);
     title_ = std::move(reading.title);
     text_ = std::move(reading.text);
     html_ = std::string(html_page::headOf(html, html_page::maxBytes));
@@ -207,14 +215,17 @@ void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<voi
         process_->send(kind, std::move(body));
         return;
     }
-    process_->send(kind, std::move(body),
-                   [weak = weakOf(this), page = page_, answered = std::move(answered)](auto answer) {
-                       auto self = weak.lock();
-                       if (self && self->page_ == page) {
-                           answered(std::move(answer));
-                       }
-                   },
-                   std::move(dropped));
+    // A page's first layout costs what its nodes do; every other request is of one row or layout.
+    const double deadlineTimes = kind == page_wire::Kind::page ? deadlineTimes_ : 1;
+    process_->send(
+        kind, std::move(body),
+        [weak = weakOf(this), page = page_, answered = std::move(answered)](auto answer) {
+            auto self = weak.lock();
+            if (self && self->page_ == page) {
+                answered(std::move(answer));
+            }
+        },
+        std::move(dropped), deadlineTimes);
 }
 
 CGSize HTMLPageView::fit(CGSize viewport)
@@ -287,6 +298,11 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     }
     ++layout_;
     whole_ = laidOut.whole;
+    if (!whole_) {
+        // Past a bound of the layout: its text, under the notice that says so.
+        showText();
+        return;
+    }
     linkAreas_ = std::move(laidOut.links);
     placeRuns(laidOut.runs);
     for (auto& [row, tile] : tiles_) {

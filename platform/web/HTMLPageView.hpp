@@ -33,8 +33,9 @@
 // on their way at most one drawing and one part of each row asked for. A tap on a link (its
 // text, or a picture or box inside it) calls linkTapped with the link's address.
 //
-// A page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
-// breaks the wire is shown as its text (read here, within the bounds of
+// A page past the layout's bounds (internal/HTMLPageBounds.hpp, HTMLDocument::maxHeight), and a
+// page whose process dies, overruns its deadline (PageDeadline.hpp) or answers something that
+// breaks the wire, is shown as its text (read here, within the bounds of
 // internal/HTMLPageBounds.hpp, without the layout engine) under a notice saying it could not be
 // shown whole (notShownWhole, or the app's own words: setNotice); the next page goes to a fresh
 // process. The text is one paragraph, shaped a piece a turn of the main thread: each piece's
@@ -106,7 +107,8 @@ public:
     // Whether the page is laid out as it is: not as its text, which a page past the layout's
     // bounds is, or a page whose process failed (shownAsText).
     bool whole() const { return laidOut_ && whole_ && !shownAsText_; }
-    // Whether the page's process failed and its text is shown under the notice.
+    // Whether the page's text is shown under the notice (its process failed, or the page is past
+    // the layout's bounds).
     bool shownAsText() const { return shownAsText_; }
     // The notice over the text of a page that could not be shown whole (notShownWhole by
     // default; the app sets it in its language), from the next text shown on.
@@ -228,6 +230,7 @@ private:
     std::optional<URL> address_;
     std::optional<std::string> title_;
     std::string text_; // what is shown should the process fail
+    double deadlineTimes_ = 1; // of its first layout (PageDeadline.hpp)
     std::string notice_ = notShownWhole;
     // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
     // last line of the piece before, shaped again with the next.

@@ -389,6 +389,36 @@ std::optional<std::pair<std::string, std::size_t>> byteOrderMark(std::string_vie
     return std::nullopt;
 }
 
+// UTF-16 written without a byte order mark, as browsers' detectors find it in a page of Latin
+// letters: in its first prescanBytes bytes (two pairs at least), nearly every pair of bytes holds
+// a zero byte on one side and a letter on the other, the zero always on the same side. Text in
+// another encoding (UTF-8 with a stray NUL, say) shows no such pattern; UTF-16 of other scripts is
+// not found (as browsers do not, without a mark).
+std::optional<std::string> utf16ByItsZeros(std::string_view body)
+{
+    const std::string_view head = body.substr(0, prescanBytes);
+    const std::size_t pairs = head.size() / 2;
+    std::size_t little = 0; // a letter, then a zero
+    std::size_t big = 0;    // a zero, then a letter
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const char first = head[2 * i];
+        const char second = head[2 * i + 1];
+        little += first != 0 && second == 0 ? 1 : 0;
+        big += first == 0 && second != 0 ? 1 : 0;
+    }
+    if (pairs < 2) {
+        return std::nullopt;
+    }
+    const auto most = [&](std::size_t found) { return found * 10 >= pairs * 9; };
+    if (most(little)) {
+        return "UTF-16LE";
+    }
+    if (most(big)) {
+        return "UTF-16BE";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string encodingOf(std::string_view body, std::string_view contentType, bool html)
@@ -403,6 +433,9 @@ std::string encodingOf(std::string_view body, std::string_view contentType, bool
         if (auto declared = Prescan(body.substr(0, prescanBytes)).encoding()) {
             return *declared;
         }
+    }
+    if (auto sniffed = utf16ByItsZeros(body)) {
+        return *sniffed;
     }
     return "UTF-8";
 }

@@ -3,7 +3,8 @@
 // mark, else the charset of the answer's Content-Type, else (for HTML) the charset a <meta>
 // declares within the page's first prescanBytes bytes (<meta charset="..."> or
 // <meta http-equiv="Content-Type" content="...; charset=...">), found as browsers prescan
-// (comments and other tags' attributes skipped), else UTF-8. A name no converter knows counts
+// (comments and other tags' attributes skipped), else UTF-16 where the page's first bytes show
+// Latin letters in UTF-16 without a mark (each letter beside a zero byte), else UTF-8. A name no converter knows counts
 // as none, and the scan goes on to the next place; the web's own aliases hold ("latin1" and
 // "us-ascii" are windows-1252, "gb2312" and "gbk" read as gb18030), and a <meta> naming UTF-16
 // means UTF-8 (a page that could read its own <meta> is no UTF-16). Encodings browsers refuse

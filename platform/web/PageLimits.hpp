@@ -10,7 +10,8 @@
 //   one larger than that at once does (max_allocation_size_mb), and past
 //   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
 // - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
-//   moved on before each request); a backstop should the app no longer be there to kill it.
+//   moved on before each request; a page's first layout pageMostDeadlineTimes that, as its
+//   deadline may be, PageDeadline.hpp); a backstop should the app no longer be there to kill it.
 // - A visit: pictures that arrive change the page no more once the process has used
 //   pageVisitCpuSeconds of processor time since the page came (pageVisitCpuSeconds below).
 #include "platform/web/PageDeadline.hpp"

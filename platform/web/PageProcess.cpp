@@ -59,6 +59,7 @@ struct Job {
     PageProcess::Answer answer;
     std::shared_ptr<InFlight> counted;
     PageProcess::Dropped dropped;
+    double deadlineTimes = 1;
 
     bool isDropped() const { return dropped && dropped->load(); }
 };
@@ -261,7 +262,8 @@ void PageProcess::Shared::run()
                 child = pid;
             }
             // Its own processor time, so that a loaded machine gives no ordinary page up.
-            const auto deadline = page_channel::Deadline::of(child, pageDeadlineSeconds, pageWallSeconds);
+            const auto deadline = page_channel::Deadline::of(child, job.deadlineTimes * pageDeadlineSeconds,
+                                                             job.deadlineTimes * pageWallSeconds);
             const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
             if (written && job.answer) {
                 answer = page_channel::read(socket, false, deadline);
@@ -346,7 +348,7 @@ std::size_t PageProcess::peakOfEnded()
     return endedPeak.load();
 }
 
-void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer, Dropped dropped)
+void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer, Dropped dropped, double deadlineTimes)
 {
     {
         std::lock_guard lock(shared_->mutex);
@@ -354,7 +356,8 @@ void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer, Dr
         if (answer) {
             ++shared_->answered;
         }
-        shared_->jobs.push_back({kind, std::move(body), std::move(answer), std::move(counted), std::move(dropped)});
+        shared_->jobs.push_back(
+            {kind, std::move(body), std::move(answer), std::move(counted), std::move(dropped), deadlineTimes});
     }
     shared_->wake.notify_all();
 }

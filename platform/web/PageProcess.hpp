@@ -70,8 +70,10 @@ public:
     PageProcess& operator=(const PageProcess&) = delete;
 
     // Queues a request; a null answer for one that is not answered (a picture); `dropped` for one
-    // that may be dropped while it waits.
-    void send(page_wire::Kind kind, std::string body, Answer answer = nullptr, Dropped dropped = nullptr);
+    // that may be dropped while it waits. `deadlineTimes`: its deadline is that many times the
+    // deadline of one request (a page's first layout, pageDeadlineTimes of PageDeadline.hpp).
+    void send(page_wire::Kind kind, std::string body, Answer answer = nullptr, Dropped dropped = nullptr,
+              double deadlineTimes = 1);
     // The requests queued that have not yet gone to the program, those dropped not counted.
     std::size_t waiting() const;
     // Whether the process has failed (every request is answered with nothing).

@@ -144,15 +144,16 @@ private:
     double opened_ = 0; // the processor time used when the page came
 };
 
-// The processor time this process may still use: what it has used and one request's worth.
-void limitProcessorTime()
+// The processor time this process may still use: what it has used and one request's worth
+// (`times` over for a page's first layout, whose deadline may be as many, PageDeadline.hpp).
+void limitProcessorTime(double times)
 {
     rusage used{};
     getrusage(RUSAGE_SELF, &used);
     const rlim_t seconds = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
     rlimit limit{};
     getrlimit(RLIMIT_CPU, &limit);
-    limit.rlim_cur = std::min(limit.rlim_max, seconds + static_cast<rlim_t>(pageCpuSecondsPerRequest));
+    limit.rlim_cur = std::min(limit.rlim_max, seconds + static_cast<rlim_t>(times * pageCpuSecondsPerRequest));
     setrlimit(RLIMIT_CPU, &limit);
 }
 
@@ -184,7 +185,7 @@ int serve(int socket)
         return 1;
     }
     while (auto frame = page_channel::read(socket, true, std::nullopt)) {
-        limitProcessorTime();
+        limitProcessorTime(frame->kind == page_wire::Kind::page ? pageMostDeadlineTimes : 1);
         bool answered = true;
         switch (frame->kind) {
         case page_wire::Kind::page:

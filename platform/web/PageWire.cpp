@@ -183,10 +183,10 @@ public:
         const CGFloat width = f64(0, maxCoordinate);
         return {x, y, width, f64(0, maxCoordinate)};
     }
-    // An absolute address.
-    std::optional<URL> address()
+    // An absolute address of at most `limit` bytes.
+    std::optional<URL> address(std::size_t limit = maxAddressBytes)
     {
-        const std::string written = text(maxAddressBytes);
+        const std::string written = text(limit);
         auto url = ok_ ? URL::fromString(written) : std::nullopt;
         if (!url || !url->isAbsolute()) {
             fail();
@@ -237,10 +237,16 @@ std::optional<T> whenDone(const Reader& reader, T value)
 constexpr CGFloat maxExtent = 2 * HTMLDocument::maxHeight;
 
 // Whether an address goes over the wire as it is: within its bound, as UTF-8.
-bool readable(const URL& address)
+bool readable(const URL& address, std::size_t limit = maxAddressBytes)
 {
     const std::string written = address.absoluteString();
-    return written.size() <= maxAddressBytes && text_services::isValidUTF8(written);
+    return written.size() <= limit && text_services::isValidUTF8(written);
+}
+
+// A link's address as the wire carries it: itself, or linkNotCarried past the wire's bound.
+std::string carried(const URL& link)
+{
+    return readable(link) ? link.absoluteString() : std::string(linkNotCarried);
 }
 
 // Whether a box goes over the wire as it is: within the coordinates any page is drawn at.
@@ -298,8 +304,8 @@ std::string encode(const Pixels& pixels)
 std::string encode(const LaidOut& laidOut)
 {
     // What the page process writes is what the app reads from a sound one: text as UTF-8 within
-    // its bound, a link or picture whose address is past the wire's bound left out (a run inside
-    // such a link keeps its text), and a run or link box placed past any page's coordinates (a
+    // its bound, a picture whose address is past the wire's bound left out, a link past it
+    // carried as linkNotCarried, and a run or link box placed past any page's coordinates (a
     // page's style can put one there) left out.
     Writer out;
     out.size(laidOut.size);
@@ -323,10 +329,9 @@ std::string encode(const LaidOut& laidOut)
         }
         out.readableText(run.text, maxTextBytes);
         out.rect(run.frame);
-        const bool link = run.link && readable(*run.link);
-        out.u8(link ? 1 : 0);
-        if (link) {
-            out.text(run.link->absoluteString());
+        out.u8(run.link ? 1 : 0);
+        if (run.link) {
+            out.text(carried(*run.link));
         }
         out.text(run.font ? run.font->fontName() : "");
         out.f64(run.font ? run.font->pointSize() : 0);
@@ -335,22 +340,31 @@ std::string encode(const LaidOut& laidOut)
         out.f64(run.color.blueComponent());
         out.f64(run.color.alphaComponent());
     }
-    const auto shownLink = [](const HTMLDocument::LinkArea& area) { return readable(area.frame) && readable(area.link); };
+    const auto shownLink = [](const HTMLDocument::LinkArea& area) { return readable(area.frame); };
     const auto links = std::count_if(laidOut.links.begin(), laidOut.links.end(), shownLink);
     out.u32(static_cast<std::uint32_t>(links));
     for (const auto& area : laidOut.links) {
         if (shownLink(area)) {
             out.rect(area.frame);
-            out.text(area.link.absoluteString());
+            out.text(carried(area.link));
         }
     }
-    const auto pictures = std::count_if(laidOut.pictures.begin(), laidOut.pictures.end(),
-                                        [](const URL& address) { return readable(address); });
-    out.u32(static_cast<std::uint32_t>(pictures));
+    // The pictures' addresses, in order, as long as they stay within their bounds together.
+    std::vector<std::string> pictures;
+    std::size_t pictureBytes = 0;
     for (const auto& address : laidOut.pictures) {
-        if (readable(address)) {
-            out.text(address.absoluteString());
+        if (readable(address, maxPictureAddressBytes)) {
+            std::string written = address.absoluteString();
+            pictureBytes += written.size();
+            if (pictureBytes > maxPictureAddressesBytes) {
+                break;
+            }
+            pictures.push_back(std::move(written));
         }
+    }
+    out.u32(static_cast<std::uint32_t>(pictures.size()));
+    for (const auto& address : pictures) {
+        out.text(address);
     }
     return out.take();
 }
@@ -386,7 +400,7 @@ std::optional<DrawRequest> readDrawRequest(std::string_view body)
 std::optional<Picture> readPicture(std::string_view body)
 {
     Reader in(body);
-    auto address = in.address();
+    auto address = in.address(maxPictureAddressBytes);
     Pixels image = in.pixels();
     if (!address) {
         return std::nullopt;
@@ -444,7 +458,7 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
     }
     const std::size_t pictures = in.count(maxWantedPictures);
     for (std::size_t i = 0; i < pictures && in.ok(); ++i) {
-        if (auto address = in.address()) {
+        if (auto address = in.address(maxPictureAddressBytes)) {
             laidOut.pictures.push_back(std::move(*address));
         }
     }

@@ -57,7 +57,14 @@ inline constexpr std::size_t maxAnswerBytes = 16 * 1024 * 1024;
 
 // Bounds of what an answer holds.
 inline constexpr std::size_t maxTextBytes = 1024 * 1024;     // one run's text
-inline constexpr std::size_t maxAddressBytes = 64 * 1024;    // one link's or picture's address
+inline constexpr std::size_t maxAddressBytes = 64 * 1024;    // one link's address
+// What a link past maxAddressBytes (or not UTF-8) is carried as: an address nothing opens, so that
+// a tap on it is refused in words (the app cannot open it), never passed over in silence.
+inline constexpr const char* linkNotCarried = "about:invalid";
+// One picture's address, which may hold the picture ("data:", up to 750 KiB of bytes), and all the
+// pictures' addresses of one answer together (those past it are left out, as past maxWantedPictures).
+inline constexpr std::size_t maxPictureAddressBytes = 1024 * 1024;
+inline constexpr std::size_t maxPictureAddressesBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t maxFontNameBytes = 256;
 inline constexpr std::size_t maxWantedPictures = 2000;
 inline constexpr std::size_t maxRedrawnBoxes = 2000;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ProcessState.hpp"
+#include "platform/foundation/TextServices.hpp"
 #include "platform/net/ImageDownload.hpp"
 
 #include <algorithm>
@@ -36,6 +37,13 @@ std::size_t costOf(const UIImage& image)
 std::shared_ptr<UIImage> decoded(const Data& bytes, double scale, PictureAllowance* allowance)
 {
     return allowance ? allowance->decode(bytes, scale) : UIImage::fromData(bytes, scale);
+}
+
+// A web page's picture written into its own address ("data:"): its bytes are read from the
+// address, never fetched, and decoded as a download's are, within the page's allowance.
+bool isDataPicture(const URL& url, const std::shared_ptr<PictureAllowance>& allowance)
+{
+    return allowance && url.scheme() && lowercased(*url.scheme()) == "data";
 }
 
 // Where fetches_ keeps the fetch of an address for loads from these hosts: loads share a fetch
@@ -121,7 +129,8 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
     if (!imageView) {
         return;
     }
-    if (intercepting_) {
+    const bool dataPicture = url && isDataPicture(*url, allowance);
+    if (intercepting_ && !dataPicture) {
         requests_.push_back({imageView, url});
     }
     if (url) {
@@ -131,7 +140,7 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
         }
     }
     cancelLoad(*imageView);
-    if (!url || !image_download::isFetchable(*url)) {
+    if (!url || !(dataPicture || image_download::isFetchable(*url))) {
         imageView->setImage(nullptr);
         return;
     }
@@ -157,8 +166,8 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
     }
     fetch->views.push_back(imageView);
     imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch, allowance}));
-    if (isNew && !intercepting_) {
-        start(fetch);
+    if (isNew && (!intercepting_ || dataPicture)) {
+        start(fetch); // a "data:" picture goes to neither the disk nor the network
     }
 }
 
@@ -243,7 +252,8 @@ RemoteImageLoader::Cached RemoteImageLoader::cachedImage(const URL& url, const s
 
 void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
 {
-    auto completion = [weak = weakOf(this), fetch, disk = disk_](image_download::Result result) {
+    const bool dataPicture = isDataPicture(fetch->url, fetch->allowance);
+    auto completion = [weak = weakOf(this), fetch, disk = disk_, dataPicture](image_download::Result result) {
         fetch->request.reset();
         auto* bytes = std::get_if<Data>(&result);
         if (!bytes) {
@@ -253,9 +263,9 @@ void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
             return;
         }
         fetch->byteCount = bytes->size();
-        DispatchQueue::global().async([weak, fetch, disk, bytes = std::move(*bytes)] {
+        DispatchQueue::global().async([weak, fetch, disk, dataPicture, bytes = std::move(*bytes)] {
             auto image = decoded(bytes, scaleOf(fetch->url), fetch->allowance.get());
-            if (image) {
+            if (image && !dataPicture) {
                 disk.store(fetch->key, bytes);
             }
             DispatchQueue::main().async([weak, fetch, image] {
@@ -272,6 +282,16 @@ void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
             });
         });
     };
+    if (dataPicture) {
+        // Its bytes, taken from the page's as a download's are; nothing that a picture may not be.
+        auto bytes = dataContentsOf(fetch->url);
+        if (bytes && bytes->size() <= image_download::maxBytes && fetch->allowance->bytes()->take(bytes->size())) {
+            completion(std::move(*bytes));
+        } else {
+            completion(errorWithCode(NSURLErrorCannotDecodeContentData));
+        }
+        return;
+    }
     fetch->request = image_download::fetch(fetch->url, std::move(completion), fetch->hosts,
                                            fetch->allowance ? fetch->allowance->bytes() : nullptr);
 }

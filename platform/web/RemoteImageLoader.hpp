@@ -22,7 +22,9 @@
 // within UIImage::maxPixels (4096 × 4096; a larger JPEG smaller, anything else not at all),
 // for every picture the loader sets or downloads. The pictures of one web page also share a
 // PictureAllowance (PictureAllowance.hpp): their bytes together (from the network and the
-// disk), their pixels together, and whether they may come from local addresses. The disk
+// disk), their pixels together, and whether they may come from local addresses. A page's
+// picture written into its address ("data:", with an allowance only) is read from the address
+// and decoded as a downloaded one, never fetched nor kept on the disk (while intercepting too). The disk
 // cache is bounded (ImageDiskCache::defaultMaxBytes), the least recently used out.
 #include "platform/foundation/Object.hpp"
 #include "platform/foundation/URL.hpp"

@@ -47,6 +47,24 @@ TEST(HostShownTest, TheRegistrableDomainIsTheNameUnderAPublicSuffix)
     }
 }
 
+// A host in the form an address bar shows it, however the address wrote it.
+TEST(HostShownTest, AHostIsShownInItsCanonicalForm)
+{
+    const struct {
+        const char* host;
+        const char* canonical;
+    } cases[] = {
+        {"16909060", "1.2.3.4"},           {"0x1.2.0x304", "1.2.3.4"},
+        {"127.1", "127.0.0.1"},            {"0300.0250.1.1", "192.168.1.1"},
+        {"PUBLIC.TEST", "public.test"},    {"Login.Example.CO.UK.", "login.example.co.uk."},
+        {"[2001:DB8:0:0::1]", "2001:db8::1"}, {"FE80::1", "fe80::1"},
+        {"1.2.3.example", "1.2.3.example"}, {"news.example", "news.example"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(canonicalHost(c.host), c.canonical) << c.host;
+    }
+}
+
 // A host that does not fit keeps its registrable domain and as many labels before it as fit,
 // the rest cut from the start; one that fits, an IP address and a registrable domain too long by
 // itself are shown whole; a port stays after it.

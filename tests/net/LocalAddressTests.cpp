@@ -20,7 +20,7 @@ TEST(LocalAddressTest, LoopbackPrivateLinkLocalAndLocalhostNamesAreLocal)
              Case{"192.169.0.1", false},       Case{"169.254.169.254", true}, Case{"8.8.8.8", false},
              Case{"::1", true},                Case{"[::1]", true},         Case{"::", true},
              Case{"fe80::1", true},            Case{"fe80::1%eth0", true},  Case{"febf::1", true},
-             Case{"fec0::1", false},           Case{"fc00::1", true},       Case{"fd12:3456::1", true},
+             Case{"fec0::1", true},            Case{"fc00::1", true},       Case{"fd12:3456::1", true},
              Case{"::ffff:10.0.0.1", true},    Case{"::ffff:8.8.8.8", false}, Case{"2606:4700::1111", false},
              Case{"localhost", true},          Case{"LocalHost.", true},    Case{"app.localhost", true},
              Case{"notlocalhost", false},      Case{"localhost.example", false}, Case{"cards.example", false},
@@ -54,6 +54,10 @@ TEST(LocalAddressTest, SpecialPurposeBlocksAndEmbeddedIPv4AreJudgedByTheRegistri
              Case{"2001:2::1", true},           Case{"2001:db8::1", true},      Case{"3fff::1", true},
              Case{"5f00::1", true},             Case{"2001:1::1", false},       Case{"2001:3::1", false},
              Case{"2001:20::1", false},         Case{"2001:200::1", false},     Case{"2620:4f:8000::1", false},
+             // site-local and multicast: not global unicast, whatever the special registry lists
+             Case{"[fec0::1]", true},           Case{"feff:ffff::1", true},     Case{"[ff02::1]", true},
+             Case{"ff0e::101", true},           Case{"fbff::1", false},         Case{"224.0.0.1", true},
+             Case{"239.255.255.250", true},     Case{"223.255.255.255", false},
              // IPv4 carried in IPv6
              Case{"[::127.0.0.1]", true},       Case{"::10.1.2.3", true},       Case{"::8.8.8.8", false},
              Case{"[2002:7f00:1::]", true},     Case{"2002:a00:1::1", true},    Case{"2002:808:808::1", false},

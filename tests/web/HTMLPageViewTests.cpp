@@ -6,12 +6,21 @@
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/web/HTMLPageView.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/PageProcess.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/PageWire.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKWebView.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "platform/web/internal/HTMLContainer.hpp"
+#include "platform/web/internal/HTMLContainer.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 #include "tests/support/PageWait.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -104,17 +113,22 @@ TEST_F(HTMLPageViewTest, APageIsDrawnToTheWidthWithItsTextInReadingOrder)
 
 TEST_F(HTMLPageViewTest, ATappedLinkIsToldWithItsAddress)
 {
+    // A link of 20,000 letters is followed; one of 70,000, past what the page process carries,
+    // is told as an address nothing opens, which the app refuses in words.
     auto page = pageOf(R"html(<p><a href="../b.html?x=1">Next page</a></p><p><a href="https://other.example/">away</a></p>
-        <p><a href="javascript:alert(1)">script</a></p><p>plain text</p>)html");
+        <p><a href="javascript:alert(1)">script</a></p><p>plain text</p>)html"
+                       "<p><a href=\"https://other.example/?q=" + std::string(20000, 'q') + "\">long</a></p>"
+                       "<p><a href=\"https://other.example/?q=" + std::string(70000, 'q') + "\">too long</a></p>");
     std::vector<std::string> tapped;
     page->linkTapped = [&](const URL& url) { tapped.push_back(url.absoluteString()); };
     EXPECT_EQ(runOf(*page, "Next page")->link()->absoluteString(), "https://pages.example/b.html?x=1");
-    for (const char* text : {"Next page", "away", "script", "plain text"}) {
+    for (const char* text : {"Next page", "away", "script", "plain text", "long", "too long"}) {
         auto run = runOf(*page, text);
         ASSERT_NE(run, nullptr) << text;
         synthetic_touches::tap(run);
     }
-    EXPECT_THAT(tapped, ElementsAre("https://pages.example/b.html?x=1", "https://other.example/"));
+    EXPECT_THAT(tapped, ElementsAre("https://pages.example/b.html?x=1", "https://other.example/",
+                                    "https://other.example/?q=" + std::string(20000, 'q'), page_wire::linkNotCarried));
 }
 
 TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwhile)
@@ -143,6 +157,74 @@ TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwh
     EXPECT_GE(runOf(*page, "After")->frame().minY(), before + 60);
     EXPECT_TRUE(shows(*page, {20, 15, 10, 10}, UIColor(1, 0, 0)));
     EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
+}
+
+// A picture written into its address ("data:", in Base64 or percent-encoded) is drawn as the same
+// picture over http is: read from the address and decoded within the page's allowance, never
+// asked of the network.
+TEST_F(HTMLPageViewTest, ADataPictureIsDrawnAsTheSamePictureOverHttp)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    const auto quarters = graphics::renderImage({40, 40}, 1, [](CGContext& cg) {
+        cg.fillRect({0, 0, 20, 20}, UIColor(1, 0, 0));
+        cg.fillRect({20, 0, 20, 20}, UIColor(0, 1, 0));
+        cg.fillRect({0, 20, 20, 20}, UIColor(0, 0, 1));
+        cg.fillRect({20, 20, 20, 20}, UIColor(1, 1, 0));
+    });
+    const Data png = *quarters->pngData();
+    const std::string bytes(png.begin(), png.end());
+    std::string base64;
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t here = std::min<std::size_t>(3, bytes.size() - at);
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            group = group << 8 | (i < here ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            base64 += i <= here ? digits[(group >> (18 - 6 * i)) & 63] : '=';
+        }
+    }
+    std::string percent;
+    for (const unsigned char c : bytes) {
+        static const char* hex = "0123456789ABCDEF";
+        percent += std::string("%") + hex[c >> 4] + hex[c & 15];
+    }
+    // The picture in a box of its size, and again taking its size from itself.
+    const auto page = [](const std::string& address) {
+        return "<body style=\"margin:0\"><img src=\"" + address + "\" width=40 height=40><br><img src=\"" + address +
+               "\"><p>After</p></body>";
+    };
+    auto overHttp = pageOf(page("pic.png"));
+    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/docs/pic.png"), UIImage::fromData(png));
+    ASSERT_TRUE(settlePages(*overHttp));
+    ASSERT_TRUE(shows(*overHttp, {25, 65, 10, 10}, UIColor(1, 1, 0))) << "the picture over http, its own size below";
+    const auto expected = graphics::renderView(*overHttp, 1);
+
+    for (const std::string& address : {"data:image/png;base64," + base64, "data:image/png," + percent}) {
+        SCOPED_TRACE(address.substr(0, 30));
+        const std::size_t asked = RemoteImageLoader::shared().requests().size();
+        auto shown = pageOf(page(address));
+        ASSERT_TRUE(RunLoop::main().runUntil(
+            [&] {
+                shown->layoutIfNeeded();
+                return shown->laidOut() && RemoteImageLoader::shared().loadsInFlight() == 0 &&
+                       PageProcess::requestsInFlight() == 0 && shown->visibleRowsDrawn() &&
+                       runOf(*shown, "After")->frame().minY() >= 80;
+            },
+            kRealTimeBound));
+        EXPECT_EQ(RemoteImageLoader::shared().requests().size(), asked) << "nothing asked of the network";
+        const auto drawn = graphics::renderView(*shown, 1);
+        int unlike = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                unlike += drawn->colorAt(x, y) == expected->colorAt(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(unlike, 0) << "pixels unlike the picture over http";
+        EXPECT_TRUE(shows(*shown, {5, 5, 10, 10}, UIColor(1, 0, 0)));
+        EXPECT_TRUE(shows(*shown, {25, 65, 10, 10}, UIColor(1, 1, 0)));
+    }
 }
 
 TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)
@@ -183,7 +265,7 @@ TEST_F(HTMLPageViewTest, AnyPageIsDrawnWithinItsBounds)
         {"<p><b>open <i>crossed</p></b> after</i>", "after"},
         {"<table><td>cell<tr><th>head</table>", "cell"},
         {"</div></div><<<>>> text &amp; &bogus; &#0; &#xFFFFFF;", nullptr},
-        {std::string("zero\0byte", 9), "zero"},
+        {std::string("zero\0byte", 9), "zero\xEF\xBF\xBD" "byte"}, // a NUL read as U+FFFD
         {"<div style=\"height:99999999px;font-size:99999px;margin:-9999px;width:-5px\">huge</div>", nullptr},
         {"<style>@import url(http://x/y.css); p{color:expression(1)} *{display:table-cell}</style><p>styled</p>", "styled"},
         {"<html style=\"display:table-row\"><body style=\"display:table-column\">rows", nullptr},
@@ -235,6 +317,63 @@ TEST_F(HTMLPageViewTest, APageItsProcessLaysOutIsShownWholeWhatLiesFarOffLeftOut
         EXPECT_NE(runOf(*page, c.text), nullptr);
         EXPECT_EQ(runOf(*page, "far"), nullptr);
     }
+}
+
+// HTML's table attributes draw as browsers draw them: a table's border (its cells' lines
+// with it, none for border 0), its padding and spacing of cells, and background colours, on
+// cells the container makes itself (those with spans) as on the others.
+TEST_F(HTMLPageViewTest, TableAttributesAreDrawnAsBrowsersDrawThem)
+{
+    // Whether anything is drawn in the area (neither white nor nothing).
+    const auto inked = [](const HTMLPageView& page, const CGRect& area) {
+        auto picture = graphics::renderView(page, 1);
+        for (int y = static_cast<int>(std::floor(area.minY())); y < static_cast<int>(std::ceil(area.maxY())); ++y) {
+            for (int x = static_cast<int>(std::floor(area.minX())); x < static_cast<int>(std::ceil(area.maxX())); ++x) {
+                const UIColor seen = picture->colorAt(x, y);
+                if (seen.alphaComponent() > 0.5 &&
+                    (seen.redComponent() < 0.9 || seen.greenComponent() < 0.9 || seen.blueComponent() < 0.9)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const std::string rows = "<tr><td>fee</td><td>rate</td></tr><tr><td>one</td><td>two</td></tr></table>";
+    const struct {
+        const char* name;
+        std::string table;
+        bool lines;
+    } borders[] = {
+        {"border 1", "<table border=\"1\">", true},
+        {"border without a value", "<table border>", true},
+        {"border 3", "<table border=3>", true},
+        {"border 0", "<table border=\"0\">", false},
+        {"no border", "<table>", false},
+    };
+    for (const auto& c : borders) {
+        SCOPED_TRACE(c.name);
+        auto page = pageOf(c.table + rows);
+        const CGRect fee = runOf(*page, "fee")->frame();
+        const CGRect one = runOf(*page, "one")->frame();
+        // Left of the first cell's text, and between the two rows.
+        EXPECT_EQ(inked(*page, {0, fee.minY(), fee.minX() - 1, fee.height()}), c.lines);
+        EXPECT_EQ(inked(*page, {fee.minX(), fee.maxY() + 0.5, fee.width(), one.minY() - fee.maxY() - 1}), c.lines);
+    }
+
+    const auto left = [&](const std::string& table, const char* text) {
+        auto page = pageOf(table + rows);
+        return runOf(*page, text)->frame();
+    };
+    EXPECT_GE(left("<table cellpadding=12>", "fee").minX(), left("<table>", "fee").minX() + 10) << "cellpadding";
+    EXPECT_GE(left("<table cellpadding=12>", "one").minY(), left("<table>", "one").minY() + 20) << "cellpadding";
+    EXPECT_GE(left("<table cellspacing=20 cellpadding=0>", "rate").minX(),
+              left("<table cellspacing=0 cellpadding=0>", "rate").minX() + 15)
+        << "cellspacing";
+
+    auto coloured = pageOf("<table cellspacing=0><tr><td bgcolor=\"#00ff00\" colspan=2>spanning</td></tr>"
+                           "<tr><td bgcolor=\"#0000ff\">plain</td><td>x</td></tr></table>");
+    EXPECT_TRUE(shows(*coloured, runOf(*coloured, "spanning")->frame(), UIColor(0, 1, 0)));
+    EXPECT_TRUE(shows(*coloured, runOf(*coloured, "plain")->frame(), UIColor(0, 0, 1)));
 }
 
 // Italic is set in an italic face, text-transform shows its text in the cases asked for (over

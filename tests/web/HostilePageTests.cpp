@@ -91,6 +91,10 @@ TEST_F(HostilePageTest, EveryPageIsDrawnWithinTheBoundsOrAsItsTextAndBackStillWo
         ASSERT_TRUE(web->pageView()->laidOut());
         EXPECT_EQ(web->pageView()->whole(), c.whole);
         EXPECT_TRUE(says(c.text));
+        if (!c.whole) {
+            ASSERT_FALSE(web->pageView()->textRuns().empty());
+            EXPECT_EQ(web->pageView()->textRuns()[0]->text(), HTMLPageView::notShownWhole) << "it says it is not whole";
+        }
         EXPECT_LE(web->pageView()->textRuns().size(), HTMLDocument::maxRuns);
         EXPECT_LE(web->title().value_or("").size(), html_page::maxTitleBytes);
         graphics::renderView(*web, 1);
@@ -137,7 +141,7 @@ TEST_F(HostilePageTest, APageGivenUpIsShownAsTheTextReadUntilThen)
         std::string text; // the text page's paragraph, or its start
     } cases[] = {
         {"too deep", "<p>lead <b>in</b></p>" + times(200, "<div>") + "deep", "lead in"},
-        {"too many nodes", times(25000, "<i>n</i>"), "n n n"},
+        {"too many nodes", times(60000, "n "), "n n n"},
         {"text past the text page", "<p>" + words + "</p>" + times(200, "<div>") + "deep", "word word"},
     };
     for (const auto& c : cases) {

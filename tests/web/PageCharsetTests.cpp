@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string cafe = "Caf\xE9 au lait"; // windows-1252
 const std::string replaced = "Caf\xEF\xBF\xBD au lait";
 
@@ -62,6 +64,12 @@ TEST(PageCharsetTest, APageIsReadInTheCharsetItDeclaresElseAsUTF8)
         {"a meta in a text answer", "text/plain", "<meta charset=windows-1252>" + cafe,
          "<meta charset=windows-1252>" + replaced},
         {"an encoding browsers refuse", "text/html; charset=utf-7", "a+-b", "a+-b"},
+        // UTF-16 without a byte order mark, found by its zero bytes; UTF-8 with a stray NUL is not.
+        {"UTF-16LE unmarked", "text/html", "<\0p\0>\0C\0a\0f\0\xE9\0"s, "<p>Café"},
+        {"UTF-16BE unmarked", "", "\0<\0p\0>\0H\0i"s, "<p>Hi"},
+        {"UTF-16 unmarked under a declared charset", "text/html; charset=utf-8", "<\0p\0"s, "<\0p\0"s},
+        {"a NUL in UTF-8", "", "<p>a\0b</p>"s, "<p>a\0b</p>"s},
+        {"NULs alone", "", "\0\0\0\0"s, "\0\0\0\0"s},
         {"an EBCDIC page", "text/html; charset=ibm037", "abc", "abc"},
     };
     for (const auto& c : cases) {

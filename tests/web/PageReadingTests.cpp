@@ -3,12 +3,18 @@
 // the title as the navigation bar can set it.
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/web/HTMLDocument.hpp"
+#include "platform/web/HTMLDocument.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
+#include "platform/web/internal/HTMLTableSpans.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gtest/gtest.h>
+#include <litehtml/litehtml.h>
 
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace {
 
@@ -114,6 +120,95 @@ TEST_F(PageReadingTest, SpansLeaveTheRestOfThePageAsItWasWritten)
         EXPECT_EQ(runOf(page, "c")->color, UIColor(1, 0, 0));
         EXPECT_EQ(runOf(page, "d")->color, UIColor(0, 0, 0));
     }
+}
+
+// A container that leaves every element to litehtml: what the installed litehtml makes of a tag.
+class LitehtmlsOwn final : public litehtml::document_container {
+public:
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int, int, litehtml::font_style, unsigned int,
+                                   litehtml::font_metrics*) override
+    {
+        return 0;
+    }
+    void delete_font(litehtml::uint_ptr) override {}
+    int text_width(const litehtml::tchar_t*, litehtml::uint_ptr) override { return 0; }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t*, litehtml::uint_ptr, litehtml::web_color,
+                   const litehtml::position&) override
+    {
+    }
+    int pt_to_px(int pt) const override { return pt; }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) override {}
+    void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+    void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size&) override {}
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint&) override {}
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders&, const litehtml::position&, bool) override {}
+    void set_caption(const litehtml::tchar_t*) override {}
+    void set_base_url(const litehtml::tchar_t*) override {}
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override { client = {0, 0, 375, 700}; }
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                      const std::shared_ptr<litehtml::document>&) override
+    {
+        return nullptr;
+    }
+    void get_media_features(litehtml::media_features&) const override {}
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
+    {
+        language = "en";
+        culture = "";
+    }
+};
+
+// The container makes some elements itself (a cell's spans, a table's attributes), as the class
+// litehtml makes of their tag: for every tag of HTML, the class the installed litehtml makes is
+// the one the container makes in its place.
+TEST_F(PageReadingTest, TheContainerMakesTheClassTheInstalledLitehtmlMakesOfEachTag)
+{
+    const char* const tags[] = {
+        "a", "abbr", "address", "area", "article", "aside", "audio", "b", "base", "bdi", "bdo", "blockquote", "body",
+        "br", "button", "canvas", "caption", "center", "cite", "code", "col", "colgroup", "data", "datalist", "dd",
+        "del", "details", "dfn", "dialog", "div", "dl", "dt", "em", "embed", "fieldset", "figcaption", "figure",
+        "font", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hr", "html", "i", "iframe",
+        "img", "input", "ins", "kbd", "label", "legend", "li", "link", "main", "map", "mark", "menu", "meta", "meter",
+        "nav", "noscript", "object", "ol", "optgroup", "option", "output", "p", "param", "picture", "pre", "progress",
+        "q", "rp", "rt", "ruby", "s", "samp", "section", "select", "slot", "small", "source", "span", "strong", "sub",
+        "summary", "sup", "svg", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "time",
+        "title", "tr", "track", "u", "ul", "var", "video", "wbr",
+    };
+    LitehtmlsOwn own;
+    litehtml::context context;
+    auto document = std::make_shared<litehtml::document>(&own, &context);
+    const litehtml::string_map spans = {{"colspan", "2"}};
+    int ofTheContainer = 0;
+    for (const char* tag : tags) {
+        SCOPED_TRACE(tag);
+        const auto ours = html_page::elementWithSpans(tag, spans, document);
+        if (!ours) {
+            continue; // litehtml's own
+        }
+        ++ofTheContainer;
+        const auto theirs = document->create_element(tag, spans);
+        ASSERT_NE(theirs, nullptr);
+        const litehtml::element& made = *theirs;
+        if (std::string_view(tag) == "li") {
+            // litehtml makes an el_li, whose header it does not install: a <li> with spans is
+            // made an html_tag (its spans kept to HTML's), as HTMLTableSpans.cpp says.
+            EXPECT_NE(std::string(typeid(made).name()).find("el_li"), std::string::npos) << typeid(made).name();
+            EXPECT_EQ(html_page::litehtmlClassOf(*ours), typeid(litehtml::html_tag));
+            continue;
+        }
+        EXPECT_EQ(html_page::litehtmlClassOf(*ours), typeid(made))
+            << "the container makes " << html_page::litehtmlClassOf(*ours).name() << ", litehtml " << typeid(made).name();
+    }
+    EXPECT_GT(ofTheContainer, 0);
 }
 
 TEST_F(PageReadingTest, TheTitleIsShapedAsTheNavigationBarSetsIt)

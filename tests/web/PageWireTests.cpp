@@ -98,11 +98,13 @@ TEST_F(PageWireTest, ALayoutReadsBackAsItWasWritten)
 }
 
 // A sound page process writes only what the app reads: whatever a page makes of its text and its
-// addresses, the layout reaches the app (text made UTF-8, a link or picture past the wire's
-// bound left out, its text kept), and so does the page the app sends.
+// addresses, the layout reaches the app (text made UTF-8, a picture past the wire's bound left
+// out, a link past it carried as one nothing opens, its text kept; a picture written into its address within the bound of a
+// picture's, the pictures within their bound together), and so does the page the app sends.
 TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
 {
-    const auto far = URL::fromString("data:image/png;base64," + std::string(80 * 1024, 'A'));
+    const auto far = URL::fromString("data:image/png;base64," + std::string(page_wire::maxPictureAddressBytes, 'A'));
+    const auto inAddress = URL::fromString("data:image/png;base64," + std::string(80 * 1024, 'A'));
     const auto longLink = URL::fromString("https://pages.example/?q=" + std::string(70 * 1024, 'q'));
     ASSERT_TRUE(far && longLink);
     auto laidOut = sample();
@@ -111,6 +113,7 @@ TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
     laidOut.runs[1].text = std::string(page_wire::maxTextBytes - 1, 'x') + "\xE4\xB8\xAD"; // cut before the 中
     laidOut.links.insert(laidOut.links.begin(), {{0, 0, 10, 10}, *longLink});
     laidOut.pictures.insert(laidOut.pictures.begin(), *far);
+    laidOut.pictures.push_back(*inAddress);
     laidOut.pictures.push_back(*URL::fromString("https://pages.example/b.png"));
     // Placed past any page by its style: left out.
     laidOut.runs.push_back(laidOut.runs[0]);
@@ -123,11 +126,23 @@ TEST_F(PageWireTest, WhatAPageProcessWritesTheAppReads)
     EXPECT_EQ(read->runs[0].text, "Caf\xEF\xBF\xBD au lait");
     EXPECT_EQ(read->runs[0].link, laidOut.runs[0].link);
     EXPECT_EQ(read->runs[1].text, std::string(page_wire::maxTextBytes - 1, 'x'));
-    EXPECT_EQ(read->runs[1].link, std::nullopt) << "its text stays, as text";
-    ASSERT_EQ(read->links.size(), 1u);
-    EXPECT_EQ(read->links[0].link, laidOut.links[1].link);
-    EXPECT_EQ(read->pictures, (std::vector<URL>{*URL::fromString("https://pages.example/a.png"),
+    EXPECT_EQ(read->runs[1].link, URL::fromString(page_wire::linkNotCarried)) << "a link nothing opens";
+    ASSERT_EQ(read->links.size(), 2u);
+    EXPECT_EQ(read->links[0].link, URL::fromString(page_wire::linkNotCarried));
+    EXPECT_EQ(read->links[1].link, laidOut.links[1].link);
+    EXPECT_EQ(read->pictures, (std::vector<URL>{*URL::fromString("https://pages.example/a.png"), *inAddress,
                                                 *URL::fromString("https://pages.example/b.png")}));
+    // Pictures written into their addresses, more than an answer carries together: the first ones.
+    const std::size_t each = page_wire::maxPictureAddressBytes - 64;
+    const auto big = [&](char c) { return *URL::fromString("data:image/png;base64," + std::string(each, c)); };
+    page_wire::LaidOut many;
+    for (char c = 'A'; c < 'A' + 10; ++c) {
+        many.pictures.push_back(big(c));
+    }
+    const auto carried = page_wire::readLaidOut(page_wire::encode(many));
+    ASSERT_TRUE(carried);
+    ASSERT_EQ(carried->pictures.size(), page_wire::maxPictureAddressesBytes / (each + 22));
+    EXPECT_EQ(carried->pictures.back(), many.pictures[carried->pictures.size() - 1]);
 
     const auto page = page_wire::readPageRequest(
         page_wire::encode(page_wire::PageRequest{"<p>Caf\xE9</p>", URL::fromString("https://pages.example/"), {375, 700}}));
@@ -157,7 +172,7 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
         {"text that is not UTF-8", replaced(good, "plain", "pl\xC3(n")},
         {"a picture's address past the bound",
          replaced(good, written("https://pages.example/a.png"),
-                  written("https://pages.example/" + std::string(page_wire::maxAddressBytes, 'x')))},
+                  written("https://pages.example/" + std::string(page_wire::maxPictureAddressBytes, 'x')))},
         {"a colour past 1", replaced(good, bytesOf(0.1), bytesOf(2.0))},
         {"more runs than a page keeps", with([](page_wire::LaidOut& l) { l.runs.resize(HTMLDocument::maxRuns + 1, l.runs[1]); })},
         {"more link areas than kept", with([](page_wire::LaidOut& l) { l.links.resize(HTMLDocument::maxLinkAreas + 1, l.links[0]); })},

@@ -18,6 +18,7 @@
 #include "platform/foundation/URLRequest.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPTypes.hpp"
+#include "platform/net/HostShown.hpp"
 #include "platform/rx/NotificationStream.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UINavigationBar.hpp"
@@ -227,7 +228,8 @@ void WebViewController::showPageTitle()
     // Any other page shows whose it is under its title, so that no page passes for the app.
     const std::string title = navigationItem()->title().value_or("");
     const URL& address = *page->address;
-    const std::string& host = *address.host();
+    // In the form an address bar shows it: the address "16909060" is 1.2.3.4's.
+    const std::string host = canonicalHost(*address.host());
     auto shown = std::dynamic_pointer_cast<PageTitleView>(navigationItem()->titleView());
     if (shown && shown->topLabel()->text() == title && shown->host() == host && shown->port() == address.port()) {
         return;

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -458,14 +457,31 @@ std::string_view headOf(std::string_view text, std::size_t limit)
 
 namespace {
 
+// The text with each NUL as U+FFFD, within maxBytes (cut before a character that would not be
+// whole).
+std::string withoutNuls(std::string_view text)
+{
+    std::string read;
+    read.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0') {
+            read += "\xEF\xBF\xBD";
+        } else {
+            read.push_back(c);
+        }
+    }
+    read.resize(headOf(read, maxBytes).size());
+    return read;
+}
+
 // The page as read once by the parser: with what is laid out (`forLayout`), else its title and
 // text alone.
 Reading readPage(std::string_view html, bool forLayout)
 {
     Reading reading;
-    // As the layout reads it: to the first NUL.
-    std::string page(headOf(html, maxBytes));
-    page.resize(std::strlen(page.c_str()));
+    // The layout reads the page as a C string: a NUL is read as U+FFFD, as browsers read it,
+    // here and for the layout alike, so that a NUL never ends the page.
+    std::string page = withoutNuls(headOf(html, maxBytes));
     std::string text;
     std::vector<std::string> sheets;
     auto work = std::make_unique<SelectorWork>();

@@ -5,7 +5,8 @@
 // the tree the parser itself builds (gumbo parses without recursion; the tree is walked here
 // without recursion too):
 //
-// - only its first maxBytes bytes are read (cut before a partial UTF-8 character);
+// - only its first maxBytes bytes are read (cut before a partial UTF-8 character), a NUL read as
+//   U+FFFD;
 // - a page whose tree is deeper than maxDepth, has more than maxNodes nodes (every element and
 //   comment, every word and every run of blanks, and every character from U+0800 up: the layout
 //   makes a node of each Chinese character), or whose style asks more than the style
@@ -36,7 +37,7 @@ namespace html_page {
 
 inline constexpr std::size_t maxBytes = 256 * 1024;
 inline constexpr std::size_t maxDepth = 100;
-inline constexpr std::size_t maxNodes = 20000;
+inline constexpr std::size_t maxNodes = 100000;
 // The parse itself is given up past these: its allocations of a node's size counted (which
 // children lists and short texts may share, so a page a little under maxNodes may be given up
 // too), its bytes, and a node deeper than maxDepth + 1 levels. A page given up counts as past
@@ -47,7 +48,7 @@ inline constexpr std::size_t maxSelectorParts = 8;
 inline constexpr std::size_t maxSelectors = 2000;
 inline constexpr double maxSelectorTries = 4e6;
 inline constexpr std::size_t maxGeneratedBytes = 64 * 1024;
-inline constexpr double maxLayoutWork = 200000;
+inline constexpr double maxLayoutWork = 3 * static_cast<double>(maxNodes);
 inline constexpr std::size_t maxTextBytes = 16 * 1024;
 inline constexpr std::size_t maxTitleBytes = 1024;
 // A table cell's spans as HTML keeps them; litehtml reads the page's own within these

@@ -1,6 +1,8 @@
 #include "platform/web/internal/HTMLTableSpans.hpp"
 
 #include "platform/web/internal/HTMLPageBounds.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
+#include "platform/web/internal/HTMLTableAttributes.hpp"
 
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_base.h>
@@ -17,19 +19,13 @@
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <strings.h>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace html_page {
 namespace {
-
-bool isTag(const litehtml::element& element, const char* tag)
-{
-    const char* name = element.get_tagName();
-    return name && std::strcmp(name, tag) == 0;
-}
 
 // The rows from a cell's row to the end of its row group (what rowspan 0 spans); as many as a
 // span may be for a cell that is not in a row (a <td> inside SVG, say).
@@ -54,8 +50,15 @@ std::size_t rowsLeft(const litehtml::element& cell)
 // them: a cell's (<td>, <th>) within the bounds, any other element's as no span (1). litehtml
 // sets each attribute of the page on the element it made (set_attr), and its table reads the
 // spans back (get_attr) once the whole tree is built, when the rows a rowspan 0 spans are known.
+// An element the container made in place of litehtml's own, which names litehtml's class it is.
+class MadeInstead {
+public:
+    virtual ~MadeInstead() = default;
+    virtual const std::type_info& litehtmlClass() const = 0;
+};
+
 template <class Element>
-class WithSpans final : public Element {
+class WithSpans final : public Element, public MadeInstead {
 public:
     WithSpans(const std::shared_ptr<litehtml::document>& document, bool cell) : Element(document), cell_(cell) {}
 
@@ -82,6 +85,18 @@ public:
         return Element::get_attr(name, def);
     }
 
+    const std::type_info& litehtmlClass() const override { return typeid(Element); }
+
+    // The table attributes litehtml leaves out go under its own reading of the attributes and the
+    // element's style attribute, which both come after (HTMLTableAttributes.hpp).
+    void parse_attributes() override
+    {
+        if (const std::string style = tableAttributeStyle(*this); !style.empty()) {
+            this->add_style(style, "");
+        }
+        Element::parse_attributes();
+    }
+
 private:
     bool cell_;
     bool spansRest_ = false; // its rowspan is 0
@@ -96,31 +111,36 @@ std::shared_ptr<litehtml::element> make(const std::shared_ptr<litehtml::document
 
 } // namespace
 
+const std::type_info& litehtmlClassOf(const litehtml::element& element)
+{
+    const auto* instead = dynamic_cast<const MadeInstead*>(&element);
+    return instead ? instead->litehtmlClass() : typeid(element);
+}
+
 std::size_t spanOf(std::string_view name, std::string_view value)
 {
     const bool columns = name == "colspan";
-    std::size_t at = value.find_first_not_of(" \t\n\f\r");
-    at = at == std::string_view::npos ? value.size() : at + (value.substr(at).starts_with('+') ? 1 : 0);
-    const std::size_t most = columns ? maxColumnSpan : maxRowSpan;
-    std::size_t span = 0;
-    std::size_t digits = 0;
-    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at, ++digits) {
-        span = std::min(most + 1, span * 10 + static_cast<std::size_t>(value[at] - '0'));
-    }
-    if (digits == 0 || (columns && span == 0)) {
-        return 1;
-    }
-    return std::min(span, most);
+    const auto span = nonNegativeInteger(value, columns ? maxColumnSpan : maxRowSpan);
+    return !span || (columns && *span == 0) ? 1 : *span;
 }
 
 std::shared_ptr<litehtml::element> elementWithSpans(const char* tag, const litehtml::string_map& attributes,
                                                     const std::shared_ptr<litehtml::document>& document)
 {
-    if (!tag || (!attributes.count("colspan") && !attributes.count("rowspan"))) {
+    if (!tag) {
+        return nullptr;
+    }
+    const std::string_view name = tag;
+    const bool cell = name == "td" || name == "th";
+    const bool spans = attributes.count("colspan") || attributes.count("rowspan");
+    if (!spans && !cell && name != "table") {
         return nullptr;
     }
     // The classes of litehtml's own document::create_element (litehtml 0.6), each tag it gives a
     // class of its own; any other tag is an html_tag. <style> and <script> keep no attributes.
+    // <li> is litehtml's el_li, whose header litehtml does not install: a <li> with spans (which
+    // HTML gives no meaning) is an html_tag, not counted in its ordered list's numbers. The
+    // page tests hold this table against the litehtml installed.
     using Make = std::shared_ptr<litehtml::element> (*)(const std::shared_ptr<litehtml::document>&, bool);
     static const std::unordered_map<std::string_view, Make> classes = {
         {"br", &make<litehtml::el_break>},   {"p", &make<litehtml::el_para>},
@@ -132,8 +152,6 @@ std::shared_ptr<litehtml::element> elementWithSpans(const char* tag, const liteh
         {"div", &make<litehtml::el_div>},    {"font", &make<litehtml::el_font>},
         {"style", nullptr},                  {"script", nullptr},
     };
-    const std::string_view name = tag;
-    const bool cell = name == "td" || name == "th";
     const auto found = classes.find(name);
     if (found == classes.end()) {
         return make<litehtml::html_tag>(document, cell);

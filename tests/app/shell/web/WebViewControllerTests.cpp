@@ -21,6 +21,8 @@
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
+#include "platform/web/PageWire.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "tests/app/support/FaultTable.hpp"
@@ -218,6 +220,43 @@ TEST_F(WebViewControllerTest, WhosePageItIsIsThePageShownNotTheOneLoading)
     UserManager::manager().update(server.issueToken("ann@example.com"));
     EXPECT_EQ(signInNotices(*page).size(), 1u) << "the app's own page, still shown, hears it";
     EXPECT_EQ(browser->navigationItem()->titleView(), nullptr);
+}
+
+// A link the page process could not carry (too long) comes as an address nothing opens: the page
+// stays, and the person reads that the link cannot be opened.
+TEST_F(WebViewControllerTest, ALinkThePageCouldNotCarrySaysItCannotBeOpened)
+{
+    auto page = show(browserAt("https://example.com/"));
+    const auto toasts = ToastCenter::shared().toasts().size();
+    EXPECT_EQ(page->decide(page_wire::linkNotCarried), WKNavigationActionPolicy::cancel);
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_Cannot_Open());
+}
+
+// The host under the title is the one the address names, as an address bar writes it: a number
+// that is an IPv4 address as its dotted quad, a name in lower case.
+TEST_F(WebViewControllerTest, TheHostUnderTheTitleIsInItsCanonicalForm)
+{
+    const struct {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"http://16909060/", "1.2.3.4"},
+        {"http://0x7f.1/a", "127.0.0.1"},
+        {"https://PUBLIC.TEST/a", "public.test"},
+        {"https://News.Example:8443/", "news.example:8443"},
+        {"http://[2001:DB8:0:0::1]/", "[2001:db8::1]"},
+    };
+    for (const auto& c : cases) {
+        auto browser = browserAt(c.address);
+        show(browser)->finishNavigation();
+        window->layoutIfNeeded();
+        auto titleView = std::dynamic_pointer_cast<PageTitleView>(browser->navigationItem()->titleView());
+        ASSERT_NE(titleView, nullptr) << c.address;
+        EXPECT_EQ(titleView->bottomLabel()->text(), c.shown) << c.address;
+        stack->popToRootViewController(false);
+        drain();
+    }
 }
 
 TEST_F(WebViewControllerTest, BackWalksThePageHistoryBeforeLeaving)
