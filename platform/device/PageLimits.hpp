@@ -10,7 +10,9 @@
 //   one larger than that at once does (max_allocation_size_mb), and past
 //   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
 // - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
-//   moved on before each request); a backstop should the app no longer be there to kill it.
+//   moved on before each request); a backstop should the app no longer be there to kill it. The
+//   hard limit, pageCpuSecondsOfLife, is set as the process starts, before any page: without a
+//   capability (it has none) it cannot lift it.
 // - A visit: the page's new layouts as its pictures arrive stop once the process has used
 //   pageVisitCpuSeconds of processor time since the page came (pageVisitCpuSeconds below).
 #include "platform/device/PageDeadline.hpp"
@@ -20,6 +22,9 @@
 inline constexpr std::size_t pageMemoryMiB = 1024;
 inline constexpr std::size_t pageSanitizerHardMemoryMiB = 1280;
 inline constexpr int pageCpuSecondsPerRequest = 5;
+// The processor time a page process may use in its life: a hundred visits' worth
+// (pageVisitCpuSeconds), far more than a person reading one site makes it use.
+inline constexpr int pageCpuSecondsOfLife = 600;
 // The processor time a page process spends on one page, from its first layout on, after which
 // the pictures that arrive no longer lay it out again: what was laid out and drawn stays, a
 // picture whose box the page gave is drawn into it, one that would take its size from the picture

@@ -274,12 +274,14 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
         EXPECT_NE(link(proc / "fd" / "0"), link("/proc/self/fd/" + std::to_string(own)));
     }
 
-    // An environment of its own: at most the sanitizers' settings.
+    // An environment of its own: at most the sanitizers' settings (and the root as its working
+    // folder, which bubblewrap names).
     std::ifstream environ(proc / "environ");
     std::string entry;
     while (std::getline(environ, entry, '\0')) {
         const std::string name = entry.substr(0, entry.find('='));
-        EXPECT_TRUE(name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS" || name == "LSAN_OPTIONS") << entry;
+        EXPECT_TRUE(name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS" || name == "LSAN_OPTIONS" || entry == "PWD=/")
+            << entry;
     }
 
     ::close(pipeEnds[0]);
