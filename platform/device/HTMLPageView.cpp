@@ -2,6 +2,7 @@
 
 #include "platform/device/HTMLTextRun.hpp"
 #include "platform/device/PageProcess.hpp"
+#include "platform/device/PageSite.hpp"
 #include "platform/device/PageWire.hpp"
 #include "platform/device/PictureAllowance.hpp"
 #include "platform/device/RemoteImageLoader.hpp"
@@ -104,8 +105,9 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
                                                                                      ? image_download::Hosts::publicOnly
                                                                                      : image_download::Hosts::any);
     // A process still at work on the page before (one that overruns, say) is left to end: the
-    // new page goes to a fresh one at once.
-    if (!process_ || process_->failed() || process_->busy()) {
+    // new page goes to a fresh one at once. So does a page of another site (PageSite.hpp).
+    site_ = pageSite(address, held);
+    if (!process_ || process_->failed() || process_->busy() || !process_->serves(site_)) {
         takeProcess();
     }
     setNeedsLayout();
@@ -115,6 +117,7 @@ void HTMLPageView::takeProcess()
 {
     process_.reset(); // not counted among those the pool keeps
     process_ = page_process_pool::take(sharedOf(this));
+    process_->serves(site_);
 }
 
 bool HTMLPageView::onScreen() const

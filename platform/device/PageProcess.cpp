@@ -453,6 +453,14 @@ void PageProcess::send(page_wire::Kind kind, std::string body, Answer answer)
     shared_->wake.notify_all();
 }
 
+bool PageProcess::serves(const std::string& site)
+{
+    if (!site_) {
+        site_ = site;
+    }
+    return *site_ == site;
+}
+
 bool PageProcess::failed() const
 {
     std::lock_guard lock(shared_->mutex);

@@ -71,6 +71,9 @@ public:
     bool failed() const;
     // Whether a request that is answered is queued or under way.
     bool busy() const;
+    // Whether it may serve a page of `site` (PageSite.hpp): the first site it is given, and that
+    // one alone from then on.
+    bool serves(const std::string& site);
     // The program's process id while it runs (outside its namespaces), else 0.
     pid_t pid() const;
     // Its peak of resident memory so far (VmHWM) while it runs, in bytes; 0 once it has ended.
@@ -80,4 +83,5 @@ private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
     std::thread thread_;
+    std::optional<std::string> site_; // on the main thread
 };
