@@ -60,8 +60,11 @@ Command command(const std::filesystem::path& program, const std::vector<std::str
     if (command.namespaces) {
         line = {bubblewrap,        "--unshare-user", "--unshare-pid",      "--unshare-net",  "--unshare-ipc",
                 "--unshare-uts",   "--unshare-cgroup-try", "--die-with-parent", "--new-session", "--cap-drop",
-                "ALL",             "--as-pid-1",     "--info-fd",          std::to_string(infoFd), "--proc",
-                "/proc",           "--chdir",        "/"};
+                "ALL",             "--as-pid-1",     "--proc",             "/proc",          "--chdir",
+                "/"};
+        if (infoFd >= 0) {
+            line.insert(line.end(), {"--info-fd", std::to_string(infoFd)});
+        }
         for (const auto& folder : page_confinement::readableFolders()) {
             std::error_code error;
             if (folder.string().starts_with("/proc")) {

@@ -37,7 +37,7 @@ struct Command {
     bool namespaces = false;            // bubblewrap's; its info goes to `infoFd`
 };
 // The command that starts `program` with `arguments` (after the confinement's flags); `infoFd`
-// is the descriptor bubblewrap tells the program's process id on.
+// is the descriptor bubblewrap tells the program's process id on (none: -1).
 Command command(const std::filesystem::path& program, const std::vector<std::string>& arguments, int infoFd);
 
 // The process id (outside) of the program bubblewrap started, from what it told; nothing when it
