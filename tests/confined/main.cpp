@@ -14,8 +14,8 @@
 // before the lock), thread, memory (64 MiB written over), exec (echo, which prints the
 // "done"; the last act, if any), early=PATH (PATH read by a thread started before main, as
 // AddressSanitizer starts one), and the fcntl commands F_SETOWN, F_SETOWN_EX, F_SETSIG (each on
-// the socket made before the lock), F_SETLEASE (a read lease on the program's own file, opened
-// before the lock), F_NOTIFY
+// the socket made before the lock), F_SETLEASE=PATH (a read lease on a file of the caller's,
+// opened before anything else and kept through the start anew), F_NOTIFY
 // (a watch on /usr/share) and F_SETFL (O_NONBLOCK on the socket).
 #include "platform/device/PageConfinement.hpp"
 
@@ -96,7 +96,7 @@ bool tryFcntl(const std::string& what, int socket)
         return ::fcntl(socket, F_SETSIG, SIGUSR1) == 0;
     }
     if (what == "F_SETLEASE") {
-        return ::fcntl(socket, F_SETLEASE, F_RDLCK) == 0; // the program's file here
+        return ::fcntl(socket, F_SETLEASE, F_RDLCK) == 0; // the file to lease here
     }
     if (what == "F_NOTIFY") {
         const int folder = ::open("/usr/share", O_RDONLY | O_DIRECTORY);
@@ -187,8 +187,21 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
 
 } // namespace
 
+// The descriptor of the file to lease, opened before the start anew (which keeps it: the file
+// may lie outside what Landlock lets the program open).
+constexpr int leased = 100;
+
 int main(int count, char** arguments)
 {
+    for (int index = 1; index < count; ++index) {
+        const std::string act = arguments[index];
+        if (act.starts_with("F_SETLEASE=")) {
+            if (const int file = ::open(act.c_str() + act.find('=') + 1, O_RDONLY); file >= 0) {
+                ::dup2(file, leased);
+                ::close(file);
+            }
+        }
+    }
     const bool free = count > 1 && std::string(arguments[1]) == "--free";
     std::vector<std::string> acts(arguments + 1 + (free ? 1 : 0), arguments + count);
     page_confinement::Start start;
@@ -200,8 +213,8 @@ int main(int count, char** arguments)
     std::vector<int> madeBefore;
     for (const auto& act : acts) {
         int ends[2];
-        if (act == "F_SETLEASE") {
-            madeBefore.push_back(::open("/proc/self/exe", O_RDONLY));
+        if (act.starts_with("F_SETLEASE=")) {
+            madeBefore.push_back(leased);
         } else if (act != "ptrace") {
             madeBefore.push_back(::socket(AF_INET, SOCK_STREAM, 0));
         } else if (::pipe2(ends, O_CLOEXEC) != 0) {

@@ -190,6 +190,8 @@ TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllo
     fs::create_directories(scratch);
     const fs::path existing = scratch / "kept";
     std::ofstream(existing) << "the app's";
+    const fs::path leased = scratch / "leased"; // open nowhere else
+    std::ofstream(leased) << "the app's";
     const fs::path font = someFont();
     ASSERT_FALSE(font.empty()) << "no font under /usr/share/fonts";
 
@@ -215,7 +217,7 @@ TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllo
         {"F_SETOWN", "", true},
         {"F_SETOWN_EX", "", true},
         {"F_SETSIG", "", true},
-        {"F_SETLEASE", "", true},
+        {"F_SETLEASE", leased.string(), true},
         {"F_NOTIFY", "", true},
         {"F_SETFL", "", false},
         {"exec", "", true}, // last: unconfined, it ends the program
