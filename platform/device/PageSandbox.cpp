@@ -2,9 +2,12 @@
 
 #include "platform/device/PageConfinement.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace page_sandbox {
@@ -18,8 +21,28 @@ std::mutex& guard()
 }
 
 Trial trial;
+bool probed = false;
 bool bubblewrapRefused = false;
 bool told = false; // standard error has said why the namespaces are missing
+
+// Whether bubblewrap makes the namespaces here (user namespaces may be refused): it runs
+// /bin/true in them, nothing of the app's handed on. What it says goes to standard error.
+bool makesNamespaces()
+{
+    const char* line[] = {bubblewrap, "--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc",
+                          "--unshare-uts", "--ro-bind", "/", "/", "--", "/bin/true", nullptr};
+    char* environment[] = {nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, bubblewrap, &actions, nullptr, const_cast<char**>(line), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    while (spawned == 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // Whether bubblewrap can be used; says once on standard error why not.
 bool usable()
@@ -29,6 +52,10 @@ bool usable()
         return false;
     }
     const bool there = ::access(bubblewrap, X_OK) == 0;
+    if (there && !probed) {
+        probed = true;
+        bubblewrapRefused = !makesNamespaces();
+    }
     if ((!there || bubblewrapRefused) && !told) {
         told = true;
         std::fprintf(stderr, "page process: %s: pages are laid out without namespaces of their own, where "

@@ -8,8 +8,9 @@
 // (PageConfinement.hpp). It is the PID namespace's first process (--as-pid-1), whose id outside
 // bubblewrap tells on the descriptor it is given (--info-fd).
 //
-// Where bubblewrap is missing or cannot make the namespaces (user namespaces refused), the program
-// is started by itself and must have Landlock to read a page; standard error says so once.
+// Where bubblewrap is missing or cannot make the namespaces (user namespaces refused: it is tried
+// once, on /bin/true), the program is started by itself and must have Landlock to read a page;
+// standard error says so once.
 //
 //     const auto command = page_sandbox::command(program, {}, 3);  // posix_spawn(command.arguments)
 //     if (command.namespaces) pid = page_sandbox::childOf(whatFd3Said);
