@@ -4,8 +4,9 @@
 // signal, and can still read a font, allocate and make a thread; run as the app starts it on a
 // kernel without Landlock, it sees no file of the app's, or no page is laid out; the page process
 // the app starts holds none of the app's descriptors, none of its environment and no capability,
-// lives in namespaces of its own under a hard processor limit, and is locked on every thread while
-// it lays out and draws a page.
+// lives in namespaces of its own under a hard processor limit, is locked on every thread while
+// it lays out and draws a page, and ends with what started it.
+#include "platform/device/PageChannel.hpp"
 #include "platform/device/PageLimits.hpp"
 #include "platform/device/PageProcess.hpp"
 #include "platform/device/PageSandbox.hpp"
@@ -30,6 +31,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -404,6 +406,96 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     ::close(file);
+}
+
+// Whether process `pid` has ended (gone, or a zombie nobody reaped yet), waiting for it within
+// the real-time bound.
+bool endsSoon(pid_t pid)
+{
+    return RunLoop::main().runUntil(
+        [&] {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            if (!std::getline(stat, line)) {
+                return true;
+            }
+            const auto close = line.rfind(") ");
+            return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
+        },
+        kRealTimeBound);
+}
+
+TEST_F(PageConfinementTest, APageProcessEndsWithWhatStartedItThoughItsSocketStaysOpen)
+{
+    for (const bool namespaces : {true, false}) {
+        const Trial trial({.withoutNamespaces = !namespaces, .withoutLandlock = false});
+        const auto command = page_sandbox::command(PageProcess::program(), {}, 3);
+        if (command.namespaces != namespaces) {
+            continue; // this system makes no namespaces
+        }
+        std::vector<std::string> line = command.arguments;
+        std::vector<char*> arguments;
+        for (auto& argument : line) {
+            arguments.push_back(argument.data());
+        }
+        arguments.push_back(nullptr);
+        char* environment[] = {nullptr};
+        int ends[2];
+        int told[2];  // the started program's id, from the parent that starts it
+        int info[2];  // bubblewrap's
+        int leave[2]; // closed: the parent ends
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(info, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(leave, O_CLOEXEC), 0);
+        // A parent of the program as the app is: it starts it, then ends (async-signal-safe calls
+        // alone after the fork), while the test keeps the program's socket open.
+        const pid_t parent = ::fork();
+        if (parent == 0) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::dup2(ends[1], STDIN_FILENO);
+                ::dup2(ends[1], STDOUT_FILENO);
+                ::dup2(info[1], 3);
+                ::execve(arguments.front(), arguments.data(), environment);
+                ::_exit(127);
+            }
+            ::close(ends[1]);
+            ::close(info[1]);
+            ::close(leave[1]);
+            ::write(told[1], &child, sizeof child);
+            char byte;
+            ::read(leave[0], &byte, 1);
+            ::_exit(0);
+        }
+        ASSERT_GT(parent, 0);
+        ::close(ends[1]);
+        ::close(told[1]);
+        ::close(info[1]);
+        ::close(leave[0]);
+        pid_t program = 0;
+        ASSERT_EQ(::read(told[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+        if (namespaces) {
+            std::string said;
+            char bytes[256];
+            for (ssize_t count; (count = ::read(info[0], bytes, sizeof bytes)) > 0;) {
+                said.append(bytes, static_cast<std::size_t>(count));
+            }
+            const auto inside = page_sandbox::childOf(said);
+            ASSERT_TRUE(inside) << said;
+            program = *inside;
+        }
+        // Ready: its greeting came.
+        const auto greeting =
+            page_channel::read(ends[0], false, std::chrono::steady_clock::now() + kRealTimeBoundDuration);
+        ASSERT_TRUE(greeting && greeting->kind == page_wire::Kind::ready) << (namespaces ? "in namespaces" : "by itself");
+        ::close(leave[1]);
+        ASSERT_EQ(::waitpid(parent, nullptr, 0), parent);
+        EXPECT_TRUE(endsSoon(program)) << (namespaces ? "in namespaces" : "by itself");
+        for (const int fd : {ends[0], told[0], info[0]}) {
+            ::close(fd);
+        }
+    }
 }
 
 } // namespace
