@@ -1,12 +1,17 @@
 // vorlix-page: the process the web view's pages are laid out and drawn in, apart from the app,
 // under the kernel's limits (platform/web/PageLimits.hpp) and confined from its start
-// (platform/web/PageConfinement.hpp). The app starts it (PageProcess.hpp) with one end of a
-// socket as its standard input and output.
+// (platform/web/PageConfinement.hpp), in namespaces of its own where the system has them
+// (platform/web/PageSandbox.hpp). The app starts it (PageProcess.hpp) with one end of a socket
+// as its standard input and output.
 #include "platform/web/PageConfinement.hpp"
 #include "platform/web/PageLimits.hpp"
 #include "platform/web/PageServer.hpp"
 
+#include <csignal>
+#include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 #ifdef VORLIX_PAGE_MEMORY_BY_SANITIZER
 // The sanitizer's own memory limits (read before main; see PageLimits.hpp): its shadow leaves no
@@ -20,11 +25,23 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
-int main()
+int main(int count, char** arguments)
 {
+    // Ended with the app (a started anew process keeps it): nothing keeps it alive once the
+    // thread that started it is gone; started by what is already gone, it ends at once.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (::getppid() == 1) {
+        return 1;
+    }
     page_server::limitMemory();
+    page_server::limitProcessorForGood();
     // Locked before it warms, let alone reads a page: the threads its text system starts are
-    // made inside the lock (Landlock holds the threads made after it, not those before).
-    page_confinement::confine(page_confinement::readableFolders());
+    // made inside the lock, and those started before main are born in it (begin() starts anew).
+    std::vector<std::string> rest;
+    const auto start = page_confinement::begin(count, arguments, rest);
+    const auto held = page_confinement::confine(page_confinement::readableFolders(), start);
+    if (!page_confinement::enough(held, start)) {
+        return page_confinement::refusedStatus(held, start); // the app says why, once
+    }
     return page_server::serve(STDIN_FILENO);
 }

@@ -11,15 +11,22 @@
 #include "platform/ui/text/TextMeasurer.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/PageDeadline.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/PageProcess.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/PageSite.hpp"
+#include "platform/web/PageWire.hpp"
 #include "platform/web/PageWire.hpp"
 #include "platform/web/PageWire.hpp"
 #include "platform/web/PictureAllowance.hpp"
 #include "platform/web/PictureAllowance.hpp"
+#include "platform/web/PictureAllowance.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 
@@ -132,8 +139,9 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
                                                                                      ? image_download::Hosts::publicOnly
                                                                                      : image_download::Hosts::any);
     // A process still at work on the page before (one that overruns, say) is left to end: the
-    // new page goes to a fresh one at once.
-    if (!process_ || process_->failed() || process_->busy()) {
+    // new page goes to a fresh one at once. So does a page of another site (PageSite.hpp).
+    site_ = pageSite(address, held);
+    if (!process_ || process_->failed() || process_->busy() || !process_->serves(site_)) {
         takeProcess();
     }
     setNeedsLayout();
@@ -143,6 +151,7 @@ void HTMLPageView::takeProcess()
 {
     process_.reset(); // not counted among those the pool keeps
     process_ = page_process_pool::take(sharedOf(this));
+    process_->serves(site_);
 }
 
 bool HTMLPageView::onScreen() const

@@ -16,7 +16,8 @@
 //
 // Its process comes from PageProcessPool.hpp: a page view not on screen may give it back, with
 // its drawn rows, when another page needs one (its text runs and size stay); it lays its page out
-// again in a fresh process when it is next laid out or drawn.
+// again in a fresh process when it is next laid out or drawn. A process serves the pages of one
+// site alone (PageSite.hpp): a page of another site goes to a fresh one.
 //
 // Pictures come as every picture does, through RemoteImageLoader (its caches, its network, its
 // test hooks), each address into one hidden image view of this view, and go to the page process
@@ -231,6 +232,7 @@ private:
     std::optional<std::string> title_;
     std::string text_; // what is shown should the process fail
     double deadlineTimes_ = 1; // of its first layout (PageDeadline.hpp)
+    std::string site_; // of the page (PageSite.hpp), the one its process serves
     std::string notice_ = notShownWhole;
     // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
     // last line of the piece before, shaped again with the next.

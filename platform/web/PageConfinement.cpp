@@ -1,14 +1,19 @@
 #include "platform/web/PageConfinement.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <linux/capability.h>
 #include <linux/landlock.h>
 #include <optional>
 #include <sched.h>
 #include <seccomp.h>
 #include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -39,8 +44,9 @@ struct RulesetAttributes {
 };
 
 // Landlock: every right it knows is handled (so refused), and reading is given back beneath the
-// readable folders.
-bool limitFolders(const std::vector<std::filesystem::path>& readable)
+// readable folders; `executing` as well gives back executing beneath them and reading and executing
+// the files the process has mapped (its program and its libraries), for its start anew.
+bool limitFolders(const std::vector<std::filesystem::path>& readable, bool executing)
 {
     const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     if (abi < 1) {
@@ -56,7 +62,13 @@ bool limitFolders(const std::vector<std::filesystem::path>& readable)
     if (ruleset < 0) {
         return false;
     }
-    for (const auto& folder : readable) {
+    const std::uint64_t execute = executing ? LANDLOCK_ACCESS_FS_EXECUTE : 0;
+    std::vector<std::filesystem::path> beneath = readable;
+    if (executing) {
+        const auto mapped = mappedFiles();
+        beneath.insert(beneath.end(), mapped.begin(), mapped.end());
+    }
+    for (const auto& folder : beneath) {
         const int parent = ::open(folder.c_str(), O_PATH | O_CLOEXEC);
         if (parent < 0) {
             continue;
@@ -64,7 +76,7 @@ bool limitFolders(const std::vector<std::filesystem::path>& readable)
         struct stat found {};
         const bool isFolder = ::fstat(parent, &found) == 0 && S_ISDIR(found.st_mode);
         landlock_path_beneath_attr rule{};
-        rule.allowed_access = LANDLOCK_ACCESS_FS_READ_FILE | (isFolder ? LANDLOCK_ACCESS_FS_READ_DIR : 0);
+        rule.allowed_access = LANDLOCK_ACCESS_FS_READ_FILE | execute | (isFolder ? LANDLOCK_ACCESS_FS_READ_DIR : 0);
         rule.parent_fd = parent;
         ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
         ::close(parent);
@@ -73,6 +85,31 @@ bool limitFolders(const std::vector<std::filesystem::path>& readable)
     ::close(ruleset);
     return held;
 }
+
+// No capabilities, now or after an execution anew (as root too: the bounding set is emptied,
+// which needs one of them, so first).
+void dropCapabilities()
+{
+    for (int capability = 0; ::prctl(PR_CAPBSET_READ, capability, 0, 0, 0) >= 0; ++capability) {
+        ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    }
+    ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    ::syscall(SYS_capset, &header, none);
+}
+
+constexpr std::string_view bornConfinedFlag = "--born-confined";
+constexpr std::string_view inNamespacesFlag = "--in-namespaces";
+constexpr std::string_view withoutLandlockFlag = "--as-without-landlock";
+
+// The exit status of a process not confined enough to read a page: this base, and a bit for
+// each piece missing.
+constexpr int refusedBase = 64;
+constexpr int missingNoNewPrivileges = 1;
+constexpr int missingFilter = 2;
+constexpr int missingFolders = 4;
+constexpr int missingNamespaces = 8;
 
 // What laying out and drawing call (measured with strace on the page process serving pages of
 // text, pictures and drawing, in the sanitizer build and an optimised one), besides the calls
@@ -84,7 +121,7 @@ constexpr int allowedCalls[] = {
     SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat),
     SCMP_SYS(newfstatat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(statx), SCMP_SYS(fstatfs), SCMP_SYS(statfs),
     SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getdents64), SCMP_SYS(readlink),
-    SCMP_SYS(readlinkat), SCMP_SYS(getcwd), SCMP_SYS(fcntl), SCMP_SYS(dup), SCMP_SYS(fadvise64),
+    SCMP_SYS(readlinkat), SCMP_SYS(getcwd), SCMP_SYS(dup), SCMP_SYS(fadvise64),
     // the socket it was given, and standard error (no sendmsg or recvmsg: no descriptor passes)
     SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendto), SCMP_SYS(recvfrom), SCMP_SYS(poll), SCMP_SYS(ppoll),
     // a pipe within the process (UndefinedBehaviorSanitizer writes memory into one to learn
@@ -128,6 +165,17 @@ bool filterCalls()
     constexpr scmp_datum_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC;
     add(SCMP_ACT_ALLOW, SCMP_SYS(openat), argument(2, SCMP_CMP_MASKED_EQ, 0, writing));
     add(SCMP_ACT_ALLOW, SCMP_SYS(open), argument(1, SCMP_CMP_MASKED_EQ, 0, writing));
+    // fcntl with the commands on descriptors alone (strace saw F_SETFD alone; the rest are the C
+    // library's and fontconfig's own): none that names a process to signal or watches a file
+    // (F_SETOWN, F_SETOWN_EX, F_SETSIG, F_SETLEASE, F_NOTIFY), no lock, and no O_ASYNC.
+    for (const int command : {F_GETFD, F_SETFD, F_GETFL, F_DUPFD, F_DUPFD_CLOEXEC}) {
+        add(SCMP_ACT_ALLOW, SCMP_SYS(fcntl), argument(1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(command)));
+    }
+    {
+        const int added = ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 2,
+                                             argument(1, SCMP_CMP_EQ, F_SETFL), argument(2, SCMP_CMP_MASKED_EQ, 0, O_ASYNC));
+        built = built && added == 0;
+    }
     // A thread, never a process; without clone3 (whose flags a filter cannot read) the C library
     // makes its threads with clone.
     add(SCMP_ACT_ALLOW, SCMP_SYS(clone), argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
@@ -158,25 +206,116 @@ std::vector<std::filesystem::path> readableFolders()
     };
 }
 
-Held confine(const std::vector<std::filesystem::path>& readable)
+std::vector<std::filesystem::path> mappedFiles()
+{
+    std::vector<std::filesystem::path> files;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.find(" /");
+        if (slash == std::string::npos || line.ends_with(" (deleted)")) {
+            continue;
+        }
+        std::filesystem::path file = line.substr(slash + 1);
+        if (file.string().starts_with("/proc/") || file.string().starts_with("/dev/") ||
+            std::find(files.begin(), files.end(), file) != files.end()) {
+            continue;
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::vector<std::string> flags(const Start& start)
+{
+    std::vector<std::string> given;
+    if (start.inNamespaces) {
+        given.emplace_back(inNamespacesFlag);
+    }
+    if (start.withoutLandlock) {
+        given.emplace_back(withoutLandlockFlag);
+    }
+    return given;
+}
+
+Start begin(int count, char** arguments, std::vector<std::string>& rest)
+{
+    Start start;
+    int at = 1;
+    for (; at < count; ++at) {
+        const std::string_view flag = arguments[at];
+        if (flag == bornConfinedFlag) {
+            start.bornConfined = true;
+        } else if (flag == inNamespacesFlag) {
+            start.inNamespaces = true;
+        } else if (flag == withoutLandlockFlag) {
+            start.withoutLandlock = true;
+        } else {
+            break;
+        }
+    }
+    rest.assign(arguments + at, arguments + count);
+    if (start.bornConfined) {
+        return start;
+    }
+    dropCapabilities();
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || start.withoutLandlock ||
+        !limitFolders(readableFolders(), true)) {
+        return start; // nothing a start anew would bind
+    }
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::vector<std::string> again{program.string(), std::string(bornConfinedFlag)};
+    const auto given = flags(start);
+    again.insert(again.end(), given.begin(), given.end());
+    again.insert(again.end(), rest.begin(), rest.end());
+    std::vector<char*> pointers;
+    for (auto& argument : again) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    ::execve(program.c_str(), pointers.data(), environ);
+    std::fprintf(stderr, "page process: could not start anew inside its folders (%s)\n", strerrordesc_np(errno));
+    return start; // confined as it is: the threads made before main are outside Landlock
+}
+
+Held confine(const std::vector<std::filesystem::path>& readable, const Start& start)
 {
     Held held;
+    dropCapabilities();
     held.noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
     // Landlock first: the filter refuses the calls that set it.
-    held.folders = held.noNewPrivileges && limitFolders(readable);
+    held.folders = held.noNewPrivileges && !start.withoutLandlock && limitFolders(readable, false);
     held.filter = held.noNewPrivileges && filterCalls();
-    if (!held.noNewPrivileges || !held.folders || !held.filter) {
-        std::string missing;
-        for (const auto& [has, name] : {std::pair{held.noNewPrivileges, "no new privileges"},
-                                        std::pair{held.folders, "Landlock (its folders are not limited)"},
-                                        std::pair{held.filter, "the seccomp filter"}}) {
-            if (!has) {
-                missing += missing.empty() ? name : std::string(", ") + name;
-            }
-        }
-        std::fprintf(stderr, "page process: this kernel confines it without %s\n", missing.c_str());
-    }
     return held;
+}
+
+bool enough(const Held& held, const Start& start)
+{
+    return held.noNewPrivileges && held.filter && (held.folders || start.inNamespaces);
+}
+
+int refusedStatus(const Held& held, const Start& start)
+{
+    return refusedBase | (held.noNewPrivileges ? 0 : missingNoNewPrivileges) | (held.filter ? 0 : missingFilter) |
+           (held.folders ? 0 : missingFolders) | (start.inNamespaces ? 0 : missingNamespaces);
+}
+
+std::optional<std::string> whyRefused(int exitStatus)
+{
+    if ((exitStatus & ~(refusedBase - 1)) != refusedBase) {
+        return std::nullopt;
+    }
+    std::string missing;
+    for (const auto& [bit, name] : {std::pair{missingNoNewPrivileges, "no new privileges"},
+                                    std::pair{missingFilter, "the seccomp filter (it could not be built or loaded)"},
+                                    std::pair{missingFolders, "Landlock"},
+                                    std::pair{missingNamespaces, "namespaces of its own"}}) {
+        if (exitStatus & bit) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    }
+    return "this system cannot confine a page process (it has not " + missing + ")";
 }
 
 } // namespace page_confinement

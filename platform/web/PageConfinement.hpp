@@ -12,13 +12,25 @@
 //   reading files, time, threads of this process, the socket it was given) goes through; making
 //   a socket, connecting, binding, opening a file for writing, execve, ptrace, a new process and
 //   everything else fail with EPERM (clone3 with ENOSYS, so that a thread is made with clone),
-//   so that a library that tries one fails soft rather than ending the process.
+//   so that a library that tries one fails soft rather than ending the process. fcntl only
+//   with commands on descriptors (none that sets an owner to signal, a lease or a watch).
+// - No capabilities (as root too).
+// - Every thread born inside: begin() puts Landlock on and starts the program anew, so that a
+//   thread a library starts before main (AddressSanitizer's) is bound by it too.
 //
-// Where the kernel lacks a piece the others still hold, and confine() says which is missing on
-// standard error.
+// What holds is enough to read a page with no new privileges and the filter, and Landlock or
+// namespaces of its own (the app starts it inside bubblewrap's, PageSandbox.hpp); a process that
+// has not enough ends with refusedStatus(), whose reason whyRefused() reads, and no page is laid
+// out.
 //
-//     page_confinement::confine(page_confinement::readableFolders());
+//     int main(int count, char** arguments) {
+//         std::vector<std::string> rest;
+//         const auto start = page_confinement::begin(count, arguments, rest); // starts anew once
+//         const auto held = page_confinement::confine(page_confinement::readableFolders(), start);
+//         if (!page_confinement::enough(held, start)) return page_confinement::refusedStatus(held, start);
+//         ...
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +48,34 @@ struct Held {
 // their maps and resident memory there).
 std::vector<std::filesystem::path> readableFolders();
 
-// Locks the calling process for good; folders that do not exist are left out. Writes one line on
-// standard error naming each piece the kernel lacks.
-Held confine(const std::vector<std::filesystem::path>& readable);
+// How the process was started: the flags begin() reads (and gives again at the start anew).
+struct Start {
+    bool bornConfined = false;    // started anew inside Landlock
+    bool inNamespaces = false;    // started by the app inside namespaces of its own
+    bool withoutLandlock = false; // for tests: as on a kernel without Landlock (its calls unused)
+};
+
+// The flags of `start` as the program's first arguments (bornConfined left out).
+std::vector<std::string> flags(const Start& start);
+
+// First in main: reads the flags, and where the process was not yet started anew, drops its
+// capabilities, sets no new privileges and Landlock's readable folders (executing and the files it
+// has mapped given back) and executes the program again with `--born-confined`. Returns in the
+// program started anew, or where Landlock cannot be had; `rest` gets the arguments after the
+// flags.
+Start begin(int count, char** arguments, std::vector<std::string>& rest);
+
+// The files the process has mapped (its program, its libraries).
+std::vector<std::filesystem::path> mappedFiles();
+
+// Locks the calling process for good; folders that do not exist are left out.
+Held confine(const std::vector<std::filesystem::path>& readable, const Start& start);
+
+// Whether a page may be read: no new privileges, the filter, and Landlock or namespaces.
+bool enough(const Held& held, const Start& start);
+// The exit status of a process that has not enough, naming what it lacks.
+int refusedStatus(const Held& held, const Start& start);
+// What a page process that ended with `exitStatus` lacked, when that was its reason.
+std::optional<std::string> whyRefused(int exitStatus);
 
 } // namespace page_confinement

@@ -11,7 +11,9 @@
 //   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
 // - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
 //   moved on before each request; a page's first layout pageMostDeadlineTimes that, as its
-//   deadline may be, PageDeadline.hpp); a backstop should the app no longer be there to kill it.
+//   deadline may be, PageDeadline.hpp); a backstop should the app no longer be there to kill it. The
+//   hard limit, pageCpuSecondsOfLife, is set as the process starts, before any page: without a
+//   capability (it has none) it cannot lift it.
 // - A visit: pictures that arrive change the page no more once the process has used
 //   pageVisitCpuSeconds of processor time since the page came (pageVisitCpuSeconds below).
 #include "platform/web/PageDeadline.hpp"
@@ -21,6 +23,9 @@
 inline constexpr std::size_t pageMemoryMiB = 1024;
 inline constexpr std::size_t pageSanitizerHardMemoryMiB = 1280;
 inline constexpr int pageCpuSecondsPerRequest = 5;
+// The processor time a page process may use in its life: a hundred visits' worth
+// (pageVisitCpuSeconds), far more than a person reading one site makes it use.
+inline constexpr int pageCpuSecondsOfLife = 600;
 // The processor time a page process spends on one page, from its first layout on, all its work
 // for it counted (its layouts and the rows and parts of rows it draws), after which the pictures
 // that arrive keep their placeholders: they neither lay the page out again nor are drawn into

@@ -2,8 +2,13 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/web/PageChannel.hpp"
+#include "platform/web/PageChannel.hpp"
+#include "platform/web/PageConfinement.hpp"
+#include "platform/web/PageDeadline.hpp"
 #include "platform/web/PageDeadline.hpp"
 #include "platform/web/PageLimits.hpp"
+#include "platform/web/PageLimits.hpp"
+#include "platform/web/PageSandbox.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -11,14 +16,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -92,6 +101,43 @@ void releaseDropped(Job& job)
     }
 }
 
+// The descriptor bubblewrap tells the program's process id on (PageSandbox.hpp).
+constexpr int infoFd = 3;
+
+// What `fd` gives until its end, or until the time.
+std::string readToEnd(int fd, std::chrono::steady_clock::time_point until)
+{
+    std::string read;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd polled{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&polled, 1, static_cast<int>(left.count())) == 0) {
+            return read;
+        }
+        char bytes[512];
+        const ssize_t count = ::read(fd, bytes, sizeof bytes);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return read;
+        }
+        read.append(bytes, static_cast<std::size_t>(count));
+    }
+}
+
+// A program that ended as not confined enough to read a page: standard error says why, once.
+void sayWhyRefused(int status)
+{
+    static std::atomic<bool> said{false};
+    if (!WIFEXITED(status)) {
+        return;
+    }
+    if (const auto why = page_confinement::whyRefused(WEXITSTATUS(status)); why && !said.exchange(true)) {
+        std::fprintf(stderr, "page process: %s: pages are shown as their text\n", why->c_str());
+    }
+}
+
 void handOver(Job& job, std::optional<page_wire::Frame> frame)
 {
     if (!job.answer) {
@@ -110,7 +156,9 @@ struct PageProcess::Shared {
     bool stopping = false;
     bool failed = false;
     std::size_t answered = 0; // jobs with answers, queued or under way
-    pid_t pid = 0;
+    pid_t pid = 0;      // the program's
+    pid_t launcher = 0; // the child the thread started (bubblewrap, or the program itself)
+    int handle = -1;    // the program's pidfd
     int socket = -1;
     // Under slots().mutex: whether this process counts among those alive, and whether it was let go.
     bool slot = false;
@@ -123,26 +171,57 @@ struct PageProcess::Shared {
     // Ends the program (end()) and frees its place.
     void ended();
     bool start();
+    enum class Spawned { started, failed, refused };
+    // Starts the program (refused: bubblewrap could not make its namespaces).
+    Spawned spawn();
+    // Sends the program SIGKILL, if it was started (under mutex).
+    void kill();
     // Kills and reaps the program (if it runs); the process has failed from now on.
     void end();
 };
 
 bool PageProcess::Shared::start()
 {
+    for (;;) {
+        const Spawned spawned = spawn();
+        if (spawned != Spawned::refused) {
+            return spawned == Spawned::started;
+        }
+        page_sandbox::refused(); // and started by itself
+    }
+}
+
+PageProcess::Shared::Spawned PageProcess::Shared::spawn()
+{
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        return false;
+        return Spawned::failed;
+    }
+    int info[2] = {-1, -1};
+    const auto command = page_sandbox::command(PageProcess::program(), {}, infoFd);
+    if (command.namespaces && ::pipe2(info, O_CLOEXEC) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return Spawned::failed;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The duplicates lose close-on-exec: the program's standard input and output are its end.
     // Every other descriptor of the app is closed, whether or not it was opened close-on-exec
-    // (its connections, files and sockets): the program keeps standard error alone.
+    // (its connections, files and sockets): the program keeps standard error alone (and
+    // bubblewrap the descriptor it tells on, which it closes before the program starts).
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    const std::string path = PageProcess::program().string();
-    char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (command.namespaces) {
+        posix_spawn_file_actions_adddup2(&actions, info[1], infoFd);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, command.namespaces ? infoFd + 1 : STDERR_FILENO + 1);
+    std::vector<std::string> line = command.arguments;
+    std::vector<char*> arguments;
+    for (auto& argument : line) {
+        arguments.push_back(argument.data());
+    }
+    arguments.push_back(nullptr);
     auto environment = programEnvironment();
     std::vector<char*> entries;
     for (auto& entry : environment) {
@@ -150,20 +229,53 @@ bool PageProcess::Shared::start()
     }
     entries.push_back(nullptr);
     pid_t child = 0;
-    const int status = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, entries.data());
+    const int status = ::posix_spawn(&child, arguments.front(), &actions, nullptr, arguments.data(), entries.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
+    if (info[1] >= 0) {
+        ::close(info[1]);
+    }
     if (status != 0) {
         ::close(ends[0]);
-        return false;
+        if (info[0] >= 0) {
+            ::close(info[0]);
+        }
+        return Spawned::failed;
+    }
+    pid_t program = child;
+    if (command.namespaces) {
+        const auto told = page_sandbox::childOf(readToEnd(info[0], after(pageStartSeconds)));
+        ::close(info[0]);
+        if (!told) {
+            // It could not make the namespaces (and said why): the program is started by itself.
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            ::close(ends[0]);
+            return Spawned::refused;
+        }
+        program = *told;
     }
     std::lock_guard lock(mutex);
-    pid = child;
+    launcher = child;
+    pid = program;
+    handle = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
     socket = ends[0];
     if (stopping) {
-        ::kill(pid, SIGKILL);
+        kill();
     }
-    return true;
+    return Spawned::started;
+}
+
+void PageProcess::Shared::kill()
+{
+    // The program alone, so that bubblewrap reaps it and ends with its account; by its handle,
+    // which names it whatever becomes of its id.
+    if (handle >= 0) {
+        ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+    } else if (launcher > 0) {
+        ::kill(launcher, SIGKILL); // not yet reaped: the id is still this child's (and bubblewrap's ends the program)
+    }
 }
 
 void PageProcess::Shared::end()
@@ -171,11 +283,12 @@ void PageProcess::Shared::end()
     pid_t child = 0;
     {
         std::lock_guard lock(mutex);
-        child = pid;
+        child = launcher;
         if (child > 0) {
-            ::kill(child, SIGKILL); // not yet reaped: the id is still this child's
+            kill();
         }
-        pid = 0; // so that no kill reaches the id once it is reaped (and maybe another's)
+        launcher = 0; // so that no kill reaches the id once it is reaped (and maybe another's)
+        pid = 0;
     }
     if (child > 0) {
         int status = 0;
@@ -186,9 +299,14 @@ void PageProcess::Shared::end()
         std::size_t seen = endedPeak.load();
         while (peak > seen && !endedPeak.compare_exchange_weak(seen, peak)) {
         }
+        sayWhyRefused(status);
     }
     std::lock_guard lock(mutex);
     failed = true;
+    if (handle >= 0) {
+        ::close(handle);
+        handle = -1;
+    }
     if (socket >= 0) {
         ::close(socket);
         socket = -1;
@@ -301,9 +419,7 @@ PageProcess::~PageProcess()
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
-        if (shared_->pid > 0) {
-            ::kill(shared_->pid, SIGKILL);
-        }
+        shared_->kill();
     }
     shared_->wake.notify_all();
     // The thread reaps the program and ends by itself; the main thread does not wait for it.
@@ -367,6 +483,14 @@ std::size_t PageProcess::waiting() const
     std::lock_guard lock(shared_->mutex);
     return static_cast<std::size_t>(
         std::count_if(shared_->jobs.begin(), shared_->jobs.end(), [](const Job& job) { return !job.isDropped(); }));
+}
+
+bool PageProcess::serves(const std::string& site)
+{
+    if (!site_) {
+        site_ = site;
+    }
+    return *site_ == site;
 }
 
 bool PageProcess::failed() const

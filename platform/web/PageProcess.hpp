@@ -3,7 +3,8 @@
 // that the main thread never waits on a page. The thread starts the program (posix_spawn, never
 // a fork of the threaded app) with one end of a socket pair as its standard input and output and
 // nothing else of the app's (its other descriptors closed but standard error, an environment of
-// its own; the program confines itself, PageConfinement.hpp), waits for it to be ready, then
+// its own; inside bubblewrap's namespaces where it can, PageSandbox.hpp; the program confines
+// itself, PageConfinement.hpp), waits for it to be ready, then
 // writes the requests in the order they were sent and reads their answers, each request within
 // pageDeadlineSeconds of the program's processor time and pageWallSeconds of real time
 // (PageDeadline.hpp). An answer goes to the main queue. When the program dies, overruns its
@@ -80,7 +81,10 @@ public:
     bool failed() const;
     // Whether a request that is answered is queued or under way.
     bool busy() const;
-    // The program's process id while it runs, else 0.
+    // Whether it may serve a page of `site` (PageSite.hpp): the first site it is given, and that
+    // one alone from then on.
+    bool serves(const std::string& site);
+    // The program's process id while it runs (outside its namespaces), else 0.
     pid_t pid() const;
     // Its peak of resident memory so far (VmHWM) while it runs, in bytes; 0 once it has ended.
     std::size_t peakResident() const;
@@ -89,4 +93,5 @@ private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
     std::thread thread_;
+    std::optional<std::string> site_; // on the main thread
 };

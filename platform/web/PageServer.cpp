@@ -173,6 +173,15 @@ void limitMemory()
 #endif
 }
 
+void limitProcessorForGood()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_max = std::min(limit.rlim_max, static_cast<rlim_t>(pageCpuSecondsOfLife));
+    limit.rlim_cur = std::min(limit.rlim_cur, limit.rlim_max);
+    setrlimit(RLIMIT_CPU, &limit);
+}
+
 int serve(int socket)
 {
     Session session;

@@ -10,5 +10,7 @@ int serve(int socket);
 
 // Sets the limits of PageLimits.hpp on this process that are not the sanitizer's own.
 void limitMemory();
+// Sets the hard limit of its processor time (pageCpuSecondsOfLife), for good.
+void limitProcessorForGood();
 
 } // namespace page_server

@@ -1,9 +1,10 @@
 // vorlix-confined: acts tried by a process under the page process's confinement
 // (platform/web/PageConfinement.hpp), for the confinement's tests. It confines itself (unless
 // --free comes first: the same acts unconfined, to show that each works at all), tries each act
-// in turn and prints what held and what came of each:
+// in turn and prints what held and what came of each. It starts as the page process does
+// (page_confinement::begin: the confinement's flags, then anew inside Landlock):
 //
-//     vorlix-confined [--free] ACT[=ARGUMENT]...
+//     vorlix-confined [--free] [--in-namespaces] [--as-without-landlock] ACT[=ARGUMENT]...
 //     held 1 1 1          (no new privileges, the seccomp filter, Landlock's folders)
 //     ACT done | ACT refused <error>
 //
@@ -11,16 +12,23 @@
 // the lock, as one the app could have left it), write=PATH (a new file), change=PATH (an
 // existing file, opened to read and write), read=PATH, fork, ptrace (seizing a process it made
 // before the lock), thread, memory (64 MiB written over), exec (echo, which prints the
-// "done"; the last act, if any).
+// "done"; the last act, if any), early=PATH (PATH read by a thread started before main, as
+// AddressSanitizer starts one), and the fcntl commands F_SETOWN, F_SETOWN_EX, F_SETSIG (each on
+// the socket made before the lock), F_SETLEASE=PATH (a read lease on a file of the caller's,
+// opened before anything else and kept through the start anew), F_NOTIFY
+// (a watch on /usr/share) and F_SETFL (O_NONBLOCK on the socket).
 #include "platform/web/PageConfinement.hpp"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/ptrace.h>
@@ -31,6 +39,72 @@
 #include <vector>
 
 namespace {
+
+// A thread started before main that reads the file it is given (early=PATH) and tells the outcome.
+class EarlyThread {
+public:
+    EarlyThread()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              changed_.wait(lock, [this] { return asked_; });
+              const int file = ::open(path_.c_str(), O_RDONLY);
+              char byte = 0;
+              done_ = file >= 0 && ::read(file, &byte, 1) == 1;
+              error_ = errno;
+              told_ = true;
+              changed_.notify_all();
+          })
+    {
+    }
+
+    // Whether it read `path`, with errno set as the thread saw it.
+    bool read(const std::string& path)
+    {
+        std::unique_lock lock(mutex_);
+        path_ = path;
+        asked_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return told_; });
+        errno = error_;
+        return done_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string path_;
+    bool asked_ = false;
+    bool told_ = false;
+    bool done_ = false;
+    int error_ = 0;
+    std::thread thread_; // never joined: the program ends with _exit
+};
+
+EarlyThread early;
+
+// The fcntl commands tried, by name.
+bool tryFcntl(const std::string& what, int socket)
+{
+    if (what == "F_SETOWN") {
+        return ::fcntl(socket, F_SETOWN, ::getpid()) == 0;
+    }
+    if (what == "F_SETOWN_EX") {
+        const f_owner_ex owner{F_OWNER_PID, ::getpid()};
+        return ::fcntl(socket, F_SETOWN_EX, &owner) == 0;
+    }
+    if (what == "F_SETSIG") {
+        return ::fcntl(socket, F_SETSIG, SIGUSR1) == 0;
+    }
+    if (what == "F_SETLEASE") {
+        return ::fcntl(socket, F_SETLEASE, F_RDLCK) == 0; // the file to lease here
+    }
+    if (what == "F_NOTIFY") {
+        const int folder = ::open("/usr/share", O_RDONLY | O_DIRECTORY);
+        return folder >= 0 && ::fcntl(folder, F_NOTIFY, DN_CREATE) == 0;
+    }
+    const int flags = ::fcntl(socket, F_GETFL);
+    return flags >= 0 && ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0; // F_SETFL
+}
 
 sockaddr_in loopback(int port)
 {
@@ -81,6 +155,12 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
         ::execve("/bin/echo", arguments, environment);
         return outcome(false);
     }
+    if (what == "early") {
+        return outcome(early.read(argument));
+    }
+    if (what.starts_with("F_")) {
+        return outcome(tryFcntl(what, madeBefore));
+    }
     if (what == "fork") {
         const pid_t child = ::fork();
         if (child == 0) {
@@ -107,19 +187,35 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
 
 } // namespace
 
+// The descriptor of the file to lease, opened before the start anew (which keeps it: the file
+// may lie outside what Landlock lets the program open).
+constexpr int leased = 100;
+
 int main(int count, char** arguments)
 {
-    std::vector<std::string> acts(arguments + 1, arguments + count);
-    const bool free = !acts.empty() && acts.front() == "--free";
-    if (free) {
-        acts.erase(acts.begin());
+    for (int index = 1; index < count; ++index) {
+        const std::string act = arguments[index];
+        if (act.starts_with("F_SETLEASE=")) {
+            if (const int file = ::open(act.c_str() + act.find('=') + 1, O_RDONLY); file >= 0) {
+                ::dup2(file, leased);
+                ::close(file);
+            }
+        }
+    }
+    const bool free = count > 1 && std::string(arguments[1]) == "--free";
+    std::vector<std::string> acts(arguments + 1 + (free ? 1 : 0), arguments + count);
+    page_confinement::Start start;
+    if (!free) {
+        start = page_confinement::begin(count, arguments, acts);
     }
     // What each act needs made before the lock: a socket, or for ptrace a process of its own that
     // ends when this one closes its pipe (at its end, or at exec).
     std::vector<int> madeBefore;
     for (const auto& act : acts) {
         int ends[2];
-        if (act != "ptrace") {
+        if (act.starts_with("F_SETLEASE=")) {
+            madeBefore.push_back(leased);
+        } else if (act != "ptrace") {
             madeBefore.push_back(::socket(AF_INET, SOCK_STREAM, 0));
         } else if (::pipe2(ends, O_CLOEXEC) != 0) {
             madeBefore.push_back(-1);
@@ -138,7 +234,7 @@ int main(int count, char** arguments)
     }
     page_confinement::Held held;
     if (!free) {
-        held = page_confinement::confine(page_confinement::readableFolders());
+        held = page_confinement::confine(page_confinement::readableFolders(), start);
     }
     std::printf("held %d %d %d\n", held.noNewPrivileges, held.filter, held.folders);
     for (std::size_t index = 0; index < acts.size(); ++index) {

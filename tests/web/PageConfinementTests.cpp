@@ -1,10 +1,18 @@
 // The page process's confinement: a program confined by it (vorlix-confined) can make no socket,
-// connect, bind, write a file, read one outside the readable folders, start a program or a
-// process or be traced, and can still read a font, allocate and make a thread; the page process
-// the app starts holds none of the app's descriptors and none of its environment, and is locked
-// on every thread while it lays out and draws a page.
+// connect, bind, write a file, read one outside the readable folders (from no thread, those
+// started before main included), start a program or a process, be traced or name a process to
+// signal, and can still read a font, allocate and make a thread; run as the app starts it on a
+// kernel without Landlock, it sees no file of the app's, or no page is laid out; the page process
+// the app starts holds none of the app's descriptors, none of its environment and no capability,
+// lives in namespaces of its own under a hard processor limit, is locked on every thread while
+// it lays out and draws a page, and ends with what started it.
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/web/PageChannel.hpp"
+#include "platform/web/PageLimits.hpp"
 #include "platform/web/PageProcess.hpp"
+#include "platform/web/PageProcess.hpp"
+#include "platform/web/PageSandbox.hpp"
+#include "platform/web/PageWire.hpp"
 #include "platform/web/PageWire.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -24,6 +32,8 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,13 +96,8 @@ struct Outcome {
     }
 };
 
-Outcome attempt(bool confined, const std::vector<std::string>& acts)
+Outcome attempted(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> arguments{builtProgram("vorlix-confined").string()};
-    if (!confined) {
-        arguments.push_back("--free");
-    }
-    arguments.insert(arguments.end(), acts.begin(), acts.end());
     ChildProcess child(arguments, {}, ChildProcess::Errors::separate);
     EXPECT_TRUE(child.started());
     const auto finished = child.wait();
@@ -108,6 +113,31 @@ Outcome attempt(bool confined, const std::vector<std::string>& acts)
     return outcome;
 }
 
+Outcome attempt(bool confined, const std::vector<std::string>& acts)
+{
+    std::vector<std::string> arguments{builtProgram("vorlix-confined").string()};
+    if (!confined) {
+        arguments.push_back("--free");
+    }
+    arguments.insert(arguments.end(), acts.begin(), acts.end());
+    return attempted(arguments);
+}
+
+// Whether the kernel has Landlock (its version call answers).
+bool landlockPresent()
+{
+    return ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1 /* LANDLOCK_CREATE_RULESET_VERSION */) >= 1;
+}
+
+// For the length of a test, the page processes started as page_sandbox::tryAs says.
+class Trial {
+public:
+    explicit Trial(const page_sandbox::Trial& trial) { page_sandbox::tryAs(trial); }
+    ~Trial() { page_sandbox::tryAs({}); }
+    Trial(const Trial&) = delete;
+    Trial& operator=(const Trial&) = delete;
+};
+
 // The lines of /proc/PID/status that start with `field`, one per thread of the process.
 std::vector<std::string> threadsField(pid_t pid, const std::string& field)
 {
@@ -122,6 +152,13 @@ std::vector<std::string> threadsField(pid_t pid, const std::string& field)
         }
     }
     return values;
+}
+
+// The value of field `name` in /proc/PID/status.
+std::string statusField(pid_t pid, const std::string& name)
+{
+    const auto values = threadsField(pid, name);
+    return values.empty() ? "(none)" : values.front();
 }
 
 std::string link(const fs::path& path)
@@ -157,6 +194,8 @@ TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllo
     fs::create_directories(scratch);
     const fs::path existing = scratch / "kept";
     std::ofstream(existing) << "the app's";
+    const fs::path leased = scratch / "leased"; // open nowhere else
+    std::ofstream(leased) << "the app's";
     const fs::path font = someFont();
     ASSERT_FALSE(font.empty()) << "no font under /usr/share/fonts";
 
@@ -177,6 +216,14 @@ TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllo
         {"read", font.string(), false},
         {"memory", "", false},
         {"thread", "", false},
+        // fcntl: none of the commands that name a process to signal or watch a file, one on the
+        // descriptor's own flags
+        {"F_SETOWN", "", true},
+        {"F_SETOWN_EX", "", true},
+        {"F_SETSIG", "", true},
+        {"F_SETLEASE", leased.string(), true},
+        {"F_NOTIFY", "", true},
+        {"F_SETFL", "", false},
         {"exec", "", true}, // last: unconfined, it ends the program
     };
     std::vector<std::string> acts;
@@ -202,14 +249,63 @@ TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllo
     }
     EXPECT_FALSE(fs::exists(scratch / "new"));
 
-    // A file outside the readable folders (the app's data folder), where the kernel has Landlock.
-    if (confined.held != "held 1 1 1") {
+    // A file outside the readable folders (the app's data folder), where the kernel has Landlock
+    // (present, it holds), read from the main thread and from one started before main.
+    if (!landlockPresent()) {
         GTEST_SKIP() << "this kernel has no Landlock: reading outside the readable folders is not refused";
     }
-    const std::string outside = "read=" + existing.string();
-    EXPECT_EQ(attempt(false, {outside}).of("read"), "done");
-    const auto refused = attempt(true, {outside}).of("read");
-    EXPECT_TRUE(refused.starts_with("refused ")) << refused;
+    EXPECT_EQ(confined.held, "held 1 1 1") << "Landlock is present: it holds";
+    const std::vector<std::string> outside = {"read=" + existing.string(), "early=" + existing.string()};
+    const auto freely = attempt(false, outside);
+    const auto refused = attempt(true, outside);
+    for (const std::string act : {"read", "early"}) {
+        EXPECT_EQ(freely.of(act), "done") << act;
+        EXPECT_TRUE(refused.of(act).starts_with("refused ")) << act << ": " << refused.of(act);
+    }
+}
+
+TEST_F(PageConfinementTest, AsOnAKernelWithoutLandlockAPageProcessSeesNoFileOfTheAppsOrLaysNoPageOut)
+{
+    const fs::path kept = home() / "kept";
+    std::ofstream(kept) << "the app's";
+    const fs::path font = someFont();
+    ASSERT_FALSE(font.empty()) << "no font under /usr/share/fonts";
+    const std::string page = page_wire::encode(page_wire::PageRequest{"<p>Confined</p>", std::nullopt, {200, 100}});
+
+    // In the namespaces the app starts it in (where the system makes them), Landlock's calls
+    // unused: the app's files, its environment and the system's own files are not there at all.
+    {
+        const Trial trial({.withoutNamespaces = false, .withoutLandlock = true});
+        const std::vector<std::string> acts = {"read=" + kept.string(), "read=/etc/passwd",
+                                               "read=/proc/" + std::to_string(::getpid()) + "/environ",
+                                               "read=" + font.string()};
+        const auto command = page_sandbox::command(builtProgram("vorlix-confined"), acts, -1);
+        if (command.namespaces) {
+            // Each act on its own, as the outcomes are by the act's name.
+            for (std::size_t index = 0; index < acts.size(); ++index) {
+                const auto one = page_sandbox::command(builtProgram("vorlix-confined"), {acts[index]}, -1);
+                const auto outcome = attempted(one.arguments);
+                EXPECT_EQ(outcome.held, "held 1 1 0") << "no new privileges and the filter, no Landlock";
+                if (index + 1 < acts.size()) {
+                    EXPECT_TRUE(outcome.of("read").starts_with("refused ")) << acts[index] << ": " << outcome.of("read");
+                } else {
+                    EXPECT_EQ(outcome.of("read"), "done") << "a font is read still";
+                }
+            }
+            PageProcess process;
+            const auto laidOut = ask(process, page_wire::Kind::page, page);
+            EXPECT_TRUE(laidOut && laidOut->kind == page_wire::Kind::laidOut) << "namespaces are enough";
+            ASSERT_GT(process.pid(), 0);
+            EXPECT_FALSE(fs::exists(fs::path("/proc/" + std::to_string(process.pid()) + "/root") / kept.relative_path()));
+        }
+    }
+
+    // Without the namespaces too: the page process lays no page out (the page is shown as its
+    // text).
+    const Trial trial({.withoutNamespaces = true, .withoutLandlock = true});
+    PageProcess process;
+    EXPECT_FALSE(ask(process, page_wire::Kind::page, page)) << "a page laid out unconfined";
+    EXPECT_TRUE(process.failed());
 }
 
 TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileItDrawsAPicture)
@@ -261,6 +357,31 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
         EXPECT_EQ(value, "\t2");
     }
 
+    // No capability to lift its hard processor limit (nor any other), in namespaces of its own
+    // where the system makes them, whose root holds no file of the app's.
+    for (const std::string field : {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"}) {
+        EXPECT_EQ(statusField(pid, field), "\t0000000000000000") << field;
+    }
+    std::ifstream limits(proc / "limits");
+    std::string line;
+    std::string cpu;
+    while (std::getline(limits, line)) {
+        if (line.starts_with("Max cpu time")) {
+            std::istringstream words(line.substr(std::string("Max cpu time").size()));
+            std::string soft;
+            words >> soft >> cpu;
+        }
+    }
+    EXPECT_EQ(cpu, std::to_string(pageCpuSecondsOfLife)) << "its hard limit of processor time";
+    if (page_sandbox::command(PageProcess::program(), {}, -1).namespaces) {
+        for (const std::string kind : {"user", "mnt", "pid", "net", "ipc", "uts"}) {
+            EXPECT_NE(link(proc / "ns" / kind), link(fs::path("/proc/self/ns") / kind)) << kind;
+        }
+        EXPECT_FALSE(fs::exists(proc / "root" / home().relative_path()));
+        EXPECT_FALSE(fs::exists(proc / "root/etc/passwd"));
+        EXPECT_TRUE(fs::exists(proc / "root/usr/share/fonts"));
+    }
+
     // Its socket as standard input and output, the app's standard error, and nothing else.
     std::set<std::string> descriptors;
     for (const auto& entry : fs::directory_iterator(proc / "fd")) {
@@ -274,17 +395,109 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
         EXPECT_NE(link(proc / "fd" / "0"), link("/proc/self/fd/" + std::to_string(own)));
     }
 
-    // An environment of its own: at most the sanitizers' settings.
+    // An environment of its own: at most the sanitizers' settings (and the root as its working
+    // folder, which bubblewrap names).
     std::ifstream environ(proc / "environ");
     std::string entry;
     while (std::getline(environ, entry, '\0')) {
         const std::string name = entry.substr(0, entry.find('='));
-        EXPECT_TRUE(name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS" || name == "LSAN_OPTIONS") << entry;
+        EXPECT_TRUE(name == "ASAN_OPTIONS" || name == "UBSAN_OPTIONS" || name == "LSAN_OPTIONS" || entry == "PWD=/")
+            << entry;
     }
 
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     ::close(file);
+}
+
+// Whether process `pid` has ended (gone, or a zombie nobody reaped yet), waiting for it within
+// the real-time bound.
+bool endsSoon(pid_t pid)
+{
+    return RunLoop::main().runUntil(
+        [&] {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            if (!std::getline(stat, line)) {
+                return true;
+            }
+            const auto close = line.rfind(") ");
+            return close != std::string::npos && line.compare(close + 2, 1, "Z") == 0;
+        },
+        kRealTimeBound);
+}
+
+TEST_F(PageConfinementTest, APageProcessEndsWithWhatStartedItThoughItsSocketStaysOpen)
+{
+    for (const bool namespaces : {true, false}) {
+        const Trial trial({.withoutNamespaces = !namespaces, .withoutLandlock = false});
+        const auto command = page_sandbox::command(PageProcess::program(), {}, 3);
+        if (command.namespaces != namespaces) {
+            continue; // this system makes no namespaces
+        }
+        std::vector<std::string> line = command.arguments;
+        std::vector<char*> arguments;
+        for (auto& argument : line) {
+            arguments.push_back(argument.data());
+        }
+        arguments.push_back(nullptr);
+        char* environment[] = {nullptr};
+        int ends[2];
+        int told[2];  // the started program's id, from the parent that starts it
+        int info[2];  // bubblewrap's
+        int leave[2]; // closed: the parent ends
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(info, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(leave, O_CLOEXEC), 0);
+        // A parent of the program as the app is: it starts it, then ends (async-signal-safe calls
+        // alone after the fork), while the test keeps the program's socket open.
+        const pid_t parent = ::fork();
+        if (parent == 0) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::dup2(ends[1], STDIN_FILENO);
+                ::dup2(ends[1], STDOUT_FILENO);
+                ::dup2(info[1], 3);
+                ::execve(arguments.front(), arguments.data(), environment);
+                ::_exit(127);
+            }
+            ::close(ends[1]);
+            ::close(info[1]);
+            ::close(leave[1]);
+            ::write(told[1], &child, sizeof child);
+            char byte;
+            ::read(leave[0], &byte, 1);
+            ::_exit(0);
+        }
+        ASSERT_GT(parent, 0);
+        ::close(ends[1]);
+        ::close(told[1]);
+        ::close(info[1]);
+        ::close(leave[0]);
+        pid_t program = 0;
+        ASSERT_EQ(::read(told[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+        if (namespaces) {
+            std::string said;
+            char bytes[256];
+            for (ssize_t count; (count = ::read(info[0], bytes, sizeof bytes)) > 0;) {
+                said.append(bytes, static_cast<std::size_t>(count));
+            }
+            const auto inside = page_sandbox::childOf(said);
+            ASSERT_TRUE(inside) << said;
+            program = *inside;
+        }
+        // Ready: its greeting came.
+        const auto greeting =
+            page_channel::read(ends[0], false, std::chrono::steady_clock::now() + kRealTimeBoundDuration);
+        ASSERT_TRUE(greeting && greeting->kind == page_wire::Kind::ready) << (namespaces ? "in namespaces" : "by itself");
+        ::close(leave[1]);
+        ASSERT_EQ(::waitpid(parent, nullptr, 0), parent);
+        EXPECT_TRUE(endsSoon(program)) << (namespaces ? "in namespaces" : "by itself");
+        for (const int fd : {ends[0], told[0], info[0]}) {
+            ::close(fd);
+        }
+    }
 }
 
 } // namespace

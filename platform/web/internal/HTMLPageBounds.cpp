@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <memory>
