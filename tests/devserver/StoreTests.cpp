@@ -13,6 +13,7 @@
 #include "platform/security/Digest.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/support/DamagedFile.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -58,9 +59,7 @@ protected:
     void TearDown() override { removeFiles(); }
     void removeFiles()
     {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            std::filesystem::remove(path_.string() + suffix);
-        }
+        removeStoreFiles(path_);
         for (const auto& copy : keptCopies()) {
             std::filesystem::remove(copy);
         }
