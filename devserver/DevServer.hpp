@@ -35,7 +35,7 @@ public:
         // The transport's bounds (HttpListener.hpp): the time for a request to arrive whole (an
         // idle connection is closed after it too), for its head from the accept or its first
         // byte, the least rate of a body, and the connections served at once, in all and from
-        // one client address (one more takes the place of the one that waited longest).
+        // one client address (one more takes the place of the one silent longest).
         std::chrono::milliseconds readTimeout{30000};
         std::chrono::milliseconds headTimeout = devserver::HttpListenerLimits{}.headTimeout;
         std::size_t minBodyBytesPerSecond = devserver::HttpListenerLimits{}.minBodyBytesPerSecond;

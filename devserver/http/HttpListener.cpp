@@ -128,10 +128,13 @@ bool sendAll(int fd, std::string_view bytes)
 // used, so no sum can wrap around.
 class RequestReader {
 public:
-    // `accepted`: when the connection was accepted, from which its first request's head is timed.
-    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget, Clock::time_point accepted)
+    // `accepted`: when the connection was accepted, from which its first request's head is
+    // timed; `heard` is set to the time of each arrival of bytes.
+    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget, Clock::time_point accepted,
+                  std::atomic<Clock::rep>& heard)
         : fd_(fd), timeout_(limits.readTimeout), headTimeout_(limits.headTimeout), maxBody_(limits.maxBodyBytes),
-          minBodyRate_(std::max<std::size_t>(limits.minBodyBytesPerSecond, 1)), budget_(budget), accepted_(accepted)
+          minBodyRate_(std::max<std::size_t>(limits.minBodyBytesPerSecond, 1)), budget_(budget), accepted_(accepted),
+          heard_(heard)
     {
     }
 
@@ -228,7 +231,6 @@ private:
                 buffer_.erase(0, got);
             } else if ((got = receive(body.data() + filled, space)) == 0) {
                 return Outcome::malformed; // or timed out: next() tells
-
             }
             filled += got;
         }
@@ -284,6 +286,7 @@ private:
             const ssize_t got = ::recv(fd_, into, room, 0);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return 0;
+            heard_ = Clock::now().time_since_epoch().count();
             if (!began_ && readingHead_) startHeadClock();
             began_ = true;
             if (readingBody_) bodyBytes_ += static_cast<std::size_t>(got);
@@ -388,6 +391,7 @@ private:
     std::size_t minBodyRate_; // bytes a second
     BodyBudget& budget_;
     Clock::time_point accepted_;
+    std::atomic<Clock::rep>& heard_;
     Clock::time_point deadline_;
     bool first_ = true; // the connection's first request is next
     bool timedOut_ = false;
@@ -496,12 +500,15 @@ struct HttpListener::Impl {
         std::string peer; // the client's address
         std::thread thread;
         std::atomic<bool> finished{false};
+        Clock::time_point accepted;
+        // When bytes last came, or the connection was accepted or last answered (Clock's ticks):
+        // the connection silent longest is shed first.
+        std::atomic<Clock::rep> heard{0};
         // Guarded by Impl::mutex: while a request is answered (the responder runs, the answer
-        // goes out) the connection is busy; else it waits for a request, since `waiting`. A
-        // connection shed to make room is closed at once and answers nothing more.
+        // goes out) the connection is busy, and never shed. One shed to make room is closed at
+        // once and answers nothing more.
         bool busy = false;
         bool shed = false;
-        Clock::time_point waiting;
     };
 
     explicit Impl(HttpListenerLimits limits) : limits(limits), budget(limits.bodyBudget) {}
@@ -585,7 +592,8 @@ struct HttpListener::Impl {
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
             connection->peer = peer;
-            connection->waiting = Clock::now();
+            connection->accepted = Clock::now();
+            connection->heard = connection->accepted.time_since_epoch().count();
             connection->thread = std::thread([this, connection] { serve(*connection); });
             connections.push_back(std::move(connection));
             return true;
@@ -595,15 +603,15 @@ struct HttpListener::Impl {
         }
     }
 
-    // Makes room (under the mutex): of the connections that wait for a request (of the address
-    // `from` when given), the one that has waited longest, silent or slowest, is closed; its
-    // thread ends by itself. False when every one is busy answering.
+    // Makes room (under the mutex): of the connections that are not busy answering (of the
+    // address `from` when given), the one silent longest (idle, stalled, or sending slowest) is
+    // closed; its thread ends by itself. False when every one is busy answering.
     bool shedOne(const std::string* from)
     {
         std::shared_ptr<Connection> longest;
         for (const auto& c : connections) {
             if (c->shed || c->busy || c->fd < 0 || (from && c->peer != *from)) continue;
-            if (!longest || c->waiting < longest->waiting) longest = c;
+            if (!longest || c->heard.load() < longest->heard.load()) longest = c;
         }
         if (!longest) return false;
         longest->shed = true;
@@ -645,7 +653,7 @@ struct HttpListener::Impl {
             std::lock_guard lock(mutex);
             fd = connection.fd;
             peer = connection.peer;
-            accepted = connection.waiting;
+            accepted = connection.accepted;
         }
         try {
             serveRequests(connection, fd, peer, accepted);
@@ -664,7 +672,7 @@ struct HttpListener::Impl {
     void serveRequests(Connection& connection, int fd, const std::string& peer, Clock::time_point accepted)
     {
         using Outcome = RequestReader::Outcome;
-        RequestReader reader(fd, limits, budget, accepted);
+        RequestReader reader(fd, limits, budget, accepted, connection.heard);
         HttpRequestMessage message;
         for (;;) {
             const auto outcome = reader.next(message);
@@ -693,7 +701,7 @@ struct HttpListener::Impl {
         std::lock_guard lock(mutex);
         if (connection.shed) return false;
         connection.busy = busy;
-        connection.waiting = Clock::now();
+        connection.heard = Clock::now().time_since_epoch().count();
         return true;
     }
 };

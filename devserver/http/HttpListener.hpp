@@ -17,9 +17,10 @@
 //   just closed); an idle kept-alive connection waits readTimeout at most;
 // - a body must keep coming at minBodyBytesPerSecond at least, after headTimeout of grace (408);
 // - when the places are taken (maxConnections in all, or maxConnectionsPerAddress of the new
-//   connection's address), the connection of those places that has waited longest for its
-//   request (silent, or slowest) is closed to make room, not the new one refused; only when
-//   every one is busy answering is the new one refused (503).
+//   connection's address), the connection of those places that has been silent longest (no
+//   byte since its accept, its last answer or the last of its slow bytes) and is not busy
+//   answering is closed to make room, not the new one refused; only when every one is busy
+//   answering is the new one refused (503).
 //
 // Memory is bounded by the limits below. A body is read from the socket into the one buffer
 // the responder gets, which grows as its bytes arrive (doubling from 64 KiB, so a body declared
@@ -79,11 +80,11 @@ struct HttpListenerLimits {
     // a fraction of a second on loopback; a client that trickles its body is ended within
     // seconds instead of holding its place for the whole readTimeout.
     std::size_t minBodyBytesPerSecond = 64 * 1024;
-    // Connections served at once; one more takes the place of the one that has waited longest
-    // for its request, or is answered 503 and closed when every one is busy answering.
+    // Connections served at once; one more takes the place of the one silent longest, or is
+    // answered 503 and closed when every one is busy answering.
     std::size_t maxConnections = 128;
     // Connections of one client address served at once, likewise: one more from that address
-    // takes the place of that address's connection that has waited longest, so that one client's
+    // takes the place of that address's connection silent longest, so that one client's
     // connections leave room for everyone else's, and its own new ones are served.
     std::size_t maxConnectionsPerAddress = 16;
     // The largest body of one request; a larger one is answered 413.
