@@ -34,8 +34,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024; // the head, and the trailer of a chunked body
 // A chunk size has at most this many hexadecimal digits (any size that fits a body cap does).
 constexpr std::size_t kMaxChunkSizeDigits = 16;
-// A body's storage starts at this many bytes (or its size, when smaller) and doubles.
-constexpr std::size_t kFirstBodyRoom = 64 * 1024;
+// A body is taken from the budget (and its storage's pages touched) this many bytes at a time,
+// as they come.
+constexpr std::size_t kBodyStep = 64 * 1024;
 
 bool isDigit(char c)
 {
@@ -212,15 +213,20 @@ private:
 
     // Appends `count` bytes of the connection to the body: those already buffered, then the rest
     // received straight into the body's storage (never more, so a next request stays unread).
-    // The storage grows as the bytes come, doubling from kFirstBodyRoom, each step taken from the
-    // budget first: a body declared and not sent holds next to nothing.
+    // The storage is reserved whole at once (address space only: no page of it is touched before
+    // its bytes come, and nothing is copied as it fills), and its size grows by kBodyStep as the
+    // bytes come, each step taken from the budget first: a body declared and not sent holds
+    // nothing of the memory or the budget.
     Outcome readBody(std::string& body, std::size_t count, BodyBudget::Lease& lease)
     {
         const std::size_t end = body.size() + count;
+        if (body.capacity() < end) {
+            body.reserve(std::max(end, 2 * body.capacity())); // a chunked body's grows geometrically
+        }
         std::size_t filled = body.size();
         while (filled < end) {
             if (filled == body.size()) {
-                const std::size_t room = std::min(end - filled, std::max(kFirstBodyRoom, filled));
+                const std::size_t room = std::min(end - filled, kBodyStep);
                 if (!lease.grow(room)) return Outcome::overBudget;
                 body.resize(filled + room);
             }

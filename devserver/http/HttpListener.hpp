@@ -22,11 +22,12 @@
 //   answering is closed to make room, not the new one refused; only when every one is busy
 //   answering is the new one refused (503).
 //
-// Memory is bounded by the limits below. A body is read from the socket into the one buffer
-// the responder gets, which grows as its bytes arrive (doubling from 64 KiB, so a body declared
-// and not sent holds nothing), and all bodies of the listener's requests count against one
+// Memory is bounded by the limits below. A body is read from the socket straight into the one
+// buffer the responder gets (no copy on the way; its address space is reserved whole, its pages
+// touched only as its bytes arrive), and all bodies of the listener's requests count against one
 // budget while anyone holds them, in flight or kept by the responder (BodyBudget.hpp): a body is
-// charged as its buffer grows, and one that would pass the budget is answered 503. By default a body is at most 8 MiB (413 past it: the largest request the
+// charged 64 KiB at a time as its bytes arrive, so a body declared and not sent takes nothing,
+// and one that would pass the budget is answered 503. By default a body is at most 8 MiB (413 past it: the largest request the
 // app sends is a photo upload, a JPEG of quality 0.7, some 6 MiB at worst for a 12-megapixel
 // photo) and all bodies together 256 MiB; with 128 connections, a head of 64 KiB each and a
 // 16 KiB read buffer, the listener holds some 270 MiB of request bytes at most.

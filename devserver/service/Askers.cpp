@@ -72,16 +72,15 @@ std::vector<std::string> knownDigests(SandboxState& state, std::int64_t account,
     return known;
 }
 
-// The account forgets these devices (and the secrets they were given that they never showed),
-// in one transaction; whether it committed.
+// The account forgets these devices (and the secrets they replaced), in one transaction;
+// whether it committed.
 bool forget(SandboxState& state, std::int64_t account, const std::vector<std::string>& digests)
 {
     Store::Transaction transaction(state.store);
     bool done = transaction.began();
     for (const std::string& digest : digests) {
         done = done && Statement(state.store.handle(),
-                                 "DELETE FROM device_secrets WHERE account = ?1 AND (digest = ?2 OR successor = ?2 OR "
-                                 "digest = (SELECT successor FROM device_secrets WHERE account = ?1 AND digest = ?2))",
+                                 "DELETE FROM device_secrets WHERE account = ?1 AND (digest = ?2 OR successor = ?2)",
                                  {account, digest})
                            .run();
     }
@@ -89,23 +88,16 @@ bool forget(SandboxState& state, std::int64_t account, const std::vector<std::st
 }
 
 // The devices of these secrets get `successor` in their place; each secret stays known until
-// the device shows its successor, or for the grace (the answer that carries it may be lost). A
-// successor given before that the device never showed is forgotten.
+// the device shows its successor, or for the grace (the answer that carries it may be lost).
 bool replace(SandboxState& state, std::int64_t account, const std::vector<std::string>& digests,
              const std::string& successor)
 {
     bool done = true;
     for (const std::string& digest : digests) {
-        done = done &&
-               Statement(state.store.handle(),
-                         "DELETE FROM device_secrets WHERE account = ?1 AND "
-                         "digest = (SELECT successor FROM device_secrets WHERE account = ?1 AND digest = ?2)",
-                         {account, digest})
-                   .run() &&
-               Statement(state.store.handle(),
-                         "UPDATE device_secrets SET replaced_at = ?3, successor = ?4 WHERE account = ?1 AND digest = ?2",
-                         {account, digest, state.now(), successor})
-                   .run();
+        done = done && Statement(state.store.handle(),
+                                 "UPDATE device_secrets SET replaced_at = ?3, successor = ?4 WHERE account = ?1 AND digest = ?2",
+                                 {account, digest, state.now(), successor})
+                           .run();
     }
     return done;
 }

@@ -26,8 +26,9 @@
 // until the device shows the new one, for kReplacedSecretGraceMilliseconds at most: the answer
 // that carried the new secret may be lost on the way, and the owner's phone must not become a
 // stranger for it. So a copy of a secret (a backup of the phone's jar) lasts only until the
-// owner's next sign-in, reset or change, and its grace; a secret given that the device never
-// showed is forgotten when the device's next sign-in replaces the one it still carries. A phone
+// owner's next sign-in, reset or change, and its grace. (A sign-in on a replaced secret, the
+// answer lost or a copy's, gets a secret of its own, and the successor stays known: the peer
+// cannot tell the owner's phone from a copy, and never makes the phone a stranger for it.) A phone
 // holds one secret, the last account's that signed in on it: an account another signed in on
 // since meets it as a new phone. A password reset forgets the account's other devices, and a
 // password change all but the one that made it (whose secret it renews); a sign-out (PUT

@@ -64,13 +64,13 @@ std::string stampAsRead(const std::optional<std::string>& stamp)
 }
 
 // What the request asks: its route, stamp, query and fields as the peer reads them, however they
-// were spelled (their order, escapes, empty pieces); a body the peer reads no fields from (no
-// form, or one that does not decipher), by its bytes.
+// were spelled (their order, escapes, empty pieces); a body the peer reads no stamped fields from
+// (no form, one that does not decipher, a record made by hand with a body), by its bytes.
 std::string meaningOf(const ReceivedRequest& request)
 {
     std::string what = "\n" + request.method + " " + request.path + "\nstamp " + counted(stampAsRead(request.stamp)) +
                        "\nquery\n" + pairsAsRead(request.query);
-    if (request.body && !request.plainText) {
+    if (request.body && (!request.plainText || !request.stamp)) {
         return what + "body " + counted(std::string(request.rawBody()));
     }
     return what + "fields\n" + pairsAsRead(request.fields);

@@ -18,7 +18,8 @@
 // it is read as), query and fields as the peer reads them (decoded, the first value of each key,
 // in the order of the keys), so a captured body sent again with its fields in another order, a
 // trailing "&" or its escapes written otherwise is the same request; a body the peer reads no
-// fields from (no form, or one that does not decipher) is told by its bytes. Of a route that needs
+// stamped fields from (no form, one that does not decipher, a record made by hand with a body)
+// is told by its bytes. Of a route that needs
 // no token (sign-in, sign-up, password reset) that is all: one sign-in under any "Authorization"
 // header is that sign-in, answered once. Of a route that needs a token, of the same signed-in account, whatever
 // token carries it (a refreshed token's repeat is a repeat); where no account is signed in (an

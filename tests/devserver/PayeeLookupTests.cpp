@@ -105,9 +105,10 @@ protected:
                                                          {{"fromAssetId", "1"}, {"account", account}, {"fromAmount", amount}},
                                                          std::to_string(now + sends)));
     }
-    void useUpLookups()
+    // Ann's look-ups of the hour, `made` already.
+    void useUpLookups(int made)
     {
-        for (int i = 0; i < kLookupsPerAccountPerHour; ++i) {
+        for (int i = made; i < kLookupsPerAccountPerHour; ++i) {
             ASSERT_NE(lookUp("nobody" + std::to_string(i) + "@example.com", ann)["code"], 401) << i;
         }
     }
@@ -131,7 +132,7 @@ TEST_F(TransferLookups, TransfersTellNoRealIdFromAnAbsentOnePastTheLookUpBound)
     EXPECT_EQ(transfer(bob, "0")["msg"], "Invalid amount");
     EXPECT_EQ(transfer(absent, "0")["msg"], "Invalid amount") << "the amount, before the payee";
 
-    useUpLookups();
+    useUpLookups(1); // Carol's
     const auto real = transfer(bob, "1.00");
     const auto none = transfer(absent, "1.00");
     EXPECT_EQ(real["code"], 401);

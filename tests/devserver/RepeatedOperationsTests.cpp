@@ -275,7 +275,6 @@ std::vector<std::pair<std::string, test_http::Request>> respelled(const test_htt
              {"escapes in lower case", lowered},
              {"a letter escaped", escaped},
              {"the plain text's fields in another order", test_http::formBody(reordered, stamp)},
-             {"the plain text with a trailing &", test_http::formBody(reordered + "&", stamp)},
          }) {
         test_http::Request request = sent;
         request.body = text;

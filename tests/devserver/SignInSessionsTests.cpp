@@ -117,7 +117,8 @@ TEST_F(SignInSessions, AResetEndsEverySignInOfTheAccount)
 
 // The owner changes the password from a signed-in phone: the thief's sign-in (and its refreshed
 // token) ends, the phone's goes on serving and refreshing, and its answer gives the phone a new
-// device secret: a copy of the phone's jar taken before is a stranger's now.
+// device secret: a copy of the phone's jar taken before is a stranger's once the grace for a
+// lost answer is over.
 TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecret)
 {
     ASSERT_NO_FATAL_FAILURE(thiefAndOwnerSignIn());
@@ -136,6 +137,7 @@ TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecr
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(info(next), 200);
 
+    now += kReplacedSecretGraceMilliseconds; // the grace for a lost answer is over
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
     EXPECT_EQ(signsInWithout(jarCopy, "pass-two2"), kPasswordTriesLimit) << "the jar's copy";
     EXPECT_EQ(signsInWithout(thief, "pass-two2"), kPasswordTriesLimit) << "the thief's device";
