@@ -5,13 +5,15 @@
 // no count that holds anyone on another network:
 //
 //   scope        code sends   wrong passwords   (in any hour)   accounts made (in any day)
-//   address          60             50                               10
-//   IPv4 /24        120            100                               20
-//   IPv6 /64        120            100                               20
-//   IPv6 /48        240            200                               40
+//   address          60             50                               60
+//   IPv4 /24        120            100                              120
+//   IPv6 /64        120            100                              120
+//   IPv6 /48        240            200                              240
 //
 // (Accounts made are bounded so that making accounts does not multiply one client's look-ups,
-// which are bounded per account, LookupBounds.hpp.)
+// which are bounded per account, LookupBounds.hpp: a day's accounts are the hour's codes, so a
+// client makes accounts 24 times slower than codes would let it. Fifty sign-ups of a long soak
+// from the app's own address fit in a day.)
 //
 // An IPv4 address written as IPv6 (::ffff:a.b.c.d) counts as the IPv4 address; a text that is
 // no address (a record made by hand) is one address of its own. The counts are rows of the
@@ -32,9 +34,9 @@ inline constexpr int kSendsPerWideNetworkPerHour = 240; // an IPv6 /48
 inline constexpr int kWrongPasswordsPerAddressPerHour = 50;
 inline constexpr int kWrongPasswordsPerNetworkPerHour = 100;
 inline constexpr int kWrongPasswordsPerWideNetworkPerHour = 200;
-inline constexpr int kSignUpsPerAddressPerDay = 10;
-inline constexpr int kSignUpsPerNetworkPerDay = 20;     // an IPv4 /24, an IPv6 /64
-inline constexpr int kSignUpsPerWideNetworkPerDay = 40; // an IPv6 /48
+inline constexpr int kSignUpsPerAddressPerDay = 60;
+inline constexpr int kSignUpsPerNetworkPerDay = 120;     // an IPv4 /24, an IPv6 /64
+inline constexpr int kSignUpsPerWideNetworkPerDay = 240; // an IPv6 /48
 
 // The scope name of the rows that name the address itself: one such row per attempt, whatever
 // the networks around it.
