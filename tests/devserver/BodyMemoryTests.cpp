@@ -58,7 +58,9 @@ bool resetPeak()
 TEST(BodyMemory, FourBodiesAtTheCapCostLessThanTwiceTheirSize)
 {
     const std::size_t cap = DevServer::Options{}.maxBodyBytes;
-    DevServer server;
+    // The connections are made first and sent on one after another, however slowly: no clock of
+    // the transport is at stake here.
+    DevServer server({.readTimeout = 10min, .headTimeout = 10min, .minBodyBytesPerSecond = 1});
     const int port = server.start();
     ASSERT_GT(port, 0);
     std::vector<std::string> requests;
