@@ -73,8 +73,8 @@ TEST_F(PageLineBreakTest, TextIsCutBesideWideCharactersAloneAndKeptWhole)
         SCOPED_TRACE(c.text);
         std::vector<std::string> pieces;
         breaks.split(
-            c.text, [&](const std::string& word) { pieces.push_back(word); },
-            [&](const std::string& blank) { pieces.push_back("[" + blank + "]"); });
+            c.text, [&](const char* word) { pieces.emplace_back(word); },
+            [&](const char* blank) { pieces.push_back("[" + std::string(blank) + "]"); });
         EXPECT_EQ(pieces, c.pieces);
     }
 }

@@ -54,7 +54,8 @@ void HTMLLineBreaks::split(std::string_view text, const Piece& onWord, const Pie
     std::size_t next = 0; // the first break not yet passed
     for (std::size_t at = 0; at < text.size();) {
         if (isBlank(text[at])) {
-            onBlank(std::string(1, text[at++]));
+            const char blank[] = {text[at++], '\0'};
+            onBlank(blank);
             continue;
         }
         std::size_t end = at;
@@ -66,11 +67,11 @@ void HTMLLineBreaks::split(std::string_view text, const Piece& onWord, const Pie
         for (; next < breaks.size() && breaks[next] < end; ++next) {
             const std::size_t cut = breaks[next];
             if (cut > from && !isContinuation(text[cut]) && (leadsWide(text[cut]) || wideBefore(text, cut))) {
-                onWord(std::string(text.substr(from, cut - from)));
+                onWord(word_.assign(text.substr(from, cut - from)).c_str());
                 from = cut;
             }
         }
-        onWord(std::string(text.substr(from, end - from)));
+        onWord(word_.assign(text.substr(from, end - from)).c_str());
         at = end;
     }
 }

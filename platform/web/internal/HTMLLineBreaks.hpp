@@ -24,7 +24,7 @@
 
 class HTMLLineBreaks {
 public:
-    using Piece = std::function<void(const std::string&)>;
+    using Piece = std::function<void(const char*)>; // litehtml's callbacks
 
     HTMLLineBreaks();
     ~HTMLLineBreaks();
@@ -42,4 +42,5 @@ private:
     struct Rules; // ICU's line break iterator, made on the first text that needs it
     std::unique_ptr<Rules> rules_;
     std::vector<std::size_t> breaks_;
+    std::string word_; // the word being handed over
 };
