@@ -10,6 +10,7 @@
 #include "tests/web/RepeatedText.hpp"
 
 #include <gtest/gtest.h>
+#include <litehtml/litehtml.h>
 
 #include <cstdio>
 #include <string>
@@ -59,6 +60,34 @@ TEST_F(PageStyleSheetTest, ASheetIsWrittenOutAsCSSReadsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(html_page::readStyleSheet(c.sheet), c.read);
+    }
+}
+
+// Every quote litehtml's reader sees in a sheet so read opens or closes a string CSS reads, and no
+// brace, semicolon or comment in a string ends anything for it: whatever stands before a list of
+// 101 selectors, litehtml reads the list once, as 101 selectors, never as one whose parts it
+// splits again.
+TEST_F(PageStyleSheetTest, NothingInAStringMakesLitehtmlReadAListAsOneSelector)
+{
+    const std::string list = times(100, "div.a div.b p.c:not(.d) ~ p, ") + "p { top: 0 }";
+    const struct {
+        const char* name;
+        std::string before;
+        std::size_t selectors; // of its own
+    } cases[] = {
+        {"a brace in a declaration's string", "a { content: \"}\" }\n", 1},
+        {"a semicolon in an at-rule's string", "@import \"a;b.css\";\n", 0},
+        {"a comment in a string", "a[title=\"/*\"], ", 1},
+        {"an escaped quote", ".a\\\" b, ", 1},
+        {"a quote in a string of the other quote", "a[title='say \"hi'], ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sheet = html_page::readStyleSheet(c.before + list + "\ni[title=\"*/\"] { top: 0 }");
+        litehtml::css css;
+        css.parse_stylesheet(sheet.c_str(), "", nullptr, litehtml::media_query_list::ptr());
+        // The list's 101, the rule's before it, and the last rule's one.
+        EXPECT_EQ(css.selectors().size(), 101 + c.selectors + 1) << sheet.substr(0, 80);
     }
 }
 

@@ -10,9 +10,10 @@
 // punctuation or a small kana, or ends with opening punctuation.
 //
 // Text with no such character (a Latin page) is split at its blanks alone, as litehtml splits
-// it, without asking the rules: Latin pages cost what they did, and a word breaks no more often
-// than the page's bounds count (HTMLPageBounds.hpp counts one word for each character of U+0800
-// and up).
+// it, without asking the rules (a hyphen is no break): Latin pages cost what they did. A break
+// stands only beside a character of U+0800 and up, so a word makes at most twice the nodes the
+// page's bounds count for it (HTMLPageBounds.hpp: one for the word, one for each such
+// character), as litehtml's own split does.
 //
 //     HTMLLineBreaks breaks;
 //     breaks.split("中文，中文", onWord, onBlank); // "中", "文，", "中", "文"
