@@ -53,6 +53,9 @@ TEST_F(PageStyleSheetTest, ASheetIsWrittenOutAsCSSReadsIt)
          "a[title=\"\\5d \\29 \\28 \\3b \"] { top: 0 }"},
         {"a data address in a declaration", "p { background: url(\"data:image/png;base64,AA(B)\") }",
          "p { background: url(\"data:image/png;base64,AA(B)\") }"},
+        {"rules nested past 16 blocks", times(16, "@media screen {") + "@media screen { p { top: 0 } }" + times(16, "}"),
+         times(16, "@media screen {") + times(16, "}")},
+        {"100,000 nested blocks", times(100000, "@media screen {"), times(16, "@media screen {") + times(16, "}")},
         // Comments left out.
         {"comments", "a /* \"x */ { top: 0 } /* the end", "a  { top: 0 } "},
         {"a '/' a comment leaves before a '*'", "a { top: 0//**/*1 }", "a { top: 0/ *1 }"},

@@ -91,7 +91,17 @@ private:
                 }
                 if (token == Token::openBlock) {
                     if (!atRule.empty() && holdsRules(atRule.substr(1))) {
-                        rules(true);
+                        // Rules nested past maxNesting are left out: no page nests them so
+                        // deep, and litehtml reads each level again (as this reading would
+                        // go deeper into its own stack).
+                        bad = bad || nesting_ >= maxNesting;
+                        if (bad) {
+                            declarations(); // read past, braces counted
+                        } else {
+                            ++nesting_;
+                            rules(true);
+                            --nesting_;
+                        }
                     } else {
                         declarations();
                     }
@@ -277,9 +287,12 @@ private:
         out_ += escaped;
     }
 
+    static constexpr int maxNesting = 16;
+
     std::string_view in_;
     std::size_t at_ = 0;
     std::string out_;
+    int nesting_ = 0; // blocks of rules the reading is in
 };
 
 // litehtml's el_style, but for the sheet it hands the document: its text children are kept

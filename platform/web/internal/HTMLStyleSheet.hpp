@@ -11,7 +11,8 @@
 // So the sheet is written out anew, as CSS reads it, for litehtml to read:
 //
 // - a rule whose prelude (selector list or at-rule) holds a bad string is left out, block and
-//   all, and a declaration that holds one too; so is a rule the sheet ends before its block;
+//   all, and a declaration that holds one too; so is a rule the sheet ends before its block,
+//   and an at-rule nested in 16 others (@media in @media...: litehtml reads each level anew);
 // - comments are left out (litehtml takes them out too, but also where they stand in a string);
 // - in each string, the characters litehtml's reader would take for structure (quotes, braces,
 //   "/*", and in a prelude also ';', brackets and parentheses) are written as CSS escapes
