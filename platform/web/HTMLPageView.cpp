@@ -195,6 +195,7 @@ void HTMLPageView::clearPage()
     laidOut_ = false;
     whole_ = true;
     shownAsText_ = false;
+    notConfinedShown_ = false;
     html_.clear();
     address_.reset();
     title_.reset();
@@ -288,6 +289,10 @@ void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
             return; // another request of the process that failed (a row asked ahead): shown already
         }
         NSLog("A page could not be laid out (its process failed): its text is shown");
+        if (process_ && process_->unconfinable() && !toldNotConfined_) {
+            toldNotConfined_ = true;
+            notConfinedShown_ = true; // why, once
+        }
         process_.reset(); // the next page goes to a fresh one
         showText();
         return;
@@ -470,7 +475,7 @@ void HTMLPageView::showText()
     // Text from outside, drawn by the app itself: made safe for the shaper first, and shaped a
     // piece a turn of the main thread, so that no turn waits on more than a piece (and a line).
     textPieces_ = piecesOf(shapeableText(text_), textPieceBytes);
-    textPieces_.insert(textPieces_.begin(), notice_);
+    textPieces_.insert(textPieces_.begin(), notConfinedShown_ ? notConfinedNotice_ : notice_);
     textTop_ = textMargin;
     textCarried_.clear();
     showTextPiece(0);

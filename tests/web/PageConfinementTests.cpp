@@ -11,6 +11,7 @@
 // started it.
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/web/HTMLPageView.hpp"
 #include "platform/web/PageLog.hpp"
 #include "platform/web/PageChannel.hpp"
 #include "platform/web/PageLimits.hpp"
@@ -18,6 +19,7 @@
 #include "platform/web/PageSandbox.hpp"
 #include "platform/web/PageWire.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/PageScreen.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
@@ -663,6 +665,30 @@ TEST_F(PageConfinementTest, AProcessWhoseStartAnewFailsCountsAsNotConfined)
     PageProcess process;
     EXPECT_FALSE(ask(process, page_wire::Kind::page, aPage)) << "a page laid out with threads outside Landlock";
     EXPECT_TRUE(process.unconfinable());
+}
+
+// Where the system cannot confine a page, the person is told why, once a screen: the first page shown
+// as its text says so, the next ones have the notice.
+TEST_F(PageConfinementTest, WhereNoPageCanBeConfinedTheFirstPageShownAsItsTextSaysWhy)
+{
+    const Trial trial({.withoutNamespaces = true, .withoutLandlock = true});
+    PageScreen visit(kRealTimeBound);
+    std::vector<std::string> notices;
+    // Sites of their own: a process started before the trial may lay the first one out.
+    for (const std::string site : {"one", "two", "three"}) {
+        visit.page->setPage("<p>Words of " + site + "</p>", URL::fromString("https://" + site + ".example/"));
+        visit.page->fit({375, 700});
+        ASSERT_TRUE(visit.settle());
+        if (visit.page->shownAsText()) {
+            ASSERT_GE(visit.page->textRuns().size(), 2u);
+            notices.push_back(visit.page->textRuns()[0]->text().value_or(""));
+        }
+    }
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_EQ(notices[0], HTMLPageView::notConfined);
+    for (std::size_t index = 1; index < notices.size(); ++index) {
+        EXPECT_EQ(notices[index], HTMLPageView::notShownWhole);
+    }
 }
 
 } // namespace
