@@ -152,6 +152,14 @@ void HTMLPageView::takeProcess()
     process_.reset(); // not counted among those the pool keeps
     process_ = page_process_pool::take(sharedOf(this));
     process_->serves(site_);
+    // Ended between requests (it worked owing nothing, or held more memory than its share): the
+    // page shown is shown as its text under the notice at once.
+    process_->whenEnded([weak = weakOf(this), process = std::weak_ptr<PageProcess>(process_)] {
+        auto self = weak.lock();
+        if (self && self->process_ && self->process_ == process.lock()) {
+            self->laidOut(std::nullopt);
+        }
+    });
 }
 
 bool HTMLPageView::onScreen() const

@@ -167,6 +167,7 @@ struct PageProcess::Shared {
     bool namespaces = false; // started by bubblewrap
     int status = 0;          // the launcher's, once reaped
     bool unconfinable = false; // it ended as not confined enough to read a page
+    std::function<void()> whenEnded; // on the main queue, when the watch ends it
     int handle = -1;    // the program's pidfd
     int socket = -1;
     // Under slots().mutex: whether this process counts among those alive, and whether it was let go.
@@ -189,7 +190,7 @@ struct PageProcess::Shared {
     bool startReady();
     // Waits for the next request, watching the program meanwhile (PageWatch.hpp); nothing once
     // the process is stopping.
-    std::optional<Job> next(PageWatch* watch);
+    std::optional<Job> next(std::optional<PageWatch>& watch);
     // Sends the program SIGKILL, if it was started (under mutex).
     void kill();
     // Kills and reaps the program (if it runs); the process has failed from now on.
@@ -392,24 +393,27 @@ bool PageProcess::Shared::startReady()
     }
 }
 
-std::optional<Job> PageProcess::Shared::next(PageWatch* watch)
+std::optional<Job> PageProcess::Shared::next(std::optional<PageWatch>& watch)
 {
     std::unique_lock lock(mutex);
     for (;;) {
         const auto due = [&] { return stopping || !jobs.empty(); };
+        if (failed) {
+            watch.reset(); // ended: nothing more to watch, nor to count
+        }
         if (!watch) {
             wake.wait(lock, due);
         } else if (!wake.wait_for(lock, std::chrono::milliseconds(PageWatch::watchSliceMillis), due)) {
-            if (failed) {
-                watch = nullptr; // ended: nothing more to watch
-                continue;
-            }
             lock.unlock();
             const auto why = watch->overrun();
             if (why) {
                 NSLog("A page process was ended: %@", *why);
                 ended();
-                watch = nullptr;
+                watch.reset();
+                std::lock_guard told(mutex);
+                if (whenEnded) {
+                    DispatchQueue::main().async(whenEnded);
+                }
             }
             lock.lock();
             continue;
@@ -433,7 +437,7 @@ void PageProcess::Shared::run()
     if (!failed) {
         watch.emplace(pid);
     }
-    while (auto next = this->next(watch && !failed ? &*watch : nullptr)) {
+    while (auto next = this->next(watch)) {
         Job job = std::move(*next);
         if (job.isDropped()) {
             std::lock_guard lock(mutex);
@@ -579,6 +583,12 @@ bool PageProcess::lifeLeft() const
     }
     const auto used = PageWatch(program).processorSeconds();
     return !used || *used + pageVisitMostCpuSeconds <= pageCpuSecondsOfLife;
+}
+
+void PageProcess::whenEnded(std::function<void()> ended)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->whenEnded = std::move(ended);
 }
 
 bool PageProcess::unconfinable() const

@@ -90,6 +90,9 @@ public:
     bool lifeLeft() const;
     // Whether it failed because this system cannot confine it enough to read a page.
     bool unconfinable() const;
+    // What runs on the main queue when the app ends it between requests (PageWatch.hpp): its
+    // page is to be shown as its text.
+    void whenEnded(std::function<void()> ended);
     // The program's process id while it runs (outside its namespaces), else 0.
     pid_t pid() const;
     // Its peak of resident memory so far (VmHWM) while it runs, in bytes; 0 once it has ended.

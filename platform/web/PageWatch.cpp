@@ -15,6 +15,7 @@ namespace {
 struct Holdings {
     std::mutex mutex;
     std::map<const PageWatch*, std::size_t> resident;
+    std::size_t bound = pageMemoryTogetherMiB * 1024 * 1024;
 };
 
 Holdings& holdings()
@@ -103,18 +104,27 @@ std::optional<std::string> PageWatch::overrun()
     }
     const std::size_t mine = residentOf(pid_);
     std::size_t together = 0;
+    std::size_t most = 0;
+    std::size_t bound = 0;
     std::size_t watched = 0;
     {
         std::lock_guard lock(holdings().mutex);
         holdings().resident[this] = mine;
         for (const auto& [watch, bytes] : holdings().resident) {
             together += bytes;
+            most = std::max(most, bytes);
         }
+        bound = holdings().bound;
         watched = holdings().resident.size();
     }
-    constexpr std::size_t bound = pageMemoryTogetherMiB * 1024 * 1024;
-    if (together > bound && mine > bound / watched) {
-        return "the page processes held more memory together than they may, this one more than its share";
+    if (together > bound && mine == most && mine > bound / watched) {
+        return "the page processes held more memory together than they may, this one the most";
     }
     return std::nullopt;
+}
+
+void PageWatch::boundTogetherForTesting(std::optional<std::size_t> bytes)
+{
+    std::lock_guard lock(holdings().mutex);
+    holdings().bound = bytes.value_or(pageMemoryTogetherMiB * 1024 * 1024);
 }

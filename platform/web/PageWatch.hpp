@@ -12,9 +12,9 @@
 //   deadline of work.
 // - From the page on, a visit may cost pageVisitMostCpuSeconds (PageLimits.hpp) in all; a
 //   request under way is given no more of its deadline than that leaves.
-// - The page processes together hold at most pageMemoryTogetherMiB: when they hold more, one
-//   that holds more than its share (the bound over the processes watched) is ended, and its page
-//   is shown as its text under the notice.
+// - The page processes together hold at most pageMemoryTogetherMiB: when they hold more, the
+//   one that holds the most, if that is more than its share (the bound over the processes
+//   watched), is ended, and its page is shown as its text under the notice.
 //
 //     PageWatch watch(pid);
 //     watch.visited();                 // a page was sent
@@ -50,6 +50,10 @@ public:
     // Why the process is to be ended now, if it is (it works while it owes nothing, its visit
     // has cost what it may, its memory passes its share), read between requests.
     std::optional<std::string> overrun();
+
+    // For tests: what the processes may hold together, in bytes, in place of
+    // pageMemoryTogetherMiB (nothing: that).
+    static void boundTogetherForTesting(std::optional<std::size_t> bytes);
 
 private:
     pid_t pid_;

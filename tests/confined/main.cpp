@@ -19,7 +19,8 @@
 // (a watch on /usr/share) and F_SETFL (O_NONBLOCK on the socket), MSG_OOB (a byte of out-of-band
 // data sent on a socket pair made before the lock), stderr (its standard error opened anew
 // through /proc/self/fd/2, to read), chatter (a line of 10,000 bytes, then 1,000 lines of 100, to
-// standard error), spin (a thread that keeps a core busy from then on) and serve (the page
+// standard error), spin (a thread that keeps a core busy from then on), hold=MIB (that many MiB
+// written over and kept) and serve (the page
 // process's own work on its standard input, PageServer.hpp; the last act, and what is printed
 // then goes to standard error: the app starts the program in the page process's place).
 #include "platform/web/PageConfinement.hpp"
@@ -173,6 +174,11 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
             std::fprintf(stderr, "%s\n", std::string(100, 'b').c_str());
         }
         return outcome(std::fflush(stderr) == 0);
+    }
+    if (what == "hold") {
+        static std::vector<char> kept;
+        kept.assign(static_cast<std::size_t>(std::atoi(argument.c_str())) * 1024 * 1024, 1);
+        return outcome(!kept.empty());
     }
     if (what == "spin") {
         std::thread([] {

@@ -13,6 +13,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/PageLog.hpp"
+#include "platform/web/PageWatch.hpp"
 #include "platform/web/PageChannel.hpp"
 #include "platform/web/PageLimits.hpp"
 #include "platform/web/PageProcess.hpp"
@@ -689,6 +690,53 @@ TEST_F(PageConfinementTest, WhereNoPageCanBeConfinedTheFirstPageShownAsItsTextSa
     for (std::size_t index = 1; index < notices.size(); ++index) {
         EXPECT_EQ(notices[index], HTMLPageView::notShownWhole);
     }
+}
+
+// The resident memory of process `pid`, in bytes.
+std::size_t residentOf(pid_t pid)
+{
+    const std::string value = statusField(pid, "VmRSS");
+    return value == "(none)" ? 0 : std::stoull(value) * 1024;
+}
+
+// For the length of a scope, what the page processes may hold together.
+class BoundTogether {
+public:
+    explicit BoundTogether(std::size_t bytes) { PageWatch::boundTogetherForTesting(bytes); }
+    ~BoundTogether() { PageWatch::boundTogetherForTesting(std::nullopt); }
+    BoundTogether(const BoundTogether&) = delete;
+    BoundTogether& operator=(const BoundTogether&) = delete;
+};
+
+TEST_F(PageConfinementTest, WhenThePageProcessesHoldTooMuchTogetherThePageOfTheOneHoldingTheMostIsShownAsItsText)
+{
+    const SystemLogCapture log;
+    const Trial trial(serving({"hold=256"}));
+    PageScreen visit(kRealTimeBound);
+    // Sites of their own: a process started before the trial may lay the first one out.
+    for (const std::string site : {"one", "two"}) {
+        visit.page->setPage("<p>Words of " + site + "</p>", URL::fromString("https://" + site + ".example/"));
+        visit.page->fit({375, 700});
+        ASSERT_TRUE(visit.settle());
+    }
+    ASSERT_TRUE(visit.page->whole());
+    ASSERT_TRUE(visit.page->process());
+    const pid_t pid = visit.page->process()->pid();
+    const std::size_t holds = residentOf(pid);
+    ASSERT_GT(holds, 256u * 1024 * 1024);
+    {
+        const BoundTogether bound(holds / 2);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return visit.page->shownAsText(); }, kRealTimeBound));
+    }
+    ASSERT_GE(visit.page->textRuns().size(), 2u);
+    EXPECT_EQ(visit.page->textRuns()[0]->text(), HTMLPageView::notShownWhole);
+    EXPECT_EQ(visit.page->textRuns()[1]->text(), "Words of two");
+    EXPECT_TRUE(endsSoon(pid));
+    bool told = false;
+    for (const auto& line : log.lines()) {
+        told = told || line.starts_with("A page process was ended: the page processes held more memory");
+    }
+    EXPECT_TRUE(told);
 }
 
 } // namespace
