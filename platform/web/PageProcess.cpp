@@ -1,6 +1,7 @@
 #include "platform/web/PageProcess.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/SystemLog.hpp"
 #include "platform/web/PageChannel.hpp"
 #include "platform/web/PageConfinement.hpp"
 #include "platform/web/PageDeadline.hpp"
@@ -8,7 +9,6 @@
 #include "platform/web/PageLog.hpp"
 #include "platform/web/PageSandbox.hpp"
 #include "platform/web/PageWatch.hpp"
-#include "platform/foundation/SystemLog.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
@@ -617,16 +616,6 @@ pid_t PageProcess::pid() const
 
 std::size_t PageProcess::peakResident() const
 {
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->pid <= 0) {
-        return 0;
-    }
-    std::ifstream status("/proc/" + std::to_string(shared_->pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
-        }
-    }
-    return 0;
+    const pid_t program = pid();
+    return program > 0 ? PageWatch::memoryOf(program, "VmHWM") : 0;
 }

@@ -24,25 +24,24 @@ Holdings& holdings()
     return *all;
 }
 
-// VmRSS of process `pid`, in bytes (0 once it has ended).
-std::size_t residentOf(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) {
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
-        }
-    }
-    return 0;
-}
-
 double secondsOf(timespec time)
 {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
 } // namespace
+
+std::size_t PageWatch::memoryOf(pid_t pid, std::string_view field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return static_cast<std::size_t>(std::strtoull(line.c_str() + field.size() + 1, nullptr, 10)) * 1024;
+        }
+    }
+    return 0;
+}
 
 PageWatch::PageWatch(pid_t pid) : pid_(pid), idleSince_(std::chrono::steady_clock::now())
 {
@@ -102,7 +101,7 @@ std::optional<std::string> PageWatch::overrun()
     if (visitFrom_ >= 0 && *used - visitFrom_ > pageVisitMostCpuSeconds) {
         return "its page cost more processor time than a visit may";
     }
-    const std::size_t mine = residentOf(pid_);
+    const std::size_t mine = memoryOf(pid_, "VmRSS");
     std::size_t together = 0;
     std::size_t most = 0;
     std::size_t bound = 0;

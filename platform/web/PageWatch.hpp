@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <time.h>
 
@@ -50,6 +51,10 @@ public:
     // Why the process is to be ended now, if it is (it works while it owes nothing, its visit
     // has cost what it may, its memory passes its share), read between requests.
     std::optional<std::string> overrun();
+
+    // A figure of process `pid`'s memory in /proc/<pid>/status (VmRSS, VmHWM), in bytes; 0 once
+    // it has ended.
+    static std::size_t memoryOf(pid_t pid, std::string_view field);
 
     // For tests: what the processes may hold together, in bytes, in place of
     // pageMemoryTogetherMiB (nothing: that).

@@ -692,13 +692,6 @@ TEST_F(PageConfinementTest, WhereNoPageCanBeConfinedTheFirstPageShownAsItsTextSa
     }
 }
 
-// The resident memory of process `pid`, in bytes.
-std::size_t residentOf(pid_t pid)
-{
-    const std::string value = statusField(pid, "VmRSS");
-    return value == "(none)" ? 0 : std::stoull(value) * 1024;
-}
-
 // For the length of a scope, what the page processes may hold together.
 class BoundTogether {
 public:
@@ -722,7 +715,7 @@ TEST_F(PageConfinementTest, WhenThePageProcessesHoldTooMuchTogetherThePageOfTheO
     ASSERT_TRUE(visit.page->whole());
     ASSERT_TRUE(visit.page->process());
     const pid_t pid = visit.page->process()->pid();
-    const std::size_t holds = residentOf(pid);
+    const std::size_t holds = PageWatch::memoryOf(pid, "VmRSS");
     ASSERT_GT(holds, 256u * 1024 * 1024);
     {
         const BoundTogether bound(holds / 2);
