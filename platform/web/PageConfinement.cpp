@@ -266,10 +266,18 @@ Start begin(int count, char** arguments, std::vector<std::string>& rest)
         } else if (flag == withoutStartAnewFlag) {
             start.withoutStartAnew = true;
         } else if (flag == mappedFilesFlag) {
+            // On its standard output, which is the trial's pipe (the page wire's socket otherwise).
+            std::string listed;
             for (const auto& file : mappedFiles()) {
-                std::printf("%s\n", file.c_str());
+                listed += file.string() + "\n";
             }
-            std::fflush(stdout);
+            for (std::string_view left = listed; !left.empty();) {
+                const ssize_t written = ::write(STDOUT_FILENO, left.data(), left.size());
+                if (written <= 0) {
+                    ::_exit(1);
+                }
+                left.remove_prefix(static_cast<std::size_t>(written));
+            }
             ::_exit(0);
         } else {
             break;
