@@ -383,8 +383,11 @@ bool PageProcess::Shared::startReady()
         }
         const bool inNamespaces = namespaces;
         end();
-        if (!inNamespaces || !WIFEXITED(status) || WEXITSTATUS(status) != bubblewrapFailed) {
-            return false;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || !inNamespaces || !WIFEXITED(status) || WEXITSTATUS(status) != bubblewrapFailed) {
+                return false; // let go, or the program's own failure
+            }
         }
         page_sandbox::refused(); // and says so, once
         std::lock_guard lock(mutex);
