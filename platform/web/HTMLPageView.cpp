@@ -532,9 +532,10 @@ void HTMLPageView::want(const URL& address)
     // Its bytes, for the page process to decode (the app decodes none of a page's pictures); they
     // may come inside the call (from the disk).
     picture.load = RemoteImageLoader::shared().loadPageBytes(
-        address, allowance_, [this, key, page = page_](std::optional<Data> bytes) {
+        address, allowance_, [this, key](std::optional<Data> bytes) {
+            // Cancelled with the page: whatever comes is of the page shown, whatever its process.
             auto found = pictures_.find(key);
-            if (page != page_ || found == pictures_.end() || !bytes) {
+            if (found == pictures_.end() || !bytes) {
                 return;
             }
             found->second.bytes = std::make_shared<const Data>(std::move(*bytes));

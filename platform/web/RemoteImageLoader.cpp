@@ -34,6 +34,26 @@ std::size_t costOf(const std::string& key, const UIImage& image)
     return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4 + key.size();
 }
 
+// The intercepted loads of `url`, taken out of those waiting (the cancelled ones dropped too).
+template <class Load>
+std::vector<std::shared_ptr<Load>> takeWaiting(std::vector<std::shared_ptr<Load>>& waiting, const URL& url)
+{
+    std::vector<std::shared_ptr<Load>> matching;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const std::shared_ptr<Load>& load) {
+                                     if (load->isCancelled()) {
+                                         return true;
+                                     }
+                                     if (!(load->url == url)) {
+                                         return false;
+                                     }
+                                     matching.push_back(load);
+                                     return true;
+                                 }),
+                  waiting.end());
+    return matching;
+}
+
 HTTPError errorWithCode(int code)
 {
     return HTTPError{code, errorDescription(code)};
@@ -448,20 +468,7 @@ std::size_t RemoteImageLoader::fail(const URL& url)
 
 std::size_t RemoteImageLoader::endPageLoads(const URL& url, const std::optional<Data>& bytes)
 {
-    std::vector<std::shared_ptr<PageLoad>> matching;
-    auto& loads = interceptedPageLoads_;
-    loads.erase(std::remove_if(loads.begin(), loads.end(),
-                               [&](const std::shared_ptr<PageLoad>& load) {
-                                   if (load->isCancelled()) {
-                                       return true;
-                                   }
-                                   if (!(load->url == url)) {
-                                       return false;
-                                   }
-                                   matching.push_back(load);
-                                   return true;
-                               }),
-                loads.end());
+    const auto matching = takeWaiting(interceptedPageLoads_, url);
     for (auto& load : matching) {
         load->finish(bytes);
     }
@@ -471,20 +478,7 @@ std::size_t RemoteImageLoader::endPageLoads(const URL& url, const std::optional<
 std::size_t RemoteImageLoader::endDownloads(const URL& url, const std::shared_ptr<UIImage>& image)
 {
     std::size_t ended = 0;
-    std::vector<std::shared_ptr<Download>> matching;
-    auto& downloads = interceptedDownloads_;
-    downloads.erase(std::remove_if(downloads.begin(), downloads.end(),
-                                   [&](const std::shared_ptr<Download>& download) {
-                                       if (download->isCancelled()) {
-                                           return true;
-                                       }
-                                       if (!(download->url == url)) {
-                                           return false;
-                                       }
-                                       matching.push_back(download);
-                                       return true;
-                                   }),
-                    downloads.end());
+    const auto matching = takeWaiting(interceptedDownloads_, url);
     for (auto& download : matching) {
         ++ended;
         if (image) {

@@ -185,6 +185,10 @@ TEST_F(HTMLPageViewTest, EveryPictureFormatIsDrawnAsTheSamePNGIs)
     const Data gif = picture_files::gif(*quarters);
     const std::string svgText = picture_files::quartersSVG();
     const Data svg(svgText.begin(), svgText.end());
+    const std::string embeddingText = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><image "
+                                      "width=\"40\" height=\"40\" href=\"data:image/png;base64," +
+                                      picture_files::base64(png) + "\"/></svg>";
+    const Data embedding(embeddingText.begin(), embeddingText.end());
     // The picture in a box of its size, and again taking its size from itself.
     const auto page = [](const std::string& address) {
         return "<body style=\"margin:0\"><img src=\"" + address + "\" width=40 height=40><br><img src=\"" + address +
@@ -223,6 +227,7 @@ TEST_F(HTMLPageViewTest, EveryPictureFormatIsDrawnAsTheSamePNGIs)
         {"WebP", "pic.webp", picture_files::webp(*quarters), 0},
         {"SVG", "pic.svg", svg, 0.15},
         {"SVG in Base64", "data:image/svg+xml;base64," + picture_files::base64(svg), std::nullopt, 0.15},
+        {"SVG of the PNG written into it", "inner.svg", embedding, 0.15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
