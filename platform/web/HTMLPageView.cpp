@@ -173,10 +173,16 @@ void HTMLPageView::giveBack()
     ++page_; // what the process given back still answers is dropped
     tiles_.clear();
     returning_ = {};
+    // The fresh process has none of the pictures, and the view keeps none of their bytes once
+    // sent: the page asks for them anew (mostly from the disk), within an allowance of its own.
     for (auto& [address, picture] : pictures_) {
-        picture.sent = false; // the fresh process has none of them
+        picture.load->cancel();
     }
+    pictures_.clear();
     picturesWaiting_ = false;
+    if (allowance_) {
+        allowance_ = std::make_shared<PictureAllowance>(allowance_->hosts());
+    }
     // Laid out again at the next layout of the views around it (the web view asks fit()), which
     // comes when it is shown again.
     for (std::shared_ptr<UIView> view = sharedOf(this); view; view = view->superview()) {
@@ -539,6 +545,7 @@ void HTMLPageView::want(const URL& address)
                 return;
             }
             found->second.bytes = std::make_shared<const Data>(std::move(*bytes));
+            found->second.came = true;
             setNeedsLayout(); // sent with the next layout
         });
 }
@@ -553,7 +560,7 @@ bool HTMLPageView::picturesChanged() const
 std::size_t HTMLPageView::picturesFetched() const
 {
     return static_cast<std::size_t>(
-        std::count_if(pictures_.begin(), pictures_.end(), [](const auto& entry) { return entry.second.bytes != nullptr; }));
+        std::count_if(pictures_.begin(), pictures_.end(), [](const auto& entry) { return entry.second.came; }));
 }
 
 void HTMLPageView::sendPictures()
@@ -565,6 +572,8 @@ void HTMLPageView::sendPictures()
         }
         picture.sent = true;
         ask(page_wire::Kind::picture, page_wire::encode(page_wire::Picture{std::move(*url), *picture.bytes}), nullptr);
+        picture.bytes.reset(); // the process has them
+
     }
     picturesWaiting_ = false;
     askLayout(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{*viewport_}));

@@ -20,7 +20,8 @@
 // site alone (PageSite.hpp): a page of another site goes to a fresh one.
 //
 // Pictures come through RemoteImageLoader::loadPageBytes (its disk cache, its network, its test
-// hooks) as their bytes, and go to the page process as they are: the page process decodes them
+// hooks) as their bytes, and go to the page process as they are (the view keeps them only until
+// then; a process given back makes the page ask for them anew): the page process decodes them
 // (PagePictures.hpp, within the page's pixels), and reads those written into the page ("data:")
 // from the page itself, which never come to the app; the app decodes none of a page's pictures.
 // Until one is drawn a light placeholder holds an <img>'s place. The page process decodes the
@@ -249,11 +250,12 @@ private:
     CGSize size_;
     std::vector<HTMLDocument::LinkArea> linkAreas_;
     std::shared_ptr<PictureAllowance> allowance_; // of the page shown
-    // A picture the page asked for: its load, its bytes once here, and whether they have gone to
-    // the process the view has now.
+    // A picture the page asked for: its load, its bytes from their coming until they go to the
+    // process (the view keeps none after), whether they came and whether they went.
     struct Picture {
         std::shared_ptr<Cancellable> load;
         std::shared_ptr<const Data> bytes;
+        bool came = false;
         bool sent = false;
     };
     std::map<std::string, Picture> pictures_; // by address

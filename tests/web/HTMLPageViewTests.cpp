@@ -255,6 +255,35 @@ TEST_F(HTMLPageViewTest, EveryPictureFormatIsDrawnAsTheSamePNGIs)
     }
 }
 
+// The view keeps a picture's bytes only until they go to its page process: a page whose process
+// was given back asks for its pictures anew, and draws them again.
+TEST_F(HTMLPageViewTest, APageWhoseProcessWasGivenBackAsksForItsPicturesAnew)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    const URL address = *URL::fromString("https://pages.example/docs/pic.png");
+    const auto red = UIImage::filled(UIColor(1, 0, 0), {40, 40}, 1);
+    auto page = pageOf("<body style=\"margin:0\"><img src=\"pic.png\" width=40 height=40><p>After</p></body>");
+    const auto drawnRed = [&] {
+        return RunLoop::main().runUntil(
+            [&] {
+                page->layoutIfNeeded();
+                return PageProcess::requestsInFlight() == 0 && page->visibleRowsDrawn() &&
+                       graphics::renderView(*page, 1)->colorAt(20, 20) == UIColor(1, 0, 0);
+            },
+            kRealTimeBound);
+    };
+    ASSERT_EQ(RemoteImageLoader::shared().deliver(address, red), 1u);
+    ASSERT_TRUE(drawnRed());
+    const std::size_t asked = RemoteImageLoader::shared().requests().size();
+
+    page->giveBack();
+    page->fit({320, 600});
+    ASSERT_TRUE(waitForPages());
+    ASSERT_EQ(RemoteImageLoader::shared().requests().size(), asked + 1) << "asked anew";
+    EXPECT_EQ(RemoteImageLoader::shared().deliver(address, red), 1u);
+    EXPECT_TRUE(drawnRed());
+}
+
 TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)
 {
     RemoteImageLoader::shared().interceptRequestsForTesting(true);
