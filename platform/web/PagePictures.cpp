@@ -19,12 +19,14 @@ void PagePictures::arrive(const std::string& address, Data bytes)
     waiting_.emplace_back(address, std::move(bytes));
 }
 
-void PagePictures::arriveWritten(const std::string& address, Data bytes)
+bool PagePictures::takeWritten(const std::string& address)
 {
-    if (written_ < maxWrittenPictures) {
-        ++written_;
-        arrive(address, std::move(bytes));
+    if (written_ >= maxWrittenPictures || address.size() > maxWrittenBytes - writtenBytes_) {
+        return false;
     }
+    ++written_;
+    writtenBytes_ += address.size();
+    return true;
 }
 
 std::set<std::string> PagePictures::decodeWhile(const std::function<bool()>& more)

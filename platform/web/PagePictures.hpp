@@ -8,7 +8,7 @@
 // batch of large pictures never holds one request past its deadline. One thread only.
 //
 //     PagePictures pictures;
-//     pictures.arrive("https://example.com/a.gif", bytes);
+//     pictures.arrive("https://example.com/a.gif", bytes); // or one written into the page, once taken
 //     pictures.decodeWhile([&] { return stillTime(); }); // the addresses decoded
 //     pictures.picture("https://example.com/a.gif");
 #include "platform/foundation/Data.hpp"
@@ -29,14 +29,18 @@ public:
     // The pixels of a page's pictures together: two pictures of the largest size
     // (UIImage::maxPixels), 128 MiB of pixels.
     static constexpr std::size_t pagePixels = 2 * std::size_t(4096) * 4096;
-    // The pictures written into one page ("data:") that are taken; the app asks for at most as
-    // many of those it fetches (HTMLPageView::maxPictures).
+    // The pictures written into one page ("data:") that are taken, and their addresses' bytes
+    // together (a page's <base href="data:…"> makes every picture of it an address of the base's
+    // size, up to 1 MiB each); the app asks for at most as many of those it fetches
+    // (HTMLPageView::maxPictures).
     static constexpr std::size_t maxWrittenPictures = 200;
+    static constexpr std::size_t maxWrittenBytes = 16 * 1024 * 1024;
 
     // A picture's bytes arrived (again for an address: the new bytes replace the old).
     void arrive(const std::string& address, Data bytes);
-    // A picture written into the page: its bytes, unless maxWrittenPictures were taken already.
-    void arriveWritten(const std::string& address, Data bytes);
+    // Whether a picture written into the page at this address is taken (then counted, whatever
+    // its bytes turn out to be): not past maxWrittenPictures, nor its address past maxWrittenBytes.
+    bool takeWritten(const std::string& address);
     // Whether pictures wait to be decoded.
     bool waiting() const { return !waiting_.empty(); }
     // Decodes the pictures waiting, the first one always and the next ones while `more` says so;
@@ -53,5 +57,6 @@ private:
     std::deque<std::pair<std::string, Data>> waiting_;
     std::map<std::string, std::shared_ptr<UIImage>> decoded_; // by address
     std::size_t written_ = 0;
+    std::size_t writtenBytes_ = 0;
     std::size_t left_ = pagePixels;
 };

@@ -144,18 +144,25 @@ private:
     }
 
     // A picture the page asks for: one written into the page ("data:") is read here, from the
-    // page itself, and never goes to the app; the app is asked for any other.
+    // page itself, as many as a page may write, and never goes to the app; the app is asked for
+    // any other.
     void want(const URL& address)
     {
-        const std::string key = address.absoluteString();
-        if (asked_.count(key) || (wanted_.size() >= page_wire::maxWantedPictures && !isWritten(address))) {
+        std::string key = address.absoluteString();
+        if (asked_.count(key)) {
             return;
         }
-        asked_.insert(key);
-        if (!isWritten(address)) {
+        if (isWritten(address)) {
+            if (pictures_.takeWritten(key)) {
+                auto bytes = dataContentsOf(address);
+                asked_.insert(key);
+                if (bytes && bytes->size() <= page_wire::maxPictureBytes) {
+                    pictures_.arrive(key, std::move(*bytes));
+                }
+            }
+        } else if (wanted_.size() < page_wire::maxWantedPictures) {
+            asked_.insert(std::move(key));
             wanted_.push_back(address);
-        } else if (auto bytes = dataContentsOf(address); bytes && bytes->size() <= page_wire::maxPictureBytes) {
-            pictures_.arriveWritten(key, std::move(*bytes));
         }
     }
 

@@ -57,7 +57,9 @@ TEST(PagePicturesTest, PicturesWaitForTimeToDecodeAndAPageWritesABoundedNumber)
     PagePictures pictures;
     const Data red = *UIImage::filled(UIColor(1, 0, 0), {2, 2}, 1)->pngData();
     for (std::size_t i = 0; i < PagePictures::maxWrittenPictures + 5; ++i) {
-        pictures.arriveWritten("data:" + std::to_string(i), red);
+        if (pictures.takeWritten("data:" + std::to_string(i))) {
+            pictures.arrive("data:" + std::to_string(i), red);
+        }
     }
     // The first one always; then as many as the request's time allows.
     EXPECT_EQ(pictures.decodeWhile([] { return false; }).size(), 1u);
@@ -68,6 +70,15 @@ TEST(PagePicturesTest, PicturesWaitForTimeToDecodeAndAPageWritesABoundedNumber)
     EXPECT_EQ(pictures.picture("data:" + std::to_string(PagePictures::maxWrittenPictures)), nullptr);
     ASSERT_NE(pictures.picture("data:0"), nullptr);
     EXPECT_EQ(pictures.picture("data:0")->colorAt(1, 1), UIColor(1, 0, 0));
+
+    // Addresses of a megabyte each (a page's <base href="data:…">): as many as fit together.
+    PagePictures large;
+    const std::string base(1024 * 1024 - 8, 'x');
+    std::size_t taken = 0;
+    for (int i = 0; i < 40; ++i) {
+        taken += large.takeWritten(base + std::to_string(i));
+    }
+    EXPECT_EQ(taken, PagePictures::maxWrittenBytes / (base.size() + 2));
 }
 
 } // namespace
