@@ -4,7 +4,6 @@
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
 #include "platform/ui/text/TextDrawing.hpp"
@@ -107,8 +106,8 @@ CGFloat ceilToPixel(CGFloat value)
 
 HTMLPageView::~HTMLPageView()
 {
-    for (auto& [address, carrier] : pictures_) {
-        RemoteImageLoader::shared().cancelLoad(*carrier);
+    for (auto& [address, picture] : pictures_) {
+        picture.load->cancel();
     }
 }
 
@@ -135,9 +134,8 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     // app fetch from local addresses; a local page (the app's own peer on loopback) and an HTML
     // text of the app's own (no address) may.
     const bool publicPage = held;
-    allowance_ = std::make_shared<PictureAllowance>(PictureAllowance::pagePixels, publicPage
-                                                                                     ? image_download::Hosts::publicOnly
-                                                                                     : image_download::Hosts::any);
+    allowance_ = std::make_shared<PictureAllowance>(publicPage ? image_download::Hosts::publicOnly
+                                                               : image_download::Hosts::any);
     // A process still at work on the page before (one that overruns, say) is left to end: the
     // new page goes to a fresh one at once. So does a page of another site (PageSite.hpp).
     site_ = pageSite(address, held);
@@ -183,7 +181,16 @@ void HTMLPageView::giveBack()
     ++page_; // what the process given back still answers is dropped
     tiles_.clear();
     returning_ = {};
-    picturesSent_.clear(); // the fresh process has none of them
+    // The fresh process has none of the pictures, and the view keeps none of their bytes once
+    // sent: the page asks for them anew (mostly from the disk), within an allowance of its own.
+    for (auto& [address, picture] : pictures_) {
+        picture.load->cancel();
+    }
+    pictures_.clear();
+    picturesWaiting_ = false;
+    if (allowance_) {
+        allowance_ = std::make_shared<PictureAllowance>(allowance_->hosts());
+    }
     // Laid out again at the next layout of the views around it (the web view asks fit()), which
     // comes when it is shown again.
     for (std::shared_ptr<UIView> view = sharedOf(this); view; view = view->superview()) {
@@ -210,12 +217,11 @@ void HTMLPageView::clearPage()
     text_.clear();
     size_ = {};
     linkAreas_.clear();
-    for (auto& [address, carrier] : pictures_) {
-        RemoteImageLoader::shared().cancelLoad(*carrier);
-        carrier->removeFromSuperview();
+    for (auto& [address, picture] : pictures_) {
+        picture.load->cancel();
     }
     pictures_.clear();
-    picturesSent_.clear();
+    picturesWaiting_ = false;
     for (auto& [row, tile] : tiles_) {
         drop(tile);
     }
@@ -314,6 +320,11 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     for (const auto& address : laidOut.pictures) {
         want(address);
     }
+    // Pictures the process has wait for a layout to be decoded in.
+    picturesWaiting_ = laidOut.picturesWaiting;
+    if (picturesWaiting_) {
+        setNeedsLayout();
+    }
     if (!laidOut.anew) {
         redraw(laidOut.redrawn);
         return;
@@ -332,7 +343,7 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     }
     takeSize(laidOut.size);
     // A page come back to shows the rows it left until they are drawn anew: with its pictures,
-    // once those that are here already (the loader's memory) have gone to the process.
+    // once those that are here already (the loader's disk) have gone to the process.
     if (layout_ == 1 && !tiles_.empty() && picturesChanged()) {
         setNeedsLayout();
         return;
@@ -536,40 +547,48 @@ void HTMLPageView::want(const URL& address)
     if (pictures_.count(key) || pictures_.size() >= maxPictures) {
         return; // on its way, or past what one page may ask for
     }
-    auto& carrier = pictures_[key];
-    carrier = make<UIImageView>();
-    carrier->setHidden(true); // the page draws the picture where it lies
-    addSubview(carrier);
-    RemoteImageLoader::shared().setImage(carrier, address, nullptr, allowance_);
+    auto& picture = pictures_[key];
+    // Its bytes, for the page process to decode (the app decodes none of a page's pictures); they
+    // may come inside the call (from the disk).
+    picture.load = RemoteImageLoader::shared().loadPageBytes(
+        address, allowance_, [this, key](std::optional<Data> bytes) {
+            // Cancelled with the page: whatever comes is of the page shown, whatever its process.
+            auto found = pictures_.find(key);
+            if (found == pictures_.end() || !bytes) {
+                return;
+            }
+            found->second.bytes = std::make_shared<const Data>(std::move(*bytes));
+            found->second.came = true;
+            setNeedsLayout(); // sent with the next layout
+        });
 }
 
 bool HTMLPageView::picturesChanged() const
 {
-    for (const auto& [address, carrier] : pictures_) {
-        auto sent = picturesSent_.find(address);
-        if (carrier->image() && (sent == picturesSent_.end() || sent->second != carrier->image())) {
-            return true;
-        }
-    }
-    return false;
+    return picturesWaiting_ || std::any_of(pictures_.begin(), pictures_.end(), [](const auto& entry) {
+               return entry.second.bytes && !entry.second.sent;
+           });
+}
+
+std::size_t HTMLPageView::picturesFetched() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(pictures_.begin(), pictures_.end(), [](const auto& entry) { return entry.second.came; }));
 }
 
 void HTMLPageView::sendPictures()
 {
-    for (const auto& [address, carrier] : pictures_) {
-        const auto& image = carrier->image();
-        auto& sent = picturesSent_[address];
+    for (auto& [address, picture] : pictures_) {
         auto url = URL::fromString(address);
-        if (!image || sent == image || !url) {
+        if (!picture.bytes || picture.sent || !url) {
             continue;
         }
-        sent = image;
-        const auto pixels = image->pixels();
-        ask(page_wire::Kind::picture,
-            page_wire::encode(page_wire::Picture{
-                std::move(*url), {image->pixelWidth(), image->pixelHeight(), image->scale(), {pixels.begin(), pixels.end()}}}),
-            nullptr);
+        picture.sent = true;
+        ask(page_wire::Kind::picture, page_wire::encode(page_wire::Picture{std::move(*url), *picture.bytes}), nullptr);
+        picture.bytes.reset(); // the process has them
+
     }
+    picturesWaiting_ = false;
     askLayout(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{*viewport_}));
 }
 

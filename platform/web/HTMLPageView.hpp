@@ -19,10 +19,14 @@
 // again in a fresh process when it is next laid out or drawn. A process serves the pages of one
 // site alone (PageSite.hpp): a page of another site goes to a fresh one.
 //
-// Pictures come as every picture does, through RemoteImageLoader (its caches, its network, its
-// test hooks), each address into one hidden image view of this view, and go to the page process
-// as decoded pixels (the loader has decoded them within its bounds already: the page process
-// never sees a picture's bytes); until one is here a light placeholder holds an <img>'s place.
+// Pictures come through RemoteImageLoader::loadPageBytes (its disk cache, its network, its test
+// hooks) as their bytes, and go to the page process as they are (the view keeps them only until
+// then; a process given back makes the page ask for them anew): the page process decodes them
+// (PagePictures.hpp, within the page's pixels), and reads those written into the page ("data:")
+// from the page itself, which never come to the app; the app decodes none of a page's pictures.
+// Until one is drawn a light placeholder holds an <img>'s place. The page process decodes the
+// pictures it has when it is asked for a layout, as many as that request's time allows, and its
+// answer says when some still wait (the view then asks for another).
 // The pictures that arrived go together, with at most one layout asked for at a time (those that
 // arrive meanwhile go with the next): the page process lays the page out again only for a
 // picture that takes its size from itself, draws one whose box the page gave into it, and of
@@ -43,13 +47,14 @@
 // last line is shaped again with the next piece, so its lines break where the whole text's would.
 //
 // A page asks for at most maxPictures distinct addresses (the rest keep their placeholders);
-// its pictures share one PictureAllowance (their pixels and their bytes together), and a page
-// held to public addresses (ShownPage::held, the engine's judgement, WebEngine.hpp) gets none
-// from a local address.
+// its pictures share one PictureAllowance (their bytes together), and a page held to public
+// addresses (ShownPage::held, the engine's judgement, WebEngine.hpp) gets none from a local
+// address.
 //
 //     auto page = make<HTMLPageView>();
 //     page->setPage(html, URL::fromString("https://example.com/a.html"));
 //     page->fit({375, 700}); // asks for the layout; the view takes its size when it comes
+#include "platform/foundation/Data.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/web/HTMLDocument.hpp"
@@ -73,7 +78,7 @@ class HTMLTextRun;
 class PictureAllowance;
 class UIGestureRecognizer;
 class UIImage;
-class UIImageView;
+class Cancellable;
 namespace page_wire {
 enum class Kind : std::uint8_t;
 struct Frame;
@@ -139,6 +144,8 @@ public:
     bool visibleRowsDrawn() const;
     // The bytes of the rows' pictures it holds, those kept of the page left among them.
     std::size_t drawnBytes() const;
+    // The pictures of the page shown whose bytes have come (for tests).
+    std::size_t picturesFetched() const;
     // What is in sight of the page moved (its scroll view scrolled, the view around resized):
     // asks for the rows there and beside them.
     void visibleAreaChanged();
@@ -253,8 +260,16 @@ private:
     CGSize size_;
     std::vector<HTMLDocument::LinkArea> linkAreas_;
     std::shared_ptr<PictureAllowance> allowance_; // of the page shown
-    std::map<std::string, std::shared_ptr<UIImageView>> pictures_; // by address
-    std::map<std::string, std::shared_ptr<UIImage>> picturesSent_; // by address, as last sent
+    // A picture the page asked for: its load, its bytes from their coming until they go to the
+    // process (the view keeps none after), whether they came and whether they went.
+    struct Picture {
+        std::shared_ptr<Cancellable> load;
+        std::shared_ptr<const Data> bytes;
+        bool came = false;
+        bool sent = false;
+    };
+    std::map<std::string, Picture> pictures_; // by address
+    bool picturesWaiting_ = false;            // in the process, to be decoded at a layout
     std::map<int, Tile> tiles_;                                    // by row
     std::vector<std::shared_ptr<HTMLTextRun>> runs_;
     std::optional<CGSize> viewport_; // of the last layout asked for

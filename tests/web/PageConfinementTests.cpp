@@ -11,6 +11,7 @@
 // started it.
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/PageLog.hpp"
 #include "platform/web/PageWatch.hpp"
@@ -380,9 +381,12 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
     ASSERT_EQ(layout->pictures.size(), 1u);
     EXPECT_EQ(layout->pictures.front().absoluteString(), pictureAddress.absoluteString());
 
+    // The picture's bytes, which the confined process decodes at the layout after them.
     const std::uint32_t red = 0xffff0000;
     process.send(page_wire::Kind::picture,
-                 page_wire::encode(page_wire::Picture{pictureAddress, {2, 2, 1, std::vector<std::uint32_t>(4, red)}}));
+                 page_wire::encode(page_wire::Picture{pictureAddress, *UIImage::filled(UIColor(1, 0, 0), {2, 2}, 1)->pngData()}));
+    const auto settled = ask(process, page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{{200, 100}}));
+    ASSERT_TRUE(settled && settled->kind == page_wire::Kind::laidOut);
     const auto drawn =
         ask(process, page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{CGRect{0, 0, 200, 30}, 1}));
     ASSERT_TRUE(drawn && drawn->kind == page_wire::Kind::drawn);
