@@ -564,8 +564,8 @@ TEST_F(BrowserPageTest, FortyScreensEachHavingFollowedALinkKeepTheRowsOfTwoScree
     const double scale = DeviceProfile::current().scale;
     const std::size_t rowBytes = static_cast<std::size_t>(std::ceil(top.bounds().width() * scale)) *
                                  static_cast<std::size_t>(std::ceil(HTMLPageView::tileHeight * scale)) * 4;
-    const std::size_t rowsOfAPage =
-        static_cast<std::size_t>(std::ceil(top.bounds().height() / HTMLPageView::tileHeight)) + 1 + 2 * HTMLPageView::rowsAhead;
+    const std::size_t rowsOfAPage = static_cast<std::size_t>(std::ceil(top.bounds().height() / HTMLPageView::tileHeight)) +
+                                    1 + 2 * HTMLPageView::rowsAhead;
     const std::size_t bound = 2 * 2 * rowsOfAPage * rowBytes;
     std::size_t held = 0;
     for (std::size_t i = 0; i < screens.size(); ++i) {
