@@ -153,6 +153,14 @@ void HTMLPageView::takeProcess()
     process_.reset(); // not counted among those the pool keeps
     process_ = page_process_pool::take(sharedOf(this));
     process_->serves(site_);
+    // Ended between requests (it worked owing nothing, or held more memory than its share): the
+    // page shown is shown as its text under the notice at once.
+    process_->whenEnded([weak = weakOf(this), process = std::weak_ptr<PageProcess>(process_)] {
+        auto self = weak.lock();
+        if (self && self->process_ && self->process_ == process.lock()) {
+            self->laidOut(std::nullopt);
+        }
+    });
 }
 
 bool HTMLPageView::onScreen() const
@@ -255,6 +263,7 @@ void HTMLPageView::clearPage()
     laidOut_ = false;
     whole_ = true;
     shownAsText_ = false;
+    notConfinedShown_ = false;
     html_.clear();
     address_.reset();
     title_.reset();
@@ -346,6 +355,10 @@ void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
             return; // another request of the process that failed (a row asked ahead): shown already
         }
         NSLog("A page could not be laid out (its process failed): its text is shown");
+        if (process_ && process_->unconfinable() && !toldNotConfined_) {
+            toldNotConfined_ = true;
+            notConfinedShown_ = true; // why, once
+        }
         process_.reset(); // the next page goes to a fresh one
         showText();
         return;
@@ -528,7 +541,7 @@ void HTMLPageView::showText()
     // Text from outside, drawn by the app itself: made safe for the shaper first, and shaped a
     // piece a turn of the main thread, so that no turn waits on more than a piece (and a line).
     textPieces_ = piecesOf(shapeableText(text_), textPieceBytes);
-    textPieces_.insert(textPieces_.begin(), notice_);
+    textPieces_.insert(textPieces_.begin(), notConfinedShown_ ? notConfinedNotice_ : notice_);
     textTop_ = textMargin;
     textCarried_.clear();
     showTextPiece(0);

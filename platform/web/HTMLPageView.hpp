@@ -101,6 +101,11 @@ public:
     static constexpr int rowsAhead = 2;
     // The line over the text of a page that could not be shown whole, unless set otherwise.
     static constexpr const char* notShownWhole = "This page could not be shown whole. Its text:";
+    // The line over the text of the first page of this view that is shown as its text because the
+    // system cannot confine its page process (PageConfinement.hpp), unless set otherwise; later
+    // ones have the notice.
+    static constexpr const char* notConfined =
+        "This page could not be shown whole: this system cannot keep a web page apart from the app. Its text:";
 
     using UIView::UIView;
     ~HTMLPageView() override;
@@ -123,6 +128,8 @@ public:
     // default; the app sets it in its language), from the next text shown on.
     const std::string& notice() const { return notice_; }
     void setNotice(std::string notice) { notice_ = std::move(notice); }
+    const std::string& notConfinedNotice() const { return notConfinedNotice_; }
+    void setNotConfinedNotice(std::string notice) { notConfinedNotice_ = std::move(notice); }
     // Whether the layout of the page shown has come (or its text is shown instead).
     bool laidOut() const { return laidOut_; }
     // The layouts of the page shown that have come (pictures drawn into their boxes are none).
@@ -253,6 +260,9 @@ private:
     double deadlineTimes_ = 1; // of its first layout (PageDeadline.hpp)
     std::string site_; // of the page (PageSite.hpp), the one its process serves
     std::string notice_ = notShownWhole;
+    std::string notConfinedNotice_ = notConfined;
+    bool toldNotConfined_ = false; // once a view
+    bool notConfinedShown_ = false; // the page shown has notConfinedNotice_ over its text
     // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
     // last line of the piece before, shaped again with the next.
     std::vector<std::string> textPieces_;

@@ -173,6 +173,12 @@ void limitMemory()
 #endif
 }
 
+void limitFiles()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
 void limitProcessorForGood()
 {
     rlimit limit{};

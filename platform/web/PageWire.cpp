@@ -9,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace page_wire {
 
@@ -456,9 +458,19 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
             laidOut.links.push_back({frame, std::move(*link)});
         }
     }
+    // The pictures' addresses: within their bound together, each once (as the process writes
+    // them), so that what the app keeps of them is bounded by what one answer may carry.
     const std::size_t pictures = in.count(maxWantedPictures);
+    std::size_t pictureBytes = 0;
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < pictures && in.ok(); ++i) {
         if (auto address = in.address(maxPictureAddressBytes)) {
+            std::string written = address->absoluteString();
+            pictureBytes += written.size();
+            if (pictureBytes > maxPictureAddressesBytes || !seen.insert(std::move(written)).second) {
+                in.fail();
+                break;
+            }
             laidOut.pictures.push_back(std::move(*address));
         }
     }

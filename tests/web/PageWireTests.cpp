@@ -203,6 +203,23 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
     for (const auto& c : layouts) {
         EXPECT_FALSE(page_wire::readLaidOut(c.body)) << c.name;
     }
+    // Pictures' addresses the app would keep more than once, or past their bound together: nine
+    // within it, one of them made longer.
+    EXPECT_FALSE(page_wire::readLaidOut(with([](page_wire::LaidOut& l) { l.pictures.push_back(l.pictures[0]); })))
+        << "an address twice";
+    const auto address = [](char c, std::size_t bytes) {
+        return "https://pages.example/" + std::string(bytes - 22, c);
+    };
+    const std::size_t each = page_wire::maxPictureAddressesBytes / 9 - 64;
+    page_wire::LaidOut nine;
+    for (char c = 'a'; c < 'a' + 9; ++c) {
+        nine.pictures.push_back(*URL::fromString(address(c, each)));
+    }
+    const std::string within = page_wire::encode(nine);
+    ASSERT_TRUE(page_wire::readLaidOut(within));
+    EXPECT_FALSE(page_wire::readLaidOut(
+        replaced(within, written(address('a', each)), written(address('a', page_wire::maxPictureAddressBytes)))))
+        << "addresses past their bound together";
     // Every answer cut short.
     for (std::size_t length = 0; length < good.size(); ++length) {
         EXPECT_FALSE(page_wire::readLaidOut(std::string_view(good).substr(0, length))) << "cut at " << length;

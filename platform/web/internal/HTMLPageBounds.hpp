@@ -14,8 +14,8 @@
 //   bytes (of a page whose parse is given up, the text of the tree built until then).
 //
 // Style, which can make the layout's work grow beyond the tree's size: at most maxSelectorParts
-// compound parts in one selector (a sheet with a selector of far more, or with more comments
-// than maxSelectors, is not even read: litehtml's reader costs the square of either) and
+// compound parts in one selector (a sheet with a selector of far more is not even read:
+// litehtml's reader costs its square; sheets are read as HTMLStyleSheet.hpp reads them) and
 // maxSelectors selectors over the page's stylesheets, and
 // no generated content (a `content:` property) of more than maxGeneratedBytes bytes in all.
 // After styling, the layout's work (layoutWork below) is bounded: tables and table cells (by
