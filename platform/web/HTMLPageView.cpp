@@ -11,6 +11,7 @@
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/KeptRows.hpp"
 #include "platform/web/PageDeadline.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/PageProcess.hpp"
@@ -191,11 +192,46 @@ void HTMLPageView::giveBack()
     if (allowance_) {
         allowance_ = std::make_shared<PictureAllowance>(allowance_->hosts());
     }
-    // Laid out again at the next layout of the views around it (the web view asks fit()), which
-    // comes when it is shown again.
+    layOutAgain();
+}
+
+void HTMLPageView::layOutAgain()
+{
+    // At the next layout of the views around it (the web view asks fit(), then for the rows in
+    // sight), which comes when it is shown again.
     for (std::shared_ptr<UIView> view = sharedOf(this); view; view = view->superview()) {
         view->setNeedsLayout();
     }
+}
+
+void HTMLPageView::seen()
+{
+    if (!onScreen()) {
+        return;
+    }
+    rowsLetGo_ = false;
+    page_process_pool::shown(*this);
+    kept_rows::shown(sharedOf(this));
+}
+
+bool HTMLPageView::holdsRows() const
+{
+    return !tiles_.empty() || !left_.rows.empty() || !returning_.rows.empty();
+}
+
+void HTMLPageView::letRowsGo()
+{
+    // Drawn again from the layout its process has when it is shown again; until then it asks
+    // for none (wantedRows), and rows still on their way are not kept.
+    rowsLetGo_ = true;
+    for (auto& [row, tile] : tiles_) {
+        drop(tile);
+    }
+    tiles_.clear();
+    left_ = {};
+    returning_ = {};
+    setNeedsDisplay();
+    layOutAgain();
 }
 
 void HTMLPageView::clearPage()
@@ -257,9 +293,7 @@ CGSize HTMLPageView::fit(CGSize viewport)
     if (givenBack_ && !process_) {
         takeProcess(); // and the page goes to it below
     }
-    if (onScreen()) {
-        page_process_pool::shown(*this);
-    }
+    seen();
     if (!process_ || shownAsText_) {
         if (shownAsText_ && viewport_ && viewport_->width != viewport.width) {
             viewport_ = viewport;
@@ -690,9 +724,7 @@ std::size_t HTMLPageView::drawnBytes() const
 
 void HTMLPageView::visibleAreaChanged()
 {
-    if (onScreen()) {
-        page_process_pool::shown(*this);
-    }
+    seen();
     askTiles(visibleRect());
 }
 
@@ -722,7 +754,7 @@ void HTMLPageView::askDrawing(const CGRect& clip, double scale, std::function<vo
 std::vector<int> HTMLPageView::wantedRows(const CGRect& shown) const
 {
     std::vector<int> wanted;
-    if (!process_ || givenBack_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
+    if (!process_ || givenBack_ || rowsLetGo_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
         size_.height <= 0) {
         return wanted;
     }
@@ -772,6 +804,9 @@ void HTMLPageView::askTiles(const CGRect& shown)
         askDrawing(
             clip, tileScale(),
             [this, row, layout = layout_, asked = tile.asked](std::shared_ptr<UIImage> image) {
+                if (rowsLetGo_) {
+                    return; // off screen since, its rows let go
+                }
                 Tile& drawn = tiles_[row];
                 if (drawn.asked != asked) {
                     // Dropped too late to stop it: shown, of no layout, until the row's own
@@ -815,8 +850,8 @@ void HTMLPageView::draw(const CGRect& rect)
     }
     if (givenBack_ && !process_ && viewport_) {
         fit(*viewport_); // shown again: laid out again
-    } else if (onScreen()) {
-        page_process_pool::shown(*this);
+    } else {
+        seen();
     }
     const CGRect shown = rect.intersection(visibleRect());
     for (const auto& [row, tile] : tiles_) {

@@ -19,6 +19,13 @@
 // again in a fresh process when it is next laid out or drawn. A process serves the pages of one
 // site alone (PageSite.hpp): a page of another site goes to a fresh one.
 //
+// Its drawn rows, and those kept of the page left, are kept while it is on screen or is the view
+// not on screen shown last (KeptRows.hpp: the screen below the one on top); any other view lets
+// them go and draws its rows again when it is shown
+// again (from its process's layout, or from a new one in a fresh process if it gave its process
+// back meanwhile): what the views of any number of screens hold of drawn rows is at most what
+// two hold.
+//
 // Pictures come through RemoteImageLoader::loadPageBytes (its disk cache, its network, its test
 // hooks) as their bytes, and go to the page process as they are (the view keeps them only until
 // then; a process given back makes the page ask for them anew): the page process decodes them
@@ -59,6 +66,7 @@
 #include "platform/ui/core/UIView.hpp"
 #include "platform/web/HTMLDocument.hpp"
 #include "platform/web/HTMLDocument.hpp"
+#include "platform/web/KeptRows.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/PageProcessPool.hpp"
 #include "platform/web/PageProcessPool.hpp"
@@ -85,7 +93,7 @@ struct Frame;
 struct LaidOut;
 } // namespace page_wire
 
-class HTMLPageView : public UIView, public PageProcessHolder {
+class HTMLPageView : public UIView, public PageProcessHolder, public RowsHolder {
 public:
     // One page asks for at most this many pictures (distinct addresses, in the order the
     // layout meets them); the others keep their placeholder.
@@ -155,6 +163,10 @@ public:
     bool onScreen() const override;
     void giveBack() override;
 
+    // RowsHolder.
+    bool holdsRows() const override;
+    void letRowsGo() override;
+
     // A link of the page was tapped.
     std::function<void(const URL&)> linkTapped;
     // The page's size changed by itself (its layout came, a picture arrived).
@@ -218,6 +230,10 @@ private:
     std::pair<int, int> rowsIn(const CGRect& shown) const;
     // A process from the pool for the page.
     void takeProcess();
+    // When on screen: it is the last to give its process back and to let its rows go.
+    void seen();
+    // It and the views around it are laid out again at their next layout (when it is shown).
+    void layOutAgain();
     CGRect visibleRect() const;
     double tileScale() const;
     // Asks for `clip` drawn at `scale`; `drawn` gets its picture, of the layout it was asked in.
@@ -238,6 +254,7 @@ private:
     unsigned layoutsAsked_ = 0; // and that are on their way
     bool sent_ = false;   // the page has gone to its process
     bool givenBack_ = false; // its process was given back: laid out again until a layout comes
+    bool rowsLetGo_ = false; // off screen, its rows let go (KeptRows.hpp): none drawn until shown
     bool laidOut_ = false;
     bool whole_ = true;
     bool shownAsText_ = false;
