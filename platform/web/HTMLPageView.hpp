@@ -65,10 +65,8 @@
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/web/HTMLDocument.hpp"
-#include "platform/web/HTMLDocument.hpp"
 #include "platform/web/KeptRows.hpp"
 #include "platform/web/PageProcess.hpp"
-#include "platform/web/PageProcessPool.hpp"
 #include "platform/web/PageProcessPool.hpp"
 
 #include <cstddef>
