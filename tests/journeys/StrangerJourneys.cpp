@@ -8,6 +8,7 @@
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/SandboxState.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 
@@ -84,8 +85,9 @@ TEST_F(StrangerJourney, AStrangerWithTheAppsDeviceIdCannotLockTheOwnerOut)
 
 // Each sign-in gives the app a new secret, which its cookie jar takes in place of the last: signed
 // in, out and in again on one data folder, the app carries the newest, and while a stranger is
-// held it signs in as the known phone; the secret it carried before is a stranger's now, as a
-// copy of it (a backup of the jar) is.
+// held it signs in as the known phone. The secret it carried before stays known for the grace
+// (the answer that gave the new one may have been lost); past it, a copy of it (a backup of the
+// jar) is a stranger's.
 TEST_F(StrangerJourney, TheAppStaysKnownThroughItsSecretsRenewalsWhileAStrangerIsHeld)
 {
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
@@ -94,6 +96,7 @@ TEST_F(StrangerJourney, TheAppStaysKnownThroughItsSecretsRenewalsWhileAStrangerI
     const std::string first = signInAgain();
     ASSERT_FALSE(first.empty());
     ASSERT_NO_FATAL_FAILURE(logOut());
+    RunLoop::main().advance(devserver::kReplacedSecretGraceMilliseconds / 1000.0);
 
     for (int guess = 1; guess <= devserver::kWrongPasswordsPerQuarter; ++guess) {
         ASSERT_EQ(strangerSignsIn("guess-" + std::to_string(guess)), 603) << guess;
