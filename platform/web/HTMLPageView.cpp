@@ -129,7 +129,7 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     deadlineTimes_ = pageDeadlineTimes(reading.nodes);
     title_ = std::move(reading.title);
     text_ = std::move(reading.text);
-    html_ = std::string(html_page::headOf(html, html_page::maxBytes));
+    html_ = std::string(html_page::keptOf(html));
     address_ = address;
     // A page held to public addresses (the engine's judgement of the page shown) may not make the
     // app fetch from local addresses; a local page (the app's own peer on loopback) and an HTML

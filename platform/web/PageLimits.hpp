@@ -10,8 +10,8 @@
 //   one larger than that at once does (max_allocation_size_mb), and past
 //   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
 // - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
-//   moved on before each request; a page's first layout pageMostDeadlineTimes that, as its
-//   deadline may be, PageDeadline.hpp); a backstop should the app no longer be there to kill it. The
+//   moved on before each request; a page's first layout twice pageMostDeadlineTimes that, as
+//   its two steps' deadlines may be, PageDeadline.hpp); a backstop should the app no longer be there to kill it. The
 //   hard limit, pageCpuSecondsOfLife, is set as the process starts, before any page: without a
 //   capability (it has none) it cannot lift it.
 // - A visit: pictures that arrive change the page no more once the process has used
@@ -40,10 +40,6 @@ inline constexpr double pageVisitCpuSeconds = 3 * pageDeadlineSeconds;
 inline constexpr double pageStartSeconds = 60;
 
 // Whether this build is AddressSanitizer's, whose limits hold instead of the address space's.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VORLIX_PAGE_SANITIZED
 #define VORLIX_PAGE_MEMORY_BY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLIX_PAGE_MEMORY_BY_SANITIZER 1
-#endif
 #endif

@@ -8,6 +8,7 @@
 #include "platform/web/PageWire.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,7 +31,8 @@ double processorSeconds()
 // out) that have not yet gone to the app, and the pictures that arrived since its last answer.
 class Session {
 public:
-    page_wire::LaidOut open(const page_wire::PageRequest& request)
+    // Reads and styles the page; layout() lays it out.
+    void open(const page_wire::PageRequest& request)
     {
         document_.reset();
         pictures_.clear();
@@ -45,7 +47,13 @@ public:
             return found != pictures_.end() ? found->second : nullptr;
         };
         document_ = std::make_unique<HTMLDocument>(request.html, request.address, std::move(pictures));
-        return layout(request.viewport);
+    }
+
+    // What laying the page out will cost (HTMLDocument::layoutWork), at most a u32.
+    page_wire::Working working() const
+    {
+        const double work = document_ ? document_->layoutWork() : 0;
+        return {static_cast<std::uint32_t>(std::min<double>(work, UINT32_MAX))};
     }
 
     void add(page_wire::Picture picture)
@@ -97,11 +105,6 @@ public:
         return {image->pixelWidth(), image->pixelHeight(), image->scale(), {pixels.begin(), pixels.end()}};
     }
 
-private:
-    // Whether the page has used its visit's processor time: every request's work for it counts,
-    // its layouts and its drawing alike.
-    bool spent() const { return processorSeconds() - opened_ >= pageVisitCpuSeconds; }
-
     page_wire::LaidOut layout(CGSize viewport)
     {
         viewport_ = viewport;
@@ -112,6 +115,11 @@ private:
         document_->layout(viewport);
         return answerOf(true);
     }
+
+private:
+    // Whether the page has used its visit's processor time: every request's work for it counts,
+    // its layouts and its drawing alike.
+    bool spent() const { return processorSeconds() - opened_ >= pageVisitCpuSeconds; }
 
     page_wire::LaidOut answerOf(bool anew)
     {
@@ -194,12 +202,16 @@ int serve(int socket)
         return 1;
     }
     while (auto frame = page_channel::read(socket, true, std::nullopt)) {
-        limitProcessorTime(frame->kind == page_wire::Kind::page ? pageMostDeadlineTimes : 1);
+        // A page's first layout: its reading and its layout, each up to the most deadlines.
+        limitProcessorTime(frame->kind == page_wire::Kind::page ? 2 * pageMostDeadlineTimes : 1);
         bool answered = true;
         switch (frame->kind) {
         case page_wire::Kind::page:
             if (auto request = page_wire::readPageRequest(frame->body)) {
-                answered = answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.open(*request)));
+                // What its layout will cost is told first: the app grants the layout its time by it.
+                session.open(*request);
+                answered = answer(socket, page_wire::Kind::working, page_wire::encode(session.working())) &&
+                           answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.layout(request->viewport)));
             } else {
                 return 2;
             }
