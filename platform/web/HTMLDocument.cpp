@@ -155,11 +155,12 @@ private:
         const auto parentPointer = text.parent();
         const auto* parent = parentPointer.get();
         // What the words of one element share is read once for them all: where the element lies
-        // (a word's place is its own within it) and its text-transform.
+        // (a word's place is its own within it), its text-transform and the link it is part of.
         if (parent != styled_) {
             styled_ = parent;
             origin_ = parent ? parent->get_placement() : litehtml::position();
             transform_ = textTransformOf(text);
+            link_ = linkOf(parent, container_);
         }
         litehtml::position placed = text.get_position();
         placed.x += origin_.x;
@@ -176,7 +177,7 @@ private:
             return;
         }
         if (!run_) {
-            run_ = HTMLDocument::TextRun{"", frame, linkOf(parent, container_), std::nullopt,
+            run_ = HTMLDocument::TextRun{"", frame, link_, std::nullopt,
                                          HTMLContainer::colorFor(text.get_color("color", true))};
             if (const litehtml::uint_ptr font = text.get_font()) {
                 run_->font = container_.fontFor(font);
@@ -198,6 +199,7 @@ private:
     const litehtml::element* styled_ = nullptr; // the element origin_ and transform_ are of
     litehtml::position origin_;
     litehtml::text_transform transform_ = litehtml::text_transform_none;
+    std::optional<URL> link_;
 };
 
 } // namespace
@@ -267,7 +269,7 @@ void HTMLDocument::collectLinkAreas()
     while (!pending.empty() && linkAreas_.size() < maxLinkAreas) {
         auto [element, link] = std::move(pending.back());
         pending.pop_back();
-        if (!element->is_visible() || dynamic_cast<litehtml::el_text*>(element.get())) {
+        if (!element->is_visible()) {
             continue;
         }
         if (isLink(*element)) {
@@ -278,7 +280,10 @@ void HTMLDocument::collectLinkAreas()
             linkAreas_.push_back({frame, *link});
         }
         for (std::size_t i = element->get_children_count(); i-- > 0;) {
-            pending.push_back({element->get_child(static_cast<int>(i)), link});
+            auto child = element->get_child(static_cast<int>(i));
+            if (!dynamic_cast<litehtml::el_text*>(child.get())) { // a text's box is its runs'
+                pending.push_back({std::move(child), link});
+            }
         }
     }
 }

@@ -164,7 +164,7 @@ bool isPseudoElement(const litehtml::css_selector& selector)
 bool sheetReadsQuickly(std::string_view sheet)
 {
     constexpr std::size_t maxCounted = 4 * maxSelectorParts;
-    constexpr std::size_t maxComments = maxSelectors;
+    constexpr std::size_t maxComments = 2000;
     std::size_t counted = 0; // in the selector being read
     std::size_t most = 0;    // in the selectors since the last "{", "}" or ";"
     std::size_t comments = 0;
