@@ -224,7 +224,8 @@ void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<voi
         process_->send(kind, std::move(body));
         return;
     }
-    // A page's first layout costs what its nodes do; every other request is of one row or layout.
+    // Reading a page costs what its nodes do (its layout then has the time its process tells it
+    // costs, PageDeadline.hpp); every other request is of one row or layout.
     const double deadlineTimes = kind == page_wire::Kind::page ? deadlineTimes_ : 1;
     process_->send(
         kind, std::move(body),
