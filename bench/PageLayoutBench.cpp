@@ -7,7 +7,7 @@
 // the page sent to its layout's answer come back (the text runs and links read, the rows not yet
 // drawn), a fresh process warmed by a small page first (its fonts found), as a page a person
 // opens in a new screen. `whole` is 1 for a page laid out as written, 0 for one shown as its
-// text under the notice.
+// text under the notice; `helper_mb` the page process's resident memory once it is laid out.
 //
 //   BM_Article/100, /250, /1024   an encyclopaedia's article of that many KB
 //   BM_Table                      a table of 250 × 200 cells
@@ -42,6 +42,7 @@ void layOut(benchmark::State& state, const std::string& html)
     double helper = 0;
     double whole = 0;
     double runs = 0;
+    double resident = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PageScreen screen(kBound);
@@ -58,12 +59,14 @@ void layOut(benchmark::State& state, const std::string& html)
         helper += screen.helperSeconds() - before;
         whole += laidOut && screen.page->whole() && !screen.page->shownAsText() ? 1 : 0;
         runs += static_cast<double>(screen.page->textRuns().size());
+        resident += screen.page->process() ? static_cast<double>(residentBytes(screen.page->process()->pid())) / 1e6 : 0;
         screen.settle(); // its rows drawn before the next
         state.ResumeTiming();
     }
     state.counters["helper_cpu_s"] = benchmark::Counter(helper, benchmark::Counter::kAvgIterations);
     state.counters["whole"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
     state.counters["runs"] = benchmark::Counter(runs, benchmark::Counter::kAvgIterations);
+    state.counters["helper_mb"] = benchmark::Counter(resident, benchmark::Counter::kAvgIterations);
     state.counters["bytes"] = static_cast<double>(html.size());
 }
 
