@@ -24,7 +24,8 @@ inline constexpr double pageWallSeconds = 6 * pageDeadlineSeconds;
 // a page of few boxes is given up after one deadline of layout however much it hides. Either
 // step may take pageDeadlineSeconds (and pageWallSeconds) once more for every
 // pageNodesPerDeadline nodes or boxes (what one deadline reads or lays out of an ordinary page
-// in this build: the sanitizers' build works four to six times slower), at most
+// in this build, on a loaded machine: the sanitizers' build works four to six times slower, and
+// a machine busy on every core stretches processor time by up to twice), at most
 // pageMostDeadlineTimes in all, so that a long article (up to 1 MiB, some 300,000 nodes) is laid
 // out as a short one is. Every other request (a new width, pictures, a row) has one deadline.
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,11 +36,12 @@ inline constexpr double pageWallSeconds = 6 * pageDeadlineSeconds;
 #endif
 #endif
 #ifdef VORLIX_PAGE_SANITIZED
-inline constexpr double pageNodesPerDeadline = 10000;
+inline constexpr double pageNodesPerDeadline = 5000;
+inline constexpr double pageMostDeadlineTimes = 16;
 #else
 inline constexpr double pageNodesPerDeadline = 40000;
-#endif
 inline constexpr double pageMostDeadlineTimes = 8;
+#endif
 inline constexpr double pageDeadlineTimes(double nodes)
 {
     const double times = 1 + nodes / pageNodesPerDeadline;

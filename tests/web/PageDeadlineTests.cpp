@@ -88,7 +88,7 @@ TEST_F(PageDeadlineTest, HiddenWordsBuyNoDeadline)
             EXPECT_GT(pageDeadlineTimes(working->work), 2);
         } else {
             EXPECT_LT(working->work, 20u);
-            EXPECT_LT(pageDeadlineTimes(working->work), 1.001);
+            EXPECT_LT(pageDeadlineTimes(working->work), 1.01);
         }
     }
 }
