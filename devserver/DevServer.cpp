@@ -50,6 +50,7 @@ struct DevServer::Impl {
           pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
                                      {.readTimeout = options.readTimeout,
                                       .headTimeout = options.headTimeout,
+                                      .minBodyBytesPerSecond = options.minBodyBytesPerSecond,
                                       .maxConnections = options.maxConnections,
                                       .maxConnectionsPerAddress = options.maxConnectionsPerAddress,
                                       .maxBodyBytes = options.maxBodyBytes,
@@ -218,6 +219,11 @@ void DevServer::stop()
     }
     impl_->changed.notify_all();
     impl_->listener.stop();
+}
+
+bool DevServer::waitForAccepted(std::size_t count, std::chrono::milliseconds bound)
+{
+    return impl_->listener.waitForAccepted(count, bound);
 }
 
 int DevServer::port() const

@@ -33,10 +33,12 @@ public:
         // forget theirs (ReceivedRequest::forgetBody) and keep what was read from them.
         std::size_t receivedLimit = 1000;
         // The transport's bounds (HttpListener.hpp): the time for a request to arrive whole (an
-        // idle connection is closed after it too), for its head from its first byte, and the
-        // connections served at once, in all and from one client address (one more gets 503).
+        // idle connection is closed after it too), for its head from the accept or its first
+        // byte, the least rate of a body, and the connections served at once, in all and from
+        // one client address (one more takes the place of the one silent longest).
         std::chrono::milliseconds readTimeout{30000};
         std::chrono::milliseconds headTimeout = devserver::HttpListenerLimits{}.headTimeout;
+        std::size_t minBodyBytesPerSecond = devserver::HttpListenerLimits{}.minBodyBytesPerSecond;
         std::size_t maxConnections = 128;
         std::size_t maxConnectionsPerAddress = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
         // The largest body of one request (a larger one gets 413), and the bytes of all bodies
@@ -67,6 +69,9 @@ public:
     // Lets held requests go unanswered, closes every connection and stops listening.
     void stop();
     int port() const;
+    // Waits, at most `bound`, until the transport has taken `count` connections since start
+    // (HttpListener::waitForAccepted); whether it has.
+    bool waitForAccepted(std::size_t count, std::chrono::milliseconds bound);
     std::string baseURL() const; // "http://127.0.0.1:PORT"
 
     // Queues an answer for the next request of that method and path (first in, first out);

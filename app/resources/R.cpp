@@ -2770,6 +2770,16 @@ std::string R::string::localizable::piN(const TextSource& source)
     return text(source, "PIN", "PIN");
 }
 
+std::string R::string::localizable::page_Not_Confined()
+{
+    return page_Not_Confined(source());
+}
+
+std::string R::string::localizable::page_Not_Confined(const TextSource& source)
+{
+    return text(source, "Page_Not_Confined", "This page could not be shown whole: this system cannot keep a web page apart from the app. Its text:");
+}
+
 std::string R::string::localizable::page_Not_Shown_Whole()
 {
     return page_Not_Shown_Whole(source());

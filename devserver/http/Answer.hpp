@@ -21,6 +21,9 @@ struct Answer {
     std::string contentType = "application/json; charset=utf-8";
     bool hold = false; // wait until DevServer::releaseHeld() before answering (time-out tests)
     bool drop = false; // close the connection without any answer
+    // A hold: the answer tells a wait (too many tries, codes asked too often) and moved nothing,
+    // so the repeat guard keeps no copy of it (RepeatGuard.hpp); set where the hold is made.
+    bool tellsWait = false;
     devserver::ResponseDelivery delivery = devserver::ResponseDelivery::whole;
     // More header lines, in order (control characters are dropped from names and values).
     std::vector<std::pair<std::string, std::string>> headers = {};

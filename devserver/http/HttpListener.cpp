@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <string_view>
@@ -33,6 +34,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024; // the head, and the trailer of a chunked body
 // A chunk size has at most this many hexadecimal digits (any size that fits a body cap does).
 constexpr std::size_t kMaxChunkSizeDigits = 16;
+// A body is taken from the budget (and its storage's pages touched) this many bytes at a time,
+// as they come.
+constexpr std::size_t kBodyStep = 64 * 1024;
 
 bool isDigit(char c)
 {
@@ -125,9 +129,13 @@ bool sendAll(int fd, std::string_view bytes)
 // used, so no sum can wrap around.
 class RequestReader {
 public:
-    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget)
+    // `accepted`: when the connection was accepted, from which its first request's head is
+    // timed; `heard` is set to the time of each arrival of bytes.
+    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget, Clock::time_point accepted,
+                  std::atomic<Clock::rep>& heard)
         : fd_(fd), timeout_(limits.readTimeout), headTimeout_(limits.headTimeout), maxBody_(limits.maxBodyBytes),
-          budget_(budget)
+          minBodyRate_(std::max<std::size_t>(limits.minBodyBytesPerSecond, 1)), budget_(budget), accepted_(accepted),
+          heard_(heard)
     {
     }
 
@@ -155,12 +163,18 @@ public:
 private:
     Outcome read(HttpRequestMessage& message)
     {
-        // The head comes within headTimeout of its first byte (one already here for a request
-        // sent right behind the last); the whole request within the read time-out.
+        // A connection's first head comes within headTimeout of its accept, a later one within
+        // headTimeout of its first byte (one already here for a request sent right behind the
+        // last); the whole request within the read time-out.
         const Clock::time_point whole = deadline_;
         readingHead_ = true;
+        readingBody_ = false;
         began_ = !buffer_.empty();
-        if (began_) startHeadClock();
+        if (std::exchange(first_, false)) {
+            deadline_ = std::min(deadline_, accepted_ + headTimeout_);
+        } else if (began_) {
+            startHeadClock();
+        }
         std::size_t headerEnd;
         while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
             if (buffer_.size() > kMaxHeaderBytes) return Outcome::tooLarge;
@@ -180,14 +194,17 @@ private:
             const Outcome declared = contentLength(message, length);
             if (declared != Outcome::request) return declared;
         }
-        auto lease = budget_.take(length);
+        auto lease = budget_.take(0);
         if (!lease) return Outcome::overBudget;
         const auto expect = headerValue(message, "expect");
         if (expect && lowerHeaderName(trimmedBlanks(*expect)) == "100-continue" && (chunked || length > 0) && buffer_.empty()) {
             if (!sendAll(fd_, "HTTP/1.1 100 Continue\r\n\r\n")) return Outcome::closed;
         }
+        readingBody_ = true;
+        bodyStart_ = Clock::now();
+        bodyBytes_ = buffer_.size();
         std::string body;
-        const Outcome read = chunked ? readChunked(body, *lease) : readBody(body, length);
+        const Outcome read = chunked ? readChunked(body, *lease) : readBody(body, length, *lease);
         if (read == Outcome::request) {
             message.body = sharedBody(std::move(body), std::move(*lease));
         }
@@ -196,17 +213,32 @@ private:
 
     // Appends `count` bytes of the connection to the body: those already buffered, then the rest
     // received straight into the body's storage (never more, so a next request stays unread).
-    Outcome readBody(std::string& body, std::size_t count)
+    // The storage is reserved whole at once (address space only: no page of it is touched before
+    // its bytes come, and nothing is copied as it fills), and its size grows by kBodyStep as the
+    // bytes come, each step taken from the budget first: a body declared and not sent holds
+    // nothing of the memory or the budget.
+    Outcome readBody(std::string& body, std::size_t count, BodyBudget::Lease& lease)
     {
-        const std::size_t start = body.size();
-        body.resize(start + count);
-        const std::size_t buffered = std::min(count, buffer_.size());
-        buffer_.copy(body.data() + start, buffered);
-        buffer_.erase(0, buffered);
-        for (std::size_t have = buffered; have < count;) {
-            const std::size_t got = receive(body.data() + start + have, count - have);
-            if (got == 0) return Outcome::malformed;
-            have += got;
+        const std::size_t end = body.size() + count;
+        if (body.capacity() < end) {
+            body.reserve(std::max(end, 2 * body.capacity())); // a chunked body's grows geometrically
+        }
+        std::size_t filled = body.size();
+        while (filled < end) {
+            if (filled == body.size()) {
+                const std::size_t room = std::min(end - filled, kBodyStep);
+                if (!lease.grow(room)) return Outcome::overBudget;
+                body.resize(filled + room);
+            }
+            const std::size_t space = body.size() - filled;
+            std::size_t got = std::min(space, buffer_.size());
+            if (got > 0) {
+                buffer_.copy(body.data() + filled, got);
+                buffer_.erase(0, got);
+            } else if ((got = receive(body.data() + filled, space)) == 0) {
+                return Outcome::malformed; // or timed out: next() tells
+            }
+            filled += got;
         }
         return Outcome::request;
     }
@@ -247,7 +279,7 @@ private:
     std::size_t receive(char* into, std::size_t room)
     {
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(currentDeadline() - Clock::now()).count();
             if (left <= 0) {
                 timedOut_ = true;
                 return 0;
@@ -260,8 +292,10 @@ private:
             const ssize_t got = ::recv(fd_, into, room, 0);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return 0;
+            heard_ = Clock::now().time_since_epoch().count();
             if (!began_ && readingHead_) startHeadClock();
             began_ = true;
+            if (readingBody_) bodyBytes_ += static_cast<std::size_t>(got);
             return static_cast<std::size_t>(got);
         }
     }
@@ -279,7 +313,7 @@ private:
         return true;
     }
 
-    // The chunks, each taken from the budget (through the body's lease) before it is read.
+    // The chunks, each taken from the budget (through the body's lease) as it is read.
     Outcome readChunked(std::string& body, BodyBudget::Lease& lease)
     {
         std::string line;
@@ -295,8 +329,7 @@ private:
             if (size == 0) break;
             if (size > maxBody_ - body.size()) return Outcome::tooLarge; // body.size() <= cap
             const std::size_t chunkSize = static_cast<std::size_t>(size);
-            if (!lease.grow(chunkSize)) return Outcome::overBudget;
-            if (const Outcome read = readBody(body, chunkSize); read != Outcome::request) return read;
+            if (const Outcome read = readBody(body, chunkSize, lease); read != Outcome::request) return read;
             while (buffer_.size() < 2) {
                 if (!fill()) return Outcome::malformed;
             }
@@ -347,15 +380,32 @@ private:
     // The head's deadline, from its first byte now, when it comes before the request's.
     void startHeadClock() { deadline_ = std::min(deadline_, Clock::now() + headTimeout_); }
 
+    // The request's deadline; while a body comes, also the time by which its bytes so far would
+    // have come at the least rate, after a head's time of grace: a body that falls behind it
+    // is ended (408), however long the request's own time.
+    Clock::time_point currentDeadline() const
+    {
+        if (!readingBody_) return deadline_;
+        const auto behind = std::chrono::milliseconds(bodyBytes_ * 1000 / minBodyRate_);
+        return std::min(deadline_, bodyStart_ + headTimeout_ + behind);
+    }
+
     int fd_;
     std::chrono::milliseconds timeout_;
     std::chrono::milliseconds headTimeout_;
     std::size_t maxBody_;
+    std::size_t minBodyRate_; // bytes a second
     BodyBudget& budget_;
+    Clock::time_point accepted_;
+    std::atomic<Clock::rep>& heard_;
     Clock::time_point deadline_;
+    bool first_ = true; // the connection's first request is next
     bool timedOut_ = false;
     bool began_ = false; // a byte of the current request has arrived
     bool readingHead_ = false;
+    bool readingBody_ = false;
+    Clock::time_point bodyStart_;
+    std::size_t bodyBytes_ = 0; // of the current body (chunk lines included), received so far
     std::string buffer_;
 };
 
@@ -456,6 +506,15 @@ struct HttpListener::Impl {
         std::string peer; // the client's address
         std::thread thread;
         std::atomic<bool> finished{false};
+        Clock::time_point accepted;
+        // When bytes last came, or the connection was accepted or last answered (Clock's ticks):
+        // the connection silent longest is shed first.
+        std::atomic<Clock::rep> heard{0};
+        // Guarded by Impl::mutex: while a request is answered (the responder runs, the answer
+        // goes out) the connection is busy, and never shed. One shed to make room is closed at
+        // once and answers nothing more.
+        bool busy = false;
+        bool shed = false;
     };
 
     explicit Impl(HttpListenerLimits limits) : limits(limits), budget(limits.bodyBudget) {}
@@ -470,6 +529,8 @@ struct HttpListener::Impl {
     bool running = false;
     std::thread acceptThread;
     std::vector<std::shared_ptr<Connection>> connections;
+    std::size_t accepted = 0; // connections taken since start, served or refused
+    std::condition_variable acceptedChanged;
 
     void acceptLoop()
     {
@@ -497,6 +558,11 @@ struct HttpListener::Impl {
             if (!startServing(fd)) {
                 refuse(fd);
             }
+            {
+                std::lock_guard lock(mutex);
+                ++accepted;
+            }
+            acceptedChanged.notify_all();
         }
     }
 
@@ -515,20 +581,25 @@ struct HttpListener::Impl {
     }
 
     // A thread for the connection; false when there are too many, in all or from its address,
-    // or no thread can be made.
+    // and none of them can be shed, or no thread can be made.
     bool startServing(int fd)
     {
         const std::string peer = peerAddress(fd);
         std::lock_guard lock(mutex);
         reapFinished();
-        if (connections.size() >= limits.maxConnections) return false;
-        const auto fromPeer = std::count_if(connections.begin(), connections.end(),
-                                            [&peer](const auto& c) { return c->peer == peer; });
-        if (static_cast<std::size_t>(fromPeer) >= limits.maxConnectionsPerAddress) return false;
+        const auto open = [this](const std::string* from) {
+            return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(), [from](const auto& c) {
+                return !c->shed && (!from || c->peer == *from);
+            }));
+        };
+        if (open(&peer) >= limits.maxConnectionsPerAddress && !shedOne(&peer)) return false;
+        if (open(nullptr) >= limits.maxConnections && !shedOne(nullptr)) return false;
         try {
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
             connection->peer = peer;
+            connection->accepted = Clock::now();
+            connection->heard = connection->accepted.time_since_epoch().count();
             connection->thread = std::thread([this, connection] { serve(*connection); });
             connections.push_back(std::move(connection));
             return true;
@@ -536,6 +607,22 @@ struct HttpListener::Impl {
             NSLog("devserver: cannot serve a new connection: %@", escapedForLog(e.what()));
             return false;
         }
+    }
+
+    // Makes room (under the mutex): of the connections that are not busy answering (of the
+    // address `from` when given), the one silent longest (idle, stalled, or sending slowest) is
+    // closed; its thread ends by itself. False when every one is busy answering.
+    bool shedOne(const std::string* from)
+    {
+        std::shared_ptr<Connection> longest;
+        for (const auto& c : connections) {
+            if (c->shed || c->busy || c->fd < 0 || (from && c->peer != *from)) continue;
+            if (!longest || c->heard.load() < longest->heard.load()) longest = c;
+        }
+        if (!longest) return false;
+        longest->shed = true;
+        ::shutdown(longest->fd, SHUT_RDWR);
+        return true;
     }
 
     // Joins the threads of connections that have ended (their join is immediate).
@@ -567,13 +654,15 @@ struct HttpListener::Impl {
     {
         int fd;
         std::string peer;
+        Clock::time_point accepted;
         {
             std::lock_guard lock(mutex);
             fd = connection.fd;
             peer = connection.peer;
+            accepted = connection.accepted;
         }
         try {
-            serveRequests(fd, peer);
+            serveRequests(connection, fd, peer, accepted);
         } catch (const std::exception& e) {
             NSLog("devserver: closed a connection after an error: %@", escapedForLog(e.what()));
         } catch (...) {
@@ -586,10 +675,10 @@ struct HttpListener::Impl {
         connection.finished = true;
     }
 
-    void serveRequests(int fd, const std::string& peer)
+    void serveRequests(Connection& connection, int fd, const std::string& peer, Clock::time_point accepted)
     {
         using Outcome = RequestReader::Outcome;
-        RequestReader reader(fd, limits, budget);
+        RequestReader reader(fd, limits, budget, accepted, connection.heard);
         HttpRequestMessage message;
         for (;;) {
             const auto outcome = reader.next(message);
@@ -601,12 +690,25 @@ struct HttpListener::Impl {
                 }
                 return;
             }
+            if (!setBusy(connection, true)) return;
             const bool keepAlive = keepsAlive(message);
             const auto response = responder(message);
             message = {}; // the body goes back to the budget once the responder lets go of it
             if (!response) return; // no answer: the connection just closes
             if (!deliver(fd, *response, keepAlive) || !keepAlive) return;
+            setBusy(connection, false);
         }
+    }
+
+    // Marks the connection busy answering, or waiting for its next request from now; false when
+    // it was shed meanwhile (a request read as it was shed is not answered).
+    bool setBusy(Connection& connection, bool busy)
+    {
+        std::lock_guard lock(mutex);
+        if (connection.shed) return false;
+        connection.busy = busy;
+        connection.heard = Clock::now().time_since_epoch().count();
+        return true;
     }
 };
 
@@ -645,8 +747,16 @@ int HttpListener::start(int port)
     d.wakeRead = pipeFds[0];
     d.wakeWrite = pipeFds[1];
     d.running = true;
+    d.accepted = 0;
     d.acceptThread = std::thread([&d] { d.acceptLoop(); });
     return ntohs(address.sin_port);
+}
+
+bool HttpListener::waitForAccepted(std::size_t count, std::chrono::milliseconds bound)
+{
+    Impl& d = *impl_;
+    std::unique_lock lock(d.mutex);
+    return d.acceptedChanged.wait_for(lock, bound, [&d, count] { return d.accepted >= count; });
 }
 
 void HttpListener::stop()

@@ -8,16 +8,26 @@
 //
 // Whatever a client sends, the listener answers 400 (malformed), 408 (too slow), 413 (too
 // large) or 503 (busy) and closes that connection; a fault while serving one connection closes
-// it with one system-log line and never reaches the others or the process. No client holds the
-// listener from others: one address has at most maxConnectionsPerAddress of the connections, and
-// a connection that sends a request's first bytes and stalls is closed (408) after headTimeout.
+// it with one system-log line and never reaches the others or the process.
+//
+// No client holds the listener from others, the app included (every local client comes from a
+// loopback address, the app from 127.0.0.1, so a bound by address is shared with it):
+// - a connection's first request head must arrive within headTimeout of its accept, a later
+//   one's within headTimeout of its first byte (408; a connection silent since its accept is
+//   just closed); an idle kept-alive connection waits readTimeout at most;
+// - a body must keep coming at minBodyBytesPerSecond at least, after headTimeout of grace (408);
+// - when the places are taken (maxConnections in all, or maxConnectionsPerAddress of the new
+//   connection's address), the connection of those places that has been silent longest (no
+//   byte since its accept, its last answer or the last of its slow bytes) and is not busy
+//   answering is closed to make room, not the new one refused; only when every one is busy
+//   answering is the new one refused (503).
 //
 // Memory is bounded by the limits below. A body is read from the socket straight into the one
-// buffer the responder gets (no copy on the way), and all bodies of the listener's requests
-// count against one budget while anyone holds them, in flight or kept by the responder
-// (BodyBudget.hpp): a request whose declared body would pass the budget is answered 503, and
-// so is a chunked body once its chunks would (a chunked body counts its bytes, not the spare
-// room of its buffer). By default a body is at most 8 MiB (413 past it: the largest request the
+// buffer the responder gets (no copy on the way; its address space is reserved whole, its pages
+// touched only as its bytes arrive), and all bodies of the listener's requests count against one
+// budget while anyone holds them, in flight or kept by the responder (BodyBudget.hpp): a body is
+// charged 64 KiB at a time as its bytes arrive, so a body declared and not sent takes nothing,
+// and one that would pass the budget is answered 503. By default a body is at most 8 MiB (413 past it: the largest request the
 // app sends is a photo upload, a JPEG of quality 0.7, some 6 MiB at worst for a 12-megapixel
 // photo) and all bodies together 256 MiB; with 128 connections, a head of 64 KiB each and a
 // 16 KiB read buffer, the listener holds some 270 MiB of request bytes at most.
@@ -62,13 +72,21 @@ struct HttpListenerLimits {
     // it (an idle keep-alive connection is closed after it too); a stalled answer is given up
     // after it.
     std::chrono::milliseconds readTimeout{30000};
-    // A request's head (its line and headers) must arrive within this time from its first byte,
-    // however slowly its bytes come (408 after it).
+    // A request's head (its line and headers) must arrive within this time from the accept (a
+    // connection's first) or from its first byte (a later one), however slowly its bytes come
+    // (408 after it); and a body's bytes are late after it (below).
     std::chrono::milliseconds headTimeout{5000};
-    // Connections served at once; one more is answered 503 and closed.
+    // A body's bytes must have come at this rate at least, from headTimeout after its head on
+    // (408 once they fall behind). The app's largest body (a photo of some 6 MiB) comes within
+    // a fraction of a second on loopback; a client that trickles its body is ended within
+    // seconds instead of holding its place for the whole readTimeout.
+    std::size_t minBodyBytesPerSecond = 64 * 1024;
+    // Connections served at once; one more takes the place of the one silent longest, or is
+    // answered 503 and closed when every one is busy answering.
     std::size_t maxConnections = 128;
-    // Connections of one client address served at once; one more from that address is answered
-    // 503 and closed, so that one client's connections leave room for everyone else's.
+    // Connections of one client address served at once, likewise: one more from that address
+    // takes the place of that address's connection silent longest, so that one client's
+    // connections leave room for everyone else's, and its own new ones are served.
     std::size_t maxConnectionsPerAddress = 16;
     // The largest body of one request; a larger one is answered 413.
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
@@ -89,6 +107,9 @@ public:
     // Binds 127.0.0.1:port (0: any free port) and starts accepting; the bound port, or -1 when
     // the port cannot be bound or the listener already runs.
     int start(int port);
+    // Waits, at most `bound`, until `count` connections have been taken since start (served,
+    // or refused); whether they have. For tests that must know their connections are in place.
+    bool waitForAccepted(std::size_t count, std::chrono::milliseconds bound);
     // Stops accepting, closes every connection and waits for their threads. A responder that is
     // still running must return first: whoever makes it wait must let it go before calling this.
     void stop();

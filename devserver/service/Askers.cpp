@@ -39,10 +39,25 @@ std::vector<std::string> carriedDigests(const ReceivedRequest& request)
     return digests;
 }
 
+// Whether the account knows the device of that secret at `now`: its current secret, or one
+// replaced within kReplacedSecretGraceMilliseconds whose successor the device has not shown yet.
 bool accountKnows(SandboxState& state, std::int64_t account, const std::string& digest)
 {
-    Statement row(state.store.handle(), "SELECT 1 FROM device_secrets WHERE account = ? AND digest = ?", {account, digest});
+    Statement row(state.store.handle(),
+                  "SELECT 1 FROM device_secrets WHERE account = ? AND digest = ? AND "
+                  "(replaced_at IS NULL OR replaced_at > ?)",
+                  {account, digest, state.now() - kReplacedSecretGraceMilliseconds});
     return row.step() == SQLITE_ROW;
+}
+
+// The device shows the secret it was last given: the one that secret replaced is forgotten
+// (written only when there is one, so that a request that only reads writes nothing).
+void seen(SandboxState& state, std::int64_t account, const std::string& digest)
+{
+    const char* const where = "FROM device_secrets WHERE account = ? AND successor = ?";
+    if (Statement(state.store.handle(), std::string("SELECT 1 ") + where, {account, digest}).step() == SQLITE_ROW) {
+        Statement(state.store.handle(), std::string("DELETE ") + where, {account, digest}).run();
+    }
 }
 
 // The digests of the secrets the request carries that the account knows.
@@ -57,17 +72,34 @@ std::vector<std::string> knownDigests(SandboxState& state, std::int64_t account,
     return known;
 }
 
-// The account forgets these devices, in one transaction; whether it committed.
+// The account forgets these devices (and the secrets they replaced), in one transaction;
+// whether it committed.
 bool forget(SandboxState& state, std::int64_t account, const std::vector<std::string>& digests)
 {
     Store::Transaction transaction(state.store);
     bool done = transaction.began();
     for (const std::string& digest : digests) {
-        done = done && Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ? AND digest = ?",
+        done = done && Statement(state.store.handle(),
+                                 "DELETE FROM device_secrets WHERE account = ?1 AND (digest = ?2 OR successor = ?2)",
                                  {account, digest})
                            .run();
     }
     return done && transaction.commit();
+}
+
+// The devices of these secrets get `successor` in their place; each secret stays known until
+// the device shows its successor, or for the grace (the answer that carries it may be lost).
+bool replace(SandboxState& state, std::int64_t account, const std::vector<std::string>& digests,
+             const std::string& successor)
+{
+    bool done = true;
+    for (const std::string& digest : digests) {
+        done = done && Statement(state.store.handle(),
+                                 "UPDATE device_secrets SET replaced_at = ?3, successor = ?4 WHERE account = ?1 AND digest = ?2",
+                                 {account, digest, state.now(), successor})
+                           .run();
+    }
+    return done;
 }
 
 // The cookie lines that give the device `secret` (a year's life), or take it away ("" and no life).
@@ -98,6 +130,7 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
     if (account) {
         for (const std::string& digest : carriedDigests(request)) {
             if (accountKnows(state, account->id, digest)) {
+                seen(state, account->id, digest);
                 return "device:" + digest;
             }
         }
@@ -112,20 +145,29 @@ void renewDevice(SandboxState& state, std::int64_t account, const ReceivedReques
     // a copy of an old one (a backup of the phone's jar) ends here.
     const std::string secret = hexString(secureRandomBytes(kDeviceSecretBytes));
     const std::string digest = hexString(CC_SHA256(secret));
+    // The secrets the device carried stay known until it shows the new one (or for the grace):
+    // an answer lost on the way leaves the owner's phone known.
+    const std::vector<std::string> carried = knownDigests(state, account, request);
     Store::Transaction transaction(state.store);
     const bool kept =
-        transaction.began() &&
-        (others == OtherDevices::kept
-             ? forget(state, account, knownDigests(state, account, request))
-             : Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ?", {account}).run()) &&
+        transaction.began() && replace(state, account, carried, digest) &&
+        (others == OtherDevices::kept ||
+         Statement(state.store.handle(), "DELETE FROM device_secrets WHERE account = ? AND successor IS NOT ?",
+                   {account, digest})
+             .run()) &&
         Statement(state.store.handle(),
                   "INSERT INTO device_secrets (account, digest, at) VALUES (?1, ?2, "
                   "MAX(?3, COALESCE((SELECT MAX(at) + 1 FROM device_secrets WHERE account = ?1), ?3)))",
                   {account, digest, state.now()})
             .run() &&
         Statement(state.store.handle(),
-                  "DELETE FROM device_secrets WHERE account = ?1 AND rowid NOT IN "
-                  "(SELECT rowid FROM device_secrets WHERE account = ?1 ORDER BY at DESC, rowid DESC LIMIT ?2)",
+                  "DELETE FROM device_secrets WHERE account = ?1 AND replaced_at IS NOT NULL AND replaced_at <= ?2",
+                  {account, state.now() - kReplacedSecretGraceMilliseconds})
+            .run() &&
+        Statement(state.store.handle(),
+                  "DELETE FROM device_secrets WHERE account = ?1 AND replaced_at IS NULL AND rowid NOT IN "
+                  "(SELECT rowid FROM device_secrets WHERE account = ?1 AND replaced_at IS NULL "
+                  "ORDER BY at DESC, rowid DESC LIMIT ?2)",
                   {account, std::int64_t{kDevicesPerAccount}})
             .run() &&
         transaction.commit();

@@ -21,9 +21,14 @@
 // secret of that account's (kDeviceSecretBytes, as hex) in a cookie (kDeviceCookie: HttpOnly,
 // SameSite=Strict, host-only, a year's Max-Age, one cookie for each of kDeviceCookiePaths, the
 // routes that sign in or send codes) and keeps only its SHA-256 digest, per account (table
-// device_secrets). The secret the device carried for the account is forgotten then, and none it
-// carried is ever taken on: a secret is one account's and one device's, and a copy of it (a
-// backup of the phone's jar) lasts only until the owner's next sign-in, reset or change. A phone
+// device_secrets). None the device carried is ever taken on: a secret is one account's and one
+// device's. The secret the device carried for the account is replaced then, but stays known
+// until the device shows the new one, for kReplacedSecretGraceMilliseconds at most: the answer
+// that carried the new secret may be lost on the way, and the owner's phone must not become a
+// stranger for it. So a copy of a secret (a backup of the phone's jar) lasts only until the
+// owner's next sign-in, reset or change, and its grace. (A sign-in on a replaced secret, the
+// answer lost or a copy's, gets a secret of its own, and the successor stays known: the peer
+// cannot tell the owner's phone from a copy, and never makes the phone a stranger for it.) A phone
 // holds one secret, the last account's that signed in on it: an account another signed in on
 // since meets it as a new phone. A password reset forgets the account's other devices, and a
 // password change all but the one that made it (whose secret it renews); a sign-out (PUT
@@ -46,6 +51,7 @@ inline constexpr const char* kDeviceCookie = "vorlix_device";
 inline constexpr const char* kDeviceCookiePaths[] = {"/user/auth", "/user/vcode"};
 inline constexpr std::size_t kDeviceSecretBytes = 32;
 inline constexpr int kDevicesPerAccount = 20;
+inline constexpr std::int64_t kReplacedSecretGraceMilliseconds = 60 * 60'000;
 
 // The holder of the request's counts for `address` (an e-mail address or a phone number).
 std::string askerOf(SandboxState& state, const ReceivedRequest& request, const std::string& address);

@@ -93,7 +93,9 @@ std::string sendsAlarm(const SandboxState& state)
 Answer waitAnswer(int code, const std::string& lead, std::int64_t wait)
 {
     const std::string text = lead + "; try again in " + waitInWords(wait); // PeerTexts.cpp has each lead's rows
-    return Answer::envelope(code, text);
+    Answer answer = Answer::envelope(code, text);
+    answer.tellsWait = true;
+    return answer;
 }
 
 std::optional<Answer> channelRefusal(const std::string& dest, const std::string& type)
@@ -143,9 +145,11 @@ std::optional<Answer> resendRefusal(SandboxState& state, const ReceivedRequest& 
     const std::int64_t wait = state.codes.waitBeforeNext(dest, asker, state.now());
     if (wait > 0) {
         const std::int64_t seconds = (wait + 999) / 1000;
-        return Answer::envelope(kVerifyCodeTooFrequently, "Wait " + std::to_string(seconds) +
-                                                              (seconds == 1 ? " second" : " seconds") +
-                                                              " before asking for a new code");
+        Answer answer = Answer::envelope(kVerifyCodeTooFrequently, "Wait " + std::to_string(seconds) +
+                                                                       (seconds == 1 ? " second" : " seconds") +
+                                                                       " before asking for a new code");
+        answer.tellsWait = true;
+        return answer;
     }
     const bool accountSms = isAccountSms(asker, dest);
     if (accountSms) {

@@ -67,7 +67,8 @@ inline constexpr int kSendsInAllPerHour = 600;
 // the last hour: N (an alarm at 600)", led by "ALARM: " once N reaches kSendsInAllPerHour.
 std::string sendsAlarm(const SandboxState& state);
 
-// kVerifyCodeLimit with `lead` and the wait in words ("…; try again in 12 minutes", AttemptLog.hpp).
+// A hold (Answer::tellsWait) of `code` with `lead` and the wait in words ("…; try again in 12
+// minutes", AttemptLog.hpp).
 Answer waitAnswer(int code, const std::string& lead, std::int64_t wait);
 
 // The refusal of a channel for the address: nothing for "EMAIL" with an e-mail address and

@@ -2,7 +2,6 @@
 
 #include "devserver/http/ReceivedRequest.hpp"
 #include "devserver/service/CodeChecks.hpp"
-#include "devserver/service/NetworkBounds.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/CodeStore.hpp"
@@ -13,11 +12,10 @@ namespace devserver {
 
 namespace {
 const std::string kLookup = "lookup";
-const std::string kLookupFromNetwork = "network-lookup";
 const std::string kAccountHolder = "account";
 } // namespace
 
-std::optional<Answer> lookupRefusal(SandboxState& state, const ReceivedRequest& request, std::int64_t account)
+std::optional<Answer> lookupRefusal(SandboxState& state, std::int64_t account)
 {
     const std::int64_t now = state.now();
     state.codes.settle(now); // a stamp from a clock stepped back counts as now
@@ -26,14 +24,7 @@ std::optional<Answer> lookupRefusal(SandboxState& state, const ReceivedRequest& 
                                                       {{kLookupsPerAccountPerHour, CodeStore::kHourMilliseconds}}, now)) {
         return waitAnswer(sandbox::kParamError, "Too many look-ups by this account", wait);
     }
-    if (const auto held = networkWait(state.attempts, kLookupFromNetwork, request.remoteAddress, lookupsPerHour, now)) {
-        return waitAnswer(sandbox::kParamError,
-                          held->scope == Network::Scope::address ? "Too many look-ups from this network address"
-                                                                 : "Too many look-ups from this network",
-                          held->wait);
-    }
     state.attempts.record(kLookup, subject, kAccountHolder, now);
-    recordFromNetworks(state.attempts, kLookupFromNetwork, request.remoteAddress, now);
     return std::nullopt;
 }
 

@@ -18,18 +18,18 @@ struct Figures {
     const char* name; // the attempts' "holder" column: the scope of the row's network
     int sends;
     int wrongPasswords;
-    int lookups;
+    int signUps;
 };
 
 constexpr std::array<Figures, 4> kFigures = {{
     {Network::Scope::address, kAddressScopeName, kSendsPerAddressPerHour, kWrongPasswordsPerAddressPerHour,
-     kLookupsPerAddressPerHour},
+     kSignUpsPerAddressPerDay},
     {Network::Scope::ipv4Slash24, "/24", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour,
-     kLookupsPerNetworkPerHour},
+     kSignUpsPerNetworkPerDay},
     {Network::Scope::ipv6Slash64, "/64", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour,
-     kLookupsPerNetworkPerHour},
+     kSignUpsPerNetworkPerDay},
     {Network::Scope::ipv6Slash48, "/48", kSendsPerWideNetworkPerHour, kWrongPasswordsPerWideNetworkPerHour,
-     kLookupsPerWideNetworkPerHour},
+     kSignUpsPerWideNetworkPerDay},
 }};
 
 const Figures& figuresOf(Network::Scope scope)
@@ -72,29 +72,29 @@ std::vector<Network> networksOf(const std::string& address)
             {Network::Scope::ipv4Slash24, written(AF_INET, bytes, 4, 24, true)}};
 }
 
-int sendsPerHour(Network::Scope scope)
+NetworkFigure sendsPerHour(Network::Scope scope)
 {
-    return figuresOf(scope).sends;
+    return {figuresOf(scope).sends, CodeStore::kHourMilliseconds};
 }
 
-int wrongPasswordsPerHour(Network::Scope scope)
+NetworkFigure wrongPasswordsPerHour(Network::Scope scope)
 {
-    return figuresOf(scope).wrongPasswords;
+    return {figuresOf(scope).wrongPasswords, CodeStore::kHourMilliseconds};
 }
 
-int lookupsPerHour(Network::Scope scope)
+NetworkFigure signUpsPerDay(Network::Scope scope)
 {
-    return figuresOf(scope).lookups;
+    return {figuresOf(scope).signUps, AttemptLog::kLongestWindow};
 }
 
 std::optional<NetworkWait> networkWait(const AttemptLog& attempts, const std::string& kind, const std::string& address,
-                                       int (*perHour)(Network::Scope), std::int64_t now)
+                                       NetworkFigure (*figure)(Network::Scope), std::int64_t now)
 {
     std::optional<NetworkWait> longest;
     for (const Network& network : networksOf(address)) {
-        const std::int64_t wait =
-            attempts.wait(kind, {{"subject", network.key}, {"holder", figuresOf(network.scope).name}},
-                          {{perHour(network.scope), CodeStore::kHourMilliseconds}}, now);
+        const NetworkFigure bound = figure(network.scope);
+        const std::int64_t wait = attempts.wait(kind, {{"subject", network.key}, {"holder", figuresOf(network.scope).name}},
+                                                {{bound.count, bound.window}}, now);
         if (wait > 0 && (!longest || wait > longest->wait)) {
             longest = NetworkWait{wait, network.scope};
         }

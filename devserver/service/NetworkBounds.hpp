@@ -4,14 +4,16 @@
 // addresses of one network (an IPv6 /64 holds billions) share its count, and a stranger fills
 // no count that holds anyone on another network:
 //
-//   scope        code sends   wrong passwords   payee look-ups   (in any hour)
-//   address          60             50               120
-//   IPv4 /24        120            100               240
-//   IPv6 /64        120            100               240
-//   IPv6 /48        240            200               480
+//   scope        code sends   wrong passwords   (in any hour)   accounts made (in any day)
+//   address          60             50                               60
+//   IPv4 /24        120            100                              120
+//   IPv6 /64        120            100                              120
+//   IPv6 /48        240            200                              240
 //
-// (Look-ups are made signed in, and bounded per account too, LookupBounds.hpp: a network's
-// figures are twice an account's, so that two people of one address each have their own.)
+// (Accounts made are bounded so that making accounts does not multiply one client's look-ups,
+// which are bounded per account, LookupBounds.hpp: a day's accounts are the hour's codes, so a
+// client makes accounts 24 times slower than codes would let it. Fifty sign-ups of a long soak
+// from the app's own address fit in a day.)
 //
 // An IPv4 address written as IPv6 (::ffff:a.b.c.d) counts as the IPv4 address; a text that is
 // no address (a record made by hand) is one address of its own. The counts are rows of the
@@ -32,9 +34,9 @@ inline constexpr int kSendsPerWideNetworkPerHour = 240; // an IPv6 /48
 inline constexpr int kWrongPasswordsPerAddressPerHour = 50;
 inline constexpr int kWrongPasswordsPerNetworkPerHour = 100;
 inline constexpr int kWrongPasswordsPerWideNetworkPerHour = 200;
-inline constexpr int kLookupsPerAddressPerHour = 120;
-inline constexpr int kLookupsPerNetworkPerHour = 240;     // an IPv4 /24, an IPv6 /64
-inline constexpr int kLookupsPerWideNetworkPerHour = 480; // an IPv6 /48
+inline constexpr int kSignUpsPerAddressPerDay = 60;
+inline constexpr int kSignUpsPerNetworkPerDay = 120;     // an IPv4 /24, an IPv6 /64
+inline constexpr int kSignUpsPerWideNetworkPerDay = 240; // an IPv6 /48
 
 // The scope name of the rows that name the address itself: one such row per attempt, whatever
 // the networks around it.
@@ -49,10 +51,14 @@ struct Network {
 // The address's networks, the address itself first.
 std::vector<Network> networksOf(const std::string& address);
 
-// The hour's figure of each kind of attempt for a network of that scope.
-int sendsPerHour(Network::Scope scope);
-int wrongPasswordsPerHour(Network::Scope scope);
-int lookupsPerHour(Network::Scope scope);
+// The figure of each kind of attempt for a network of that scope: its count and its window.
+struct NetworkFigure {
+    int count;
+    std::int64_t window; // milliseconds
+};
+NetworkFigure sendsPerHour(Network::Scope scope);
+NetworkFigure wrongPasswordsPerHour(Network::Scope scope);
+NetworkFigure signUpsPerDay(Network::Scope scope);
 
 // The wait at `now` before one more attempt of `kind` may come from the address (the longest of
 // its networks' waits, with the network that holds it); nothing when none holds it.
@@ -61,7 +67,7 @@ struct NetworkWait {
     Network::Scope scope;
 };
 std::optional<NetworkWait> networkWait(const AttemptLog& attempts, const std::string& kind, const std::string& address,
-                                       int (*perHour)(Network::Scope), std::int64_t now);
+                                       NetworkFigure (*figure)(Network::Scope), std::int64_t now);
 
 // One attempt of `kind` from the address at `now`, counted for each of its networks.
 void recordFromNetworks(AttemptLog& attempts, const std::string& kind, const std::string& address, std::int64_t now);

@@ -1,6 +1,5 @@
 #include "devserver/service/RepeatGuard.hpp"
 
-#include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 
 namespace devserver {
 
@@ -31,14 +31,57 @@ std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t 
                             "The device's clock is wrong, or the request is too old: set the clock and try again");
 }
 
+namespace {
+
+// A text with its length before it, so that no two lists of texts write the same.
+std::string counted(const std::string& text)
+{
+    return std::to_string(text.size()) + ":" + text;
+}
+
+// The pairs as the peer reads them: the first value of each key (ReceivedRequest::field and
+// queryValue), in the order of the keys; a piece without a key (a trailing "&") reads as nothing.
+std::string pairsAsRead(const ReceivedRequest::Pairs& pairs)
+{
+    std::map<std::string, std::string> read;
+    for (const auto& [key, value] : pairs) {
+        if (!key.empty()) read.try_emplace(key, value);
+    }
+    std::string out;
+    for (const auto& [key, value] : read) {
+        out += counted(key) + "=" + counted(value) + "\n";
+    }
+    return out;
+}
+
+// The stamp as the number it is read as ("0017…" is 17…); a text that is no number as it came.
+std::string stampAsRead(const std::optional<std::string>& stamp)
+{
+    std::int64_t number = 0;
+    const std::string text = stamp.value_or("");
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() ? std::to_string(number) : text;
+}
+
+// What the request asks: its route, stamp, query and fields as the peer reads them, however they
+// were spelled (their order, escapes, empty pieces); a body the peer reads no stamped fields from
+// (no form, one that does not decipher, a record made by hand with a body), by its bytes.
+std::string meaningOf(const ReceivedRequest& request)
+{
+    std::string what = "\n" + request.method + " " + request.path + "\nstamp " + counted(stampAsRead(request.stamp)) +
+                       "\nquery\n" + pairsAsRead(request.query);
+    if (request.body && (!request.plainText || !request.stamp)) {
+        return what + "body " + counted(std::string(request.rawBody()));
+    }
+    return what + "fields\n" + pairsAsRead(request.fields);
+}
+
+} // namespace
+
 RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account)
     : store_(store)
 {
-    // The body as it came, with its stamp; a record made without one (a test's) by its stamp
-    // and text.
-    const std::string body = request.body ? std::string(request.rawBody())
-                                          : request.stamp.value_or("") + "\n" + request.plainText.value_or("");
-    const std::string what = "\n" + request.method + " " + request.path + "\n" + body;
+    const std::string what = meaningOf(request);
     if (signer == Signer::none) {
         digests_.push_back(hexString(CC_MD5("open" + what)));
         return;
@@ -67,12 +110,11 @@ std::optional<Answer> RepeatGuard::earlierAnswer(std::int64_t now)
 
 void RepeatGuard::remember(const Answer& answer, std::int64_t now)
 {
-    // A hold moved nothing and lasts only its wait: the same bytes are judged again, so a hold
-    // that has ended since no longer refuses them. So is an answer of a store that failed.
+    // A hold moved nothing and lasts only its wait: the same request is judged again, so a hold
+    // that has ended since no longer refuses it. So is an answer of a store that failed.
     const auto envelope = nlohmann::json::parse(answer.body, nullptr, false);
     const int code = envelope.is_object() ? envelope.value("code", 0) : 0;
-    if (answer.status != 200 || code == kPasswordTriesLimit || code == sandbox::kVerifyCodeLimit ||
-        code == sandbox::kVerifyCodeTooFrequently || code == 500) {
+    if (answer.status != 200 || answer.tellsWait || code == 500) {
         return;
     }
     for (const std::string& digest : digests_) {

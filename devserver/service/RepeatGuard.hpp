@@ -13,16 +13,21 @@
 // kRepeatWindowMilliseconds, twice the span, so for as long as its stamp may be taken (a stamp
 // from the span's future included, up to the window's last millisecond, which the span's edge
 // still takes); the same request again within it gets the first answer and
-// changes nothing, and later its stamp is refused: the same bytes are answered once. The same
-// request is the same route and body as it came (stamp and all; a record made by hand, without
-// a body, by its stamp and text). Of a route that needs no token (sign-in, sign-up, password
-// reset) that is all: the bytes of one sign-in under any "Authorization" header are that
-// sign-in, answered once. Of a route that needs a token, of the same signed-in account, whatever
+// changes nothing, and later its stamp is refused: the same request is answered once. The same
+// request is what it asks, however it is spelled: the same method and path, stamp (as the number
+// it is read as), query and fields as the peer reads them (decoded, the first value of each key,
+// in the order of the keys), so a captured body sent again with its fields in another order, a
+// trailing "&" or its escapes written otherwise is the same request; a body the peer reads no
+// stamped fields from (no form, one that does not decipher, a record made by hand with a body)
+// is told by its bytes. Of a route that needs
+// no token (sign-in, sign-up, password reset) that is all: one sign-in under any "Authorization"
+// header is that sign-in, answered once. Of a route that needs a token, of the same signed-in account, whatever
 // token carries it (a refreshed token's repeat is a repeat); where no account is signed in (an
 // ended token), of the same token text. A refusal is the first answer too (money that arrives
 // later does not make a refused transfer's bytes pass), but a hold is not: it tells a wait
-// (too many wrong passwords or codes, codes asked too often) and moved nothing, so the same bytes
-// are judged again once the wait is over; nor is a failure of the store (500). It is kept by both names, so a repeat under the token that
+// (too many wrong passwords or codes, codes asked too often, too many look-ups: an answer marked
+// Answer::tellsWait where it is made) and moved nothing, so the same request is judged again once
+// the wait is over; nor is a failure of the store (500). It is kept by both names, so a repeat under the token that
 // ended with the first answer (a deletion) is still told; under another token of a deleted
 // account it is answered 402, as any request of that token. The answers are rows of `recent_requests`, written in the
 // request's own transaction: a peer killed after the write answers the repeat alike when it
@@ -57,8 +62,8 @@ public:
 
     // The first answer to the same request within the window, if any (older rows are removed).
     std::optional<Answer> earlierAnswer(std::int64_t now);
-    // Keeps the answer for the window, from `now`; not a hold (a wait told: kPasswordTriesLimit,
-    // kVerifyCodeLimit, kVerifyCodeTooFrequently) nor a failure of the store (500).
+    // Keeps the answer for the window, from `now`; not a hold (Answer::tellsWait) nor a failure
+    // of the store (500).
     void remember(const Answer& answer, std::int64_t now);
 
 private:

@@ -3,6 +3,7 @@
 #include "devserver/service/AccountDeletion.hpp"
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/NetworkBounds.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/RegionList.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
@@ -24,6 +25,8 @@ using namespace sandbox;
 namespace {
 const std::string kEmailCodeType = "EMAIL";
 const std::string kPhone = "PHONE";
+// The attempts' kind of an account made, counted per network (NetworkBounds.hpp).
+const std::string kSignUpFromNetwork = "network-sign-up";
 constexpr const char* kWithdrawBeforeDeletion =
     "Your account still holds money: withdraw it from your cards and wallet before deleting the account";
 } // namespace
@@ -90,12 +93,21 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     if (auto refusal = passwordRuleRefusal(password)) {
         return *refusal;
     }
+    // Before the code is checked, so that a refused sign-up leaves the code to the next.
+    if (const auto held = networkWait(state_.attempts, kSignUpFromNetwork, request.remoteAddress, signUpsPerDay,
+                                      state_.now())) {
+        return waitAnswer(kParamError,
+                          held->scope == Network::Scope::address ? "Too many accounts made from this network address"
+                                                                 : "Too many accounts made from this network",
+                          held->wait);
+    }
     if (auto refusal = emailCodeRefusal(request, email, code)) {
         return *refusal;
     }
     if (state_.accounts.find(email)) {
         return Answer::envelope(kAccountExist, "Account exists");
     }
+    recordFromNetworks(state_.attempts, kSignUpFromNetwork, request.remoteAddress, state_.now());
     const auto account = state_.accounts.findOrAdd(email, password);
     if (const auto inviteCode = request.field("inviteCode")) {
         Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE id = ?", {*inviteCode, account.id}).run();
@@ -243,11 +255,17 @@ std::optional<Answer> SandboxAccounts::emailCodeRefusal(const ReceivedRequest& r
 
 // The new token alone, as a text. The old one keeps working for a grace period
 // (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
-// with the refresh; but only the newest token of a sign-in refreshes.
+// with the refresh; but only the newest token of a sign-in refreshes. A refresh whose answer was
+// lost on the way is asked again with the old token: within its grace that gets the successor
+// already made, so the app stays signed in and the chain keeps one newest token.
 Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
+    const std::string old = bearerToken(request);
+    if (const auto successor = state_.accounts.successorInGrace(old, state_.now())) {
+        return Answer::envelope(kSuccess, "", jsonText(*successor));
+    }
     const std::string token = hexString(secureRandomBytes(16));
-    if (!state_.accounts.replaceToken(bearerToken(request), token, state_.now())) {
+    if (!state_.accounts.replaceToken(old, token, state_.now())) {
         return Answer::envelope(kInvalidToken, "This token was already refreshed; only the newest one refreshes");
     }
     return Answer::envelope(kSuccess, "", jsonText(token));

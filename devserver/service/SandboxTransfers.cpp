@@ -6,6 +6,7 @@
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/AttemptLog.hpp"
 #include "devserver/store/Statement.hpp"
 #include "platform/foundation/Decimal.hpp"
 
@@ -21,6 +22,10 @@ bool isDigits(const std::string& text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// The attempts' kind of a payee an account looked up and found (subject: the account's number,
+// holder: the payee's): a transfer to it is no look-up of its own.
+const std::string kPayeeFound = "payee-found";
 
 Answer refusedTransfer(const std::string& reason)
 {
@@ -93,7 +98,7 @@ Answer SandboxTransfers::profile(const ReceivedRequest& request, const std::stri
     if (key.empty()) {
         return Answer::envelope(kParamError, "UserIdOrEmail is required");
     }
-    if (auto refusal = lookupRefusal(state_, request, state_.accountId(asker))) {
+    if (auto refusal = lookupRefusal(state_, state_.accountId(asker))) {
         return *refusal;
     }
     std::optional<std::string> email;
@@ -106,10 +111,19 @@ Answer SandboxTransfers::profile(const ReceivedRequest& request, const std::stri
     if (!email) {
         return Answer::envelope(kAccountNotExist, "User does not exist");
     }
-    // What the transfer screens show of a payee; the mobile they never show stays the user's.
-    auto record = nlohmann::json::parse(userRecord(state_, *email, requestLanguage(request)));
-    record["mobile"] = "";
-    return Answer::envelope(kSuccess, "", dumped(record));
+    if (const auto found = state_.accounts.find(*email)) {
+        state_.attempts.record(kPayeeFound, std::to_string(state_.accountId(asker)), std::to_string(found->id),
+                               state_.now());
+    }
+    // What the transfer screens show of a payee, and no more: the user's mobile and region stay
+    // the user's ("mobile" is kept, empty, for the app's record of a payee).
+    const auto user = nlohmann::json::parse(userRecord(state_, *email, requestLanguage(request)));
+    const nlohmann::json payee = {{"email", user["email"]},
+                                  {"id", user["id"]},
+                                  {"mobile", ""},
+                                  {"nickname", user["nickname"]},
+                                  {"profilePhoto", user["profilePhoto"]}};
+    return Answer::envelope(kSuccess, "", dumped(payee));
 }
 
 Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::string& email)
@@ -127,27 +141,34 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
     const std::string currency = asset.text(1);
     const std::int64_t places = asset.integer(2), assetId = asset.integer(6);
     const std::string icon = asset.text(3), symbol = asset.text(4), type = asset.text(5);
-    const std::string account = request.field("account").value_or("");
-    Statement payeeRow(store.handle(), "SELECT id FROM accounts WHERE CAST(id AS TEXT) = ?", {account});
-    if (!isDigits(account) || payeeRow.step() != SQLITE_ROW) {
-        return refusedTransfer("User does not exist");
-    }
-    const std::int64_t payee = payeeRow.integer(0);
-    if (payee == payer) {
-        return refusedTransfer("You cannot transfer to yourself");
-    }
+    // All that does not need the payee is checked first, so that no refusal tells whether an
+    // account exists without passing the look-up bound.
     const std::string amountText = request.field("fromAmount").value_or("");
     const auto amount = positiveAmount(amountText);
     if (!amount) {
         return refusedTransfer(amountRefusal(amountText, "Invalid amount"));
     }
-    // Checked before the payee's asset is made, so that a refusal leaves nothing behind.
     if (balanceOf(store, from).value_or(Decimal()) < *amount) {
         return Answer::envelope(kInsufficientBalance, "Insufficient balance");
     }
     if (-amount->exponent() > places) {
         return refusedTransfer("Too many decimal places");
     }
+    const std::string account = request.field("account").value_or("");
+    if (account == std::to_string(payer)) {
+        return refusedTransfer("You cannot transfer to yourself");
+    }
+    // A payee the account has neither paid nor looked up is a look-up of its own.
+    if (!knownPayee(payer, account)) {
+        if (auto refusal = lookupRefusal(state_, payer)) {
+            return *refusal;
+        }
+    }
+    Statement payeeRow(store.handle(), "SELECT id FROM accounts WHERE CAST(id AS TEXT) = ?", {account});
+    if (!isDigits(account) || payeeRow.step() != SQLITE_ROW) {
+        return refusedTransfer("User does not exist");
+    }
+    const std::int64_t payee = payeeRow.integer(0);
     const bool newAsset = !assetBalance(store, payee, currency);
     if (newAsset) {
         Statement(store.handle(),
@@ -179,6 +200,18 @@ Answer SandboxTransfers::transfer(const ReceivedRequest& request, const std::str
         .run();
     return Answer::envelope(kSuccess, "",
                             dumped({{"amount", amountText}, {"currency", currency}, {"status", "SUCCESS"}}));
+}
+
+bool SandboxTransfers::knownPayee(std::int64_t payer, const std::string& payee)
+{
+    if (!isDigits(payee)) {
+        return false;
+    }
+    Statement paid(state_.store.handle(),
+                   "SELECT 1 FROM transfers WHERE payer = ? AND CAST(payee AS TEXT) = ? LIMIT 1", {payer, payee});
+    return paid.step() == SQLITE_ROW ||
+           state_.attempts.count(kPayeeFound, {{"subject", std::to_string(payer)}, {"holder", payee}},
+                                 state_.now() - AttemptLog::kLongestWindow) > 0;
 }
 
 std::string SandboxTransfers::transfersOf(const std::string& email)

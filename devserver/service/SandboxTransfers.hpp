@@ -9,16 +9,19 @@
 // below 1 counts as 1. It writes nothing.
 //
 // GET "/user/info/profile" ("userIdOrEmail"): a text of decimal digits finds the account of
-// that id, any other text the account of that exact e-mail; the answer is that user's record as
-// GET "/user/info" gives it, but with an empty "mobile" (the transfer screens show a payee's id,
-// nickname, e-mail and photo, never the number). No key, an empty one, or nobody found: a refusal
-// with a message. Look-ups are bounded per account and per network (LookupBounds.hpp); apart
-// from their counts it writes nothing.
+// that id, any other text the account of that exact e-mail; the answer is what the transfer
+// screens show of a payee: "id", "nickname", "email" and "profilePhoto" as GET "/user/info" gives
+// them, and "mobile" empty (never the number, nor the region). No key, an empty one, or nobody
+// found: a refusal with a message. Look-ups are bounded per account (LookupBounds.hpp); apart
+// from their counts (and the payee found, for a day) it writes nothing.
 //
 // POST "/transfers/user" ("fromAssetId", "account", "fromAmount"), a money row (`once`): the
-// asset must be the payer's, "account" the decimal id of another existing account, "fromAmount"
-// digits with at most one "." above zero, at most the asset's balance and with no more decimal
-// places than it keeps. Then the payer's asset pays the payee's asset of the same currency (made
+// asset must be the payer's, "fromAmount" digits with at most one "." above zero, at most the
+// asset's balance and with no more decimal places than it keeps, "account" the decimal id of
+// another existing account. What does not need the payee is checked first; then a payee the
+// account has not paid, nor looked up and found in the last day, counts as a look-up and is
+// refused past the look-up bound whether or not it exists, so transfers tell no more about which
+// ids are accounts than look-ups do. Then the payer's asset pays the payee's asset of the same currency (made
 // at "0" when the payee has none, like the payer's), one transfer row is written, and the answer
 // is {"amount", "currency", "status": "SUCCESS"}. Every refusal changes nothing and answers a
 // code the app's request layer leaves to the screen: kTransferRefused with the reason, or
@@ -52,6 +55,9 @@ private:
     Answer recentTransfers(const ReceivedRequest& request, const std::string& email);
     Answer profile(const ReceivedRequest& request, const std::string& asker);
     Answer transfer(const ReceivedRequest& request, const std::string& email);
+    // Whether the account of `payer` has paid the account numbered `payee` (its text), or looked
+    // it up and found it in the last day.
+    bool knownPayee(std::int64_t payer, const std::string& payee);
 
     SandboxState& state_;
 };

@@ -137,6 +137,21 @@ std::optional<std::string> AccountStore::useToken(const std::string& token, std:
     return email;
 }
 
+std::optional<std::string> AccountStore::successorInGrace(const std::string& token, std::int64_t now)
+{
+    if (!useToken(token, now)) {
+        return std::nullopt;
+    }
+    Statement successor(store_.handle(),
+                        "SELECT next.token FROM tokens AS old JOIN tokens AS next ON next.token = old.successor "
+                        "WHERE old.token = ? AND old.replaced_at IS NOT NULL AND next.replaced_at IS NULL",
+                        {token});
+    if (successor.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return successor.text(0);
+}
+
 std::optional<std::string> AccountStore::emailForToken(const std::string& token) const
 {
     Statement statement(store_.handle(), "SELECT email FROM tokens WHERE token = ?", {token});

@@ -15,8 +15,9 @@
 // then it is gone (a chain holds its newest token and at most the one that token replaced, so
 // refreshing again and again never grows the store). The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
-// Only the newest token of a sign-in refreshes: one in its grace period serves requests but
-// cannot mint another. The tokens of one sign-in, each one's successor after it, are its chain
+// Only the newest token of a sign-in refreshes: one in its grace period serves requests and,
+// asked to refresh again (its answer lost on the way), gets the successor it already has
+// (successorInGrace), never a new one. The tokens of one sign-in, each one's successor after it, are its chain
 // (column "chain": the first token's text), and signing out with any of them ends them all.
 // An account keeps at most kSessionsPerAccount sign-ins live (as many as the devices it knows):
 // a new one ends the chain of the oldest (column "signed_in_at", never earlier than the account's
@@ -70,6 +71,9 @@ public:
     // The e-mail of the account the token was issued to, while it is live at `now`; a token past
     // its grace is removed.
     std::optional<std::string> useToken(const std::string& token, std::int64_t now);
+    // The token's successor, while `token` is in its grace at `now` and that successor is the
+    // newest token of the chain; nothing otherwise.
+    std::optional<std::string> successorInGrace(const std::string& token, std::int64_t now);
     // The e-mail of the account the token was issued to, replaced or not (no time passes).
     std::optional<std::string> emailForToken(const std::string& token) const;
     // The first token of the token's sign-in (its chain), replaced or not.

@@ -403,6 +403,12 @@ DELETE FROM attempts WHERE kind = 'session-sms-send';
 ALTER TABLE tokens ADD COLUMN signed_in_at INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX tokens_by_email ON tokens(email);
 )"},
+        // A device's secret replaced at a sign-in stays known for a while, in case the answer
+        // that carried the new one was lost (Askers.hpp): when it was replaced, and by which.
+        {32, R"(
+ALTER TABLE device_secrets ADD COLUMN replaced_at INTEGER;
+ALTER TABLE device_secrets ADD COLUMN successor TEXT;
+)"},
     };
     return list;
 }

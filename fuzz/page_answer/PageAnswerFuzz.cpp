@@ -1,17 +1,23 @@
 // What the app reads of its page process's answers (platform/web/PageWire.hpp): the process
-// lays out pages from outside, so whatever it says is outside input too.
+// lays out pages from outside, so whatever it says is outside input too; and the pictures the
+// page process reads from the app, whose bytes any site chose, decoded as it decodes them
+// (PagePictures.hpp: PNG, JPEG, GIF, WebP, SVG).
 //
 // Input: a leading byte chooses what the rest is read as: 'L' a layout's body, 'P' a drawing's
 // pixels, 'W' what a page makes a page process report (a run's text, its box and an address
-// from the bytes), 'T' the work a page's layout is told to cost, anything else a frame's header
-// (from the page process).
+// from the bytes), 'I' a picture's frame from the app, 'T' the work a page's layout is told to
+// cost, anything else a frame's header (from the page process). The corpus holds a picture of
+// each format (fuzz/page_answer/seeds.py).
 // Properties: nothing crashes; what reads writes back to bytes that read the same; a layout
 // keeps within the bounds the page view relies on (its runs, link areas, pictures and boxes
 // drawn again counted, every frame finite, every address absolute; runs and links only with a
 // new layout, boxes drawn again only without); pixels are as many as their size says; whatever a
-// page makes of its text, boxes and addresses, what the page process writes reads.
+// page makes of its text, boxes and addresses, what the page process writes reads; a picture read
+// writes back the same, and decodes (or not) within the page's pixels, as many as its size says.
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/web/PagePictures.hpp"
 #include "platform/web/PageWire.hpp"
 
 #include <algorithm>
@@ -103,6 +109,26 @@ void readPixels(std::string_view body, std::string_view input)
     fuzz::check(page_wire::encode(*pixels) == body, "pixels write back the same", input);
 }
 
+// A picture's frame from the app, decoded as the page process decodes it.
+void readPicture(std::string_view body, std::string_view input)
+{
+    auto picture = page_wire::readPicture(body);
+    if (!picture) {
+        return;
+    }
+    fuzz::check(page_wire::encode(*picture) == body, "a picture writes back the same", input);
+    PagePictures pictures;
+    const std::string address = picture->address.absoluteString();
+    pictures.arrive(address, std::move(picture->bytes));
+    pictures.decodeWhile([] { return true; });
+    if (const auto image = pictures.picture(address)) {
+        const auto pixels = static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight());
+        fuzz::check(pixels > 0 && pixels <= UIImage::maxPixels && image->pixels().size() == pixels &&
+                        pictures.pixelsLeft() == PagePictures::pagePixels - pixels,
+                    "a picture decodes within its bounds", input);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -126,6 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 'W':
         writeLayout(body, input);
+        break;
+    case 'I':
+        readPicture(body, input);
         break;
     case 'T':
         // What a page's layout costs, told before its answer.

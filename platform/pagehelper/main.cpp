@@ -28,12 +28,11 @@ extern "C" const char* __asan_default_options()
 int main(int count, char** arguments)
 {
     // Ended with the app (a started anew process keeps it): nothing keeps it alive once the
-    // thread that started it is gone; started by what is already gone, it ends at once.
+    // thread that started it is gone (bubblewrap's --die-with-parent besides). Started by what is
+    // already gone, it finds its socket closed at its first read and ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
-    if (::getppid() == 1) {
-        return 1;
-    }
     page_server::limitMemory();
+    page_server::limitFiles();
     page_server::limitProcessorForGood();
     // Locked before it warms, let alone reads a page: the threads its text system starts are
     // made inside the lock, and those started before main are born in it (begin() starts anew).

@@ -4,30 +4,18 @@
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
 #include "platform/ui/text/TextDrawing.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
 #include "platform/web/HTMLTextRun.hpp"
-#include "platform/web/HTMLTextRun.hpp"
-#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/KeptRows.hpp"
 #include "platform/web/PageDeadline.hpp"
-#include "platform/web/PageProcess.hpp"
-#include "platform/web/PageProcess.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/PageSite.hpp"
 #include "platform/web/PageWire.hpp"
-#include "platform/web/PageWire.hpp"
-#include "platform/web/PageWire.hpp"
-#include "platform/web/PictureAllowance.hpp"
-#include "platform/web/PictureAllowance.hpp"
 #include "platform/web/PictureAllowance.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
-#include "platform/web/RemoteImageLoader.hpp"
-#include "platform/web/RemoteImageLoader.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 
 #include <algorithm>
@@ -107,8 +95,8 @@ CGFloat ceilToPixel(CGFloat value)
 
 HTMLPageView::~HTMLPageView()
 {
-    for (auto& [address, carrier] : pictures_) {
-        RemoteImageLoader::shared().cancelLoad(*carrier);
+    for (auto& [address, picture] : pictures_) {
+        picture.load->cancel();
     }
 }
 
@@ -135,9 +123,8 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     // app fetch from local addresses; a local page (the app's own peer on loopback) and an HTML
     // text of the app's own (no address) may.
     const bool publicPage = held;
-    allowance_ = std::make_shared<PictureAllowance>(PictureAllowance::pagePixels, publicPage
-                                                                                     ? image_download::Hosts::publicOnly
-                                                                                     : image_download::Hosts::any);
+    allowance_ = std::make_shared<PictureAllowance>(publicPage ? image_download::Hosts::publicOnly
+                                                               : image_download::Hosts::any);
     // A process still at work on the page before (one that overruns, say) is left to end: the
     // new page goes to a fresh one at once. So does a page of another site (PageSite.hpp).
     site_ = pageSite(address, held);
@@ -152,6 +139,14 @@ void HTMLPageView::takeProcess()
     process_.reset(); // not counted among those the pool keeps
     process_ = page_process_pool::take(sharedOf(this));
     process_->serves(site_);
+    // Ended between requests (it worked owing nothing, or held more memory than its share): the
+    // page shown is shown as its text under the notice at once.
+    process_->whenEnded([weak = weakOf(this), process = std::weak_ptr<PageProcess>(process_)] {
+        auto self = weak.lock();
+        if (self && self->process_ && self->process_ == process.lock()) {
+            self->laidOut(std::nullopt);
+        }
+    });
 }
 
 bool HTMLPageView::onScreen() const
@@ -175,12 +170,56 @@ void HTMLPageView::giveBack()
     ++page_; // what the process given back still answers is dropped
     tiles_.clear();
     returning_ = {};
-    picturesSent_.clear(); // the fresh process has none of them
-    // Laid out again at the next layout of the views around it (the web view asks fit()), which
-    // comes when it is shown again.
+    // The fresh process has none of the pictures, and the view keeps none of their bytes once
+    // sent: the page asks for them anew (mostly from the disk), within an allowance of its own.
+    for (auto& [address, picture] : pictures_) {
+        picture.load->cancel();
+    }
+    pictures_.clear();
+    picturesWaiting_ = false;
+    if (allowance_) {
+        allowance_ = std::make_shared<PictureAllowance>(allowance_->hosts());
+    }
+    layOutAgain();
+}
+
+void HTMLPageView::layOutAgain()
+{
+    // At the next layout of the views around it (the web view asks fit(), then for the rows in
+    // sight), which comes when it is shown again.
     for (std::shared_ptr<UIView> view = sharedOf(this); view; view = view->superview()) {
         view->setNeedsLayout();
     }
+}
+
+void HTMLPageView::seen()
+{
+    if (!onScreen()) {
+        return;
+    }
+    rowsLetGo_ = false;
+    page_process_pool::shown(*this);
+    kept_rows::shown(sharedOf(this));
+}
+
+bool HTMLPageView::holdsRows() const
+{
+    return !tiles_.empty() || !left_.rows.empty() || !returning_.rows.empty();
+}
+
+void HTMLPageView::letRowsGo()
+{
+    // Drawn again from the layout its process has when it is shown again; until then it asks
+    // for none (wantedRows), and rows still on their way are not kept.
+    rowsLetGo_ = true;
+    for (auto& [row, tile] : tiles_) {
+        drop(tile);
+    }
+    tiles_.clear();
+    left_ = {};
+    returning_ = {};
+    setNeedsDisplay();
+    layOutAgain();
 }
 
 void HTMLPageView::clearPage()
@@ -195,18 +234,18 @@ void HTMLPageView::clearPage()
     laidOut_ = false;
     whole_ = true;
     shownAsText_ = false;
+    notConfinedShown_ = false;
     html_.clear();
     address_.reset();
     title_.reset();
     text_.clear();
     size_ = {};
     linkAreas_.clear();
-    for (auto& [address, carrier] : pictures_) {
-        RemoteImageLoader::shared().cancelLoad(*carrier);
-        carrier->removeFromSuperview();
+    for (auto& [address, picture] : pictures_) {
+        picture.load->cancel();
     }
     pictures_.clear();
-    picturesSent_.clear();
+    picturesWaiting_ = false;
     for (auto& [row, tile] : tiles_) {
         drop(tile);
     }
@@ -243,9 +282,7 @@ CGSize HTMLPageView::fit(CGSize viewport)
     if (givenBack_ && !process_) {
         takeProcess(); // and the page goes to it below
     }
-    if (onScreen()) {
-        page_process_pool::shown(*this);
-    }
+    seen();
     if (!process_ || shownAsText_) {
         if (shownAsText_ && viewport_ && viewport_->width != viewport.width) {
             viewport_ = viewport;
@@ -289,6 +326,10 @@ void HTMLPageView::laidOut(std::optional<page_wire::Frame> answer)
             return; // another request of the process that failed (a row asked ahead): shown already
         }
         NSLog("A page could not be laid out (its process failed): its text is shown");
+        if (process_ && process_->unconfinable() && !toldNotConfined_) {
+            toldNotConfined_ = true;
+            notConfinedShown_ = true; // why, once
+        }
         process_.reset(); // the next page goes to a fresh one
         showText();
         return;
@@ -301,6 +342,11 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     laidOut_ = true;
     for (const auto& address : laidOut.pictures) {
         want(address);
+    }
+    // Pictures the process has wait for a layout to be decoded in.
+    picturesWaiting_ = laidOut.picturesWaiting;
+    if (picturesWaiting_) {
+        setNeedsLayout();
     }
     if (!laidOut.anew) {
         redraw(laidOut.redrawn);
@@ -320,7 +366,7 @@ void HTMLPageView::apply(page_wire::LaidOut laidOut)
     }
     takeSize(laidOut.size);
     // A page come back to shows the rows it left until they are drawn anew: with its pictures,
-    // once those that are here already (the loader's memory) have gone to the process.
+    // once those that are here already (the loader's disk) have gone to the process.
     if (layout_ == 1 && !tiles_.empty() && picturesChanged()) {
         setNeedsLayout();
         return;
@@ -471,7 +517,7 @@ void HTMLPageView::showText()
     // Text from outside, drawn by the app itself: made safe for the shaper first, and shaped a
     // piece a turn of the main thread, so that no turn waits on more than a piece (and a line).
     textPieces_ = piecesOf(shapeableText(text_), textPieceBytes);
-    textPieces_.insert(textPieces_.begin(), notice_);
+    textPieces_.insert(textPieces_.begin(), notConfinedShown_ ? notConfinedNotice_ : notice_);
     textTop_ = textMargin;
     textCarried_.clear();
     showTextPiece(0);
@@ -524,40 +570,48 @@ void HTMLPageView::want(const URL& address)
     if (pictures_.count(key) || pictures_.size() >= maxPictures) {
         return; // on its way, or past what one page may ask for
     }
-    auto& carrier = pictures_[key];
-    carrier = make<UIImageView>();
-    carrier->setHidden(true); // the page draws the picture where it lies
-    addSubview(carrier);
-    RemoteImageLoader::shared().setImage(carrier, address, nullptr, allowance_);
+    auto& picture = pictures_[key];
+    // Its bytes, for the page process to decode (the app decodes none of a page's pictures); they
+    // may come inside the call (from the disk).
+    picture.load = RemoteImageLoader::shared().loadPageBytes(
+        address, allowance_, [this, key](std::optional<Data> bytes) {
+            // Cancelled with the page: whatever comes is of the page shown, whatever its process.
+            auto found = pictures_.find(key);
+            if (found == pictures_.end() || !bytes) {
+                return;
+            }
+            found->second.bytes = std::make_shared<const Data>(std::move(*bytes));
+            found->second.came = true;
+            setNeedsLayout(); // sent with the next layout
+        });
 }
 
 bool HTMLPageView::picturesChanged() const
 {
-    for (const auto& [address, carrier] : pictures_) {
-        auto sent = picturesSent_.find(address);
-        if (carrier->image() && (sent == picturesSent_.end() || sent->second != carrier->image())) {
-            return true;
-        }
-    }
-    return false;
+    return picturesWaiting_ || std::any_of(pictures_.begin(), pictures_.end(), [](const auto& entry) {
+               return entry.second.bytes && !entry.second.sent;
+           });
+}
+
+std::size_t HTMLPageView::picturesFetched() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(pictures_.begin(), pictures_.end(), [](const auto& entry) { return entry.second.came; }));
 }
 
 void HTMLPageView::sendPictures()
 {
-    for (const auto& [address, carrier] : pictures_) {
-        const auto& image = carrier->image();
-        auto& sent = picturesSent_[address];
+    for (auto& [address, picture] : pictures_) {
         auto url = URL::fromString(address);
-        if (!image || sent == image || !url) {
+        if (!picture.bytes || picture.sent || !url) {
             continue;
         }
-        sent = image;
-        const auto pixels = image->pixels();
-        ask(page_wire::Kind::picture,
-            page_wire::encode(page_wire::Picture{
-                std::move(*url), {image->pixelWidth(), image->pixelHeight(), image->scale(), {pixels.begin(), pixels.end()}}}),
-            nullptr);
+        picture.sent = true;
+        ask(page_wire::Kind::picture, page_wire::encode(page_wire::Picture{std::move(*url), *picture.bytes}), nullptr);
+        picture.bytes.reset(); // the process has them
+
     }
+    picturesWaiting_ = false;
     askLayout(page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{*viewport_}));
 }
 
@@ -659,9 +713,7 @@ std::size_t HTMLPageView::drawnBytes() const
 
 void HTMLPageView::visibleAreaChanged()
 {
-    if (onScreen()) {
-        page_process_pool::shown(*this);
-    }
+    seen();
     askTiles(visibleRect());
 }
 
@@ -691,7 +743,7 @@ void HTMLPageView::askDrawing(const CGRect& clip, double scale, std::function<vo
 std::vector<int> HTMLPageView::wantedRows(const CGRect& shown) const
 {
     std::vector<int> wanted;
-    if (!process_ || givenBack_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
+    if (!process_ || givenBack_ || rowsLetGo_ || !laidOut_ || shownAsText_ || shown.isEmpty() || size_.width <= 0 ||
         size_.height <= 0) {
         return wanted;
     }
@@ -741,6 +793,9 @@ void HTMLPageView::askTiles(const CGRect& shown)
         askDrawing(
             clip, tileScale(),
             [this, row, layout = layout_, asked = tile.asked](std::shared_ptr<UIImage> image) {
+                if (rowsLetGo_) {
+                    return; // off screen since, its rows let go
+                }
                 Tile& drawn = tiles_[row];
                 if (drawn.asked != asked) {
                     // Dropped too late to stop it: shown, of no layout, until the row's own
@@ -784,8 +839,8 @@ void HTMLPageView::draw(const CGRect& rect)
     }
     if (givenBack_ && !process_ && viewport_) {
         fit(*viewport_); // shown again: laid out again
-    } else if (onScreen()) {
-        page_process_pool::shown(*this);
+    } else {
+        seen();
     }
     const CGRect shown = rect.intersection(visibleRect());
     for (const auto& [row, tile] : tiles_) {

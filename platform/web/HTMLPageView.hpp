@@ -19,10 +19,21 @@
 // again in a fresh process when it is next laid out or drawn. A process serves the pages of one
 // site alone (PageSite.hpp): a page of another site goes to a fresh one.
 //
-// Pictures come as every picture does, through RemoteImageLoader (its caches, its network, its
-// test hooks), each address into one hidden image view of this view, and go to the page process
-// as decoded pixels (the loader has decoded them within its bounds already: the page process
-// never sees a picture's bytes); until one is here a light placeholder holds an <img>'s place.
+// Its drawn rows, and those kept of the page left, are kept while it is on screen or is the view
+// not on screen shown last (KeptRows.hpp: the screen below the one on top); any other view lets
+// them go and draws its rows again when it is shown
+// again (from its process's layout, or from a new one in a fresh process if it gave its process
+// back meanwhile): what the views of any number of screens hold of drawn rows is at most what
+// two hold.
+//
+// Pictures come through RemoteImageLoader::loadPageBytes (its disk cache, its network, its test
+// hooks) as their bytes, and go to the page process as they are (the view keeps them only until
+// then; a process given back makes the page ask for them anew): the page process decodes them
+// (PagePictures.hpp, within the page's pixels), and reads those written into the page ("data:")
+// from the page itself, which never come to the app; the app decodes none of a page's pictures.
+// Until one is drawn a light placeholder holds an <img>'s place. The page process decodes the
+// pictures it has when it is asked for a layout, as many as that request's time allows, and its
+// answer says when some still wait (the view then asks for another).
 // The pictures that arrived go together, with at most one layout asked for at a time (those that
 // arrive meanwhile go with the next): the page process lays the page out again only for a
 // picture that takes its size from itself, draws one whose box the page gave into it, and of
@@ -43,19 +54,19 @@
 // last line is shaped again with the next piece, so its lines break where the whole text's would.
 //
 // A page asks for at most maxPictures distinct addresses (the rest keep their placeholders);
-// its pictures share one PictureAllowance (their pixels and their bytes together), and a page
-// held to public addresses (ShownPage::held, the engine's judgement, WebEngine.hpp) gets none
-// from a local address.
+// its pictures share one PictureAllowance (their bytes together), and a page held to public
+// addresses (ShownPage::held, the engine's judgement, WebEngine.hpp) gets none from a local
+// address.
 //
 //     auto page = make<HTMLPageView>();
 //     page->setPage(html, URL::fromString("https://example.com/a.html"));
 //     page->fit({375, 700}); // asks for the layout; the view takes its size when it comes
+#include "platform/foundation/Data.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/UIView.hpp"
 #include "platform/web/HTMLDocument.hpp"
-#include "platform/web/HTMLDocument.hpp"
+#include "platform/web/KeptRows.hpp"
 #include "platform/web/PageProcess.hpp"
-#include "platform/web/PageProcessPool.hpp"
 #include "platform/web/PageProcessPool.hpp"
 
 #include <cstddef>
@@ -73,14 +84,14 @@ class HTMLTextRun;
 class PictureAllowance;
 class UIGestureRecognizer;
 class UIImage;
-class UIImageView;
+class Cancellable;
 namespace page_wire {
 enum class Kind : std::uint8_t;
 struct Frame;
 struct LaidOut;
 } // namespace page_wire
 
-class HTMLPageView : public UIView, public PageProcessHolder {
+class HTMLPageView : public UIView, public PageProcessHolder, public RowsHolder {
 public:
     // One page asks for at most this many pictures (distinct addresses, in the order the
     // layout meets them); the others keep their placeholder.
@@ -93,6 +104,11 @@ public:
     static constexpr int rowsAhead = 2;
     // The line over the text of a page that could not be shown whole, unless set otherwise.
     static constexpr const char* notShownWhole = "This page could not be shown whole. Its text:";
+    // The line over the text of the first page of this view that is shown as its text because the
+    // system cannot confine its page process (PageConfinement.hpp), unless set otherwise; later
+    // ones have the notice.
+    static constexpr const char* notConfined =
+        "This page could not be shown whole: this system cannot keep a web page apart from the app. Its text:";
 
     using UIView::UIView;
     ~HTMLPageView() override;
@@ -115,6 +131,8 @@ public:
     // default; the app sets it in its language), from the next text shown on.
     const std::string& notice() const { return notice_; }
     void setNotice(std::string notice) { notice_ = std::move(notice); }
+    const std::string& notConfinedNotice() const { return notConfinedNotice_; }
+    void setNotConfinedNotice(std::string notice) { notConfinedNotice_ = std::move(notice); }
     // Whether the layout of the page shown has come (or its text is shown instead).
     bool laidOut() const { return laidOut_; }
     // The layouts of the page shown that have come (pictures drawn into their boxes are none).
@@ -132,6 +150,8 @@ public:
     bool visibleRowsDrawn() const;
     // The bytes of the rows' pictures it holds, those kept of the page left among them.
     std::size_t drawnBytes() const;
+    // The pictures of the page shown whose bytes have come (for tests).
+    std::size_t picturesFetched() const;
     // What is in sight of the page moved (its scroll view scrolled, the view around resized):
     // asks for the rows there and beside them.
     void visibleAreaChanged();
@@ -140,6 +160,10 @@ public:
     bool holdsProcess() const override { return process_ != nullptr; }
     bool onScreen() const override;
     void giveBack() override;
+
+    // RowsHolder.
+    bool holdsRows() const override;
+    void letRowsGo() override;
 
     // A link of the page was tapped.
     std::function<void(const URL&)> linkTapped;
@@ -204,6 +228,10 @@ private:
     std::pair<int, int> rowsIn(const CGRect& shown) const;
     // A process from the pool for the page.
     void takeProcess();
+    // When on screen: it is the last to give its process back and to let its rows go.
+    void seen();
+    // It and the views around it are laid out again at their next layout (when it is shown).
+    void layOutAgain();
     CGRect visibleRect() const;
     double tileScale() const;
     // Asks for `clip` drawn at `scale`; `drawn` gets its picture, of the layout it was asked in.
@@ -224,6 +252,7 @@ private:
     unsigned layoutsAsked_ = 0; // and that are on their way
     bool sent_ = false;   // the page has gone to its process
     bool givenBack_ = false; // its process was given back: laid out again until a layout comes
+    bool rowsLetGo_ = false; // off screen, its rows let go (KeptRows.hpp): none drawn until shown
     bool laidOut_ = false;
     bool whole_ = true;
     bool shownAsText_ = false;
@@ -234,6 +263,9 @@ private:
     double deadlineTimes_ = 1; // of its first layout (PageDeadline.hpp)
     std::string site_; // of the page (PageSite.hpp), the one its process serves
     std::string notice_ = notShownWhole;
+    std::string notConfinedNotice_ = notConfined;
+    bool toldNotConfined_ = false; // once a view
+    bool notConfinedShown_ = false; // the page shown has notConfinedNotice_ over its text
     // As it is shown: the notice, then the text's pieces, one a turn; the next one's top; the
     // last line of the piece before, shaped again with the next.
     std::vector<std::string> textPieces_;
@@ -243,8 +275,16 @@ private:
     CGSize size_;
     std::vector<HTMLDocument::LinkArea> linkAreas_;
     std::shared_ptr<PictureAllowance> allowance_; // of the page shown
-    std::map<std::string, std::shared_ptr<UIImageView>> pictures_; // by address
-    std::map<std::string, std::shared_ptr<UIImage>> picturesSent_; // by address, as last sent
+    // A picture the page asked for: its load, its bytes from their coming until they go to the
+    // process (the view keeps none after), whether they came and whether they went.
+    struct Picture {
+        std::shared_ptr<Cancellable> load;
+        std::shared_ptr<const Data> bytes;
+        bool came = false;
+        bool sent = false;
+    };
+    std::map<std::string, Picture> pictures_; // by address
+    bool picturesWaiting_ = false;            // in the process, to be decoded at a layout
     std::map<int, Tile> tiles_;                                    // by row
     std::vector<std::shared_ptr<HTMLTextRun>> runs_;
     std::optional<CGSize> viewport_; // of the last layout asked for

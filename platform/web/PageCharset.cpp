@@ -389,17 +389,19 @@ std::optional<std::pair<std::string, std::size_t>> byteOrderMark(std::string_vie
     return std::nullopt;
 }
 
-// UTF-16 written without a byte order mark, as browsers' detectors find it in a page of Latin
-// letters: in its first prescanBytes bytes (two pairs at least), nearly every pair of bytes holds
-// a zero byte on one side and a letter on the other, the zero always on the same side. Text in
-// another encoding (UTF-8 with a stray NUL, say) shows no such pattern; UTF-16 of other scripts is
-// not found (as browsers do not, without a mark).
+// UTF-16 written without a byte order mark, found by its zero bytes: in its first prescanBytes
+// bytes (two pairs at least), most pairs of bytes (more than half) hold a zero byte on one side
+// and another byte on the other, and few (a tenth of those at most) the other way round. A page
+// of Latin letters shows it in nearly every pair; a Japanese or Chinese page with a Latin head
+// (its markup) in most of them, its own characters in the rest (some of which, U+3000 say, have
+// a zero low byte). Text in another encoding (UTF-8 with a stray NUL, say) shows no such
+// pattern; UTF-16 with no Latin at all is not found (as browsers do not, without a mark).
 std::optional<std::string> utf16ByItsZeros(std::string_view body)
 {
     const std::string_view head = body.substr(0, prescanBytes);
     const std::size_t pairs = head.size() / 2;
-    std::size_t little = 0; // a letter, then a zero
-    std::size_t big = 0;    // a zero, then a letter
+    std::size_t little = 0; // a byte, then a zero
+    std::size_t big = 0;    // a zero, then a byte
     for (std::size_t i = 0; i < pairs; ++i) {
         const char first = head[2 * i];
         const char second = head[2 * i + 1];
@@ -409,11 +411,11 @@ std::optional<std::string> utf16ByItsZeros(std::string_view body)
     if (pairs < 2) {
         return std::nullopt;
     }
-    const auto most = [&](std::size_t found) { return found * 10 >= pairs * 9; };
-    if (most(little)) {
+    const auto most = [&](std::size_t found, std::size_t other) { return found * 2 > pairs && other * 10 <= found; };
+    if (most(little, big)) {
         return "UTF-16LE";
     }
-    if (most(big)) {
+    if (most(big, little)) {
         return "UTF-16BE";
     }
     return std::nullopt;

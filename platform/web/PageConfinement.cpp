@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -102,6 +103,8 @@ void dropCapabilities()
 constexpr std::string_view bornConfinedFlag = "--born-confined";
 constexpr std::string_view inNamespacesFlag = "--in-namespaces";
 constexpr std::string_view withoutLandlockFlag = "--as-without-landlock";
+constexpr std::string_view withoutStartAnewFlag = "--as-without-start-anew";
+constexpr std::string_view mappedFilesFlag = "--mapped-files";
 
 // The exit status of a process not confined enough to read a page: this base, and a bit for
 // each piece missing.
@@ -122,8 +125,9 @@ constexpr int allowedCalls[] = {
     SCMP_SYS(newfstatat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(statx), SCMP_SYS(fstatfs), SCMP_SYS(statfs),
     SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getdents64), SCMP_SYS(readlink),
     SCMP_SYS(readlinkat), SCMP_SYS(getcwd), SCMP_SYS(dup), SCMP_SYS(fadvise64),
-    // the socket it was given, and standard error (no sendmsg or recvmsg: no descriptor passes)
-    SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendto), SCMP_SYS(recvfrom), SCMP_SYS(poll), SCMP_SYS(ppoll),
+    // the socket it was given, and standard error (no sendmsg or recvmsg: no descriptor passes;
+    // sendto and recvfrom with the channel's flags alone, below)
+    SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(poll), SCMP_SYS(ppoll),
     // a pipe within the process (UndefinedBehaviorSanitizer writes memory into one to learn
     // whether it can be read)
     SCMP_SYS(pipe), SCMP_SYS(pipe2),
@@ -176,6 +180,12 @@ bool filterCalls()
                                              argument(1, SCMP_CMP_EQ, F_SETFL), argument(2, SCMP_CMP_MASKED_EQ, 0, O_ASYNC));
         built = built && added == 0;
     }
+    // The channel's sends and receives (PageChannel.hpp) with its flags alone: no out-of-band
+    // data (MSG_OOB), no peeking, nothing the page process's wire does not use.
+    constexpr scmp_datum_t sending = MSG_DONTWAIT | MSG_NOSIGNAL;
+    constexpr scmp_datum_t receiving = MSG_DONTWAIT;
+    add(SCMP_ACT_ALLOW, SCMP_SYS(sendto), argument(3, SCMP_CMP_MASKED_EQ, 0, ~sending & 0xffffffffULL));
+    add(SCMP_ACT_ALLOW, SCMP_SYS(recvfrom), argument(3, SCMP_CMP_MASKED_EQ, 0, ~receiving & 0xffffffffULL));
     // A thread, never a process; without clone3 (whose flags a filter cannot read) the C library
     // makes its threads with clone.
     add(SCMP_ACT_ALLOW, SCMP_SYS(clone), argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
@@ -235,6 +245,9 @@ std::vector<std::string> flags(const Start& start)
     if (start.withoutLandlock) {
         given.emplace_back(withoutLandlockFlag);
     }
+    if (start.withoutStartAnew) {
+        given.emplace_back(withoutStartAnewFlag);
+    }
     return given;
 }
 
@@ -250,6 +263,22 @@ Start begin(int count, char** arguments, std::vector<std::string>& rest)
             start.inNamespaces = true;
         } else if (flag == withoutLandlockFlag) {
             start.withoutLandlock = true;
+        } else if (flag == withoutStartAnewFlag) {
+            start.withoutStartAnew = true;
+        } else if (flag == mappedFilesFlag) {
+            // On its standard output, which is the trial's pipe (the page wire's socket otherwise).
+            std::string listed;
+            for (const auto& file : mappedFiles()) {
+                listed += file.string() + "\n";
+            }
+            for (std::string_view left = listed; !left.empty();) {
+                const ssize_t written = ::write(STDOUT_FILENO, left.data(), left.size());
+                if (written <= 0) {
+                    ::_exit(1);
+                }
+                left.remove_prefix(static_cast<std::size_t>(written));
+            }
+            ::_exit(0);
         } else {
             break;
         }
@@ -274,9 +303,15 @@ Start begin(int count, char** arguments, std::vector<std::string>& rest)
         pointers.push_back(argument.data());
     }
     pointers.push_back(nullptr);
-    ::execve(program.c_str(), pointers.data(), environ);
+    if (start.withoutStartAnew) {
+        errno = ENOEXEC;
+    } else {
+        ::execve(program.c_str(), pointers.data(), environ);
+    }
     std::fprintf(stderr, "page process: could not start anew inside its folders (%s)\n", strerrordesc_np(errno));
-    return start; // confined as it is: the threads made before main are outside Landlock
+    // Not confined by Landlock: the threads made before main are outside it.
+    start.startAnewFailed = true;
+    return start;
 }
 
 Held confine(const std::vector<std::filesystem::path>& readable, const Start& start)
@@ -285,7 +320,8 @@ Held confine(const std::vector<std::filesystem::path>& readable, const Start& st
     dropCapabilities();
     held.noNewPrivileges = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
     // Landlock first: the filter refuses the calls that set it.
-    held.folders = held.noNewPrivileges && !start.withoutLandlock && limitFolders(readable, false);
+    held.folders = held.noNewPrivileges && !start.withoutLandlock && limitFolders(readable, false) &&
+                   !start.startAnewFailed;
     held.filter = held.noNewPrivileges && filterCalls();
     return held;
 }

@@ -53,6 +53,9 @@ struct Start {
     bool bornConfined = false;    // started anew inside Landlock
     bool inNamespaces = false;    // started by the app inside namespaces of its own
     bool withoutLandlock = false; // for tests: as on a kernel without Landlock (its calls unused)
+    bool withoutStartAnew = false; // for tests: as where executing anew fails
+    bool startAnewFailed = false;  // Landlock was put on, but executing anew failed: the threads
+                                   // made before main are outside it, so it is not counted
 };
 
 // The flags of `start` as the program's first arguments (bornConfined left out).
@@ -61,8 +64,10 @@ std::vector<std::string> flags(const Start& start);
 // First in main: reads the flags, and where the process was not yet started anew, drops its
 // capabilities, sets no new privileges and Landlock's readable folders (executing and the files it
 // has mapped given back) and executes the program again with `--born-confined`. Returns in the
-// program started anew, or where Landlock cannot be had; `rest` gets the arguments after the
-// flags.
+// program started anew, or where Landlock cannot be had or the start anew failed
+// (startAnewFailed); `rest` gets the arguments after the flags. With `--mapped-files` among the
+// flags it prints mappedFiles() (what it needs from the system, PageSandbox.hpp binds them), one
+// a line, and ends.
 Start begin(int count, char** arguments, std::vector<std::string>& rest);
 
 // The files the process has mapped (its program, its libraries).

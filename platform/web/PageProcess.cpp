@@ -1,14 +1,14 @@
 #include "platform/web/PageProcess.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/web/PageChannel.hpp"
+#include "platform/foundation/SystemLog.hpp"
 #include "platform/web/PageChannel.hpp"
 #include "platform/web/PageConfinement.hpp"
 #include "platform/web/PageDeadline.hpp"
-#include "platform/web/PageDeadline.hpp"
 #include "platform/web/PageLimits.hpp"
-#include "platform/web/PageLimits.hpp"
+#include "platform/web/PageLog.hpp"
 #include "platform/web/PageSandbox.hpp"
+#include "platform/web/PageWatch.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
@@ -103,17 +102,19 @@ void releaseDropped(Job& job)
 
 // The answer to a page, once its process has told what laying it out will cost (`told`, a
 // page_wire::Working): read within the deadlines that cost grants, from now on
-// (PageDeadline.hpp). Nothing (the wire broken) when `told` is not one, or comes for anything
-// but a page.
-std::optional<page_wire::Frame> layoutAfter(const page_wire::Frame& told, page_wire::Kind asked, int socket, pid_t child)
+// (PageDeadline.hpp), and no more than its visit leaves. Nothing (the wire broken) when `told` is
+// not one, or comes for anything but a page.
+std::optional<page_wire::Frame> layoutAfter(const page_wire::Frame& told, page_wire::Kind asked, int socket, pid_t child,
+                                            const PageWatch& watch)
 {
     const auto working = asked == page_wire::Kind::page ? page_wire::readWorking(told.body) : std::nullopt;
     if (!working) {
         return std::nullopt;
     }
     const double times = pageDeadlineTimes(working->work);
-    return page_channel::read(socket, false,
-                              page_channel::Deadline::of(child, times * pageDeadlineSeconds, times * pageWallSeconds));
+    return page_channel::read(
+        socket, false,
+        page_channel::Deadline::of(child, watch.workLeft(times * pageDeadlineSeconds), times * pageWallSeconds));
 }
 
 // The descriptor bubblewrap tells the program's process id on (PageSandbox.hpp).
@@ -141,17 +142,23 @@ std::string readToEnd(int fd, std::chrono::steady_clock::time_point until)
     }
 }
 
-// A program that ended as not confined enough to read a page: standard error says why, once.
-void sayWhyRefused(int status)
+// Whether a program that ended so was not confined enough to read a page; standard error says
+// why, once.
+bool refusedConfinement(int status)
 {
     static std::atomic<bool> said{false};
     if (!WIFEXITED(status)) {
-        return;
+        return false;
     }
-    if (const auto why = page_confinement::whyRefused(WEXITSTATUS(status)); why && !said.exchange(true)) {
+    const auto why = page_confinement::whyRefused(WEXITSTATUS(status));
+    if (why && !said.exchange(true)) {
         std::fprintf(stderr, "page process: %s: pages are shown as their text\n", why->c_str());
     }
+    return why.has_value();
 }
+
+// Bubblewrap's own exit status when it fails (it could not mount, bind or make a namespace).
+constexpr int bubblewrapFailed = 1;
 
 void handOver(Job& job, std::optional<page_wire::Frame> frame)
 {
@@ -173,6 +180,10 @@ struct PageProcess::Shared {
     std::size_t answered = 0; // jobs with answers, queued or under way
     pid_t pid = 0;      // the program's
     pid_t launcher = 0; // the child the thread started (bubblewrap, or the program itself)
+    bool namespaces = false; // started by bubblewrap
+    int status = 0;          // the launcher's, once reaped
+    bool unconfinable = false; // it ended as not confined enough to read a page
+    std::function<void()> whenEnded; // on the main queue, when the watch ends it
     int handle = -1;    // the program's pidfd
     int socket = -1;
     // Under slots().mutex: whether this process counts among those alive, and whether it was let go.
@@ -189,6 +200,13 @@ struct PageProcess::Shared {
     enum class Spawned { started, failed, refused };
     // Starts the program (refused: bubblewrap could not make its namespaces).
     Spawned spawn();
+    // Starts the program and waits for it to be ready. A bubblewrap that fails before (one more
+    // bind or its /proc refused where its trial passed) is refused from now on, and the program
+    // is started by itself.
+    bool startReady();
+    // Waits for the next request, watching the program meanwhile (PageWatch.hpp); nothing once
+    // the process is stopping.
+    std::optional<Job> next(std::optional<PageWatch>& watch);
     // Sends the program SIGKILL, if it was started (under mutex).
     void kill();
     // Kills and reaps the program (if it runs); the process has failed from now on.
@@ -214,19 +232,25 @@ PageProcess::Shared::Spawned PageProcess::Shared::spawn()
     }
     int info[2] = {-1, -1};
     const auto command = page_sandbox::command(PageProcess::program(), {}, infoFd);
-    if (command.namespaces && ::pipe2(info, O_CLOEXEC) != 0) {
+    const auto log = page_log::open();
+    if (!log || (command.namespaces && ::pipe2(info, O_CLOEXEC) != 0)) {
         ::close(ends[0]);
         ::close(ends[1]);
+        if (log) {
+            ::close(log->end);
+        }
         return Spawned::failed;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The duplicates lose close-on-exec: the program's standard input and output are its end.
-    // Every other descriptor of the app is closed, whether or not it was opened close-on-exec
-    // (its connections, files and sockets): the program keeps standard error alone (and
-    // bubblewrap the descriptor it tells on, which it closes before the program starts).
+    // The duplicates lose close-on-exec: the program's standard input and output are its end,
+    // its standard error one of its own (PageLog.hpp), never the app's. Every other descriptor of
+    // the app is closed, whether or not it was opened close-on-exec (its connections, files and
+    // sockets; bubblewrap keeps the descriptor it tells on, which it closes before the program
+    // starts).
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, log->end, STDERR_FILENO);
     if (command.namespaces) {
         posix_spawn_file_actions_adddup2(&actions, info[1], infoFd);
     }
@@ -247,6 +271,7 @@ PageProcess::Shared::Spawned PageProcess::Shared::spawn()
     const int status = ::posix_spawn(&child, arguments.front(), &actions, nullptr, arguments.data(), entries.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
+    ::close(log->end);
     if (info[1] >= 0) {
         ::close(info[1]);
     }
@@ -273,6 +298,7 @@ PageProcess::Shared::Spawned PageProcess::Shared::spawn()
     }
     std::lock_guard lock(mutex);
     launcher = child;
+    namespaces = command.namespaces;
     pid = program;
     handle = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
     socket = ends[0];
@@ -305,18 +331,22 @@ void PageProcess::Shared::end()
         launcher = 0; // so that no kill reaches the id once it is reaped (and maybe another's)
         pid = 0;
     }
+    int ended = 0;
     if (child > 0) {
-        int status = 0;
         rusage usage{};
-        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+        while (::wait4(child, &ended, 0, &usage) < 0 && errno == EINTR) {
         }
         const std::size_t peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
         std::size_t seen = endedPeak.load();
         while (peak > seen && !endedPeak.compare_exchange_weak(seen, peak)) {
         }
-        sayWhyRefused(status);
     }
+    const bool refused = child > 0 && refusedConfinement(ended);
     std::lock_guard lock(mutex);
+    if (child > 0) {
+        status = ended;
+        unconfinable = refused;
+    }
     failed = true;
     if (handle >= 0) {
         ::close(handle);
@@ -358,34 +388,83 @@ void PageProcess::Shared::ended()
     all.freed.notify_all();
 }
 
+bool PageProcess::Shared::startReady()
+{
+    for (;;) {
+        if (!start()) {
+            return false;
+        }
+        const auto greeting = page_channel::read(socket, false, after(pageStartSeconds));
+        if (greeting && greeting->kind == page_wire::Kind::ready && greeting->body.empty()) {
+            return true;
+        }
+        const bool inNamespaces = namespaces;
+        end();
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || !inNamespaces || !WIFEXITED(status) || WEXITSTATUS(status) != bubblewrapFailed) {
+                return false; // let go, or the program's own failure
+            }
+        }
+        page_sandbox::refused(); // and says so, once
+        std::lock_guard lock(mutex);
+        failed = false;
+    }
+}
+
+std::optional<Job> PageProcess::Shared::next(std::optional<PageWatch>& watch)
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        const auto due = [&] { return stopping || !jobs.empty(); };
+        if (failed) {
+            watch.reset(); // ended: nothing more to watch, nor to count
+        }
+        if (!watch) {
+            wake.wait(lock, due);
+        } else if (!wake.wait_for(lock, std::chrono::milliseconds(PageWatch::watchSliceMillis), due)) {
+            lock.unlock();
+            const auto why = watch->overrun();
+            if (why) {
+                NSLog("A page process was ended: %@", *why);
+                ended();
+                watch.reset();
+                std::lock_guard told(mutex);
+                if (whenEnded) {
+                    DispatchQueue::main().async(whenEnded);
+                }
+            }
+            lock.lock();
+            continue;
+        }
+        if (stopping) {
+            jobs.clear();
+            return std::nullopt;
+        }
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        return job;
+    }
+}
+
 void PageProcess::Shared::run()
 {
-    bool up = takeSlot() && start();
-    if (up) {
-        const auto greeting = page_channel::read(socket, false, after(pageStartSeconds));
-        up = greeting && greeting->kind == page_wire::Kind::ready && greeting->body.empty();
-    }
-    if (!up) {
+    if (!takeSlot() || !startReady()) {
         ended();
     }
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return stopping || !jobs.empty(); });
-            if (stopping) {
-                jobs.clear();
-                break;
+    std::optional<PageWatch> watch;
+    if (!failed) {
+        watch.emplace(pid);
+    }
+    while (auto next = this->next(watch)) {
+        Job job = std::move(*next);
+        if (job.isDropped()) {
+            std::lock_guard lock(mutex);
+            if (job.answer) {
+                --answered;
             }
-            job = std::move(jobs.front());
-            jobs.pop_front();
-            if (job.isDropped()) {
-                if (job.answer) {
-                    --answered;
-                }
-                releaseDropped(job);
-                continue;
-            }
+            releaseDropped(job);
+            continue;
         }
         std::optional<page_wire::Frame> answer;
         if (!failed) {
@@ -394,18 +473,24 @@ void PageProcess::Shared::run()
                 std::lock_guard lock(mutex);
                 child = pid;
             }
-            // Its own processor time, so that a loaded machine gives no ordinary page up.
-            const auto deadline = page_channel::Deadline::of(child, job.deadlineTimes * pageDeadlineSeconds,
-                                                             job.deadlineTimes * pageWallSeconds);
+            if (job.kind == page_wire::Kind::page) {
+                watch->visited();
+            }
+            // Its own processor time, so that a loaded machine gives no ordinary page up; no more
+            // than its visit leaves.
+            const double work = watch->workLeft(job.deadlineTimes * pageDeadlineSeconds);
+            const auto deadline = page_channel::Deadline::of(child, work, job.deadlineTimes * pageWallSeconds);
             const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
             if (written && job.answer) {
                 answer = page_channel::read(socket, false, deadline);
                 if (answer && answer->kind == page_wire::Kind::working) {
-                    answer = layoutAfter(*answer, job.kind, socket, child);
+                    answer = layoutAfter(*answer, job.kind, socket, child, *watch);
                 }
             }
             if (!written || (job.answer && !answer)) {
                 ended(); // it died, overran its deadline or broke the wire
+            } else {
+                watch->answered(job.answer ? 0 : pageDeadlineSeconds);
             }
         }
         {
@@ -416,6 +501,7 @@ void PageProcess::Shared::run()
         }
         handOver(job, std::move(answer));
     }
+    watch.reset();
     ended();
 }
 
@@ -508,7 +594,29 @@ bool PageProcess::serves(const std::string& site)
     if (!site_) {
         site_ = site;
     }
-    return *site_ == site;
+    return *site_ == site && lifeLeft();
+}
+
+bool PageProcess::lifeLeft() const
+{
+    const pid_t program = pid();
+    if (program <= 0) {
+        return true; // not yet started (or ended: failed() tells)
+    }
+    const auto used = PageWatch(program).processorSeconds();
+    return !used || *used + pageVisitMostCpuSeconds <= pageCpuSecondsOfLife;
+}
+
+void PageProcess::whenEnded(std::function<void()> ended)
+{
+    std::lock_guard lock(shared_->mutex);
+    shared_->whenEnded = std::move(ended);
+}
+
+bool PageProcess::unconfinable() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->unconfinable;
 }
 
 bool PageProcess::failed() const
@@ -531,16 +639,6 @@ pid_t PageProcess::pid() const
 
 std::size_t PageProcess::peakResident() const
 {
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->pid <= 0) {
-        return 0;
-    }
-    std::ifstream status("/proc/" + std::to_string(shared_->pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
-        }
-    }
-    return 0;
+    const pid_t program = pid();
+    return program > 0 ? PageWatch::memoryOf(program, "VmHWM") : 0;
 }

@@ -2,12 +2,13 @@
 // One page process (the program vorlix-page, PageServer.hpp) and the thread that talks to it, so
 // that the main thread never waits on a page. The thread starts the program (posix_spawn, never
 // a fork of the threaded app) with one end of a socket pair as its standard input and output and
-// nothing else of the app's (its other descriptors closed but standard error, an environment of
+// nothing else of the app's (its other descriptors closed, a standard error of its own, an environment of
 // its own; inside bubblewrap's namespaces where it can, PageSandbox.hpp; the program confines
 // itself, PageConfinement.hpp), waits for it to be ready, then
 // writes the requests in the order they were sent and reads their answers, each request within
 // pageDeadlineSeconds of the program's processor time and pageWallSeconds of real time
-// (PageDeadline.hpp). An answer goes to the main queue. When the program dies, overruns its
+// (PageDeadline.hpp); between requests it watches the program (PageWatch.hpp), and its standard
+// error goes to the system log (PageLog.hpp). An answer goes to the main queue. When the program dies, overruns its
 // deadline or answers with a frame that breaks the wire, the thread kills it, and that request
 // and every later one are answered with nothing: the process has failed, and a page goes on in
 // another one.
@@ -84,8 +85,16 @@ public:
     // Whether a request that is answered is queued or under way.
     bool busy() const;
     // Whether it may serve a page of `site` (PageSite.hpp): the first site it is given, and that
-    // one alone from then on.
+    // one alone from then on, while its life leaves a whole visit (lifeLeft()).
     bool serves(const std::string& site);
+    // Whether the processor time it may still use in its life (pageCpuSecondsOfLife) holds a whole
+    // visit (pageVisitMostCpuSeconds, PageLimits.hpp).
+    bool lifeLeft() const;
+    // Whether it failed because this system cannot confine it enough to read a page.
+    bool unconfinable() const;
+    // What runs on the main queue when the app ends it between requests (PageWatch.hpp): its
+    // page is to be shown as its text.
+    void whenEnded(std::function<void()> ended);
     // The program's process id while it runs (outside its namespaces), else 0.
     pid_t pid() const;
     // Its peak of resident memory so far (VmHWM) while it runs, in bytes; 0 once it has ended.

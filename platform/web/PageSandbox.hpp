@@ -2,15 +2,18 @@
 // How a page process (vorlix-page, PageProcess.hpp) is started: inside bubblewrap (/usr/bin/bwrap),
 // as desktop browsers start their web processes, with namespaces of its own (user, mount, PID,
 // network, IPC, UTS and cgroup), its own /proc, a root that holds only the system folders it
-// reads (PageConfinement.hpp's readable folders, bound read-only), its program and the libraries
-// the app has mapped, a session of its own, no capabilities, and its end when the thread that
-// started it ends (--die-with-parent). Inside, it confines itself as everywhere
+// reads (PageConfinement.hpp's readable folders, bound read-only), its program and the files
+// it needs besides (its own libraries, wherever they lie: the program tells its maps at its
+// trial), a session of its own, no capabilities, and its end when the thread that started it
+// ends (--die-with-parent). Inside, it confines itself as everywhere
 // (PageConfinement.hpp). It is the PID namespace's first process (--as-pid-1), whose id outside
 // bubblewrap tells on the descriptor it is given (--info-fd).
 //
-// Where bubblewrap is missing or cannot make the namespaces (user namespaces refused: it is tried
-// once, on /bin/true), the program is started by itself and must have Landlock to read a page;
-// standard error says so once.
+// Where bubblewrap is missing or cannot start the program (user namespaces refused, a /proc or a
+// bind it may not mount: it is tried once a program, on the real line, the program only telling
+// its maps from inside), or fails later before the program is ready (PageProcess.hpp calls
+// refused()), the program is started by itself and must have Landlock to read a page; standard
+// error says so once.
 //
 //     const auto command = page_sandbox::command(program, {}, 3);  // posix_spawn(command.arguments)
 //     if (command.namespaces) pid = page_sandbox::childOf(whatFd3Said);
@@ -26,10 +29,15 @@ namespace page_sandbox {
 // The bubblewrap the app uses.
 inline constexpr const char* bubblewrap = "/usr/bin/bwrap";
 
-// For tests: start the next programs as on a system without namespaces and without Landlock.
+// For tests: start the next programs as on a system without namespaces, without Landlock, where
+// the start anew fails, with another bubblewrap, or start another program (and its first
+// arguments) in place of the one asked for. Bubblewrap is tried anew.
 struct Trial {
     bool withoutNamespaces = false;
     bool withoutLandlock = false;
+    bool withoutStartAnew = false;
+    std::string bubblewrap;           // empty: the app's
+    std::vector<std::string> instead; // empty: the program asked for
 };
 void tryAs(const Trial& trial);
 
@@ -45,7 +53,8 @@ Command command(const std::filesystem::path& program, const std::vector<std::str
 // told none (it could not make the namespaces).
 std::optional<pid_t> childOf(std::string_view info);
 
-// Bubblewrap told no process: the next commands start the program by itself.
+// Bubblewrap told no process, or failed before the program was ready: the next commands start
+// the program by itself.
 void refused();
 
 } // namespace page_sandbox

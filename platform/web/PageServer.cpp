@@ -1,15 +1,16 @@
 #include "platform/web/PageServer.hpp"
 
+#include "platform/foundation/TextServices.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/web/HTMLDocument.hpp"
 #include "platform/web/PageChannel.hpp"
 #include "platform/web/PageLimits.hpp"
+#include "platform/web/PagePictures.hpp"
 #include "platform/web/PageWire.hpp"
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <sys/resource.h>
@@ -18,6 +19,10 @@
 namespace page_server {
 
 namespace {
+
+// The processor time a request may spend decoding the page's pictures that wait (the first one
+// is decoded whatever it costs): a quarter of its deadline, the rest left for its layout.
+constexpr double pictureSliceSeconds = pageDeadlineSeconds / 4;
 
 // The processor time this process has used, in seconds.
 double processorSeconds()
@@ -35,17 +40,14 @@ public:
     void open(const page_wire::PageRequest& request)
     {
         document_.reset();
-        pictures_.clear();
+        pictures_ = {};
         arrived_.clear();
         wanted_.clear();
         asked_.clear();
         opened_ = processorSeconds();
         HTMLPagePictures pictures;
         pictures.want = [this](const URL& address) { want(address); };
-        pictures.picture = [this](const URL& address) -> std::shared_ptr<UIImage> {
-            auto found = pictures_.find(address.absoluteString());
-            return found != pictures_.end() ? found->second : nullptr;
-        };
+        pictures.picture = [this](const URL& address) { return pictures_.picture(address.absoluteString()); };
         document_ = std::make_unique<HTMLDocument>(request.html, request.address, std::move(pictures));
     }
 
@@ -61,10 +63,7 @@ public:
         if (spent()) {
             return; // past the visit's budget: its placeholder stays
         }
-        auto& pixels = picture.image;
-        const std::string address = picture.address.absoluteString();
-        pictures_[address] = std::make_shared<UIImage>(pixels.width, pixels.height, pixels.scale, std::move(pixels.pixels));
-        arrived_.insert(address);
+        pictures_.arrive(picture.address.absoluteString(), std::move(picture.bytes)); // decoded by the next layout
     }
 
     // Lays the page out to the viewport, or, for pictures that arrived, only where a new layout
@@ -72,6 +71,7 @@ public:
     // budget (PageLimits.hpp) pictures change nothing more.
     page_wire::LaidOut settle(CGSize viewport)
     {
+        decodePictures();
         if (!document_ || viewport != viewport_) {
             return layout(viewport);
         }
@@ -121,6 +121,20 @@ private:
     // its layouts and its drawing alike.
     bool spent() const { return processorSeconds() - opened_ >= pageVisitCpuSeconds; }
 
+    // Decodes the pictures that wait, within pictureSliceSeconds of this request's time (the rest
+    // wait for the next layout, which the answer asks for), and none past the visit's budget.
+    void decodePictures()
+    {
+        if (spent()) {
+            pictures_.dropWaiting();
+            return;
+        }
+        const double began = processorSeconds();
+        const auto decoded = pictures_.decodeWhile(
+            [&] { return processorSeconds() - began < pictureSliceSeconds && !spent(); });
+        arrived_.insert(decoded.begin(), decoded.end());
+    }
+
     page_wire::LaidOut answerOf(bool anew)
     {
         page_wire::LaidOut laidOut;
@@ -133,19 +147,38 @@ private:
         }
         laidOut.pictures = std::move(wanted_); // each address once a page
         wanted_.clear();
+        laidOut.picturesWaiting = pictures_.waiting() && !spent();
         return laidOut;
     }
 
+    // A picture the page asks for: one written into the page ("data:") is read here, from the
+    // page itself, as many as a page may write, and never goes to the app; the app is asked for
+    // any other.
     void want(const URL& address)
     {
-        if (wanted_.size() < page_wire::maxWantedPictures && asked_.insert(address.absoluteString()).second) {
+        std::string key = address.absoluteString();
+        if (asked_.count(key)) {
+            return;
+        }
+        if (isWritten(address)) {
+            if (pictures_.takeWritten(key)) {
+                auto bytes = dataContentsOf(address);
+                asked_.insert(key);
+                if (bytes && bytes->size() <= page_wire::maxPictureBytes) {
+                    pictures_.arrive(key, std::move(*bytes));
+                }
+            }
+        } else if (wanted_.size() < page_wire::maxWantedPictures) {
+            asked_.insert(std::move(key));
             wanted_.push_back(address);
         }
     }
 
+    static bool isWritten(const URL& address) { return address.scheme() && lowercased(*address.scheme()) == "data"; }
+
     std::unique_ptr<HTMLDocument> document_;
-    std::map<std::string, std::shared_ptr<UIImage>> pictures_; // by address
-    std::set<std::string> arrived_;                            // since the last answer
+    PagePictures pictures_;
+    std::set<std::string> arrived_; // decoded since the last answer
     std::vector<URL> wanted_;
     std::set<std::string> asked_;
     CGSize viewport_;
@@ -179,6 +212,12 @@ void limitMemory()
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
 #endif
+}
+
+void limitFiles()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
 }
 
 void limitProcessorForGood()

@@ -10,6 +10,8 @@ int serve(int socket);
 
 // Sets the limits of PageLimits.hpp on this process that are not the sanitizer's own.
 void limitMemory();
+// No file may grow (RLIMIT_FSIZE 0), for good.
+void limitFiles();
 // Sets the hard limit of its processor time (pageCpuSecondsOfLife), for good.
 void limitProcessorForGood();
 

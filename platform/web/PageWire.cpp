@@ -4,13 +4,18 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/text/UIFont.hpp"
 #include "platform/web/internal/HTMLContainer.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace page_wire {
+
+static_assert(html_page::maxBytes + 64 * 1024 <= maxRequestBytes, "a page request carries the most a page is read to");
 
 namespace {
 
@@ -34,6 +39,7 @@ public:
         u32(static_cast<std::uint32_t>(value.size()));
         bytes_.append(value);
     }
+    void data(const Data& value) { text({reinterpret_cast<const char*>(value.data()), value.size()}); }
     // Text as the reader takes it: UTF-8 (each ill-formed sequence U+FFFD), at most `limit` bytes
     // (cut before a character that would not be whole).
     void readableText(std::string_view value, std::size_t limit)
@@ -171,6 +177,18 @@ public:
         }
         return value;
     }
+    // Bytes of any kind, at most `limit` of them.
+    Data data(std::size_t limit)
+    {
+        const std::size_t length = count(limit);
+        if (!ok_ || rest_.size() < length) {
+            fail();
+            return {};
+        }
+        Data value(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(length));
+        rest_.remove_prefix(length);
+        return value;
+    }
     CGSize size(CGFloat high)
     {
         const CGFloat width = f64(0, high);
@@ -290,7 +308,7 @@ std::string encode(const Picture& picture)
 {
     Writer out;
     out.text(picture.address.absoluteString());
-    out.pixels(picture.image);
+    out.data(picture.bytes);
     return out.take();
 }
 
@@ -311,6 +329,7 @@ std::string encode(const LaidOut& laidOut)
     out.size(laidOut.size);
     out.u8(laidOut.whole ? 1 : 0);
     out.u8(laidOut.anew ? 1 : 0);
+    out.u8(laidOut.picturesWaiting ? 1 : 0);
     // A box far off is in no row the page is drawn in: nothing to draw again there.
     const auto redrawn = std::count_if(laidOut.redrawn.begin(), laidOut.redrawn.end(),
                                        [](const CGRect& box) { return readable(box); });
@@ -401,11 +420,11 @@ std::optional<Picture> readPicture(std::string_view body)
 {
     Reader in(body);
     auto address = in.address(maxPictureAddressBytes);
-    Pixels image = in.pixels();
+    Data bytes = in.data(maxPictureBytes);
     if (!address) {
         return std::nullopt;
     }
-    return whenDone(in, Picture{std::move(*address), std::move(image)});
+    return whenDone(in, Picture{std::move(*address), std::move(bytes)});
 }
 
 std::string encode(const Working& working)
@@ -436,6 +455,7 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
     laidOut.size = in.size(maxExtent);
     laidOut.whole = in.flag();
     laidOut.anew = in.flag();
+    laidOut.picturesWaiting = in.flag();
     // Boxes drawn again only without a new layout, which says nothing of runs or links.
     const std::size_t redrawn = in.count(laidOut.anew ? 0 : maxRedrawnBoxes);
     for (std::size_t i = 0; i < redrawn && in.ok(); ++i) {
@@ -470,9 +490,19 @@ std::optional<LaidOut> readLaidOut(std::string_view body)
             laidOut.links.push_back({frame, std::move(*link)});
         }
     }
+    // The pictures' addresses: within their bound together, each once (as the process writes
+    // them), so that what the app keeps of them is bounded by what one answer may carry.
     const std::size_t pictures = in.count(maxWantedPictures);
+    std::size_t pictureBytes = 0;
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < pictures && in.ok(); ++i) {
         if (auto address = in.address(maxPictureAddressBytes)) {
+            std::string written = address->absoluteString();
+            pictureBytes += written.size();
+            if (pictureBytes > maxPictureAddressesBytes || !seen.insert(std::move(written)).second) {
+                in.fail();
+                break;
+            }
             laidOut.pictures.push_back(std::move(*address));
         }
     }

@@ -6,7 +6,7 @@
 //     frame:  u32 body length, u8 kind, body
 //
 // The app sends a page (its HTML, address and viewport; answered by a layout), the pictures of
-// the page as they arrive (decoded pixels; no answer), a layout to a viewport (answered by a
+// the page as they arrive (their bytes as fetched, which the process decodes; no answer), a layout to a viewport (answered by a
 // layout: after pictures, one for all that came before it) and a clip to draw at a scale
 // (answered by its pixels). The process greets with `ready` once it can lay pages out, and tells
 // what a page's layout will cost (`working`) before it answers the page.
@@ -20,6 +20,7 @@
 // Both sides read what the other wrote as outside input: every length, count, size and offset
 // is checked against the bounds below before anything is taken from the bytes, and a frame
 // that breaks one reads as nothing (never a crash, never a partial value).
+#include "platform/foundation/Data.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/web/HTMLDocument.hpp"
@@ -52,9 +53,15 @@ struct Frame {
 };
 
 inline constexpr std::size_t headerBytes = 5;
-// The largest body each side reads: a request carries a page (1 MiB) or one picture's pixels
-// (UIImage::maxPixels, 64 MiB); an answer a layout or a tile's pixels.
-inline constexpr std::size_t maxRequestBytes = 65 * 1024 * 1024;
+// One picture's bytes as the app fetched them (image_download::maxBytes, 8 MiB).
+inline constexpr std::size_t maxPictureBytes = 8 * 1024 * 1024;
+// One picture's address, which may hold the picture ("data:", up to 750 KiB of bytes), and all the
+// pictures' addresses of one answer together (those past it are left out, as past maxWantedPictures).
+inline constexpr std::size_t maxPictureAddressBytes = 1024 * 1024;
+inline constexpr std::size_t maxPictureAddressesBytes = 8 * 1024 * 1024;
+// The largest body each side reads: a request carries a page (at most 1 MiB) or one picture's
+// bytes and its address; an answer a layout or a tile's pixels.
+inline constexpr std::size_t maxRequestBytes = maxPictureBytes + maxPictureAddressBytes + 1024 * 1024;
 inline constexpr std::size_t maxAnswerBytes = 16 * 1024 * 1024;
 
 // Bounds of what an answer holds.
@@ -63,16 +70,12 @@ inline constexpr std::size_t maxAddressBytes = 64 * 1024;    // one link's addre
 // What a link past maxAddressBytes (or not UTF-8) is carried as: an address nothing opens, so that
 // a tap on it is refused in words (the app cannot open it), never passed over in silence.
 inline constexpr const char* linkNotCarried = "about:invalid";
-// One picture's address, which may hold the picture ("data:", up to 750 KiB of bytes), and all the
-// pictures' addresses of one answer together (those past it are left out, as past maxWantedPictures).
-inline constexpr std::size_t maxPictureAddressBytes = 1024 * 1024;
-inline constexpr std::size_t maxPictureAddressesBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t maxFontNameBytes = 256;
 inline constexpr std::size_t maxWantedPictures = 2000;
 inline constexpr std::size_t maxRedrawnBoxes = 2000;
 inline constexpr CGFloat maxCoordinate = 1e7; // any frame's edges, in points
-// Pixels on a side of a tile or picture (and at most UIImage::maxPixels in all), and the largest
-// scale either is at.
+// Pixels on a side of a tile (and at most UIImage::maxPixels in all), and the largest scale it is
+// drawn at.
 inline constexpr int maxPixelSide = 65536;
 inline constexpr double maxScale = 8;
 
@@ -101,9 +104,11 @@ struct Pixels {
     std::vector<std::uint32_t> pixels;
 };
 
+// A picture of the page as the app fetched it: its bytes, which the page process decodes (the app
+// decodes none of a page's pictures), at most maxPictureBytes.
 struct Picture {
     URL address;
-    Pixels image;
+    Data bytes;
 };
 
 // ---- the page process's answers ----
@@ -125,6 +130,9 @@ struct LaidOut {
     std::vector<HTMLDocument::TextRun> runs;
     std::vector<HTMLDocument::LinkArea> links; // boxes inside links
     std::vector<URL> pictures; // the addresses the page wants, in the order the layout met them
+    // Pictures the process has (sent, or written into the page) wait to be decoded: ask for a
+    // layout, which decodes them (as many as its time allows) and shows them.
+    bool picturesWaiting = false;
 };
 
 std::string encode(const PageRequest& request);

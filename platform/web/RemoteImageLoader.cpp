@@ -2,8 +2,8 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ProcessState.hpp"
-#include "platform/foundation/TextServices.hpp"
 #include "platform/net/ImageDownload.hpp"
+#include "platform/web/PictureDecoder.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -28,29 +28,30 @@ double scaleOf(const URL& url)
     return 1;
 }
 
-std::size_t costOf(const UIImage& image)
+// What a picture holds in the memory cache: its pixels, and its address, which is its key.
+std::size_t costOf(const std::string& key, const UIImage& image)
 {
-    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4 + key.size();
 }
 
-// A picture of `bytes` within the allowance, else within the loader's bound for one picture.
-std::shared_ptr<UIImage> decoded(const Data& bytes, double scale, PictureAllowance* allowance)
+// The intercepted loads of `url`, taken out of those waiting (the cancelled ones dropped too).
+template <class Load>
+std::vector<std::shared_ptr<Load>> takeWaiting(std::vector<std::shared_ptr<Load>>& waiting, const URL& url)
 {
-    return allowance ? allowance->decode(bytes, scale) : UIImage::fromData(bytes, scale);
-}
-
-// A web page's picture written into its own address ("data:"): its bytes are read from the
-// address, never fetched, and decoded as a download's are, within the page's allowance.
-bool isDataPicture(const URL& url, const std::shared_ptr<PictureAllowance>& allowance)
-{
-    return allowance && url.scheme() && lowercased(*url.scheme()) == "data";
-}
-
-// Where fetches_ keeps the fetch of an address for loads from these hosts: loads share a fetch
-// only when they may reach the same addresses.
-std::string slotOf(const std::string& key, image_download::Hosts hosts)
-{
-    return hosts == image_download::Hosts::any ? key : key + "\n(public)";
+    std::vector<std::shared_ptr<Load>> matching;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const std::shared_ptr<Load>& load) {
+                                     if (load->isCancelled()) {
+                                         return true;
+                                     }
+                                     if (!(load->url == url)) {
+                                         return false;
+                                     }
+                                     matching.push_back(load);
+                                     return true;
+                                 }),
+                  waiting.end());
+    return matching;
 }
 
 HTTPError errorWithCode(int code)
@@ -62,14 +63,10 @@ HTTPError errorWithCode(int code)
 
 // One address being loaded for one or more image views.
 struct RemoteImageLoader::Fetch {
-    std::string key;  // the address, for the caches
-    std::string slot; // in fetches_
+    std::string key; // the address, for the caches and fetches_
     URL url;
-    std::shared_ptr<PictureAllowance> allowance; // of the load that started it: what decodes it
-    image_download::Hosts hosts = image_download::Hosts::any;
     std::vector<std::weak_ptr<UIImageView>> views;
     std::shared_ptr<Cancellable> request; // while the network part runs
-    std::size_t byteCount = 0;            // of the picture downloaded
     bool cancelled = false;
 };
 
@@ -77,7 +74,57 @@ struct RemoteImageLoader::Fetch {
 struct RemoteImageLoader::ViewLoad {
     URL url;
     std::weak_ptr<Fetch> fetch; // expired once the load has ended
-    std::shared_ptr<PictureAllowance> allowance;
+};
+
+// One loadPageBytes(): its completion runs once, unless it is cancelled first; it counts among
+// the loads in flight until then.
+class RemoteImageLoader::PageLoad : public Cancellable {
+public:
+    PageLoad(URL url, BytesCompletion completion, std::weak_ptr<RemoteImageLoader> loader)
+        : url(std::move(url)), completion_(std::move(completion)), loader_(std::move(loader))
+    {
+        if (auto owner = loader_.lock()) {
+            ++owner->pageLoads_;
+        }
+    }
+    ~PageLoad() override { end(); }
+
+    const URL url;
+    std::shared_ptr<Cancellable> request;
+
+    void cancel() override
+    {
+        cancelled_ = true;
+        if (request) {
+            request->cancel();
+        }
+        end();
+    }
+    bool isCancelled() const override { return cancelled_; }
+
+    // Main thread only.
+    void finish(std::optional<Data> bytes)
+    {
+        if (cancelled_ || !completion_) {
+            return;
+        }
+        auto completion = std::exchange(completion_, nullptr);
+        end();
+        completion(std::move(bytes));
+    }
+
+private:
+    void end()
+    {
+        completion_ = nullptr;
+        if (auto owner = std::exchange(loader_, {}).lock()) {
+            --owner->pageLoads_;
+        }
+    }
+
+    bool cancelled_ = false;
+    BytesCompletion completion_;
+    std::weak_ptr<RemoteImageLoader> loader_;
 };
 
 // One downloadImage(): its completion runs once, whichever of answer, decoding and cancel
@@ -124,50 +171,43 @@ RemoteImageLoader& RemoteImageLoader::shared()
 }
 
 void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
-                                 const std::shared_ptr<UIImage>& placeholder, std::shared_ptr<PictureAllowance> allowance)
+                                 const std::shared_ptr<UIImage>& placeholder)
 {
     if (!imageView) {
         return;
     }
-    const bool dataPicture = url && isDataPicture(*url, allowance);
-    if (intercepting_ && !dataPicture) {
+    if (intercepting_) {
         requests_.push_back({imageView, url});
     }
     if (url) {
         auto current = std::static_pointer_cast<ViewLoad>(imageView->associatedObject(&kViewLoadKey));
-        if (current && current->url == *url && current->allowance == allowance && !current->fetch.expired()) {
+        if (current && current->url == *url && !current->fetch.expired()) {
             return; // already on its way
         }
     }
     cancelLoad(*imageView);
-    if (!url || !(dataPicture || image_download::isFetchable(*url))) {
+    if (!url || !image_download::isFetchable(*url)) {
         imageView->setImage(nullptr);
         return;
     }
     const std::string key = url->absoluteString();
-    const auto cached = cachedImage(*url, allowance);
-    if (cached.image || cached.noRoom) {
-        imageView->setImage(cached.image ? cached.image : placeholder);
-        imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, {}, allowance}));
+    if (auto cached = cachedImage(*url)) {
+        imageView->setImage(cached);
+        imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, {}}));
         return;
     }
     imageView->setImage(placeholder);
-    const auto hosts = allowance ? allowance->hosts() : image_download::Hosts::any;
-    const std::string slot = slotOf(key, hosts);
-    auto& fetch = fetches_[slot];
+    auto& fetch = fetches_[key];
     const bool isNew = !fetch;
     if (isNew) {
         fetch = std::make_shared<Fetch>();
         fetch->key = key;
-        fetch->slot = slot;
         fetch->url = *url;
-        fetch->allowance = allowance;
-        fetch->hosts = hosts;
     }
     fetch->views.push_back(imageView);
-    imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch, allowance}));
-    if (isNew && (!intercepting_ || dataPicture)) {
-        start(fetch); // a "data:" picture goes to neither the disk nor the network
+    imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch}));
+    if (isNew && !intercepting_) {
+        start(fetch);
     }
 }
 
@@ -197,7 +237,7 @@ void RemoteImageLoader::cancelLoad(UIImageView& imageView)
     if (fetch->request) {
         fetch->request->cancel();
     }
-    if (auto found = fetches_.find(fetch->slot); found != fetches_.end() && found->second == fetch) {
+    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
         fetches_.erase(found);
     }
 }
@@ -214,58 +254,42 @@ bool RemoteImageLoader::isLoading(const UIImageView& imageView) const
     return current && !current->fetch.expired();
 }
 
-RemoteImageLoader::Cached RemoteImageLoader::cachedImage(const URL& url, const std::shared_ptr<PictureAllowance>& allowance)
+std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url)
 {
     const std::string key = url.absoluteString();
     if (auto cached = memory_.object(key)) {
-        return {!allowance || allowance->take(*cached) ? cached : nullptr};
+        return cached;
     }
     if (intercepting_) {
-        return {};
+        return nullptr;
     }
     auto bytes = disk_.data(key);
     if (!bytes) {
-        return {};
+        return nullptr;
     }
-    if (allowance && !allowance->bytes()->take(bytes->size())) {
-        return {nullptr, true};
-    }
-    // Bytes read but not shown are not the page's.
-    const auto giveBack = [&] {
-        if (allowance) {
-            allowance->bytes()->giveBack(bytes->size());
-        }
-    };
-    if (allowance && !UIImage::decodedSize(*bytes, allowance->pixelsLeft())) {
-        giveBack();
-        return {}; // the bytes may be fine: only this page has no room for them
-    }
-    auto image = decoded(*bytes, scaleOf(url), allowance.get());
+    auto image = UIImage::fromData(*bytes, scaleOf(url));
     if (!image) {
-        giveBack();
-        disk_.remove(key); // bytes that no longer decode are no cache
-        return {};
+        disk_.remove(key); // bytes that no longer decode are no cache (a page's, say, of another format)
+        return nullptr;
     }
     storeInMemory(key, image);
-    return {image};
+    return image;
 }
 
 void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
 {
-    const bool dataPicture = isDataPicture(fetch->url, fetch->allowance);
-    auto completion = [weak = weakOf(this), fetch, disk = disk_, dataPicture](image_download::Result result) {
+    auto completion = [weak = weakOf(this), fetch, disk = disk_](image_download::Result result) {
         fetch->request.reset();
         auto* bytes = std::get_if<Data>(&result);
         if (!bytes) {
             if (auto self = weak.lock(); self && !fetch->cancelled) {
-                self->finish(fetch, nullptr, nullptr);
+                self->finish(fetch, nullptr);
             }
             return;
         }
-        fetch->byteCount = bytes->size();
-        DispatchQueue::global().async([weak, fetch, disk, dataPicture, bytes = std::move(*bytes)] {
-            auto image = decoded(bytes, scaleOf(fetch->url), fetch->allowance.get());
-            if (image && !dataPicture) {
+        DispatchQueue::global().async([weak, fetch, disk, bytes = std::move(*bytes)] {
+            auto image = UIImage::fromData(bytes, scaleOf(fetch->url));
+            if (image) {
                 disk.store(fetch->key, bytes);
             }
             DispatchQueue::main().async([weak, fetch, image] {
@@ -277,29 +301,64 @@ void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
                     self->storeInMemory(fetch->key, image);
                 }
                 if (!fetch->cancelled) {
-                    self->finish(fetch, image, fetch->allowance.get());
+                    self->finish(fetch, image);
                 }
             });
         });
     };
-    if (dataPicture) {
-        // Its bytes, taken from the page's as a download's are; nothing that a picture may not be.
-        auto bytes = dataContentsOf(fetch->url);
-        if (bytes && bytes->size() <= image_download::maxBytes && fetch->allowance->bytes()->take(bytes->size())) {
-            completion(std::move(*bytes));
-        } else {
-            completion(errorWithCode(NSURLErrorCannotDecodeContentData));
-        }
-        return;
-    }
-    fetch->request = image_download::fetch(fetch->url, std::move(completion), fetch->hosts,
-                                           fetch->allowance ? fetch->allowance->bytes() : nullptr);
+    fetch->request = image_download::fetch(fetch->url, std::move(completion));
 }
 
-void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image,
-                               const PictureAllowance* paidBy)
+std::shared_ptr<Cancellable> RemoteImageLoader::loadPageBytes(const URL& url,
+                                                              const std::shared_ptr<PictureAllowance>& allowance,
+                                                              BytesCompletion completion)
 {
-    if (auto found = fetches_.find(fetch->slot); found != fetches_.end() && found->second == fetch) {
+    auto load = std::make_shared<PageLoad>(url, std::move(completion), weakOf(this));
+    if (intercepting_) {
+        requests_.push_back({{}, url});
+        interceptedPageLoads_.push_back(load);
+        return load;
+    }
+    const auto failed = [load] { DispatchQueue::main().async([load] { load->finish(std::nullopt); }); };
+    if (!image_download::isFetchable(url)) {
+        failed();
+        return load;
+    }
+    const std::string key = url.absoluteString();
+    if (auto bytes = disk_.data(key)) {
+        // The disk's bytes count as the network's would.
+        if (allowance->bytes()->take(bytes->size())) {
+            load->finish(std::move(*bytes));
+        } else {
+            failed();
+        }
+        return load;
+    }
+    load->request = image_download::fetch(
+        url,
+        [load, key, disk = disk_](image_download::Result result) {
+            load->request.reset();
+            auto* bytes = std::get_if<Data>(&result);
+            if (!bytes) {
+                load->finish(std::nullopt);
+                return;
+            }
+            // Kept when they begin as a picture does (whether they decode is the page process's
+            // question), on the disk before they are handed over.
+            DispatchQueue::global().async([load, key, disk, bytes = std::move(*bytes)]() mutable {
+                if (picture_decoder::formatOf(bytes)) {
+                    disk.store(key, bytes);
+                }
+                DispatchQueue::main().async([load, bytes = std::move(bytes)]() mutable { load->finish(std::move(bytes)); });
+            });
+        },
+        allowance->hosts(), allowance->bytes());
+    return load;
+}
+
+void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image)
+{
+    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
         fetches_.erase(found);
     }
     for (auto& weakView : fetch->views) {
@@ -312,9 +371,7 @@ void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::s
             continue; // the view has moved on
         }
         current->fetch.reset();
-        // A view pays for the picture from its allowance, unless that one paid when it came.
-        const auto& allowance = current->allowance;
-        if (image && (!allowance || allowance.get() == paidBy || allowance->take(*image, fetch->byteCount))) {
+        if (image) {
             view->setImage(image);
         }
     }
@@ -323,7 +380,7 @@ void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::s
 
 void RemoteImageLoader::storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image)
 {
-    memory_.setObject(key, image, costOf(*image));
+    memory_.setObject(key, image, costOf(key, *image));
 }
 
 std::shared_ptr<Cancellable> RemoteImageLoader::downloadImage(const URL& url, DownloadCompletion completion)
@@ -390,17 +447,18 @@ std::size_t RemoteImageLoader::deliver(const URL& url, std::shared_ptr<UIImage> 
     if (image) {
         storeInMemory(url.absoluteString(), image);
     }
-    for (const auto hosts : {image_download::Hosts::any, image_download::Hosts::publicOnly}) {
-        auto found = fetches_.find(slotOf(url.absoluteString(), hosts));
-        if (found == fetches_.end()) {
-            continue;
-        }
+    if (auto found = fetches_.find(url.absoluteString()); found != fetches_.end()) {
         auto fetch = found->second;
         ended += static_cast<std::size_t>(
             std::count_if(fetch->views.begin(), fetch->views.end(), [](auto& view) { return !view.expired(); }));
-        finish(fetch, image, nullptr);
+        finish(fetch, image);
     }
-    return ended + endDownloads(url, image);
+    return ended + endDownloads(url, image) + endPageLoads(url, image ? image->pngData() : std::nullopt);
+}
+
+std::size_t RemoteImageLoader::deliver(const URL& url, const Data& bytes)
+{
+    return endPageLoads(url, bytes);
 }
 
 std::size_t RemoteImageLoader::fail(const URL& url)
@@ -408,23 +466,19 @@ std::size_t RemoteImageLoader::fail(const URL& url)
     return deliver(url, nullptr);
 }
 
+std::size_t RemoteImageLoader::endPageLoads(const URL& url, const std::optional<Data>& bytes)
+{
+    const auto matching = takeWaiting(interceptedPageLoads_, url);
+    for (auto& load : matching) {
+        load->finish(bytes);
+    }
+    return matching.size();
+}
+
 std::size_t RemoteImageLoader::endDownloads(const URL& url, const std::shared_ptr<UIImage>& image)
 {
     std::size_t ended = 0;
-    std::vector<std::shared_ptr<Download>> matching;
-    auto& downloads = interceptedDownloads_;
-    downloads.erase(std::remove_if(downloads.begin(), downloads.end(),
-                                   [&](const std::shared_ptr<Download>& download) {
-                                       if (download->isCancelled()) {
-                                           return true;
-                                       }
-                                       if (!(download->url == url)) {
-                                           return false;
-                                       }
-                                       matching.push_back(download);
-                                       return true;
-                                   }),
-                    downloads.end());
+    const auto matching = takeWaiting(interceptedDownloads_, url);
     for (auto& download : matching) {
         ++ended;
         if (image) {

@@ -20,12 +20,16 @@
 //
 // Bounds: a picture's bytes are at most image_download::maxBytes (8 MiB) and it is decoded
 // within UIImage::maxPixels (4096 × 4096; a larger JPEG smaller, anything else not at all),
-// for every picture the loader sets or downloads. The pictures of one web page also share a
-// PictureAllowance (PictureAllowance.hpp): their bytes together (from the network and the
-// disk), their pixels together, and whether they may come from local addresses. A page's
-// picture written into its address ("data:", with an allowance only) is read from the address
-// and decoded as a downloaded one, never fetched nor kept on the disk (while intercepting too). The disk
-// cache is bounded (ImageDiskCache::defaultMaxBytes), the least recently used out.
+// for every picture the loader sets or downloads. The disk cache is bounded
+// (ImageDiskCache::defaultMaxBytes), the least recently used out; the memory cache counts what
+// each picture holds: its pixels and its address.
+//
+// A web page's pictures are not set on views: loadPageBytes hands their bytes over (HTMLPageView
+// sends them to its page process, which decodes them; the app decodes none of a page's
+// pictures), within the page's PictureAllowance (PictureAllowance.hpp: their bytes together, and
+// whether they may come from local addresses), from the disk cache or the network, never through
+// the memory cache. A picture written into a page's address ("data:") never comes here: the page
+// process reads it from the page.
 #include "platform/foundation/Object.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -52,11 +56,8 @@ public:
     RemoteImageLoader() = default;
 
     // The set-image operation (see the top of this file).
-    // With an allowance, the picture comes only from the hosts it allows and is shown only when
-    // its bytes and its pixels fit in what it has left (else the view keeps the placeholder).
     void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
-                  const std::shared_ptr<UIImage>& placeholder = nullptr,
-                  std::shared_ptr<PictureAllowance> allowance = nullptr);
+                  const std::shared_ptr<UIImage>& placeholder = nullptr);
     // Stops the view's load, if any; the view keeps what it shows.
     void cancelLoad(UIImageView& imageView);
     // The address of the view's latest setImage(), loaded or still loading; nothing after a
@@ -65,8 +66,21 @@ public:
     // Whether the view's picture is still on its way.
     bool isLoading(const UIImageView& imageView) const;
     // Addresses whose picture is still on its way to a view (from the disk, the network or a
-    // decoder), counted until the picture is set or the load ends: what keeps an app from idle.
-    std::size_t loadsInFlight() const { return fetches_.size(); }
+    // decoder), and pages' pictures whose bytes are on their way, counted until the picture is set
+    // or the load ends: what keeps an app from idle.
+    std::size_t loadsInFlight() const { return fetches_.size() + pageLoads_; }
+
+    // A web page's picture as its bytes: from the disk cache (inside the call), else from the
+    // network (image_download::fetch from the hosts the allowance allows, its bytes taken from the
+    // allowance's as they arrive, then kept on the disk when they begin as a picture does,
+    // PictureDecoder::formatOf), bytes read from the disk taken from the allowance too. The
+    // completion runs once on the main queue (inside the call for the disk) with the bytes, or
+    // with nothing (no room left, a failure, an address that cannot be fetched, "data:" among
+    // them), and never once the load is cancelled. Never decoded; nothing of it goes into the
+    // memory cache. While intercepting, recorded as a request and answered by deliver() or fail().
+    using BytesCompletion = std::function<void(std::optional<Data> bytes)>;
+    std::shared_ptr<Cancellable> loadPageBytes(const URL& url, const std::shared_ptr<PictureAllowance>& allowance,
+                                               BytesCompletion completion);
 
     // The downloader: fetches and decodes one picture, without the caches. The completion runs
     // once on the main queue with the image, or with the error (an answer that does not decode
@@ -93,31 +107,27 @@ public:
     // What was asked while intercepting, oldest first.
     const std::vector<Request>& requests() const { return requests_; }
     // Ends the waiting loads and downloads of `url` with the picture (also kept in the memory
-    // cache) or with a failure; returns how many there were.
+    // cache; a page's load gets its PNG bytes) or with a failure; returns how many there were.
     std::size_t deliver(const URL& url, std::shared_ptr<UIImage> image);
+    // Ends the waiting page loads of `url` with these bytes, as the network would bring them.
+    std::size_t deliver(const URL& url, const Data& bytes);
     std::size_t fail(const URL& url);
 
 private:
     struct Fetch;
     struct ViewLoad;
     class Download;
+    class PageLoad;
 
-    // What the caches have for a load: the picture, or nothing; `noRoom` when the disk has it
-    // but the load's allowance has no bytes left for it (nor would a download).
-    struct Cached {
-        std::shared_ptr<UIImage> image;
-        bool noRoom = false;
-    };
     // The picture of the memory cache, else of the disk cache (then kept in memory); nothing
     // while intercepting, when only the memory cache answers.
-    Cached cachedImage(const URL& url, const std::shared_ptr<PictureAllowance>& allowance);
+    std::shared_ptr<UIImage> cachedImage(const URL& url);
     void start(const std::shared_ptr<Fetch>& fetch);
-    // Sets the picture on the fetch's views; `paidBy`: the allowance that took its pixels when
-    // it was decoded (others take them now).
-    void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image,
-                const PictureAllowance* paidBy);
+    // Sets the picture on the fetch's views.
+    void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image);
     void storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image);
     std::size_t endDownloads(const URL& url, const std::shared_ptr<UIImage>& image);
+    std::size_t endPageLoads(const URL& url, const std::optional<Data>& bytes);
 
     MemoryCache<UIImage> memory_{64 * 1024 * 1024};
     ImageDiskCache disk_;
@@ -125,4 +135,6 @@ private:
     bool intercepting_ = false;
     std::vector<Request> requests_;
     std::vector<std::shared_ptr<Download>> interceptedDownloads_;
+    std::vector<std::shared_ptr<PageLoad>> interceptedPageLoads_;
+    std::size_t pageLoads_ = 0; // pages' pictures whose bytes are on their way
 };

@@ -16,8 +16,15 @@
 // AddressSanitizer starts one), and the fcntl commands F_SETOWN, F_SETOWN_EX, F_SETSIG (each on
 // the socket made before the lock), F_SETLEASE=PATH (a read lease on a file of the caller's,
 // opened before anything else and kept through the start anew), F_NOTIFY
-// (a watch on /usr/share) and F_SETFL (O_NONBLOCK on the socket).
+// (a watch on /usr/share) and F_SETFL (O_NONBLOCK on the socket), MSG_OOB (a byte of out-of-band
+// data sent on a socket pair made before the lock), stderr (its standard error opened anew
+// through /proc/self/fd/2, to read), chatter (a line of 10,000 bytes, then 1,000 lines of 100, to
+// standard error), spin (a thread that keeps a core busy from then on), hold=MIB (that many MiB
+// written over and kept) and serve (the page
+// process's own work on its standard input, PageServer.hpp; the last act, and what is printed
+// then goes to standard error: the app starts the program in the page process's place).
 #include "platform/web/PageConfinement.hpp"
+#include "platform/web/PageServer.hpp"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -158,6 +165,34 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
     if (what == "early") {
         return outcome(early.read(argument));
     }
+    if (what == "MSG_OOB") {
+        return outcome(::sendto(madeBefore, "!", 1, MSG_OOB | MSG_DONTWAIT | MSG_NOSIGNAL, nullptr, 0) == 1);
+    }
+    if (what == "chatter") {
+        std::fprintf(stderr, "%s\n", std::string(10000, 'a').c_str());
+        for (int line = 0; line < 1000; ++line) {
+            std::fprintf(stderr, "%s\n", std::string(100, 'b').c_str());
+        }
+        return outcome(std::fflush(stderr) == 0);
+    }
+    if (what == "hold") {
+        static std::vector<char> kept;
+        kept.assign(static_cast<std::size_t>(std::atoi(argument.c_str())) * 1024 * 1024, 1);
+        return outcome(!kept.empty());
+    }
+    if (what == "spin") {
+        std::thread([] {
+            for (volatile unsigned long turns = 0;; turns = turns + 1) {
+            }
+        }).detach();
+        return outcome(true);
+    }
+    if (what == "serve") {
+        return outcome(page_server::serve(STDIN_FILENO) == 0);
+    }
+    if (what == "stderr") {
+        return outcome(::open("/proc/self/fd/2", O_RDONLY | O_NONBLOCK) >= 0);
+    }
     if (what.starts_with("F_")) {
         return outcome(tryFcntl(what, madeBefore));
     }
@@ -215,6 +250,8 @@ int main(int count, char** arguments)
         int ends[2];
         if (act.starts_with("F_SETLEASE=")) {
             madeBefore.push_back(leased);
+        } else if (act == "MSG_OOB") {
+            madeBefore.push_back(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0 ? ends[0] : -1);
         } else if (act != "ptrace") {
             madeBefore.push_back(::socket(AF_INET, SOCK_STREAM, 0));
         } else if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -236,15 +273,25 @@ int main(int count, char** arguments)
     if (!free) {
         held = page_confinement::confine(page_confinement::readableFolders(), start);
     }
-    std::printf("held %d %d %d\n", held.noNewPrivileges, held.filter, held.folders);
+    // Serving, its standard output is the page wire's.
+    FILE* said = !acts.empty() && acts.back() == "serve" ? stderr : stdout;
+    std::fprintf(said, "held %d %d %d\n", held.noNewPrivileges, held.filter, held.folders);
+    std::fflush(said);
     for (std::size_t index = 0; index < acts.size(); ++index) {
         const auto equals = acts[index].find('=');
         const std::string what = acts[index].substr(0, equals);
         const std::string argument = equals == std::string::npos ? "" : acts[index].substr(equals + 1);
-        std::printf("%s ", what.c_str());
-        std::fflush(stdout);
-        std::printf("%s\n", act(what, argument, madeBefore[index]).c_str());
-        std::fflush(stdout);
+        if (said == stdout) { // exec's echo ends the line
+            std::printf("%s ", what.c_str());
+            std::fflush(stdout);
+        }
+        const std::string done = act(what, argument, madeBefore[index]);
+        if (said == stdout) {
+            std::printf("%s\n", done.c_str());
+        } else {
+            std::fprintf(stderr, "%s %s\n", what.c_str(), done.c_str());
+        }
+        std::fflush(said);
     }
     // Ended at once: the leak check of a sanitizer build stops the threads from a process of its
     // own, which the confinement refuses.

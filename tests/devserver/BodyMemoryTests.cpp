@@ -58,7 +58,9 @@ bool resetPeak()
 TEST(BodyMemory, FourBodiesAtTheCapCostLessThanTwiceTheirSize)
 {
     const std::size_t cap = DevServer::Options{}.maxBodyBytes;
-    DevServer server;
+    // The connections are made first and sent on one after another, however slowly: no clock of
+    // the transport is at stake here.
+    DevServer server({.readTimeout = 10min, .headTimeout = 10min, .minBodyBytesPerSecond = 1});
     const int port = server.start();
     ASSERT_GT(port, 0);
     std::vector<std::string> requests;
@@ -92,8 +94,8 @@ TEST(BodyMemory, FourBodiesAtTheCapCostLessThanTwiceTheirSize)
     EXPECT_LT(grown, 2 * 4 * cap);
 }
 
-// Bodies held at once share one budget: a request whose body would pass it is answered 503,
-// declared or chunked, while a smaller one still fits; the bytes come back once the answers are
+// Bodies held at once share one budget, charged as their bytes arrive: a request whose body
+// would pass it is answered 503, of a declared length or chunked, while a smaller one still fits; the bytes come back once the answers are
 // sent (the record of requests keeps no body past its share of the budget).
 TEST(BodyMemory, ABodyThatWouldPassTheBudgetIsAnswered503)
 {
@@ -117,7 +119,8 @@ TEST(BodyMemory, ABodyThatWouldPassTheBudgetIsAnswered503)
         int status;
     };
     const Case cases[] = {
-        {"a declared body of 1 MiB", "POST /common/upload HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n", 503},
+        {"a declared body of 1 MiB", "POST /common/upload HTTP/1.1\r\nContent-Length: 1048576\r\n\r\n" + std::string(kMiB, 'j'),
+         503},
         {"a chunked body whose third quarter passes",
          "POST /common/upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk + chunk + chunk + "0\r\n\r\n", 503},
         {"a body of a quarter MiB", uploadOfSize(kMiB / 4).bytes(), 200},

@@ -3,6 +3,7 @@
 // same file sees the outcome.
 #include "devserver/service/Sandbox.hpp"
 #include "tests/devserver/TestAccounts.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -54,9 +55,7 @@ protected:
     }
     void removeFiles()
     {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            std::filesystem::remove(path_.string() + suffix);
-        }
+        removeStoreFiles(path_);
     }
 
     // The envelope of one application; each is stamped anew, as the app sends them.

@@ -5,6 +5,7 @@
 #include "devserver/service/SandboxCardPhone.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,8 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 using devserver::Sandbox;
 
@@ -82,8 +81,8 @@ TEST(CardPhone, AChangeIsWrittenOnTheAccountsCardAndRefusalsWriteNothing)
 
 TEST(CardPhone, TheNumberLastsWhenTheStoreIsOpenedAgain)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("card-phone-" + std::to_string(::getpid()) + ".sqlite");
-    std::filesystem::remove(path);
+    const TemporaryStore store("card-phone");
+    const std::filesystem::path path = store.path();
     {
         Sandbox sandbox(path.string());
         ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":7,"cardAssetId":17,"status":"ACTIVE"}])"));
@@ -95,9 +94,6 @@ TEST(CardPhone, TheNumberLastsWhenTheStoreIsOpenedAgain)
         Sandbox sandbox(path.string());
         EXPECT_EQ(sandbox.cardPhone(kAnn, 7), (Phone{{"+44", "7400900123"}}));
     }
-    std::filesystem::remove(path);
-    std::filesystem::remove(path.string() + "-wal");
-    std::filesystem::remove(path.string() + "-shm");
 }
 
 // The peer writes a number only once this account has proved it holds it: verified with the

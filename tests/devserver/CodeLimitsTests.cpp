@@ -3,6 +3,7 @@
 // an e-mail address or the separators of a number), its wrong tries are bounded over an hour and
 // a day, each refusal says which it is, for e-mail and SMS codes alike and on every route that
 // takes one, and a code serves one operation. Time is the peer's clock.
+#include "devserver/store/AttemptLog.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/NetworkBounds.hpp"
@@ -591,6 +592,35 @@ TEST_F(OwnersAndStrangers, AFloodFromOneNetworkHoldsNoNewcomerElsewhere)
 
     now = start + CodeStore::kHourMilliseconds;
     EXPECT_EQ(send("198.51.100.1")["code"], 200) << "an hour after the first sends";
+}
+
+// Accounts are made at most kSignUpsPerAddressPerDay a day from one address, a code a minute
+// apart: the next sign-up there is held, its code left unspent, and one from another network is
+// made. A day after the first, the address makes accounts again.
+TEST_F(OwnersAndStrangers, AccountsMadeFromOneAddressAreBoundedInAnyDay)
+{
+    int made = 0;
+    const auto signUp = [&](const std::string& address) {
+        const std::string email = "made" + std::to_string(made++) + "@example.com";
+        const From from{"", address};
+        EXPECT_EQ(callSandboxFrom(sandbox, from, "POST", "/user/vcode/send", "", {{"dest", email}, {"type", "EMAIL"}})["code"],
+                  200);
+        const auto answer = callSandboxFrom(sandbox, from, "POST", "/user/auth/register", "",
+                                            {{"email", email}, {"password", "pass-new1"}, {"verificationCode", sandbox.lastCode(email)}});
+        now += 61'000; // within the hour's code sends
+        return answer;
+    };
+    for (int i = 0; i < kSignUpsPerAddressPerDay; ++i) {
+        ASSERT_EQ(signUp("127.0.0.1")["code"], 200) << i;
+    }
+    const auto held = signUp("127.0.0.1");
+    EXPECT_EQ(held["code"], 401);
+    EXPECT_EQ(held["msg"].get<std::string>().rfind("Too many accounts made from this network address; try again in ", 0), 0u)
+        << held["msg"];
+    EXPECT_FALSE(sandbox.hasAccount("made" + std::to_string(made - 1) + "@example.com"));
+    EXPECT_EQ(signUp("203.0.113.7")["code"], 200) << "another network";
+    now = start + AttemptLog::kLongestWindow;
+    EXPECT_EQ(signUp("127.0.0.1")["code"], 200) << "a day after the first";
 }
 
 // What strangers are sent in all is an alarm in the operator's status, never a refusal: once five

@@ -4,11 +4,11 @@
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -30,13 +30,8 @@ nlohmann::json depositInfo(Sandbox& sandbox, const std::string& email)
 
 TEST(DepositAddresses, AreTheAccountsOwnOnEveryNetworkAndLastAcrossARestart)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("vorlix-deposits-" + std::to_string(::getpid()) + ".sqlite");
-    const auto removeFiles = [&] {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            std::filesystem::remove(path.string() + suffix);
-        }
-    };
-    removeFiles();
+    const TemporaryStore store("deposits");
+    const std::filesystem::path path = store.path();
     nlohmann::json ann;
     nlohmann::json bob;
     {
@@ -69,7 +64,6 @@ TEST(DepositAddresses, AreTheAccountsOwnOnEveryNetworkAndLastAcrossARestart)
     Sandbox second(path.string());
     EXPECT_EQ(depositInfo(second, kAnn), ann);
     EXPECT_EQ(depositInfo(second, kBob), bob);
-    removeFiles();
 }
 
 // Ann holds USDT 250.5 (6 places); Bob has no USDT asset.

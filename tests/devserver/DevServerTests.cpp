@@ -1007,8 +1007,10 @@ TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEnds)
 }
 
 // A token in its grace period serves requests but mints no other: only the newest token of a
-// sign-in refreshes. Signing out with any token of a sign-in ends every token of it, and no
-// other sign-in's.
+// sign-in refreshes, and the replaced one asking again (the refresh's answer lost on the way)
+// gets the successor it already has. The app refreshes at every launch: a lost answer leaves it
+// signed in past the old token's grace. Signing out with any token of a sign-in ends every token
+// of it, and no other sign-in's.
 TEST_F(DevServerTest, AReplacedTokenCannotRefreshAndSigningOutEndsTheWholeSignIn)
 {
     std::atomic<std::int64_t> now{1'700'000'000'000};
@@ -1030,16 +1032,21 @@ TEST_F(DevServerTest, AReplacedTokenCannotRefreshAndSigningOutEndsTheWholeSignIn
     const std::string elsewhere = server_.issueToken("ann@example.com"); // another sign-in
     const std::string second = tokenOf(refresh(first));
     ASSERT_FALSE(second.empty());
-    const auto refused = refresh(first);
-    EXPECT_EQ(refused["code"], 402) << "a token in its grace period mints no other";
-    EXPECT_EQ(refused["msg"], "This token was already refreshed; only the newest one refreshes");
+    EXPECT_EQ(tokenOf(refresh(first)), second) << "the answer was lost: the same successor, no other";
+    EXPECT_EQ(tokenOf(refresh(first)), second);
     EXPECT_EQ(codeWith(first), 200) << "it still serves requests";
+    now += devserver::AccountStore::kTokenGraceMilliseconds;
+    EXPECT_EQ(codeWith(first), 402) << "its grace is over";
+    EXPECT_EQ(codeWith(second), 200) << "the app, which asked again, is still signed in";
     const std::string third = tokenOf(refresh(second));
     ASSERT_FALSE(third.empty());
-    EXPECT_EQ(refresh(second)["code"], 402);
+    EXPECT_EQ(tokenOf(refresh(second)), third);
+    const std::string fourth = tokenOf(refresh(third));
+    ASSERT_FALSE(fourth.empty());
+    EXPECT_EQ(refresh(second)["code"], 402) << "replaced before the last refresh: gone";
 
-    EXPECT_EQ(logout(third), 200);
-    for (const auto& token : {first, second, third}) {
+    EXPECT_EQ(logout(fourth), 200);
+    for (const auto& token : {first, second, third, fourth}) {
         EXPECT_EQ(codeWith(token), 402) << "every token of the sign-in ends";
     }
     EXPECT_EQ(codeWith(elsewhere), 200) << "another sign-in goes on";

@@ -4,6 +4,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DamagedFile.hpp"
 #include "tests/support/RealTimeBound.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,7 +154,8 @@ TEST_F(DevServerTool, ServesTheCatalogueAndTheDemoAccountWithoutASeed)
 // With --database, an account made in one run signs in at the next.
 TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 {
-    const auto database = std::filesystem::temp_directory_path() / ("vorlix-tool-" + std::to_string(::getpid()) + ".sqlite");
+    const TemporaryStore store("tool");
+    const std::filesystem::path database = store.path();
     const auto run = [&](const std::function<void(Child&, int port)>& requests) {
         Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
         ASSERT_TRUE(child.started());
@@ -180,9 +182,6 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(database.string() + suffix);
-    }
 }
 
 // A --database file it cannot open for writing stops it at start, with one line naming the file
@@ -241,7 +240,8 @@ TEST_F(DevServerTool, StopsAtStartOnADatabaseFileItCannotOpenForWriting)
 // what they change is in the store for the app to see.
 TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
 {
-    const auto database = std::filesystem::temp_directory_path() / ("vorlix-operator-" + std::to_string(::getpid()) + ".sqlite");
+    const TemporaryStore store("operator");
+    const std::filesystem::path database = store.path();
     std::string cyAddress; // Cy's ERC20 deposit address
     {
         devserver::Sandbox seed(database.string());
@@ -312,15 +312,13 @@ TEST_F(DevServerTool, TheOperatorsCommandsAnswerOneLineEachAndChangeTheStore)
         << "two deposits credited, the one below the least recorded only, the refused ones changed nothing";
     EXPECT_EQ(after.conservationProblems(), std::vector<std::string>{});
     EXPECT_NE(after.freeCardParticipations("ann@example.com").find(R"("status":"EXPIRED")"), std::string::npos);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(database.string() + suffix);
-    }
 }
 
 // The operator moves a card along its life through standard input: made, then arrived.
 TEST_F(DevServerTool, TheOperatorIssuesAndDeliversTheNewestCard)
 {
-    const auto database = std::filesystem::temp_directory_path() / ("vorlix-card-life-" + std::to_string(::getpid()) + ".sqlite");
+    const TemporaryStore store("card-life");
+    const std::filesystem::path database = store.path();
     {
         devserver::Sandbox seed(database.string());
         ASSERT_TRUE(seed.setCards("ann@example.com", R"([{"cardId":3,"cardAssetId":3,"status":"PENDING_ISSUE"}])"));
@@ -343,7 +341,4 @@ TEST_F(DevServerTool, TheOperatorIssuesAndDeliversTheNewestCard)
     EXPECT_EQ(card["status"], "ARRIVED");
     EXPECT_EQ(card["cardNumber"].get<std::string>().size(), 16u);
     EXPECT_FALSE(after.cardData("ann@example.com", 3).empty()) << "its card data, for the card-data page";
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(database.string() + suffix);
-    }
 }

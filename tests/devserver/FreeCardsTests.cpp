@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using devserver::Sandbox;
 using devserver::callSandbox;
@@ -148,10 +148,8 @@ TEST_F(FreeCards, SeededParticipationsAreListedNewestFirstAndEndWithTheirTime)
 
 TEST(FreeCardsStore, ParticipationsLastInTheStoreAndTheOperatorExpiresOne)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("vorlix-free-" + std::to_string(::getpid()) + ".sqlite");
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(path.string() + suffix);
-    }
+    const TemporaryStore store("free");
+    const std::filesystem::path path = store.path();
     {
         Sandbox first(path.string());
         ASSERT_EQ(callSandbox(first, "POST", "/activity/cardFree/join", first.issueToken(kAnn), {{"categoryId", "3"}})["code"],
@@ -167,8 +165,5 @@ TEST(FreeCardsStore, ParticipationsLastInTheStoreAndTheOperatorExpiresOne)
     EXPECT_EQ(second.operatorCommand("expire ann@example.com 3"),
               "expired participation " + kept[0]["id"].dump() + " of ann@example.com (category 3)");
     EXPECT_EQ(nlohmann::json::parse(second.freeCardParticipations(kAnn))[0]["status"], "EXPIRED");
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(path.string() + suffix);
-    }
 }
 } // namespace

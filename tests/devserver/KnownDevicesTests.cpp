@@ -132,8 +132,9 @@ TEST_F(KnownDevices, TheSecretIsACookieOfTheSignInRoutes)
     EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos) << secret;
 }
 
-// Every sign-in gives the device a new secret, and the one it carried is forgotten: a copy of an
-// old one (a backup of the phone's jar) is a stranger's. A secret is one account's: an account
+// Every sign-in gives the device a new secret, and the one it carried is forgotten once the
+// grace for a lost answer is over: a copy of an old one (a backup of the phone's jar) is a
+// stranger's. A secret is one account's: an account
 // signed in on a device that carries another's gets its own (a victim on an attacker's phone
 // never adopts the attacker's secret), and neither account knows the other's.
 TEST_F(KnownDevices, EachSignInGivesASecretOfTheAccountsOwnAndTheOldOneIsAStrangers)
@@ -151,6 +152,7 @@ TEST_F(KnownDevices, EachSignInGivesASecretOfTheAccountsOwnAndTheOldOneIsAStrang
     ASSERT_EQ(signIn(attackersPhone, "pass-one1")["code"], 200) << "Ann signs in on Bob's phone";
     EXPECT_NE(attackersPhone.secret, attackersCopy.secret) << "a secret of Ann's own";
 
+    now += kReplacedSecretGraceMilliseconds;
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
     EXPECT_EQ(signsInWithout(copyOfFirst, "pass-one1"), kPasswordTriesLimit) << "a secret renewed since";
     EXPECT_EQ(signsInWithout(attackersCopy, "pass-one1"), kPasswordTriesLimit) << "Bob's secret is nothing of Ann's";

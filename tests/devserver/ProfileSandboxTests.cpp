@@ -5,6 +5,7 @@
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/TestAccounts.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,9 +32,7 @@ protected:
     void TearDown() override { removeFiles(); }
     void removeFiles()
     {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            std::filesystem::remove(path_.string() + suffix);
-        }
+        removeStoreFiles(path_);
     }
     static nlohmann::json call(Sandbox& sandbox, const std::string& method, const std::string& path,
                                const std::string& email, ReceivedRequest::Pairs fields = {})

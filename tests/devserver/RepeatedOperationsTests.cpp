@@ -17,12 +17,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace devserver {
 namespace {
@@ -242,6 +246,72 @@ protected:
     std::string ann;
     std::string bob; // his account number
 };
+
+// The same form request spelled otherwise, as one who captured it may send it again: its fields
+// in another order, a trailing "&", escapes in lower case, a letter escaped; and the same fields
+// (`plain`, another order of them) enciphered anew under the same stamp.
+std::vector<std::pair<std::string, test_http::Request>> respelled(const test_http::Request& sent,
+                                                                  const std::string& reordered,
+                                                                  const std::string& stamp)
+{
+    const std::string& body = sent.body; // "data=…&stamp=…"
+    const std::size_t split = body.find("&stamp=");
+    const std::string data = body.substr(0, split);
+    std::string lowered = body;
+    for (std::size_t at = lowered.find('%'); at != std::string::npos; at = lowered.find('%', at + 1)) {
+        for (std::size_t i = at + 1; i < at + 3 && i < lowered.size(); ++i) {
+            lowered[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[i])));
+        }
+    }
+    std::string escaped = body;
+    const std::size_t letter = escaped.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 5);
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(escaped[letter]));
+    escaped.replace(letter, 1, hex);
+    std::vector<std::pair<std::string, test_http::Request>> out;
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"the fields in another order", body.substr(split + 1) + "&" + data},
+             {"a trailing &", body + "&"},
+             {"escapes in lower case", lowered},
+             {"a letter escaped", escaped},
+             {"the plain text's fields in another order", test_http::formBody(reordered, stamp)},
+         }) {
+        test_http::Request request = sent;
+        request.body = text;
+        out.emplace_back(name, request);
+    }
+    return out;
+}
+
+// A captured transfer sent again within its stamp's window, spelled otherwise, is the same
+// request: the first answer, and the money moves once.
+TEST_F(RepeatedTransfer, ATransferSpelledOtherwiseIsPaidOnce)
+{
+    const auto sent = transfer(ann, now);
+    const auto first = send(sent);
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    for (const auto& [name, request] : respelled(sent, "fromAmount=1&account=" + bob + "&fromAssetId=1", std::to_string(now))) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(send(request), first);
+    }
+    EXPECT_EQ(annHas(), "9");
+    EXPECT_EQ(server.sandbox().assetBalance(kBob, "USDT"), "1");
+}
+
+// A sign-in's bytes spelled otherwise are that sign-in: its first answer, no new session.
+TEST_F(RepeatedTransfer, ASignInSpelledOtherwiseMakesNoSession)
+{
+    server.sandbox().addAccount(kBob, "pass-bob1");
+    const std::string stamp = std::to_string(now);
+    const auto sent = test_http::formRequest("PUT", "/user/auth/login", std::string("email=") + kBob + "&password=pass-bob1", "",
+                                             stamp);
+    const auto first = send(sent);
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    for (const auto& [name, request] : respelled(sent, std::string("password=pass-bob1&email=") + kBob, stamp)) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(send(request), first);
+    }
+}
 
 constexpr const char* kStaleWords = "The device's clock is wrong, or the request is too old: set the clock and try again";
 

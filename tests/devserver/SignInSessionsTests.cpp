@@ -117,7 +117,8 @@ TEST_F(SignInSessions, AResetEndsEverySignInOfTheAccount)
 
 // The owner changes the password from a signed-in phone: the thief's sign-in (and its refreshed
 // token) ends, the phone's goes on serving and refreshing, and its answer gives the phone a new
-// device secret: a copy of the phone's jar taken before is a stranger's now.
+// device secret: a copy of the phone's jar taken before is a stranger's once the grace for a
+// lost answer is over.
 TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecret)
 {
     ASSERT_NO_FATAL_FAILURE(thiefAndOwnerSignIn());
@@ -136,6 +137,7 @@ TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecr
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(info(next), 200);
 
+    now += kReplacedSecretGraceMilliseconds; // the grace for a lost answer is over
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
     EXPECT_EQ(signsInWithout(jarCopy, "pass-two2"), kPasswordTriesLimit) << "the jar's copy";
     EXPECT_EQ(signsInWithout(thief, "pass-two2"), kPasswordTriesLimit) << "the thief's device";
@@ -160,6 +162,43 @@ TEST_F(SignInSessions, RefreshingAgainAndAgainLeavesTheNewestTokenAndTheOneItRep
     now += AccountStore::kTokenGraceMilliseconds;
     EXPECT_EQ(info(replaced), 402);
     EXPECT_EQ(info(token), 200);
+}
+
+// A sign-in's answer is lost on the way (the phone keeps the secret it had), then strangers are
+// held: the phone is still known, by the secret it carries, until it shows the new one, or
+// the grace ends. A copy of the old secret is a stranger's once the phone has shown its new one.
+TEST_F(SignInSessions, ALostSignInAnswerLeavesThePhoneKnown)
+{
+    signIn(phone);
+    EXPECT_EQ(signsInWithout(phone, "pass-one1"), 200) << "the answer, and the secret in it, lost";
+    ASSERT_NO_FATAL_FAILURE(holdStrangers());
+    EXPECT_EQ(signsInWithout(phone, "pass-one1"), 200) << "known by the secret it still carries";
+
+    const From copy = phone; // a backup of the phone's jar
+    signIn(phone);
+    ASSERT_EQ(call(phone, "POST", "/user/vcode/send", "", {{"dest", kAnn}, {"type", "EMAIL"}})["code"], 200);
+    EXPECT_EQ(signsInWithout(copy, "pass-one1"), kPasswordTriesLimit) << "the phone has shown its new secret";
+
+    const From older = phone;
+    signIn(phone);
+    now += kReplacedSecretGraceMilliseconds;
+    ASSERT_NO_FATAL_FAILURE(holdStrangers());
+    EXPECT_EQ(signsInWithout(older, "pass-one1"), kPasswordTriesLimit) << "past the grace";
+    EXPECT_EQ(signsInWithout(phone, "pass-one1"), 200);
+}
+
+// A password reset's answer is lost on the way: the phone that made it stays known by the secret
+// it carries, while strangers are held.
+TEST_F(SignInSessions, ALostResetAnswerLeavesThePhoneKnown)
+{
+    signIn(phone);
+    ASSERT_NO_FATAL_FAILURE(holdStrangers());
+    ASSERT_EQ(call(phone, "POST", "/user/vcode/send", "", {{"dest", kAnn}, {"type", "EMAIL"}})["code"], 200);
+    From lost = phone;
+    ASSERT_EQ(call(lost, "PUT", "/user/auth/password/reset", "",
+                   {{"email", kAnn}, {"password", "pass-two2"}, {"verificationCode", sandbox.lastCode(kAnn)}})["code"],
+              200);
+    EXPECT_EQ(signsInWithout(phone, "pass-two2"), 200);
 }
 
 // The bytes of one sign-in sent again under made-up bearers are that sign-in: its first answer,

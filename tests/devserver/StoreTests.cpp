@@ -13,6 +13,7 @@
 #include "platform/security/Digest.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/support/DamagedFile.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -58,9 +59,7 @@ protected:
     void TearDown() override { removeFiles(); }
     void removeFiles()
     {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            std::filesystem::remove(path_.string() + suffix);
-        }
+        removeStoreFiles(path_);
         for (const auto& copy : keptCopies()) {
             std::filesystem::remove(copy);
         }
@@ -663,7 +662,7 @@ TEST_F(StoreFile, AnAccountForgetsItsLeastLatelySeenDeviceBeyondItsBound)
     ASSERT_EQ(signIn(devices[0]), 200) << "seen again: now the latest";
     devserver::From newest;
     ASSERT_EQ(signIn(newest), 200);
-    const auto known = rowsOf(path(), "SELECT digest FROM device_secrets");
+    const auto known = rowsOf(path(), "SELECT digest FROM device_secrets WHERE replaced_at IS NULL");
     EXPECT_EQ(known.size(), std::size_t(devserver::kDevicesPerAccount));
     const auto knows = [&](const devserver::From& device) {
         return std::find(known.begin(), known.end(), hexString(CC_SHA256(device.secret))) != known.end();
@@ -721,10 +720,12 @@ TEST_F(StoreFile, AnAccountKeepsItsNewestSignInsAndTheOldestEnds)
 // there is room.
 TEST_F(StoreFile, AMigrationRefusedForAFullDiskLeavesNothingNewBesideTheStore)
 {
+    // Migration 31 indexes the tokens: a log of 256 KiB cannot hold that index of 20,000 rows.
+    constexpr int kIndexing = 31;
     std::string rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                        "INSERT INTO tokens (token, email, chain) SELECT printf('token-%06d', i), 'ann@example.com', "
                        "printf('token-%06d', i) FROM n;";
-    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(latestVersion() - 1,
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(kIndexing - 1,
                                               "INSERT INTO accounts (email, id, password, email_key) VALUES "
                                               "('ann@example.com', 7, 'pass-one1', 'ann@example.com');" + rows));
     const auto before = filesAsTheyAre();
@@ -743,10 +744,10 @@ TEST_F(StoreFile, AMigrationRefusedForAFullDiskLeavesNothingNewBesideTheStore)
         std::signal(SIGXFSZ, signalBefore);
     }
     ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("migration " + std::to_string(latestVersion()) + " failed"), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("migration " + std::to_string(kIndexing) + " failed"), std::string::npos) << *problem;
     EXPECT_NE(problem->find("disk is full"), std::string::npos) << "it says why: " << *problem;
     EXPECT_EQ(filesAsTheyAre().size(), 1u) << "no -wal or -shm left beside it";
-    EXPECT_EQ(rowsOf(path(), "PRAGMA user_version"), std::vector<std::string>{std::to_string(latestVersion() - 1)});
+    EXPECT_EQ(rowsOf(path(), "PRAGMA user_version"), std::vector<std::string>{std::to_string(kIndexing - 1)});
 
     Store again(path());
     EXPECT_EQ(again.problem(), std::nullopt);

@@ -194,19 +194,33 @@ void Connection::finishSending()
 
 std::optional<std::string> Connection::readUntilClosed(std::chrono::milliseconds bound)
 {
+    std::string received;
+    return receive(received, bound, [] { return false; }) == Ending::closed ? std::optional(received) : std::nullopt;
+}
+
+std::optional<std::string> Connection::readUntil(const std::string& text, std::chrono::milliseconds bound)
+{
+    std::string received;
+    const auto holds = [&] { return received.find(text) != std::string::npos; };
+    return receive(received, bound, holds) == Ending::enough ? std::optional(received) : std::nullopt;
+}
+
+Connection::Ending Connection::receive(std::string& received, std::chrono::milliseconds bound,
+                                       const std::function<bool()>& enough)
+{
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + bound;
-    std::string received;
     char buffer[8192];
     while (fd_ >= 0) {
+        if (enough()) return Ending::enough;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd ready{fd_, POLLIN, 0};
-        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) return std::nullopt;
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) return Ending::timedOut;
         const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
         if (got <= 0) break; // closed (a reset counts as closed)
         received.append(buffer, static_cast<std::size_t>(got));
     }
-    return received;
+    return Ending::closed;
 }
 
 } // namespace test_http

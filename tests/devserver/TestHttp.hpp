@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,8 +77,15 @@ public:
     // Everything received until the server closes the connection; nullopt when `bound` passes
     // first (the connection then stays open).
     std::optional<std::string> readUntilClosed(std::chrono::milliseconds bound = kRealTimeBoundDuration);
+    // What is received until it holds `text` (the connection stays open); nullopt when the
+    // server closes first or `bound` passes.
+    std::optional<std::string> readUntil(const std::string& text, std::chrono::milliseconds bound = kRealTimeBoundDuration);
 
 private:
+    enum class Ending { closed, enough, timedOut };
+    // Receives into `received` until `enough` says so, the server closes or `bound` passes.
+    Ending receive(std::string& received, std::chrono::milliseconds bound, const std::function<bool()>& enough);
+
     int fd_ = -1;
 };
 

@@ -141,32 +141,136 @@ TEST_F(TransportTest, AFaultWhileServingClosesThatConnectionWithOneLogLine)
     expectStillAnswers();
 }
 
-TEST(Transport, ConnectionsBeyondTheLimitAreAnswered503)
+// When every place is busy answering, one more connection is refused with 503; once a place
+// is free again, it is served.
+TEST(Transport, ConnectionsBeyondTheLimitAreAnswered503WhileEveryPlaceIsBusy)
 {
     DevServer server({.maxConnections = 2});
     const int port = server.start();
     ASSERT_GT(port, 0);
+    for (int i = 0; i < 2; ++i) server.script("GET", "/front/common/update", Answer::envelope(200).held());
     Connection first(port), second(port);
-    ASSERT_TRUE(first.connected() && second.connected());
+    ASSERT_TRUE(first.send(versionRequest().bytes()) && second.send(versionRequest().bytes()));
+    ASSERT_TRUE(server.waitForReceived(2, kRealTimeBoundDuration)) << "both answers held: both places busy";
 
     const auto refused = roundTrip(port, versionRequest());
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
 
-    // The first connection ends: its place is free again.
-    ASSERT_TRUE(first.send(versionRequest().bytes(/*close*/ true)));
-    const auto answered = first.readUntilClosed();
-    ASSERT_TRUE(answered);
-    EXPECT_EQ(repliesIn(*answered).at(0).status, 200);
+    server.releaseHeld();
+    for (Connection* connection : {&first, &second}) {
+        const auto answered = connection->readUntilClosed();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(repliesIn(*answered).at(0).status, 200);
+    }
     const auto next = roundTrip(port, versionRequest());
     ASSERT_TRUE(next);
     EXPECT_EQ(next->status, 200);
 }
 
+// Every local client comes from a loopback address, the app from 127.0.0.1: connections from the
+// app's own address that send nothing take no place from the app. Each of its new connections
+// takes the place of the one silent longest.
+TEST(Transport, SilentConnectionsFromTheAppsAddressLeaveTheAppServed)
+{
+    DevServer server;
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const std::size_t places = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
+    std::vector<std::unique_ptr<Connection>> silent;
+    for (std::size_t i = 0; i < places; ++i) {
+        silent.push_back(std::make_unique<Connection>(port));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    ASSERT_TRUE(server.waitForAccepted(places, kRealTimeBoundDuration));
+    for (int request = 0; request < 10; ++request) {
+        const auto reply = roundTrip(port, versionRequest());
+        ASSERT_TRUE(reply) << request;
+        EXPECT_EQ(reply->status, 200) << request;
+    }
+}
+
+// A connection must send its head within the head's time of its accept: one that sends nothing
+// is closed then, without an answer, not held for the whole read time-out.
+TEST(Transport, AConnectionSilentSinceItsAcceptIsClosedAfterTheHeadsTime)
+{
+    DevServer server({.readTimeout = 10min, .headTimeout = 200ms});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    Connection silent(port);
+    ASSERT_TRUE(silent.connected());
+    EXPECT_EQ(silent.readUntilClosed(), "") << "closed within the test's bound, long before the read time-out";
+}
+
+// One silent connection from each of many loopback addresses takes no place from another client.
+TEST(Transport, SilentConnectionsFromManyAddressesLeaveAnotherClientServed)
+{
+    constexpr std::size_t places = 16;
+    DevServer server({.maxConnections = places});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    std::vector<std::unique_ptr<Connection>> silent;
+    for (std::size_t i = 0; i < places; ++i) {
+        silent.push_back(std::make_unique<Connection>(port, "127.0.0." + std::to_string(2 + i)));
+        ASSERT_TRUE(silent.back()->connected()) << "no such loopback address here";
+    }
+    ASSERT_TRUE(server.waitForAccepted(places, kRealTimeBoundDuration));
+    Connection other(port, "127.0.0.250");
+    ASSERT_TRUE(other.send(versionRequest().bytes()));
+    const auto received = other.readUntilClosed();
+    ASSERT_TRUE(received);
+    ASSERT_FALSE(repliesIn(*received).empty());
+    EXPECT_EQ(repliesIn(*received)[0].status, 200);
+}
+
+// Heads that declare the largest bodies and send none take nothing of the bodies' budget: a body
+// is charged as its bytes arrive, and another client's request with a body is served.
+TEST(Transport, BodiesDeclaredAndNotSentDoNotTakeTheBudget)
+{
+    constexpr std::size_t largest = 1024 * 1024;
+    DevServer server({.maxBodyBytes = largest, .bodyBudget = 4 * largest});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.script("POST", "/card/active", Answer::envelope(200));
+    std::vector<std::unique_ptr<Connection>> declared;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+        for (int i = 0; i < 4; ++i) {
+            declared.push_back(std::make_unique<Connection>(port, from));
+            ASSERT_TRUE(declared.back()->send("POST /card/active HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+                                              "Content-Length: " + std::to_string(largest) + "\r\n\r\n"));
+            // The peer has read the head and taken the body's share (if it charged the declared
+            // length) once it asks for the body.
+            ASSERT_TRUE(declared.back()->readUntil("100 Continue")) << from << " " << i;
+        }
+    }
+    Request upload;
+    upload.method = "POST";
+    upload.target = "/card/active";
+    upload.contentType = "application/octet-stream";
+    upload.body = std::string(64 * 1024, 'x');
+    const auto reply = roundTrip(port, upload);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body;
+}
+
+// A body that does not arrive at the least rate is ended (408), not held for the read time-out.
+TEST(Transport, ABodyThatTricklesIsEnded)
+{
+    DevServer server({.readTimeout = 10min, .headTimeout = 200ms, .minBodyBytesPerSecond = 1024 * 1024});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    Connection slow(port);
+    ASSERT_TRUE(slow.send(withLength("1000000") + "only these bytes"));
+    const auto received = slow.readUntilClosed();
+    ASSERT_TRUE(received) << "ended within the test's bound, long before the read time-out";
+    ASSERT_FALSE(repliesIn(*received).empty());
+    EXPECT_EQ(repliesIn(*received)[0].status, 408);
+}
+
 // A client that opens many connections and holds each with one byte of a request (as a
-// slow-sending attacker does) gets its address's share of the connections, the rest refused;
-// another client on the machine is served meanwhile, and the stalled heads are closed after
-// the head's time-out, each with 408.
+// slow-sending attacker does) holds at most its address's share of the places: each new one takes
+// the place of its oldest. Another client on the machine is served meanwhile; every connection
+// is closed, those shed without an answer, the last share after the head's time, with 408.
 TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
 {
     DevServer server({.headTimeout = 2s});
@@ -179,22 +283,24 @@ TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
         ASSERT_TRUE(held.back()->connected()) << "no second loopback address here";
         ASSERT_TRUE(held.back()->send("G"));
     }
-    // Accepted after all of them: their address's share is held by then.
+    ASSERT_TRUE(server.waitForAccepted(held.size(), kRealTimeBoundDuration));
     const auto other = roundTrip(port, versionRequest());
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200) << "another client, while the first holds its connections";
 
-    std::size_t refused = 0, timedOut = 0;
+    std::size_t shed = 0, timedOut = 0;
     for (const auto& connection : held) {
         const auto received = connection->readUntilClosed();
         ASSERT_TRUE(received) << "every connection is closed in time";
         const auto replies = repliesIn(*received);
-        ASSERT_EQ(replies.size(), 1u);
-        refused += replies[0].status == 503;
-        timedOut += replies[0].status == 408;
+        shed += replies.empty();
+        timedOut += !replies.empty() && replies[0].status == 408;
     }
-    EXPECT_EQ(timedOut, perAddress) << "its address's share, closed after the head's time-out";
-    EXPECT_EQ(refused, held.size() - perAddress);
+    EXPECT_EQ(shed + timedOut, held.size()) << "each shed, or ended after the head's time";
+    // The last share is shed by nothing after it; earlier ones may have run out of time before a
+    // newer took their place, on a slow machine.
+    EXPECT_GE(timedOut, perAddress);
+    EXPECT_LE(shed, held.size() - perAddress);
 }
 
 TEST(Transport, TheRecordKeepsTheLatestRequestsAndCountsAll)

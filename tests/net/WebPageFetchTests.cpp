@@ -1,12 +1,13 @@
 // What a web page makes the app fetch, over loopback: its body only as far as it is laid out,
-// a bounded number of pictures within one allowance of bytes and pixels, over a bounded number
+// a bounded number of pictures within one allowance of bytes (their bytes handed to the page
+// process, which decodes them), over a bounded number
 // of connections to a host, and nothing from a local address when the page is not itself
 // local. Names stand in for hosts on the internet through
 // HTTPClient::resolveToLoopbackForTesting: nothing leaves the machine.
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/URLRequest.hpp"
 #include "platform/net/HTTPClient.hpp"
-#include "platform/ui/controls/UIImageView.hpp"
+#include "platform/graphics/ImageRenderer.hpp"
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
@@ -33,18 +34,6 @@ using namespace net_test;
 
 namespace {
 
-// A JPEG of a few hundred bytes whose header declares `side` × `side` pixels.
-std::string jpegDeclaring(std::uint16_t side)
-{
-    std::string file = stringFromData(*UIImage::filled(UIColor(0.3, 0.5, 0.7), {16, 16}, 1)->jpegData(0.8));
-    const auto frame = file.find("\xFF\xC0");
-    for (std::size_t at : {frame + 5, frame + 7}) { // height, then width
-        file[at] = static_cast<char>(side >> 8);
-        file[at + 1] = static_cast<char>(side & 0xFF);
-    }
-    return file;
-}
-
 // A PNG of one pixel padded after its end to `bytes` bytes: a valid picture as large as one
 // may be on the wire.
 std::string paddedPicture(std::size_t bytes)
@@ -54,14 +43,13 @@ std::string paddedPicture(std::size_t bytes)
     return file;
 }
 
-// A loopback server of pictures (/img/<n>.png; /big/<n>.jpg: a JPEG declaring 8192²;
-// /padded/<n>.png: a picture of image_download::maxBytes - 1 bytes), redirects (/to/<address>)
+// A loopback server of pictures (/img/<n>.png; /padded/<n>.png: a picture of image_download::maxBytes - 1 bytes), redirects (/to/<address>)
 // and pages (/p/<name>, as given to page()), counting what it was asked and the connections
 // open to it at once.
 class PictureHost {
 public:
     PictureHost()
-        : png_(stringFromData(*UIImage::filled(UIColor(1, 0, 0), {4, 4}, 1)->pngData())), jpeg_(jpegDeclaring(8192)),
+        : png_(stringFromData(*UIImage::filled(UIColor(1, 0, 0), {4, 4}, 1)->pngData())),
           padded_(paddedPicture(image_download::maxBytes - 1)), server_([this](const std::string& path) { return answer(path); })
     {
     }
@@ -97,9 +85,6 @@ private:
         if (path.starts_with("/img/")) {
             return {200, "image/png", png_, ""};
         }
-        if (path.starts_with("/big/")) {
-            return {200, "image/jpeg", jpeg_, ""};
-        }
         if (path.starts_with("/padded/")) {
             return {200, "image/png", padded_, ""};
         }
@@ -114,7 +99,6 @@ private:
     }
 
     const std::string png_;
-    const std::string jpeg_;
     const std::string padded_;
     std::mutex mutex_; // before the server, so that it outlives its threads
     std::set<std::string> asked_;
@@ -165,16 +149,7 @@ protected:
             kWait);
     }
 
-    static std::size_t picturesShown(const HTMLPageView& page)
-    {
-        std::size_t shown = 0;
-        for (const auto& view : page.subviews()) {
-            if (auto carrier = std::dynamic_pointer_cast<UIImageView>(view); carrier && carrier->image()) {
-                ++shown;
-            }
-        }
-        return shown;
-    }
+    static std::size_t picturesShown(const HTMLPageView& page) { return page.picturesFetched(); }
 };
 
 // A page's redirects keep its request's credentials within its origin: a redirect to another
@@ -324,7 +299,7 @@ TEST_F(WebPageFetchTest, ThePicturesOfAPageShareOneBudgetOfBytes)
     for (int i = 0; i < 10; ++i) {
         kept += RemoteImageLoader::shared().diskImageExists(*URL::fromString(host.url("/padded/" + std::to_string(i) + ".png")));
     }
-    EXPECT_EQ(kept, fit) << "only what was shown was written to the disk";
+    EXPECT_EQ(kept, fit) << "only what came whole was written to the disk";
 
     // Bytes read from the disk count as those from the network: the page shows as much again.
     page.reset();
@@ -460,24 +435,39 @@ TEST_F(WebPageFetchTest, APublicPageNeverTakesTheAppToALocalAddress)
     }
 }
 
-TEST_F(WebPageFetchTest, ThePicturesOfAPageShareOneAllowanceOfPixels)
+// A page's pictures are decoded in its page process, never in the app: the app fetches their
+// bytes and hands them over, and a picture written into the page ("data:") never comes to it.
+TEST_F(WebPageFetchTest, APagesPicturesAreDecodedInItsProcessNeverInTheApp)
 {
     PictureHost host;
-    // Three pictures of 8192² each: each decoded at half its size (4096², the bound of one
-    // picture), two of them fill the page's allowance.
-    auto page = showPage("<img src=\"/big/1.jpg\"><img src=\"/big/2.jpg\"><img src=\"/big/3.jpg\">",
-                         host.url("/page.html"));
-    EXPECT_EQ(host.requests(), 3u);
-    std::size_t pixels = 0;
-    for (const auto& view : page->subviews()) {
-        if (auto carrier = std::dynamic_pointer_cast<UIImageView>(view); carrier && carrier->image()) {
-            EXPECT_EQ(carrier->image()->pixelWidth(), 4096);
-            EXPECT_EQ(carrier->image()->size(), (CGSize{8192, 8192}));
-            pixels += static_cast<std::size_t>(carrier->image()->pixelWidth()) * carrier->image()->pixelHeight();
-        }
+    const Data written = *UIImage::filled(UIColor(0, 0, 1), {4, 4}, 1)->pngData();
+    std::string percent;
+    for (const auto byte : written) {
+        static const char* hex = "0123456789ABCDEF";
+        percent += std::string("%") + hex[byte >> 4] + hex[byte & 15];
     }
-    EXPECT_EQ(picturesShown(*page), 2u);
-    EXPECT_EQ(pixels, PictureAllowance::pagePixels);
+    const std::size_t decodes = UIImage::decodesForTesting();
+    const std::size_t cached = RemoteImageLoader::shared().memoryCache().count();
+    auto page = make<HTMLPageView>();
+    page->setPage("<body style=\"margin:0\"><img src=\"/img/1.png\" width=40 height=40><img src=\"data:image/png," +
+                      percent + "\" width=40 height=40></body>",
+                  URL::fromString(host.url("/page.html")), false);
+    page->fit({320, 600});
+    // Whether the area of the page shows the colour.
+    const auto shows = [&](CGFloat left, const UIColor& colour) {
+        return graphics::renderView(*page, 1)->colorAt(static_cast<int>(left) + 20, 20) == colour;
+    };
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            page->layoutIfNeeded();
+            return page->picturesFetched() == 1 && settled() && page->visibleRowsDrawn() && shows(0, UIColor(1, 0, 0)) &&
+                   shows(40, UIColor(0, 0, 1));
+        },
+        kWait))
+        << "both pictures drawn";
+    EXPECT_EQ(host.asked().count("/img/1.png"), 1u);
+    EXPECT_EQ(UIImage::decodesForTesting(), decodes) << "a page's picture decoded in the app";
+    EXPECT_EQ(RemoteImageLoader::shared().memoryCache().count(), cached) << "a page's picture in the app's cache";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 //
 //     EXPECT_LE(runningPageHelpers().size(), PageProcess::maxAlive);
 //     EXPECT_LE(residentWithPageHelpers(), bound);
+#include "platform/web/PageWatch.hpp"
+
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -19,14 +21,7 @@
 // The resident memory (VmRSS) of a process, in bytes; 0 once it has gone.
 inline std::size_t residentBytes(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) {
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
-        }
-    }
-    return 0;
+    return PageWatch::memoryOf(pid, "VmRSS");
 }
 
 // The processor time a process has used (user and system), in seconds; 0 once it has gone.

@@ -6,23 +6,16 @@
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/web/HTMLPageView.hpp"
-#include "platform/web/HTMLPageView.hpp"
 #include "platform/web/HTMLTextRun.hpp"
-#include "platform/web/HTMLTextRun.hpp"
-#include "platform/web/PageProcess.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/PageWire.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
-#include "platform/web/RemoteImageLoader.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
-#include "platform/web/WKWebView.hpp"
 #include "platform/web/internal/HTMLContainer.hpp"
-#include "platform/web/internal/HTMLContainer.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 #include "tests/support/PageWait.hpp"
+#include "tests/web/PictureFiles.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <gmock/gmock.h>
@@ -159,10 +152,13 @@ TEST_F(HTMLPageViewTest, PicturesComeThroughTheImageLoaderWithAPlaceholderMeanwh
     EXPECT_TRUE(shows(*page, {20, 60, 10, 10}, UIColor(0, 0, 1)));
 }
 
-// A picture written into its address ("data:", in Base64 or percent-encoded) is drawn as the same
-// picture over http is: read from the address and decoded within the page's allowance, never
-// asked of the network.
-TEST_F(HTMLPageViewTest, ADataPictureIsDrawnAsTheSamePictureOverHttp)
+// Every format a page brings is drawn as the same picture in PNG is (pixels compared, the page
+// drawn by its process, which decodes them): over http (its bytes as the network brings them) and
+// written into the page's address ("data:", in Base64 or percent-encoded), which is read by the
+// page process from the page itself: never asked of the network, never in the app's image cache.
+// A GIF shows its first frame. An SVG is drawn at finer pixels than the PNG (sharp at a phone's
+// scale), so where two colours meet they may blend otherwise.
+TEST_F(HTMLPageViewTest, EveryPictureFormatIsDrawnAsTheSamePNGIs)
 {
     RemoteImageLoader::shared().interceptRequestsForTesting(true);
     const auto quarters = graphics::renderImage({40, 40}, 1, [](CGContext& cg) {
@@ -171,60 +167,113 @@ TEST_F(HTMLPageViewTest, ADataPictureIsDrawnAsTheSamePictureOverHttp)
         cg.fillRect({0, 20, 20, 20}, UIColor(0, 0, 1));
         cg.fillRect({20, 20, 20, 20}, UIColor(1, 1, 0));
     });
+    const auto black = UIImage::filled(UIColor(0, 0, 0), {40, 40}, 1);
     const Data png = *quarters->pngData();
-    const std::string bytes(png.begin(), png.end());
-    std::string base64;
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t at = 0; at < bytes.size(); at += 3) {
-        const std::size_t here = std::min<std::size_t>(3, bytes.size() - at);
-        std::uint32_t group = 0;
-        for (std::size_t i = 0; i < 3; ++i) {
-            group = group << 8 | (i < here ? static_cast<unsigned char>(bytes[at + i]) : 0u);
-        }
-        for (std::size_t i = 0; i < 4; ++i) {
-            base64 += i <= here ? digits[(group >> (18 - 6 * i)) & 63] : '=';
-        }
-    }
     std::string percent;
-    for (const unsigned char c : bytes) {
+    for (const unsigned char c : png) {
         static const char* hex = "0123456789ABCDEF";
         percent += std::string("%") + hex[c >> 4] + hex[c & 15];
     }
+    const Data gif = picture_files::gif(*quarters);
+    const std::string svgText = picture_files::quartersSVG();
+    const Data svg(svgText.begin(), svgText.end());
+    const std::string embeddingText = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><image "
+                                      "width=\"40\" height=\"40\" href=\"data:image/png;base64," +
+                                      picture_files::base64(png) + "\"/></svg>";
+    const Data embedding(embeddingText.begin(), embeddingText.end());
     // The picture in a box of its size, and again taking its size from itself.
     const auto page = [](const std::string& address) {
         return "<body style=\"margin:0\"><img src=\"" + address + "\" width=40 height=40><br><img src=\"" + address +
                "\"><p>After</p></body>";
     };
-    auto overHttp = pageOf(page("pic.png"));
-    RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/docs/pic.png"), UIImage::fromData(png));
-    ASSERT_TRUE(settlePages(*overHttp));
-    ASSERT_TRUE(shows(*overHttp, {25, 65, 10, 10}, UIColor(1, 1, 0))) << "the picture over http, its own size below";
-    const auto expected = graphics::renderView(*overHttp, 1);
-
-    for (const std::string& address : {"data:image/png;base64," + base64, "data:image/png," + percent}) {
-        SCOPED_TRACE(address.substr(0, 30));
-        const std::size_t asked = RemoteImageLoader::shared().requests().size();
-        auto shown = pageOf(page(address));
-        ASSERT_TRUE(RunLoop::main().runUntil(
+    const auto shown = [&](const std::string& address, const std::optional<Data>& overHttp) {
+        auto view = pageOf(page(address));
+        if (overHttp) {
+            EXPECT_EQ(RemoteImageLoader::shared().deliver(*URL::fromString("https://pages.example/docs/" + address), *overHttp),
+                      1u);
+        }
+        EXPECT_TRUE(RunLoop::main().runUntil(
             [&] {
-                shown->layoutIfNeeded();
-                return shown->laidOut() && RemoteImageLoader::shared().loadsInFlight() == 0 &&
-                       PageProcess::requestsInFlight() == 0 && shown->visibleRowsDrawn() &&
-                       runOf(*shown, "After")->frame().minY() >= 80;
+                view->layoutIfNeeded();
+                return view->laidOut() && RemoteImageLoader::shared().loadsInFlight() == 0 &&
+                       PageProcess::requestsInFlight() == 0 && view->visibleRowsDrawn() && runOf(*view, "After") &&
+                       runOf(*view, "After")->frame().minY() >= 80;
             },
             kRealTimeBound));
-        EXPECT_EQ(RemoteImageLoader::shared().requests().size(), asked) << "nothing asked of the network";
-        const auto drawn = graphics::renderView(*shown, 1);
+        return graphics::renderView(*view, 1);
+    };
+    const auto expected = shown("pic.png", png);
+    ASSERT_EQ(expected->colorAt(30, 70), UIColor(1, 1, 0)) << "the PNG over http, its own size below";
+
+    const struct {
+        const char* name;
+        std::string address;
+        std::optional<Data> overHttp; // else written into the address
+        double tolerance;             // of a colour's parts
+    } cases[] = {
+        {"PNG in Base64", "data:image/png;base64," + picture_files::base64(png), std::nullopt, 0},
+        {"PNG percent-encoded", "data:image/png," + percent, std::nullopt, 0},
+        {"GIF", "pic.gif", gif, 0},
+        {"GIF interlaced, of two frames", "two.gif", picture_files::gif(*quarters, true, black.get()), 0},
+        {"GIF in Base64", "data:image/gif;base64," + picture_files::base64(gif), std::nullopt, 0},
+        {"WebP", "pic.webp", picture_files::webp(*quarters), 0},
+        {"SVG", "pic.svg", svg, 0.15},
+        {"SVG in Base64", "data:image/svg+xml;base64," + picture_files::base64(svg), std::nullopt, 0.15},
+        {"SVG of the PNG written into it", "inner.svg", embedding, 0.15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t asked = RemoteImageLoader::shared().requests().size();
+        const std::size_t cached = RemoteImageLoader::shared().memoryCache().count();
+        const auto drawn = shown(c.address, c.overHttp);
+        EXPECT_EQ(RemoteImageLoader::shared().requests().size(), asked + (c.overHttp ? 1 : 0))
+            << "a picture written into the page asked of the network";
+        EXPECT_EQ(RemoteImageLoader::shared().memoryCache().count(), cached) << "a page's picture in the app's cache";
         int unlike = 0;
         for (int y = 0; y < 80; ++y) {
             for (int x = 0; x < 40; ++x) {
-                unlike += drawn->colorAt(x, y) == expected->colorAt(x, y) ? 0 : 1;
+                const UIColor want = expected->colorAt(x, y);
+                const UIColor seen = drawn->colorAt(x, y);
+                const double most = std::max({std::abs(want.redComponent() - seen.redComponent()),
+                                              std::abs(want.greenComponent() - seen.greenComponent()),
+                                              std::abs(want.blueComponent() - seen.blueComponent()),
+                                              std::abs(want.alphaComponent() - seen.alphaComponent())});
+                unlike += c.tolerance == 0 ? (want == seen ? 0 : 1) : (most <= c.tolerance ? 0 : 1);
             }
         }
-        EXPECT_EQ(unlike, 0) << "pixels unlike the picture over http";
-        EXPECT_TRUE(shows(*shown, {5, 5, 10, 10}, UIColor(1, 0, 0)));
-        EXPECT_TRUE(shows(*shown, {25, 65, 10, 10}, UIColor(1, 1, 0)));
+        EXPECT_EQ(unlike, 0) << "pixels unlike the PNG's";
+        EXPECT_EQ(drawn->colorAt(10, 10), UIColor(1, 0, 0));
+        EXPECT_EQ(drawn->colorAt(30, 70), UIColor(1, 1, 0));
     }
+}
+
+// The view keeps a picture's bytes only until they go to its page process: a page whose process
+// was given back asks for its pictures anew, and draws them again.
+TEST_F(HTMLPageViewTest, APageWhoseProcessWasGivenBackAsksForItsPicturesAnew)
+{
+    RemoteImageLoader::shared().interceptRequestsForTesting(true);
+    const URL address = *URL::fromString("https://pages.example/docs/pic.png");
+    const auto red = UIImage::filled(UIColor(1, 0, 0), {40, 40}, 1);
+    auto page = pageOf("<body style=\"margin:0\"><img src=\"pic.png\" width=40 height=40><p>After</p></body>");
+    const auto drawnRed = [&] {
+        return RunLoop::main().runUntil(
+            [&] {
+                page->layoutIfNeeded();
+                return PageProcess::requestsInFlight() == 0 && page->visibleRowsDrawn() &&
+                       graphics::renderView(*page, 1)->colorAt(20, 20) == UIColor(1, 0, 0);
+            },
+            kRealTimeBound);
+    };
+    ASSERT_EQ(RemoteImageLoader::shared().deliver(address, red), 1u);
+    ASSERT_TRUE(drawnRed());
+    const std::size_t asked = RemoteImageLoader::shared().requests().size();
+
+    page->giveBack();
+    page->fit({320, 600});
+    ASSERT_TRUE(waitForPages());
+    ASSERT_EQ(RemoteImageLoader::shared().requests().size(), asked + 1) << "asked anew";
+    EXPECT_EQ(RemoteImageLoader::shared().deliver(address, red), 1u);
+    EXPECT_TRUE(drawnRed());
 }
 
 TEST_F(HTMLPageViewTest, APageAsksForItsFirstPicturesOnly)

@@ -77,7 +77,9 @@ TEST_F(HostilePageTest, EveryPageIsDrawnWithinTheBoundsOrAsItsTextAndBackStillWo
         {"selector chain", "<style>x div div div div div div{color:red}</style>" + times(95, "<div>") + "deep",
          "deep"},
         {"long selector", "<style>" + times(3000, "a ") + "{color:red}</style><p>mine", "mine"},
-        {"many comments", "<style>" + times(5000, "/**/") + "p{color:red}</style><p>mine", "mine"},
+        // Comments are left out before litehtml reads the sheet (HTMLStyleSheet.hpp): they cost
+        // nothing.
+        {"many comments", "<style>" + times(5000, "/**/") + "p{color:red}</style><p>mine", "mine", true},
         {"generated text", "<style>p::before{content:\"" + times(20000, "word ") + "\"}</style>" + times(1000, "<p>") +
                                "<p>mine",
          "mine"},

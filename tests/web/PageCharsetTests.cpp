@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -82,6 +83,40 @@ TEST(PageCharsetTest, APageIsReadInTheCharsetItDeclaresElseAsUTF8)
     // A page cut off at the transfer's bound: a character cut through at its end is left out.
     EXPECT_EQ(page_charset::pageText("<meta charset=gbk>\xD6\xD0\xCE", "", true, false), "<meta charset=gbk>中");
     EXPECT_EQ(page_charset::pageText("ab\xE4\xB8", "", true, false), "ab");
+}
+
+// The bytes of UTF-16 text in either order, without a byte order mark.
+std::string utf16(std::u16string_view text, bool littleEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST(PageCharsetTest, AJapanesePageInUTF16WithoutAMarkIsRead)
+{
+    // Its Latin head in half of the first pairs, the zero of each on the same side; the rest
+    // Japanese, the ideographic space (U+3000) with a zero on the other side.
+    std::u16string page = u"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta name=\"viewport\" "
+                          u"content=\"width=device-width\"><title>天気</title></head>\n<body>";
+    std::string text = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta name=\"viewport\" "
+                       "content=\"width=device-width\"><title>天気</title></head>\n<body>";
+    for (int i = 0; i < 12; ++i) {
+        page += u"<p>東京は、明日\u3000晴れるでしょう。</p>\n";
+        text += "<p>東京は、明日\u3000晴れるでしょう。</p>\n";
+    }
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        const std::string body = utf16(page, little);
+        EXPECT_EQ(page_charset::encodingOf(body, "text/html", true), little ? "UTF-16LE" : "UTF-16BE");
+        EXPECT_EQ(page_charset::pageText(body, "text/html", true), text);
+    }
+    // The same page in UTF-8 stays UTF-8.
+    EXPECT_EQ(page_charset::encodingOf(text, "", true), "UTF-8");
 }
 
 } // namespace

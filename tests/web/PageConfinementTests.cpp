@@ -1,20 +1,27 @@
 // The page process's confinement: a program confined by it (vorlix-confined) can make no socket,
 // connect, bind, write a file, read one outside the readable folders (from no thread, those
 // started before main included), start a program or a process, be traced or name a process to
-// signal, and can still read a font, allocate and make a thread; run as the app starts it on a
-// kernel without Landlock, it sees no file of the app's, or no page is laid out; the page process
-// the app starts holds none of the app's descriptors, none of its environment and no capability,
-// lives in namespaces of its own under a hard processor limit, is locked on every thread while
-// it lays out and draws a page, and ends with what started it.
+// signal, send out-of-band data, and can still read a font, allocate and make a thread; run as
+// the app starts it on a kernel without Landlock or where its start anew fails, it sees no file
+// of the app's, or no page is laid out; the page process the app starts holds none of the app's
+// descriptors (its standard error its own, bounded and prefixed in the app's log), none of its
+// environment and no capability, lives in namespaces of its own (under Landlock alone where
+// bubblewrap fails late) under a hard processor limit, is locked on every thread while it lays
+// out and draws a page, is ended when it works while it owes no answer, and ends with what
+// started it.
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/SystemLog.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/web/HTMLPageView.hpp"
+#include "platform/web/PageLog.hpp"
+#include "platform/web/PageWatch.hpp"
 #include "platform/web/PageChannel.hpp"
 #include "platform/web/PageLimits.hpp"
 #include "platform/web/PageProcess.hpp"
-#include "platform/web/PageProcess.hpp"
 #include "platform/web/PageSandbox.hpp"
 #include "platform/web/PageWire.hpp"
-#include "platform/web/PageWire.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/PageScreen.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
@@ -167,6 +174,47 @@ std::string link(const fs::path& path)
     return fs::read_symlink(path, error).string();
 }
 
+// The hard limit named `name` in /proc/PID/limits.
+std::string limitOf(pid_t pid, const std::string& name)
+{
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        if (line.starts_with(name)) {
+            std::istringstream words(line.substr(name.size()));
+            std::string soft;
+            std::string hard;
+            words >> soft >> hard;
+            return hard;
+        }
+    }
+    return "(none)";
+}
+
+// Whether bubblewrap makes namespaces here, tried by the test itself (not by the sandbox it tests).
+bool bubblewrapWorksHere()
+{
+    if (::access(page_sandbox::bubblewrap, X_OK) != 0) {
+        return false;
+    }
+    ChildProcess child({page_sandbox::bubblewrap, "--unshare-user", "--unshare-pid", "--unshare-net", "--unshare-ipc",
+                        "--unshare-uts", "--ro-bind", "/", "/", "--proc", "/proc", "--", "/bin/true"},
+                       {});
+    return child.started() && child.wait().status == 0;
+}
+
+// Whether the live process `pid` is in namespaces of its own.
+bool inNamespacesOfItsOwn(pid_t pid)
+{
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    for (const std::string kind : {"user", "mnt", "pid", "net", "ipc", "uts"}) {
+        if (link(proc / "ns" / kind) == link(fs::path("/proc/self/ns") / kind)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Sends a request and waits for its answer on the main queue (nothing when the process failed or
 // the wait ran out).
 std::optional<page_wire::Frame> ask(PageProcess& process, page_wire::Kind kind, std::string body)
@@ -224,6 +272,8 @@ TEST_F(PageConfinementTest, AConfinedProgramReachesNothingAndStillReadsFontsAllo
         {"F_SETLEASE", leased.string(), true},
         {"F_NOTIFY", "", true},
         {"F_SETFL", "", false},
+        // out-of-band data on a socket (the channel's own flags alone)
+        {"MSG_OOB", "", true},
         {"exec", "", true}, // last: unconfined, it ends the program
     };
     std::vector<std::string> acts;
@@ -331,9 +381,12 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
     ASSERT_EQ(layout->pictures.size(), 1u);
     EXPECT_EQ(layout->pictures.front().absoluteString(), pictureAddress.absoluteString());
 
+    // The picture's bytes, which the confined process decodes at the layout after them.
     const std::uint32_t red = 0xffff0000;
     process.send(page_wire::Kind::picture,
-                 page_wire::encode(page_wire::Picture{pictureAddress, {2, 2, 1, std::vector<std::uint32_t>(4, red)}}));
+                 page_wire::encode(page_wire::Picture{pictureAddress, *UIImage::filled(UIColor(1, 0, 0), {2, 2}, 1)->pngData()}));
+    const auto settled = ask(process, page_wire::Kind::layout, page_wire::encode(page_wire::LayoutRequest{{200, 100}}));
+    ASSERT_TRUE(settled && settled->kind == page_wire::Kind::laidOut);
     const auto drawn =
         ask(process, page_wire::Kind::draw, page_wire::encode(page_wire::DrawRequest{CGRect{0, 0, 200, 30}, 1}));
     ASSERT_TRUE(drawn && drawn->kind == page_wire::Kind::drawn);
@@ -362,18 +415,9 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
     for (const std::string field : {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"}) {
         EXPECT_EQ(statusField(pid, field), "\t0000000000000000") << field;
     }
-    std::ifstream limits(proc / "limits");
-    std::string line;
-    std::string cpu;
-    while (std::getline(limits, line)) {
-        if (line.starts_with("Max cpu time")) {
-            std::istringstream words(line.substr(std::string("Max cpu time").size()));
-            std::string soft;
-            words >> soft >> cpu;
-        }
-    }
-    EXPECT_EQ(cpu, std::to_string(pageCpuSecondsOfLife)) << "its hard limit of processor time";
-    if (page_sandbox::command(PageProcess::program(), {}, -1).namespaces) {
+    EXPECT_EQ(limitOf(pid, "Max cpu time"), std::to_string(pageCpuSecondsOfLife)) << "its hard processor limit";
+    EXPECT_EQ(limitOf(pid, "Max file size"), "0") << "it may make no file grow";
+    if (bubblewrapWorksHere()) {
         for (const std::string kind : {"user", "mnt", "pid", "net", "ipc", "uts"}) {
             EXPECT_NE(link(proc / "ns" / kind), link(fs::path("/proc/self/ns") / kind)) << kind;
         }
@@ -382,7 +426,7 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
         EXPECT_TRUE(fs::exists(proc / "root/usr/share/fonts"));
     }
 
-    // Its socket as standard input and output, the app's standard error, and nothing else.
+    // Its socket as standard input and output, a standard error of its own, and nothing else.
     std::set<std::string> descriptors;
     for (const auto& entry : fs::directory_iterator(proc / "fd")) {
         descriptors.insert(entry.path().filename().string());
@@ -390,7 +434,9 @@ TEST_F(PageConfinementTest, ThePageProcessHoldsNothingOfTheAppsAndIsLockedWhileI
     EXPECT_EQ(descriptors, (std::set<std::string>{"0", "1", "2"}));
     EXPECT_TRUE(link(proc / "fd" / "0").starts_with("socket:"));
     EXPECT_EQ(link(proc / "fd" / "1"), link(proc / "fd" / "0"));
-    EXPECT_EQ(link(proc / "fd" / "2"), link("/proc/self/fd/2"));
+    EXPECT_TRUE(link(proc / "fd" / "2").starts_with("socket:"));
+    EXPECT_NE(link(proc / "fd" / "2"), link("/proc/self/fd/2")) << "the app's standard error";
+    EXPECT_NE(link(proc / "fd" / "2"), link(proc / "fd" / "0"));
     for (const int own : {listener.fd(), pipeEnds[0], pipeEnds[1], file}) {
         EXPECT_NE(link(proc / "fd" / "0"), link("/proc/self/fd/" + std::to_string(own)));
     }
@@ -498,6 +544,196 @@ TEST_F(PageConfinementTest, APageProcessEndsWithWhatStartedItThoughItsSocketStay
             ::close(fd);
         }
     }
+}
+
+
+// Runs vorlix-confined in the page process's place, trying `acts` under its confinement before it
+// serves pages (its lines of what came of them go to its standard error).
+page_sandbox::Trial serving(const std::vector<std::string>& acts)
+{
+    page_sandbox::Trial trial;
+    trial.instead = {builtProgram("vorlix-confined").string()};
+    trial.instead.insert(trial.instead.end(), acts.begin(), acts.end());
+    trial.instead.push_back("serve");
+    return trial;
+}
+
+const std::string aPage = page_wire::encode(page_wire::PageRequest{"<p>Served</p>", std::nullopt, {200, 100}});
+
+TEST_F(PageConfinementTest, APageProcessWritesToAStandardErrorOfItsOwnThatReachesTheLogBoundedAndPrefixed)
+{
+    const SystemLogCapture log;
+    const Trial trial(serving({"stderr", "chatter"}));
+    PageProcess process;
+    const auto laidOut = ask(process, page_wire::Kind::page, aPage);
+    ASSERT_TRUE(laidOut && laidOut->kind == page_wire::Kind::laidOut) << "it serves";
+    ASSERT_GT(process.pid(), 0);
+    const fs::path own = "/proc/" + std::to_string(process.pid()) + "/fd/2";
+    EXPECT_NE(link(own), link("/proc/self/fd/2")) << "the app's standard error";
+
+    // Its lines, once what it wrote past the bound is told left out.
+    const auto linesOf = [&] {
+        std::vector<std::string> found;
+        for (const auto& line : log.lines()) {
+            if (line.starts_with("page process ")) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            const auto lines = linesOf();
+            return !lines.empty() && lines.back().ends_with("bytes is left out)");
+        },
+        kRealTimeBound));
+    const auto lines = linesOf();
+    const std::string prefix = lines.front().substr(0, lines.front().find(": ") + 2);
+    std::size_t bytes = 0;
+    bool refused = false;
+    bool cut = false;
+    for (const auto& line : lines) {
+        ASSERT_TRUE(line.starts_with(prefix)) << line.substr(0, 80);
+        const std::string text = line.substr(prefix.size());
+        EXPECT_LE(text.size(), page_log::maxLineBytes + 6) << "a line cut at its bound";
+        bytes += text.size();
+        refused = refused || text.starts_with("stderr refused ");
+        cut = cut || (text.starts_with("aaaa") && text.ends_with(" [cut]"));
+    }
+    EXPECT_TRUE(refused) << "its standard error opened anew reads nothing of anyone's";
+    EXPECT_TRUE(cut) << "the line of 10,000 bytes is cut";
+    EXPECT_LE(bytes, page_log::maxBytes + 1024) << "what a process writes is bounded";
+    EXPECT_GE(bytes, page_log::maxBytes - 2 * page_log::maxLineBytes);
+}
+
+TEST_F(PageConfinementTest, APageProcessThatWorksWhileItOwesNoAnswerIsEnded)
+{
+    const SystemLogCapture log;
+    const Trial trial(serving({"spin"}));
+    PageProcess process;
+    const auto laidOut = ask(process, page_wire::Kind::page, aPage);
+    ASSERT_TRUE(laidOut && laidOut->kind == page_wire::Kind::laidOut) << "it answers, then spins";
+    const pid_t pid = process.pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return process.failed(); }, kRealTimeBound));
+    EXPECT_TRUE(endsSoon(pid));
+    bool told = false;
+    for (const auto& line : log.lines()) {
+        told = told || line == "A page process was ended: it worked while it owed no answer";
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(ask(process, page_wire::Kind::page, aPage)) << "the next page goes to a fresh one";
+}
+
+TEST_F(PageConfinementTest, WhereBubblewrapFailsLateOrAtItsRealLinePagesAreLaidOutUnderLandlock)
+{
+    if (!bubblewrapWorksHere() || !landlockPresent()) {
+        GTEST_SKIP() << "bubblewrap makes no namespaces here, or the kernel has no Landlock";
+    }
+    const struct {
+        const char* name;
+        const char* script; // bubblewrap in its place, given the app's line
+    } cases[] = {
+        // As a container that masks /proc: the line with one fails, the rest works.
+        {"a /proc refused", "case \" $* \" in *' --proc '*) exec /usr/bin/bwrap --ro-bind /no-such-folder /x \"$@\";; esac\n"
+                            "exec /usr/bin/bwrap \"$@\"\n"},
+        // Its trial passes; the real start fails after bubblewrap has told its child.
+        {"the real start failing", "case \" $* \" in *' --mapped-files '*) exec /usr/bin/bwrap \"$@\";; esac\n"
+                                   "exec /usr/bin/bwrap --ro-bind /no-such-folder /x \"$@\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script = home() / "bwrap";
+        std::ofstream(script) << "#!/bin/sh\n" << c.script;
+        fs::permissions(script, fs::perms::owner_all);
+        page_sandbox::Trial chosen;
+        chosen.bubblewrap = script.string();
+        const Trial trial(chosen);
+        for (int page = 0; page < 2; ++page) {
+            PageProcess process;
+            const auto laidOut = ask(process, page_wire::Kind::page, aPage);
+            ASSERT_TRUE(laidOut && laidOut->kind == page_wire::Kind::laidOut) << "page " << page;
+            ASSERT_GT(process.pid(), 0);
+            EXPECT_FALSE(inNamespacesOfItsOwn(process.pid()));
+            EXPECT_EQ(statusField(process.pid(), "Seccomp"), "\t2");
+        }
+    }
+}
+
+TEST_F(PageConfinementTest, AProcessWhoseStartAnewFailsCountsAsNotConfined)
+{
+    const fs::path font = someFont();
+    ASSERT_FALSE(font.empty());
+    const Trial trial({.withoutNamespaces = true, .withoutStartAnew = true});
+    const auto command = page_sandbox::command(builtProgram("vorlix-confined"), {"read=" + font.string()}, -1);
+    EXPECT_EQ(attempted(command.arguments).held, "held 1 1 0") << "Landlock is not counted";
+    PageProcess process;
+    EXPECT_FALSE(ask(process, page_wire::Kind::page, aPage)) << "a page laid out with threads outside Landlock";
+    EXPECT_TRUE(process.unconfinable());
+}
+
+// Where the system cannot confine a page, the person is told why, once a screen: the first page shown
+// as its text says so, the next ones have the notice.
+TEST_F(PageConfinementTest, WhereNoPageCanBeConfinedTheFirstPageShownAsItsTextSaysWhy)
+{
+    const Trial trial({.withoutNamespaces = true, .withoutLandlock = true});
+    PageScreen visit(kRealTimeBound);
+    std::vector<std::string> notices;
+    // Sites of their own: a process started before the trial may lay the first one out.
+    for (const std::string site : {"one", "two", "three"}) {
+        visit.page->setPage("<p>Words of " + site + "</p>", URL::fromString("https://" + site + ".example/"));
+        visit.page->fit({375, 700});
+        ASSERT_TRUE(visit.settle());
+        if (visit.page->shownAsText()) {
+            ASSERT_GE(visit.page->textRuns().size(), 2u);
+            notices.push_back(visit.page->textRuns()[0]->text().value_or(""));
+        }
+    }
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_EQ(notices[0], HTMLPageView::notConfined);
+    for (std::size_t index = 1; index < notices.size(); ++index) {
+        EXPECT_EQ(notices[index], HTMLPageView::notShownWhole);
+    }
+}
+
+// For the length of a scope, what the page processes may hold together.
+class BoundTogether {
+public:
+    explicit BoundTogether(std::size_t bytes) { PageWatch::boundTogetherForTesting(bytes); }
+    ~BoundTogether() { PageWatch::boundTogetherForTesting(std::nullopt); }
+    BoundTogether(const BoundTogether&) = delete;
+    BoundTogether& operator=(const BoundTogether&) = delete;
+};
+
+TEST_F(PageConfinementTest, WhenThePageProcessesHoldTooMuchTogetherThePageOfTheOneHoldingTheMostIsShownAsItsText)
+{
+    const SystemLogCapture log;
+    const Trial trial(serving({"hold=256"}));
+    PageScreen visit(kRealTimeBound);
+    // Sites of their own: a process started before the trial may lay the first one out.
+    for (const std::string site : {"one", "two"}) {
+        visit.page->setPage("<p>Words of " + site + "</p>", URL::fromString("https://" + site + ".example/"));
+        visit.page->fit({375, 700});
+        ASSERT_TRUE(visit.settle());
+    }
+    ASSERT_TRUE(visit.page->whole());
+    ASSERT_TRUE(visit.page->process());
+    const pid_t pid = visit.page->process()->pid();
+    const std::size_t holds = PageWatch::memoryOf(pid, "VmRSS");
+    ASSERT_GT(holds, 256u * 1024 * 1024);
+    {
+        const BoundTogether bound(holds / 2);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return visit.page->shownAsText(); }, kRealTimeBound));
+    }
+    ASSERT_GE(visit.page->textRuns().size(), 2u);
+    EXPECT_EQ(visit.page->textRuns()[0]->text(), HTMLPageView::notShownWhole);
+    EXPECT_EQ(visit.page->textRuns()[1]->text(), "Words of two");
+    EXPECT_TRUE(endsSoon(pid));
+    bool told = false;
+    for (const auto& line : log.lines()) {
+        told = told || line.starts_with("A page process was ended: the page processes held more memory");
+    }
+    EXPECT_TRUE(told);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 // the title as the navigation bar can set it.
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/web/HTMLDocument.hpp"
-#include "platform/web/HTMLDocument.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLTableSpans.hpp"
 #include "tests/support/PlatformTest.hpp"

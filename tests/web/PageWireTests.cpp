@@ -97,6 +97,27 @@ TEST_F(PageWireTest, ALayoutReadsBackAsItWasWritten)
     EXPECT_EQ(drawn->pixels, pixels.pixels);
 }
 
+// A page's picture goes to its page process as the bytes the app fetched (the process decodes
+// them), within their bound; the layout says when pictures the process has wait to be decoded.
+TEST_F(PageWireTest, APictureGoesAsItsBytesWithinTheirBound)
+{
+    const URL address = *URL::fromString("https://pages.example/a.gif");
+    const Data bytes{'G', 'I', 'F', 0, 0xFF};
+    const std::string body = page_wire::encode(page_wire::Picture{address, bytes});
+    const auto read = page_wire::readPicture(body);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->address, address);
+    EXPECT_EQ(read->bytes, bytes);
+    EXPECT_FALSE(page_wire::readPicture(body.substr(0, body.size() - 1))) << "cut short";
+    EXPECT_TRUE(page_wire::readPicture(page_wire::encode(page_wire::Picture{address, Data(page_wire::maxPictureBytes)})));
+    EXPECT_FALSE(page_wire::readPicture(page_wire::encode(page_wire::Picture{address, Data(page_wire::maxPictureBytes + 1)})));
+
+    auto waiting = sample();
+    waiting.picturesWaiting = true;
+    EXPECT_TRUE(page_wire::readLaidOut(page_wire::encode(waiting))->picturesWaiting);
+    EXPECT_FALSE(page_wire::readLaidOut(page_wire::encode(sample()))->picturesWaiting);
+}
+
 // A sound page process writes only what the app reads: whatever a page makes of its text and its
 // addresses, the layout reaches the app (text made UTF-8, a picture past the wire's bound left
 // out, a link past it carried as one nothing opens, its text kept; a picture written into its address within the bound of a
@@ -203,6 +224,23 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
     for (const auto& c : layouts) {
         EXPECT_FALSE(page_wire::readLaidOut(c.body)) << c.name;
     }
+    // Pictures' addresses the app would keep more than once, or past their bound together: nine
+    // within it, one of them made longer.
+    EXPECT_FALSE(page_wire::readLaidOut(with([](page_wire::LaidOut& l) { l.pictures.push_back(l.pictures[0]); })))
+        << "an address twice";
+    const auto address = [](char c, std::size_t bytes) {
+        return "https://pages.example/" + std::string(bytes - 22, c);
+    };
+    const std::size_t each = page_wire::maxPictureAddressesBytes / 9 - 64;
+    page_wire::LaidOut nine;
+    for (char c = 'a'; c < 'a' + 9; ++c) {
+        nine.pictures.push_back(*URL::fromString(address(c, each)));
+    }
+    const std::string within = page_wire::encode(nine);
+    ASSERT_TRUE(page_wire::readLaidOut(within));
+    EXPECT_FALSE(page_wire::readLaidOut(
+        replaced(within, written(address('a', each)), written(address('a', page_wire::maxPictureAddressBytes)))))
+        << "addresses past their bound together";
     // Every answer cut short.
     for (std::size_t length = 0; length < good.size(); ++length) {
         EXPECT_FALSE(page_wire::readLaidOut(std::string_view(good).substr(0, length))) << "cut at " << length;

@@ -147,8 +147,10 @@ void WebViewController::setupWebView()
     webview_->setUIDelegate(sharedOf(this));
     webview_->setBackgroundColor(Color::background());
     webview_->isOpaque = false;
-    // A page that cannot be shown whole is shown as its text under the app's own words for it.
+    // A page that cannot be shown whole is shown as its text under the app's own words for it;
     webview_->pageView()->setNotice(RS::page_Not_Shown_Whole());
+    // Why, once, where the system cannot confine a page.
+    webview_->pageView()->setNotConfinedNotice(RS::page_Not_Confined());
     webview_->evaluateJavaScript("navigator.userAgent",
                                  [weak = weakOf(this)](std::optional<Json> result, std::optional<NSError>) {
                                      if (auto self = weak.lock()) {

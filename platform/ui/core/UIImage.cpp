@@ -305,8 +305,11 @@ FileKind kindOf(const Data& data)
     return FileKind::none;
 }
 
+std::atomic<std::size_t> decodes{0};
+
 std::optional<Decoded> decode(const Data& data, std::size_t maxPixels)
 {
+    decodes.fetch_add(1, std::memory_order_relaxed);
     switch (kindOf(data)) {
     case FileKind::png: return decodePNG(data, maxPixels);
     case FileKind::jpeg: return decodeJPEG(data, maxPixels);
@@ -537,6 +540,11 @@ std::span<const std::uint32_t> UIImage::pixels() const
 bool UIImage::isDecodedForTesting() const
 {
     return pixels_->decoded.load();
+}
+
+std::size_t UIImage::decodesForTesting()
+{
+    return decodes.load(std::memory_order_relaxed);
 }
 
 std::shared_ptr<UIImage> UIImage::filled(const UIColor& color, CGSize size, double scale)

@@ -89,6 +89,9 @@ public:
 
     // Whether the pixels are in memory (an image loaded by name has them once first read).
     bool isDecodedForTesting() const;
+    // The pictures this process has decoded from bytes so far (fromData, fromFile, an image
+    // loaded by name at its first read), for tests of where pictures are decoded.
+    static std::size_t decodesForTesting();
 
 private:
     struct Pixels;

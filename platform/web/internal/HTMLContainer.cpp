@@ -6,12 +6,14 @@
 #include "platform/ui/text/NSAttributedString.hpp"
 #include "platform/ui/text/TextDrawing.hpp"
 #include "platform/ui/text/TextMeasurer.hpp"
+#include "platform/web/internal/HTMLStyleSheet.hpp"
 #include "platform/web/internal/HTMLTableSpans.hpp"
 #include "platform/web/internal/HTMLWidthCache.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -373,6 +375,9 @@ std::shared_ptr<litehtml::element> HTMLContainer::create_element(const litehtml:
                                                                  const litehtml::string_map& attributes,
                                                                  const std::shared_ptr<litehtml::document>& document)
 {
+    if (tag && std::strcmp(tag, "style") == 0) {
+        return html_page::styleElement(document); // its sheet read as CSS reads it
+    }
     return html_page::elementWithSpans(tag, attributes, document);
 }
 
@@ -385,6 +390,12 @@ void HTMLContainer::get_media_features(litehtml::media_features& media) const
     media.monochrome = 0;
     media.color_index = 256;
     media.resolution = 96;
+}
+
+void HTMLContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                               const std::function<void(const litehtml::tchar_t*)>& on_space)
+{
+    lineBreaks_.split(text ? text : "", on_word, on_space);
 }
 
 void HTMLContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const

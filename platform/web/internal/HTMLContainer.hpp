@@ -15,6 +15,7 @@
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/ui/text/UIFont.hpp"
 #include "platform/web/HTMLDocument.hpp"
+#include "platform/web/internal/HTMLLineBreaks.hpp"
 #include "platform/web/internal/HTMLWidthCache.hpp"
 
 #include <litehtml/litehtml.h>
@@ -81,12 +82,16 @@ public:
                   bool valid_y) override;
     void del_clip() override;
     void get_client_rect(litehtml::position& client) const override;
-    // An element that names colspan or rowspan, made to read them as HTML does (HTMLTableSpans.hpp);
-    // litehtml makes the others.
+    // An element that names colspan or rowspan, made to read them as HTML does (HTMLTableSpans.hpp),
+    // and a <style>, whose sheet is read as CSS reads it (HTMLStyleSheet.hpp); litehtml makes the
+    // others.
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map& attributes,
                                                       const std::shared_ptr<litehtml::document>& document) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+    // The words a text is laid out in, cut where lines may break (HTMLLineBreaks.hpp).
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override;
 
     // Around each drawing of the document: the context its clips go to, and the graphics state
     // of clips litehtml left set restored at the end.
@@ -114,4 +119,5 @@ private:
     HTMLMeasuredText measure(const char* text, litehtml::uint_ptr hFont);
     CGContext* clipping_ = nullptr;
     int clips_ = 0; // clips set and not yet removed
+    HTMLLineBreaks lineBreaks_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/HtmlEscaping.hpp"
 #include "platform/foundation/ShapeableText.hpp"
+#include "platform/web/internal/HTMLStyleSheet.hpp"
 
 #include <gumbo.h>
 #include <litehtml/litehtml.h>
@@ -156,35 +157,28 @@ bool isPseudoElement(const litehtml::css_selector& selector)
 // Whether every selector of a stylesheet is short enough to be handed to litehtml's reader,
 // which splits the rest of a selector again at each of its parts (time and memory growing with
 // the square of the parts: 5,000 took 5.7 GB). Its parts are over-counted on the text before
-// each "{" (a selector list or an at-rule's prelude), per comma, outside comments (which
-// litehtml takes out first): each run of blanks and each combinator counts, inside quotes too.
-// A sheet this scan reads otherwise than litehtml does can only be taken as too long: its page
-// is then shown as text. Its comments are counted too: litehtml takes each out of the whole
-// sheet in turn.
+// each "{" (a selector list or an at-rule's prelude), per comma outside a '"' quote (litehtml
+// splits a list at those alone): each run of blanks and each combinator counts, inside quotes
+// too. The sheet is read first as CSS reads it (HTMLStyleSheet.hpp), so that each quote closes
+// on its line and no comment is left (litehtml took each out of the whole sheet in turn). A
+// sheet this scan reads otherwise than litehtml does can only be taken as too long: its page is
+// then shown as text.
 bool sheetReadsQuickly(std::string_view sheet)
 {
     constexpr std::size_t maxCounted = 4 * maxSelectorParts;
-    constexpr std::size_t maxComments = 2000;
     std::size_t counted = 0; // in the selector being read
     std::size_t most = 0;    // in the selectors since the last "{", "}" or ";"
-    std::size_t comments = 0;
     bool blank = false;
+    bool quoted = false;
     for (std::size_t at = 0; at < sheet.size(); ++at) {
         const char c = sheet[at];
-        if (c == '/' && at + 1 < sheet.size() && sheet[at + 1] == '*') {
-            if (++comments > maxComments) {
-                return false;
-            }
-            const auto end = sheet.find("*/", at + 2);
-            at = end == std::string_view::npos ? sheet.size() : end + 1;
-            continue;
-        }
+        quoted = quoted != (c == '"');
         const bool isBlank = std::isspace(static_cast<unsigned char>(c)) != 0;
         if ((isBlank && !blank) || c == '>' || c == '+' || c == '~') {
             ++counted;
         }
         blank = isBlank;
-        if (c == ',' || c == '{' || c == '}' || c == ';') {
+        if ((c == ',' && !quoted) || c == '{' || c == '}' || c == ';') {
             most = std::max(most, counted);
             counted = 0;
             if (c == '{' && most > maxCounted) {
@@ -200,7 +194,8 @@ bool sheetReadsQuickly(std::string_view sheet)
 bool styleWithinBounds(const std::vector<std::string>& sheets, const SelectorWork& work)
 {
     litehtml::css css;
-    for (const auto& sheet : sheets) {
+    for (const auto& written : sheets) {
+        const std::string sheet = readStyleSheet(written); // as the layout's <style> reads it
         if (!sheetReadsQuickly(sheet)) {
             return false;
         }

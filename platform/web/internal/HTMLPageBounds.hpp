@@ -14,8 +14,8 @@
 //   bytes (of a page whose parse is given up, the text of the tree built until then).
 //
 // Style, which can make the layout's work grow beyond the tree's size: at most maxSelectorParts
-// compound parts in one selector (a sheet with a selector of far more, or with more than 2,000
-// comments, is not even read: litehtml's reader costs the square of either) and
+// compound parts in one selector (a sheet with a selector of far more is not even read:
+// litehtml's reader costs its square; sheets are read as HTMLStyleSheet.hpp reads them) and
 // maxSelectors selectors over the page's stylesheets; litehtml tries every selector on every
 // element, so the elements times the selectors at most maxSelectorMatches, and the backtracking
 // tries of the selectors (SelectorWork) at most maxSelectorTries; and

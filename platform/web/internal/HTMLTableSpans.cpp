@@ -1,7 +1,6 @@
 #include "platform/web/internal/HTMLTableSpans.hpp"
 
 #include "platform/web/internal/HTMLPageBounds.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "platform/web/internal/HTMLTableAttributes.hpp"
 
 #include <litehtml/el_anchor.h>

@@ -24,7 +24,6 @@
 #include "platform/ui/controls/UIButton.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/controls/UILabel.hpp"
-#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CALayer.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"

@@ -9,11 +9,14 @@
 #include "app/shell/web/WebViewController.hpp"
 #include "app/tools/PageLoadView.hpp"
 #include "platform/device/SystemOpener.hpp"
+#include "platform/foundation/DeviceProfile.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
@@ -28,8 +31,12 @@
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/support/PageHelpers.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -74,6 +81,21 @@ protected:
         window->layoutIfNeeded();
     }
     std::string peer(const std::string& path) const { return server.baseURL() + path; }
+    // The peer serves a red square of 60 points at /mobile_web/red.png.
+    void serveRedPicture()
+    {
+        const auto picture =
+            graphics::renderImage({60, 60}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 60, 60}, UIColor(1, 0, 0)); });
+        const auto png = picture->pngData();
+        ASSERT_TRUE(png);
+        server.script("GET", "/mobile_web/red.png", Answer::raw(200, std::string(png->begin(), png->end()), "image/png"));
+    }
+    // Whether two pictures are alike, pixel for pixel.
+    static bool samePicture(const UIImage& one, const UIImage& other)
+    {
+        return one.pixelWidth() == other.pixelWidth() && one.pixelHeight() == other.pixelHeight() &&
+               std::ranges::equal(one.pixels(), other.pixels());
+    }
     // The texts the page shows, as labels on screen, in reading order.
     static std::vector<std::string> pageTexts(const WebViewController& browser)
     {
@@ -394,10 +416,7 @@ TEST_F(BrowserPageTest, ARedirectedPageIsWhereItLandedAndItsLinksGoFromThere)
 // puts it, and a page longer than the screen scrolls in the web view's scroll view.
 TEST_F(BrowserPageTest, APictureLoadsAndALongPageScrolls)
 {
-    const auto picture = graphics::renderImage({60, 60}, 1, [](CGContext& cg) { cg.fillRect({0, 0, 60, 60}, UIColor(1, 0, 0)); });
-    const auto png = picture->pngData();
-    ASSERT_TRUE(png);
-    server.script("GET", "/mobile_web/red.png", Answer::raw(200, std::string(png->begin(), png->end()), "image/png"));
+    serveRedPicture();
     std::string html = "<body style=\"margin:0\"><img src=\"red.png\"><h1>Top</h1>";
     for (int i = 0; i < 60; ++i) {
         html += "<p>Line " + std::to_string(i) + "</p>";
@@ -498,6 +517,100 @@ TEST_F(BrowserPageTest, FortyScreensKeepABoundedNumberOfPageProcesses)
     EXPECT_TRUE(further->webview()->pageView()->visibleRowsDrawn()) << "laid out and drawn again";
     EXPECT_THAT(pageTexts(*further), Contains("Paragraph 20 of screen 36"));
     EXPECT_LE(runningPageHelpers().size(), PageProcess::maxAlive);
+}
+
+// Forty browser screens, each of which followed a link: each kept the rows drawn of its page and
+// of the page it left (to show that page at once on a back), however far down the stack it was,
+// so the app grew by about 16.5 MiB a screen. Now the screen on top and the one below it keep
+// rows, the others none. Back two screens, the screen there draws its page again from its page
+// process; further back, one whose process was given back lays its page out again, its picture
+// fetched again; each shows what it showed when it was left.
+TEST_F(BrowserPageTest, FortyScreensEachHavingFollowedALinkKeepTheRowsOfTwoScreens)
+{
+    serveRedPicture();
+    const auto page = [](const std::string& heading, const std::string& link) {
+        std::string html = "<title>" + heading + "</title><img src=\"red.png\" width=\"60\" height=\"60\"><h1>" +
+                           heading + "</h1>" + link;
+        for (int p = 1; p <= 30; ++p) {
+            html += "<p>Paragraph " + std::to_string(p) + " of " + heading + "</p>";
+        }
+        return html;
+    };
+    const auto pageView = [](const WebViewController& browser) { return browser.webview()->pageView(); };
+    std::vector<std::weak_ptr<WebViewController>> screens;
+    std::map<int, std::shared_ptr<UIImage>> leftAs; // what some screens showed when they were left
+    for (int i = 1; i <= 40; ++i) {
+        const std::string name = std::to_string(i);
+        server.script("GET", "/mobile_web/screen-" + name + ".html",
+                      Answer::raw(200, page("Screen " + name, "<p><a href=\"next-" + name + ".html\">Next of " + name +
+                                                                  "</a></p>")));
+        server.script("GET", "/mobile_web/next-" + name + ".html", Answer::raw(200, page("Next " + name, "")));
+        auto browser = open(peer("/mobile_web/screen-" + name + ".html"));
+        auto link = findLabel(window, "Next of " + name);
+        ASSERT_NE(link, nullptr);
+        synthetic_touches::tap(link);
+        settle(browser);
+        ASSERT_EQ(browser->navigationItem()->title(), "Next " + name);
+        ASSERT_TRUE(pageView(*browser)->visibleRowsDrawn());
+        if (i == 36 || i == 38) {
+            leftAs[i] = graphics::renderView(*browser->webview());
+        }
+        screens.push_back(browser);
+    }
+
+    // At most the rows of two screens: each page view keeps those of its page in sight and beside
+    // it, and as many of the page it left.
+    const auto& top = *screens.back().lock()->webview();
+    const double scale = DeviceProfile::current().scale;
+    const std::size_t rowBytes = static_cast<std::size_t>(std::ceil(top.bounds().width() * scale)) *
+                                 static_cast<std::size_t>(std::ceil(HTMLPageView::tileHeight * scale)) * 4;
+    const std::size_t rowsOfAPage = static_cast<std::size_t>(std::ceil(top.bounds().height() / HTMLPageView::tileHeight)) +
+                                    1 + 2 * HTMLPageView::rowsAhead;
+    const std::size_t bound = 2 * 2 * rowsOfAPage * rowBytes;
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        auto browser = screens[i].lock();
+        ASSERT_NE(browser, nullptr);
+        held += pageView(*browser)->drawnBytes();
+        if (i + 2 < screens.size()) {
+            EXPECT_EQ(pageView(*browser)->drawnBytes(), 0u) << "screen " << i + 1 << " is neither on top nor below it";
+        }
+    }
+    std::printf("40 screens each having followed a link: their rows hold %zu MiB (bound %zu MiB)\n", held >> 20,
+                bound >> 20);
+    EXPECT_LE(held, bound);
+
+    // Back two screens: drawn again from the layout its process kept, as it was left.
+    auto twoBack = screens[37].lock();
+    const unsigned layouts = pageView(*twoBack)->layouts();
+    ASSERT_NE(pageView(*twoBack)->process(), nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    stack->popToViewController(twoBack, true);
+    ASSERT_TRUE(waitFor([&] {
+        RunLoop::main().runUntilIdle();
+        return stack->topViewController() == twoBack && pageView(*twoBack)->visibleRowsDrawn() &&
+               PageProcess::requestsInFlight() == 0;
+    }));
+    std::printf("back two screens: drawn again in %.3f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_EQ(pageView(*twoBack)->layouts(), layouts) << "no new layout";
+    EXPECT_TRUE(samePicture(*graphics::renderView(*twoBack->webview()), *leftAs[38])) << "as it was left";
+    // Its page before the link, whose rows it let go too, is laid out and drawn again.
+    ASSERT_TRUE(twoBack->goBackWithin());
+    settle(twoBack);
+    EXPECT_EQ(twoBack->navigationItem()->title(), "Screen 38");
+    EXPECT_TRUE(pageView(*twoBack)->visibleRowsDrawn());
+    EXPECT_NE(findLabel(window, "Next of 38"), nullptr);
+
+    // Further back, its process given back and its picture let go: laid out again, the picture
+    // fetched again.
+    auto further = screens[35].lock();
+    ASSERT_EQ(pageView(*further)->process(), nullptr);
+    stack->popToViewController(further, false);
+    settle(further);
+    drain();
+    EXPECT_TRUE(pageView(*further)->visibleRowsDrawn());
+    EXPECT_TRUE(samePicture(*graphics::renderView(*further->webview()), *leftAs[36])) << "as it was left";
 }
 
 } // namespace

@@ -23,7 +23,6 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/web/PageWire.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "tests/app/support/FaultTable.hpp"
 #include "tests/app/support/ScreenTest.hpp"
