@@ -5,8 +5,9 @@
 //
 // Input: a leading byte chooses what the rest is read as: 'L' a layout's body, 'P' a drawing's
 // pixels, 'W' what a page makes a page process report (a run's text, its box and an address
-// from the bytes), 'I' a picture's frame from the app, anything else a frame's header (from the
-// page process). The corpus holds a picture of each format (fuzz/page_answer/seeds.py).
+// from the bytes), 'I' a picture's frame from the app, 'T' the work a page's layout is told to
+// cost, anything else a frame's header (from the page process). The corpus holds a picture of
+// each format (fuzz/page_answer/seeds.py).
 // Properties: nothing crashes; what reads writes back to bytes that read the same; a layout
 // keeps within the bounds the page view relies on (its runs, link areas, pictures and boxes
 // drawn again counted, every frame finite, every address absolute; runs and links only with a
@@ -154,6 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 'I':
         readPicture(body, input);
+        break;
+    case 'T':
+        // What a page's layout costs, told before its answer.
+        if (const auto working = page_wire::readWorking(body)) {
+            fuzz::check(page_wire::encode(*working) == body, "a layout's work writes back the same", input);
+        }
         break;
     default:
         if (const auto header = page_wire::readHeader(body, false)) {

@@ -152,16 +152,24 @@ public:
 private:
     void word(litehtml::el_text& text)
     {
-        const litehtml::position placed = text.get_placement();
+        const auto parentPointer = text.parent();
+        const auto* parent = parentPointer.get();
+        // What the words of one element share is read once for them all: where the element lies
+        // (a word's place is its own within it), its text-transform and the link it is part of.
+        if (parent != styled_) {
+            styled_ = parent;
+            origin_ = parent ? parent->get_placement() : litehtml::position();
+            transform_ = textTransformOf(text);
+            link_ = linkOf(parent, container_);
+        }
+        litehtml::position placed = text.get_position();
+        placed.x += origin_.x;
+        placed.y += origin_.y;
         const CGRect frame = placedRect(placed);
-        const auto* parent = text.parent().get();
         // A run goes on along one line of one element.
         if (run_ && (parent != parent_ || frame.minY() != run_->frame.minY() || frame.minX() < lastRight_ - 1)) {
             finish();
         }
-        std::string words;
-        text.get_text(words);
-        words = HTMLContainer::transformed(words, textTransformOf(text));
         if (text.is_white_space()) {
             if (run_ && !run_->text.empty() && run_->text.back() != ' ') {
                 run_->text += ' ';
@@ -169,14 +177,16 @@ private:
             return;
         }
         if (!run_) {
-            run_ = HTMLDocument::TextRun{"", frame, linkOf(parent, container_), std::nullopt,
+            run_ = HTMLDocument::TextRun{"", frame, link_, std::nullopt,
                                          HTMLContainer::colorFor(text.get_color("color", true))};
             if (const litehtml::uint_ptr font = text.get_font()) {
                 run_->font = container_.fontFor(font);
             }
             parent_ = parent;
         }
-        run_->text += words;
+        std::string words;
+        text.get_text(words);
+        run_->text += transform_ == litehtml::text_transform_none ? words : HTMLContainer::transformed(words, transform_);
         run_->frame = run_->frame.unionWith(frame);
         lastRight_ = frame.maxX();
     }
@@ -186,6 +196,10 @@ private:
     std::optional<HTMLDocument::TextRun> run_;
     const litehtml::element* parent_ = nullptr;
     CGFloat lastRight_ = 0;
+    const litehtml::element* styled_ = nullptr; // the element origin_ and transform_ are of
+    litehtml::position origin_;
+    litehtml::text_transform transform_ = litehtml::text_transform_none;
+    std::optional<URL> link_;
 };
 
 } // namespace
@@ -196,10 +210,12 @@ HTMLDocument::HTMLDocument(std::string_view html, std::optional<URL> address, HT
     html_page::Reading page = html_page::read(html);
     document_ = litehtml::document::createFromUTF8(page.laidOut.c_str(), container_.get(), &browserContext(), &browserRules());
     whole_ = page.whole;
-    if (whole_ && document_->root() && html_page::layoutWork(*document_->root()) > html_page::maxLayoutWork) {
+    work_ = document_->root() ? html_page::layoutWork(*document_->root()) : 0;
+    if (whole_ && work_ > html_page::maxLayoutWork) {
         whole_ = false;
         document_ = litehtml::document::createFromUTF8(page.textPage.c_str(), container_.get(), &browserContext(),
                                                        &browserRules());
+        work_ = document_->root() ? html_page::layoutWork(*document_->root()) : 0;
     }
     keepFontSizes(*document_);
 }
@@ -253,7 +269,7 @@ void HTMLDocument::collectLinkAreas()
     while (!pending.empty() && linkAreas_.size() < maxLinkAreas) {
         auto [element, link] = std::move(pending.back());
         pending.pop_back();
-        if (!element->is_visible() || dynamic_cast<litehtml::el_text*>(element.get())) {
+        if (!element->is_visible()) {
             continue;
         }
         if (isLink(*element)) {
@@ -264,7 +280,10 @@ void HTMLDocument::collectLinkAreas()
             linkAreas_.push_back({frame, *link});
         }
         for (std::size_t i = element->get_children_count(); i-- > 0;) {
-            pending.push_back({element->get_child(static_cast<int>(i)), link});
+            auto child = element->get_child(static_cast<int>(i));
+            if (!dynamic_cast<litehtml::el_text*>(child.get())) { // a text's box is its runs'
+                pending.push_back({std::move(child), link});
+            }
         }
     }
 }

@@ -41,9 +41,10 @@ struct HTMLPagePictures {
 
 class HTMLDocument {
 public:
-    // The tallest page laid out (an article of 256 KiB of text, the most a page brings, is
-    // about 110,000 points tall at a phone's width); a page laid out taller is not whole.
-    static constexpr CGFloat maxHeight = 250000;
+    // The tallest page laid out: a page of the most a page brings (internal/HTMLPageBounds.hpp,
+    // 1 MiB) is at most about 3,000,000 points tall at a phone's width (one-word paragraphs; an
+    // article of 1 MiB about 500,000); a page laid out taller is not whole.
+    static constexpr CGFloat maxHeight = 4000000;
 
     // One line's worth of the text of one element: words of the same element on the same line.
     struct TextRun {
@@ -68,9 +69,12 @@ public:
     void draw(CGContext& context, const CGRect& clip);
 
     // After layout: the text runs in reading order (at most maxRuns, those above maxHeight).
-    // (about 6,000 lines of text are the most a page brings.)
-    static constexpr std::size_t maxRuns = 10000;
+    // (An article of 1 MiB, its links and references runs of their own, holds about 40,000.)
+    static constexpr std::size_t maxRuns = 60000;
     const std::vector<TextRun>& textRuns() const { return runs_; }
+    // What laying the page out costs, in boxes (html_page::layoutWork of what is laid out: the
+    // page, or its text), known once it is read and styled.
+    double layoutWork() const { return work_; }
     // Whether the page was laid out as it is (within the bounds of internal/HTMLPageBounds.hpp,
     // and at most maxHeight tall), not as its text alone.
     bool whole() const { return whole_; }
@@ -104,4 +108,5 @@ private:
     std::vector<TextRun> runs_;
     std::vector<LinkArea> linkAreas_;
     bool whole_ = true;
+    double work_ = 0;
 };

@@ -117,7 +117,7 @@ void HTMLPageView::setPage(std::string_view html, const std::optional<URL>& addr
     deadlineTimes_ = pageDeadlineTimes(reading.nodes);
     title_ = std::move(reading.title);
     text_ = std::move(reading.text);
-    html_ = std::string(html_page::headOf(html, html_page::maxBytes));
+    html_ = std::string(html_page::keptOf(html));
     address_ = address;
     // A page held to public addresses (the engine's judgement of the page shown) may not make the
     // app fetch from local addresses; a local page (the app's own peer on loopback) and an HTML
@@ -263,7 +263,8 @@ void HTMLPageView::ask(page_wire::Kind kind, std::string body, std::function<voi
         process_->send(kind, std::move(body));
         return;
     }
-    // A page's first layout costs what its nodes do; every other request is of one row or layout.
+    // Reading a page costs what its nodes do (its layout then has the time its process tells it
+    // costs, PageDeadline.hpp); every other request is of one row or layout.
     const double deadlineTimes = kind == page_wire::Kind::page ? deadlineTimes_ : 1;
     process_->send(
         kind, std::move(body),

@@ -10,8 +10,9 @@
 //   one larger than that at once does (max_allocation_size_mb), and past
 //   pageSanitizerHardMemoryMiB (hard_rss_limit_mb) the process is ended.
 // - Processor: each request may use pageCpuSecondsPerRequest of processor time (RLIMIT_CPU,
-//   moved on before each request; a page's first layout pageMostDeadlineTimes that, as its
-//   deadline may be, PageDeadline.hpp); a backstop should the app no longer be there to kill it. The
+//   moved on before each request; a page's first layout twice pageMostDeadlineTimes that, as
+//   its two steps' deadlines may be, PageDeadline.hpp); a backstop should the app no longer be
+//   there to kill it. The
 //   hard limit, pageCpuSecondsOfLife, is set as the process starts, before any page: without a
 //   capability (it has none) it cannot lift it. The app watches the process's time between
 //   requests too (PageWatch.hpp).
@@ -35,8 +36,10 @@ inline constexpr int pageCpuSecondsPerRequest = 5;
 // other.
 inline constexpr double pageVisitCpuSeconds = 3 * pageDeadlineSeconds;
 // The most a visit may cost in all, from its page on: its budget and one request's deadline, the
-// largest (a first layout's) beyond it. The app ends a process past it (PageWatch.hpp).
-inline constexpr double pageVisitMostCpuSeconds = pageVisitCpuSeconds + pageMostDeadlineTimes * pageDeadlineSeconds;
+// largest (a first layout's, its reading's and its layout's steps) beyond it. The app ends a
+// process past it (PageWatch.hpp).
+inline constexpr double pageVisitMostCpuSeconds =
+    pageVisitCpuSeconds + 2 * pageMostDeadlineTimes * pageDeadlineSeconds;
 // The processor time a page process may use in its life (its hard RLIMIT_CPU): its start and two
 // visits. The app gives a new page to a process only while a whole visit fits in what its life
 // leaves (PageProcess::serves), so a page never meets it; a process that a page took over and
@@ -50,10 +53,6 @@ inline constexpr std::size_t pageMemoryTogetherMiB = 3 * pageMemoryMiB / 2;
 inline constexpr double pageStartSeconds = 60;
 
 // Whether this build is AddressSanitizer's, whose limits hold instead of the address space's.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef VORLIX_PAGE_SANITIZED
 #define VORLIX_PAGE_MEMORY_BY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLIX_PAGE_MEMORY_BY_SANITIZER 1
-#endif
 #endif

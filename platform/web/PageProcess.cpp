@@ -100,6 +100,23 @@ void releaseDropped(Job& job)
     }
 }
 
+// The answer to a page, once its process has told what laying it out will cost (`told`, a
+// page_wire::Working): read within the deadlines that cost grants, from now on
+// (PageDeadline.hpp), and no more than its visit leaves. Nothing (the wire broken) when `told` is
+// not one, or comes for anything but a page.
+std::optional<page_wire::Frame> layoutAfter(const page_wire::Frame& told, page_wire::Kind asked, int socket, pid_t child,
+                                            const PageWatch& watch)
+{
+    const auto working = asked == page_wire::Kind::page ? page_wire::readWorking(told.body) : std::nullopt;
+    if (!working) {
+        return std::nullopt;
+    }
+    const double times = pageDeadlineTimes(working->work);
+    return page_channel::read(
+        socket, false,
+        page_channel::Deadline::of(child, watch.workLeft(times * pageDeadlineSeconds), times * pageWallSeconds));
+}
+
 // The descriptor bubblewrap tells the program's process id on (PageSandbox.hpp).
 constexpr int infoFd = 3;
 
@@ -466,6 +483,9 @@ void PageProcess::Shared::run()
             const bool written = page_channel::write(socket, page_wire::framed(job.kind, job.body), deadline);
             if (written && job.answer) {
                 answer = page_channel::read(socket, false, deadline);
+                if (answer && answer->kind == page_wire::Kind::working) {
+                    answer = layoutAfter(*answer, job.kind, socket, child, *watch);
+                }
             }
             if (!written || (job.answer && !answer)) {
                 ended(); // it died, overran its deadline or broke the wire

@@ -73,7 +73,9 @@ public:
 
     // Queues a request; a null answer for one that is not answered (a picture); `dropped` for one
     // that may be dropped while it waits. `deadlineTimes`: its deadline is that many times the
-    // deadline of one request (a page's first layout, pageDeadlineTimes of PageDeadline.hpp).
+    // deadline of one request (a page's reading, pageDeadlineTimes of PageDeadline.hpp); a page
+    // whose process tells what its layout costs (page_wire::Working) has from then on the
+    // deadlines that cost grants.
     void send(page_wire::Kind kind, std::string body, Answer answer = nullptr, Dropped dropped = nullptr,
               double deadlineTimes = 1);
     // The requests queued that have not yet gone to the program, those dropped not counted.

@@ -10,6 +10,7 @@
 #include "platform/web/PageWire.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <sys/resource.h>
@@ -35,7 +36,8 @@ double processorSeconds()
 // out) that have not yet gone to the app, and the pictures that arrived since its last answer.
 class Session {
 public:
-    page_wire::LaidOut open(const page_wire::PageRequest& request)
+    // Reads and styles the page; layout() lays it out.
+    void open(const page_wire::PageRequest& request)
     {
         document_.reset();
         pictures_ = {};
@@ -47,7 +49,13 @@ public:
         pictures.want = [this](const URL& address) { want(address); };
         pictures.picture = [this](const URL& address) { return pictures_.picture(address.absoluteString()); };
         document_ = std::make_unique<HTMLDocument>(request.html, request.address, std::move(pictures));
-        return layout(request.viewport);
+    }
+
+    // What laying the page out will cost (HTMLDocument::layoutWork), at most a u32.
+    page_wire::Working working() const
+    {
+        const double work = document_ ? document_->layoutWork() : 0;
+        return {static_cast<std::uint32_t>(std::min<double>(work, UINT32_MAX))};
     }
 
     void add(page_wire::Picture picture)
@@ -97,6 +105,17 @@ public:
         return {image->pixelWidth(), image->pixelHeight(), image->scale(), {pixels.begin(), pixels.end()}};
     }
 
+    page_wire::LaidOut layout(CGSize viewport)
+    {
+        viewport_ = viewport;
+        arrived_.clear();
+        if (!document_) {
+            return {};
+        }
+        document_->layout(viewport);
+        return answerOf(true);
+    }
+
 private:
     // Whether the page has used its visit's processor time: every request's work for it counts,
     // its layouts and its drawing alike.
@@ -114,17 +133,6 @@ private:
         const auto decoded = pictures_.decodeWhile(
             [&] { return processorSeconds() - began < pictureSliceSeconds && !spent(); });
         arrived_.insert(decoded.begin(), decoded.end());
-    }
-
-    page_wire::LaidOut layout(CGSize viewport)
-    {
-        viewport_ = viewport;
-        arrived_.clear();
-        if (!document_) {
-            return {};
-        }
-        document_->layout(viewport);
-        return answerOf(true);
     }
 
     page_wire::LaidOut answerOf(bool anew)
@@ -233,12 +241,16 @@ int serve(int socket)
         return 1;
     }
     while (auto frame = page_channel::read(socket, true, std::nullopt)) {
-        limitProcessorTime(frame->kind == page_wire::Kind::page ? pageMostDeadlineTimes : 1);
+        // A page's first layout: its reading and its layout, each up to the most deadlines.
+        limitProcessorTime(frame->kind == page_wire::Kind::page ? 2 * pageMostDeadlineTimes : 1);
         bool answered = true;
         switch (frame->kind) {
         case page_wire::Kind::page:
             if (auto request = page_wire::readPageRequest(frame->body)) {
-                answered = answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.open(*request)));
+                // What its layout will cost is told first: the app grants the layout its time by it.
+                session.open(*request);
+                answered = answer(socket, page_wire::Kind::working, page_wire::encode(session.working())) &&
+                           answer(socket, page_wire::Kind::laidOut, page_wire::encode(session.layout(request->viewport)));
             } else {
                 return 2;
             }

@@ -427,6 +427,20 @@ std::optional<Picture> readPicture(std::string_view body)
     return whenDone(in, Picture{std::move(*address), std::move(bytes)});
 }
 
+std::string encode(const Working& working)
+{
+    Writer out;
+    out.u32(working.work);
+    return out.take();
+}
+
+std::optional<Working> readWorking(std::string_view body)
+{
+    Reader in(body);
+    Working working{in.u32()};
+    return whenDone(in, working);
+}
+
 std::optional<Pixels> readPixels(std::string_view body)
 {
     Reader in(body);
@@ -515,7 +529,8 @@ std::optional<std::pair<Kind, std::size_t>> readHeader(std::string_view header, 
     }
     const bool known = fromApp ? (kind == Kind::page || kind == Kind::picture || kind == Kind::layout ||
                                   kind == Kind::draw)
-                               : (kind == Kind::ready || kind == Kind::laidOut || kind == Kind::drawn);
+                               : (kind == Kind::ready || kind == Kind::laidOut || kind == Kind::drawn ||
+                                  kind == Kind::working);
     if (!known) {
         return std::nullopt;
     }

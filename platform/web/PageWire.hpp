@@ -8,7 +8,8 @@
 // The app sends a page (its HTML, address and viewport; answered by a layout), the pictures of
 // the page as they arrive (their bytes as fetched, which the process decodes; no answer), a layout to a viewport (answered by a
 // layout: after pictures, one for all that came before it) and a clip to draw at a scale
-// (answered by its pixels). The process greets with `ready` once it can lay pages out.
+// (answered by its pixels). The process greets with `ready` once it can lay pages out, and tells
+// what a page's layout will cost (`working`) before it answers the page.
 //
 // A layout request after pictures is answered without a new layout when none is needed: the
 // pictures all went into boxes the page gave them (or the visit's processor time is spent,
@@ -43,6 +44,7 @@ enum class Kind : std::uint8_t {
     ready = 10,   // empty
     laidOut = 11, // LaidOut
     drawn = 12,   // Pixels
+    working = 13, // Working: before the laidOut that answers a page (PageDeadline.hpp)
 };
 
 struct Frame {
@@ -111,6 +113,12 @@ struct Picture {
 
 // ---- the page process's answers ----
 
+// A page read and styled, before its first layout: what the layout will cost (its boxes,
+// html_page::layoutWork), by which the app grants the layout its time (PageDeadline.hpp).
+struct Working {
+    std::uint32_t work = 0;
+};
+
 
 struct LaidOut {
     CGSize size;
@@ -133,6 +141,7 @@ std::string encode(const DrawRequest& request);
 std::string encode(const Picture& picture);
 std::string encode(const LaidOut& laidOut);
 std::string encode(const Pixels& pixels);
+std::string encode(const Working& working);
 
 std::optional<PageRequest> readPageRequest(std::string_view body);
 std::optional<LayoutRequest> readLayoutRequest(std::string_view body);
@@ -140,6 +149,7 @@ std::optional<DrawRequest> readDrawRequest(std::string_view body);
 std::optional<Picture> readPicture(std::string_view body);
 std::optional<LaidOut> readLaidOut(std::string_view body);
 std::optional<Pixels> readPixels(std::string_view body);
+std::optional<Working> readWorking(std::string_view body);
 
 // A frame's header and body as bytes to write.
 std::string framed(Kind kind, std::string_view body);

@@ -133,10 +133,10 @@ public:
     // with NSURLErrorBadURL. Each page shown goes into the back history (a new one drops the
     // pages ahead of it): canGoBack and canGoForward follow it, and goBack() and goForward()
     // ask the policy (backForward) and show the page again as it was, scrolled to where the
-    // reader left it. A page is read as far as it is laid out (the first 256 KiB of its body
-    // after the transfer's decoding; the transfer stops there and the part read is shown, its
-    // text in UTF-8 cut to 256 KiB too), and the history keeps at most maxHistory pages of that
-    // size. A page from a public address
+    // reader left it. A page is read as far as it is laid out (the first 1 MiB of its body
+    // after the transfer's decoding; the transfer stops there and the text of the part read is
+    // shown under the notice, its text in UTF-8 cut to 1 MiB too), and the history keeps at most
+    // maxHistory pages of that size. A page from a public address
     // (its host as written is not local, LocalAddress.hpp), and every page reached from it by a
     // link or a redirect, reaches public addresses only: a local host fails the navigation as a
     // bad address before anything is sent, and a name that resolves to a local address is

@@ -255,7 +255,8 @@ TEST_F(WebPageFetchTest, APageIsReadAsFarAsItIsLaidOutAndTheTransferStopsThere)
     EXPECT_TRUE(engine.pageSource().starts_with("<p>endless</p><p>endless</p>"));
     ASSERT_TRUE(settlePages(*web));
     ASSERT_FALSE(web->pageView()->textRuns().empty()) << "the part read is shown";
-    // Laid out (18,700 paragraphs), or as its text under the notice where its process gave it up.
+    // Longer than the bound: never laid out shortened, but its text under the notice.
+    EXPECT_TRUE(web->pageView()->shownAsText());
     const auto& runs = web->pageView()->textRuns();
     EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const auto& run) {
         return run->text().value_or("").starts_with("endless");

@@ -143,7 +143,7 @@ TEST_F(HostilePageTest, APageGivenUpIsShownAsTheTextReadUntilThen)
         std::string text; // the text page's paragraph, or its start
     } cases[] = {
         {"too deep", "<p>lead <b>in</b></p>" + times(200, "<div>") + "deep", "lead in"},
-        {"too many nodes", times(60000, "n "), "n n n"},
+        {"too many nodes", times(250000, "n "), "n n n"},
         {"text past the text page", "<p>" + words + "</p>" + times(200, "<div>") + "deep", "word word"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,13 @@
-// Long pages are ordinary pages: an article of hundreds of kilobytes, in English or in Chinese, is
-// laid out by its page process as written (its headings apart from its paragraphs, its last line
-// on the page), and a page that passes a bound of the layout shows its text under the notice
-// that says so.
+// Long pages are ordinary pages: an article of hundreds of kilobytes, in English or in Chinese, or
+// of a whole megabyte, is laid out by its page process as written (its headings apart from its
+// paragraphs, its last line on the page), and so are the other shapes ordinary pages of that size
+// take; a page that passes a bound of the layout shows its text under the notice that says so.
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "tests/support/PageScreen.hpp"
+#include "platform/web/PageDeadline.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
+#include "tests/support/OrdinaryPages.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
 #include "tests/web/RepeatedText.hpp"
@@ -80,11 +83,67 @@ TEST_F(LongPageTest, ALongArticleIsLaidOutWithItsHeadingsApartFromItsParagraphs)
     }
 }
 
+// Every shape an ordinary page of up to 1 MiB takes is laid out as written, none shown as its text.
+TEST_F(LongPageTest, OrdinaryPagesOfUpToAMegabyteAreLaidOutAsWritten)
+{
+    const struct {
+        const char* name;
+        std::string html;
+        const char* firstRun; // its first text run, a line of its own
+        const char* lastRun;
+    } cases[] = {
+        {"an article of 1 MiB", ordinary_pages::article(html_page::maxBytes), "Article heading", "The last line."},
+        {"99,000 one-letter words", ordinary_pages::oneLetterWords(99000), nullptr, nullptr},
+#ifndef VORLIX_PAGE_SANITIZED
+        // The sanitizers' build styles a table's cells six times slower than the others and
+        // grants no more for them: a table of 100 x 200 cells there is past its deadline.
+        {"a table of 250 x 200 cells", ordinary_pages::table(250, 200), "0", "49999"},
+#endif
+        {"18,700 one-word paragraphs", ordinary_pages::oneWordParagraphs(18700), "word", "word"},
+        {"a style sheet of 9,300 selectors", ordinary_pages::styleSheetOf(9300), "Styled", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.html.size(), html_page::maxBytes);
+        PageScreen visit(kRealTimeBound);
+        ASSERT_TRUE(visit.show(c.html));
+        const auto& page = *visit.page;
+        EXPECT_TRUE(page.whole()) << "laid out as written, not as its text";
+        EXPECT_FALSE(page.shownAsText());
+        ASSERT_FALSE(page.textRuns().empty());
+        if (c.firstRun) {
+            EXPECT_EQ(page.textRuns().front()->text(), c.firstRun);
+        }
+        if (c.lastRun) {
+            EXPECT_EQ(page.textRuns().back()->text(), c.lastRun);
+            EXPECT_LE(page.textRuns().back()->frame().maxY(), page.frame().height());
+        }
+        std::printf("%s: %zu bytes laid out, %.0f points tall, %zu runs, the page process at %.2f s\n", c.name,
+                    c.html.size(), page.frame().height(), page.textRuns().size(), visit.helperSeconds());
+    }
+}
+
+// A page longer than the layout reads is never shown shortened without a word: its text, under the
+// notice, as for any page not shown whole.
+TEST_F(LongPageTest, APagePastTheBodyBoundShowsItsTextUnderTheNotice)
+{
+    const std::string html = ordinary_pages::article(html_page::maxBytes) + times(5000, "<p>Past the bound</p>");
+    ASSERT_GT(html.size(), html_page::maxBytes);
+    PageScreen visit(kRealTimeBound);
+    ASSERT_TRUE(visit.show(html));
+    const auto& page = *visit.page;
+    EXPECT_FALSE(page.whole());
+    ASSERT_TRUE(page.shownAsText());
+    ASSERT_GE(page.textRuns().size(), 2u);
+    EXPECT_EQ(page.textRuns()[0]->text(), HTMLPageView::notShownWhole);
+    EXPECT_EQ(page.textRuns()[1]->text().value_or("").rfind("Article heading For the other uses", 0), 0u) << "the text that was read";
+}
+
 // A page laid out taller than any page is drawn shows its text, under the notice.
 TEST_F(LongPageTest, APagePastTheTallestShowsItsTextUnderTheNotice)
 {
     PageScreen visit(kRealTimeBound);
-    ASSERT_TRUE(visit.show("<p>Top</p><div style=\"height:400000px\"></div><p>Bottom</p>"));
+    ASSERT_TRUE(visit.show("<p>Top</p><div style=\"height:5000000px\"></div><p>Bottom</p>"));
     const auto& page = *visit.page;
     EXPECT_FALSE(page.whole());
     ASSERT_TRUE(page.shownAsText());

@@ -268,6 +268,15 @@ TEST_F(PageWireTest, AnAnswerThatBreaksTheWireReadsAsNothing)
     EXPECT_FALSE(page_wire::readHeader(std::string("\x05\x00\x00\x00\x63", 5), false)) << "an unknown kind";
     EXPECT_FALSE(page_wire::readHeader(std::string("\xff\xff\xff\x7f\x0b", 5), false)) << "2 GiB of layout";
     EXPECT_FALSE(page_wire::readHeader(std::string("\x00\x00", 2), false));
+
+    // What a layout costs: four bytes exactly, and told by the page process alone.
+    const std::string told = page_wire::encode(page_wire::Working{266237});
+    EXPECT_EQ(page_wire::readWorking(told)->work, 266237u);
+    EXPECT_FALSE(page_wire::readWorking(told.substr(0, 3)));
+    EXPECT_FALSE(page_wire::readWorking(told + "x"));
+    const std::string workingHeader = page_wire::framed(page_wire::Kind::working, told).substr(0, page_wire::headerBytes);
+    EXPECT_TRUE(page_wire::readHeader(workingHeader, false));
+    EXPECT_FALSE(page_wire::readHeader(workingHeader, true));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/rx/DisposeBag.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
+#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <functional>
@@ -397,7 +398,7 @@ TEST_F(WebViewTest, TheHistoryKeepsABoundedNumberOfPagesEachAsFarAsItIsLaidOut)
     for (std::size_t i = 0; i < pages; ++i) {
         std::string html = "<p>page " + std::to_string(i) + "</p>";
         if (i == pages - ScriptedWebEngine::maxHistory) {
-            html += std::string(1024 * 1024, 'x');
+            html += std::string(2 * html_page::maxBytes, 'x');
         }
         web->loadHTMLString(html, URL::fromString("https://pages.example/" + std::to_string(i)));
         drain();
@@ -411,7 +412,7 @@ TEST_F(WebViewTest, TheHistoryKeepsABoundedNumberOfPagesEachAsFarAsItIsLaidOut)
     ScriptedWebEngine::setFetchesPages(false);
     EXPECT_EQ(back, ScriptedWebEngine::maxHistory - 1);
     EXPECT_TRUE(page->pageSource().starts_with("<p>page 5</p>"));
-    EXPECT_LT(page->pageSource().size(), 257 * 1024u) << "kept as far as it is laid out";
+    EXPECT_LE(page->pageSource().size(), html_page::maxBytes + 3) << "kept as far as it is laid out";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/text/TextMeasurer.hpp"
 #include "platform/web/internal/HTMLStyleSheet.hpp"
 #include "platform/web/internal/HTMLTableSpans.hpp"
+#include "platform/web/internal/HTMLWidthCache.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -94,13 +95,14 @@ litehtml::uint_ptr HTMLContainer::create_font(const litehtml::tchar_t* faceName,
     const CGFloat points = std::clamp(size, minFontSize, maxFontSize);
     auto font = std::make_unique<Font>(Font{faceFor(faceName ? faceName : "", weight,
                                                     italic == litehtml::fontStyleItalic, points),
-                                            decoration, {}});
+                                            decoration, {}, {}});
     auto& metrics = font->metrics;
     metrics.ascent = static_cast<int>(std::ceil(font->font.ascender()));
     metrics.descent = static_cast<int>(std::ceil(-font->font.descender()));
     metrics.height = metrics.ascent + metrics.descent;
     metrics.x_height = static_cast<int>(std::lround(metrics.ascent * 0.55));
     metrics.draw_spaces = decoration != litehtml::font_decoration_none; // an underline goes on under the spaces
+    font->key = font->font.fontName() + '\0' + std::to_string(font->font.pointSize());
     if (fm) {
         *fm = metrics;
     }
@@ -108,19 +110,18 @@ litehtml::uint_ptr HTMLContainer::create_font(const litehtml::tchar_t* faceName,
     return fonts_.size();
 }
 
-const HTMLContainer::Measured& HTMLContainer::measure(const char* text, litehtml::uint_ptr hFont)
+HTMLMeasuredText HTMLContainer::measure(const char* text, litehtml::uint_ptr hFont)
 {
-    std::string key = std::to_string(hFont) + ':' + text;
-    if (auto known = measured_.find(key); known != measured_.end()) {
-        return known->second;
-    }
-    const UIFont& font = fontOf(hFont).font;
-    const TextLayout line = TextMeasurer::current()->layout(NSAttributedString(text, {.font = font}), {0, 0},
-                                                             TextDrawingOptions{.numberOfLines = 1});
-    Measured measured;
-    measured.width = static_cast<int>(std::ceil(line.size.width));
-    measured.baseline = line.lines.empty() ? font.ascender() : line.lines.front().baseline;
-    return measured_.emplace(std::move(key), measured).first->second;
+    const Font& font = fontOf(hFont);
+    const auto measurer = TextMeasurer::current();
+    return HTMLWidthCache::ofThisThread().measured(measurer.get(), font.key, text, [&] {
+        const TextLayout line = measurer->layout(NSAttributedString(text, {.font = font.font}), {0, 0},
+                                                 TextDrawingOptions{.numberOfLines = 1});
+        HTMLMeasuredText measured;
+        measured.width = static_cast<int>(std::ceil(line.size.width));
+        measured.baseline = line.lines.empty() ? font.font.ascender() : line.lines.front().baseline;
+        return measured;
+    });
 }
 
 int HTMLContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont)
@@ -140,7 +141,7 @@ void HTMLContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
         attributes.underlineStyle = NSUnderlineStyle::single;
     }
     // Widths are whole points, rounded up: the run fits its box, on one line.
-    const Measured& measured = measure(text, hFont);
+    const HTMLMeasuredText measured = measure(text, hFont);
     const CGRect box(pos.x, baseline - measured.baseline, pos.width + 2, 2 * measured.baseline + font.font.lineHeight());
     context.drawText(NSAttributedString(text, attributes), box,
                      TextDrawingOptions{.numberOfLines = 1, .lineBreakMode = NSLineBreakMode::byClipping});

@@ -16,6 +16,7 @@
 #include "platform/ui/text/UIFont.hpp"
 #include "platform/web/HTMLDocument.hpp"
 #include "platform/web/internal/HTMLLineBreaks.hpp"
+#include "platform/web/internal/HTMLWidthCache.hpp"
 
 #include <litehtml/litehtml.h>
 
@@ -23,7 +24,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CGContext;
@@ -103,6 +103,7 @@ private:
         UIFont font;
         unsigned decoration = 0;
         litehtml::font_metrics metrics;
+        std::string key; // its face and size, as the widths measured in it are known by
     };
     const Font& fontOf(litehtml::uint_ptr handle) const { return *fonts_.at(handle - 1); }
     // What to draw for the picture of `bg` (the picture, or nothing while it is not here).
@@ -113,13 +114,9 @@ private:
     Pictures pictures_;
     CGSize viewport_;
     std::vector<std::unique_ptr<Font>> fonts_; // a handle is its index + 1
-    struct Measured {
-        int width = 0;         // whole points, rounded up
-        CGFloat baseline = 0;  // below the top of its line (text of a fallback font sits lower)
-    };
-    // The text set in the font, measured once.
-    const Measured& measure(const char* text, litehtml::uint_ptr hFont);
-    std::unordered_map<std::string, Measured> measured_; // by font handle and text
+    // The text set in the font, measured once in the thread (the page process's): a page's words
+    // repeat, and so do the next page's (HTMLWidthCache.hpp).
+    HTMLMeasuredText measure(const char* text, litehtml::uint_ptr hFont);
     CGContext* clipping_ = nullptr;
     int clips_ = 0; // clips set and not yet removed
     HTMLLineBreaks lineBreaks_;

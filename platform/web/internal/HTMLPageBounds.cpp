@@ -204,6 +204,8 @@ bool styleWithinBounds(const std::vector<std::string>& sheets, const SelectorWor
             return false;
         }
     }
+    // litehtml tries every selector on every element (its right end first).
+    const double matches = work.elements("*") * static_cast<double>(css.selectors().size());
     double tries = 0;
     double generated = 0;
     for (const auto& selector : css.selectors()) {
@@ -213,7 +215,8 @@ bool styleWithinBounds(const std::vector<std::string>& sheets, const SelectorWor
             generated += static_cast<double>(selector->m_style.size()) * work.elements(selector->m_right.m_tag);
         }
     }
-    return tries <= maxSelectorTries && generated <= static_cast<double>(maxGeneratedBytes);
+    return matches <= maxSelectorMatches && tries <= maxSelectorTries &&
+           generated <= static_cast<double>(maxGeneratedBytes);
 }
 
 // The text of an element's text children.
@@ -454,18 +457,22 @@ std::string_view headOf(std::string_view text, std::size_t limit)
 namespace {
 
 // The text with each NUL as U+FFFD, within maxBytes (cut before a character that would not be
-// whole).
-std::string withoutNuls(std::string_view text)
+// whole); `cut` tells whether any of it is left out.
+std::string withoutNuls(std::string_view text, bool& cut)
 {
     std::string read;
-    read.reserve(text.size());
+    read.reserve(std::min(text.size(), maxBytes + 1));
     for (const char c : text) {
+        if (read.size() > maxBytes) {
+            break;
+        }
         if (c == '\0') {
             read += "\xEF\xBF\xBD";
         } else {
             read.push_back(c);
         }
     }
+    cut = read.size() > maxBytes;
     read.resize(headOf(read, maxBytes).size());
     return read;
 }
@@ -477,7 +484,8 @@ Reading readPage(std::string_view html, bool forLayout)
     Reading reading;
     // The layout reads the page as a C string: a NUL is read as U+FFFD, as browsers read it,
     // here and for the layout alike, so that a NUL never ends the page.
-    std::string page = withoutNuls(headOf(html, maxBytes));
+    bool cut = false;
+    std::string page = withoutNuls(html, cut);
     std::string text;
     std::vector<std::string> sheets;
     auto work = std::make_unique<SelectorWork>();
@@ -489,7 +497,9 @@ Reading readPage(std::string_view html, bool forLayout)
         reading.nodes = maxNodes + 1; // past the bounds while parsing; its text is what was read
     }
     reading.text = headOf(text, maxTextBytes);
-    reading.whole = reading.depth <= maxDepth && reading.nodes <= maxNodes;
+    // A page past maxBytes is never laid out shortened: its end (a last line, a closing tag) would
+    // be missing without a word.
+    reading.whole = !cut && reading.depth <= maxDepth && reading.nodes <= maxNodes;
     if (!forLayout) {
         return reading;
     }
@@ -539,6 +549,9 @@ double layoutWork(const litehtml::element& root)
             continue;
         }
         const auto child = open.element->get_child(static_cast<int>(open.next++));
+        if (child->get_display() == litehtml::display_none) {
+            continue; // not laid out, nor what it holds
+        }
         const double weight = weightIn(*child, open.weight);
         work += weight;
         path.push_back({child.get(), 0, weight});
