@@ -15,6 +15,7 @@
 #include "bench/RatioReporter.hpp"
 #include "app/card/view/CardCycleView.hpp"
 #include "app/wallet/model/WalletFundFlowModel.hpp"
+#include "bench/ScratchHome.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
@@ -24,19 +25,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 // A scratch data folder and a server address where nothing listens.
 void useScratchHome()
 {
-    const auto home = std::filesystem::temp_directory_path() / ("vorlix-card-home-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("VORLIX_HOME", home.c_str(), 1);
+    ::useScratchHome("card-home-bench");
     ::setenv("VORLIX_API_URL", "http://127.0.0.1:9", 1);
 }
 

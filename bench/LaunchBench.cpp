@@ -8,6 +8,7 @@
 //
 // The goal is a launch under 100 ms headless; the ratio of the two shows what the app adds.
 #include "app/shell/AppDelegate.hpp"
+#include "bench/ScratchHome.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -17,9 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 
@@ -27,9 +25,7 @@ namespace {
 // address on this machine where nothing listens: whatever is sent stays here.
 void useScratchHome()
 {
-    const auto home = std::filesystem::temp_directory_path() / ("vorlix-launch-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("VORLIX_HOME", home.c_str(), 1);
+    ::useScratchHome("launch-bench");
     ::setenv("VORLIX_API_URL", "http://127.0.0.1:9", 1);
     ::setenv("VORLIX_WEB_URL", "http://127.0.0.1:9", 1);
 }

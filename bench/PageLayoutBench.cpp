@@ -12,6 +12,7 @@
 //   BM_Article/100, /250, /1024   an encyclopaedia's article of that many KB
 //   BM_Table                      a table of 250 × 200 cells
 //   BM_OneLetterWords             99,000 one-letter words
+#include "bench/ScratchHome.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/PageProcess.hpp"
@@ -20,22 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr double kBound = 300; // seconds any one wait may take, on a loaded machine
-
-void useScratchHome()
-{
-    const auto home = std::filesystem::temp_directory_path() / ("vorlix-page-layout-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("VORLIX_HOME", home.c_str(), 1);
-}
 
 void layOut(benchmark::State& state, const std::string& html)
 {
@@ -92,7 +82,7 @@ BENCHMARK(BM_OneLetterWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
-    useScratchHome();
+    useScratchHome("page-layout-bench");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

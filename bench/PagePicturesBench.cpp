@@ -10,6 +10,7 @@
 //                              pictures of no given size, each arriving after the page has
 //                              settled from the one before: the page process's processor time
 //                              over the visit (its wall time is mostly the settling).
+#include "bench/ScratchHome.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -20,22 +21,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr double kBound = 300; // seconds any one wait may take, on a loaded machine
-
-void useScratchHome()
-{
-    const auto home = std::filesystem::temp_directory_path() / ("vorlix-page-pictures-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home);
-    ::setenv("VORLIX_HOME", home.c_str(), 1);
-}
 
 std::string ordinaryPage()
 {
@@ -134,7 +124,7 @@ BENCHMARK(BM_PicturesDripOnACostlyPage)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    useScratchHome();
+    useScratchHome("page-pictures-bench");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
