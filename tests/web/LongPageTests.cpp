@@ -4,10 +4,10 @@
 // take; a page that passes a bound of the layout shows its text under the notice that says so.
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/HTMLTextRun.hpp"
-#include "tests/support/PageScreen.hpp"
 #include "platform/web/PageDeadline.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 #include "tests/support/OrdinaryPages.hpp"
+#include "tests/support/PageScreen.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
 #include "tests/web/RepeatedText.hpp"
