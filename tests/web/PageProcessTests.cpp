@@ -33,7 +33,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <time.h>
@@ -104,6 +103,7 @@ protected:
         PlatformTest::SetUp();
         ScriptedWebEngine::setFetchesPages(true);
         RemoteImageLoader::shared().interceptRequestsForTesting(true);
+        requestsSeen_ = RemoteImageLoader::shared().requests().size(); // those of tests before
         web = make<WKWebView>(CGRect{0, 0, 375, 700});
     }
     void TearDown() override
@@ -145,15 +145,17 @@ protected:
     Shown waitUntilShown(const std::string& html, Clock::time_point start)
     {
         Shown shown;
-        const std::size_t answeredBefore = answered_.size();
         auto last = start;
         double lastWork = threadSeconds();
         auto turn = [&] {
             shown.longestTurn = std::max(shown.longestTurn, std::chrono::duration<double>(Clock::now() - last).count());
             shown.longestTurnWork = std::max(shown.longestTurnWork, threadSeconds() - lastWork);
-            for (const auto& request : RemoteImageLoader::shared().requests()) {
-                if (request.url && answered_.insert(request.url->absoluteString()).second) {
-                    RemoteImageLoader::shared().deliver(*request.url, UIImage::filled(UIColor(0, 0, 1), {1, 1}, 1));
+            // Every load asked for since the last turn, though an earlier page had the same address:
+            // a page's pictures are fetched anew for each page (no shared cache answers them).
+            auto& loader = RemoteImageLoader::shared();
+            for (; requestsSeen_ < loader.requests().size(); ++requestsSeen_) {
+                if (const auto url = loader.requests()[requestsSeen_].url) {
+                    shown.pictures += loader.deliver(*url, UIImage::filled(UIColor(0, 0, 1), {1, 1}, 1)) > 0;
                 }
             }
             web->layoutIfNeeded();
@@ -178,7 +180,6 @@ protected:
             },
             kRealTimeBound));
         shown.settled = secondsSince(start);
-        shown.pictures = answered_.size() - answeredBefore;
         return shown;
     }
     bool says(const std::string& text) const
@@ -220,7 +221,7 @@ protected:
     }
 
     std::shared_ptr<WKWebView> web;
-    std::set<std::string> answered_;
+    std::size_t requestsSeen_ = 0; // of the loader's requests(), those answered
 };
 
 TEST_F(PageProcessTest, PagesMadeToBreakTheEngineAreShownWithinTheDeadlineAndTheAppAnswers)
