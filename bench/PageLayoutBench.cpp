@@ -42,8 +42,7 @@ void layOut(benchmark::State& state, const std::string& html)
         }
         const double before = screen.helperSeconds();
         state.ResumeTiming();
-        screen.page->setPage(html, URL::fromString("https://pages.example/a.html"));
-        screen.page->fit({375, 700});
+        screen.open(html);
         const bool laidOut = RunLoop::main().runUntil([&] { return screen.page->laidOut(); }, kBound);
         state.PauseTiming();
         helper += screen.helperSeconds() - before;

@@ -65,8 +65,7 @@ void BM_OrdinaryPageOfPictures(benchmark::State& state)
         }
         const double before = screen.helperSeconds();
         state.ResumeTiming();
-        screen.page->setPage(html, URL::fromString("https://pages.example/a.html"));
-        screen.page->fit({375, 700});
+        screen.open(html);
         const bool finished = RunLoop::main().runUntil(
             [&] {
                 const bool more = screen.answerOne(picture); // one a turn, as downloads finish

@@ -27,11 +27,16 @@ struct PageScreen {
         page->setFrame({0, 0, 375, 0});
     }
 
-    // Sends the page and waits until it is laid out and settled, its pictures unanswered.
-    bool show(const std::string& html)
+    // Sends the page to be laid out, as a person opens it, and waits for nothing.
+    void open(const std::string& html)
     {
         page->setPage(html, URL::fromString("https://pages.example/a.html"));
         page->fit({375, 700});
+    }
+    // Sends the page and waits until it is laid out and settled, its pictures unanswered.
+    bool show(const std::string& html)
+    {
+        open(html);
         return settle();
     }
     // Lays the screen out (which sends the pictures that arrived) until nothing is left to send
