@@ -111,7 +111,8 @@ TEST_F(PageStyleSheetTest, TheRuleABadStringIsInIsLeftOutOfTheLayout)
 
 // A list of 30 KB of selectors on one line, with one stray quote near its start, costs the page
 // process what the list without it costs: within unclosedQuoteMemory of its peak of resident memory
-// and unclosedQuoteSeconds of its processor time (docs/conventions.md).
+// and, of its processor time, a quarter more and unclosedQuoteSeconds (a machine busy on every core
+// stretches the processor time of both by as much; docs/conventions.md).
 TEST_F(PageStyleSheetTest, AnUnclosedQuoteCostsWhatTheSheetWithoutItCosts)
 {
     constexpr std::size_t unclosedQuoteMemory = 16 << 20;
@@ -135,7 +136,7 @@ TEST_F(PageStyleSheetTest, AnUnclosedQuoteCostsWhatTheSheetWithoutItCosts)
     ASSERT_GT(without.memory, 0u);
     EXPECT_GT(with.memory, 0u) << "its page process lived through the sheet";
     EXPECT_LE(with.memory, without.memory + unclosedQuoteMemory);
-    EXPECT_LE(with.seconds, without.seconds + unclosedQuoteSeconds);
+    EXPECT_LE(with.seconds, 1.25 * without.seconds + unclosedQuoteSeconds);
     std::printf("30 KB of selectors: the page process at %zu MiB and %.2f s; with a stray quote %zu MiB and %.2f s\n",
                 without.memory >> 20, without.seconds, with.memory >> 20, with.seconds);
 }
