@@ -43,7 +43,12 @@ function(vorlix_test name)
     set(ARG_PCH tests)
   endif()
   vorlix_sources(srcs RECURSE ${ARG_DIRS})
-  add_executable(${name} ${srcs})
+  # The sanitizers' defaults every test program compiles (tests/sanitizers).
+  set(defaults "${CMAKE_SOURCE_DIR}/tests/sanitizers/SanitizerDefaults.cpp")
+  add_executable(${name} ${srcs} "${defaults}")
+  set_source_files_properties("${defaults}" TARGET_DIRECTORY ${name} PROPERTIES
+    COMPILE_DEFINITIONS "VORLIX_UBSAN_SUPPRESSIONS=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan.supp\""
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
   # Web pages are laid out in the page process, a program of the build beside the tests.
   add_dependencies(${name} vorlix-page)

@@ -337,3 +337,8 @@ std::optional<std::string> WKWebView::pageTitle() const
 {
     return pageView_->title();
 }
+
+std::vector<std::string> WKWebView::messageHandlerNames() const
+{
+    return configuration_->userContentController->handlerNames();
+}

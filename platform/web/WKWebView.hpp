@@ -36,6 +36,7 @@ class UIScrollView;
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class WKWebView : public UIView, private WebEngineHost {
 public:
@@ -113,6 +114,7 @@ private:
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
     void contentProcessTerminated() override;
     std::optional<std::string> pageTitle() const override;
+    std::vector<std::string> messageHandlerNames() const override;
 
     WKFrameInfo mainFrame() const;
 

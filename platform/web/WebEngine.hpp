@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whose page is on screen: where it came from, and whether it is held to public addresses. The
 // engine judges it once, when the page arrives, and keeps it with the page's history entry (a
@@ -76,6 +77,8 @@ public:
     virtual void contentProcessTerminated() = 0;
     // The <title> of the page shown (as its one reading by the page's parser found it).
     virtual std::optional<std::string> pageTitle() const = 0;
+    // The names of the script message handlers a page may post to now.
+    virtual std::vector<std::string> messageHandlerNames() const = 0;
 
 protected:
     ~WebEngineHost() = default;

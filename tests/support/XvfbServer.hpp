@@ -7,10 +7,11 @@
 //     auto display = XvfbServer::start(whyNot);
 //     if (!display) GTEST_SKIP() << whyNot;
 //
-// Starting waits at most ten seconds of real time for the server to say it is ready.
+// It is a PrivateDisplay (platform/web/webkit/PrivateDisplay.hpp) that this process draws on.
 #include <memory>
 #include <string>
-#include <sys/types.h>
+
+class PrivateDisplay;
 
 class XvfbServer {
 public:
@@ -22,10 +23,9 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     // ":N".
-    const std::string& display() const { return display_; }
+    const std::string& display() const;
 
 private:
-    XvfbServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
-    pid_t pid_;
-    std::string display_;
+    explicit XvfbServer(std::unique_ptr<PrivateDisplay> display) : display_(std::move(display)) {}
+    std::unique_ptr<PrivateDisplay> display_;
 };

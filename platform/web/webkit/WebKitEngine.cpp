@@ -1,0 +1,469 @@
+#include "platform/web/webkit/WebKitEngine.hpp"
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/WebAddress.hpp"
+#include "platform/net/HTTPTypes.hpp"
+#include "platform/net/LocalAddress.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitLoop.hpp"
+#include "platform/web/webkit/WebKitPage.hpp"
+
+#include <utility>
+
+namespace {
+
+// Whether a navigation that is `held` to public addresses stays so once it is at `url`: an
+// address whose host is not local as written holds every step after it.
+bool heldAfter(bool held, const std::optional<URL>& url)
+{
+    return held || (url && url->host() && !url->host()->empty() && !isLocalHost(*url->host()));
+}
+
+// The address a page shown is known by: none for an HTML text without a base address.
+std::optional<URL> shownAddress(const std::optional<URL>& url)
+{
+    return url && url->absoluteString() == "about:blank" ? std::nullopt : url;
+}
+
+std::optional<URL> address(const std::string& text)
+{
+    return text.empty() ? std::nullopt : URL::fromString(text);
+}
+
+// A JSON text as the page gave it: a value of the app's JSON, or null.
+Json json(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return Json();
+    }
+    return Json::parse(*text).value_or(Json());
+}
+
+} // namespace
+
+// The page on WebKit's thread, and the events it reports to the engine on the main thread.
+struct WebKitEngine::Handle {
+    WebKitPage* page = nullptr;
+    WebKitPage::Events events;
+};
+
+WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>()) {}
+
+WebKitEngine::~WebKitEngine()
+{
+    if (!WebKitLoop::shared().unavailable()) {
+        WebKitLoop::shared().post([handle = handle_] {
+            delete handle->page;
+            handle->page = nullptr;
+        });
+    }
+}
+
+std::shared_ptr<WebKitEngine> WebKitEngine::of(const WKWebView& webView)
+{
+    return std::dynamic_pointer_cast<WebKitEngine>(webView.engine());
+}
+
+std::optional<std::string> WebKitEngine::unavailable()
+{
+    return WebKitLoop::shared().unavailable();
+}
+
+void WebKitEngine::attach(WebEngineHost* host)
+{
+    host_ = host;
+    if (!host || handle_->events.navigation) {
+        return;
+    }
+    // Every event goes to the main thread, to this engine while it lives.
+    const auto weak = weak_from_this();
+    const auto onMain = [weak](auto work) {
+        DispatchQueue::main().async([weak, work = std::move(work)] {
+            if (auto self = weak.lock()) {
+                work(*self);
+            }
+        });
+    };
+    auto& events = handle_->events;
+    events.navigation = [onMain](const WebKitPage::Navigation& asked) {
+        onMain([asked](WebKitEngine& self) {
+            URLRequest request;
+            request.url = URL::fromString(asked.url);
+            request.httpMethod = asked.method.empty() ? "GET" : asked.method;
+            self.navigationAsked(asked.decision, request, asked.type, asked.newWindow);
+        });
+    };
+    events.load = [onMain](WebKitPage::Load event, const std::string& url) {
+        onMain([event, url](WebKitEngine& self) { self.loadChanged(static_cast<int>(event), url); });
+    };
+    events.failed = [onMain](const WebKitPage::Failure& failure) {
+        onMain([failure](WebKitEngine& self) {
+            self.loadFailed(failure.url, failure.code, failure.description, failure.provisional);
+        });
+    };
+    events.state = [onMain](const WebKitPage::State& page) {
+        onMain([page](WebKitEngine& self) {
+            self.changeState([&](WebPageState& state) {
+                state.title = page.title;
+                state.url = address(page.url);
+                state.isLoading = page.loading;
+                state.estimatedProgress = page.progress;
+                state.canGoBack = page.canGoBack;
+                state.canGoForward = page.canGoForward;
+            });
+        });
+    };
+    events.message = [onMain](const std::string& name, const std::string& body) {
+        onMain([name, body](WebKitEngine& self) {
+            if (self.host_) {
+                self.host_->scriptMessagePosted(name, json(body));
+            }
+        });
+    };
+    events.dialog = [onMain](const WebKitPage::Dialog& dialog) {
+        onMain([dialog](WebKitEngine& self) {
+            if (!self.host_) {
+                return;
+            }
+            const auto answer = [weak = self.weak_from_this(), id = dialog.id](bool confirmed, std::optional<std::string> text) {
+                if (auto engine = weak.lock()) {
+                    engine->withPage([id, confirmed, text](WebKitPage& page) { page.answerDialog(id, confirmed, text); });
+                }
+            };
+            switch (dialog.kind) {
+            case WebKitPage::DialogKind::alert:
+                self.host_->alertPanel(dialog.message, [answer] { answer(true, std::nullopt); });
+                break;
+            case WebKitPage::DialogKind::confirm:
+            case WebKitPage::DialogKind::beforeUnload:
+                self.host_->confirmPanel(dialog.message, [answer](bool confirmed) { answer(confirmed, std::nullopt); });
+                break;
+            case WebKitPage::DialogKind::prompt:
+                self.host_->textInputPanel(dialog.message, dialog.defaultText,
+                                           [answer](std::optional<std::string> text) { answer(text.has_value(), text); });
+                break;
+            }
+        });
+    };
+    events.terminated = [onMain] {
+        onMain([](WebKitEngine& self) {
+            if (self.host_) {
+                self.host_->contentProcessTerminated();
+            }
+        });
+    };
+    events.drawn = [onMain](std::shared_ptr<WebKitPage::Frame> frame) {
+        onMain([frame](WebKitEngine& self) {
+            self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, self.scale_, std::move(frame->pixels));
+            if (self.pictureChanged) {
+                self.pictureChanged();
+            }
+        });
+    };
+}
+
+void WebKitEngine::withPage(std::function<void(WebKitPage&)> work)
+{
+    if (WebKitLoop::shared().unavailable()) {
+        return;
+    }
+    const CGSize size = size_;
+    const double scale = scale_;
+    WebKitLoop::shared().post([handle = handle_, work = std::move(work), size, scale] {
+        if (!handle->page) {
+            handle->page = new WebKitPage(handle->events, static_cast<int>(size.width), static_cast<int>(size.height), scale);
+        }
+        work(*handle->page);
+    });
+}
+
+void WebKitEngine::syncHandlers()
+{
+    if (!host_) {
+        return;
+    }
+    withPage([names = host_->messageHandlerNames()](WebKitPage& page) { page.setHandlers(names); });
+}
+
+void WebKitEngine::changeState(const std::function<void(WebPageState&)>& change)
+{
+    change(state_);
+    if (host_) {
+        host_->pageStateChanged(state_);
+    }
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::expect()
+{
+    auto navigation = make<WKNavigation>();
+    expected_.push_back(navigation);
+    return navigation;
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::refuse(const URLRequest& request)
+{
+    auto navigation = make<WKNavigation>();
+    DispatchQueue::main().async([weak = weak_from_this(), request, navigation] {
+        auto self = weak.lock();
+        if (!self || !self->host_) {
+            return;
+        }
+        self->host_->decidePolicy(WKNavigationAction{request, WKNavigationType::other, {}},
+                                  [weak, navigation](WKNavigationActionPolicy policy) {
+                                      auto engine = weak.lock();
+                                      if (!engine || !engine->host_ || policy != WKNavigationActionPolicy::allow) {
+                                          return;
+                                      }
+                                      engine->host_->navigationStarted(navigation);
+                                      engine->host_->navigationFailed(
+                                          navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, *unavailable()},
+                                          true);
+                                  });
+    });
+    return navigation;
+}
+
+// ---- what the app asks ----
+
+std::shared_ptr<WKNavigation> WebKitEngine::load(const URLRequest& request)
+{
+    if (unavailable()) {
+        return refuse(request);
+    }
+    syncHandlers();
+    auto navigation = expect();
+    std::vector<std::pair<std::string, std::string>> headers(request.allHTTPHeaderFields.begin(),
+                                                             request.allHTTPHeaderFields.end());
+    const std::string url = request.url ? request.url->absoluteString() : std::string("about:blank");
+    withPage([url, headers](WebKitPage& page) { page.load(url, headers); });
+    return navigation;
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& html, const std::optional<URL>& baseURL)
+{
+    if (unavailable()) {
+        URLRequest request;
+        request.url = baseURL;
+        return refuse(request);
+    }
+    syncHandlers();
+    auto navigation = expect();
+    std::optional<std::string> base;
+    if (baseURL) {
+        base = baseURL->absoluteString();
+    }
+    withPage([html, base](WebKitPage& page) { page.loadHTML(html, base); });
+    return navigation;
+}
+
+void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
+{
+    if (unavailable()) {
+        if (completion) {
+            DispatchQueue::main().async([completion = std::move(completion)] {
+                completion(std::nullopt, NSError{"WKErrorDomain", 1, *unavailable()});
+            });
+        }
+        return;
+    }
+    syncHandlers();
+    withPage([script, completion = std::move(completion)](WebKitPage& page) {
+        page.evaluate(script, [completion](std::optional<std::string> result, std::optional<std::string> error) {
+            if (!completion) {
+                return;
+            }
+            DispatchQueue::main().async([completion, result = std::move(result), error = std::move(error)] {
+                if (error) {
+                    completion(std::nullopt, NSError{"WKErrorDomain", 4, "A JavaScript exception occurred: " + *error});
+                } else {
+                    completion(json(result), std::nullopt);
+                }
+            });
+        });
+    });
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::goBack()
+{
+    if (!state_.canGoBack) {
+        return nullptr;
+    }
+    auto navigation = expect();
+    withPage([](WebKitPage& page) { page.goBack(); });
+    return navigation;
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::goForward()
+{
+    if (!state_.canGoForward) {
+        return nullptr;
+    }
+    auto navigation = expect();
+    withPage([](WebKitPage& page) { page.goForward(); });
+    return navigation;
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::reload()
+{
+    auto navigation = expect();
+    withPage([](WebKitPage& page) { page.reload(); });
+    return navigation;
+}
+
+void WebKitEngine::stopLoading()
+{
+    withPage([](WebKitPage& page) { page.stop(); });
+}
+
+void WebKitEngine::linkActivated(const URL& url)
+{
+    // As the page's own link: WebKit asks the policy as for a link clicked.
+    const std::string script = "location.href = " + Json(url.absoluteString()).dump() + ";";
+    withPage([script](WebKitPage& page) { page.evaluate(script, [](auto, auto) {}); });
+}
+
+void WebKitEngine::setCustomUserAgent(const std::optional<std::string>& userAgent)
+{
+    withPage([userAgent](WebKitPage& page) { page.setUserAgent(userAgent); });
+}
+
+void WebKitEngine::resize(CGSize size, double scale)
+{
+    if (size == size_ && scale == scale_) {
+        return;
+    }
+    size_ = size;
+    scale_ = scale;
+    withPage([size, scale](WebKitPage& page) {
+        page.resize(static_cast<int>(size.width), static_cast<int>(size.height), scale);
+    });
+}
+
+void WebKitEngine::tap(CGPoint point)
+{
+    withPage([point](WebKitPage& page) { page.click(point.x, point.y); });
+}
+
+void WebKitEngine::scroll(CGPoint point, CGPoint by)
+{
+    withPage([point, by](WebKitPage& page) { page.scroll(point.x, point.y, by.x, by.y); });
+}
+
+void WebKitEngine::key(const std::string& name, bool shift)
+{
+    withPage([name, shift](WebKitPage& page) { page.key(name, shift); });
+}
+
+void WebKitEngine::typeText(const std::string& text)
+{
+    // Into the focused field as typed text: its input events fire, as for keys typed.
+    const std::string script = "document.execCommand('insertText', false, " + Json(text).dump() + ");";
+    withPage([script](WebKitPage& page) { page.evaluate(script, [](auto, auto) {}); });
+}
+
+// ---- what the page reports ----
+
+void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow)
+{
+    const auto answer = [weak = weak_from_this(), decision](bool allow) {
+        if (auto self = weak.lock()) {
+            self->withPage([decision, allow](WebKitPage& page) { page.decide(decision, allow); });
+        }
+    };
+    if (!host_) {
+        answer(false);
+        return;
+    }
+    syncHandlers();
+    const auto navigationType = static_cast<WKNavigationType>(type);
+    const std::string url = request.url ? request.url->absoluteString() : std::string();
+    // The app's own call, or the page's doing (a link, a form, a script, a new window).
+    std::shared_ptr<WKNavigation> navigation;
+    bool fromPage = true;
+    if (openedByPage_ && *openedByPage_ == url) {
+        openedByPage_.reset();
+    } else if (!newWindow && !expected_.empty() &&
+               (navigationType == WKNavigationType::other || navigationType == WKNavigationType::reload ||
+                navigationType == WKNavigationType::backForward)) {
+        navigation = expected_.front();
+        expected_.pop_front();
+        fromPage = false;
+    }
+    if (!navigation) {
+        navigation = make<WKNavigation>();
+    }
+    // A page goes out as the page it is on may reach; a load of the app's own starts afresh; a
+    // page come back to is judged as its address is written.
+    const bool held = fromPage && state_.shown && state_.shown->held;
+    host_->decidePolicy(
+        WKNavigationAction{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}},
+        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request](WKNavigationActionPolicy policy) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            const bool allow = policy == WKNavigationActionPolicy::allow;
+            const bool refused = allow && held && request.url && request.url->host() && isLocalHost(*request.url->host());
+            if (allow && newWindow) {
+                // The new window is this view: the page's address loads here.
+                answer(false);
+                self->openedByPage_ = url;
+                self->withPage([url](WebKitPage& page) { page.load(url, {}); });
+                return;
+            }
+            answer(allow && !refused);
+            if (refused && self->host_) {
+                self->host_->navigationStarted(navigation);
+                self->host_->navigationFailed(navigation, {"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)},
+                                              true);
+                return;
+            }
+            if (allow) {
+                self->allowed_ = navigation;
+                self->allowedHeld_ = held;
+            }
+        });
+}
+
+void WebKitEngine::loadChanged(int event, const std::string& url)
+{
+    if (!host_) {
+        return;
+    }
+    switch (static_cast<WebKitPage::Load>(event)) {
+    case WebKitPage::Load::started:
+        current_ = allowed_ ? allowed_ : make<WKNavigation>();
+        currentHeld_ = allowed_ ? allowedHeld_ : false;
+        allowed_.reset();
+        committed_ = false;
+        host_->navigationStarted(current_);
+        break;
+    case WebKitPage::Load::redirected:
+        currentHeld_ = heldAfter(currentHeld_, address(url));
+        break;
+    case WebKitPage::Load::committed:
+        committed_ = true;
+        changeState([&](WebPageState& state) {
+            const auto shown = address(url);
+            state.shown = ShownPage{shownAddress(shown), heldAfter(currentHeld_, shown)};
+        });
+        break;
+    case WebKitPage::Load::finished:
+        if (current_) {
+            auto finished = std::exchange(current_, nullptr);
+            host_->navigationFinished(finished);
+        }
+        break;
+    }
+}
+
+void WebKitEngine::loadFailed(const std::string& url, int code, const std::string& description, bool provisional)
+{
+    if (!host_) {
+        return;
+    }
+    (void)url;
+    auto failed = current_ ? std::exchange(current_, nullptr) : make<WKNavigation>();
+    host_->navigationFailed(failed, {"NSURLErrorDomain", code, description}, provisional);
+}

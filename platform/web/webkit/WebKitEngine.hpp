@@ -1,0 +1,104 @@
+#pragma once
+// The web engine of the running app: WebKitGTK (WebKitPage.hpp on WebKitLoop.hpp's thread).
+// Pages run their scripts, draw their forms, scroll to their in-page links and post to the
+// app's script message handlers as in a phone's browser; WebKit keeps the history, the cookies
+// (its own store, never the app's) and the caches.
+//
+// What the web view is told follows WKWebView's model (WebEngine.hpp): every navigation asks
+// the policy first (the app's own loads, the page's links and forms, back and forward,
+// reloads); a page's request for a new window asks it as a link and opens in this view. A
+// navigation that fails before its page commits fails provisionally, after it not; one the app
+// refused, or one another navigation replaced, reports nothing. A page from a public address
+// (its host as written is not local), and every page reached from it by a link, a form or a
+// new window, is held to public addresses: a local one fails as a bad address before anything
+// is sent, and its pictures, scripts, frames and redirects are kept off local addresses by the
+// app's web process extension (platform/webextension).
+//
+// The page is drawn at the size and scale given (resize), as pictures of the whole view that
+// arrive on the main thread (picture(), then pictureChanged); the person's input goes to it
+// through tap, scroll, key and typeText. Where WebKit cannot show a page here
+// (WebKitLoop::unavailable: no display, no sandbox), nothing is loaded: every navigation that
+// the policy allows fails provisionally with the reason as its description.
+#include "platform/ui/core/Geometry.hpp"
+#include "platform/web/WebEngine.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class UIImage;
+class WKWebView;
+class WebKitPage;
+
+class WebKitEngine : public WebEngine, public std::enable_shared_from_this<WebKitEngine> {
+public:
+    WebKitEngine();
+    ~WebKitEngine() override;
+
+    // The engine of a web view when it is a WebKit one, else nullptr.
+    static std::shared_ptr<WebKitEngine> of(const WKWebView& webView);
+    // Why WebKit shows no page in this process, or nothing (it starts WebKit's thread).
+    static std::optional<std::string> unavailable();
+
+    // The page's size in points and the scale it is drawn at.
+    void resize(CGSize size, double scale);
+    // The latest picture of the page (nullptr before the first).
+    const std::shared_ptr<UIImage>& picture() const { return picture_; }
+    // Called on the main thread when picture() has changed.
+    std::function<void()> pictureChanged;
+
+    // ---- the person's input, in the page's points ----
+    void tap(CGPoint point);
+    // A wheel or a drag: scrolls the page under `point` by `by` points.
+    void scroll(CGPoint point, CGPoint by);
+    // A key by its X keysym name ("Page_Down", "End", "space", "Tab", "Return").
+    void key(const std::string& name, bool shift = false);
+    // Text typed into the page's focused field.
+    void typeText(const std::string& text);
+
+    // ---- WebEngine ----
+    void attach(WebEngineHost* host) override;
+    std::shared_ptr<WKNavigation> load(const URLRequest& request) override;
+    std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL) override;
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
+    std::shared_ptr<WKNavigation> goBack() override;
+    std::shared_ptr<WKNavigation> goForward() override;
+    std::shared_ptr<WKNavigation> reload() override;
+    void stopLoading() override;
+    void linkActivated(const URL& url) override;
+    void setCustomUserAgent(const std::optional<std::string>& userAgent) override;
+
+private:
+    struct Handle;
+    struct Events;
+    // Runs `work` with the page on WebKit's thread (made there on first use).
+    void withPage(std::function<void(WebKitPage&)> work);
+    void syncHandlers();
+    // An app call that starts a navigation: its WKNavigation, matched to WebKit's next question.
+    std::shared_ptr<WKNavigation> expect();
+    // Nothing can be loaded here: the navigation fails with the reason, after the policy allows it.
+    std::shared_ptr<WKNavigation> refuse(const URLRequest& request);
+    void changeState(const std::function<void(WebPageState&)>& change);
+
+    // What the page reports, on the main thread.
+    void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow);
+    void loadChanged(int event, const std::string& url);
+    void loadFailed(const std::string& url, int code, const std::string& description, bool provisional);
+
+    WebEngineHost* host_ = nullptr;
+    std::shared_ptr<Handle> handle_;
+    WebPageState state_;
+    std::deque<std::shared_ptr<WKNavigation>> expected_; // the app's calls, in order
+    std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
+    bool allowedHeld_ = false;
+    std::shared_ptr<WKNavigation> current_;
+    bool currentHeld_ = false;
+    bool committed_ = false;
+    std::optional<std::string> openedByPage_; // a new window's address, loaded here
+    std::shared_ptr<UIImage> picture_;
+    CGSize size_{375, 667};
+    double scale_ = 1;
+};

@@ -1,0 +1,217 @@
+#include "platform/web/webkit/WebKitLoop.hpp"
+
+#include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/SystemLog.hpp"
+#include "platform/web/webkit/PrivateDisplay.hpp"
+#include "platform/web/webkit/WebKitSandbox.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+bool& inMemory()
+{
+    static bool memory = false;
+    return memory;
+}
+
+std::string& proxyAddress()
+{
+    static std::string proxy;
+    return proxy;
+}
+
+std::string& bubblewrapPath()
+{
+    static std::string path = webkit_sandbox::kBubblewrap;
+    return path;
+}
+
+// The folder of the app's web process extension, beside the program (the build puts it there).
+std::filesystem::path extensionFolder()
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return self.parent_path() / "web-extensions";
+}
+
+bool hasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+gboolean runPosted(gpointer data)
+{
+    (*static_cast<std::function<void()>*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+void dropPosted(gpointer data)
+{
+    delete static_cast<std::function<void()>*>(data);
+}
+
+// The context of the data folder's "web" folder, or an ephemeral one where it cannot be written.
+WebKitWebContext* makeContext(bool& ephemeral)
+{
+    const auto folder = appDataFolder() / "web";
+    if (inMemory()) {
+        ephemeral = true;
+        return webkit_web_context_new_ephemeral();
+    }
+    if (const auto problem = folderWriteProblem(folder)) {
+        NSLog("web pages: WebKit's data is kept in memory only: %@", *problem);
+        ephemeral = true;
+        return webkit_web_context_new_ephemeral();
+    }
+    const std::string data = (folder / "data").string();
+    const std::string cache = (folder / "cache").string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
+    const std::string jar = (folder / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(cookies, jar.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context;
+}
+
+} // namespace
+
+struct WebKitLoop::Thread {
+    std::thread thread;
+    std::unique_ptr<PrivateDisplay> display;
+};
+
+void WebKitLoop::setBubblewrapForTesting(std::string path)
+{
+    bubblewrapPath() = std::move(path);
+}
+
+void WebKitLoop::keepDataInMemoryForTesting()
+{
+    inMemory() = true;
+}
+
+void WebKitLoop::setProxyForTesting(std::string proxy)
+{
+    proxyAddress() = std::move(proxy);
+}
+
+WebKitLoop& WebKitLoop::shared()
+{
+    // Never destroyed: WebKit's thread runs until the process ends, and its objects with it.
+    static WebKitLoop* loop = [] {
+        auto* made = new WebKitLoop();
+        made->start();
+        return made;
+    }();
+    return *loop;
+}
+
+WebKitLoop::WebKitLoop() : thread_(new Thread) {}
+
+WebKitLoop::~WebKitLoop()
+{
+    delete thread_;
+}
+
+void WebKitLoop::start()
+{
+    if (!hasDisplay()) {
+        std::string whyNot;
+        thread_->display = PrivateDisplay::start(whyNot);
+        if (!thread_->display) {
+            unavailable_ = "web pages cannot be drawn: " + whyNot;
+            NSLog("%@", *unavailable_);
+            return;
+        }
+        // WebKit's own processes take the display from the environment.
+        ::setenv("DISPLAY", thread_->display->name().c_str(), 1);
+    }
+    if (auto problem = webkit_sandbox::problem(bubblewrapPath())) {
+        unavailable_ = *problem;
+        NSLog("web pages: %@", *unavailable_);
+        return;
+    }
+    // No desktop session to talk to: no accessibility bus.
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool started = false;
+    bool initialised = false;
+    thread_->thread = std::thread([&] {
+        const bool gtk = gtk_init_check(nullptr, nullptr);
+        WebKitWebContext* context = nullptr;
+        if (gtk) {
+            context = makeContext(ephemeral_);
+            webkit_web_context_set_sandbox_enabled(context, TRUE);
+            webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+            const std::string extensions = extensionFolder().string();
+            webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+            webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
+                                                    WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+            if (!proxyAddress().empty()) {
+                const char* none[] = {nullptr};
+                WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxyAddress().c_str(), none);
+                webkit_website_data_manager_set_network_proxy_settings(
+                    webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+                webkit_network_proxy_settings_free(proxy);
+            }
+        }
+        GMainLoop* main = g_main_loop_new(nullptr, FALSE);
+        {
+            std::lock_guard lock(mutex);
+            context_ = context;
+            initialised = gtk;
+            started = true;
+        }
+        ready.notify_all();
+        if (gtk) {
+            g_main_loop_run(main);
+        }
+    });
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return started; });
+    if (!initialised) {
+        unavailable_ = "web pages cannot be drawn: GTK does not start on this display";
+        NSLog("%@", *unavailable_);
+    }
+    thread_->thread.detach();
+}
+
+void WebKitLoop::post(std::function<void()> work)
+{
+    if (unavailable_) {
+        return;
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, runPosted, new std::function<void()>(std::move(work)), dropPosted);
+}
+
+bool WebKitLoop::run(const std::function<void()>& work)
+{
+    if (unavailable_) {
+        return false;
+    }
+    auto done = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+    auto ran = std::make_shared<bool>(false);
+    post([work, done, ran] {
+        work();
+        std::lock_guard lock(done->first);
+        *ran = true;
+        done->second.notify_all();
+    });
+    std::unique_lock lock(done->first);
+    return done->second.wait_for(lock, std::chrono::seconds(60), [&] { return *ran; });
+}

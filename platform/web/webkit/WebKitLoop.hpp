@@ -1,0 +1,60 @@
+#pragma once
+// The thread WebKitGTK runs on, one for the process: GTK and every WebKit object live there and
+// are touched nowhere else. It starts with the first web view that needs it and ends with the
+// process. What it learns it hands to the main thread (DispatchQueue::main()), as the network
+// client does.
+//
+// It draws on the process's display (DISPLAY or WAYLAND_DISPLAY, the desktop's in the window);
+// where there is none it starts a PrivateDisplay of its own and makes it the process's DISPLAY,
+// which WebKit's own processes inherit. Its one web context keeps WebKit's data (cookies, caches,
+// local storage) in the data folder's "web" folder, kept across runs as a browser keeps them; a
+// data folder that cannot be written gets an ephemeral context (all of it in memory). The web
+// processes run in WebKit's sandbox (bubblewrap namespaces and a seccomp filter): where it
+// cannot run (WebKitSandbox.hpp), no page from the web is loaded and unavailable() says why.
+// Every web process loads the app's web process extension (vorlix-web-extension), which keeps a
+// page from a public address off local addresses (its requests, frames and redirects).
+#include <functional>
+#include <optional>
+#include <string>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+class WebKitLoop {
+public:
+    // The loop, started on first use (on the main thread: it may set DISPLAY).
+    static WebKitLoop& shared();
+
+    // Runs `work` on WebKit's thread, later (never inside the call). Thread-safe.
+    void post(std::function<void()> work);
+    // Runs `work` on WebKit's thread and waits for it (bounded); false when it did not run.
+    bool run(const std::function<void()>& work);
+
+    // Why no web page can be shown here (no display, no sandbox), or nothing.
+    const std::optional<std::string>& unavailable() const { return unavailable_; }
+    // WebKit's thread only: the one web context (nullptr when unavailable()).
+    WebKitWebContext* context() const { return context_; }
+    // Whether WebKit's data is kept in memory only (the data folder cannot be written).
+    bool ephemeral() const { return ephemeral_; }
+
+    // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path
+    // that does not exist: as on a machine without it); WebKit's data kept in memory (a test's
+    // data folder goes with the test, the loop's context stays); every request sent through the
+    // HTTP proxy at `proxy` (a test's stand-in for the internet).
+    static void setBubblewrapForTesting(std::string path);
+    static void keepDataInMemoryForTesting();
+    static void setProxyForTesting(std::string proxy);
+
+    WebKitLoop(const WebKitLoop&) = delete;
+    WebKitLoop& operator=(const WebKitLoop&) = delete;
+
+private:
+    WebKitLoop();
+    ~WebKitLoop();
+    void start();
+
+    std::optional<std::string> unavailable_;
+    WebKitWebContext* context_ = nullptr;
+    bool ephemeral_ = false;
+    struct Thread;
+    Thread* thread_ = nullptr;
+};

@@ -1,0 +1,556 @@
+#include "platform/web/webkit/WebKitPage.hpp"
+
+#include "platform/web/webkit/WebKitLoop.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// NSURLErrorDomain's code for a load WebKit could not make.
+int urlErrorCode(const GError* error)
+{
+    if (error->domain == WEBKIT_NETWORK_ERROR) {
+        switch (error->code) {
+        case WEBKIT_NETWORK_ERROR_CANCELLED:
+            return -999; // cancelled
+        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+            return -1100;
+        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+            return -1002; // unsupported address
+        default:
+            return -1004; // cannot connect
+        }
+    }
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_TIMED_OUT:
+            return -1001;
+        case G_IO_ERROR_CONNECTION_REFUSED:
+            return -1004;
+        case G_IO_ERROR_HOST_NOT_FOUND:
+            return -1003;
+        default:
+            return -1005;
+        }
+    }
+    if (g_error_matches(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND)) {
+        return -1003;
+    }
+    return -1; // unknown
+}
+
+std::string text(const char* value)
+{
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
+// The signal handlers: plain functions GLib can call, with the page as their data.
+struct WebKitPageSignals {
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 WebKitPage* self)
+    {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+                webkit_policy_decision_ignore(decision); // nothing is downloaded
+                return TRUE;
+            }
+            return FALSE;
+        }
+        auto* navigation = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(navigation);
+        WebKitPage::Navigation asked;
+        asked.decision = self->nextId_++;
+        asked.url = text(webkit_uri_request_get_uri(request));
+        asked.method = text(webkit_uri_request_get_http_method(request));
+        asked.type = std::clamp(static_cast<int>(webkit_navigation_action_get_navigation_type(navigation)), 0, 5);
+        asked.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+        asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
+        self->decisions_[asked.decision] = g_object_ref(decision);
+        self->events_.navigation(asked);
+        return TRUE;
+    }
+
+    static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, WebKitPage* self)
+    {
+        const std::string url = text(webkit_web_view_get_uri(view));
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            self->events_.load(WebKitPage::Load::started, url);
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            self->events_.load(WebKitPage::Load::redirected, url);
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            self->events_.load(WebKitPage::Load::committed, url);
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            self->events_.load(WebKitPage::Load::finished, url);
+            break;
+        }
+        self->publishState();
+    }
+
+    static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error, WebKitPage* self)
+    {
+        if (error->domain == WEBKIT_POLICY_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+            // A navigation the app refused, or one that gave way to another: no failure of the page.
+            return TRUE;
+        }
+        (void)view;
+        self->events_.failed({text(uri), urlErrorCode(error), text(error->message), event != WEBKIT_LOAD_COMMITTED});
+        return TRUE; // the app shows its own words, not WebKit's error page
+    }
+
+    static gboolean tlsFailed(WebKitWebView*, const char* uri, GTlsCertificate*, GTlsCertificateFlags, WebKitPage* self)
+    {
+        self->events_.failed({text(uri), -1202, "The certificate for this server is invalid.", true});
+        return TRUE;
+    }
+
+    static void changed(GObject*, GParamSpec*, WebKitPage* self) { self->publishState(); }
+
+    static void backForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, WebKitPage* self)
+    {
+        self->publishState();
+    }
+
+    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, WebKitPage* self)
+    {
+        WebKitPage::Dialog asked;
+        asked.id = self->nextId_++;
+        asked.message = text(webkit_script_dialog_get_message(dialog));
+        switch (webkit_script_dialog_get_dialog_type(dialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            asked.kind = WebKitPage::DialogKind::alert;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            asked.kind = WebKitPage::DialogKind::confirm;
+            break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            asked.kind = WebKitPage::DialogKind::prompt;
+            asked.defaultText = text(webkit_script_dialog_prompt_get_default_text(dialog));
+            break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            asked.kind = WebKitPage::DialogKind::beforeUnload;
+            break;
+        }
+        self->dialogs_[asked.id] = webkit_script_dialog_ref(dialog);
+        self->events_.dialog(asked);
+        return TRUE;
+    }
+
+    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, WebKitPage* self)
+    {
+        self->events_.terminated();
+    }
+
+    static gboolean damaged(GtkWidget*, GdkEvent*, WebKitPage* self)
+    {
+        self->frameDamaged();
+        return FALSE;
+    }
+
+    // A new window the page asked for opens nowhere: the navigation's policy loads it here.
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction*, WebKitPage*) { return nullptr; }
+};
+
+namespace {
+
+// One message handler's signal: the name it was registered under goes with it.
+struct HandlerConnection {
+    std::string name;
+    std::function<void(const std::string&, const std::string&)>* deliver;
+};
+
+void handlerMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* connection = static_cast<HandlerConnection*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    char* json = jsc_value_to_json(value, 0);
+    (*connection->deliver)(connection->name, json ? json : "null");
+    g_free(json);
+}
+
+void dropHandler(gpointer data, GClosure*)
+{
+    delete static_cast<HandlerConnection*>(data);
+}
+
+} // namespace
+
+WebKitPage::WebKitPage(Events events, int width, int height, double scale) : events_(std::move(events)), scale_(scale)
+{
+    content_ = webkit_user_content_manager_new();
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebKitLoop::shared().context(),
+                                         "user-content-manager", content_, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_default_charset(settings, "utf-8");
+    webkit_web_view_set_zoom_level(view_, scale_);
+    window_ = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window_), std::max(1, int(std::lround(width * scale_))),
+                                std::max(1, int(std::lround(height * scale_))));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_widget_show_all(window_);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(WebKitPageSignals::decidePolicy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(WebKitPageSignals::loadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(WebKitPageSignals::loadFailed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(WebKitPageSignals::tlsFailed), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(WebKitPageSignals::changed), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(WebKitPageSignals::changed), this);
+    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(WebKitPageSignals::changed), this);
+    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(WebKitPageSignals::changed), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
+                     G_CALLBACK(WebKitPageSignals::backForwardChanged), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(WebKitPageSignals::scriptDialog), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(WebKitPageSignals::terminated), this);
+    g_signal_connect(view_, "create", G_CALLBACK(WebKitPageSignals::create), this);
+    g_signal_connect(window_, "damage-event", G_CALLBACK(WebKitPageSignals::damaged), this);
+}
+
+WebKitPage::~WebKitPage()
+{
+    if (drawSource_) {
+        g_source_remove(drawSource_);
+    }
+    for (auto& [id, decision] : decisions_) {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        g_object_unref(decision);
+    }
+    for (auto& [id, dialog] : dialogs_) {
+        webkit_script_dialog_close(static_cast<WebKitScriptDialog*>(dialog));
+        webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(dialog));
+    }
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    for (const auto& name : handlers_) {
+        webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
+    }
+    gtk_widget_destroy(window_); // the view with it
+    g_object_unref(content_);
+}
+
+void WebKitPage::load(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+    SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request);
+    for (const auto& [name, value] : headers) {
+        if (fields) {
+            soup_message_headers_replace(fields, name.c_str(), value.c_str());
+        }
+    }
+    webkit_web_view_load_request(view_, request);
+    g_object_unref(request);
+}
+
+void WebKitPage::loadHTML(const std::string& html, const std::optional<std::string>& baseURL)
+{
+    webkit_web_view_load_html(view_, html.c_str(), baseURL ? baseURL->c_str() : nullptr);
+}
+
+void WebKitPage::evaluate(const std::string& script, ScriptResult result)
+{
+    auto* pending = new ScriptResult(std::move(result));
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<ScriptResult> answer(static_cast<ScriptResult*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            if (!value) {
+                (*answer)(std::nullopt, std::string(error ? error->message : "the script failed"));
+                g_clear_error(&error);
+                return;
+            }
+            std::optional<std::string> json;
+            if (!jsc_value_is_undefined(value)) {
+                char* written = jsc_value_to_json(value, 0);
+                json = written ? std::string(written) : std::string("null");
+                g_free(written);
+            }
+            g_object_unref(value);
+            (*answer)(json, std::nullopt);
+        },
+        pending);
+}
+
+void WebKitPage::goBack()
+{
+    webkit_web_view_go_back(view_);
+}
+
+void WebKitPage::goForward()
+{
+    webkit_web_view_go_forward(view_);
+}
+
+void WebKitPage::reload()
+{
+    webkit_web_view_reload(view_);
+}
+
+void WebKitPage::stop()
+{
+    webkit_web_view_stop_loading(view_);
+}
+
+void WebKitPage::setUserAgent(const std::optional<std::string>& userAgent)
+{
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_user_agent(settings, userAgent ? userAgent->c_str() : nullptr);
+}
+
+void WebKitPage::setHandlers(const std::vector<std::string>& names)
+{
+    if (names == handlers_) {
+        return;
+    }
+    g_signal_handlers_disconnect_matched(content_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                         reinterpret_cast<gpointer>(handlerMessage), nullptr);
+    for (const auto& name : handlers_) {
+        webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
+    }
+    handlers_.clear();
+    for (const auto& name : names) {
+        if (!webkit_user_content_manager_register_script_message_handler(content_, name.c_str())) {
+            continue;
+        }
+        const std::string signal = "script-message-received::" + name;
+        g_signal_connect_data(content_, signal.c_str(), G_CALLBACK(handlerMessage),
+                              new HandlerConnection{name, &events_.message}, dropHandler, GConnectFlags(0));
+        handlers_.push_back(name);
+    }
+}
+
+void WebKitPage::decide(std::uint64_t decision, bool allow)
+{
+    auto found = decisions_.find(decision);
+    if (found == decisions_.end()) {
+        return;
+    }
+    auto* policy = WEBKIT_POLICY_DECISION(found->second);
+    if (allow) {
+        webkit_policy_decision_use(policy);
+    } else {
+        webkit_policy_decision_ignore(policy);
+    }
+    g_object_unref(found->second);
+    decisions_.erase(found);
+}
+
+void WebKitPage::answerDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& answer)
+{
+    auto found = dialogs_.find(id);
+    if (found == dialogs_.end()) {
+        return;
+    }
+    auto* dialog = static_cast<WebKitScriptDialog*>(found->second);
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
+        break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        // No text: the prompt is cancelled (its script gets null).
+        if (answer) {
+            webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
+        }
+        break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+        break;
+    }
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+    dialogs_.erase(found);
+}
+
+void WebKitPage::resize(int width, int height, double scale)
+{
+    scale_ = scale;
+    webkit_web_view_set_zoom_level(view_, scale_);
+    gtk_window_resize(GTK_WINDOW(window_), std::max(1, int(std::lround(width * scale_))),
+                      std::max(1, int(std::lround(height * scale_))));
+}
+
+void WebKitPage::publishState()
+{
+    State state;
+    if (const char* title = webkit_web_view_get_title(view_); title && *title) {
+        state.title = title;
+    }
+    state.url = text(webkit_web_view_get_uri(view_));
+    state.loading = webkit_web_view_is_loading(view_);
+    state.progress = webkit_web_view_get_estimated_load_progress(view_);
+    state.canGoBack = webkit_web_view_can_go_back(view_);
+    state.canGoForward = webkit_web_view_can_go_forward(view_);
+    events_.state(state);
+}
+
+// ---- drawing ----
+
+void WebKitPage::frameDamaged()
+{
+    if (drawPending_) {
+        return;
+    }
+    drawPending_ = true;
+    // Damage comes in bursts while a page draws: one picture a burst, at the next idle moment.
+    drawSource_ = g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) {
+            auto* self = static_cast<WebKitPage*>(data);
+            self->drawSource_ = 0;
+            self->drawPending_ = false;
+            self->drawFrame();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void WebKitPage::drawFrame()
+{
+    cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
+    if (!surface) {
+        return;
+    }
+    GtkAllocation size;
+    gtk_widget_get_allocation(window_, &size);
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    auto frame = std::make_shared<Frame>();
+    frame->width = size.width;
+    frame->height = size.height;
+    frame->pixels.resize(std::size_t(size.width) * std::size_t(size.height));
+    cairo_surface_t* copy = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame->pixels.data()),
+                                                                CAIRO_FORMAT_ARGB32, size.width, size.height,
+                                                                size.width * 4);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    cairo_surface_destroy(copy);
+    events_.drawn(std::move(frame));
+}
+
+// ---- input ----
+
+namespace {
+
+GdkDevice* pointer(GtkWidget* widget)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+    return seat ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
+GdkDevice* keyboard(GtkWidget* widget)
+{
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+    return seat ? gdk_seat_get_keyboard(seat) : nullptr;
+}
+
+void send(GtkWidget* widget, GdkEvent* event, GdkDevice* device)
+{
+    if (device) {
+        gdk_event_set_device(event, device);
+    }
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+}
+
+} // namespace
+
+void WebKitPage::click(double x, double y)
+{
+    GtkWidget* widget = GTK_WIDGET(view_);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window) {
+        return;
+    }
+    const double px = x * scale_;
+    const double py = y * scale_;
+    GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
+    motion->motion.window = GDK_WINDOW(g_object_ref(window));
+    motion->motion.send_event = TRUE;
+    motion->motion.time = GDK_CURRENT_TIME;
+    motion->motion.x = px;
+    motion->motion.y = py;
+    send(widget, motion, pointer(widget));
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* button = gdk_event_new(type);
+        button->button.window = GDK_WINDOW(g_object_ref(window));
+        button->button.send_event = TRUE;
+        button->button.time = GDK_CURRENT_TIME;
+        button->button.x = px;
+        button->button.y = py;
+        button->button.button = 1;
+        button->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        send(widget, button, pointer(widget));
+    }
+}
+
+void WebKitPage::scroll(double x, double y, double dx, double dy)
+{
+    GtkWidget* widget = GTK_WIDGET(view_);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window) {
+        return;
+    }
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(window));
+    event->scroll.send_event = TRUE;
+    event->scroll.time = GDK_CURRENT_TIME;
+    event->scroll.x = x * scale_;
+    event->scroll.y = y * scale_;
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    // WebKit scrolls a smooth step of 1 by its line step: the points given, in steps of lines.
+    event->scroll.delta_x = dx / 40.0;
+    event->scroll.delta_y = dy / 40.0;
+    send(widget, event, pointer(widget));
+}
+
+void WebKitPage::key(const std::string& name, bool shift)
+{
+    GtkWidget* widget = GTK_WIDGET(view_);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    const guint keyval = gdk_keyval_from_name(name.c_str());
+    if (!window || keyval == GDK_KEY_VoidSymbol) {
+        return;
+    }
+    guint16 code = 0;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gtk_widget_get_display(widget)), keyval, &keys,
+                                          &count) &&
+        count > 0) {
+        code = static_cast<guint16>(keys[0].keycode);
+    }
+    g_free(keys);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = code;
+        event->key.state = shift ? GDK_SHIFT_MASK : 0;
+        send(widget, event, keyboard(widget));
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// One WebKit web view, on WebKit's thread (WebKitLoop.hpp): an offscreen window as large as the
+// app's view at its scale, its web view zoomed by that scale (so a page is laid out at the
+// view's width in points and drawn sharp), its content manager's script message handlers, and
+// what it reports. Every member runs on WebKit's thread only, and every event goes to the
+// Events it was made with, on that thread too: the engine (WebKitEngine.hpp) hands them on to
+// the main thread.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+class WebKitPage {
+public:
+    // A navigation WebKit asks about.
+    struct Navigation {
+        std::uint64_t decision = 0; // answered with decide()
+        std::string url;
+        std::string method;
+        int type = 0;          // WKNavigationType's order: link, form, back-forward, reload, resubmit, other
+        bool newWindow = false; // the page asked for a new window (target="_blank", window.open)
+        bool mainFrame = true;
+        bool userGesture = false;
+    };
+    struct State {
+        std::optional<std::string> title;
+        std::string url;
+        bool loading = false;
+        double progress = 0;
+        bool canGoBack = false;
+        bool canGoForward = false;
+    };
+    enum class Load { started, redirected, committed, finished };
+    struct Failure {
+        std::string url;
+        int code = 0; // NSURLErrorDomain's
+        std::string description;
+        bool provisional = true;
+    };
+    enum class DialogKind { alert, confirm, prompt, beforeUnload };
+    struct Dialog {
+        std::uint64_t id = 0;
+        DialogKind kind = DialogKind::alert;
+        std::string message;
+        std::optional<std::string> defaultText;
+    };
+    // What the page draws: premultiplied ARGB, `width` × `height` pixels.
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+    struct Events {
+        std::function<void(const Navigation&)> navigation;
+        std::function<void(Load, const std::string& url)> load;
+        std::function<void(const Failure&)> failed;
+        std::function<void(const State&)> state;
+        std::function<void(const std::string& name, const std::string& json)> message;
+        std::function<void(const Dialog&)> dialog;
+        std::function<void()> terminated;
+        std::function<void(std::shared_ptr<Frame>)> drawn;
+    };
+    // A script's outcome: its value as JSON text (nothing for undefined), or an error's text.
+    using ScriptResult = std::function<void(std::optional<std::string> json, std::optional<std::string> error)>;
+
+    WebKitPage(Events events, int width, int height, double scale);
+    ~WebKitPage();
+    WebKitPage(const WebKitPage&) = delete;
+    WebKitPage& operator=(const WebKitPage&) = delete;
+
+    void load(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers);
+    void loadHTML(const std::string& html, const std::optional<std::string>& baseURL);
+    void evaluate(const std::string& script, ScriptResult result);
+    void goBack();
+    void goForward();
+    void reload();
+    void stop();
+    void setUserAgent(const std::optional<std::string>& userAgent);
+    // The script message handlers the page may post to (added and removed to match).
+    void setHandlers(const std::vector<std::string>& names);
+    void decide(std::uint64_t decision, bool allow);
+    void answerDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& text);
+    // The view's size in points, and the scale it is drawn at.
+    void resize(int width, int height, double scale);
+
+    // ---- the person's input, in the view's points ----
+    void click(double x, double y);
+    void scroll(double x, double y, double dx, double dy);
+    // A key by its X keysym name ("Page_Down", "Tab", "Return", "space"), with Shift.
+    void key(const std::string& name, bool shift);
+
+private:
+    void publishState();
+    void frameDamaged();
+    void drawFrame();
+
+    Events events_;
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    std::vector<std::string> handlers_;
+    std::map<std::uint64_t, void*> decisions_; // WebKitPolicyDecision*, held until decided
+    std::map<std::uint64_t, void*> dialogs_;   // WebKitScriptDialog*, held until answered
+    std::uint64_t nextId_ = 1;
+    double scale_ = 1;
+    bool drawPending_ = false;
+    unsigned drawSource_ = 0;
+
+    friend struct WebKitPageSignals;
+};

@@ -1,0 +1,58 @@
+// The page's way into the app: a page's own script posts to a script message handler, and the
+// app's reply, evaluated in the page, reaches the callback the page named.
+#include "platform/web/WKUserContentController.hpp"
+#include "platform/web/WKWebViewConfiguration.hpp"
+#include "tests/webkit/WebKitTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every message by calling the callback it names with "token-1".
+class Replier : public WKScriptMessageHandler {
+public:
+    void userContentController(WKUserContentController&, const WKScriptMessage& message) override
+    {
+        bodies.push_back(message.body);
+        const Json* callback = message.body.find("callback");
+        auto view = message.webView.lock();
+        if (view && callback && callback->asString()) {
+            view->evaluateJavaScript(*callback->asString() + "('token-1')");
+        }
+    }
+    std::vector<Json> bodies;
+};
+
+class WebKitBridgeTest : public WebKitTest {
+protected:
+    void SetUp() override
+    {
+        WebKitTest::SetUp();
+        // A web view whose configuration has the handler, as the app's browser screen makes it.
+        auto configuration = make<WKWebViewConfiguration>();
+        replier = std::make_shared<Replier>();
+        configuration->userContentController->add(replier, "getToken");
+        engine = std::make_shared<WebKitEngine>();
+        webView = make<WKWebView>(CGRect{0, 0, 375, 667}, configuration, engine);
+        webView->setNavigationDelegate(navigations);
+    }
+    std::shared_ptr<Replier> replier;
+};
+
+TEST_F(WebKitBridgeTest, APagesPostedMessageGetsItsCallbackWithTheReply)
+{
+    web().answer("http://public.test/bridge.html",
+                 "<script>function got(token) { document.title = 'got ' + token; }"
+                 "window.webkit.messageHandlers.getToken.postMessage({callback: 'got', n: 1, yes: true});"
+                 "</script>");
+    ASSERT_TRUE(open("http://public.test/bridge.html"));
+    ASSERT_TRUE(waitUntil([&] { return webView->title() == std::optional<std::string>("got token-1"); }));
+    ASSERT_EQ(replier->bodies.size(), 1u);
+    // The body keeps the JSON kinds apart: a Boolean is no number.
+    ASSERT_TRUE(replier->bodies[0].find("yes") && replier->bodies[0].find("yes")->asBool());
+    EXPECT_TRUE(replier->bodies[0].find("n")->isNumber());
+    // A name no handler has is no way in.
+    EXPECT_TRUE(waitFor("window.webkit.messageHandlers.other === undefined"));
+}
+
+} // namespace

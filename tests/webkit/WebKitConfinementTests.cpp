@@ -1,0 +1,143 @@
+// A page from a public address reaches no local address, and WebKit's web processes are
+// confined: namespaces of their own, a seccomp filter, no sight of the app's data folder. Where
+// the sandbox cannot run, no page is loaded and the web view is told why.
+#include "platform/net/HTTPTypes.hpp"
+#include "platform/web/webkit/WebKitLoop.hpp"
+#include "tests/webkit/WebKitTest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using WebKitConfinementTest = WebKitTest;
+
+// The processes below this one whose program is WebKit's web process.
+std::vector<int> webProcesses()
+{
+    std::vector<int> found;
+    const int self = ::getpid();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream cmdline(entry.path() / "cmdline");
+        std::string program;
+        std::getline(cmdline, program, '\0');
+        if (program.find("WebKitWebProcess") == std::string::npos) {
+            continue;
+        }
+        // Ours: this process is among its ancestors.
+        for (int pid = std::stoi(name); pid > 1;) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            std::string line;
+            int parent = 0;
+            while (std::getline(status, line)) {
+                if (line.rfind("PPid:", 0) == 0) {
+                    parent = std::stoi(line.substr(5));
+                }
+            }
+            if (parent == self) {
+                found.push_back(std::stoi(name));
+                break;
+            }
+            pid = parent;
+        }
+    }
+    return found;
+}
+
+std::string statusField(int pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            std::string value = line.substr(field.size() + 1);
+            value.erase(0, value.find_first_not_of(" \t"));
+            return value;
+        }
+    }
+    return {};
+}
+
+std::string nameSpace(int pid, const std::string& kind)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/" + kind, error).string();
+}
+
+TEST_F(WebKitConfinementTest, APublicPagesPictureAndLinkToALoopbackAddressAreRefused)
+{
+    web().answer("http://public.test/probe.html",
+                 "<img id=pic src='http://127.0.0.1:18080/secret.png'>"
+                 "<a id=link href='http://127.0.0.1:18080/admin' style='font-size:40px'>admin</a>"
+                 "<script>fetch('http://127.0.0.1:18080/data').catch(() => {});</script>");
+    ASSERT_TRUE(open("http://public.test/probe.html"));
+    const auto link = centreOf("#link");
+    ASSERT_TRUE(link);
+    const auto failedBefore = navigations->failures.size();
+    engine->tap(*link);
+    ASSERT_TRUE(waitUntil([&] { return navigations->failures.size() > failedBefore; }))
+        << ::testing::PrintToString(navigations->asked);
+    EXPECT_EQ(navigations->failures.back().code, NSURLErrorBadURL);
+    // The page's picture settled (refused), and nothing of it, the link or the script reached
+    // the local address.
+    EXPECT_TRUE(waitFor("document.getElementById('pic').complete"));
+    EXPECT_TRUE(web().requestsTo("http://127.0.0.1").empty());
+    // The app's own local page still loads its pictures from its own address.
+    web().answer("http://127.0.0.1:18080/own.html", "<img id=pic src='/own.png'>");
+    ASSERT_TRUE(open("http://127.0.0.1:18080/own.html"));
+    EXPECT_TRUE(waitUntil([] { return !web().requestsTo("http://127.0.0.1:18080/own.png").empty(); }));
+}
+
+TEST_F(WebKitConfinementTest, WebProcessesRunInNamespacesOfTheirOwnUnderAFilterWithoutTheDataFolder)
+{
+    std::filesystem::create_directories(home());
+    std::ofstream(home() / "secret.txt") << "the app's";
+    web().answer("http://public.test/confined.html", "<p>confined</p>");
+    ASSERT_TRUE(open("http://public.test/confined.html"));
+    const auto processes = webProcesses();
+    ASSERT_FALSE(processes.empty());
+    const int self = ::getpid();
+    for (const int pid : processes) {
+        SCOPED_TRACE(pid);
+        EXPECT_EQ(statusField(pid, "Seccomp"), "2");
+        EXPECT_EQ(statusField(pid, "NoNewPrivs"), "1");
+        for (const std::string kind : {"mnt", "net", "pid", "uts"}) {
+            EXPECT_NE(nameSpace(pid, kind), nameSpace(self, kind)) << kind;
+        }
+        std::error_code error;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path("/proc/" + std::to_string(pid) + "/root") /
+                                                 home().relative_path() / "secret.txt",
+                                             error));
+    }
+}
+
+// In a process of its own: the sandbox is judged once, when WebKit's thread starts.
+TEST(WebKitWithoutSandbox, NoPageIsLoadedAndTheWebViewIsToldWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WebKitLoop::setBubblewrapForTesting("/nonexistent/bwrap");
+            WebKitTest::web();
+            auto engine = std::make_shared<WebKitEngine>();
+            auto view = make<WKWebView>(CGRect{0, 0, 375, 667}, nullptr, engine);
+            auto navigations = std::make_shared<NavigationRecorder>();
+            view->setNavigationDelegate(navigations);
+            view->load(URLRequest(*URL::fromString("http://public.test/confined.html")));
+            RunLoop::main().runUntil([&] { return !navigations->failures.empty(); }, kRealTimeBound);
+            const bool told = navigations->failures.size() == 1 &&
+                              navigations->failures[0].description.find("bubblewrap") != std::string::npos;
+            std::exit(told && WebKitTest::web().requests().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// Pages as a browser shows them: their scripts run, flexbox lays a row out side by side, a form
+// sends what was typed into it, an in-page link scrolls without a request, and a page past
+// 1 MiB is laid out whole.
+#include "platform/ui/core/UIImage.hpp"
+#include "tests/webkit/WebKitTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using WebKitPageTest = WebKitTest;
+
+TEST_F(WebKitPageTest, APagesScriptRunsAndWhatItWritesIsDrawn)
+{
+    web().answer("http://public.test/script.html",
+                 "<html><body style='margin:0;background:#fff'><h1 id=h>before</h1>"
+                 "<div id=box style='width:200px;height:200px'></div>"
+                 "<script>document.getElementById('h').textContent = 'written by its script';"
+                 "document.getElementById('box').style.background = 'rgb(0,0,255)';</script></body></html>");
+    ASSERT_TRUE(open("http://public.test/script.html"));
+    EXPECT_TRUE(waitFor("document.getElementById('h').textContent == 'written by its script'"));
+    // The box its script painted is on the picture of the page.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& picture = engine->picture();
+        if (!picture) {
+            return false;
+        }
+        const UIColor seen = picture->colorAt(100, 150);
+        return seen.blueComponent() > 0.9 && seen.redComponent() < 0.1;
+    }));
+}
+
+TEST_F(WebKitPageTest, AFlexboxRowIsLaidOutSideBySide)
+{
+    web().answer("http://public.test/flex.html",
+                 "<div style='display:flex;gap:10px'><div id=a style='width:100px;height:40px'>A</div>"
+                 "<div id=b style='width:100px;height:40px'>B</div></div>");
+    ASSERT_TRUE(open("http://public.test/flex.html"));
+    const auto placed = evaluate("(() => { const a = document.getElementById('a').getBoundingClientRect();"
+                                 "const b = document.getElementById('b').getBoundingClientRect();"
+                                 "return a.top == b.top && b.left >= a.right + 10; })()");
+    ASSERT_TRUE(placed && placed->asBool());
+    EXPECT_TRUE(*placed->asBool());
+}
+
+// A field tapped, typed into (Chinese too), and its form sent: by GET in the address, by POST in
+// the body, both to the form's own server.
+TEST_F(WebKitPageTest, AFormSendsWhatWasTypedIntoIt)
+{
+    for (const std::string method : {"get", "post"}) {
+        SCOPED_TRACE(method);
+        const std::string page = "http://public.test/form-" + method + ".html";
+        web().answer(page, "<form method=" + method +
+                               " action='/sent'><input name=q placeholder='Search' style='width:200px;height:30px'>"
+                               "<button id=go>Go</button></form>");
+        web().answer("http://public.test/sent", "<p>sent</p>");
+        ASSERT_TRUE(open(page));
+        const auto field = centreOf("input[name=q]");
+        ASSERT_TRUE(field);
+        engine->tap(*field);
+        ASSERT_TRUE(waitFor("document.activeElement && document.activeElement.name == 'q'"));
+        engine->typeText("tea 茶");
+        ASSERT_TRUE(waitFor("document.querySelector('input').value == 'tea 茶'"));
+        const int before = navigations->finished;
+        engine->key("Return");
+        ASSERT_TRUE(waitUntil([&] { return navigations->finished > before; }));
+        const auto sent = web().requestsTo("http://public.test/sent");
+        ASSERT_EQ(sent.size(), method == "get" ? 1u : 2u); // the POST's page came for the GET
+        const auto& last = sent.back();
+        if (method == "get") {
+            EXPECT_EQ(last.method, "GET");
+            EXPECT_EQ(last.url, "http://public.test/sent?q=tea+%E8%8C%B6");
+        } else {
+            EXPECT_EQ(last.method, "POST");
+            EXPECT_EQ(last.body, "q=tea+%E8%8C%B6");
+        }
+    }
+}
+
+TEST_F(WebKitPageTest, AnInPageLinkScrollsToItsElementWithoutARequest)
+{
+    web().answer("http://public.test/long.html", "<a id=jump href='#end' style='font-size:30px'>to the end</a>"
+                                                 "<div style='height:5000px'></div><h2 id=end>The end</h2>");
+    ASSERT_TRUE(open("http://public.test/long.html"));
+    const auto asked = web().requestsTo("http://public.test/long.html").size();
+    const auto link = centreOf("#jump");
+    ASSERT_TRUE(link);
+    engine->tap(*link);
+    EXPECT_TRUE(waitFor("window.scrollY > 4000"));
+    EXPECT_EQ(web().requestsTo("http://public.test/long.html").size(), asked);
+}
+
+TEST_F(WebKitPageTest, APagePast1MiBIsLaidOutWhole)
+{
+    std::string article = "<html><body>";
+    int paragraphs = 0;
+    while (article.size() < 1200 * 1024) {
+        article += "<p>Paragraph " + std::to_string(++paragraphs) +
+                   " of a long article, with words enough to wrap over several lines of the page.</p>";
+    }
+    article += "<p id=last>The last paragraph.</p></body></html>";
+    web().answer("http://public.test/article.html", article);
+    ASSERT_TRUE(open("http://public.test/article.html"));
+    const auto laidOut = evaluate("document.getElementById('last').getBoundingClientRect().top > "
+                                  "document.querySelectorAll('p').length * 10");
+    ASSERT_TRUE(laidOut && laidOut->asBool());
+    EXPECT_TRUE(*laidOut->asBool());
+}
+
+} // namespace

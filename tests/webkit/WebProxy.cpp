@@ -1,0 +1,176 @@
+#include "tests/webkit/WebProxy.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+// Reads more of the connection into `buffer`; false once it is closed or the proxy stops.
+bool readMore(int socket, std::string& buffer, const std::atomic<bool>& stopping)
+{
+    while (!stopping) {
+        pollfd wait{socket, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 50);
+        if (ready < 0) {
+            return false;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        char chunk[16384];
+        const ssize_t got = ::recv(socket, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            return false;
+        }
+        buffer.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+    return false;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool sendAll(int socket, const std::string& data)
+{
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t wrote = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (wrote <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+} // namespace
+
+WebProxy::WebProxy()
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 64);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+WebProxy::~WebProxy()
+{
+    stopping_ = true;
+    thread_.join();
+    for (auto& connection : connections_) {
+        connection.join();
+    }
+    ::close(listener_);
+}
+
+void WebProxy::answer(const std::string& url, Answer answer)
+{
+    std::lock_guard lock(mutex_);
+    answers_[url] = std::move(answer);
+}
+
+std::vector<WebProxy::Request> WebProxy::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<WebProxy::Request> WebProxy::requestsTo(const std::string& prefix) const
+{
+    std::vector<Request> found;
+    for (auto& request : requests()) {
+        if (request.url.rfind(prefix, 0) == 0) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}
+
+void WebProxy::serve()
+{
+    while (!stopping_) {
+        pollfd wait{listener_, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0) {
+            continue;
+        }
+        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0) {
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        connections_.emplace_back([this, socket] {
+            connection(socket);
+            ::close(socket);
+        });
+    }
+}
+
+void WebProxy::connection(int socket)
+{
+    std::string buffer;
+    while (!stopping_) {
+        std::size_t end;
+        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+            if (!readMore(socket, buffer, stopping_)) {
+                return;
+            }
+        }
+        const std::string head = buffer.substr(0, end);
+        buffer.erase(0, end + 4);
+        Request request;
+        const auto firstSpace = head.find(' ');
+        const auto secondSpace = head.find(' ', firstSpace + 1);
+        request.method = head.substr(0, firstSpace);
+        request.url = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+        std::size_t length = 0;
+        const std::string fields = lower(head);
+        if (const auto at = fields.find("\r\ncontent-length:"); at != std::string::npos) {
+            length = std::strtoul(fields.c_str() + at + 17, nullptr, 10);
+        }
+        while (buffer.size() < length) {
+            if (!readMore(socket, buffer, stopping_)) {
+                return;
+            }
+        }
+        request.body = buffer.substr(0, length);
+        buffer.erase(0, length);
+        Answer answer{404, "text/html; charset=utf-8", "<html><body>not here</body></html>", {}};
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            // A form sent with GET is answered by its address without the query.
+            std::string page = request.url.substr(0, request.url.find('?'));
+            if (auto found = answers_.find(request.url); found != answers_.end()) {
+                answer = found->second;
+            } else if (auto form = answers_.find(page); form != answers_.end()) {
+                answer = form->second;
+            }
+        }
+        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: " + answer.type +
+                            "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        for (const auto& [name, value] : answer.headers) {
+            reply += name + ": " + value + "\r\n";
+        }
+        reply += "\r\n" + answer.body;
+        if (!sendAll(socket, reply)) {
+            return;
+        }
+    }
+}
