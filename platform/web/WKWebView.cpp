@@ -4,6 +4,8 @@
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/web/HTMLPageView.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
+#include "platform/web/webkit/WebKitPageView.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -96,12 +98,43 @@ void WKWebView::initialize()
             shown->visibleAreaChanged();
         }
     });
+    if (auto webkit = std::dynamic_pointer_cast<WebKitEngine>(engine_)) {
+        pageView_->setHidden(true);
+        webKitPage_ = make<WebKitPageView>(webkit);
+        scrollView_->addSubview(webKitPage_);
+        webKitPage_->sizeChanged = [weak = weakOf(this)] {
+            if (auto self = weak.lock()) {
+                self->setNeedsLayout();
+            }
+        };
+        webKitPage_->pageScrolled = [weak = weakOf(this)](CGPoint offset) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->layoutIfNeeded();
+            const CGPoint low = self->scrollView_->minimumContentOffset();
+            const CGPoint high = self->scrollView_->maximumContentOffset();
+            self->scrollView_->setContentOffset({std::clamp(offset.x, low.x, std::max(low.x, high.x)),
+                                                 std::clamp(offset.y, low.y, std::max(low.y, high.y))});
+        };
+        scrollView_->addContentOffsetObserver([weak = weakOf(this)](CGPoint offset) {
+            if (auto self = weak.lock()) {
+                self->webKitPage_->showArea({offset, self->bounds().size});
+            }
+        });
+    }
 }
 
 void WKWebView::layoutSubviews()
 {
     UIView::layoutSubviews();
     scrollView_->setFrame(bounds());
+    if (webKitPage_) {
+        scrollView_->setContentSize(webKitPage_->contentSize(bounds().size));
+        webKitPage_->showArea({scrollView_->contentOffset(), bounds().size});
+        return;
+    }
     const CGSize page = pageView_->fit(bounds().size);
     pageView_->setFrame({{0, 0}, page});
     scrollView_->setContentSize(page);

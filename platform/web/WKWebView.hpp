@@ -14,8 +14,10 @@
 // observed as streams that carry new values only, each when it changes, in that order.
 // Everything runs on the main thread; the view stays alive while it calls a delegate.
 //
-// The page is drawn by an HTMLPageView (HTMLPageView.hpp) inside the web view's scroll view,
-// laid out to the web view's width: the engine hands it each page it shows. A tap on a link of
+// The page is drawn inside the web view's scroll view: by a WebKitPageView when the engine is
+// WebKit's (webkit/WebKitPageView.hpp: the scroll view's content is the page's document), else
+// by an HTMLPageView (HTMLPageView.hpp) laid out to the web view's width, which the engine
+// hands each page it shows. A tap on a link of
 // the page goes to the engine, which asks the navigation policy (decidePolicyFor) before it
 // follows the link.
 //
@@ -31,6 +33,7 @@
 
 class HTMLPageView;
 class UIScrollView;
+class WebKitPageView;
 
 #include <functional>
 #include <memory>
@@ -50,6 +53,8 @@ public:
     // The scroll view the page scrolls in, and the page in it.
     const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<HTMLPageView>& pageView() const { return pageView_; }
+    // The page as WebKit draws it, when the engine is WebKit's (else nullptr).
+    const std::shared_ptr<WebKitPageView>& webKitPage() const { return webKitPage_; }
 
     std::shared_ptr<WKNavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
     void setNavigationDelegate(const std::shared_ptr<WKNavigationDelegate>& delegate) { navigationDelegate_ = delegate; }
@@ -122,6 +127,7 @@ private:
     std::shared_ptr<WebEngine> engine_;
     std::shared_ptr<UIScrollView> scrollView_;
     std::shared_ptr<HTMLPageView> pageView_;
+    std::shared_ptr<WebKitPageView> webKitPage_;
     std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
     std::weak_ptr<WKUIDelegate> uiDelegate_;
     std::optional<std::string> customUserAgent_;

@@ -1,6 +1,6 @@
 #include "tests/support/XvfbServer.hpp"
 
-#include "platform/web/webkit/PrivateDisplay.hpp"
+#include "platform/foundation/PrivateDisplay.hpp"
 
 #include <cstdlib>
 

@@ -7,11 +7,11 @@
 //     auto display = XvfbServer::start(whyNot);
 //     if (!display) GTEST_SKIP() << whyNot;
 //
-// It is a PrivateDisplay (platform/web/webkit/PrivateDisplay.hpp) that this process draws on.
+// It is a PrivateDisplay (platform/foundation/PrivateDisplay.hpp) that this process draws on.
+#include "platform/foundation/PrivateDisplay.hpp"
+
 #include <memory>
 #include <string>
-
-class PrivateDisplay;
 
 class XvfbServer {
 public:

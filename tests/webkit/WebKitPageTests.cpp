@@ -2,6 +2,9 @@
 // sends what was typed into it, an in-page link scrolls without a request, and a page past
 // 1 MiB is laid out whole.
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/lists/UIScrollView.hpp"
+#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/webkit/WebKitPageView.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
@@ -105,6 +108,56 @@ TEST_F(WebKitPageTest, APagePast1MiBIsLaidOutWhole)
                                   "document.querySelectorAll('p').length * 10");
     ASSERT_TRUE(laidOut && laidOut->asBool());
     EXPECT_TRUE(*laidOut->asBool());
+}
+
+} // namespace
+
+namespace {
+
+using WebKitPageViewTest = WebKitTest;
+
+// The web view's scroll view holds the page's whole document: scrolling it scrolls the page,
+// and the page scrolling by itself (an in-page link) scrolls it.
+TEST_F(WebKitPageViewTest, TheScrollViewAndThePageScrollTogether)
+{
+    web().answer("http://public.test/tall.html", "<body style='margin:0'><a id=jump href='#end'>to the end</a>"
+                                                 "<div style='height:6000px'></div><h2 id=end>The end</h2></body>");
+    ASSERT_TRUE(open("http://public.test/tall.html"));
+    const auto& scroll = webView->scrollView();
+    ASSERT_TRUE(waitUntil([&] {
+        webView->layoutIfNeeded();
+        return scroll->contentSize().height > 6000;
+    }));
+    scroll->setContentOffset({0, 1000});
+    EXPECT_TRUE(waitFor("window.scrollY == 1000"));
+    ASSERT_TRUE(evaluate("location.hash = '#end'"));
+    EXPECT_TRUE(waitUntil([&] { return scroll->contentOffset().y > 5000; }));
+}
+
+TEST_F(WebKitPageViewTest, ThePagesTextInSightLiesOverItAsRunsWithTheirLinks)
+{
+    web().answer("http://public.test/text.html",
+                 "<h1>Hello page</h1><p>A <a href='/next.html'>next page</a> link.</p>"
+                 "<p style='visibility:hidden'>Hidden words</p><script>document.write('<p>Written</p>')</script>");
+    ASSERT_TRUE(open("http://public.test/text.html"));
+    const auto& page = webView->webKitPage();
+    ASSERT_TRUE(page);
+    const auto runNamed = [&](const std::string& text) -> std::shared_ptr<HTMLTextRun> {
+        for (const auto& run : page->textRuns()) {
+            if (run->text() == text) {
+                return run;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        webView->layoutIfNeeded();
+        return runNamed("Hello page") && runNamed("Written");
+    }));
+    const auto link = runNamed("next page");
+    ASSERT_TRUE(link && link->link());
+    EXPECT_EQ(link->link()->absoluteString(), "http://public.test/next.html");
+    EXPECT_FALSE(runNamed("Hidden words"));
 }
 
 } // namespace

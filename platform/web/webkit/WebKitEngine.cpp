@@ -153,6 +153,18 @@ void WebKitEngine::attach(WebEngineHost* host)
             }
         });
     };
+    events.moved = [onMain](double x, double y, double width, double height) {
+        onMain([x, y, width, height](WebKitEngine& self) {
+            self.document_ = CGSize{width, height};
+            if (self.scrollsInFlight_ > 0) {
+                return; // the app's own scroll answers for the position
+            }
+            self.offset_ = CGPoint{x, y};
+            if (self.placeChanged) {
+                self.placeChanged();
+            }
+        });
+    };
     events.drawn = [onMain](std::shared_ptr<WebKitPage::Frame> frame) {
         onMain([frame](WebKitEngine& self) {
             self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, self.scale_, std::move(frame->pixels));
@@ -337,6 +349,75 @@ void WebKitEngine::resize(CGSize size, double scale)
     scale_ = scale;
     withPage([size, scale](WebKitPage& page) {
         page.resize(static_cast<int>(size.width), static_cast<int>(size.height), scale);
+    });
+}
+
+void WebKitEngine::scrollTo(CGPoint offset)
+{
+    ++scrollsInFlight_;
+    offset_ = offset;
+    evaluateJavaScript("scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + "); [scrollX, scrollY]",
+                       [weak = weak_from_this()](std::optional<Json> result, std::optional<NSError>) {
+                           auto self = weak.lock();
+                           if (!self) {
+                               return;
+                           }
+                           --self->scrollsInFlight_;
+                           const auto* place = result ? result->asArray() : nullptr;
+                           if (place && place->size() == 2 && (*place)[0].asDouble() && (*place)[1].asDouble()) {
+                               self->offset_ = CGPoint{*(*place)[0].asDouble(), *(*place)[1].asDouble()};
+                           }
+                       });
+}
+
+namespace {
+
+// The runs of text within a screen above and below what is in sight: each text node's words,
+// the box around its lines, and the link it is in.
+constexpr const char* kTextRunsScript = R"((() => {
+  const runs = [], top = -innerHeight, bottom = 2 * innerHeight;
+  if (!document.body) return runs;
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  const range = document.createRange();
+  for (let node = walker.nextNode(); node && runs.length < 2000; node = walker.nextNode()) {
+    const text = node.data.replace(/\s+/g, ' ').trim();
+    if (!text) continue;
+    const parent = node.parentElement;
+    if (!parent || parent.closest('script,style,noscript,template,head')) continue;
+    const outer = parent.getBoundingClientRect();
+    if (outer.bottom < top || outer.top > bottom) continue;
+    range.selectNodeContents(node);
+    const box = range.getBoundingClientRect();
+    if (box.width < 1 || box.height < 1 || box.bottom < top || box.top > bottom) continue;
+    const style = getComputedStyle(parent);
+    if (style.visibility !== 'visible' || style.opacity === '0') continue;
+    const link = parent.closest('a[href]');
+    runs.push([text, box.left + scrollX, box.top + scrollY, box.width, box.height, link ? link.href : '']);
+  }
+  return runs;
+})())";
+
+} // namespace
+
+void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
+{
+    evaluateJavaScript(kTextRunsScript, [read = std::move(read)](std::optional<Json> result, std::optional<NSError>) {
+        std::vector<TextRun> runs;
+        if (const auto* found = result ? result->asArray() : nullptr) {
+            for (const auto& item : *found) {
+                const auto* run = item.asArray();
+                if (!run || run->size() != 6 || !(*run)[0].asString()) {
+                    continue;
+                }
+                const auto number = [&](std::size_t at) { return (*run)[at].asDouble().value_or(0); };
+                TextRun made{*(*run)[0].asString(), CGRect{number(1), number(2), number(3), number(4)}, std::nullopt};
+                if (const auto* link = (*run)[5].asString(); link && !link->empty()) {
+                    made.link = URL::fromString(*link);
+                }
+                runs.push_back(std::move(made));
+            }
+        }
+        read(std::move(runs));
     });
 }
 

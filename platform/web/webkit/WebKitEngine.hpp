@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class UIImage;
 class WKWebView;
@@ -49,6 +50,26 @@ public:
     const std::shared_ptr<UIImage>& picture() const { return picture_; }
     // Called on the main thread when picture() has changed.
     std::function<void()> pictureChanged;
+
+    // Where the page is scrolled to and the size of its document, in points, as the page last
+    // told; placeChanged is called on the main thread when the page moved by itself (an
+    // in-page link, a key, a script, a new page), never for a scrollTo of the app's.
+    CGPoint pageOffset() const { return offset_; }
+    CGSize documentSize() const { return document_; }
+    std::function<void()> placeChanged;
+    // Scrolls the page to `offset` (the page keeps it within its document).
+    void scrollTo(CGPoint offset);
+
+    // A run of the page's text in sight or near it: its text, where it is in the document (in
+    // points), and the link it is part of.
+    struct TextRun {
+        std::string text;
+        CGRect frame;
+        std::optional<URL> link;
+    };
+    // Reads the runs of text within a screen of what is in sight; `read` gets them on the main
+    // thread (none when the page cannot be read).
+    void readTextRuns(std::function<void(std::vector<TextRun>)> read);
 
     // ---- the person's input, in the page's points ----
     void tap(CGPoint point);
@@ -99,6 +120,9 @@ private:
     bool committed_ = false;
     std::optional<std::string> openedByPage_; // a new window's address, loaded here
     std::shared_ptr<UIImage> picture_;
+    CGPoint offset_{0, 0};
+    CGSize document_{0, 0};
+    int scrollsInFlight_ = 0; // the app's scrollTo calls not yet answered: the page's reports wait
     CGSize size_{375, 667};
     double scale_ = 1;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/web/webkit/PrivateDisplay.hpp"
+#include "platform/foundation/PrivateDisplay.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
 
 #include <gtk/gtk.h>

@@ -185,11 +185,60 @@ void dropHandler(gpointer data, GClosure*)
     delete static_cast<HandlerConnection*>(data);
 }
 
+// The page's place (scroll position and document size), told to the engine by the top frame
+// whenever it changes, at most once a frame.
+constexpr const char* kPlaceScript = R"(
+(() => {
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vorlixPagePlace;
+  if (!handler) return;
+  let told = '', queued = false;
+  const tell = () => {
+    queued = false;
+    const root = document.documentElement;
+    if (!root) return;
+    const place = [scrollX, scrollY, Math.max(root.scrollWidth, innerWidth), Math.max(root.scrollHeight, innerHeight)];
+    const text = place.join(',');
+    if (text !== told) { told = text; handler.postMessage(place); }
+  };
+  const soon = () => { if (!queued) { queued = true; requestAnimationFrame(tell); } };
+  addEventListener('scroll', soon, {passive: true});
+  addEventListener('resize', soon);
+  addEventListener('load', soon);
+  document.addEventListener('DOMContentLoaded', () => {
+    soon();
+    if (window.ResizeObserver) new ResizeObserver(soon).observe(document.documentElement);
+  });
+})();
+)";
+
+void placeMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* moved = static_cast<std::function<void(double, double, double, double)>*>(data);
+    JSCValue* place = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_array(place)) {
+        return;
+    }
+    double values[4] = {0, 0, 0, 0};
+    for (guint i = 0; i < 4; ++i) {
+        JSCValue* value = jsc_value_object_get_property_at_index(place, i);
+        values[i] = jsc_value_is_number(value) ? jsc_value_to_double(value) : 0;
+        g_object_unref(value);
+    }
+    (*moved)(values[0], values[1], values[2], values[3]);
+}
+
 } // namespace
 
 WebKitPage::WebKitPage(Events events, int width, int height, double scale) : events_(std::move(events)), scale_(scale)
 {
     content_ = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler(content_, kPlaceHandler);
+    g_signal_connect(content_, (std::string("script-message-received::") + kPlaceHandler).c_str(),
+                     G_CALLBACK(placeMessage), &events_.moved);
+    WebKitUserScript* place = webkit_user_script_new(kPlaceScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, place);
+    webkit_user_script_unref(place);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebKitLoop::shared().context(),
                                          "user-content-manager", content_, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -238,6 +287,7 @@ WebKitPage::~WebKitPage()
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(content_, &events_.moved);
     for (const auto& name : handlers_) {
         webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
     }
@@ -327,7 +377,7 @@ void WebKitPage::setHandlers(const std::vector<std::string>& names)
     }
     handlers_.clear();
     for (const auto& name : names) {
-        if (!webkit_user_content_manager_register_script_message_handler(content_, name.c_str())) {
+        if (name == kPlaceHandler || !webkit_user_content_manager_register_script_message_handler(content_, name.c_str())) {
             continue;
         }
         const std::string signal = "script-message-received::" + name;

@@ -67,7 +67,13 @@ public:
         std::function<void(const Dialog&)> dialog;
         std::function<void()> terminated;
         std::function<void(std::shared_ptr<Frame>)> drawn;
+        // Where the page is scrolled to and how large its document is, in CSS pixels, as the
+        // page's top frame tells after each scroll, resize or load.
+        std::function<void(double x, double y, double width, double height)> moved;
     };
+    // The script message handler the engine's own page script posts the page's place to: no
+    // app handler may take its name.
+    static constexpr const char* kPlaceHandler = "vorlixPagePlace";
     // A script's outcome: its value as JSON text (nothing for undefined), or an error's text.
     using ScriptResult = std::function<void(std::optional<std::string> json, std::optional<std::string> error)>;
 

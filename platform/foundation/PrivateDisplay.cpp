@@ -1,4 +1,4 @@
-#include "platform/web/webkit/PrivateDisplay.hpp"
+#include "platform/foundation/PrivateDisplay.hpp"
 
 #include <cerrno>
 #include <chrono>

@@ -1,0 +1,138 @@
+#include "platform/web/webkit/WebKitPageView.hpp"
+
+#include "platform/foundation/DeviceProfile.hpp"
+#include "platform/ui/controls/UILabel.hpp"
+#include "platform/ui/core/CGContext.hpp"
+#include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/input/UITapGestureRecognizer.hpp"
+#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+void WebKitPageView::initialize()
+{
+    UIView::initialize();
+    addGestureRecognizer(make<UITapGestureRecognizer>(bindWeak(this, &WebKitPageView::tapped)));
+    if (const auto why = WebKitEngine::unavailable()) {
+        reason_ = make<UILabel>();
+        reason_->setText(*why);
+        reason_->setNumberOfLines(0);
+        addSubview(reason_);
+    }
+    engine_->pictureChanged = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->pictureArrived();
+        }
+    };
+    engine_->placeChanged = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            if (self->sizeChanged) {
+                self->sizeChanged();
+            }
+            if (self->pageScrolled) {
+                self->pageScrolled(self->engine_->pageOffset());
+            }
+        }
+    };
+}
+
+CGSize WebKitPageView::contentSize(CGSize viewport) const
+{
+    const CGSize document = engine_->documentSize();
+    return {std::max(viewport.width, document.width), std::max(viewport.height, document.height)};
+}
+
+void WebKitPageView::showArea(const CGRect& visible)
+{
+    const CGPoint was = frame().origin;
+    if (frame() != visible) {
+        setFrame(visible);
+    }
+    // The runs stay where they are in the document while the view moves over it.
+    for (auto& run : runs_) {
+        run->setFrame(run->frame().offsetBy(was.x - visible.origin.x, was.y - visible.origin.y));
+    }
+    engine_->resize(visible.size, DeviceProfile::current().scale);
+    const CGPoint offset = engine_->pageOffset();
+    if (std::abs(offset.x - visible.origin.x) >= 0.5 || std::abs(offset.y - visible.origin.y) >= 0.5) {
+        engine_->scrollTo(visible.origin);
+    }
+}
+
+void WebKitPageView::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    if (reason_) {
+        reason_->setFrame(bounds().insetBy(16, 16));
+    }
+}
+
+bool WebKitPageView::drawn() const
+{
+    return engine_->picture() != nullptr;
+}
+
+void WebKitPageView::draw(const CGRect&)
+{
+    auto* context = UIGraphicsGetCurrentContext();
+    const auto& picture = engine_->picture();
+    if (!context || !picture) {
+        return;
+    }
+    context->drawImage(*picture, {{0, 0}, picture->size()});
+}
+
+void WebKitPageView::tapped(UIGestureRecognizer& tap)
+{
+    engine_->tap(tap.locationIn(this));
+}
+
+void WebKitPageView::key(const std::string& name, bool shift)
+{
+    engine_->key(name, shift);
+}
+
+void WebKitPageView::type(const std::string& text)
+{
+    engine_->typeText(text);
+}
+
+void WebKitPageView::pictureArrived()
+{
+    readRuns();
+}
+
+void WebKitPageView::readRuns()
+{
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    engine_->readTextRuns([weak = weakOf(this)](std::vector<WebKitEngine::TextRun> found) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        self->reading_ = false;
+        for (auto& run : self->runs_) {
+            run->removeFromSuperview();
+        }
+        self->runs_.clear();
+        // In this view's place: it shows the document at the page's offset.
+        const CGPoint origin = self->frame().origin;
+        for (auto& run : found) {
+            auto label = make<HTMLTextRun>();
+            label->setText(run.text);
+            label->setLink(run.link);
+            label->setFrame(run.frame.offsetBy(-origin.x, -origin.y));
+            self->addSubview(label);
+            self->runs_.push_back(std::move(label));
+        }
+        if (std::exchange(self->readAgain_, false)) {
+            self->readRuns();
+        }
+    });
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The page WebKit draws, shown inside the web view's scroll view: the scroll view's content is
+// the page's whole document (WebKitEngine::documentSize), and this view sits where the scroll
+// view shows, as large as the web view, drawing WebKit's latest picture of what is in sight.
+// Scrolling the scroll view (a drag, the wheel, a journey's scroll) scrolls the page there; the
+// page scrolling by itself (an in-page link, a key, a script) moves the scroll view with it.
+//
+// A tap goes to the page at its point (a link, a button, a field). Over the picture lie the
+// page's runs of text near the sight (HTMLTextRun labels that draw nothing, each with its link),
+// read again after each new picture, for whatever reads the screen as text and taps a text.
+// The keys a browser has go to the page with key().
+//
+// Where WebKit cannot show pages here, the view shows why, once, in place of the page.
+#include "platform/ui/core/UIView.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HTMLTextRun;
+class UIGestureRecognizer;
+class UILabel;
+class WebKitEngine;
+
+class WebKitPageView : public UIView {
+public:
+    explicit WebKitPageView(std::shared_ptr<WebKitEngine> engine) : engine_(std::move(engine)) {}
+
+    // The scroll view's content: the page's document at the web view's size.
+    CGSize contentSize(CGSize viewport) const;
+    // The web view's scroll view shows `visible` (in the document's points): the view moves
+    // there and the page scrolls to it.
+    void showArea(const CGRect& visible);
+    // The page moved by itself: the scroll view is to show this offset.
+    std::function<void(CGPoint offset)> pageScrolled;
+    // The page's size changed: the scroll view's content is to change.
+    std::function<void()> sizeChanged;
+
+    // A key of the window's keyboard, by its X name ("Page_Down", "End", "space", "Tab").
+    void key(const std::string& name, bool shift = false);
+    // Text typed into the page's focused field.
+    void type(const std::string& text);
+
+    // Whether a picture of the page is shown (false before WebKit's first one).
+    bool drawn() const;
+    // The page's text runs over it, in reading order.
+    const std::vector<std::shared_ptr<HTMLTextRun>>& textRuns() const { return runs_; }
+
+    void draw(const CGRect& rect) override;
+    void layoutSubviews() override;
+
+protected:
+    void initialize() override;
+
+private:
+    void tapped(UIGestureRecognizer& tap);
+    void pictureArrived();
+    void readRuns();
+
+    std::shared_ptr<WebKitEngine> engine_;
+    std::vector<std::shared_ptr<HTMLTextRun>> runs_;
+    std::shared_ptr<UILabel> reason_; // why no page is shown, where WebKit cannot show one
+    bool reading_ = false;   // a read of the text runs is on its way
+    bool readAgain_ = false; // a new picture came meanwhile
+};
