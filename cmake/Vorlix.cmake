@@ -33,6 +33,17 @@ function(vorlix_library name kind)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
+# vorlix_sanitizer_defaults(<target>): the program compiles the sanitizers' defaults
+# (tests/sanitizers: suppressions of reports that are the system libraries', WebKitGTK's among
+# them). Every test program does, and the app.
+function(vorlix_sanitizer_defaults target)
+  set(defaults "${CMAKE_SOURCE_DIR}/tests/sanitizers/SanitizerDefaults.cpp")
+  target_sources(${target} PRIVATE "${defaults}")
+  set_source_files_properties("${defaults}" TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_DEFINITIONS "VORLIX_UBSAN_SUPPRESSIONS=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan.supp\""
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...] [PCH <set>]) (folders
 # recursively). One GoogleTest executable, registered with CTest as one test so that a failure
 # points at a room and the whole suite runs from one build. It compiles with the precompiled
@@ -43,12 +54,8 @@ function(vorlix_test name)
     set(ARG_PCH tests)
   endif()
   vorlix_sources(srcs RECURSE ${ARG_DIRS})
-  # The sanitizers' defaults every test program compiles (tests/sanitizers).
-  set(defaults "${CMAKE_SOURCE_DIR}/tests/sanitizers/SanitizerDefaults.cpp")
-  add_executable(${name} ${srcs} "${defaults}")
-  set_source_files_properties("${defaults}" TARGET_DIRECTORY ${name} PROPERTIES
-    COMPILE_DEFINITIONS "VORLIX_UBSAN_SUPPRESSIONS=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan.supp\""
-    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  add_executable(${name} ${srcs})
+  vorlix_sanitizer_defaults(${name})
   target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
   # Web pages are laid out in the page process, a program of the build beside the tests.
   add_dependencies(${name} vorlix-page)

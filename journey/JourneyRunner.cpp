@@ -22,6 +22,7 @@
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/web/HTMLPageView.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
 
@@ -174,6 +175,9 @@ std::optional<std::string> realWorkUnderWay()
     }
     if (const std::size_t pages = PageProcess::requestsInFlight()) {
         return std::to_string(pages) + " web page(s) being laid out or drawn";
+    }
+    if (const std::size_t pages = WebKitEngine::busy()) {
+        return std::to_string(pages) + " web page(s) loading or not yet drawn";
     }
     if (const std::size_t pages = pagesNotYetDrawn()) {
         return std::to_string(pages) + " web page(s) on screen whose rows in sight are not yet drawn";

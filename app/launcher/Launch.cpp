@@ -21,7 +21,8 @@
 #include "platform/ui/core/ScreenHost.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
 #include "protocol/Secrets.hpp"
 #include "tmlutil/UUIDManager.hpp"
 
@@ -170,8 +171,8 @@ int launchApp(int argc, char** argv)
         }
     }
 
-    // Web pages load for real here: the engine fetches them itself.
-    ScriptedWebEngine::setFetchesPages(true);
+    // Web pages are WebKit's here: they load, run their scripts and draw as in a browser.
+    WKWebView::setEngineMaker([] { return std::make_shared<WebKitEngine>(); });
     AppDelegate::setCurrent(make<AppDelegate>());
     UIApplication::shared().launch();
     UIApplication::shared().becomeActive();

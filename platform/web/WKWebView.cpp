@@ -51,6 +51,12 @@ std::function<void(Args...)> answerOnce(std::string what, std::string fallbackNa
     };
 }
 
+std::function<std::shared_ptr<WebEngine>()>& engineMaker()
+{
+    static std::function<std::shared_ptr<WebEngine>()> maker;
+    return maker;
+}
+
 std::string describe(const URLRequest& request)
 {
     return request.url ? request.url->absoluteString() : std::string("(no address)");
@@ -64,6 +70,11 @@ WKWebView::WKWebView(CGRect frame, std::shared_ptr<WKWebViewConfiguration> confi
 {
 }
 
+void WKWebView::setEngineMaker(std::function<std::shared_ptr<WebEngine>()> maker)
+{
+    engineMaker() = std::move(maker);
+}
+
 WKWebView::~WKWebView()
 {
     engine_->attach(nullptr);
@@ -74,6 +85,9 @@ void WKWebView::initialize()
     UIView::initialize();
     if (!configuration_) {
         configuration_ = make<WKWebViewConfiguration>();
+    }
+    if (!engine_ && engineMaker()) {
+        engine_ = engineMaker()();
     }
     if (!engine_) {
         engine_ = std::make_shared<ScriptedWebEngine>();

@@ -43,10 +43,13 @@ class WebKitPageView;
 
 class WKWebView : public UIView, private WebEngineHost {
 public:
-    // A null configuration is a new default one; a null engine a new ScriptedWebEngine.
+    // A null configuration is a new default one; a null engine the engine maker's (a new
+    // ScriptedWebEngine unless one is set: the running app sets WebKit's).
     explicit WKWebView(CGRect frame = {}, std::shared_ptr<WKWebViewConfiguration> configuration = nullptr,
                        std::shared_ptr<WebEngine> engine = nullptr);
     ~WKWebView() override;
+
+    static void setEngineMaker(std::function<std::shared_ptr<WebEngine>()> maker);
 
     const std::shared_ptr<WKWebViewConfiguration>& configuration() const { return configuration_; }
     const std::shared_ptr<WebEngine>& engine() const { return engine_; }

@@ -1,7 +1,7 @@
 // What the sanitizers of a test program read before their environment's options (which may add
 // to them): the undefined-behaviour sanitizer's suppressions, which hold only reports that are
 // the system libraries' (ubsan.supp beside this file says which and why). Every test program
-// compiles it (cmake/Vorlix.cmake, vorlix_test).
+// compiles it, and the app (cmake/Vorlix.cmake, vorlix_sanitizer_defaults).
 #ifndef VORLIX_UBSAN_SUPPRESSIONS
 #error "VORLIX_UBSAN_SUPPRESSIONS names the suppressions file"
 #endif

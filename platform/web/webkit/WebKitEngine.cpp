@@ -9,7 +9,9 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,13 @@ Json json(const std::optional<std::string>& text)
     return Json::parse(*text).value_or(Json());
 }
 
+// Every engine of the process (main thread only).
+std::vector<WebKitEngine*>& engines()
+{
+    static std::vector<WebKitEngine*> all;
+    return all;
+}
+
 } // namespace
 
 // The page on WebKit's thread, and the events it reports to the engine on the main thread.
@@ -48,10 +57,14 @@ struct WebKitEngine::Handle {
     WebKitPage::Events events;
 };
 
-WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>()) {}
+WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
+{
+    engines().push_back(this);
+}
 
 WebKitEngine::~WebKitEngine()
 {
+    std::erase(engines(), this);
     if (!WebKitLoop::shared().unavailable()) {
         WebKitLoop::shared().post([handle = handle_] {
             delete handle->page;
@@ -68,6 +81,14 @@ std::shared_ptr<WebKitEngine> WebKitEngine::of(const WKWebView& webView)
 std::optional<std::string> WebKitEngine::unavailable()
 {
     return WebKitLoop::shared().unavailable();
+}
+
+std::size_t WebKitEngine::busy()
+{
+    return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [](const WebKitEngine* engine) {
+        return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || engine->awaitingPicture_ ||
+               engine->decisionsInFlight_ > 0 || engine->inputsInFlight_ > 0;
+    }));
 }
 
 void WebKitEngine::attach(WebEngineHost* host)
@@ -168,6 +189,7 @@ void WebKitEngine::attach(WebEngineHost* host)
     events.drawn = [onMain](std::shared_ptr<WebKitPage::Frame> frame) {
         onMain([frame](WebKitEngine& self) {
             self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, self.scale_, std::move(frame->pixels));
+            self.awaitingPicture_ = false;
             if (self.pictureChanged) {
                 self.pictureChanged();
             }
@@ -280,12 +302,16 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
         return;
     }
     syncHandlers();
-    withPage([script, completion = std::move(completion)](WebKitPage& page) {
-        page.evaluate(script, [completion](std::optional<std::string> result, std::optional<std::string> error) {
-            if (!completion) {
-                return;
-            }
-            DispatchQueue::main().async([completion, result = std::move(result), error = std::move(error)] {
+    ++scriptsInFlight_;
+    withPage([script, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
+        page.evaluate(script, [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
+            DispatchQueue::main().async([completion, weak, result = std::move(result), error = std::move(error)] {
+                if (auto self = weak.lock()) {
+                    --self->scriptsInFlight_;
+                }
+                if (!completion) {
+                    return;
+                }
                 if (error) {
                     completion(std::nullopt, NSError{"WKErrorDomain", 4, "A JavaScript exception occurred: " + *error});
                 } else {
@@ -303,6 +329,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goBack()
     }
     auto navigation = expect();
     withPage([](WebKitPage& page) { page.goBack(); });
+    settle();
     return navigation;
 }
 
@@ -313,6 +340,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goForward()
     }
     auto navigation = expect();
     withPage([](WebKitPage& page) { page.goForward(); });
+    settle();
     return navigation;
 }
 
@@ -423,24 +451,47 @@ void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
 
 void WebKitEngine::tap(CGPoint point)
 {
-    withPage([point](WebKitPage& page) { page.click(point.x, point.y); });
+    input([point](WebKitPage& page, std::function<void()> handled) { page.click(point.x, point.y, std::move(handled)); });
 }
 
 void WebKitEngine::scroll(CGPoint point, CGPoint by)
 {
-    withPage([point, by](WebKitPage& page) { page.scroll(point.x, point.y, by.x, by.y); });
+    input([point, by](WebKitPage& page, std::function<void()> handled) {
+        page.scroll(point.x, point.y, by.x, by.y, std::move(handled));
+    });
 }
 
 void WebKitEngine::key(const std::string& name, bool shift)
 {
-    withPage([name, shift](WebKitPage& page) { page.key(name, shift); });
+    input([name, shift](WebKitPage& page, std::function<void()> handled) { page.key(name, shift, std::move(handled)); });
 }
 
 void WebKitEngine::typeText(const std::string& text)
 {
     // Into the focused field as typed text: its input events fire, as for keys typed.
     const std::string script = "document.execCommand('insertText', false, " + Json(text).dump() + ");";
-    withPage([script](WebKitPage& page) { page.evaluate(script, [](auto, auto) {}); });
+    evaluateJavaScript(script, {});
+}
+
+void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)> send)
+{
+    ++inputsInFlight_;
+    withPage([send = std::move(send), weak = weak_from_this()](WebKitPage& page) {
+        send(page, [weak] {
+            DispatchQueue::main().async([weak] {
+                if (auto self = weak.lock()) {
+                    --self->inputsInFlight_;
+                }
+            });
+        });
+    });
+}
+
+void WebKitEngine::settle()
+{
+    // The web process answers a script after it has handled what came before it (the input, and
+    // the navigation it asked for): until then the engine counts as busy.
+    evaluateJavaScript("0", {});
 }
 
 // ---- what the page reports ----
@@ -457,6 +508,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
         return;
     }
     syncHandlers();
+    ++decisionsInFlight_;
     const auto navigationType = static_cast<WKNavigationType>(type);
     const std::string url = request.url ? request.url->absoluteString() : std::string();
     // The app's own call, or the page's doing (a link, a form, a script, a new window).
@@ -484,6 +536,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             if (!self) {
                 return;
             }
+            --self->decisionsInFlight_;
             const bool allow = policy == WKNavigationActionPolicy::allow;
             const bool refused = allow && held && request.url && request.url->host() && isLocalHost(*request.url->host());
             if (allow && newWindow) {
@@ -503,6 +556,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             if (allow) {
                 self->allowed_ = navigation;
                 self->allowedHeld_ = held;
+                self->settle(); // until WebKit has taken the answer and started the page
             }
         });
 }
@@ -531,6 +585,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         });
         break;
     case WebKitPage::Load::finished:
+        awaitingPicture_ = true;
         if (current_) {
             auto finished = std::exchange(current_, nullptr);
             host_->navigationFinished(finished);

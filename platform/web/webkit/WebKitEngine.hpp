@@ -43,6 +43,9 @@ public:
     static std::shared_ptr<WebKitEngine> of(const WKWebView& webView);
     // Why WebKit shows no page in this process, or nothing (it starts WebKit's thread).
     static std::optional<std::string> unavailable();
+    // The engines whose page is on its way: loading, a script not yet answered, or a page that
+    // has finished and whose picture has not come yet (what a picture of the screen would miss).
+    static std::size_t busy();
 
     // The page's size in points and the scale it is drawn at.
     void resize(CGSize size, double scale);
@@ -98,6 +101,10 @@ private:
     // Runs `work` with the page on WebKit's thread (made there on first use).
     void withPage(std::function<void(WebKitPage&)> work);
     void syncHandlers();
+    // Busy until the page has handled what was sent it so far.
+    void settle();
+    // The person's input: busy until the page has handled it.
+    void input(std::function<void(WebKitPage&, std::function<void()>)> send);
     // An app call that starts a navigation: its WKNavigation, matched to WebKit's next question.
     std::shared_ptr<WKNavigation> expect();
     // Nothing can be loaded here: the navigation fails with the reason, after the policy allows it.
@@ -122,6 +129,10 @@ private:
     std::shared_ptr<UIImage> picture_;
     CGPoint offset_{0, 0};
     CGSize document_{0, 0};
+    int scriptsInFlight_ = 0;
+    int inputsInFlight_ = 0;
+    int decisionsInFlight_ = 0; // navigations asked of the app, not yet answered
+    bool awaitingPicture_ = false; // a page finished; its picture is still to come
     int scrollsInFlight_ = 0; // the app's scrollTo calls not yet answered: the page's reports wait
     CGSize size_{375, 667};
     double scale_ = 1;

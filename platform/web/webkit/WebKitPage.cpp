@@ -249,9 +249,8 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     webkit_settings_set_default_charset(settings, "utf-8");
     webkit_web_view_set_zoom_level(view_, scale_);
     window_ = gtk_offscreen_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window_), std::max(1, int(std::lround(width * scale_))),
-                                std::max(1, int(std::lround(height * scale_))));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    setSize(width, height);
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
 
@@ -313,11 +312,58 @@ void WebKitPage::loadHTML(const std::string& html, const std::optional<std::stri
     webkit_web_view_load_html(view_, html.c_str(), baseURL ? baseURL->c_str() : nullptr);
 }
 
+namespace {
+
+// The world of the app's own scripts.
+constexpr const char* kOwnWorld = "vorlix";
+
+// Settles once the page has handled the next pointer, key or wheel input and what its default
+// action set off (a link's navigation is asked for by then), or after two seconds.
+constexpr const char* kWatchInput = R"(
+window.vorlixInputHandled = new Promise(settle => {
+  const done = () => setTimeout(settle, 0);
+  for (const type of ['mouseup', 'keyup', 'wheel']) addEventListener(type, done, {once: true, capture: true, passive: true});
+  setTimeout(settle, 2000);
+});
+)";
+
+} // namespace
+
 void WebKitPage::evaluate(const std::string& script, ScriptResult result)
+{
+    evaluateIn(script, nullptr, std::move(result));
+}
+
+void WebKitPage::evaluateOwn(const std::string& script, ScriptResult result)
+{
+    evaluateIn(script, kOwnWorld, std::move(result));
+}
+
+void WebKitPage::input(const std::function<void()>& send, std::function<void()> handled)
+{
+    evaluateOwn(kWatchInput, [](auto, auto) {});
+    send();
+    auto* pending = new std::function<void()>(std::move(handled));
+    const std::string wait = "await window.vorlixInputHandled; return 0;";
+    webkit_web_view_call_async_javascript_function(
+        view_, wait.c_str(), static_cast<gssize>(wait.size()), nullptr, kOwnWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<std::function<void()>> handled(static_cast<std::function<void()>*>(data));
+            GError* error = nullptr;
+            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error)) {
+                g_object_unref(value);
+            }
+            g_clear_error(&error);
+            (*handled)();
+        },
+        pending);
+}
+
+void WebKitPage::evaluateIn(const std::string& script, const char* world, ScriptResult result)
 {
     auto* pending = new ScriptResult(std::move(result));
     webkit_web_view_evaluate_javascript(
-        view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        view_, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
             std::unique_ptr<ScriptResult> answer(static_cast<ScriptResult*>(data));
             GError* error = nullptr;
@@ -433,8 +479,16 @@ void WebKitPage::resize(int width, int height, double scale)
 {
     scale_ = scale;
     webkit_web_view_set_zoom_level(view_, scale_);
-    gtk_window_resize(GTK_WINDOW(window_), std::max(1, int(std::lround(width * scale_))),
-                      std::max(1, int(std::lround(height * scale_))));
+    setSize(width, height);
+}
+
+void WebKitPage::setSize(int width, int height)
+{
+    // An offscreen window takes the size its child asks for.
+    const int pixelWidth = std::max(1, int(std::lround(width * scale_)));
+    const int pixelHeight = std::max(1, int(std::lround(height * scale_)));
+    gtk_widget_set_size_request(GTK_WIDGET(view_), pixelWidth, pixelHeight);
+    gtk_window_resize(GTK_WINDOW(window_), pixelWidth, pixelHeight);
 }
 
 void WebKitPage::publishState()
@@ -527,7 +581,22 @@ void send(GtkWidget* widget, GdkEvent* event, GdkDevice* device)
 
 } // namespace
 
-void WebKitPage::click(double x, double y)
+void WebKitPage::click(double x, double y, std::function<void()> handled)
+{
+    input([this, x, y] { sendClick(x, y); }, std::move(handled));
+}
+
+void WebKitPage::scroll(double x, double y, double dx, double dy, std::function<void()> handled)
+{
+    input([this, x, y, dx, dy] { sendScroll(x, y, dx, dy); }, std::move(handled));
+}
+
+void WebKitPage::key(const std::string& name, bool shift, std::function<void()> handled)
+{
+    input([this, name, shift] { sendKey(name, shift); }, std::move(handled));
+}
+
+void WebKitPage::sendClick(double x, double y)
 {
     GtkWidget* widget = GTK_WIDGET(view_);
     GdkWindow* window = gtk_widget_get_window(widget);
@@ -556,7 +625,7 @@ void WebKitPage::click(double x, double y)
     }
 }
 
-void WebKitPage::scroll(double x, double y, double dx, double dy)
+void WebKitPage::sendScroll(double x, double y, double dx, double dy)
 {
     GtkWidget* widget = GTK_WIDGET(view_);
     GdkWindow* window = gtk_widget_get_window(widget);
@@ -576,7 +645,7 @@ void WebKitPage::scroll(double x, double y, double dx, double dy)
     send(widget, event, pointer(widget));
 }
 
-void WebKitPage::key(const std::string& name, bool shift)
+void WebKitPage::sendKey(const std::string& name, bool shift)
 {
     GtkWidget* widget = GTK_WIDGET(view_);
     GdkWindow* window = gtk_widget_get_window(widget);

@@ -97,14 +97,27 @@ public:
     // The view's size in points, and the scale it is drawn at.
     void resize(int width, int height, double scale);
 
+    // Runs a script of the app's own in a world of its own: the page's scripts see none of it
+    // (nor can they change what it finds), only the document they share.
+    void evaluateOwn(const std::string& script, ScriptResult result);
+
     // ---- the person's input, in the view's points ----
-    void click(double x, double y);
-    void scroll(double x, double y, double dx, double dy);
+    // Each calls `handled` once the page has handled the input, and the navigation it started
+    // (if any) has been asked for; at most a couple of seconds later whatever comes of it.
+    void click(double x, double y, std::function<void()> handled);
+    void scroll(double x, double y, double dx, double dy, std::function<void()> handled);
     // A key by its X keysym name ("Page_Down", "Tab", "Return", "space"), with Shift.
-    void key(const std::string& name, bool shift);
+    void key(const std::string& name, bool shift, std::function<void()> handled);
 
 private:
     void publishState();
+    // Sends an input (`send`), then calls `handled` once the page has handled it.
+    void input(const std::function<void()>& send, std::function<void()> handled);
+    void setSize(int width, int height);
+    void evaluateIn(const std::string& script, const char* world, ScriptResult result);
+    void sendClick(double x, double y);
+    void sendScroll(double x, double y, double dx, double dy);
+    void sendKey(const std::string& name, bool shift);
     void frameDamaged();
     void drawFrame();
 
