@@ -28,8 +28,15 @@ TEST_F(WebKitPageTest, APagesScriptRunsAndWhatItWritesIsDrawn)
         if (!picture) {
             return false;
         }
-        const UIColor seen = picture->colorAt(100, 150);
-        return seen.blueComponent() > 0.9 && seen.redComponent() < 0.1;
+        // Blue somewhere in the picture, at whatever scale it is drawn.
+        int blue = 0;
+        for (int y = 0; y < picture->pixelHeight(); y += 10) {
+            for (int x = 0; x < picture->pixelWidth(); x += 10) {
+                const UIColor seen = picture->colorAt(x, y);
+                blue += seen.blueComponent() > 0.9 && seen.redComponent() < 0.1 && seen.greenComponent() < 0.1;
+            }
+        }
+        return blue > 100;
     }));
 }
 

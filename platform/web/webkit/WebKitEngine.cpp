@@ -87,7 +87,7 @@ std::size_t WebKitEngine::busy()
 {
     return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [](const WebKitEngine* engine) {
         return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || engine->awaitingPicture_ ||
-               engine->decisionsInFlight_ > 0 || engine->inputsInFlight_ > 0;
+               engine->decisionsInFlight_ > 0 || engine->inputsInFlight_ > 0 || !engine->expected_.empty();
     }));
 }
 
@@ -353,6 +353,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::reload()
 
 void WebKitEngine::stopLoading()
 {
+    expected_.clear();
     withPage([](WebKitPage& page) { page.stop(); });
 }
 
@@ -556,6 +557,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             if (allow) {
                 self->allowed_ = navigation;
                 self->allowedHeld_ = held;
+                self->allowedURL_ = url;
                 self->settle(); // until WebKit has taken the answer and started the page
             }
         });
@@ -570,6 +572,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
     case WebKitPage::Load::started:
         current_ = allowed_ ? allowed_ : make<WKNavigation>();
         currentHeld_ = allowed_ ? allowedHeld_ : false;
+        currentURL_ = allowed_ ? allowedURL_ : url;
         allowed_.reset();
         committed_ = false;
         host_->navigationStarted(current_);
@@ -578,6 +581,15 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         currentHeld_ = heldAfter(currentHeld_, address(url));
         break;
     case WebKitPage::Load::committed:
+        if (url == "about:blank" && currentURL_ != url && current_) {
+            // WebKit shows a blank page for an address browsers never reach (a restricted port):
+            // the page asked for failed.
+            auto failed = std::exchange(current_, nullptr);
+            host_->navigationFailed(failed, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost,
+                                             "Not allowed to use restricted network port"},
+                                    true);
+            return;
+        }
         committed_ = true;
         changeState([&](WebPageState& state) {
             const auto shown = address(url);
@@ -600,6 +612,14 @@ void WebKitEngine::loadFailed(const std::string& url, int code, const std::strin
         return;
     }
     (void)url;
-    auto failed = current_ ? std::exchange(current_, nullptr) : make<WKNavigation>();
+    std::shared_ptr<WKNavigation> failed = std::exchange(current_, nullptr);
+    if (!failed && !expected_.empty()) {
+        // The app's load failed before WebKit asked about it (a port browsers never reach).
+        failed = expected_.front();
+        expected_.pop_front();
+    }
+    if (!failed) {
+        failed = make<WKNavigation>();
+    }
     host_->navigationFailed(failed, {"NSURLErrorDomain", code, description}, provisional);
 }

@@ -122,8 +122,10 @@ private:
     std::deque<std::shared_ptr<WKNavigation>> expected_; // the app's calls, in order
     std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
     bool allowedHeld_ = false;
+    std::string allowedURL_;
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
+    std::string currentURL_; // the address the navigation asked for
     bool committed_ = false;
     std::optional<std::string> openedByPage_; // a new window's address, loaded here
     std::shared_ptr<UIImage> picture_;

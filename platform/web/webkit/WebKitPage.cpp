@@ -26,6 +26,9 @@ int urlErrorCode(const GError* error)
             return -1004; // cannot connect
         }
     }
+    if (error->domain == WEBKIT_POLICY_ERROR) {
+        return -1004; // a restricted port, an address or a type that cannot be shown: not reached
+    }
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
         case G_IO_ERROR_TIMED_OUT:
@@ -93,6 +96,7 @@ struct WebKitPageSignals {
             break;
         case WEBKIT_LOAD_FINISHED:
             self->events_.load(WebKitPage::Load::finished, url);
+            self->frameDamaged(); // a picture of the finished page, whatever WebKit drew before
             break;
         }
         self->publishState();
@@ -100,7 +104,8 @@ struct WebKitPageSignals {
 
     static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error, WebKitPage* self)
     {
-        if (error->domain == WEBKIT_POLICY_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
             g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
             // A navigation the app refused, or one that gave way to another: no failure of the page.
             return TRUE;
