@@ -45,7 +45,7 @@ public:
     // to start) and one more (the screen below that one, or a second page on screen while one
     // screen replaces another). Each may grow to pageMemoryMiB; at 40 screens the app and its
     // helpers took 6.4 GB in 41 programs before the bound, 1.1 GB after it (the sanitizer build,
-    // docs/conventions.md).
+    // docs/web.md).
     static constexpr std::size_t maxAlive = 4;
 
     // A request that may still be dropped: set it, and the request, unless it has already gone to

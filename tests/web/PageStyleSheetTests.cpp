@@ -112,7 +112,7 @@ TEST_F(PageStyleSheetTest, TheRuleABadStringIsInIsLeftOutOfTheLayout)
 // A list of 30 KB of selectors on one line, with one stray quote near its start, costs the page
 // process what the list without it costs: within unclosedQuoteMemory of its peak of resident memory
 // and, of its processor time, a quarter more and unclosedQuoteSeconds (a machine busy on every core
-// stretches the processor time of both by as much; docs/conventions.md).
+// stretches the processor time of both by as much; docs/web.md).
 TEST_F(PageStyleSheetTest, AnUnclosedQuoteCostsWhatTheSheetWithoutItCosts)
 {
     constexpr std::size_t unclosedQuoteMemory = 16 << 20;

@@ -28,7 +28,7 @@
 // limits (HTMLDocument.hpp). The counts are set by what ordinary pages of up to maxBytes hold
 // (an article of 1 MiB some 300,000 nodes; a table of 250 × 200 cells a layout work of about
 // 1,000,000; a site's style sheet of 9,300 selectors), so that they stop the pages that cost
-// more than such pages do; docs/conventions.md states what a page within the bounds costs.
+// more than such pages do; docs/web.md states what a page within the bounds costs.
 #include <cstddef>
 #include <optional>
 #include <string>
