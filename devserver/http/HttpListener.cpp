@@ -10,7 +10,9 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +39,10 @@ constexpr std::size_t kMaxChunkSizeDigits = 16;
 // A body is taken from the budget (and its storage's pages touched) this many bytes at a time,
 // as they come.
 constexpr std::size_t kBodyStep = 64 * 1024;
+// A body being read that has had no byte for this long is stalled: when the budget is full, the
+// largest stalled one is shed to make room, and its bytes are waited for at most kShedWait.
+constexpr auto kStalledBody = std::chrono::seconds(1);
+constexpr auto kShedWait = std::chrono::seconds(2);
 
 bool isDigit(char c)
 {
@@ -129,13 +135,18 @@ bool sendAll(int fd, std::string_view bytes)
 // used, so no sum can wrap around.
 class RequestReader {
 public:
+    // Takes `bytes` more of the budget for the body being read, through its lease; false when
+    // they cannot be had.
+    using Charge = std::function<bool(BodyBudget::Lease&, std::size_t)>;
+
     // `accepted`: when the connection was accepted, from which its first request's head is
     // timed; `heard` is set to the time of each arrival of bytes.
-    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget, Clock::time_point accepted,
-                  std::atomic<Clock::rep>& heard)
+    RequestReader(int fd, const HttpListenerLimits& limits, BodyBudget& budget, Charge charge,
+                  Clock::time_point accepted, std::atomic<Clock::rep>& heard)
         : fd_(fd), timeout_(limits.readTimeout), headTimeout_(limits.headTimeout), maxBody_(limits.maxBodyBytes),
-          minBodyRate_(std::max<std::size_t>(limits.minBodyBytesPerSecond, 1)), budget_(budget), accepted_(accepted),
-          heard_(heard)
+          paceBytes_(std::max<std::size_t>(
+              1, limits.minBodyBytesPerSecond * static_cast<std::size_t>(std::max<std::int64_t>(limits.headTimeout.count(), 1)) / 1000)),
+          budget_(budget), charge_(std::move(charge)), accepted_(accepted), heard_(heard)
     {
     }
 
@@ -201,8 +212,9 @@ private:
             if (!sendAll(fd_, "HTTP/1.1 100 Continue\r\n\r\n")) return Outcome::closed;
         }
         readingBody_ = true;
-        bodyStart_ = Clock::now();
+        paceMark_ = Clock::now();
         bodyBytes_ = buffer_.size();
+        paceMarkBytes_ = bodyBytes_;
         std::string body;
         const Outcome read = chunked ? readChunked(body, *lease) : readBody(body, length, *lease);
         if (read == Outcome::request) {
@@ -227,7 +239,7 @@ private:
         while (filled < end) {
             if (filled == body.size()) {
                 const std::size_t room = std::min(end - filled, kBodyStep);
-                if (!lease.grow(room)) return Outcome::overBudget;
+                if (!charge_(lease, room)) return Outcome::overBudget;
                 body.resize(filled + room);
             }
             const std::size_t space = body.size() - filled;
@@ -281,7 +293,12 @@ private:
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(currentDeadline() - Clock::now()).count();
             if (left <= 0) {
-                timedOut_ = true;
+                // Bytes already here came in time, though this thread reads them late (a loaded
+                // machine): they count. The time is up only when none are waiting.
+                const ssize_t got = ::recv(fd_, into, room, MSG_DONTWAIT);
+                if (got < 0 && errno == EINTR) continue;
+                if (got > 0) return arrived(static_cast<std::size_t>(got));
+                timedOut_ = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
                 return 0;
             }
             pollfd ready{fd_, POLLIN, 0};
@@ -292,12 +309,25 @@ private:
             const ssize_t got = ::recv(fd_, into, room, 0);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return 0;
-            heard_ = Clock::now().time_since_epoch().count();
-            if (!began_ && readingHead_) startHeadClock();
-            began_ = true;
-            if (readingBody_) bodyBytes_ += static_cast<std::size_t>(got);
-            return static_cast<std::size_t>(got);
+            return arrived(static_cast<std::size_t>(got));
         }
+    }
+
+    // Notes `count` bytes just received; returns it.
+    std::size_t arrived(std::size_t count)
+    {
+        const auto now = Clock::now();
+        heard_ = now.time_since_epoch().count();
+        if (!began_ && readingHead_) startHeadClock();
+        began_ = true;
+        if (readingBody_) {
+            bodyBytes_ += count;
+            if (bodyBytes_ - paceMarkBytes_ >= paceBytes_) {
+                paceMark_ = now;
+                paceMarkBytes_ = bodyBytes_;
+            }
+        }
+        return count;
     }
 
     // One CRLF-ended line of at most kMaxHeaderBytes.
@@ -380,22 +410,23 @@ private:
     // The head's deadline, from its first byte now, when it comes before the request's.
     void startHeadClock() { deadline_ = std::min(deadline_, Clock::now() + headTimeout_); }
 
-    // The request's deadline; while a body comes, also the time by which its bytes so far would
-    // have come at the least rate, after a head's time of grace: a body that falls behind it
-    // is ended (408), however long the request's own time.
+    // The request's deadline; while a body comes, also a head's time from when its bytes last
+    // kept pace (paceBytes_, a head's time of bytes at the least rate, came since the mark before):
+    // a body is judged over its recent seconds, so bytes sent early buy no stall later, and one
+    // that falls behind is ended (408), however long the request's own time.
     Clock::time_point currentDeadline() const
     {
         if (!readingBody_) return deadline_;
-        const auto behind = std::chrono::milliseconds(bodyBytes_ * 1000 / minBodyRate_);
-        return std::min(deadline_, bodyStart_ + headTimeout_ + behind);
+        return std::min(deadline_, paceMark_ + headTimeout_);
     }
 
     int fd_;
     std::chrono::milliseconds timeout_;
     std::chrono::milliseconds headTimeout_;
     std::size_t maxBody_;
-    std::size_t minBodyRate_; // bytes a second
+    std::size_t paceBytes_; // the bytes a body must send in each head's time at least
     BodyBudget& budget_;
+    Charge charge_;
     Clock::time_point accepted_;
     std::atomic<Clock::rep>& heard_;
     Clock::time_point deadline_;
@@ -404,7 +435,8 @@ private:
     bool began_ = false; // a byte of the current request has arrived
     bool readingHead_ = false;
     bool readingBody_ = false;
-    Clock::time_point bodyStart_;
+    Clock::time_point paceMark_; // when the body last kept pace (or began)
+    std::size_t paceMarkBytes_ = 0; // its bytes then
     std::size_t bodyBytes_ = 0; // of the current body (chunk lines included), received so far
     std::string buffer_;
 };
@@ -510,11 +542,14 @@ struct HttpListener::Impl {
         // When bytes last came, or the connection was accepted or last answered (Clock's ticks):
         // the connection silent longest is shed first.
         std::atomic<Clock::rep> heard{0};
-        // Guarded by Impl::mutex: while a request is answered (the responder runs, the answer
-        // goes out) the connection is busy, and never shed. One shed to make room is closed at
-        // once and answers nothing more.
+        // Guarded by Impl::mutex: while the responder runs the connection is busy, and never
+        // shed (its answer's sending is not: a client that does not read holds no place). One
+        // shed to make room is closed at once and answers nothing more.
         bool busy = false;
         bool shed = false;
+        // Guarded by Impl::mutex: the budget's bytes the body being read holds (0 between
+        // bodies); the address's bodies together stay within limits.bodyBytesPerAddress.
+        std::size_t bodyHeld = 0;
     };
 
     explicit Impl(HttpListenerLimits limits) : limits(limits), budget(limits.bodyBudget) {}
@@ -531,6 +566,23 @@ struct HttpListener::Impl {
     std::vector<std::shared_ptr<Connection>> connections;
     std::size_t accepted = 0; // connections taken since start, served or refused
     std::condition_variable acceptedChanged;
+    std::condition_variable bodyLetGo; // a connection's body being read let go of its budget
+    std::string socketPath; // the Unix-domain socket listened on, removed at stop ("": TCP)
+
+    // Listens on the bound socket and starts the accepting thread (under the mutex); false when
+    // it cannot.
+    bool startAccepting(int fd)
+    {
+        int pipeFds[2];
+        if (::listen(fd, SOMAXCONN) != 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+        listenFd = fd;
+        wakeRead = pipeFds[0];
+        wakeWrite = pipeFds[1];
+        running = true;
+        accepted = 0;
+        acceptThread = std::thread([this] { acceptLoop(); });
+        return true;
+    }
 
     void acceptLoop()
     {
@@ -551,9 +603,10 @@ struct HttpListener::Impl {
                 continue;
             }
             const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            timeval sendBound{static_cast<time_t>(limits.readTimeout.count() / 1000),
-                              static_cast<suseconds_t>(limits.readTimeout.count() % 1000 * 1000)};
+            if (socketPath.empty()) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            // A send that makes no progress for this long fails: the answer is given up.
+            timeval sendBound{static_cast<time_t>(limits.sendStallTimeout.count() / 1000),
+                              static_cast<suseconds_t>(limits.sendStallTimeout.count() % 1000 * 1000)};
             ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
             if (!startServing(fd)) {
                 refuse(fd);
@@ -584,7 +637,7 @@ struct HttpListener::Impl {
     // and none of them can be shed, or no thread can be made.
     bool startServing(int fd)
     {
-        const std::string peer = peerAddress(fd);
+        const std::string peer = socketPath.empty() ? peerAddress(fd) : kLocalSocketPeer;
         std::lock_guard lock(mutex);
         reapFinished();
         const auto open = [this](const std::string* from) {
@@ -609,9 +662,10 @@ struct HttpListener::Impl {
         }
     }
 
-    // Makes room (under the mutex): of the connections that are not busy answering (of the
-    // address `from` when given), the one silent longest (idle, stalled, or sending slowest) is
-    // closed; its thread ends by itself. False when every one is busy answering.
+    // Makes room (under the mutex): of the connections whose responder is not running (of the
+    // address `from` when given), the one silent longest (idle, stalled, sending slowest, or
+    // waiting for its client to read its answer) is closed; its thread ends by itself. False
+    // when every one is busy answering.
     bool shedOne(const std::string* from)
     {
         std::shared_ptr<Connection> longest;
@@ -620,9 +674,55 @@ struct HttpListener::Impl {
             if (!longest || c->heard.load() < longest->heard.load()) longest = c;
         }
         if (!longest) return false;
-        longest->shed = true;
-        ::shutdown(longest->fd, SHUT_RDWR);
+        shedConnection(*longest);
         return true;
+    }
+
+    // Closes the connection under its thread (under the mutex): what it was sending is dropped.
+    static void shedConnection(Connection& connection)
+    {
+        connection.shed = true;
+        const linger drop{1, 0};
+        ::setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &drop, sizeof drop);
+        ::shutdown(connection.fd, SHUT_RDWR);
+    }
+
+    // Takes `bytes` more of the budget for the body `connection` is reading. Its address holds at
+    // most limits.bodyBytesPerAddress of bodies being read; when the budget is full, the largest
+    // body of another connection that has stalled (no byte for kStalledBody) is shed first, and
+    // its bytes waited for (a short, bounded wait). False when the bytes cannot be had.
+    bool charge(Connection& connection, BodyBudget::Lease& lease, std::size_t bytes)
+    {
+        std::unique_lock lock(mutex);
+        std::size_t byAddress = 0;
+        for (const auto& c : connections) {
+            if (c->peer == connection.peer) byAddress += c->bodyHeld;
+        }
+        if (bytes > limits.bodyBytesPerAddress || byAddress > limits.bodyBytesPerAddress - bytes) return false;
+        if (!lease.grow(bytes)) {
+            const auto stalledSince = (Clock::now() - kStalledBody).time_since_epoch().count();
+            std::shared_ptr<Connection> largest;
+            for (const auto& c : connections) {
+                if (c.get() == &connection || c->shed || c->fd < 0 || c->bodyHeld == 0 || c->heard.load() > stalledSince) continue;
+                if (!largest || c->bodyHeld > largest->bodyHeld) largest = c;
+            }
+            if (!largest) return false;
+            shedConnection(*largest);
+            bodyLetGo.wait_for(lock, kShedWait, [&largest] { return largest->bodyHeld == 0; });
+            if (!lease.grow(bytes)) return false;
+        }
+        connection.bodyHeld += bytes;
+        return true;
+    }
+
+    // The connection's body being read has let go of its bytes (handed on, or dropped).
+    void bodyDone(Connection& connection)
+    {
+        {
+            std::lock_guard lock(mutex);
+            connection.bodyHeld = 0;
+        }
+        bodyLetGo.notify_all();
     }
 
     // Joins the threads of connections that have ended (their join is immediate).
@@ -678,10 +778,14 @@ struct HttpListener::Impl {
     void serveRequests(Connection& connection, int fd, const std::string& peer, Clock::time_point accepted)
     {
         using Outcome = RequestReader::Outcome;
-        RequestReader reader(fd, limits, budget, accepted, connection.heard);
+        RequestReader reader(
+            fd, limits, budget,
+            [this, &connection](BodyBudget::Lease& lease, std::size_t bytes) { return charge(connection, lease, bytes); },
+            accepted, connection.heard);
         HttpRequestMessage message;
         for (;;) {
             const auto outcome = reader.next(message);
+            bodyDone(connection);
             message.peer = peer;
             if (outcome == Outcome::closed) return;
             if (outcome != Outcome::request) {
@@ -694,10 +798,22 @@ struct HttpListener::Impl {
             const bool keepAlive = keepsAlive(message);
             const auto response = responder(message);
             message = {}; // the body goes back to the budget once the responder lets go of it
-            if (!response) return; // no answer: the connection just closes
-            if (!deliver(fd, *response, keepAlive) || !keepAlive) return;
-            setBusy(connection, false);
+            // Its answer may wait on the client to read it: the place is sheddable meanwhile.
+            if (!response || !setBusy(connection, false)) return; // no answer: the connection just closes
+            if (!deliver(fd, *response, keepAlive)) {
+                if (response->delivery != ResponseDelivery::cutMidBody) abandon(fd);
+                return;
+            }
+            if (!keepAlive) return;
         }
+    }
+
+    // An answer that could not be sent whole (its client stopped reading, or went): what is
+    // still queued for it is dropped with the connection, not kept by the system.
+    static void abandon(int fd)
+    {
+        const linger drop{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &drop, sizeof drop);
     }
 
     // Marks the connection busy answering, or waiting for its next request from now; false when
@@ -736,20 +852,50 @@ int HttpListener::start(int port)
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    int pipeFds[2];
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0
-        || ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || !d.startAccepting(fd)) {
         ::close(fd);
         return -1;
     }
-    d.listenFd = fd;
-    d.wakeRead = pipeFds[0];
-    d.wakeWrite = pipeFds[1];
-    d.running = true;
-    d.accepted = 0;
-    d.acceptThread = std::thread([&d] { d.acceptLoop(); });
     return ntohs(address.sin_port);
+}
+
+bool HttpListener::startLocal(const std::string& path)
+{
+    Impl& d = *impl_;
+    std::lock_guard lock(d.mutex);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (d.running || path.empty() || path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // A socket left by a run that ended without stopping is taken over; one that still answers
+    // belongs to a running peer, and is left to it.
+    struct stat existing{};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool answers = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (probe >= 0) ::close(probe);
+        if (answers || !S_ISSOCK(existing.st_mode) || ::unlink(path.c_str()) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The folder is the caller's own (0700): the socket is made before its mode narrows, and
+    // nobody else can reach it meanwhile.
+    d.socketPath = path;
+    if (::chmod(path.c_str(), 0600) != 0 || !d.startAccepting(fd)) {
+        ::unlink(path.c_str());
+        ::close(fd);
+        d.socketPath.clear();
+        return false;
+    }
+    return true;
 }
 
 bool HttpListener::waitForAccepted(std::size_t count, std::chrono::milliseconds bound)
@@ -786,6 +932,10 @@ void HttpListener::stop()
     ::close(d.wakeRead);
     ::close(d.wakeWrite);
     d.listenFd = d.wakeRead = d.wakeWrite = -1;
+    if (!d.socketPath.empty()) {
+        ::unlink(d.socketPath.c_str());
+        d.socketPath.clear();
+    }
 }
 
 } // namespace devserver
