@@ -4,6 +4,7 @@
 #include "devserver/http/HttpListener.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "tests/devserver/PortSiege.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
@@ -301,6 +302,61 @@ TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
     // newer took their place, on a slow machine.
     EXPECT_GE(timedOut, perAddress);
     EXPECT_LE(shed, held.size() - perAddress);
+}
+
+// A client that pipelines requests and reads no answer holds no place once its answer waits on
+// it, and bodies sent whole but for their last byte hold at most their address's share of the
+// bodies' budget: while 16 such clients of 127.0.0.1 and 32 such bodies of 127.0.0.2 and .3 hold
+// the port, another client of 127.0.0.1 is answered, its largest body too. (Its address's
+// non-readers were busy for as long as their answers waited, and the first bodies took the whole
+// budget.)
+TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePort)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    // No clock of the transport ends a holder during the test: places and budget are at stake.
+    DevServer server({.validate = false,
+                      .readTimeout = 10min,
+                      .headTimeout = 10min,
+                      .maxBodyBytes = kMiB,
+                      .bodyBudget = 16 * kMiB,
+                      .sendStallTimeout = 10min});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.handle("GET", "/user/info", [big = answerLargerThanTheBuffers()](const ReceivedRequest&) {
+        return Answer::raw(200, big, "application/json");
+    });
+    const auto nonReading = nonReaders(port, devserver::HttpListenerLimits{}.maxConnectionsPerAddress, "/user/info");
+    ASSERT_TRUE(server.waitForReceived(nonReading.size(), kRealTimeBoundDuration)) << "each one's first answer goes out";
+    const auto stalled = stalledBodies(port, {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", kMiB);
+    ASSERT_TRUE(waitForRefusals(stalled, 16, kRealTimeBoundDuration)) << "the bodies have taken what they can";
+
+    const auto version = roundTrip(port, versionRequest());
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200) << version->body;
+    server.script("POST", "/card/active", Answer::envelope(200));
+    Request upload;
+    upload.method = "POST";
+    upload.target = "/card/active";
+    upload.contentType = "application/octet-stream";
+    upload.body = std::string(kMiB, 'x');
+    const auto uploaded = roundTrip(port, upload);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->status, 200) << uploaded->body;
+}
+
+// An answer whose sending makes no progress (its client reads nothing) ends its connection after
+// the send's stall time, not the read time-out.
+TEST(Transport, AnAnswerThatIsNotReadEndsItsConnection)
+{
+    DevServer server({.validate = false, .readTimeout = 10min, .sendStallTimeout = 200ms});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.handle("GET", "/user/info", [big = answerLargerThanTheBuffers()](const ReceivedRequest&) {
+        return Answer::raw(200, big, "application/json");
+    });
+    const auto nonReading = nonReaders(port, 1, "/user/info");
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
+    EXPECT_TRUE(nonReading[0]->waitForReset(kRealTimeBoundDuration)) << "the peer gave the answer up, and the connection";
 }
 
 TEST(Transport, TheRecordKeepsTheLatestRequestsAndCountsAll)

@@ -1,0 +1,34 @@
+#pragma once
+// Clients that hold the peer's TCP port the ways a local process can: connections that pipeline
+// requests and never read an answer, and bodies sent whole but for their last byte.
+#include "tests/devserver/TestHttp.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_http {
+
+// An answer the peer cannot send whole to a client that reads nothing: larger than the most
+// the system buffers for one connection on both sides.
+std::string answerLargerThanTheBuffers();
+
+// `count` connections from `from` ("": 127.0.0.1) that each send `requests` GETs of `target` in
+// a row and read nothing (a receive buffer of a few kilobytes).
+std::vector<std::unique_ptr<Connection>> nonReaders(int port, std::size_t count, const std::string& target,
+                                                    const std::string& from = "", std::size_t requests = 40);
+
+// `perAddress` connections from each of `addresses` that each send the head of a POST of
+// `target` declaring `size` bytes, and all of them but the last.
+std::vector<std::unique_ptr<Connection>> stalledBodies(int port, const std::vector<std::string>& addresses,
+                                                       std::size_t perAddress, const std::string& target,
+                                                       std::size_t size);
+
+// Waits, at most `bound`, until `count` of the connections have been answered 503; whether they
+// have.
+bool waitForRefusals(const std::vector<std::unique_ptr<Connection>>& connections, std::size_t count,
+                     std::chrono::milliseconds bound);
+
+} // namespace test_http
