@@ -261,6 +261,11 @@ bool DevServer::waitForAccepted(std::size_t count, std::chrono::milliseconds bou
     return impl_->listener.waitForAccepted(count, bound);
 }
 
+bool DevServer::waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound)
+{
+    return impl_->listener.waitForBodyBytes(bytes, bound);
+}
+
 int DevServer::port() const
 {
     std::lock_guard lock(impl_->mutex);

@@ -550,6 +550,7 @@ struct HttpListener::Impl {
         // Guarded by Impl::mutex: the budget's bytes the body being read holds (0 between
         // bodies); the address's bodies together stay within limits.bodyBytesPerAddress.
         std::size_t bodyHeld = 0;
+        bool waitingForRoom = false; // guarded by Impl::mutex: in charge(), for the budget
     };
 
     explicit Impl(HttpListenerLimits limits) : limits(limits), budget(limits.bodyBudget) {}
@@ -567,6 +568,7 @@ struct HttpListener::Impl {
     std::size_t accepted = 0; // connections taken since start, served or refused
     std::condition_variable acceptedChanged;
     std::condition_variable bodyLetGo; // a connection's body being read let go of its budget
+    std::condition_variable bodiesChanged; // the bytes of the bodies being read changed
     std::string socketPath; // the Unix-domain socket listened on, removed at stop ("": TCP)
 
     // Listens on the bound socket and starts the accepting thread (under the mutex); false when
@@ -688,9 +690,11 @@ struct HttpListener::Impl {
     }
 
     // Takes `bytes` more of the budget for the body `connection` is reading. Its address holds at
-    // most limits.bodyBytesPerAddress of bodies being read; when the budget is full, the largest
-    // body of another connection that has stalled (no byte for kStalledBody) is shed first, and
-    // its bytes waited for (a short, bounded wait). False when the bytes cannot be had.
+    // most limits.bodyBytesPerAddress of bodies being read. When the budget is full, the largest
+    // body of another connection that has stalled (no byte for kStalledBody, and not itself
+    // waiting here) is shed and its bytes waited for; one that stalls meanwhile goes the same
+    // way; and a body that finds no room within kShedWait is refused. False when the bytes
+    // cannot be had.
     bool charge(Connection& connection, BodyBudget::Lease& lease, std::size_t bytes)
     {
         std::unique_lock lock(mutex);
@@ -699,19 +703,35 @@ struct HttpListener::Impl {
             if (c->peer == connection.peer) byAddress += c->bodyHeld;
         }
         if (bytes > limits.bodyBytesPerAddress || byAddress > limits.bodyBytesPerAddress - bytes) return false;
-        if (!lease.grow(bytes)) {
-            const auto stalledSince = (Clock::now() - kStalledBody).time_since_epoch().count();
-            std::shared_ptr<Connection> largest;
-            for (const auto& c : connections) {
-                if (c.get() == &connection || c->shed || c->fd < 0 || c->bodyHeld == 0 || c->heard.load() > stalledSince) continue;
-                if (!largest || c->bodyHeld > largest->bodyHeld) largest = c;
+        const auto deadline = Clock::now() + kShedWait;
+        connection.waitingForRoom = true;
+        while (!lease.grow(bytes)) {
+            const auto now = Clock::now();
+            if (now >= deadline || connection.shed) {
+                connection.waitingForRoom = false;
+                return false;
             }
-            if (!largest) return false;
-            shedConnection(*largest);
-            bodyLetGo.wait_for(lock, kShedWait, [&largest] { return largest->bodyHeld == 0; });
-            if (!lease.grow(bytes)) return false;
+            std::shared_ptr<Connection> largest;
+            auto nextStall = deadline;
+            for (const auto& c : connections) {
+                if (c.get() == &connection || c->shed || c->fd < 0 || c->bodyHeld == 0 || c->waitingForRoom) continue;
+                const auto stalls = Clock::time_point(Clock::duration(c->heard.load())) + kStalledBody;
+                if (stalls > now) {
+                    nextStall = std::min(nextStall, stalls);
+                } else if (!largest || c->bodyHeld > largest->bodyHeld) {
+                    largest = c;
+                }
+            }
+            if (largest) {
+                shedConnection(*largest);
+                bodyLetGo.wait_until(lock, deadline, [&largest] { return largest->bodyHeld == 0; });
+            } else {
+                bodyLetGo.wait_until(lock, nextStall);
+            }
         }
+        connection.waitingForRoom = false;
         connection.bodyHeld += bytes;
+        bodiesChanged.notify_all();
         return true;
     }
 
@@ -723,6 +743,15 @@ struct HttpListener::Impl {
             connection.bodyHeld = 0;
         }
         bodyLetGo.notify_all();
+        bodiesChanged.notify_all();
+    }
+
+    // The bytes the bodies being read hold (under the mutex).
+    std::size_t bodiesHeld() const
+    {
+        std::size_t held = 0;
+        for (const auto& c : connections) held += c->bodyHeld;
+        return held;
     }
 
     // Joins the threads of connections that have ended (their join is immediate).
@@ -903,6 +932,13 @@ bool HttpListener::waitForAccepted(std::size_t count, std::chrono::milliseconds 
     Impl& d = *impl_;
     std::unique_lock lock(d.mutex);
     return d.acceptedChanged.wait_for(lock, bound, [&d, count] { return d.accepted >= count; });
+}
+
+bool HttpListener::waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound)
+{
+    Impl& d = *impl_;
+    std::unique_lock lock(d.mutex);
+    return d.bodiesChanged.wait_for(lock, bound, [&d, bytes] { return d.bodiesHeld() >= bytes; });
 }
 
 void HttpListener::stop()

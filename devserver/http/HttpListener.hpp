@@ -28,8 +28,9 @@
 //   client to read its answer holds no place. Only when every responder runs is the new one
 //   refused (503);
 // - the bodies being read from one address hold at most bodyBytesPerAddress of the budget
-//   (503 past it), and when the budget is full, the largest body being read that has stalled
-//   (no byte for a second) is shed to make room before a request is refused.
+//   (503 past it); and when the budget is full, the largest body being read that has stalled
+//   (no byte for a second) is shed to make room, or one that stalls within two seconds, before
+//   a body is refused (503).
 // The app reaches the peer it starts on a Unix-domain socket (startLocal) that no other user can
 // open: a listener of its own, with its own places and budget, which nothing done to the TCP port
 // reaches. Its connections all have the peer address kLocalSocketPeer.
@@ -137,6 +138,9 @@ public:
     // Waits, at most `bound`, until `count` connections have been taken since start (served,
     // or refused); whether they have. For tests that must know their connections are in place.
     bool waitForAccepted(std::size_t count, std::chrono::milliseconds bound);
+    // Waits, at most `bound`, until the bodies being read hold `bytes` of the budget at least;
+    // whether they do. For tests that must know the budget is taken.
+    bool waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
     // Stops accepting, closes every connection and waits for their threads. A responder that is
     // still running must return first: whoever makes it wait must let it go before calling this.
     void stop();

@@ -86,7 +86,7 @@ TEST(AppLine, TheAppsRequestsGoThroughItsOwnLineWhileOthersHoldTheTcpPort)
                       .readTimeout = 10min,
                       .headTimeout = 10min,
                       .maxBodyBytes = kMiB,
-                      .bodyBudget = 16 * kMiB,
+                      .bodyBudget = 32 * kMiB,
                       .sendStallTimeout = 10min});
     const int port = server.start();
     ASSERT_GT(port, 0);

@@ -306,10 +306,10 @@ TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
 
 // A client that pipelines requests and reads no answer holds no place once its answer waits on
 // it, and bodies sent whole but for their last byte hold at most their address's share of the
-// bodies' budget: while 16 such clients of 127.0.0.1 and 32 such bodies of 127.0.0.2 and .3 hold
-// the port, another client of 127.0.0.1 is answered, its largest body too. (Its address's
-// non-readers were busy for as long as their answers waited, and the first bodies took the whole
-// budget.)
+// bodies' budget (a quarter; the rest are refused): while 16 such clients of 127.0.0.1 and 32 such
+// bodies of 127.0.0.2 and .3 hold the port, another client of 127.0.0.1 is answered, its largest
+// body too. (Its address's non-readers were busy for as long as their answers waited, and the
+// bodies took the whole budget.)
 TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePort)
 {
     constexpr std::size_t kMiB = 1024 * 1024;
@@ -318,7 +318,7 @@ TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePor
                       .readTimeout = 10min,
                       .headTimeout = 10min,
                       .maxBodyBytes = kMiB,
-                      .bodyBudget = 16 * kMiB,
+                      .bodyBudget = 32 * kMiB,
                       .sendStallTimeout = 10min});
     const int port = server.start();
     ASSERT_GT(port, 0);
@@ -328,7 +328,7 @@ TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePor
     const auto nonReading = nonReaders(port, devserver::HttpListenerLimits{}.maxConnectionsPerAddress, "/user/info");
     ASSERT_TRUE(server.waitForReceived(nonReading.size(), kRealTimeBoundDuration)) << "each one's first answer goes out";
     const auto stalled = stalledBodies(port, {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", kMiB);
-    ASSERT_TRUE(waitForRefusals(stalled, 16, kRealTimeBoundDuration)) << "the bodies have taken what they can";
+    ASSERT_TRUE(waitForRefusals(stalled, 16, kRealTimeBoundDuration)) << "each address has taken its share, no more";
 
     const auto version = roundTrip(port, versionRequest());
     ASSERT_TRUE(version);
@@ -342,6 +342,35 @@ TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePor
     const auto uploaded = roundTrip(port, upload);
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->status, 200) << uploaded->body;
+}
+
+// When the bodies' budget is full, the largest body that has stalled is shed to make room:
+// another client's body is served, the stalled holder of the most bytes closed unanswered, and
+// the smaller ones kept.
+TEST(Transport, AFullBudgetShedsTheLargestStalledBody)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    DevServer server({.validate = false, .readTimeout = 10min, .headTimeout = 10min, .maxBodyBytes = kMiB, .bodyBudget = 4 * kMiB});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const auto largest = stalledBodies(port, {"127.0.0.2"}, 1, "/card/active", kMiB);
+    const auto smaller = stalledBodies(port, {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
+                                       1, "/card/active", kMiB / 2);
+    ASSERT_TRUE(server.waitForBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "the stalled bodies hold the whole budget";
+
+    server.script("POST", "/card/active", Answer::envelope(200));
+    Request upload;
+    upload.method = "POST";
+    upload.target = "/card/active";
+    upload.contentType = "application/octet-stream";
+    upload.body = std::string(kMiB, 'x');
+    const auto uploaded = roundTrip(port, upload);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->status, 200) << uploaded->body;
+    EXPECT_EQ(largest[0]->readUntilClosed(), "") << "shed, without an answer";
+    for (const auto& connection : smaller) {
+        EXPECT_EQ(connection->readUntilClosed(0ms), std::nullopt) << "still open";
+    }
 }
 
 // An answer whose sending makes no progress (its client reads nothing) ends its connection after
