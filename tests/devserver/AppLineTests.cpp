@@ -117,3 +117,30 @@ TEST(AppLine, TheAppsRequestsGoThroughItsOwnLineWhileOthersHoldTheTcpPort)
     }
     HTTPClient::reachThroughSocket(server.baseURL(), "");
 }
+
+// A redirect on the app's line is followed through it to the same origin; one to another origin
+// is not taken through the socket to the peer (the request fails as it cannot connect).
+TEST(AppLine, ARedirectIsFollowedThroughTheSocketToItsOwnOriginOnly)
+{
+    DevServer server({.validate = false});
+    ASSERT_GT(server.start(), 0);
+    ScratchFolder folder;
+    const auto socket = server.startAppLine((folder.path() / "peer").string());
+    ASSERT_TRUE(socket);
+    HTTPClient::reachThroughSocket(server.baseURL(), *socket);
+
+    server.script("GET", "/front/common/update", Answer::redirect(302, server.baseURL() + "/user/info"));
+    server.script("GET", "/user/info", Answer::raw(200, "arrived", "text/plain"));
+    const auto followed = send(server.baseURL() + "/front/common/update", HTTPMethod::get, "");
+    EXPECT_EQ(statusOf(followed), 200);
+    ASSERT_EQ(server.received().size(), 2u);
+    EXPECT_EQ(server.received()[1].remoteAddress, devserver::kLocalSocketPeer);
+
+    server.clearReceived();
+    server.script("GET", "/front/common/update", Answer::redirect(302, "http://127.0.0.1:1/elsewhere"));
+    const auto elsewhere = send(server.baseURL() + "/front/common/update", HTTPMethod::get, "");
+    ASSERT_TRUE(elsewhere && std::holds_alternative<HTTPError>(*elsewhere));
+    EXPECT_EQ(std::get<HTTPError>(*elsewhere).code, NSURLErrorCannotConnectToHost);
+    EXPECT_EQ(server.received().size(), 1u) << "nothing for the other origin reached the peer";
+    HTTPClient::reachThroughSocket(server.baseURL(), "");
+}
