@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -92,12 +93,21 @@ std::string_view originOf(std::string_view url)
     return url.substr(0, url.find_first_of("/?#", scheme + 3));
 }
 
-// The socket requests for the address's origin go through, "" for none.
+// The socket requests for the address's origin go through, "" for none: a route whose socket is
+// gone (its peer stopped) is not taken.
 std::string socketRouteOf(std::string_view url)
 {
-    std::lock_guard lock(socketRoutesLock);
-    const auto found = socketRoutes.find(std::string(originOf(url)));
-    return found == socketRoutes.end() ? std::string() : found->second;
+    std::string socket;
+    {
+        std::lock_guard lock(socketRoutesLock);
+        const auto found = socketRoutes.find(std::string(originOf(url)));
+        if (found == socketRoutes.end()) {
+            return {};
+        }
+        socket = found->second;
+    }
+    struct stat status {};
+    return ::lstat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) ? socket : std::string();
 }
 
 // Whether a connection to `address` at `port` goes to a local address, for a request that may
