@@ -81,13 +81,7 @@ int statusOf(const std::optional<HTTPResult>& outcome)
 // peer's address (a small one and its largest body) go through its own line and are answered.
 TEST(AppLine, TheAppsRequestsGoThroughItsOwnLineWhileOthersHoldTheTcpPort)
 {
-    constexpr std::size_t kMiB = 1024 * 1024;
-    DevServer server({.validate = false,
-                      .readTimeout = 10min,
-                      .headTimeout = 10min,
-                      .maxBodyBytes = kMiB,
-                      .bodyBudget = 32 * kMiB,
-                      .sendStallTimeout = 10min});
+    DevServer server(siegeOptions());
     const int port = server.start();
     ASSERT_GT(port, 0);
     ScratchFolder folder;
@@ -98,18 +92,12 @@ TEST(AppLine, TheAppsRequestsGoThroughItsOwnLineWhileOthersHoldTheTcpPort)
     EXPECT_EQ(modeOf(*socket), 0600);
     HTTPClient::reachThroughSocket(server.baseURL(), *socket);
 
-    server.handle("GET", "/user/info", [big = answerLargerThanTheBuffers()](const ReceivedRequest&) {
-        return Answer::raw(200, big, "application/json");
-    });
-    const auto nonReading = nonReaders(port, devserver::HttpListenerLimits{}.maxConnectionsPerAddress, "/user/info");
-    ASSERT_TRUE(server.waitForReceived(nonReading.size(), kRealTimeBoundDuration));
-    const auto stalled = stalledBodies(port, {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", kMiB);
-    ASSERT_TRUE(waitForRefusals(stalled, 16, kRealTimeBoundDuration));
+    const auto siege = besiege(server, kSiegeBodyBytes);
+    ASSERT_TRUE(siege) << "the TCP port is held";
 
-    server.clearReceived();
     server.script("POST", "/card/active", Answer::envelope(200));
     EXPECT_EQ(statusOf(send(server.baseURL() + "/front/common/update", HTTPMethod::get, "")), 200);
-    EXPECT_EQ(statusOf(send(server.baseURL() + "/card/active", HTTPMethod::post, std::string(kMiB, 'x'))), 200);
+    EXPECT_EQ(statusOf(send(server.baseURL() + "/card/active", HTTPMethod::post, std::string(kSiegeBodyBytes, 'x'))), 200);
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
     for (const auto& request : received) {

@@ -1,5 +1,8 @@
 #include "tests/devserver/PortSiege.hpp"
 
+#include "devserver/http/HttpListener.hpp"
+#include "tests/support/RealTimeBound.hpp"
+
 #include <fstream>
 
 namespace test_http {
@@ -64,6 +67,33 @@ bool waitForRefusals(const std::vector<std::unique_ptr<Connection>>& connections
         }
     }
     return seen >= count;
+}
+
+DevServer::Options siegeOptions()
+{
+    using namespace std::chrono_literals;
+    return {.readTimeout = 10min,
+            .headTimeout = 10min,
+            .maxBodyBytes = kSiegeBodyBytes,
+            .bodyBudget = 32 * kSiegeBodyBytes,
+            .sendStallTimeout = 10min};
+}
+
+std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize)
+{
+    const std::size_t places = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
+    const std::string big = answerLargerThanTheBuffers();
+    for (std::size_t i = 0; i < places; ++i) {
+        server.script("GET", "/siege", Answer::raw(200, big, "application/json"));
+    }
+    server.clearReceived();
+    PortSiege siege;
+    siege.nonReading = nonReaders(server.port(), places, "/siege");
+    if (!server.waitForReceived(places, kRealTimeBoundDuration)) return std::nullopt;
+    siege.stalled = stalledBodies(server.port(), {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", bodySize);
+    if (!waitForRefusals(siege.stalled, 16, kRealTimeBoundDuration)) return std::nullopt;
+    server.clearReceived();
+    return siege;
 }
 
 } // namespace test_http

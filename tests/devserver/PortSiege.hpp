@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "devserver/DevServer.hpp"
 
 namespace test_http {
 
@@ -30,5 +33,23 @@ std::vector<std::unique_ptr<Connection>> stalledBodies(int port, const std::vect
 // have.
 bool waitForRefusals(const std::vector<std::unique_ptr<Connection>>& connections, std::size_t count,
                      std::chrono::milliseconds bound);
+
+// The largest body of siegeOptions(), and a peer's options under which only the rule a test
+// checks frees a place (the transport's clocks at minutes): bodies of at most 1 MiB, 32 MiB of
+// them at once.
+inline constexpr std::size_t kSiegeBodyBytes = 1024 * 1024;
+DevServer::Options siegeOptions();
+
+// The port held as the peer's probes held it, for as long as this lives: the places of
+// 127.0.0.1 by non-readers (HttpListenerLimits' share of an address; each one's first answer, at
+// GET /siege, scripted larger than the buffers), and 32 bodies of `bodySize` bytes from 127.0.0.2
+// and .3 stalled before their last byte.
+struct PortSiege {
+    std::vector<std::unique_ptr<Connection>> nonReading;
+    std::vector<std::unique_ptr<Connection>> stalled;
+};
+// The siege, once every non-reader's first answer is on its way and the bodies have taken what
+// they can (16 of them refused); nullopt when that does not come about within the tests' bound.
+std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize);
 
 } // namespace test_http

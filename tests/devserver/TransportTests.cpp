@@ -60,6 +60,17 @@ protected:
     int port_ = 0;
 };
 
+// A body of `size` bytes to a route whose answer a test scripts.
+Request bodyOfSize(std::size_t size)
+{
+    Request request;
+    request.method = "POST";
+    request.target = "/card/active";
+    request.contentType = "application/octet-stream";
+    request.body = std::string(size, 'x');
+    return request;
+}
+
 std::string chunked(const std::string& chunks)
 {
     return "POST /card/active HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks;
@@ -244,12 +255,7 @@ TEST(Transport, BodiesDeclaredAndNotSentDoNotTakeTheBudget)
             ASSERT_TRUE(declared.back()->readUntil("100 Continue")) << from << " " << i;
         }
     }
-    Request upload;
-    upload.method = "POST";
-    upload.target = "/card/active";
-    upload.contentType = "application/octet-stream";
-    upload.body = std::string(64 * 1024, 'x');
-    const auto reply = roundTrip(port, upload);
+    const auto reply = roundTrip(port, bodyOfSize(64 * 1024));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200) << reply->body;
 }
@@ -312,34 +318,17 @@ TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
 // bodies took the whole budget.)
 TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePort)
 {
-    constexpr std::size_t kMiB = 1024 * 1024;
-    // No clock of the transport ends a holder during the test: places and budget are at stake.
-    DevServer server({.validate = false,
-                      .readTimeout = 10min,
-                      .headTimeout = 10min,
-                      .maxBodyBytes = kMiB,
-                      .bodyBudget = 32 * kMiB,
-                      .sendStallTimeout = 10min});
+    DevServer server(siegeOptions());
     const int port = server.start();
     ASSERT_GT(port, 0);
-    server.handle("GET", "/user/info", [big = answerLargerThanTheBuffers()](const ReceivedRequest&) {
-        return Answer::raw(200, big, "application/json");
-    });
-    const auto nonReading = nonReaders(port, devserver::HttpListenerLimits{}.maxConnectionsPerAddress, "/user/info");
-    ASSERT_TRUE(server.waitForReceived(nonReading.size(), kRealTimeBoundDuration)) << "each one's first answer goes out";
-    const auto stalled = stalledBodies(port, {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", kMiB);
-    ASSERT_TRUE(waitForRefusals(stalled, 16, kRealTimeBoundDuration)) << "each address has taken its share, no more";
+    const auto siege = besiege(server, kSiegeBodyBytes);
+    ASSERT_TRUE(siege) << "the non-readers' answers go out, and each address's bodies take its share, no more";
 
     const auto version = roundTrip(port, versionRequest());
     ASSERT_TRUE(version);
     EXPECT_EQ(version->status, 200) << version->body;
     server.script("POST", "/card/active", Answer::envelope(200));
-    Request upload;
-    upload.method = "POST";
-    upload.target = "/card/active";
-    upload.contentType = "application/octet-stream";
-    upload.body = std::string(kMiB, 'x');
-    const auto uploaded = roundTrip(port, upload);
+    const auto uploaded = roundTrip(port, bodyOfSize(kSiegeBodyBytes));
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->status, 200) << uploaded->body;
 }
@@ -359,12 +348,7 @@ TEST(Transport, AFullBudgetShedsTheLargestStalledBody)
     ASSERT_TRUE(server.waitForBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "the stalled bodies hold the whole budget";
 
     server.script("POST", "/card/active", Answer::envelope(200));
-    Request upload;
-    upload.method = "POST";
-    upload.target = "/card/active";
-    upload.contentType = "application/octet-stream";
-    upload.body = std::string(kMiB, 'x');
-    const auto uploaded = roundTrip(port, upload);
+    const auto uploaded = roundTrip(port, bodyOfSize(kMiB));
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->status, 200) << uploaded->body;
     EXPECT_EQ(largest[0]->readUntilClosed(), "") << "shed, without an answer";

@@ -3,7 +3,6 @@
 #include "devserver/http/HttpListener.hpp"
 #include "tests/devserver/PortSiege.hpp"
 #include "tests/journeys/AccountJourney.hpp"
-#include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +17,8 @@ class TcpSiegeJourney : public AccountJourney {};
 // every tab; every request of the app came on its own line.
 TEST_F(TcpSiegeJourney, TheAppSignsInWhileOthersHoldThePeersTcpPort)
 {
-    const int port = server->port();
-    const auto big = test_http::answerLargerThanTheBuffers();
-    for (std::size_t i = 0; i < devserver::HttpListenerLimits{}.maxConnectionsPerAddress; ++i) {
-        server->script("GET", "/siege", Answer::raw(200, big, "application/json"));
-    }
-    server->clearReceived();
-    const auto nonReading = test_http::nonReaders(port, devserver::HttpListenerLimits{}.maxConnectionsPerAddress, "/siege");
-    ASSERT_TRUE(server->waitForReceived(nonReading.size(), kRealTimeBoundDuration));
-    const auto stalled = test_http::stalledBodies(port, {"127.0.0.2", "127.0.0.3"}, 16, "/common/upload",
-                                                  DevServer::Options{}.maxBodyBytes);
-    ASSERT_TRUE(test_http::waitForRefusals(stalled, 16, kRealTimeBoundDuration));
-
-    server->clearReceived();
+    const auto siege = test_http::besiege(*server, DevServer::Options{}.maxBodyBytes);
+    ASSERT_TRUE(siege) << "the TCP port is held";
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
     ASSERT_TRUE(journey->shows("Wallet")) << journey->describe();
     ASSERT_NO_FATAL_FAILURE(visitEveryTab());
