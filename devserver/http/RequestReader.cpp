@@ -338,7 +338,7 @@ bool RequestReader::parseHead(const std::string& head, HttpRequestMessage& messa
     return true;
 }
 
-Clock::time_point RequestReader::currentDeadline() const
+RequestReader::Clock::time_point RequestReader::currentDeadline() const
 {
     if (!readingBody_) return deadline_;
     return std::min(deadline_, paceMark_ + headTimeout_);
