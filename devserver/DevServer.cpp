@@ -48,7 +48,8 @@ Answer notFoundAnswer(const ReceivedRequest& request)
 }
 
 // The transport's bounds of the options: for the TCP port, where every address is one client
-// among others; or for the app's line, one client alone.
+// among others (the bodies being read from one address hold a quarter of the budget at most, and
+// always room for two of the largest); or for the app's line, one client alone.
 devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, bool appLine)
 {
     return {.readTimeout = options.readTimeout,
@@ -58,7 +59,7 @@ devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, 
             .maxConnectionsPerAddress = appLine ? options.maxConnections : options.maxConnectionsPerAddress,
             .maxBodyBytes = options.maxBodyBytes,
             .bodyBudget = options.bodyBudget,
-            .bodyBytesPerAddress = appLine ? options.bodyBudget : std::max(options.bodyBudget / 4, options.maxBodyBytes),
+            .bodyBytesPerAddress = appLine ? options.bodyBudget : std::max(options.bodyBudget / 4, 2 * options.maxBodyBytes),
             .sendStallTimeout = options.sendStallTimeout};
 }
 

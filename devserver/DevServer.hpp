@@ -43,7 +43,9 @@ public:
         std::size_t maxConnections = 128;
         std::size_t maxConnectionsPerAddress = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
         // The largest body of one request (a larger one gets 413), and the bytes of all bodies
-        // held at once, in flight or in the record (one that would pass it gets 503).
+        // held at once, in flight or in the record (one that would pass it gets 503); on the TCP
+        // port, the bodies being read from one address hold a quarter of it at most (and always
+        // room for two of the largest).
         std::size_t maxBodyBytes = devserver::HttpListenerLimits{}.maxBodyBytes;
         std::size_t bodyBudget = devserver::HttpListenerLimits{}.bodyBudget;
         // An answer whose sending makes no progress for this long ends its connection.
