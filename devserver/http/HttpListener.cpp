@@ -300,8 +300,8 @@ struct HttpListener::Impl {
     // most limits.bodyBytesPerAddress of bodies being read. When the budget is full, the largest
     // body of another connection that has stalled (no byte for kStalledBody, and not itself
     // waiting here) is shed and its bytes waited for; one that stalls meanwhile goes the same
-    // way; and a body that finds no room within kShedWait is refused. False when the bytes
-    // cannot be had.
+    // way; and a body that finds no room within kShedWait, or has no body being read that could
+    // make room, is refused. False when the bytes cannot be had.
     bool charge(Connection& connection, BodyBudget::Lease& lease, std::size_t bytes)
     {
         std::unique_lock lock(mutex);
@@ -312,11 +312,12 @@ struct HttpListener::Impl {
         if (bytes > limits.bodyBytesPerAddress || byAddress > limits.bodyBytesPerAddress - bytes) return false;
         const auto deadline = Clock::now() + kShedWait;
         connection.waitingForRoom = true;
+        bool room = true;
         while (!lease.grow(bytes)) {
             const auto now = Clock::now();
             if (now >= deadline || connection.shed) {
-                connection.waitingForRoom = false;
-                return false;
+                room = false;
+                break;
             }
             std::shared_ptr<Connection> largest;
             auto nextStall = deadline;
@@ -332,11 +333,15 @@ struct HttpListener::Impl {
             if (largest) {
                 shedConnection(*largest);
                 bodyLetGo.wait_until(lock, deadline, [&largest] { return largest->bodyHeld == 0; });
-            } else {
+            } else if (nextStall < deadline) {
                 bodyLetGo.wait_until(lock, nextStall);
+            } else {
+                room = false; // no body being read could make room in time
+                break;
             }
         }
         connection.waitingForRoom = false;
+        if (!room) return false;
         connection.bodyHeld += bytes;
         bodiesChanged.notify_all();
         return true;
