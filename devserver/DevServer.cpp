@@ -12,7 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <deque>
 #include <exception>
 #include <map>
@@ -42,19 +47,40 @@ Answer notFoundAnswer(const ReceivedRequest& request)
                             "<p>The app's server API has no " + request.method + " route here.</p></body></html>\n");
 }
 
+// The transport's bounds of the options: for the TCP port, where every address is one client
+// among others (the bodies being read from one address hold a quarter of the budget at most, and
+// always room for two of the largest); or for the app's line, one client alone.
+devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, bool appLine)
+{
+    return {.readTimeout = options.readTimeout,
+            .headTimeout = options.headTimeout,
+            .minBodyBytesPerSecond = options.minBodyBytesPerSecond,
+            .maxConnections = options.maxConnections,
+            .maxConnectionsPerAddress = appLine ? options.maxConnections : options.maxConnectionsPerAddress,
+            .maxBodyBytes = options.maxBodyBytes,
+            .bodyBudget = options.bodyBudget,
+            .bodyBytesPerAddress = appLine ? options.bodyBudget : std::max(options.bodyBudget / 4, 2 * options.maxBodyBytes),
+            .sendStallTimeout = options.sendStallTimeout};
+}
+
+// Makes the folder this user's alone (mode 0700), creating it if need be; whether it is.
+bool privateFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    struct stat made{};
+    return ::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid()
+           && ::chmod(folder.c_str(), 0700) == 0;
+}
+
 } // namespace
 
 struct DevServer::Impl {
     explicit Impl(Options options)
         : options(options), sandbox(options.databasePath, options.readOnlyDatabase),
-          pictures(devserver::picturesFolderBeside(options.databasePath)), listener([this](const HttpRequestMessage& m) { return respond(m); },
-                                     {.readTimeout = options.readTimeout,
-                                      .headTimeout = options.headTimeout,
-                                      .minBodyBytesPerSecond = options.minBodyBytesPerSecond,
-                                      .maxConnections = options.maxConnections,
-                                      .maxConnectionsPerAddress = options.maxConnectionsPerAddress,
-                                      .maxBodyBytes = options.maxBodyBytes,
-                                      .bodyBudget = options.bodyBudget})
+          pictures(devserver::picturesFolderBeside(options.databasePath)),
+          listener([this](const HttpRequestMessage& m) { return respond(m); }, listenerLimits(options, false)),
+          appLine([this](const HttpRequestMessage& m) { return respond(m); }, listenerLimits(options, true))
     {
         if (options.followsAppClock) {
             sandbox.setClock(devserver::appClockMilliseconds);
@@ -76,7 +102,9 @@ struct DevServer::Impl {
     int port = -1;
     devserver::Sandbox sandbox;
     devserver::Pictures pictures;
-    devserver::HttpListener listener; // last: stopped before the state it reaches goes away
+    // Last: stopped before the state they reach goes away.
+    devserver::HttpListener listener; // the TCP port
+    devserver::HttpListener appLine;  // the app's own socket
 
     std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message)
     {
@@ -219,11 +247,24 @@ void DevServer::stop()
     }
     impl_->changed.notify_all();
     impl_->listener.stop();
+    impl_->appLine.stop();
+}
+
+std::optional<std::string> DevServer::startAppLine(const std::string& folder)
+{
+    const std::string path = (std::filesystem::path(folder) / "peer.socket").string();
+    if (!privateFolder(folder) || !impl_->appLine.startLocal(path)) return std::nullopt;
+    return path;
 }
 
 bool DevServer::waitForAccepted(std::size_t count, std::chrono::milliseconds bound)
 {
     return impl_->listener.waitForAccepted(count, bound);
+}
+
+bool DevServer::waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound)
+{
+    return impl_->listener.waitForBodyBytes(bytes, bound);
 }
 
 int DevServer::port() const

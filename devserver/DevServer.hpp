@@ -1,5 +1,6 @@
 #pragma once
-// The local peer of the app's server, on 127.0.0.1: it records every request, checks it
+// The local peer of the app's server, on 127.0.0.1 (and, for the app that starts it, on a
+// Unix-domain socket of its own: startAppLine): it records every request, checks it
 // against the app's server API (route, headers, enciphered body), and answers from, in order,
 // a scripted answer queued for the route, a handler registered for it, the sandbox's own
 // behaviour, or an envelope error saying that nothing was scripted. It never leaves a request
@@ -42,9 +43,13 @@ public:
         std::size_t maxConnections = 128;
         std::size_t maxConnectionsPerAddress = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
         // The largest body of one request (a larger one gets 413), and the bytes of all bodies
-        // held at once, in flight or in the record (one that would pass it gets 503).
+        // held at once, in flight or in the record (one that would pass it gets 503); on the TCP
+        // port, the bodies being read from one address hold a quarter of it at most (and always
+        // room for two of the largest).
         std::size_t maxBodyBytes = devserver::HttpListenerLimits{}.maxBodyBytes;
         std::size_t bodyBudget = devserver::HttpListenerLimits{}.bodyBudget;
+        // An answer whose sending makes no progress for this long ends its connection.
+        std::chrono::milliseconds sendStallTimeout = devserver::HttpListenerLimits{}.sendStallTimeout;
         // The SQLite file that keeps the sandbox's whole state across runs ("": in memory, for
         // tests). The pictures are kept beside it (picturesFolderBeside).
         std::string databasePath = {};
@@ -66,12 +71,22 @@ public:
 
     // Listens on 127.0.0.1:port (0: any free port); the port, or -1 when it cannot be bound.
     int start(int port = 0);
+    // Also listens for the app alone, on a Unix-domain socket "peer.socket" in `folder` (made, or
+    // narrowed, to mode 0700; it must be this user's own), mode 0600: a line no other user can
+    // open and no client of the TCP port reaches, with places and a body budget of its own
+    // (Options' figures; its connections are all one client's). The socket's path, or nothing
+    // when it cannot be made there (a folder that cannot be written, or a path too long for a
+    // socket). Call after start.
+    std::optional<std::string> startAppLine(const std::string& folder);
     // Lets held requests go unanswered, closes every connection and stops listening.
     void stop();
     int port() const;
     // Waits, at most `bound`, until the transport has taken `count` connections since start
     // (HttpListener::waitForAccepted); whether it has.
     bool waitForAccepted(std::size_t count, std::chrono::milliseconds bound);
+    // Waits, at most `bound`, until the bodies being read on the TCP port hold `bytes` of its
+    // budget (HttpListener::waitForBodyBytes); whether they do.
+    bool waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
     std::string baseURL() const; // "http://127.0.0.1:PORT"
 
     // Queues an answer for the next request of that method and path (first in, first out);

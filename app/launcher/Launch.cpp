@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <typeinfo>
 
@@ -151,7 +152,13 @@ int launchApp(int argc, char** argv)
         }
         ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
         ::setenv("VORLIX_WEB_URL", localServer->baseURL().c_str(), 1);
-        std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
+        std::error_code ignored;
+        if (std::filesystem::is_socket(localServerSocket(), ignored)) {
+            std::fprintf(stderr, "local server at %s (the app's own line: %s)\n", localServer->baseURL().c_str(),
+                         localServerSocket().c_str());
+        } else {
+            std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
+        }
         // No mail or SMS leaves this machine: the person at the app reads the codes here (the
         // peer sends codes to e-mail addresses and to phone numbers, which have no "@").
         localServer->sandbox().onCodeSent([](const std::string& address, const std::string& code) {
@@ -208,7 +215,7 @@ int launchApp(int argc, char** argv)
     const bool written = shown == 0 && (!options.snapshot || writeSnapshot(*options.snapshot));
 
     if (localServer) {
-        localServer->stop();
+        stopLocalServer(*localServer);
         for (const auto& request : localServer->received()) {
             std::fprintf(stderr, "local server received: %s %s\n", request.method.c_str(), request.path.c_str());
         }

@@ -2,6 +2,7 @@
 
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/net/HTTPClient.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +34,23 @@ std::unique_ptr<DevServer> startLocalServer(int port)
     if (server->start(port) < 0) {
         return nullptr;
     }
+    if (const auto socket = server->startAppLine(localServerSocket().parent_path().string())) {
+        HTTPClient::reachThroughSocket(server->baseURL(), *socket);
+    } else {
+        std::fprintf(stderr, "local server: no socket of the app's own at %s; the app reaches it at %s\n",
+                     localServerSocket().c_str(), server->baseURL().c_str());
+    }
     seedDemoState(server->sandbox());
     return server;
+}
+
+void stopLocalServer(DevServer& server)
+{
+    HTTPClient::reachThroughSocket(server.baseURL(), "");
+    server.stop();
+}
+
+std::filesystem::path localServerSocket()
+{
+    return appDataFolder() / "peer" / "peer.socket";
 }

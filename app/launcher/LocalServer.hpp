@@ -6,6 +6,7 @@
 // vorlix-devserver seeds them.
 #include "devserver/catalogue/DemoState.hpp"
 
+#include <filesystem>
 #include <memory>
 
 class DevServer;
@@ -19,7 +20,17 @@ class DevServer;
 // does in a read-only folder without a store. It goes by the app's clock (Clock::current()): the
 // real one, or a journey's virtual clock once the journey starts. It sends no mail: whoever starts it decides where the codes it issues go (the
 // sandbox's onCodeSent, or lastCode in tests).
+// The app reaches it on a line of its own: a Unix-domain socket, localServerSocket(), in the data
+// folder (DevServer::startAppLine), through which the app's HTTP client sends every request for
+// the peer's address (HTTPClient::reachThroughSocket); the TCP port stays for other clients (the
+// web pages' engine, a second phone, the operator's tools). Where the socket cannot be made (a
+// data folder that cannot be written, or a path too long for a socket), that is said on
+// standard error and the app goes over the TCP port.
 std::unique_ptr<DevServer> startLocalServer(int port = 0);
+// Stops the peer and the app's line to it.
+void stopLocalServer(DevServer& server);
+// Where the app's line to its peer is: "peer/peer.socket" in the data folder.
+std::filesystem::path localServerSocket();
 
 // The app's names for the peer's demo seeds (DemoState.hpp).
 using devserver::seedDemoState;

@@ -1,6 +1,6 @@
 #pragma once
-// A small HTTP/1.1 server transport on the loopback interface: one thread accepts, one thread
-// serves each connection (keep-alive, Content-Length and chunked bodies, "Expect: 100-continue").
+// A small HTTP/1.1 server transport on the loopback interface (TCP), or on a Unix-domain socket
+// of its owner's alone: one thread accepts, one thread serves each connection (keep-alive, Content-Length and chunked bodies, "Expect: 100-continue").
 // It hands every request, with its headers exactly as received (order, case and empty values
 // kept), to one responder, which may also decline to answer: the connection is then closed.
 // An answer may ask to be delivered faultily (ResponseDelivery): cut in its body, dripped a few
@@ -10,17 +10,30 @@
 // large) or 503 (busy) and closes that connection; a fault while serving one connection closes
 // it with one system-log line and never reaches the others or the process.
 //
-// No client holds the listener from others, the app included (every local client comes from a
-// loopback address, the app from 127.0.0.1, so a bound by address is shared with it):
+// No client of the TCP port holds the listener from others (every local client comes from a
+// loopback address, and a bound by address is shared by everyone at that address):
 // - a connection's first request head must arrive within headTimeout of its accept, a later
 //   one's within headTimeout of its first byte (408; a connection silent since its accept is
-//   just closed); an idle kept-alive connection waits readTimeout at most;
-// - a body must keep coming at minBodyBytesPerSecond at least, after headTimeout of grace (408);
+//   just closed); an idle kept-alive connection waits readTimeout at most. Bytes that came in
+//   time count, however late the connection's thread reads them;
+// - a body must keep pace: minBodyBytesPerSecond over each headTimeout at least, judged over its
+//   recent seconds (a head's time of bytes in each head's time since they last did; 408 once it
+//   falls behind), so bytes sent early buy no stall later;
+// - an answer whose sending makes no progress for sendStallTimeout (its client does not read)
+//   ends its connection;
 // - when the places are taken (maxConnections in all, or maxConnectionsPerAddress of the new
 //   connection's address), the connection of those places that has been silent longest (no
-//   byte since its accept, its last answer or the last of its slow bytes) and is not busy
-//   answering is closed to make room, not the new one refused; only when every one is busy
-//   answering is the new one refused (503).
+//   byte since its accept, its last answer or the last of its slow bytes) and whose responder is
+//   not running is closed to make room, not the new one refused: a connection waiting for its
+//   client to read its answer holds no place. Only when every responder runs is the new one
+//   refused (503);
+// - the bodies being read from one address hold at most bodyBytesPerAddress of the budget
+//   (503 past it); and when the budget is full, the largest body being read that has stalled
+//   (no byte for a second) is shed to make room, or one that stalls within two seconds, before
+//   a body is refused (503).
+// The app reaches the peer it starts on a Unix-domain socket (startLocal) that no other user can
+// open: a listener of its own, with its own places and budget, which nothing done to the TCP port
+// reaches. Its connections all have the peer address kLocalSocketPeer.
 //
 // Memory is bounded by the limits below. A body is read from the socket straight into the one
 // buffer the responder gets (no copy on the way; its address space is reserved whole, its pages
@@ -52,7 +65,8 @@ struct HttpRequestMessage {
     // De-chunked; shared by whoever holds it (never copied), and holding its share of the body
     // budget until the last holder lets go. Never null for a request the listener read.
     std::shared_ptr<const std::string> body;
-    // The client's network address ("127.0.0.1"), "" when it cannot be told.
+    // The client's network address ("127.0.0.1"), kLocalSocketPeer on a Unix-domain socket, ""
+    // when it cannot be told.
     std::string peer;
 };
 
@@ -67,17 +81,20 @@ struct HttpResponseMessage {
     std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
+// The peer address of every connection of a Unix-domain socket: one client, the app.
+inline constexpr const char* kLocalSocketPeer = "local";
+
 struct HttpListenerLimits {
     // A request must arrive whole within this time from when its connection starts waiting for
-    // it (an idle keep-alive connection is closed after it too); a stalled answer is given up
-    // after it.
+    // it (an idle keep-alive connection is closed after it too).
     std::chrono::milliseconds readTimeout{30000};
     // A request's head (its line and headers) must arrive within this time from the accept (a
     // connection's first) or from its first byte (a later one), however slowly its bytes come
     // (408 after it); and a body's bytes are late after it (below).
     std::chrono::milliseconds headTimeout{5000};
-    // A body's bytes must have come at this rate at least, from headTimeout after its head on
-    // (408 once they fall behind). The app's largest body (a photo of some 6 MiB) comes within
+    // A body's bytes must come at this rate at least, judged over each headTimeout: in every
+    // headTimeout since they last did, headTimeout's worth of bytes at this rate (408 once they
+    // fall behind). The app's largest body (a photo of some 6 MiB) comes within
     // a fraction of a second on loopback; a client that trickles its body is ended within
     // seconds instead of holding its place for the whole readTimeout.
     std::size_t minBodyBytesPerSecond = 64 * 1024;
@@ -92,6 +109,12 @@ struct HttpListenerLimits {
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     // The bytes of all bodies held at once; a request that would pass it is answered 503.
     std::size_t bodyBudget = 256 * 1024 * 1024;
+    // The bytes of the bodies being read from one client address at once (a quarter of the
+    // budget: 8 bodies at the largest); a request that would pass it is answered 503.
+    std::size_t bodyBytesPerAddress = 64 * 1024 * 1024;
+    // An answer whose sending makes no progress for this long (its client does not read it) is
+    // given up and its connection closed.
+    std::chrono::milliseconds sendStallTimeout{5000};
 };
 
 class HttpListener {
@@ -107,9 +130,17 @@ public:
     // Binds 127.0.0.1:port (0: any free port) and starts accepting; the bound port, or -1 when
     // the port cannot be bound or the listener already runs.
     int start(int port);
+    // Or binds a Unix-domain socket at `path` (mode 0600, in a folder of mode 0700 that the
+    // caller made its own; one left by an ended run is replaced) and starts accepting; whether
+    // it could (not when a running peer answers there, or the path is too long for a socket).
+    // The socket is removed at stop.
+    bool startLocal(const std::string& path);
     // Waits, at most `bound`, until `count` connections have been taken since start (served,
     // or refused); whether they have. For tests that must know their connections are in place.
     bool waitForAccepted(std::size_t count, std::chrono::milliseconds bound);
+    // Waits, at most `bound`, until the bodies being read hold `bytes` of the budget at least;
+    // whether they do. For tests that must know the budget is taken.
+    bool waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
     // Stops accepting, closes every connection and waits for their threads. A responder that is
     // still running must return first: whoever makes it wait must let it go before calling this.
     void stop();

@@ -21,7 +21,7 @@ struct Figures {
     int signUps;
 };
 
-constexpr std::array<Figures, 4> kFigures = {{
+constexpr std::array<Figures, 5> kFigures = {{
     {Network::Scope::address, kAddressScopeName, kSendsPerAddressPerHour, kWrongPasswordsPerAddressPerHour,
      kSignUpsPerAddressPerDay},
     {Network::Scope::ipv4Slash24, "/24", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour,
@@ -30,6 +30,8 @@ constexpr std::array<Figures, 4> kFigures = {{
      kSignUpsPerNetworkPerDay},
     {Network::Scope::ipv6Slash48, "/48", kSendsPerWideNetworkPerHour, kWrongPasswordsPerWideNetworkPerHour,
      kSignUpsPerWideNetworkPerDay},
+    {Network::Scope::machine, "machine", kSendsPerNetworkPerHour, kWrongPasswordsPerNetworkPerHour,
+     kSignUpsPerNetworkPerDay},
 }};
 
 const Figures& figuresOf(Network::Scope scope)
@@ -59,6 +61,10 @@ std::vector<Network> networksOf(const std::string& address)
     unsigned char bytes[16] = {};
     if (inet_pton(AF_INET6, address.c_str(), bytes) == 1) {
         static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+        static constexpr unsigned char kLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        if (std::memcmp(bytes, kLoopback, sizeof kLoopback) == 0) {
+            return {{Network::Scope::address, "::1"}, {Network::Scope::machine, kMachineNetworkKey}};
+        }
         if (std::memcmp(bytes, kMapped, sizeof kMapped) != 0) {
             return {{Network::Scope::address, written(AF_INET6, bytes, 16, 128, false)},
                     {Network::Scope::ipv6Slash64, written(AF_INET6, bytes, 16, 64, true)},
@@ -67,6 +73,9 @@ std::vector<Network> networksOf(const std::string& address)
         std::memmove(bytes, bytes + 12, 4);
     } else if (inet_pton(AF_INET, address.c_str(), bytes) != 1) {
         return {{Network::Scope::address, address}};
+    }
+    if (bytes[0] == 127) {
+        return {{Network::Scope::address, written(AF_INET, bytes, 4, 32, false)}, {Network::Scope::machine, kMachineNetworkKey}};
     }
     return {{Network::Scope::address, written(AF_INET, bytes, 4, 32, false)},
             {Network::Scope::ipv4Slash24, written(AF_INET, bytes, 4, 24, true)}};

@@ -9,6 +9,12 @@
 //   IPv4 /24        120            100                              120
 //   IPv6 /64        120            100                              120
 //   IPv6 /48        240            200                              240
+//   the machine     120            100                              120
+//
+// The machine's own addresses (127.0.0.0/8 and ::1, the loopback) are one network, "loopback",
+// instead of their /24s: a local client that hops across 127.x buys nothing. (The app reaches
+// the peer it starts on a line of its own, whose requests come from no network address and
+// count as one address of their own: what other local clients do fills none of its counts.)
 //
 // (Accounts made are bounded so that making accounts does not multiply one client's look-ups,
 // which are bounded per account, LookupBounds.hpp: a day's accounts are the hour's codes, so a
@@ -41,9 +47,11 @@ inline constexpr int kSignUpsPerWideNetworkPerDay = 240; // an IPv6 /48
 // The scope name of the rows that name the address itself: one such row per attempt, whatever
 // the networks around it.
 inline constexpr const char* kAddressScopeName = "address";
+// The key of the machine's one network (Scope::machine), for its IPv4 and IPv6 addresses alike.
+inline constexpr const char* kMachineNetworkKey = "loopback";
 
 struct Network {
-    enum class Scope { address, ipv4Slash24, ipv6Slash64, ipv6Slash48 };
+    enum class Scope { address, ipv4Slash24, ipv6Slash64, ipv6Slash48, machine };
     Scope scope;
     std::string key;
 };

@@ -13,6 +13,7 @@
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -76,6 +77,38 @@ struct LoopbackName {
 std::mutex loopbackNamesLock;
 std::vector<LoopbackName> loopbackNames;
 std::vector<LoopbackName> forgottenNames;
+
+// HTTPClient::reachThroughSocket's origins and their sockets.
+std::mutex socketRoutesLock;
+std::unordered_map<std::string, std::string> socketRoutes;
+
+// The origin of an address: its scheme, host and port as written ("http://127.0.0.1:4321"),
+// "" when it has no scheme.
+std::string_view originOf(std::string_view url)
+{
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) {
+        return {};
+    }
+    return url.substr(0, url.find_first_of("/?#", scheme + 3));
+}
+
+// The socket requests for the address's origin go through, "" for none: a route whose socket is
+// gone (its peer stopped) is not taken.
+std::string socketRouteOf(std::string_view url)
+{
+    std::string socket;
+    {
+        std::lock_guard lock(socketRoutesLock);
+        const auto found = socketRoutes.find(std::string(originOf(url)));
+        if (found == socketRoutes.end()) {
+            return {};
+        }
+        socket = found->second;
+    }
+    struct stat status {};
+    return ::lstat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) ? socket : std::string();
+}
 
 // Whether a connection to `address` at `port` goes to a local address, for a request that may
 // reach only public ones. A loopback port a test named public stands in for a server on the
@@ -298,6 +331,8 @@ struct Transfer {
     Data responseBody;
     bool truncated = false;       // the body reached request.maxBodyBytes
     bool refusedLocal = false;    // a local address was refused (request.publicAddressesOnly)
+    std::string socketOrigin;     // the origin whose socket the request goes through ("": none)
+    bool leftSocket = false;      // a redirect led off that origin, and was not followed
     bool declaredTaken = false;   // the declared length was taken from request.bodyBudget
     bool overBudget = false;      // the body would have passed what request.bodyBudget had left
     std::size_t budgetTaken = 0;  // bytes taken from request.bodyBudget
@@ -424,6 +459,20 @@ int onPrerequest(void* user, char* primaryIP, char*, int primaryPort, int)
     return CURL_PREREQFUNC_OK;
 }
 
+// A request through a socket (HTTPClient::reachThroughSocket) goes, after each redirect too, only
+// to that socket's origin: a redirect elsewhere stops it before anything is sent.
+int onSocketPrerequest(void* user, char*, char*, int, int)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const char* url = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
+    if (!url || originOf(url) != transfer.socketOrigin) {
+        transfer.leftSocket = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 // Keeps the headers of the last response only: a status line (after a redirect or an interim
 // response) starts the list afresh.
 size_t onHeader(char* bytes, size_t size, size_t count, void* user)
@@ -501,7 +550,13 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-    if (request.publicAddressesOnly) {
+    if (const std::string socket = request.publicAddressesOnly ? "" : socketRouteOf(request.url); !socket.empty()) {
+        transfer.socketOrigin = originOf(request.url);
+        curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, socket.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the socket is the server's own
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onSocketPrerequest);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
+    } else if (request.publicAddressesOnly) {
         curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the address checked is the server's own
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer));
@@ -575,6 +630,11 @@ HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
     if (transfer.refusedLocal && code != CURLE_OK) {
         NSLog("Task <%@ %@> refused: a local address for a request that may reach only public ones",
               methodName(transfer.request.method), withoutQuery(transfer.request.url));
+        return errorWith(NSURLErrorCannotConnectToHost);
+    }
+    if (transfer.leftSocket && code != CURLE_OK) {
+        NSLog("Task <%@ %@> stopped: a redirect led off the origin of its socket", methodName(transfer.request.method),
+              withoutQuery(transfer.request.url));
         return errorWith(NSURLErrorCannotConnectToHost);
     }
     if (code == CURLE_WRITE_ERROR && transfer.overBudget) {
@@ -784,6 +844,16 @@ void HTTPClient::forgetLoopbackNamesForTesting()
     std::lock_guard lock(loopbackNamesLock);
     forgottenNames.insert(forgottenNames.end(), loopbackNames.begin(), loopbackNames.end());
     loopbackNames.clear();
+}
+
+void HTTPClient::reachThroughSocket(const std::string& origin, const std::string& socketPath)
+{
+    std::lock_guard lock(socketRoutesLock);
+    if (socketPath.empty()) {
+        socketRoutes.erase(origin);
+    } else {
+        socketRoutes[origin] = socketPath;
+    }
 }
 
 std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response)

@@ -86,6 +86,16 @@ public:
     static void resolveToLoopbackForTesting(const std::string& host, int port, bool countsAsPublic = false);
     static void forgetLoopbackNamesForTesting();
 
+    // Sends every request for `origin` (the scheme, host and port as the request's address
+    // writes them: "http://127.0.0.1:4321") through the Unix-domain socket at `socketPath`
+    // instead of the network: the app's own line to the peer it starts, which no other local
+    // client reaches. The address stays as it is (the Host header, cookies and pictures' links
+    // keep it). A redirect to another origin is not followed through the socket (the request
+    // fails as it cannot connect), and a request held to public addresses never takes it. While
+    // no socket is at `socketPath` (its peer stopped), requests go as they would without it. An
+    // empty `socketPath` forgets the origin.
+    static void reachThroughSocket(const std::string& origin, const std::string& socketPath);
+
 private:
     struct Impl;
 

@@ -594,6 +594,28 @@ TEST_F(OwnersAndStrangers, AFloodFromOneNetworkHoldsNoNewcomerElsewhere)
     EXPECT_EQ(send("198.51.100.1")["code"], 200) << "an hour after the first sends";
 }
 
+// Local clients that hop across the loopback's addresses (each on a /24 of its own, and ::1)
+// fill the machine's one count; the app's own line (an address of no network) still gets its code.
+TEST_F(OwnersAndStrangers, HoppingAcrossLoopbackAddressesBuysNothing)
+{
+    int sent = 0;
+    const auto send = [&](const std::string& address) {
+        const From from{"HOP-" + std::to_string(sent), address};
+        const std::string dest = "hop" + std::to_string(sent++) + "@example.com";
+        return callSandboxFrom(sandbox, from, "POST", "/user/vcode/send", "", {{"dest", dest}, {"type", "EMAIL"}});
+    };
+    int delivered = 0;
+    for (int hop = 0; hop < 2 * kSendsPerNetworkPerHour / kSendsPerAddressPerHour; ++hop) {
+        const std::string address = hop == 0 ? "::1" : "127." + std::to_string(hop) + ".0.1";
+        for (int i = 0; i < kSendsPerAddressPerHour; ++i) {
+            delivered += send(address)["code"] == 200;
+        }
+    }
+    EXPECT_EQ(delivered, kSendsPerNetworkPerHour) << "the machine's own count";
+    EXPECT_EQ(send("127.200.0.1")["msg"], "Too many codes asked for from this network; try again in 1 hour");
+    EXPECT_EQ(send("local")["code"], 200) << "the app's own line";
+}
+
 // Accounts are made at most kSignUpsPerAddressPerDay a day from one address, a code a minute
 // apart: the next sign-up there is held, its code left unspent, and one from another network is
 // made. A day after the first, the address makes accounts again.
@@ -658,6 +680,13 @@ TEST(NetworkBounds, AnAddressIsCountedInItsPrefixes)
         {"::ffff:198.51.100.23", {"198.51.100.23", "198.51.100.0/24"}},
         {"2001:0db8:0001:0002:0003:0004:0005:0006", {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64", "2001:db8:1::/48"}},
         {"2001:db8:1:2::9", {"2001:db8:1:2::9", "2001:db8:1:2::/64", "2001:db8:1::/48"}},
+        // The machine's own addresses are one network, whichever /24 of 127/8 or family.
+        {"127.0.0.1", {"127.0.0.1", "loopback"}},
+        {"127.45.6.7", {"127.45.6.7", "loopback"}},
+        {"::ffff:127.0.0.2", {"127.0.0.2", "loopback"}},
+        {"::1", {"::1", "loopback"}},
+        {"0:0:0:0:0:0:0:1", {"::1", "loopback"}},
+        {"local", {"local"}}, // the app's own line: an address of its own, in no network
         {"", {""}},
         {"not an address", {"not an address"}},
     };

@@ -149,9 +149,12 @@ std::vector<Reply> repliesIn(std::string bytes)
     return replies;
 }
 
-Connection::Connection(int port, const std::string& from)
+Connection::Connection(int port, const std::string& from, int receiveBuffer)
 {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0 && receiveBuffer > 0) {
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
     if (fd_ >= 0 && !from.empty()) {
         sockaddr_in source{};
         source.sin_family = AF_INET;
@@ -203,6 +206,19 @@ std::optional<std::string> Connection::readUntil(const std::string& text, std::c
     std::string received;
     const auto holds = [&] { return received.find(text) != std::string::npos; };
     return receive(received, bound, holds) == Ending::enough ? std::optional(received) : std::nullopt;
+}
+
+bool Connection::waitForReset(std::chrono::milliseconds bound)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + bound;
+    while (fd_ >= 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd state{fd_, 0, 0}; // errors and hang-ups only: nothing is read
+        if (left <= 0 || ::poll(&state, 1, static_cast<int>(left)) < 0) return false;
+        if (state.revents & (POLLERR | POLLHUP)) return true;
+    }
+    return false;
 }
 
 Connection::Ending Connection::receive(std::string& received, std::chrono::milliseconds bound,

@@ -62,10 +62,12 @@ std::vector<Reply> roundTripAll(int port, const std::string& bytes);
 std::vector<Reply> repliesIn(std::string bytes);
 
 // A raw client connection to 127.0.0.1, for bytes the app would never send; from another
-// loopback address ("127.0.0.2") when given, as another client on the machine.
+// loopback address ("127.0.0.2") when given, as another client on the machine; with a receive
+// buffer of `receiveBuffer` bytes when given (a small one: a client that reads nothing soon
+// stops the peer's sending).
 class Connection {
 public:
-    explicit Connection(int port, const std::string& from = "");
+    explicit Connection(int port, const std::string& from = "", int receiveBuffer = 0);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -80,6 +82,10 @@ public:
     // What is received until it holds `text` (the connection stays open); nullopt when the
     // server closes first or `bound` passes.
     std::optional<std::string> readUntil(const std::string& text, std::chrono::milliseconds bound = kRealTimeBoundDuration);
+
+    // Waits, at most `bound`, without reading, until the server has reset the connection (what it
+    // still had to send dropped); whether it has.
+    bool waitForReset(std::chrono::milliseconds bound);
 
 private:
     enum class Ending { closed, enough, timedOut };

@@ -4,6 +4,7 @@
 #include "devserver/http/HttpListener.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "tests/devserver/PortSiege.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
@@ -58,6 +59,17 @@ protected:
     DevServer server_{{.readTimeout = 200ms}};
     int port_ = 0;
 };
+
+// A body of `size` bytes to a route whose answer a test scripts.
+Request bodyOfSize(std::size_t size)
+{
+    Request request;
+    request.method = "POST";
+    request.target = "/card/active";
+    request.contentType = "application/octet-stream";
+    request.body = std::string(size, 'x');
+    return request;
+}
 
 std::string chunked(const std::string& chunks)
 {
@@ -243,12 +255,7 @@ TEST(Transport, BodiesDeclaredAndNotSentDoNotTakeTheBudget)
             ASSERT_TRUE(declared.back()->readUntil("100 Continue")) << from << " " << i;
         }
     }
-    Request upload;
-    upload.method = "POST";
-    upload.target = "/card/active";
-    upload.contentType = "application/octet-stream";
-    upload.body = std::string(64 * 1024, 'x');
-    const auto reply = roundTrip(port, upload);
+    const auto reply = roundTrip(port, bodyOfSize(64 * 1024));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200) << reply->body;
 }
@@ -301,6 +308,68 @@ TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
     // newer took their place, on a slow machine.
     EXPECT_GE(timedOut, perAddress);
     EXPECT_LE(shed, held.size() - perAddress);
+}
+
+// A client that pipelines requests and reads no answer holds no place once its answer waits on
+// it, and bodies sent whole but for their last byte hold at most their address's share of the
+// bodies' budget (a quarter; the rest are refused): while 16 such clients of 127.0.0.1 and 32 such
+// bodies of 127.0.0.2 and .3 hold the port, another client of 127.0.0.1 is answered, its largest
+// body too. (Its address's non-readers were busy for as long as their answers waited, and the
+// bodies took the whole budget.)
+TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePort)
+{
+    DevServer server(siegeOptions());
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const auto siege = besiege(server, kSiegeBodyBytes);
+    ASSERT_TRUE(siege) << "the non-readers' answers go out, and each address's bodies take its share, no more";
+
+    const auto version = roundTrip(port, versionRequest());
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200) << version->body;
+    server.script("POST", "/card/active", Answer::envelope(200));
+    const auto uploaded = roundTrip(port, bodyOfSize(kSiegeBodyBytes));
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->status, 200) << uploaded->body;
+}
+
+// When the bodies' budget is full, the largest body that has stalled is shed to make room:
+// another client's body is served, the stalled holder of the most bytes closed unanswered, and
+// the smaller ones kept.
+TEST(Transport, AFullBudgetShedsTheLargestStalledBody)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    DevServer server({.validate = false, .readTimeout = 10min, .headTimeout = 10min, .maxBodyBytes = kMiB, .bodyBudget = 4 * kMiB});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const auto largest = stalledBodies(port, {"127.0.0.2"}, 1, "/card/active", kMiB);
+    const auto smaller = stalledBodies(port, {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
+                                       1, "/card/active", kMiB / 2);
+    ASSERT_TRUE(server.waitForBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "the stalled bodies hold the whole budget";
+
+    server.script("POST", "/card/active", Answer::envelope(200));
+    const auto uploaded = roundTrip(port, bodyOfSize(kMiB));
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->status, 200) << uploaded->body;
+    EXPECT_EQ(largest[0]->readUntilClosed(), "") << "shed, without an answer";
+    for (const auto& connection : smaller) {
+        EXPECT_EQ(connection->readUntilClosed(0ms), std::nullopt) << "still open";
+    }
+}
+
+// An answer whose sending makes no progress (its client reads nothing) ends its connection after
+// the send's stall time, not the read time-out.
+TEST(Transport, AnAnswerThatIsNotReadEndsItsConnection)
+{
+    DevServer server({.validate = false, .readTimeout = 10min, .sendStallTimeout = 200ms});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    server.handle("GET", "/user/info", [big = answerLargerThanTheBuffers()](const ReceivedRequest&) {
+        return Answer::raw(200, big, "application/json");
+    });
+    const auto nonReading = nonReaders(port, 1, "/user/info");
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration));
+    EXPECT_TRUE(nonReading[0]->waitForReset(kRealTimeBoundDuration)) << "the peer gave the answer up, and the connection";
 }
 
 TEST(Transport, TheRecordKeepsTheLatestRequestsAndCountsAll)

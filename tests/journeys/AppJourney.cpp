@@ -68,7 +68,7 @@ void AppJourney::end()
     }
     journey.reset();
     if (server) {
-        server->stop();
+        stopLocalServer(*server);
     }
     server.reset();
     ::unsetenv("VORLIX_API_URL");

@@ -1,0 +1,99 @@
+#include "tests/devserver/PortSiege.hpp"
+
+#include "devserver/http/HttpListener.hpp"
+#include "tests/support/RealTimeBound.hpp"
+
+#include <fstream>
+
+namespace test_http {
+
+std::string answerLargerThanTheBuffers()
+{
+    // The most a connection's send buffer grows to (tcp_wmem's largest), and room for what the
+    // client's small receive buffer and the wire hold.
+    std::size_t smallest = 0, initial = 0, largest = 4 * 1024 * 1024;
+    std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> smallest >> initial >> largest;
+    return std::string(largest + 1024 * 1024, 'a');
+}
+
+std::vector<std::unique_ptr<Connection>> nonReaders(int port, std::size_t count, const std::string& target,
+                                                    const std::string& from, std::size_t requests)
+{
+    Request request;
+    request.target = target;
+    std::string pipelined;
+    for (std::size_t i = 0; i < requests; ++i) {
+        pipelined += request.bytes(/*close*/ false);
+    }
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (std::size_t i = 0; i < count; ++i) {
+        connections.push_back(std::make_unique<Connection>(port, from, 4096));
+        connections.back()->send(pipelined);
+    }
+    return connections;
+}
+
+std::vector<std::unique_ptr<Connection>> stalledBodies(int port, const std::vector<std::string>& addresses,
+                                                       std::size_t perAddress, const std::string& target,
+                                                       std::size_t size)
+{
+    const std::string head = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+                             "Content-Length: " + std::to_string(size) + "\r\n\r\n";
+    const std::string allButTheLast = head + std::string(size - 1, 'b');
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (std::size_t i = 0; i < perAddress; ++i) {
+        for (const auto& from : addresses) {
+            connections.push_back(std::make_unique<Connection>(port, from));
+            connections.back()->send(allButTheLast); // one refused may be closed before all is sent
+        }
+    }
+    return connections;
+}
+
+bool waitForRefusals(const std::vector<std::unique_ptr<Connection>>& connections, std::size_t count,
+                     std::chrono::milliseconds bound)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + bound;
+    std::vector<bool> refused(connections.size(), false);
+    std::size_t seen = 0;
+    while (seen < count && Clock::now() < deadline) {
+        for (std::size_t i = 0; i < connections.size() && seen < count; ++i) {
+            if (refused[i]) continue;
+            if (connections[i]->readUntil("HTTP/1.1 503", std::chrono::milliseconds(5))) {
+                refused[i] = true;
+                ++seen;
+            }
+        }
+    }
+    return seen >= count;
+}
+
+DevServer::Options siegeOptions()
+{
+    using namespace std::chrono_literals;
+    return {.readTimeout = 10min,
+            .headTimeout = 10min,
+            .maxBodyBytes = kSiegeBodyBytes,
+            .bodyBudget = 32 * kSiegeBodyBytes,
+            .sendStallTimeout = 10min};
+}
+
+std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize)
+{
+    const std::size_t places = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
+    const std::string big = answerLargerThanTheBuffers();
+    for (std::size_t i = 0; i < places; ++i) {
+        server.script("GET", "/siege", Answer::raw(200, big, "application/json"));
+    }
+    server.clearReceived();
+    PortSiege siege;
+    siege.nonReading = nonReaders(server.port(), places, "/siege");
+    if (!server.waitForReceived(places, kRealTimeBoundDuration)) return std::nullopt;
+    siege.stalled = stalledBodies(server.port(), {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", bodySize);
+    if (!waitForRefusals(siege.stalled, 16, kRealTimeBoundDuration)) return std::nullopt;
+    server.clearReceived();
+    return siege;
+}
+
+} // namespace test_http
