@@ -144,6 +144,12 @@ bool pressReturn(const std::shared_ptr<UIWindow>& window)
     return field && field->pressReturnFromKeyboard();
 }
 
+bool pressKey(const std::shared_ptr<UIWindow>& window, const std::string& name, bool shift)
+{
+    auto input = std::dynamic_pointer_cast<UIKeyInput>(focus(window));
+    return input && input->pressKey(name, shift);
+}
+
 bool paste(const std::shared_ptr<UIWindow>& window)
 {
     auto text = UIPasteboard::general().string();

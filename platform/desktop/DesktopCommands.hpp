@@ -24,6 +24,9 @@ bool typeText(const std::shared_ptr<UIWindow>& window, const std::string& text);
 bool deleteBackward(const std::shared_ptr<UIWindow>& window);
 // Return: the text field's return action.
 bool pressReturn(const std::shared_ptr<UIWindow>& window);
+// A key that types no text, by its X keysym name ("Page_Down", "Tab"), to the focused input
+// that takes such keys (a web page); false when none does.
+bool pressKey(const std::shared_ptr<UIWindow>& window, const std::string& name, bool shift);
 // Paste: the pasteboard's text as one change (one insertText for a code box).
 bool paste(const std::shared_ptr<UIWindow>& window);
 // Copy: the selection of the focused text field (never a secure entry's) to the pasteboard.

@@ -210,9 +210,43 @@ struct DesktopWindow::Impl {
         }
     }
 
+    // The keys a browser has, by their X names: a focused web page takes them first.
+    static const char* pageKeyName(SDL_Keycode key)
+    {
+        switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_PAGEUP:
+            return "Page_Up";
+        case SDLK_PAGEDOWN:
+            return "Page_Down";
+        case SDLK_HOME:
+            return "Home";
+        case SDLK_END:
+            return "End";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        default:
+            return nullptr;
+        }
+    }
+
     void handleKey(const SDL_Keysym& key)
     {
         const bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+        if (const char* name = pageKeyName(key.sym);
+            name && !command && desktop_commands::pressKey(root, name, (key.mod & KMOD_SHIFT) != 0)) {
+            return;
+        }
         switch (key.sym) {
         case SDLK_BACKSPACE:
             desktop_commands::deleteBackward(root);

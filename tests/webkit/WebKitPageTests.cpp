@@ -168,3 +168,36 @@ TEST_F(WebKitPageViewTest, ThePagesTextInSightLiesOverItAsRunsWithTheirLinks)
 }
 
 } // namespace
+
+namespace {
+
+using WebKitKeysTest = WebKitTest;
+
+// The keys a browser has reach the page once it has the keyboard: End and Home, the space bar
+// a screen down, Tab from field to field.
+TEST_F(WebKitKeysTest, TheKeysABrowserHasGoToThePage)
+{
+    web().answer("http://public.test/keys.html", "<body style='margin:0'><input id=one><input id=two>"
+                                                 "<div style='height:6000px'></div><p>end</p></body>");
+    ASSERT_TRUE(open("http://public.test/keys.html"));
+    auto page = webView->webKitPage();
+    ASSERT_TRUE(page->pressKey("End", false));
+    EXPECT_TRUE(waitFor("window.scrollY > 5000"));
+    page->pressKey("Home", false);
+    EXPECT_TRUE(waitFor("window.scrollY == 0"));
+    page->pressKey("Page_Down", false);
+    EXPECT_TRUE(waitFor("window.scrollY > 300 && window.scrollY < 3000"));
+    page->pressKey("Home", false);
+    EXPECT_TRUE(waitFor("window.scrollY == 0"));
+    page->insertText(" ");
+    EXPECT_TRUE(waitFor("window.scrollY > 300"));
+    ASSERT_TRUE(evaluate("document.getElementById('one').focus(); scrollTo(0, 0); 0"));
+    page->pressKey("Tab", false);
+    EXPECT_TRUE(waitFor("document.activeElement.id == 'two'"));
+    page->pressKey("Tab", true);
+    EXPECT_TRUE(waitFor("document.activeElement.id == 'one'"));
+    // A key the page does not take is the window's.
+    EXPECT_FALSE(page->pressKey("Escape", false));
+}
+
+} // namespace

@@ -29,6 +29,7 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/web/HTMLPageView.hpp"
+#include "platform/web/webkit/WebKitPageView.hpp"
 #include "platform/web/WKWebView.hpp"
 
 #include <algorithm>
@@ -151,6 +152,9 @@ void WebViewController::setupWebView()
     webview_->pageView()->setNotice(RS::page_Not_Shown_Whole());
     // Why, once, where the system cannot confine a page.
     webview_->pageView()->setNotConfinedNotice(RS::page_Not_Confined());
+    if (const auto& page = webview_->webKitPage()) {
+        page->setUnavailableNotice(RS::page_Not_Kept_Apart());
+    }
     webview_->evaluateJavaScript("navigator.userAgent",
                                  [weak = weakOf(this)](std::optional<Json> result, std::optional<NSError>) {
                                      if (auto self = weak.lock()) {

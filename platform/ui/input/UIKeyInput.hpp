@@ -15,4 +15,13 @@ public:
     virtual void insertText(const std::string& text) = 0;
     // Removes the selection, else the character before the cursor.
     virtual void deleteBackward() = 0;
+    // A key that types no text (Return, Tab, Page_Down, End, Up…), by its X keysym name, with
+    // Shift or not; false when this input takes no such key (the window then does what it does
+    // with it).
+    virtual bool pressKey(const std::string& name, bool shift)
+    {
+        (void)name;
+        (void)shift;
+        return false;
+    }
 };

@@ -469,9 +469,15 @@ void WebKitEngine::key(const std::string& name, bool shift)
 
 void WebKitEngine::typeText(const std::string& text)
 {
-    // Into the focused field as typed text: its input events fire, as for keys typed.
-    const std::string script = "document.execCommand('insertText', false, " + Json(text).dump() + ");";
-    evaluateJavaScript(script, {});
+    // Into the focused field as typed text: its input events fire, as for keys typed. With no
+    // field focused, a space scrolls the page down a screen, as the space bar does.
+    const std::string script = "document.execCommand('insertText', false, " + Json(text).dump() + ")";
+    evaluateJavaScript(script, [weak = weak_from_this(), space = text == " "](std::optional<Json> typed, std::optional<NSError>) {
+        auto self = weak.lock();
+        if (self && space && !(typed && typed->asBool() && *typed->asBool())) {
+            self->key("space");
+        }
+    });
 }
 
 void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)> send)

@@ -252,6 +252,8 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_default_charset(settings, "utf-8");
+    // A scroll lands at once: an offscreen window has no display's frames to animate it by.
+    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     webkit_web_view_set_zoom_level(view_, scale_);
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -650,10 +652,33 @@ void WebKitPage::sendScroll(double x, double y, double dx, double dy)
     send(widget, event, pointer(widget));
 }
 
+void WebKitPage::focus()
+{
+    // An offscreen window is never made active by a window manager: the page is told it has the
+    // keyboard, as a browser's page has once its window has.
+    GtkWidget* widget = GTK_WIDGET(view_);
+    GdkWindow* window = gtk_widget_get_window(window_);
+    if (!window) {
+        return;
+    }
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(window));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = TRUE;
+    if (GdkDevice* device = keyboard(widget)) {
+        gdk_event_set_device(event, device);
+    }
+    gtk_widget_send_focus_change(widget, event);
+    gdk_event_free(event);
+}
+
 void WebKitPage::sendKey(const std::string& name, bool shift)
 {
     GtkWidget* widget = GTK_WIDGET(view_);
     GdkWindow* window = gtk_widget_get_window(widget);
+    if (!gtk_widget_has_focus(widget)) {
+        focus();
+    }
     const guint keyval = gdk_keyval_from_name(name.c_str());
     if (!window || keyval == GDK_KEY_VoidSymbol) {
         return;

@@ -118,6 +118,7 @@ private:
     void sendClick(double x, double y);
     void sendScroll(double x, double y, double dx, double dy);
     void sendKey(const std::string& name, bool shift);
+    void focus();
     void frameDamaged();
     void drawFrame();
 

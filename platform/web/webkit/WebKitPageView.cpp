@@ -86,17 +86,36 @@ void WebKitPageView::draw(const CGRect&)
 
 void WebKitPageView::tapped(UIGestureRecognizer& tap)
 {
+    becomeFirstResponder(); // the keyboard is the page's now
     engine_->tap(tap.locationIn(this));
 }
 
-void WebKitPageView::key(const std::string& name, bool shift)
-{
-    engine_->key(name, shift);
-}
-
-void WebKitPageView::type(const std::string& text)
+void WebKitPageView::insertText(const std::string& text)
 {
     engine_->typeText(text);
+}
+
+void WebKitPageView::deleteBackward()
+{
+    engine_->key("BackSpace");
+}
+
+bool WebKitPageView::pressKey(const std::string& name, bool shift)
+{
+    static const std::vector<std::string> keys{"Return", "Tab",  "Page_Up", "Page_Down", "Home",
+                                               "End",    "Up",   "Down",    "Left",      "Right"};
+    if (std::find(keys.begin(), keys.end(), name) == keys.end()) {
+        return false;
+    }
+    engine_->key(name, shift);
+    return true;
+}
+
+void WebKitPageView::setUnavailableNotice(const std::string& text)
+{
+    if (reason_) {
+        reason_->setText(text);
+    }
 }
 
 void WebKitPageView::pictureArrived()

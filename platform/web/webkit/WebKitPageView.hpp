@@ -12,6 +12,7 @@
 //
 // Where WebKit cannot show pages here, the view shows why, once, in place of the page.
 #include "platform/ui/core/UIView.hpp"
+#include "platform/ui/input/UIKeyInput.hpp"
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,7 @@ class UIGestureRecognizer;
 class UILabel;
 class WebKitEngine;
 
-class WebKitPageView : public UIView {
+class WebKitPageView : public UIView, public UIKeyInput {
 public:
     explicit WebKitPageView(std::shared_ptr<WebKitEngine> engine) : engine_(std::move(engine)) {}
 
@@ -37,10 +38,17 @@ public:
     // The page's size changed: the scroll view's content is to change.
     std::function<void()> sizeChanged;
 
-    // A key of the window's keyboard, by its X name ("Page_Down", "End", "space", "Tab").
-    void key(const std::string& name, bool shift = false);
-    // Text typed into the page's focused field.
-    void type(const std::string& text);
+    // The window's keyboard, once a tap has made the page the first responder: text goes to the
+    // page's focused field (a space with no field focused scrolls, as in a browser), and the
+    // keys a browser has to the page: Return, Tab, Page Up and Down, Home, End and the arrows.
+    bool canBecomeFirstResponder() const override { return true; }
+    bool hasText() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool pressKey(const std::string& name, bool shift) override;
+    // Why no page is shown where WebKit cannot show one (the app's words), instead of the
+    // platform's.
+    void setUnavailableNotice(const std::string& text);
 
     // Whether a picture of the page is shown (false before WebKit's first one).
     bool drawn() const;
