@@ -39,6 +39,7 @@ constexpr PeerText kTexts[] = {
     {"The verification code has expired; ask for a new one", "验证码已过期，请重新获取"},
     {"Too many wrong tries; ask for a new verification code", "错误次数过多，请重新获取验证码"},
     {"The verification code has already been used; ask for a new one", "验证码已使用，请重新获取"},
+    {"Verify with the e-mail code first", "请先完成邮箱验证码验证"},
     {"Wait %@ seconds before asking for a new code", "请 %@ 秒后再获取验证码"},
     {"Wait 1 second before asking for a new code", "请 1 秒后再获取验证码"},
     {"Too many wrong codes for this address; try again in 1 minute", "该地址验证码错误次数过多，请 1 分钟后再试"},

@@ -25,6 +25,9 @@ struct BehaviourRow {
     std::function<Answer(const ReceivedRequest& request, const std::string& email)> behaviour;
     bool needsToken = true;
     bool once = false;
+    // Made only by a sign-in that verified its e-mail code lately, and spends that proof when it
+    // succeeds (OperationProofs.hpp).
+    bool proven = false;
 };
 
 class BehaviourTable {

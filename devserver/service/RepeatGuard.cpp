@@ -112,9 +112,7 @@ void RepeatGuard::remember(const Answer& answer, std::int64_t now)
 {
     // A hold moved nothing and lasts only its wait: the same request is judged again, so a hold
     // that has ended since no longer refuses it. So is an answer of a store that failed.
-    const auto envelope = nlohmann::json::parse(answer.body, nullptr, false);
-    const int code = envelope.is_object() ? envelope.value("code", 0) : 0;
-    if (answer.status != 200 || answer.tellsWait || code == 500) {
+    if (answer.status != 200 || answer.tellsWait || sandbox::envelopeCode(answer) == 500) {
         return;
     }
     for (const std::string& digest : digests_) {

@@ -2,6 +2,7 @@
 
 #include "devserver/store/Money.hpp"
 #include "devserver/service/RepeatGuard.hpp"
+#include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
 #include "devserver/service/SandboxAddresses.hpp"
 #include "devserver/service/SandboxCardApplications.hpp"
@@ -141,7 +142,17 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         }
         email = *owner;
     }
+    // Judged again once the sign-in is proven: the refusal moved nothing, and no copy is kept.
+    if (row->proven) {
+        if (auto refusal = proofRefusal(*state_, request)) {
+            transaction.commit(); // what the pruning removed stays removed
+            return refusal;
+        }
+    }
     Answer answer = row->behaviour(request, email);
+    if (row->proven && answer.status == 200 && envelopeCode(answer) == kSuccess) {
+        spendProof(*state_, request, email);
+    }
     if (guard) {
         guard->remember(answer, now);
     }
@@ -172,6 +183,14 @@ void Sandbox::revokeToken(const std::string& token)
 {
     std::lock_guard lock(mutex_);
     state_->accounts.removeToken(token);
+}
+
+void Sandbox::proveSession(const std::string& token)
+{
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store);
+    devserver::proveSession(*state_, token);
+    transaction.commit();
 }
 
 bool Sandbox::hasAccount(const std::string& email)

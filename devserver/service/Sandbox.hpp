@@ -112,6 +112,9 @@ public:
     void addAccount(const std::string& email, const std::string& password);
     // The token and every other token of its sign-in stop working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
+    // The sign-in of the live `token` verified its e-mail code now: it may make one proven
+    // operation (OperationProofs.hpp).
+    void proveSession(const std::string& token);
     // Whether the store holds an account of `email`.
     bool hasAccount(const std::string& email);
     // The account of `email` (created if need be) shows this nickname.

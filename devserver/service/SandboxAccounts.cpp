@@ -4,6 +4,7 @@
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/NetworkBounds.hpp"
+#include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/RegionList.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
@@ -209,7 +210,8 @@ Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const 
 
 // A verified code stays the last one, unspent: the sign-up and the password reset check it again. A phone
 // number verified with a signed-in account's token is that account's for a while
-// (SandboxCardPhone.hpp); the route itself needs no token.
+// (SandboxCardPhone.hpp), and the account's own e-mail code verified so proves the sign-in for
+// one sensitive operation (OperationProofs.hpp); the route itself needs no token.
 Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 {
     const std::string dest = request.field("dest").value_or("");
@@ -224,6 +226,8 @@ Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
         if (const auto email = state_.accounts.useToken(bearerToken(request), state_.now())) {
             recordVerifiedPhone(state_, state_.accountId(*email), dest);
         }
+    } else {
+        recordProof(state_, request, dest);
     }
     return Answer::envelope(kSuccess);
 }

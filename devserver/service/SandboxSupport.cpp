@@ -127,6 +127,13 @@ std::string dumped(const nlohmann::json& json)
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+int envelopeCode(const Answer& answer)
+{
+    const auto envelope = nlohmann::json::parse(answer.body, nullptr, false);
+    const auto code = envelope.is_object() ? envelope.find("code") : envelope.end();
+    return envelope.is_object() && code != envelope.end() && code->is_number_integer() ? code->get<int>() : 0;
+}
+
 std::string jsonText(const std::string& text)
 {
     return dumped(nlohmann::json(text));

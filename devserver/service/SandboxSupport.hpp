@@ -54,6 +54,8 @@ Answer refusedMove(MoveResult result);
 
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);
+// The "code" of the answer's envelope; 0 for an answer that is no envelope.
+int envelopeCode(const Answer& answer);
 // A JSON string literal of `text`.
 std::string jsonText(const std::string& text);
 // The token of the "Authorization: Bearer ..." header, or "" without one.

@@ -409,6 +409,15 @@ CREATE INDEX tokens_by_email ON tokens(email);
 ALTER TABLE device_secrets ADD COLUMN replaced_at INTEGER;
 ALTER TABLE device_secrets ADD COLUMN successor TEXT;
 )"},
+        // A verified e-mail code proves its sign-in for one sensitive operation
+        // (OperationProofs.hpp): the sign-in (the first token of its chain) and when.
+        {33, R"(
+CREATE TABLE operation_proofs (
+  session TEXT PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  at INTEGER NOT NULL
+);
+)"},
     };
     return list;
 }

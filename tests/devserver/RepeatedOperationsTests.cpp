@@ -228,9 +228,11 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(server.sandbox().conservationProblems(), std::vector<std::string>{}); }
 
-    // Ann's transfer of 1 USDT to Bob from her asset, stamped `stamp` (milliseconds).
+    // Ann's transfer of 1 USDT to Bob from her asset, stamped `stamp` (milliseconds), her sign-in
+    // proven as the app's code sheet proves it first.
     test_http::Request transfer(const std::string& token, std::int64_t stamp)
     {
+        server.sandbox().proveSession(token);
         return test_http::formRequest("POST", "/transfers/user", "fromAssetId=1&account=" + bob + "&fromAmount=1", token,
                                       std::to_string(stamp));
     }
