@@ -1,6 +1,7 @@
 #include "devserver/service/Sandbox.hpp"
 
 #include "devserver/store/Money.hpp"
+#include "devserver/service/Askers.hpp"
 #include "devserver/service/RepeatGuard.hpp"
 #include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
@@ -114,6 +115,10 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     if (auto refusal = stampRefusal(request, now)) {
         return refusal;
     }
+    // The device shows the secret it carries with every request: the one it replaced is a
+    // stranger's from now on (a read-only store keeps it, and serves the request all the same).
+    deviceSeen(*state_, request);
+    state_->store.takeRefusedWrite();
     // A repeat is told by what the request carries, before its token is checked: the token may
     // have ended with the first answer (a deletion), or name another address since (an e-mail
     // change); the account it names while it is live, whatever token it is.

@@ -260,16 +260,19 @@ std::optional<Answer> SandboxAccounts::emailCodeRefusal(const ReceivedRequest& r
 // The new token alone, as a text. The old one keeps working for a grace period
 // (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
 // with the refresh; but only the newest token of a sign-in refreshes. A refresh whose answer was
-// lost on the way is asked again with the old token: within its grace that gets the successor
-// already made, so the app stays signed in and the chain keeps one newest token.
+// lost on the way is asked again with the old token by the same device (the device secret it
+// carries, Askers.hpp): within its grace that gets the successor already made, so the app stays
+// signed in and the chain keeps one newest token. Anyone else with a copy of the old token is
+// refused as any replaced token is.
 Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
     const std::string old = bearerToken(request);
-    if (const auto successor = state_.accounts.successorInGrace(old, state_.now())) {
+    const std::vector<std::string> devices = carriedDevices(request);
+    if (const auto successor = state_.accounts.successorInGrace(old, state_.now(), devices)) {
         return Answer::envelope(kSuccess, "", jsonText(*successor));
     }
     const std::string token = hexString(secureRandomBytes(16));
-    if (!state_.accounts.replaceToken(old, token, state_.now())) {
+    if (!state_.accounts.replaceToken(old, token, state_.now(), devices.empty() ? std::string() : devices.front())) {
         return Answer::envelope(kInvalidToken, "This token was already refreshed; only the newest one refreshes");
     }
     return Answer::envelope(kSuccess, "", jsonText(token));

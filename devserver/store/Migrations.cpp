@@ -418,6 +418,11 @@ CREATE TABLE operation_proofs (
   at INTEGER NOT NULL
 );
 )"},
+        // A refreshed token's repeat goes only to the device that asked first (AccountStore.hpp):
+        // the digest of the device secret it carried.
+        {34, R"(
+ALTER TABLE tokens ADD COLUMN refreshed_by TEXT;
+)"},
     };
     return list;
 }
