@@ -132,7 +132,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
             }
         }
         guard.emplace(state_->store, request, row->needsToken ? RepeatGuard::Signer::token : RepeatGuard::Signer::none,
-                      account);
+                      account, row->reads);
         if (auto earlier = guard->earlierAnswer(now)) {
             transaction.commit(); // what the pruning removed stays removed
             return earlier;

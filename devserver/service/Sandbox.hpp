@@ -19,9 +19,10 @@
 // carries it; of a route that needs no token, whatever "Authorization" it carries) again, within
 // kRepeatWindowMilliseconds, with its first answer (a hold excepted) and changes nothing, also
 // when the token ended with the first answer or the peer was stopped after it (RepeatGuard.hpp).
-// The body is compared as it came, enciphered with its stamp: the app stamps every send anew, so
-// a retry of the same bytes is a repeat, while a second operation of the same amount is a new
-// request.
+// A request is told by its stamp and the values its route reads, as the route reads them
+// (RepeatGuard.hpp): the app stamps every send anew, so a retry of the same bytes, or of the same
+// values written otherwise under the same stamp, is a repeat, while a second operation of the
+// same amount is a new request.
 //
 // The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //

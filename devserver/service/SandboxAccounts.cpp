@@ -41,15 +41,20 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
                             false};
     };
     // What a code or a password allows once is answered once: the same bytes again get the first
-    // answer (a sign-in's bytes caught on the wire mint no second session or device secret).
-    const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
+    // answer (a sign-in's bytes caught on the wire mint no second session or device secret), told
+    // by the fields each reads, the address in any case as the account is found.
+    const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&),
+                                  std::vector<ReadField> reads) {
         BehaviourRow row = open(behaviour);
         row.once = true;
+        row.reads = std::move(reads);
         return row;
     };
-    table.add("POST", "/user/auth/register", openOnce(&SandboxAccounts::registerAccount));
-    table.add("PUT", "/user/auth/login", openOnce(&SandboxAccounts::login));
-    table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword));
+    const ReadField email{"email", ReadField::As::address}, password{"password"}, code{"verificationCode"};
+    table.add("POST", "/user/auth/register",
+              openOnce(&SandboxAccounts::registerAccount, {email, password, code, {"inviteCode"}}));
+    table.add("PUT", "/user/auth/login", openOnce(&SandboxAccounts::login, {email, password}));
+    table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword, {email, password, code}));
     table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
     table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
     table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {

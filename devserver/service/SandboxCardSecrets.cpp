@@ -84,7 +84,8 @@ SandboxCardSecrets::SandboxCardSecrets(SandboxState& state, BehaviourTable& tabl
     table.add("POST", "/card/changePIN",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return cardPIN(request, email); },
                .once = true,
-               .proven = true});
+               .proven = true,
+               .reads = {{"cardId"}, {"pin"}}});
 }
 
 bool SandboxCardSecrets::hasCard(std::int64_t account, const std::string& cardId)

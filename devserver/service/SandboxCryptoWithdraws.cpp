@@ -39,7 +39,11 @@ SandboxCryptoWithdraws::SandboxCryptoWithdraws(SandboxState& state, BehaviourTab
     table.add("POST", "/crypto/usdt/withdraw",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return withdraw(request, email); },
                .once = true,
-               .proven = true});
+               .proven = true,
+               .reads = {{"address"},
+                         {"network"},
+                         {"withdrawAmount", ReadField::As::amount},
+                         {"receiveAmount", ReadField::As::decimal}}});
 }
 
 Answer SandboxCryptoWithdraws::withdrawInfo()
