@@ -2,6 +2,7 @@
 
 #include "devserver/store/Money.hpp"
 #include "devserver/service/Askers.hpp"
+#include "devserver/service/FieldBounds.hpp"
 #include "devserver/service/RepeatGuard.hpp"
 #include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
@@ -119,6 +120,11 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     // stranger's from now on (a read-only store keeps it, and serves the request all the same).
     deviceSeen(*state_, request);
     state_->store.takeRefusedWrite();
+    // No field makes a record of megabytes (FieldBounds.hpp).
+    if (auto refusal = fieldBoundRefusal(request)) {
+        transaction.commit();
+        return refusal;
+    }
     // A repeat is told by what the request carries, before its token is checked: the token may
     // have ended with the first answer (a deletion), or name another address since (an e-mail
     // change); the account it names while it is live, whatever token it is.

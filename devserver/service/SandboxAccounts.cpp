@@ -3,6 +3,7 @@
 #include "devserver/service/AccountDeletion.hpp"
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/FieldBounds.hpp"
 #include "devserver/service/NetworkBounds.hpp"
 #include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/PasswordChecks.hpp"
@@ -97,6 +98,9 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
         return Answer::envelope(kParamError, "Email, password and verificationCode are required");
     }
     if (auto refusal = passwordRuleRefusal(password)) {
+        return *refusal;
+    }
+    if (auto refusal = inviteCodeRefusal(request.field("inviteCode").value_or(""))) {
         return *refusal;
     }
     // Before the code is checked, so that a refused sign-up leaves the code to the next.
@@ -380,6 +384,12 @@ Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::st
     const auto photo = request.field("profilePhoto");
     if (photo && namesAnotherUpload(state_, *photo, state_.accountId(email))) {
         return Answer::envelope(kParamError, "ProfilePhoto is no upload of this account");
+    }
+    if (auto refusal = nicknameRefusal(request.field("nickname").value_or(""))) {
+        return *refusal;
+    }
+    if (auto refusal = localeRefusal(request.field("locale").value_or(""))) {
+        return *refusal;
     }
     if (auto nickname = request.field("nickname")) {
         setNickname(email, *nickname);

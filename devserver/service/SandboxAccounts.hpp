@@ -5,8 +5,9 @@
 // invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
 // a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
 // those the form carries; a "profilePhoto" that names an upload of this peer other than the
-// account's own is refused (kParamError) and nothing changes. GET "/user/info/agentDetail" answers an empty record: no account of
-// this service is an agent.
+// account's own is refused (kParamError) and nothing changes, and so are a nickname or a locale
+// past their bounds (FieldBounds.hpp; so is a sign-up's invitation code). GET
+// "/user/info/agentDetail" answers an empty record: no account of this service is an agent.
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
 // e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"; any other

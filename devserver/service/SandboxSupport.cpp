@@ -1,5 +1,7 @@
 #include "devserver/service/SandboxSupport.hpp"
 
+#include "devserver/service/FieldBounds.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -148,7 +150,7 @@ std::string bearerToken(const ReceivedRequest& request)
 
 std::string nicknameOf(const std::string& email, const std::optional<std::string>& stored)
 {
-    return stored ? *stored : email.substr(0, email.find('@'));
+    return boundedName(stored ? *stored : email.substr(0, email.find('@')));
 }
 
 std::string signInData(const std::string& token, std::int64_t userId)
