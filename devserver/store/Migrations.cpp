@@ -419,9 +419,11 @@ CREATE TABLE operation_proofs (
 );
 )"},
         // A refreshed token's repeat goes only to the device that asked first (AccountStore.hpp):
-        // the digest of the device secret it carried.
+        // the digest of the device secret it carried. Every request shows its device's secret
+        // (Askers.hpp): the secrets it replaced are found by their successor.
         {34, R"(
 ALTER TABLE tokens ADD COLUMN refreshed_by TEXT;
+CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
 )"},
     };
     return list;
