@@ -116,10 +116,10 @@ std::vector<std::string> carriedDevices(const ReceivedRequest& request)
 void deviceSeen(SandboxState& state, const ReceivedRequest& request)
 {
     // A successor is a digest of a random secret, so it names one account's row alone.
-    const char* const where = "FROM device_secrets WHERE successor = ?";
     for (const std::string& digest : carriedDevices(request)) {
-        if (Statement(state.store.handle(), std::string("SELECT 1 ") + where, {digest}).step() == SQLITE_ROW) {
-            Statement(state.store.handle(), std::string("DELETE ") + where, {digest}).run();
+        if (Statement(state.store.handle(), "SELECT 1 FROM device_secrets WHERE successor = ?", {digest}).step() ==
+            SQLITE_ROW) {
+            Statement(state.store.handle(), "DELETE FROM device_secrets WHERE successor = ?", {digest}).run();
         }
     }
 }

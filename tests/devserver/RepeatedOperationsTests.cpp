@@ -309,7 +309,7 @@ TEST_F(RepeatedTransfer, ATransferReSentWithItsAmountWrittenOtherwiseOrAFieldItD
     const auto first = send(transfer(ann, now));
     ASSERT_EQ(first["code"], 200) << first.dump();
     const std::string fields = "fromAssetId=1&account=" + bob + "&fromAmount=";
-    for (const std::string& amount : {"1.0", "01", "1.", "1.000000", "001.00"}) {
+    for (const char* amount : {"1.0", "01", "1.", "1.000000", "001.00"}) {
         SCOPED_TRACE(amount);
         server.sandbox().proveSession(ann);
         EXPECT_EQ(send(test_http::formRequest("POST", "/transfers/user", fields + amount, ann, std::to_string(now))), first);
