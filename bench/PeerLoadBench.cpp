@@ -161,8 +161,9 @@ int main(int argc, char** argv)
         request.target = "/front/common/update";
         return request;
     });
-    // Of every four requests, one moves money: each stamp is new, so no send is a repeat.
-    std::atomic<long long> stamp = 1700000000000;
+    // Of every four requests, one moves money: each stamp is new, so no send is a repeat, and
+    // within the span the peer takes from its clock (a millisecond apart from the peer's now on).
+    std::atomic<long long> stamp = sandbox.now();
     const Figures mixed = load(
         port, 0, std::chrono::seconds(seconds),
         [&](int client, int index) {
@@ -179,6 +180,9 @@ int main(int argc, char** argv)
                 request.target = "/asset/list";
                 break;
             default: {
+                // Proven as the app's code sheet proves it before each transfer (each client waits
+                // for its answer before the next request).
+                sandbox.proveSession(tokens[static_cast<std::size_t>(client)]);
                 const std::string plain = "fromAssetId=" + std::to_string(client + 1) + "&account=" +
                                           std::to_string(accounts[static_cast<std::size_t>((client + 1) % kClients)]) +
                                           "&fromAmount=0.01";

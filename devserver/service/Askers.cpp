@@ -27,18 +27,6 @@ bool isSecretForm(std::string_view value)
            std::all_of(value.begin(), value.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// The digests of the device secrets the request's cookies carry (of the form this peer issues only).
-std::vector<std::string> carriedDigests(const ReceivedRequest& request)
-{
-    std::vector<std::string> digests;
-    for (const std::string& value : request.cookies(kDeviceCookie)) {
-        if (isSecretForm(value)) {
-            digests.push_back(hexString(CC_SHA256(value)));
-        }
-    }
-    return digests;
-}
-
 // Whether the account knows the device of that secret at `now`: its current secret, or one
 // replaced within kReplacedSecretGraceMilliseconds whose successor the device has not shown yet.
 bool accountKnows(SandboxState& state, std::int64_t account, const std::string& digest)
@@ -50,21 +38,11 @@ bool accountKnows(SandboxState& state, std::int64_t account, const std::string& 
     return row.step() == SQLITE_ROW;
 }
 
-// The device shows the secret it was last given: the one that secret replaced is forgotten
-// (written only when there is one, so that a request that only reads writes nothing).
-void seen(SandboxState& state, std::int64_t account, const std::string& digest)
-{
-    const char* const where = "FROM device_secrets WHERE account = ? AND successor = ?";
-    if (Statement(state.store.handle(), std::string("SELECT 1 ") + where, {account, digest}).step() == SQLITE_ROW) {
-        Statement(state.store.handle(), std::string("DELETE ") + where, {account, digest}).run();
-    }
-}
-
 // The digests of the secrets the request carries that the account knows.
 std::vector<std::string> knownDigests(SandboxState& state, std::int64_t account, const ReceivedRequest& request)
 {
     std::vector<std::string> known;
-    for (const std::string& digest : carriedDigests(request)) {
+    for (const std::string& digest : carriedDevices(request)) {
         if (accountKnows(state, account, digest)) {
             known.push_back(digest);
         }
@@ -88,7 +66,8 @@ bool forget(SandboxState& state, std::int64_t account, const std::vector<std::st
 }
 
 // The devices of these secrets get `successor` in their place; each secret stays known until
-// the device shows its successor, or for the grace (the answer that carries it may be lost).
+// the device shows its successor (deviceSeen), or for the grace (the answer that carries it may
+// be lost).
 bool replace(SandboxState& state, std::int64_t account, const std::vector<std::string>& digests,
              const std::string& successor)
 {
@@ -102,17 +81,48 @@ bool replace(SandboxState& state, std::int64_t account, const std::vector<std::s
     return done;
 }
 
-// The cookie lines that give the device `secret` (a year's life), or take it away ("" and no life).
-void setCookies(Answer& answer, const std::string& secret)
+// The cookie line of `path` that gives the device `secret` (a year's life), or takes it away
+// ("" and no life).
+std::string cookieLine(const std::string& secret, const char* path)
 {
     const std::int64_t life = secret.empty() ? 0 : kCookieSeconds;
-    for (const char* path : kDeviceCookiePaths) {
-        answer.headers.emplace_back("Set-Cookie", std::string(kDeviceCookie) + "=" + secret + "; Path=" + path +
-                                                      "; Max-Age=" + std::to_string(life) + "; HttpOnly; SameSite=Strict");
+    return std::string(kDeviceCookie) + "=" + secret + "; Path=" + path + "; Max-Age=" + std::to_string(life) +
+           "; HttpOnly; SameSite=Strict";
+}
+
+// The cookie lines that give the device `secret` for every route, or take it away (""): the
+// retired paths' cookies go first, so the jar keeps the one that comes last.
+void setCookies(Answer& answer, const std::string& secret)
+{
+    for (const char* path : kRetiredDeviceCookiePaths) {
+        answer.headers.emplace_back("Set-Cookie", cookieLine("", path));
     }
+    answer.headers.emplace_back("Set-Cookie", cookieLine(secret, kDeviceCookiePath));
 }
 
 } // namespace
+
+std::vector<std::string> carriedDevices(const ReceivedRequest& request)
+{
+    std::vector<std::string> digests;
+    for (const std::string& value : request.cookies(kDeviceCookie)) {
+        if (isSecretForm(value)) {
+            digests.push_back(hexString(CC_SHA256(value)));
+        }
+    }
+    return digests;
+}
+
+void deviceSeen(SandboxState& state, const ReceivedRequest& request)
+{
+    // A successor is a digest of a random secret, so it names one account's row alone.
+    for (const std::string& digest : carriedDevices(request)) {
+        if (Statement(state.store.handle(), "SELECT 1 FROM device_secrets WHERE successor = ?", {digest}).step() ==
+            SQLITE_ROW) {
+            Statement(state.store.handle(), "DELETE FROM device_secrets WHERE successor = ?", {digest}).run();
+        }
+    }
+}
 
 std::string askerOf(SandboxState& state, const ReceivedRequest& request, const std::string& address)
 {
@@ -128,9 +138,8 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
         }
     }
     if (account) {
-        for (const std::string& digest : carriedDigests(request)) {
+        for (const std::string& digest : carriedDevices(request)) {
             if (accountKnows(state, account->id, digest)) {
-                seen(state, account->id, digest);
                 return "device:" + digest;
             }
         }
@@ -146,8 +155,10 @@ void renewDevice(SandboxState& state, std::int64_t account, const ReceivedReques
     const std::string secret = hexString(secureRandomBytes(kDeviceSecretBytes));
     const std::string digest = hexString(CC_SHA256(secret));
     // The secrets the device carried stay known until it shows the new one (or for the grace):
-    // an answer lost on the way leaves the owner's phone known.
-    const std::vector<std::string> carried = knownDigests(state, account, request);
+    // an answer lost on the way leaves the owner's phone known. A reset or a change leaves no
+    // grace: it is how an owner expels a copy of the phone's secret.
+    const std::vector<std::string> carried =
+        others == OtherDevices::kept ? knownDigests(state, account, request) : std::vector<std::string>{};
     Store::Transaction transaction(state.store);
     const bool kept =
         transaction.began() && replace(state, account, carried, digest) &&

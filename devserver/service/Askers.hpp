@@ -19,19 +19,23 @@
 // travels in clear in every request and is only a label of the install. At each successful
 // sign-in, sign-up, password reset and password change the peer gives the device a new random
 // secret of that account's (kDeviceSecretBytes, as hex) in a cookie (kDeviceCookie: HttpOnly,
-// SameSite=Strict, host-only, a year's Max-Age, one cookie for each of kDeviceCookiePaths, the
-// routes that sign in or send codes) and keeps only its SHA-256 digest, per account (table
-// device_secrets). None the device carried is ever taken on: a secret is one account's and one
-// device's. The secret the device carried for the account is replaced then, but stays known
-// until the device shows the new one, for kReplacedSecretGraceMilliseconds at most: the answer
-// that carried the new secret may be lost on the way, and the owner's phone must not become a
-// stranger for it. So a copy of a secret (a backup of the phone's jar) lasts only until the
-// owner's next sign-in, reset or change, and its grace. (A sign-in on a replaced secret, the
-// answer lost or a copy's, gets a secret of its own, and the successor stays known: the peer
-// cannot tell the owner's phone from a copy, and never makes the phone a stranger for it.) A phone
-// holds one secret, the last account's that signed in on it: an account another signed in on
-// since meets it as a new phone. A password reset forgets the account's other devices, and a
-// password change all but the one that made it (whose secret it renews); a sign-out (PUT
+// SameSite=Strict, host-only, a year's Max-Age, Path=/ so that the app's jar sends it with
+// every request to the peer's API host; the same answer takes away the cookies of
+// kRetiredDeviceCookiePaths, where earlier builds set it) and keeps only its SHA-256 digest, per
+// account (table device_secrets). None the device carried is ever taken on: a secret is one
+// account's and one device's. The secret the device carried for the account is replaced then,
+// but stays known until the device shows the new one (deviceSeen: with any request, the app's
+// first after the sign-in), for kReplacedSecretGraceMilliseconds at most: the answer that
+// carried the new secret may be lost on the way, and the owner's phone must not become a
+// stranger for it. So a copy of a secret (a backup of the phone's jar) is a stranger's as soon
+// as the owner's phone has made a request after its next sign-in (and a few minutes after it at
+// most). (A sign-in on a replaced secret, the answer lost or a copy's, gets a secret of its own,
+// and the successor stays known: the peer cannot tell the owner's phone from a copy, and never
+// makes the phone a stranger for it.) A phone holds one secret, the last account's that signed
+// in on it: an account another signed in on since meets it as a new phone. A password reset or
+// change is how an owner expels a copy, so it leaves no grace: a reset forgets every secret of
+// the account but the one it gives, and a change all but the one it gives the phone that made
+// it (whose answer lost makes that phone a stranger until its next sign-in); a sign-out (PUT
 // "/user/auth/logout") forgets the secret its device carries and takes the cookie away. An
 // account knows at most kDevicesPerAccount devices: the one least lately signed in on is
 // forgotten first (a secret is stamped no earlier than the account's newest, so a clock stepped
@@ -39,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Answer;
 struct ReceivedRequest;
@@ -48,20 +53,29 @@ namespace devserver {
 struct SandboxState;
 
 inline constexpr const char* kDeviceCookie = "vorlix_device";
-inline constexpr const char* kDeviceCookiePaths[] = {"/user/auth", "/user/vcode"};
+inline constexpr const char* kDeviceCookiePath = "/";
+inline constexpr const char* kRetiredDeviceCookiePaths[] = {"/user/auth", "/user/vcode"};
 inline constexpr std::size_t kDeviceSecretBytes = 32;
 inline constexpr int kDevicesPerAccount = 20;
-inline constexpr std::int64_t kReplacedSecretGraceMilliseconds = 60 * 60'000;
+inline constexpr std::int64_t kReplacedSecretGraceMilliseconds = 5 * 60'000;
 
 // The holder of the request's counts for `address` (an e-mail address or a phone number).
 std::string askerOf(SandboxState& state, const ReceivedRequest& request, const std::string& address);
+
+// The digests of the device secrets the request's cookies carry (of the form this peer issues).
+std::vector<std::string> carriedDevices(const ReceivedRequest& request);
+
+// Any request: the device shows the secrets it carries, so the ones they replaced are forgotten
+// (written only when there are such, so a request that only reads writes nothing).
+void deviceSeen(SandboxState& state, const ReceivedRequest& request);
 
 // What a renewal does to the account's other devices.
 enum class OtherDevices { kept, forgotten };
 
 // After a successful sign-in, sign-up, password reset or change of `account`: the request's
-// device gets a new secret of the account's, the one it carried forgotten, and `answer` carries
-// the new one (Set-Cookie). A reset and a change forget the account's other devices as well.
+// device gets a new secret of the account's, the one it carried replaced (known until the device
+// shows the new one, or for the grace), and `answer` carries the new one (Set-Cookie). A reset
+// and a change forget the account's other devices as well, and the carried secret at once.
 void renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
                  OtherDevices others = OtherDevices::kept);
 

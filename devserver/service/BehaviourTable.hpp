@@ -12,10 +12,12 @@
 // answer again (a hold excepted) and changes nothing (RepeatGuard.hpp).
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
+#include "devserver/service/RepeatGuard.hpp"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -25,6 +27,12 @@ struct BehaviourRow {
     std::function<Answer(const ReceivedRequest& request, const std::string& email)> behaviour;
     bool needsToken = true;
     bool once = false;
+    // Made only by a sign-in that verified its e-mail code lately, and spends that proof when it
+    // succeeds (OperationProofs.hpp).
+    bool proven = false;
+    // The form fields a `once` row reads, and how: its repeat is told by them alone
+    // (RepeatGuard.hpp); empty, by every field and the query as read.
+    std::vector<ReadField> reads = {};
 };
 
 class BehaviourTable {

@@ -45,7 +45,9 @@
 // (both codes) and PUT "/user/info/update/identity/audit" (the SMS code); PUT
 // "/user/auth/destruction" removes the account's codes with the account. PUT
 // "/user/vcode/verify" only checks: the app verifies a code, then sends the operation with the
-// same code (or, for an operation that carries none, acts on the verification alone).
+// same code (or, for an operation that carries none, acts on the verification alone: a verified
+// code of the signed-in account's own address proves its sign-in for one transfer, USDT
+// withdraw, card data or PIN, which spends the code when it succeeds, OperationProofs.hpp).
 #include "devserver/http/Answer.hpp"
 
 #include <cstdint>

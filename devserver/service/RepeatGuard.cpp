@@ -1,8 +1,10 @@
 #include "devserver/service/RepeatGuard.hpp"
 
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/AddressKey.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
+#include "platform/foundation/Decimal.hpp"
 #include "platform/security/Digest.hpp"
 
 #include <nlohmann/json.hpp>
@@ -63,25 +65,59 @@ std::string stampAsRead(const std::optional<std::string>& stamp)
     return !text.empty() && error == std::errc() && end == text.data() + text.size() ? std::to_string(number) : text;
 }
 
-// What the request asks: its route, stamp, query and fields as the peer reads them, however they
-// were spelled (their order, escapes, empty pieces); a body the peer reads no stamped fields from
-// (no form, one that does not decipher, a record made by hand with a body), by its bytes.
-std::string meaningOf(const ReceivedRequest& request)
+// A field's value as the route reads it: the parsed value ("=") where the parser takes the text,
+// else the text as it came ("~").
+std::string valueAsRead(const std::string& text, ReadField::As as)
 {
-    std::string what = "\n" + request.method + " " + request.path + "\nstamp " + counted(stampAsRead(request.stamp)) +
-                       "\nquery\n" + pairsAsRead(request.query);
-    if (request.body && (!request.plainText || !request.stamp)) {
-        return what + "body " + counted(std::string(request.rawBody()));
+    switch (as) {
+    case ReadField::As::amount:
+        if (const auto amount = sandbox::exactAmount(text)) return "=" + amount->stringValue();
+        break;
+    case ReadField::As::decimal:
+        if (const Decimal value = Decimal::fromString(text); !value.isNaN()) return "=" + value.stringValue();
+        break;
+    case ReadField::As::address:
+        return "=" + addressKey(text);
+    case ReadField::As::text:
+        break;
     }
-    return what + "fields\n" + pairsAsRead(request.fields);
+    return "~" + text;
+}
+
+// The fields the route reads, each as it reads it (an absent one apart from an empty one).
+std::string readsAsRead(const ReceivedRequest& request, const std::vector<ReadField>& reads)
+{
+    std::string out;
+    for (const ReadField& read : reads) {
+        const auto value = request.field(read.name);
+        out += counted(read.name) + (value ? counted(valueAsRead(*value, read.as)) : std::string("absent")) + "\n";
+    }
+    return out;
+}
+
+// What the request asks: its route, stamp, query and fields as the peer reads them, however they
+// were spelled (their order, escapes, empty pieces), or only the fields the route reads when it
+// names them; a body the peer reads no stamped fields from (no form, one that does not decipher, a
+// record made by hand with a body), by its bytes.
+std::string meaningOf(const ReceivedRequest& request, const std::vector<ReadField>& reads)
+{
+    const std::string what = "\n" + request.method + " " + request.path + "\nstamp " + counted(stampAsRead(request.stamp));
+    if (request.body && (!request.plainText || !request.stamp)) {
+        return what + "\nquery\n" + pairsAsRead(request.query) + "body " + counted(std::string(request.rawBody()));
+    }
+    if (!reads.empty()) {
+        return what + "\nreads\n" + readsAsRead(request, reads);
+    }
+    return what + "\nquery\n" + pairsAsRead(request.query) + "fields\n" + pairsAsRead(request.fields);
 }
 
 } // namespace
 
-RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account)
+RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account,
+                         const std::vector<ReadField>& reads)
     : store_(store)
 {
-    const std::string what = meaningOf(request);
+    const std::string what = meaningOf(request, reads);
     if (signer == Signer::none) {
         digests_.push_back(hexString(CC_MD5("open" + what)));
         return;
@@ -112,9 +148,7 @@ void RepeatGuard::remember(const Answer& answer, std::int64_t now)
 {
     // A hold moved nothing and lasts only its wait: the same request is judged again, so a hold
     // that has ended since no longer refuses it. So is an answer of a store that failed.
-    const auto envelope = nlohmann::json::parse(answer.body, nullptr, false);
-    const int code = envelope.is_object() ? envelope.value("code", 0) : 0;
-    if (answer.status != 200 || answer.tellsWait || code == 500) {
+    if (answer.status != 200 || answer.tellsWait || sandbox::envelopeCode(answer) == 500) {
         return;
     }
     for (const std::string& digest : digests_) {

@@ -19,7 +19,10 @@
 // in the order of the keys), so a captured body sent again with its fields in another order, a
 // trailing "&" or its escapes written otherwise is the same request; a body the peer reads no
 // stamped fields from (no form, one that does not decipher, a record made by hand with a body)
-// is told by its bytes. Of a route that needs
+// is told by its bytes. A row that names the fields it reads (BehaviourRow::reads) is told by
+// those alone, each through the parser the route reads it with (ReadField): an amount as the
+// number it is ("1", "1.0", "01", "1.", "1.000000" and "001.00" are one amount), an e-mail
+// address in any case; a field it does not read, and the query, make no other request. Of a route that needs
 // no token (sign-in, sign-up, password reset) that is all: one sign-in under any "Authorization"
 // header is that sign-in, answered once. Of a route that needs a token, of the same signed-in account, whatever
 // token carries it (a refreshed token's repeat is a repeat); where no account is signed in (an
@@ -51,14 +54,25 @@ inline constexpr std::int64_t kRepeatWindowMilliseconds = 2 * kStampSpanMillisec
 // number included); nothing for one within it or without a stamp.
 std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t now);
 
+// A form field a route reads, and how: its text as it came, an amount (exactAmount, a text that is
+// no amount as it came), a decimal read by its longest leading number (Decimal::fromString), or an
+// address compared in one form (addressKey).
+struct ReadField {
+    enum class As { text, amount, decimal, address };
+    const char* name;
+    As as = As::text;
+};
+
 class RepeatGuard {
 public:
     // Whether the request's route reads its token: a route that reads none (a sign-in, a
     // sign-up, a password reset) is told by what it reads, whatever "Authorization" it carries.
     enum class Signer { none, token };
-    // The request as the guard knows it: of a route that reads its token or not, and signed in
-    // as `account` (the number of the account its live token names), or not.
-    RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account);
+    // The request as the guard knows it: of a route that reads its token or not, signed in as
+    // `account` (the number of the account its live token names) or not, told by the fields the
+    // route reads (all of them and the query when `reads` is empty).
+    RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account,
+                const std::vector<ReadField>& reads = {});
 
     // The first answer to the same request within the window, if any (older rows are removed).
     std::optional<Answer> earlierAnswer(std::int64_t now);

@@ -1,7 +1,10 @@
 #include "devserver/service/Sandbox.hpp"
 
 #include "devserver/store/Money.hpp"
+#include "devserver/service/Askers.hpp"
+#include "devserver/service/FieldBounds.hpp"
 #include "devserver/service/RepeatGuard.hpp"
+#include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
 #include "devserver/service/SandboxAddresses.hpp"
 #include "devserver/service/SandboxCardApplications.hpp"
@@ -113,6 +116,15 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     if (auto refusal = stampRefusal(request, now)) {
         return refusal;
     }
+    // The device shows the secret it carries with every request: the one it replaced is a
+    // stranger's from now on (a read-only store keeps it, and serves the request all the same).
+    deviceSeen(*state_, request);
+    state_->store.takeRefusedWrite();
+    // No field makes a record of megabytes (FieldBounds.hpp).
+    if (auto refusal = fieldBoundRefusal(request)) {
+        transaction.commit();
+        return refusal;
+    }
     // A repeat is told by what the request carries, before its token is checked: the token may
     // have ended with the first answer (a deletion), or name another address since (an e-mail
     // change); the account it names while it is live, whatever token it is.
@@ -126,7 +138,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
             }
         }
         guard.emplace(state_->store, request, row->needsToken ? RepeatGuard::Signer::token : RepeatGuard::Signer::none,
-                      account);
+                      account, row->reads);
         if (auto earlier = guard->earlierAnswer(now)) {
             transaction.commit(); // what the pruning removed stays removed
             return earlier;
@@ -141,7 +153,17 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         }
         email = *owner;
     }
+    // Judged again once the sign-in is proven: the refusal moved nothing, and no copy is kept.
+    if (row->proven) {
+        if (auto refusal = proofRefusal(*state_, request)) {
+            transaction.commit(); // what the pruning removed stays removed
+            return refusal;
+        }
+    }
     Answer answer = row->behaviour(request, email);
+    if (row->proven && answer.status == 200 && envelopeCode(answer) == kSuccess) {
+        spendProof(*state_, request, email);
+    }
     if (guard) {
         guard->remember(answer, now);
     }
@@ -172,6 +194,14 @@ void Sandbox::revokeToken(const std::string& token)
 {
     std::lock_guard lock(mutex_);
     state_->accounts.removeToken(token);
+}
+
+void Sandbox::proveSession(const std::string& token)
+{
+    std::lock_guard lock(mutex_);
+    Store::Transaction transaction(state_->store);
+    devserver::proveSession(*state_, token);
+    transaction.commit();
 }
 
 bool Sandbox::hasAccount(const std::string& email)

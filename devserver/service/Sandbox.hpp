@@ -19,9 +19,10 @@
 // carries it; of a route that needs no token, whatever "Authorization" it carries) again, within
 // kRepeatWindowMilliseconds, with its first answer (a hold excepted) and changes nothing, also
 // when the token ended with the first answer or the peer was stopped after it (RepeatGuard.hpp).
-// The body is compared as it came, enciphered with its stamp: the app stamps every send anew, so
-// a retry of the same bytes is a repeat, while a second operation of the same amount is a new
-// request.
+// A request is told by its stamp and the values its route reads, as the route reads them
+// (RepeatGuard.hpp): the app stamps every send anew, so a retry of the same bytes, or of the same
+// values written otherwise under the same stamp, is a repeat, while a second operation of the
+// same amount is a new request.
 //
 // The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //
@@ -32,6 +33,11 @@
 //
 // Every id a request names (card, card asset, asset, address, upload) is looked up among the
 // signed-in account's own things: another account's id is answered as an unknown one.
+//
+// Before any row runs, the request's device secrets are shown (the secrets they replaced are
+// forgotten, Askers.hpp) and every field is held to its bound (FieldBounds.hpp); a row marked
+// `proven` (a transfer, a USDT withdraw, the card data, a PIN) runs only for a sign-in that
+// verified its e-mail code lately, and its success spends that proof (OperationProofs.hpp).
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/CardLife.hpp"
 #include "devserver/service/BehaviourTable.hpp"
@@ -112,6 +118,9 @@ public:
     void addAccount(const std::string& email, const std::string& password);
     // The token and every other token of its sign-in stop working; unknown tokens are ignored.
     void revokeToken(const std::string& token);
+    // The sign-in of the live `token` verified its e-mail code now: it may make one proven
+    // operation (OperationProofs.hpp).
+    void proveSession(const std::string& token);
     // Whether the store holds an account of `email`.
     bool hasAccount(const std::string& email);
     // The account of `email` (created if need be) shows this nickname.

@@ -3,7 +3,9 @@
 #include "devserver/service/AccountDeletion.hpp"
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/FieldBounds.hpp"
 #include "devserver/service/NetworkBounds.hpp"
+#include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/RegionList.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
@@ -40,15 +42,20 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
                             false};
     };
     // What a code or a password allows once is answered once: the same bytes again get the first
-    // answer (a sign-in's bytes caught on the wire mint no second session or device secret).
-    const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&)) {
+    // answer (a sign-in's bytes caught on the wire mint no second session or device secret), told
+    // by the fields each reads, the address in any case as the account is found.
+    const auto openOnce = [&open](Answer (SandboxAccounts::*behaviour)(const ReceivedRequest&),
+                                  std::vector<ReadField> reads) {
         BehaviourRow row = open(behaviour);
         row.once = true;
+        row.reads = std::move(reads);
         return row;
     };
-    table.add("POST", "/user/auth/register", openOnce(&SandboxAccounts::registerAccount));
-    table.add("PUT", "/user/auth/login", openOnce(&SandboxAccounts::login));
-    table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword));
+    const ReadField email{"email", ReadField::As::address}, password{"password"}, code{"verificationCode"};
+    table.add("POST", "/user/auth/register",
+              openOnce(&SandboxAccounts::registerAccount, {email, password, code, {"inviteCode"}}));
+    table.add("PUT", "/user/auth/login", openOnce(&SandboxAccounts::login, {email, password}));
+    table.add("PUT", "/user/auth/password/reset", openOnce(&SandboxAccounts::resetPassword, {email, password, code}));
     table.add("POST", "/user/vcode/send", open(&SandboxAccounts::sendCode));
     table.add("PUT", "/user/vcode/verify", open(&SandboxAccounts::verifyCode));
     table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {
@@ -91,6 +98,9 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
         return Answer::envelope(kParamError, "Email, password and verificationCode are required");
     }
     if (auto refusal = passwordRuleRefusal(password)) {
+        return *refusal;
+    }
+    if (auto refusal = inviteCodeRefusal(request.field("inviteCode").value_or(""))) {
         return *refusal;
     }
     // Before the code is checked, so that a refused sign-up leaves the code to the next.
@@ -209,7 +219,8 @@ Answer SandboxAccounts::sendCodeToCurrent(const ReceivedRequest& request, const 
 
 // A verified code stays the last one, unspent: the sign-up and the password reset check it again. A phone
 // number verified with a signed-in account's token is that account's for a while
-// (SandboxCardPhone.hpp); the route itself needs no token.
+// (SandboxCardPhone.hpp), and the account's own e-mail code verified so proves the sign-in for
+// one sensitive operation (OperationProofs.hpp); the route itself needs no token.
 Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
 {
     const std::string dest = request.field("dest").value_or("");
@@ -224,6 +235,8 @@ Answer SandboxAccounts::verifyCode(const ReceivedRequest& request)
         if (const auto email = state_.accounts.useToken(bearerToken(request), state_.now())) {
             recordVerifiedPhone(state_, state_.accountId(*email), dest);
         }
+    } else {
+        recordProof(state_, request, dest);
     }
     return Answer::envelope(kSuccess);
 }
@@ -256,16 +269,19 @@ std::optional<Answer> SandboxAccounts::emailCodeRefusal(const ReceivedRequest& r
 // The new token alone, as a text. The old one keeps working for a grace period
 // (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
 // with the refresh; but only the newest token of a sign-in refreshes. A refresh whose answer was
-// lost on the way is asked again with the old token: within its grace that gets the successor
-// already made, so the app stays signed in and the chain keeps one newest token.
+// lost on the way is asked again with the old token by the same device (the device secret it
+// carries, Askers.hpp): within its grace that gets the successor already made, so the app stays
+// signed in and the chain keeps one newest token. Anyone else with a copy of the old token is
+// refused as any replaced token is.
 Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
     const std::string old = bearerToken(request);
-    if (const auto successor = state_.accounts.successorInGrace(old, state_.now())) {
+    const std::vector<std::string> devices = carriedDevices(request);
+    if (const auto successor = state_.accounts.successorInGrace(old, state_.now(), devices)) {
         return Answer::envelope(kSuccess, "", jsonText(*successor));
     }
     const std::string token = hexString(secureRandomBytes(16));
-    if (!state_.accounts.replaceToken(old, token, state_.now())) {
+    if (!state_.accounts.replaceToken(old, token, state_.now(), devices.empty() ? std::string() : devices.front())) {
         return Answer::envelope(kInvalidToken, "This token was already refreshed; only the newest one refreshes");
     }
     return Answer::envelope(kSuccess, "", jsonText(token));
@@ -368,6 +384,12 @@ Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::st
     const auto photo = request.field("profilePhoto");
     if (photo && namesAnotherUpload(state_, *photo, state_.accountId(email))) {
         return Answer::envelope(kParamError, "ProfilePhoto is no upload of this account");
+    }
+    if (auto refusal = nicknameRefusal(request.field("nickname").value_or(""))) {
+        return *refusal;
+    }
+    if (auto refusal = localeRefusal(request.field("locale").value_or(""))) {
+        return *refusal;
     }
     if (auto nickname = request.field("nickname")) {
         setNickname(email, *nickname);

@@ -5,17 +5,19 @@
 // invitation code, region: its "regionCode" and the region's name as "regionDesc", both "" until
 // a region is set). PUT "/user/info/update" writes "nickname", "profilePhoto" and "locale", only
 // those the form carries; a "profilePhoto" that names an upload of this peer other than the
-// account's own is refused (kParamError) and nothing changes. GET "/user/info/agentDetail" answers an empty record: no account of
-// this service is an agent.
+// account's own is refused (kParamError) and nothing changes, and so are a nickname or a locale
+// past their bounds (FieldBounds.hpp; so is a sign-up's invitation code). GET
+// "/user/info/agentDetail" answers an empty record: no account of this service is an agent.
 //
 // Codes: "/user/vcode/send" makes a new six-digit code for the destination and channel (an
 // e-mail address, "EMAIL"; or a phone number such as "+44-7700900123", "PHONE"; any other
 // channel, or one that does not fit the address, is refused with kParamError),
 // "/user/vcode/sendToCurrentUser" one for the signed-in account's e-mail address (the earlier
 // one stops working). "/user/vcode/verify" checks a code against the last one of its "dest" and
-// "type" and changes nothing; signing up and resetting the password take only the last e-mail
-// code of the address, and spend it when they succeed. Codes are kept in the store
-// (CodeStore.hpp), so they outlive a restart. An address is compared in one form (AddressKey.hpp):
+// "type" and spends nothing (checked with a token of the address's account, it proves that
+// sign-in for one sensitive operation, OperationProofs.hpp); signing up and resetting the
+// password take only the last e-mail code of the address, and spend it when they succeed. Codes
+// are kept in the store (CodeStore.hpp), so they outlive a restart. An address is compared in one form (AddressKey.hpp):
 // an e-mail address without regard to case, a phone number without its separators or the zeros
 // after its country code. A code is void after ten minutes, after five wrong tries and once it
 // has served an operation, and an address gets at most one new code a minute on any channel;

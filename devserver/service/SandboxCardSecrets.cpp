@@ -75,15 +75,17 @@ std::string text(const nlohmann::json& record, const char* key)
 
 SandboxCardSecrets::SandboxCardSecrets(SandboxState& state, BehaviourTable& table) : state_(state)
 {
-    table.add("GET", "/card/cvv", {[this](const ReceivedRequest& request, const std::string& email) {
-                  return cardCvv(request, email);
-              }});
+    table.add("GET", "/card/cvv",
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return cardCvv(request, email); },
+               .proven = true});
     table.add("POST", "/card/cvv/update", {[this](const ReceivedRequest& request, const std::string& email) {
                   return cardCvvUpdate(request, email);
               }});
-    table.add("POST", "/card/changePIN", {[this](const ReceivedRequest& request, const std::string& email) {
-                  return cardPIN(request, email);
-              }});
+    table.add("POST", "/card/changePIN",
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return cardPIN(request, email); },
+               .once = true,
+               .proven = true,
+               .reads = {{"cardId"}, {"pin"}}});
 }
 
 bool SandboxCardSecrets::hasCard(std::int64_t account, const std::string& cardId)

@@ -38,7 +38,12 @@ SandboxCryptoWithdraws::SandboxCryptoWithdraws(SandboxState& state, BehaviourTab
     table.add("GET", "/crypto/usdt/withdrawInfo", {[this](const ReceivedRequest&, const std::string&) { return withdrawInfo(); }});
     table.add("POST", "/crypto/usdt/withdraw",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return withdraw(request, email); },
-               .once = true});
+               .once = true,
+               .proven = true,
+               .reads = {{"address"},
+                         {"network"},
+                         {"withdrawAmount", ReadField::As::amount},
+                         {"receiveAmount", ReadField::As::decimal}}});
 }
 
 Answer SandboxCryptoWithdraws::withdrawInfo()

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <vector>
 
 namespace devserver {
 
@@ -45,6 +46,12 @@ Answer refusedExchange(const std::string& reason)
     return Answer::envelope(kParamError, reason);
 }
 
+// The fields an exchange or a move between the account's own assets reads, for its repeat.
+std::vector<ReadField> convertReads()
+{
+    return {{"fromAssetId"}, {"toAssetId"}, {"fromAmount", ReadField::As::amount}};
+}
+
 } // namespace
 
 SandboxExchange::SandboxExchange(SandboxState& state, BehaviourTable& table) : state_(state)
@@ -53,11 +60,13 @@ SandboxExchange::SandboxExchange(SandboxState& state, BehaviourTable& table) : s
     table.add("POST", "/exchange/convert",
               {.behaviour = [this](const ReceivedRequest& request,
                                    const std::string& email) { return convert(request, email, Movement::exchange); },
-               .once = true});
+               .once = true,
+               .reads = convertReads()});
     table.add("POST", "/transfers/asset",
               {.behaviour = [this](const ReceivedRequest& request,
                                    const std::string& email) { return convert(request, email, Movement::ownTransfer); },
-               .once = true});
+               .once = true,
+               .reads = convertReads()});
     table.add("GET", "/exchange/records/all",
               {[this](const ReceivedRequest& request, const std::string& email) { return records(request, email); }});
     table.add("GET", "/exchange/records", {[this](const ReceivedRequest& request, const std::string& email) {

@@ -1,5 +1,7 @@
 #include "devserver/service/SandboxSupport.hpp"
 
+#include "devserver/service/FieldBounds.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -127,6 +129,13 @@ std::string dumped(const nlohmann::json& json)
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+int envelopeCode(const Answer& answer)
+{
+    const auto envelope = nlohmann::json::parse(answer.body, nullptr, false);
+    const auto code = envelope.is_object() ? envelope.find("code") : envelope.end();
+    return envelope.is_object() && code != envelope.end() && code->is_number_integer() ? code->get<int>() : 0;
+}
+
 std::string jsonText(const std::string& text)
 {
     return dumped(nlohmann::json(text));
@@ -141,7 +150,7 @@ std::string bearerToken(const ReceivedRequest& request)
 
 std::string nicknameOf(const std::string& email, const std::optional<std::string>& stored)
 {
-    return stored ? *stored : email.substr(0, email.find('@'));
+    return boundedName(stored ? *stored : email.substr(0, email.find('@')));
 }
 
 std::string signInData(const std::string& token, std::int64_t userId)

@@ -54,11 +54,14 @@ Answer refusedMove(MoveResult result);
 
 // The JSON text of a value; invalid UTF-8 is replaced, never thrown on.
 std::string dumped(const nlohmann::json& json);
+// The "code" of the answer's envelope; 0 for an answer that is no envelope.
+int envelopeCode(const Answer& answer);
 // A JSON string literal of `text`.
 std::string jsonText(const std::string& text);
 // The token of the "Authorization: Bearer ..." header, or "" without one.
 std::string bearerToken(const ReceivedRequest& request);
-// The nickname an account shows: its own, else the part of its e-mail address before the "@".
+// The nickname an account shows (and a record copies): its own, else the part of its e-mail
+// address before the "@", cut to the bound of a nickname (boundedName, FieldBounds.hpp).
 std::string nicknameOf(const std::string& email, const std::optional<std::string>& stored);
 // The data of a sign-in or sign-up answer.
 std::string signInData(const std::string& token, std::int64_t userId);

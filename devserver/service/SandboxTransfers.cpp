@@ -43,7 +43,9 @@ SandboxTransfers::SandboxTransfers(SandboxState& state, BehaviourTable& table) :
               }});
     table.add("POST", "/transfers/user",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return transfer(request, email); },
-               .once = true});
+               .once = true,
+               .proven = true,
+               .reads = {{"fromAssetId"}, {"account"}, {"fromAmount", ReadField::As::amount}}});
 }
 
 bool SandboxTransfers::addTransfer(const std::string& payerEmail, const std::string& payeeEmail, std::int64_t assetId,

@@ -15,7 +15,8 @@
 // found: a refusal with a message. Look-ups are bounded per account (LookupBounds.hpp); apart
 // from their counts (and the payee found, for a day) it writes nothing.
 //
-// POST "/transfers/user" ("fromAssetId", "account", "fromAmount"), a money row (`once`): the
+// POST "/transfers/user" ("fromAssetId", "account", "fromAmount"), a money row (`once`) of a
+// proven sign-in (`proven`, OperationProofs.hpp): the
 // asset must be the payer's, "fromAmount" digits with at most one "." above zero, at most the
 // asset's balance and with no more decimal places than it keeps, "account" the decimal id of
 // another existing account. What does not need the payee is checked first; then a payee the

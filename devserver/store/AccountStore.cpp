@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace devserver {
 
 bool AccountStore::write(const char* sql, std::initializer_list<std::string> parameters)
@@ -99,7 +101,8 @@ bool AccountStore::endSignIns(const std::string& email, const std::string& keptT
                  {email, keptToken});
 }
 
-bool AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now)
+bool AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now,
+                                const std::string& device)
 {
     if (Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NULL", {token}).step() !=
         SQLITE_ROW) {
@@ -117,8 +120,8 @@ bool AccountStore::replaceToken(const std::string& token, const std::string& suc
                      "SELECT ?2, email, chain, signed_in_at FROM tokens WHERE token = ?1",
                      {token, successor})
                .run() &&
-           Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ? WHERE token = ?",
-                     {now, successor, token})
+           Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ?, refreshed_by = ? WHERE token = ?",
+                     {now, successor, device.empty() ? SqlValue(nullptr) : SqlValue(device), token})
                .run() &&
            transaction.commit();
 }
@@ -137,16 +140,18 @@ std::optional<std::string> AccountStore::useToken(const std::string& token, std:
     return email;
 }
 
-std::optional<std::string> AccountStore::successorInGrace(const std::string& token, std::int64_t now)
+std::optional<std::string> AccountStore::successorInGrace(const std::string& token, std::int64_t now,
+                                                          const std::vector<std::string>& devices)
 {
     if (!useToken(token, now)) {
         return std::nullopt;
     }
     Statement successor(store_.handle(),
-                        "SELECT next.token FROM tokens AS old JOIN tokens AS next ON next.token = old.successor "
+                        "SELECT next.token, old.refreshed_by FROM tokens AS old JOIN tokens AS next ON next.token = old.successor "
                         "WHERE old.token = ? AND old.replaced_at IS NOT NULL AND next.replaced_at IS NULL",
                         {token});
-    if (successor.step() != SQLITE_ROW) {
+    if (successor.step() != SQLITE_ROW || successor.isNull(1) ||
+        std::find(devices.begin(), devices.end(), successor.text(1)) == devices.end()) {
         return std::nullopt;
     }
     return successor.text(0);

@@ -16,8 +16,10 @@
 // refreshing again and again never grows the store). The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
 // Only the newest token of a sign-in refreshes: one in its grace period serves requests and,
-// asked to refresh again (its answer lost on the way), gets the successor it already has
-// (successorInGrace), never a new one. The tokens of one sign-in, each one's successor after it, are its chain
+// asked to refresh again (its answer lost on the way) by the device that asked first (the
+// digest of the device secret it carried, column "refreshed_by"), gets the successor it already
+// has (successorInGrace), never a new one; asked by any other device, or when the first asker
+// carried no secret, nothing: a copy of the token hands no one the live one. The tokens of one sign-in, each one's successor after it, are its chain
 // (column "chain": the first token's text), and signing out with any of them ends them all.
 // An account keeps at most kSessionsPerAccount sign-ins live (as many as the devices it knows):
 // a new one ends the chain of the oldest (column "signed_in_at", never earlier than the account's
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -66,14 +69,18 @@ public:
     // when it is "" or unknown); whether it committed.
     bool endSignIns(const std::string& email, const std::string& keptToken = {});
     // `successor`, issued to the same account in the same chain, replaces `token` at `now`
-    // (milliseconds); false, and nothing changed, when `token` is unknown or already replaced.
-    bool replaceToken(const std::string& token, const std::string& successor, std::int64_t now);
+    // (milliseconds), asked by the device of that secret digest ("" none); false, and nothing
+    // changed, when `token` is unknown or already replaced.
+    bool replaceToken(const std::string& token, const std::string& successor, std::int64_t now,
+                      const std::string& device = {});
     // The e-mail of the account the token was issued to, while it is live at `now`; a token past
     // its grace is removed.
     std::optional<std::string> useToken(const std::string& token, std::int64_t now);
-    // The token's successor, while `token` is in its grace at `now` and that successor is the
-    // newest token of the chain; nothing otherwise.
-    std::optional<std::string> successorInGrace(const std::string& token, std::int64_t now);
+    // The token's successor, while `token` is in its grace at `now`, that successor is the
+    // newest token of the chain, and the refresh that made it was asked by a device whose secret
+    // digest is among `devices`; nothing otherwise.
+    std::optional<std::string> successorInGrace(const std::string& token, std::int64_t now,
+                                                const std::vector<std::string>& devices);
     // The e-mail of the account the token was issued to, replaced or not (no time passes).
     std::optional<std::string> emailForToken(const std::string& token) const;
     // The first token of the token's sign-in (its chain), replaced or not.

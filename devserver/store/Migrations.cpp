@@ -409,6 +409,22 @@ CREATE INDEX tokens_by_email ON tokens(email);
 ALTER TABLE device_secrets ADD COLUMN replaced_at INTEGER;
 ALTER TABLE device_secrets ADD COLUMN successor TEXT;
 )"},
+        // A verified e-mail code proves its sign-in for one sensitive operation
+        // (OperationProofs.hpp): the sign-in (the first token of its chain) and when.
+        {33, R"(
+CREATE TABLE operation_proofs (
+  session TEXT PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  at INTEGER NOT NULL
+);
+)"},
+        // A refreshed token's repeat goes only to the device that asked first (AccountStore.hpp):
+        // the digest of the device secret it carried. Every request shows its device's secret
+        // (Askers.hpp): the secrets it replaced are found by their successor.
+        {34, R"(
+ALTER TABLE tokens ADD COLUMN refreshed_by TEXT;
+CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
+)"},
     };
     return list;
 }

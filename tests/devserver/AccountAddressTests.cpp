@@ -42,10 +42,12 @@ protected:
         EXPECT_EQ(call("POST", "/user/vcode/send", "", {{"dest", address}, {"type", "EMAIL"}})["code"], 200);
         return sandbox.lastCode(address);
     }
-    // The token of a sign-in with this spelling, or "" when it is refused.
+    // The token of a sign-in with this spelling, or "" when it is refused: each a new one, with
+    // a stamp of its own (the same sign-in again, in any case, is answered once).
     std::string signIn(const std::string& email, const std::string& password)
     {
-        const auto answer = call("PUT", "/user/auth/login", "", {{"email", email}, {"password", password}});
+        const auto answer = callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}}, {},
+                                        std::to_string(now + ++signIns));
         return answer["code"] == 200 ? answer["data"]["token"].get<std::string>() : "";
     }
     std::string accountsLine() { return sandbox.operatorCommand("accounts"); }
@@ -53,6 +55,7 @@ protected:
     Sandbox sandbox;
     std::int64_t now = 1'700'000'000'000;
     std::int64_t annId = 0;
+    int signIns = 0;
 };
 
 TEST_F(OneMailbox, EveryLookupByAddressFindsTheOneAccountInAnyCase)

@@ -60,6 +60,7 @@ TEST_F(CardLife, FromTheApplicationToTheFirstTopUp)
     EXPECT_EQ(detail["cardHolder"], "ANN LEE") << "the embossed name";
     EXPECT_EQ(detail["expireMonth"], "06");
     EXPECT_EQ(detail["expireYear"], "2028");
+    sandbox.proveSession(token); // the e-mail code the app's sheet verifies first
     const auto data = call("GET", "/card/cvv", {}, {{"cardId", "1"}})["data"];
     EXPECT_EQ(data["cardNumber"], "4236480000000010");
     EXPECT_EQ(data["cardCvv"].get<std::string>().size(), 3u);

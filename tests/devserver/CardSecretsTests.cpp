@@ -35,7 +35,9 @@ protected:
         request.method = method;
         request.path = path;
         (method == "GET" ? request.query : request.fields) = std::move(values);
-        request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
+        const std::string token = sandbox.issueToken(email);
+        sandbox.proveSession(token); // the e-mail code the app's sheet verifies first
+        request.headers = {{"Authorization", "Bearer " + token}};
         return nlohmann::json::parse(sandbox.answer(request)->body);
     }
     nlohmann::json cvv(const std::string& cardId, const std::string& email = kAnn)

@@ -33,6 +33,7 @@ protected:
     nlohmann::json withdraw(const std::string& address, const std::string& network, const std::string& receive,
                             const std::string& amount, const std::string& email = kAnn)
     {
+        sandbox.proveSession(signIns.token(email)); // the e-mail code the app's sheet verifies first
         return send("POST", "/crypto/usdt/withdraw",
                     {{"address", address}, {"network", network}, {"receiveAmount", receive}, {"withdrawAmount", amount}},
                     email);

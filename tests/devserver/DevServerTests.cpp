@@ -1,6 +1,7 @@
 #include "devserver/store/AccountStore.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/service/Askers.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
@@ -1007,16 +1008,18 @@ TEST_F(DevServerTest, ARefreshedTokenKeepsWorkingUntilItsGraceEnds)
 }
 
 // A token in its grace period serves requests but mints no other: only the newest token of a
-// sign-in refreshes, and the replaced one asking again (the refresh's answer lost on the way)
-// gets the successor it already has. The app refreshes at every launch: a lost answer leaves it
-// signed in past the old token's grace. Signing out with any token of a sign-in ends every token
-// of it, and no other sign-in's.
+// sign-in refreshes, and the replaced one asking again from the same device (the refresh's answer
+// lost on the way) gets the successor it already has. The app refreshes at every launch: a lost
+// answer leaves it signed in past the old token's grace. Signing out with any token of a sign-in
+// ends every token of it, and no other sign-in's.
 TEST_F(DevServerTest, AReplacedTokenCannotRefreshAndSigningOutEndsTheWholeSignIn)
 {
     std::atomic<std::int64_t> now{1'700'000'000'000};
     server_.sandbox().setClockForTesting([&now] { return now.load(); });
     const auto refresh = [&](const std::string& token) {
-        return envelope(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
+        Request request = formRequest("PUT", "/user/auth/token/refresh", "", token);
+        request.headers.emplace_back("Cookie", std::string(devserver::kDeviceCookie) + "=" + std::string(64, 'a'));
+        return envelope(send(request));
     };
     const auto tokenOf = [](const nlohmann::json& answer) {
         return answer["data"].is_string() ? answer["data"].get<std::string>() : std::string();

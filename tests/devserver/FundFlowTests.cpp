@@ -121,7 +121,9 @@ TEST_F(FundFlows, ATransferWritesARowOnEachSideWithTheBalanceAfter)
     request.path = "/transfers/user";
     request.fields = {{"fromAssetId", "1"}, {"account", std::to_string(sandbox.accountId(kBob))}, {"fromAmount", "12.5"}};
     request.plainText = "fromAssetId=1&account=" + std::to_string(sandbox.accountId(kBob)) + "&fromAmount=12.5";
-    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(kAnn)}};
+    const std::string token = sandbox.issueToken(kAnn);
+    sandbox.proveSession(token);
+    request.headers = {{"Authorization", "Bearer " + token}};
     ASSERT_EQ(nlohmann::json::parse(sandbox.answer(request)->body)["code"], 200);
 
     const auto ann = nlohmann::json::parse(sandbox.fundFlows().page(kAnn, 1, "2026-03", "TRANSFER"))["list"];

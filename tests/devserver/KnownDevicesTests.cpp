@@ -119,30 +119,35 @@ TEST_F(KnownDevices, AStrangerSendingTheOwnersDeviceIdIsHeldWhileTheOwnersDevice
 }
 
 // The secret goes out only on a successful sign-in, in a cookie the platform keeps from the
-// script of a page (HttpOnly), for this host alone and the routes that sign in or send codes.
-TEST_F(KnownDevices, TheSecretIsACookieOfTheSignInRoutes)
+// script of a page (HttpOnly), for this host alone and every route of it (so the app shows it
+// with its first request after the sign-in); the cookies of the sign-in and code routes, where
+// earlier builds set it, are taken away first.
+TEST_F(KnownDevices, TheSecretIsACookieOfEveryRoute)
 {
     From phone{"PHONE"};
     EXPECT_TRUE(cookiesOfSignIn(phone, "wrong-one1").empty()) << "a wrong password earns nothing";
     const auto cookies = cookiesOfSignIn(phone, "pass-one1");
-    ASSERT_EQ(cookies.size(), 2u);
-    const std::string secret = cookies[0].substr(std::string("vorlix_device=").size(), 2 * kDeviceSecretBytes);
-    EXPECT_EQ(cookies[0], "vorlix_device=" + secret + "; Path=/user/auth; Max-Age=31536000; HttpOnly; SameSite=Strict");
-    EXPECT_EQ(cookies[1], "vorlix_device=" + secret + "; Path=/user/vcode; Max-Age=31536000; HttpOnly; SameSite=Strict");
+    ASSERT_EQ(cookies.size(), 3u);
+    EXPECT_EQ(cookies[0], "vorlix_device=; Path=/user/auth; Max-Age=0; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(cookies[1], "vorlix_device=; Path=/user/vcode; Max-Age=0; HttpOnly; SameSite=Strict");
+    const std::string secret = cookies[2].substr(std::string("vorlix_device=").size(), 2 * kDeviceSecretBytes);
+    EXPECT_EQ(cookies[2], "vorlix_device=" + secret + "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict");
     EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos) << secret;
 }
 
-// Every sign-in gives the device a new secret, and the one it carried is forgotten once the
-// grace for a lost answer is over: a copy of an old one (a backup of the phone's jar) is a
-// stranger's. A secret is one account's: an account
-// signed in on a device that carries another's gets its own (a victim on an attacker's phone
-// never adopts the attacker's secret), and neither account knows the other's.
-TEST_F(KnownDevices, EachSignInGivesASecretOfTheAccountsOwnAndTheOldOneIsAStrangers)
+// Every sign-in gives the device a new secret, and the one it carried is forgotten as soon as
+// the phone shows the new one, with whatever request it makes next: a copy of an old one (a
+// backup of the phone's jar) is a stranger's from then on, well within the grace a lost answer
+// has. A secret is one account's: an account signed in on a device that carries another's gets
+// its own (a victim on an attacker's phone never adopts the attacker's secret), and neither
+// account knows the other's.
+TEST_F(KnownDevices, EachSignInGivesASecretOfTheAccountsOwnAndTheOldOneIsAStrangersOnceThePhoneIsSeen)
 {
     From phone{"PHONE"};
     ASSERT_EQ(signIn(phone, "pass-one1")["code"], 200);
     const From copyOfFirst = phone;
-    ASSERT_EQ(signIn(phone, "pass-one1")["code"], 200);
+    const auto second = signIn(phone, "pass-one1");
+    ASSERT_EQ(second["code"], 200);
     EXPECT_NE(phone.secret, copyOfFirst.secret) << "renewed";
 
     sandbox.addAccount("bob@example.com", "pass-two2");
@@ -152,12 +157,35 @@ TEST_F(KnownDevices, EachSignInGivesASecretOfTheAccountsOwnAndTheOldOneIsAStrang
     ASSERT_EQ(signIn(attackersPhone, "pass-one1")["code"], 200) << "Ann signs in on Bob's phone";
     EXPECT_NE(attackersPhone.secret, attackersCopy.secret) << "a secret of Ann's own";
 
-    now += kReplacedSecretGraceMilliseconds;
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
+    EXPECT_EQ(signsInWithout(copyOfFirst, "wrong-one1"), 603)
+        << "known until the phone shows its new secret: the answer that gave it may have been lost";
+    now += kReplacedSecretGraceMilliseconds / 2;
+    ASSERT_EQ(callSandboxFrom(sandbox, phone, "GET", "/user/info", second["data"]["token"])["code"], 200)
+        << "the phone's next request, within the grace";
     EXPECT_EQ(signsInWithout(copyOfFirst, "pass-one1"), kPasswordTriesLimit) << "a secret renewed since";
     EXPECT_EQ(signsInWithout(attackersCopy, "pass-one1"), kPasswordTriesLimit) << "Bob's secret is nothing of Ann's";
     EXPECT_EQ(signIn(phone, "pass-one1")["code"], 200) << "the phone's newest secret";
     EXPECT_EQ(signIn(attackersPhone, "pass-one1")["code"], 200) << "Ann's own secret on Bob's phone";
+}
+
+// A password reset is how an owner expels a copy of the phone's jar: the copy is a stranger's at
+// once, though the phone has made no request since (the reset's answer lost, the phone is a
+// stranger too until it signs in).
+TEST_F(KnownDevices, AResetMakesACopyOfThePhonesSecretAStrangersAtOnce)
+{
+    From phone{"PHONE"};
+    ASSERT_EQ(signIn(phone, "pass-one1")["code"], 200);
+    const From copy = phone;
+    ASSERT_EQ(callSandboxFrom(sandbox, phone, "POST", "/user/vcode/send", "", {{"dest", ann}, {"type", "EMAIL"}})["code"], 200);
+    ASSERT_EQ(callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/password/reset", "",
+                                 {{"email", ann}, {"password", "pass-two2"}, {"verificationCode", sandbox.lastCode(ann)}},
+                                 stamp())["code"],
+              200);
+    ASSERT_NE(phone.secret, copy.secret);
+    ASSERT_NO_FATAL_FAILURE(holdStrangers());
+    EXPECT_EQ(signsInWithout(copy, "pass-two2"), kPasswordTriesLimit) << "no grace after a reset";
+    EXPECT_EQ(signsInWithout(phone, "pass-two2"), 200);
 }
 
 // A thief with a copy of the phone's jar sends wrong passwords under the secret it holds. Once the
@@ -222,7 +250,8 @@ TEST_F(KnownDevices, ASignOutForgetsItsDeviceAndAPasswordChangeTheOthers)
     ASSERT_TRUE(signOut);
     EXPECT_EQ(cookiesOf(signOut),
               (std::vector<std::string>{"vorlix_device=; Path=/user/auth; Max-Age=0; HttpOnly; SameSite=Strict",
-                                        "vorlix_device=; Path=/user/vcode; Max-Age=0; HttpOnly; SameSite=Strict"}));
+                                        "vorlix_device=; Path=/user/vcode; Max-Age=0; HttpOnly; SameSite=Strict",
+                                        "vorlix_device=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict"}));
 
     const std::string token = sandbox.issueToken(ann);
     const std::string carried = tablet.secret;

@@ -203,6 +203,7 @@ TEST(Ownership, AnotherAccountsIdIsAnsweredAsAnUnknownOneAndChangesNothing)
     const std::int64_t bobId = sandbox.accountId(kBob);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.method) + " " + row.path + " " + filled(row.fields, bobs).front().second);
+        sandbox.proveSession(ann); // the routes that want a verified code judge the ids all the same
         const std::string annBefore = rowsOf(store, annId);
         const std::string bobBefore = rowsOf(store, bobId);
         const auto withBobs = send(row, bobs);

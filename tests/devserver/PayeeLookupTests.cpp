@@ -101,6 +101,7 @@ protected:
     nlohmann::json transfer(const std::string& account, const std::string& amount)
     {
         ++sends; // each a request of its own
+        sandbox.proveSession(ann); // the e-mail code the app's sheet verifies first
         return sandboxAnswer(sandbox, sandboxRequestFrom(From{"", "127.0.0.1"}, "POST", "/transfers/user", ann,
                                                          {{"fromAssetId", "1"}, {"account", account}, {"fromAmount", amount}},
                                                          std::to_string(now + sends)));

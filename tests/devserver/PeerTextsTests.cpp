@@ -200,6 +200,7 @@ TEST_F(PeerLanguage, AChineseAppGetsChineseMessagesAndCatalogueAnyOtherEnglish)
     // A refusal: the message in the app's language, the code the same; the same bytes again
     // (the repeat guard's first answer) in the language of the repeat.
     const std::string unknownPayee = "fromAssetId=1&account=nobody@example.com&fromAmount=1";
+    server.sandbox().proveSession(token); // the e-mail code the app's sheet verifies first
     const auto chinese = post("/transfers/user", unknownPayee, "zh-Hans");
     EXPECT_EQ(chinese.value("msg", ""), "用户不存在") << chinese;
     for (const char* locale : {"en", "fr", "zh-Hans"}) {

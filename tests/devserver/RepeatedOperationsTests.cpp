@@ -228,9 +228,11 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(server.sandbox().conservationProblems(), std::vector<std::string>{}); }
 
-    // Ann's transfer of 1 USDT to Bob from her asset, stamped `stamp` (milliseconds).
+    // Ann's transfer of 1 USDT to Bob from her asset, stamped `stamp` (milliseconds), her sign-in
+    // proven as the app's code sheet proves it first.
     test_http::Request transfer(const std::string& token, std::int64_t stamp)
     {
+        server.sandbox().proveSession(token);
         return test_http::formRequest("POST", "/transfers/user", "fromAssetId=1&account=" + bob + "&fromAmount=1", token,
                                       std::to_string(stamp));
     }
@@ -296,6 +298,51 @@ TEST_F(RepeatedTransfer, ATransferSpelledOtherwiseIsPaidOnce)
     }
     EXPECT_EQ(annHas(), "9");
     EXPECT_EQ(server.sandbox().assetBalance(kBob, "USDT"), "1");
+}
+
+// What the transfer reads is what tells it: its amount as the number it is, and no field it
+// does not read, so the same transfer sent again under its stamp, written otherwise, pays once
+// (each send with the sign-in proven anew, so only the repeat guard can stop it). The transport
+// takes no field the app does not send, so the fields it does not read come in by hand.
+TEST_F(RepeatedTransfer, ATransferReSentWithItsAmountWrittenOtherwiseOrAFieldItDoesNotReadIsPaidOnce)
+{
+    const auto first = send(transfer(ann, now));
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    const std::string fields = "fromAssetId=1&account=" + bob + "&fromAmount=";
+    for (const char* amount : {"1.0", "01", "1.", "1.000000", "001.00"}) {
+        SCOPED_TRACE(amount);
+        server.sandbox().proveSession(ann);
+        EXPECT_EQ(send(test_http::formRequest("POST", "/transfers/user", fields + amount, ann, std::to_string(now))), first);
+    }
+    for (const auto& [key, value] : ReceivedRequest::Pairs{{"note", "again"}, {"fromAmountX", "2"}}) {
+        SCOPED_TRACE(key);
+        server.sandbox().proveSession(ann);
+        const auto again = devserver::sandboxRequest(
+            "POST", "/transfers/user", ann, {{"fromAssetId", "1"}, {"account", bob}, {"fromAmount", "1"}, {key, value}},
+            std::to_string(now));
+        EXPECT_EQ(devserver::sandboxAnswer(server.sandbox(), again), first);
+    }
+    EXPECT_EQ(annHas(), "9");
+    EXPECT_EQ(server.sandbox().assetBalance(kBob, "USDT"), "1");
+    server.sandbox().proveSession(ann);
+    EXPECT_EQ(send(test_http::formRequest("POST", "/transfers/user", fields + "1.01", ann, std::to_string(now)))["code"], 200)
+        << "another amount is another transfer";
+    EXPECT_EQ(annHas(), "7.99");
+}
+
+// A sign-in's e-mail address in other capitals finds the same account: the same sign-in.
+TEST_F(RepeatedTransfer, ASignInWithItsAddressInCapitalsMakesNoSession)
+{
+    server.sandbox().addAccount(kBob, "pass-bob1");
+    const std::string stamp = std::to_string(now);
+    const auto first = send(test_http::formRequest("PUT", "/user/auth/login", std::string("email=") + kBob + "&password=pass-bob1",
+                                                   "", stamp));
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    EXPECT_EQ(send(test_http::formRequest("PUT", "/user/auth/login", "email=BOB@Example.COM&password=pass-bob1", "", stamp)),
+              first);
+    EXPECT_NE(send(test_http::formRequest("PUT", "/user/auth/login", "email=BOB@Example.COM&password=Pass-bob1", "", stamp)),
+              first)
+        << "the password as it is written";
 }
 
 // A sign-in's bytes spelled otherwise are that sign-in: its first answer, no new session.

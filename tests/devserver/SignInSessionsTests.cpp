@@ -6,6 +6,7 @@
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/AccountStore.hpp"
+#include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
@@ -117,8 +118,8 @@ TEST_F(SignInSessions, AResetEndsEverySignInOfTheAccount)
 
 // The owner changes the password from a signed-in phone: the thief's sign-in (and its refreshed
 // token) ends, the phone's goes on serving and refreshing, and its answer gives the phone a new
-// device secret: a copy of the phone's jar taken before is a stranger's once the grace for a
-// lost answer is over.
+// device secret: a copy of the phone's jar taken before is a stranger's at once, since a change
+// leaves no grace.
 TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecret)
 {
     ASSERT_NO_FATAL_FAILURE(thiefAndOwnerSignIn());
@@ -137,9 +138,8 @@ TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecr
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(info(next), 200);
 
-    now += kReplacedSecretGraceMilliseconds; // the grace for a lost answer is over
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
-    EXPECT_EQ(signsInWithout(jarCopy, "pass-two2"), kPasswordTriesLimit) << "the jar's copy";
+    EXPECT_EQ(signsInWithout(jarCopy, "pass-two2"), kPasswordTriesLimit) << "the jar's copy, at once";
     EXPECT_EQ(signsInWithout(thief, "pass-two2"), kPasswordTriesLimit) << "the thief's device";
     EXPECT_EQ(signsInWithout(phone, "pass-two2"), 200);
 }
@@ -166,7 +166,8 @@ TEST_F(SignInSessions, RefreshingAgainAndAgainLeavesTheNewestTokenAndTheOneItRep
 
 // A sign-in's answer is lost on the way (the phone keeps the secret it had), then strangers are
 // held: the phone is still known, by the secret it carries, until it shows the new one, or
-// the grace ends. A copy of the old secret is a stranger's once the phone has shown its new one.
+// the grace ends a few minutes later. A copy of the old secret is a stranger's once the phone has
+// shown its new one.
 TEST_F(SignInSessions, ALostSignInAnswerLeavesThePhoneKnown)
 {
     signIn(phone);
@@ -181,15 +182,17 @@ TEST_F(SignInSessions, ALostSignInAnswerLeavesThePhoneKnown)
 
     const From older = phone;
     signIn(phone);
-    now += kReplacedSecretGraceMilliseconds;
-    ASSERT_NO_FATAL_FAILURE(holdStrangers());
-    EXPECT_EQ(signsInWithout(older, "pass-one1"), kPasswordTriesLimit) << "past the grace";
+    now += kReplacedSecretGraceMilliseconds - 1;
+    EXPECT_EQ(signsInWithout(older, "wrong-one1"), 603) << "within the grace, the phone silent since";
+    now += 1;
+    EXPECT_EQ(signsInWithout(older, "pass-one1"), kPasswordTriesLimit) << "past the grace: minutes, not an hour";
     EXPECT_EQ(signsInWithout(phone, "pass-one1"), 200);
 }
 
-// A password reset's answer is lost on the way: the phone that made it stays known by the secret
-// it carries, while strangers are held.
-TEST_F(SignInSessions, ALostResetAnswerLeavesThePhoneKnown)
+// A password reset leaves no grace (it is how an owner expels a copy of the phone's jar), so a
+// phone whose reset answer was lost on the way is held with the strangers; another reset, with a
+// new code (which no hold of passwords stops), makes it known again.
+TEST_F(SignInSessions, APhoneThatLostItsResetAnswerIsKnownAgainAfterAnotherReset)
 {
     signIn(phone);
     ASSERT_NO_FATAL_FAILURE(holdStrangers());
@@ -198,7 +201,32 @@ TEST_F(SignInSessions, ALostResetAnswerLeavesThePhoneKnown)
     ASSERT_EQ(call(lost, "PUT", "/user/auth/password/reset", "",
                    {{"email", kAnn}, {"password", "pass-two2"}, {"verificationCode", sandbox.lastCode(kAnn)}})["code"],
               200);
-    EXPECT_EQ(signsInWithout(phone, "pass-two2"), 200);
+    EXPECT_EQ(signsInWithout(phone, "pass-two2"), kPasswordTriesLimit) << "no grace after a reset";
+    now += CodeStore::kResendMilliseconds;
+    ASSERT_EQ(call(phone, "POST", "/user/vcode/send", "", {{"dest", kAnn}, {"type", "EMAIL"}})["code"], 200);
+    ASSERT_EQ(call(phone, "PUT", "/user/auth/password/reset", "",
+                   {{"email", kAnn}, {"password", "pass-three3"}, {"verificationCode", sandbox.lastCode(kAnn)}})["code"],
+              200);
+    EXPECT_EQ(signsInWithout(phone, "pass-three3"), 200);
+}
+
+// A refresh's answer is lost on the way: the device that asked asks again with the replaced
+// token and gets the successor it already has; anyone else holding a copy of that token (with no
+// device secret, or another device's) is refused, and the live token stays the phone's alone.
+TEST_F(SignInSessions, AReplacedTokenRepeatedFromAnotherDeviceIsRefused)
+{
+    const std::string token = signIn(phone);
+    const auto first = call(phone, "PUT", "/user/auth/token/refresh", token);
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    From bobsPhone{"BOB", "192.0.2.20"};
+    signIn(bobsPhone, "bob-pass1", kBob);
+    for (From* other : {&thief, &bobsPhone}) {
+        SCOPED_TRACE(other->device);
+        const auto refused = call(*other, "PUT", "/user/auth/token/refresh", token);
+        EXPECT_EQ(refused["code"], 402);
+        EXPECT_EQ(refused["data"], nullptr);
+    }
+    EXPECT_EQ(call(phone, "PUT", "/user/auth/token/refresh", token), first) << "the device that asked first";
 }
 
 // The bytes of one sign-in sent again under made-up bearers are that sign-in: its first answer,

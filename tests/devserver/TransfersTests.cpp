@@ -136,6 +136,7 @@ protected:
     }
     nlohmann::json pay(const std::string& assetId, const std::string& account, const std::string& amount)
     {
+        sandbox.proveSession(signIns.token(kAnn)); // the e-mail code the app's sheet verifies first
         return send("POST", "/transfers/user", {{"fromAssetId", assetId}, {"account", account}, {"fromAmount", amount}});
     }
     std::string id(const std::string& email) { return std::to_string(sandbox.accountId(email)); }

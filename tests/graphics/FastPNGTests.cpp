@@ -5,6 +5,7 @@
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/ui/core/CGPath.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -49,10 +49,9 @@ TEST(FastPNG, DecodesToTheDefaultEncodersPixels)
     EXPECT_EQ(fromFast->pixelWidth(), 61);
     EXPECT_EQ(fromFast->pixelHeight(), 30);
 
-    const auto file = std::filesystem::temp_directory_path() / ("fast-png-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(graphics::writeFastPNG(*picture, file));
-    const auto fromFile = UIImage::fromFile(file);
-    std::filesystem::remove(file);
+    const TemporaryPath file("fast-png", ".png");
+    ASSERT_TRUE(graphics::writeFastPNG(*picture, file.path()));
+    const auto fromFile = UIImage::fromFile(file.path());
     ASSERT_TRUE(fromFile);
     EXPECT_TRUE(samePixels(*fromFile, *fromStandard));
 }
@@ -63,9 +62,10 @@ TEST(FastPNG, ABitmapIsWrittenAsItsImageWouldBe)
     BitmapContext bitmap({61, 30}, 1);
     bitmap.context().fill(CGPath::ellipse({30, 2, 26, 26}), UIColor(0, 0.8, 0.2, 0.5));
     bitmap.context().fill(CGPath::rect({0, 0, 61, 4}), UIColor(1, 0.5, 0, 1));
-    const auto folder = std::filesystem::temp_directory_path();
-    const auto fromBitmap = folder / ("fast-png-bitmap-" + std::to_string(::getpid()) + ".png");
-    const auto fromImage = folder / ("fast-png-image-" + std::to_string(::getpid()) + ".png");
+    const TemporaryPath bitmapFile("fast-png-bitmap", ".png");
+    const TemporaryPath imageFile("fast-png-image", ".png");
+    const auto& fromBitmap = bitmapFile.path();
+    const auto& fromImage = imageFile.path();
     ASSERT_TRUE(graphics::writeFastPNG(bitmap, fromBitmap));
     ASSERT_TRUE(graphics::writeFastPNG(*bitmap.makeImage(), fromImage));
     const auto bytes = [](const std::filesystem::path& file) {
@@ -74,8 +74,6 @@ TEST(FastPNG, ABitmapIsWrittenAsItsImageWouldBe)
     };
     EXPECT_FALSE(bytes(fromBitmap).empty());
     EXPECT_EQ(bytes(fromBitmap), bytes(fromImage));
-    std::filesystem::remove(fromBitmap);
-    std::filesystem::remove(fromImage);
 }
 
 } // namespace

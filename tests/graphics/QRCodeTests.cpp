@@ -7,13 +7,12 @@
 #include "platform/graphics/testing/QRCodeFixtures.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIView.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -190,11 +189,10 @@ TEST(QRCodeRoundTripTest, TextsComeBackFromTheRenderedImage)
 
 TEST(QRCodeRoundTripTest, ACodeWrittenAsAPNGFileReadsBackFromTheFile)
 {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("vorlix-qr-round-trip-" + std::to_string(::getpid()) + ".png");
+    const TemporaryPath file("qr-round-trip", ".png");
+    const auto& path = file.path();
     ASSERT_TRUE(qr_fixtures::writePNG("收款码 userId=7", path));
     auto picture = UIImage::fromFile(path);
-    std::filesystem::remove(path);
     ASSERT_TRUE(picture);
     EXPECT_THAT(qr_fixtures::decodedTexts(*picture), ElementsAre("收款码 userId=7"));
     EXPECT_FALSE(qr_fixtures::writePNG(textOfLength(2332), path));

@@ -85,9 +85,8 @@ TEST_F(StrangerJourney, AStrangerWithTheAppsDeviceIdCannotLockTheOwnerOut)
 
 // Each sign-in gives the app a new secret, which its cookie jar takes in place of the last: signed
 // in, out and in again on one data folder, the app carries the newest, and while a stranger is
-// held it signs in as the known phone. The secret it carried before stays known for the grace
-// (the answer that gave the new one may have been lost); past it, a copy of it (a backup of the
-// jar) is a stranger's.
+// held it signs in as the known phone. A copy of a secret it carried before (a backup of the jar)
+// is a stranger's at once: the app has shown its new one with the requests it made since.
 TEST_F(StrangerJourney, TheAppStaysKnownThroughItsSecretsRenewalsWhileAStrangerIsHeld)
 {
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
@@ -96,7 +95,6 @@ TEST_F(StrangerJourney, TheAppStaysKnownThroughItsSecretsRenewalsWhileAStrangerI
     const std::string first = signInAgain();
     ASSERT_FALSE(first.empty());
     ASSERT_NO_FATAL_FAILURE(logOut());
-    RunLoop::main().advance(devserver::kReplacedSecretGraceMilliseconds / 1000.0);
 
     for (int guess = 1; guess <= devserver::kWrongPasswordsPerQuarter; ++guess) {
         ASSERT_EQ(strangerSignsIn("guess-" + std::to_string(guess)), 603) << guess;

@@ -12,9 +12,29 @@ void removeStoreFiles(const std::filesystem::path& store)
     }
 }
 
-TemporaryStore::TemporaryStore(const std::string& name)
-    : path_((std::filesystem::temp_directory_path() / ("vorlix-" + name + "-" + std::to_string(::getpid()) + ".sqlite"))
-                .string())
+namespace {
+
+// vorlix-<name>-<process id><ending> in the temporary folder.
+std::filesystem::path temporaryPath(const std::string& name, const std::string& ending)
+{
+    return std::filesystem::temp_directory_path() / ("vorlix-" + name + "-" + std::to_string(::getpid()) + ending);
+}
+
+} // namespace
+
+TemporaryPath::TemporaryPath(const std::string& name, const std::string& ending) : path_(temporaryPath(name, ending))
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+TemporaryPath::~TemporaryPath()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+TemporaryStore::TemporaryStore(const std::string& name) : path_(temporaryPath(name, ".sqlite").string())
 {
     removeStoreFiles(path_);
 }

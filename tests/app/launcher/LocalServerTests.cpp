@@ -21,6 +21,7 @@
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "tests/support/DamagedFile.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,7 +36,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -342,10 +342,13 @@ TEST(LocalServerDemo, TheFirstDemoCardHasDataThatLastAcrossStarts)
     request.method = "GET";
     request.path = "/card/cvv";
     request.query = {{"cardId", "1"}};
-    request.headers = {{"Authorization", "Bearer " + sandbox.issueToken(email)}};
-    const Json answer = parsed(sandbox.answer(request).value_or(Answer{}).body);
+    const std::string token = sandbox.issueToken(email);
+    sandbox.proveSession(token); // the e-mail code the app's sheet verifies first
+    request.headers = {{"Authorization", "Bearer " + token}};
+    const std::string body = sandbox.answer(request).value_or(Answer{}).body;
+    const Json answer = parsed(body);
     const Json* sent = answer.find("data");
-    ASSERT_TRUE(sent && sent->isObject()) << sandbox.answer(request).value_or(Answer{}).body;
+    ASSERT_TRUE(sent && sent->isObject()) << body;
     const auto data = fromJSON<CardCvvModel>(*sent);
     EXPECT_EQ(unreadKeys(*sent, toJSON(data)), std::vector<std::string>{});
     EXPECT_EQ(data.balance, "125.4");
@@ -430,8 +433,8 @@ TEST(LocalServerDemo, TheDemoAddressIsTheDefaultAndReadWholeByTheForm)
 TEST(LocalServerStart, ADamagedStoreIsNamedAndTheStateIsKeptInMemory)
 {
     namespace fs = std::filesystem;
-    const fs::path home = fs::temp_directory_path() / ("vorlix-damaged-home-" + std::to_string(::getpid()));
-    fs::remove_all(home);
+    const TemporaryPath folder("damaged-home", "");
+    const fs::path& home = folder.path();
     fs::create_directories(home);
     const char* earlierHome = std::getenv("VORLIX_HOME");
     const std::optional<std::string> keptHome = earlierHome ? std::optional<std::string>(earlierHome) : std::nullopt;
@@ -479,5 +482,4 @@ TEST(LocalServerStart, ADamagedStoreIsNamedAndTheStateIsKeptInMemory)
         server.reset();
         EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
     }
-    fs::remove_all(home);
 }

@@ -224,6 +224,7 @@ TEST_F(CardRoutesTest, EachRouteTestsTheCardsStatusThenVerifiesConfirmsOrOpensIt
         const auto prompts = LAContext::evaluatedReasons().size();
         const auto toastsBefore = toastTexts().size();
         const auto cardData = answered("/card/cvv");
+        proveSignInAtPeer(); // the prompt passes
         route(cardLink(c.route, c.cardId));
         if (c.route == RouterType::cvv && c.verified) {
             ASSERT_TRUE(waitForAnswers("/card/cvv", cardData + 1));

@@ -26,6 +26,11 @@ void ServerTest::TearDown()
     PlatformTest::TearDown();
 }
 
+void ServerTest::proveSignInAtPeer()
+{
+    server.sandbox().proveSession(UserManager::manager().token());
+}
+
 bool ServerTest::waitFor(const std::function<bool()>& condition)
 {
     return RunLoop::main().runUntil(condition, kRealTimeBound);

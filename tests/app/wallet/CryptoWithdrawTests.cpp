@@ -187,6 +187,7 @@ protected:
     {
         const auto before = answered(kWithdraw);
         tapWithdraw();
+        proveSignInAtPeer(); // the prompt passes
         runGlobalWork();
         ASSERT_TRUE(waitForAnswers(kWithdraw, before + 1));
         drain();

@@ -96,8 +96,13 @@ protected:
         ASSERT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
     }
-    // The person answers the biometric prompt (a pass unless scripted).
-    void answerPrompt() { runGlobalWork(); }
+    // The person answers the biometric prompt (a pass unless scripted; a pass proves the sign-in
+    // at the peer).
+    void answerPrompt()
+    {
+        proveSignInAtPeer();
+        runGlobalWork();
+    }
     // Confirm tapped, the prompt passed and the transfer's answer handled.
     void confirmTransfer()
     {

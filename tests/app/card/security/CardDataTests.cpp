@@ -83,6 +83,7 @@ protected:
     // have nothing more in flight.
     void openCardData(const std::string& cardId)
     {
+        proveSignInAtPeer(); // the prompt passes
         Router::router("zimbrook://vip.route/zimbrook/card/cvv?cardId=" + cardId);
         settle(); // the card looked up, the prompt asked
         DispatchQueue::runPendingGlobalWorkForTesting();

@@ -50,6 +50,7 @@ protected:
     {
         CardModel card;
         card.cardId = cardId;
+        proveSignInAtPeer(); // the PIN route proves the user before it shows the sheet
         auto sheet = make<PINSheet>(card);
         sheet->showPopup(BasePopupView::Style::actionSheet);
         drain();
