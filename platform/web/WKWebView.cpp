@@ -140,6 +140,14 @@ void WKWebView::initialize()
     }
 }
 
+void WKWebView::didMoveToSuperview()
+{
+    UIView::didMoveToSuperview();
+    if (webKitPage_) {
+        setNeedsLayout(); // back on screen: WebKit's page is shown (and loaded again if it went)
+    }
+}
+
 void WKWebView::layoutSubviews()
 {
     UIView::layoutSubviews();

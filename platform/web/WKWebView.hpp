@@ -96,6 +96,7 @@ public:
     rx::Observable<bool> observeCanGoForward() const { return canGoForward_.asObservable(); }
 
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
 
 protected:
     void initialize() override;

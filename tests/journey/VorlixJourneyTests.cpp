@@ -3,10 +3,13 @@
 #include "app/launcher/LocalServer.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/http/Answer.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
+#include "platform/ui/core/UIColor.hpp"
+#include "platform/ui/core/UIImage.hpp"
 #include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
@@ -198,6 +201,28 @@ TEST_F(VorlixJourney, WebPagesLoadOrShowTheNetworkError)
             EXPECT_TRUE(contains(result.out, std::string("\n") + c.text + "\n")) << result.out;
         }
     }
+}
+
+// Headless, on a machine with no display: the page's own script runs and what it draws is in the
+// picture (WebKit draws on a display the app starts for itself).
+TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    server.script("GET", "/statement/about-us.html",
+                  Answer::raw(200, "<body style='margin:0'><div id=box style='height:2000px;background:rgb(255,0,0)'></div>"
+                                   "<script>document.getElementById('box').style.background = 'rgb(0,0,255)';</script>"));
+    const auto result = run({"--server", server.baseURL(), "--open-url", server.baseURL() + "/statement/about-us.html",
+                             "--snapshot", "out.png"},
+                            {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(result.status, 0) << result.err;
+    expectScreen(result, "WebViewController");
+    const auto picture = UIImage::fromFile(folder_ / "out.png");
+    ASSERT_TRUE(picture);
+    // The middle of the screen is the page, painted blue by its script.
+    const UIColor middle = picture->colorAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2);
+    EXPECT_GT(middle.blueComponent(), 0.9);
+    EXPECT_LT(middle.redComponent(), 0.1);
 }
 
 // The router keeps its silence; vorlix names a link that changed nothing on screen.

@@ -33,8 +33,10 @@ protected:
         replier = std::make_shared<Replier>();
         configuration->userContentController->add(replier, "getToken");
         engine = std::make_shared<WebKitEngine>();
+        webView->removeFromSuperview();
         webView = make<WKWebView>(CGRect{0, 0, 375, 667}, configuration, engine);
         webView->setNavigationDelegate(navigations);
+        screen->addSubview(webView);
     }
     std::shared_ptr<Replier> replier;
 };

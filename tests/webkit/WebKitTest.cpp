@@ -45,6 +45,9 @@ void WebKitTest::SetUp()
     webView = make<WKWebView>(CGRect{0, 0, 375, 667}, nullptr, engine);
     navigations = std::make_shared<NavigationRecorder>();
     webView->setNavigationDelegate(navigations);
+    screen = make<UIWindow>(CGRect{0, 0, 375, 667});
+    screen->setHidden(false); // shown, as a key window is
+    screen->addSubview(webView);
     engine->resize({375, 667}, 1);
 }
 
@@ -52,6 +55,7 @@ void WebKitTest::TearDown()
 {
     webView.reset();
     engine.reset();
+    screen.reset();
     RunLoop::main().runUntilIdle();
     PlatformTest::TearDown();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The fixture of the WebKit tests: a web view on the WebKit engine, its navigations recorded,
+// The fixture of the WebKit tests: a web view on the WebKit engine in a window, its navigations
+// recorded,
 // and one WebProxy for the whole program standing in for the internet (WebKit's data in
 // memory: the loop's one context outlives every test's data folder). Waits are bounded in
 // real time and end as soon as what they wait for has come.
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/core/UIWindow.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -49,6 +51,8 @@ protected:
     // The centre of the first element the CSS selector finds, in the page's points.
     std::optional<CGPoint> centreOf(const std::string& selector);
 
+    // The web view, on screen: in a window of the phone's size.
+    std::shared_ptr<UIWindow> screen;
     std::shared_ptr<WKWebView> webView;
     std::shared_ptr<WebKitEngine> engine;
     std::shared_ptr<NavigationRecorder> navigations;

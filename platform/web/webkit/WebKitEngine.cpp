@@ -42,6 +42,13 @@ Json json(const std::optional<std::string>& text)
     return Json::parse(*text).value_or(Json());
 }
 
+// The order engines were last seen in (main thread only).
+std::uint64_t nextTick()
+{
+    static std::uint64_t clock = 0;
+    return ++clock;
+}
+
 // Every engine of the process (main thread only).
 std::vector<WebKitEngine*>& engines()
 {
@@ -202,6 +209,14 @@ void WebKitEngine::withPage(std::function<void(WebKitPage&)> work)
     if (WebKitLoop::shared().unavailable()) {
         return;
     }
+    if (!hasPage_) {
+        hasPage_ = true;
+        makeRoom();
+        if (std::exchange(gaveBack_, false) && restoreAddress_) {
+            // The page given back comes back first, loaded again; `work` follows it.
+            load(URLRequest(*std::exchange(restoreAddress_, std::nullopt)));
+        }
+    }
     const CGSize size = size_;
     const double scale = scale_;
     WebKitLoop::shared().post([handle = handle_, work = std::move(work), size, scale] {
@@ -210,6 +225,47 @@ void WebKitEngine::withPage(std::function<void(WebKitPage&)> work)
         }
         work(*handle->page);
     });
+}
+
+void WebKitEngine::makeRoom()
+{
+    lastSeen_ = nextTick();
+    std::vector<WebKitEngine*> live;
+    std::vector<WebKitEngine*> outOfSight;
+    for (auto* engine : engines()) {
+        if (engine->hasPage_) {
+            live.push_back(engine);
+            if (engine != this && !(engine->inSight && engine->inSight())) {
+                outOfSight.push_back(engine);
+            }
+        }
+    }
+    std::sort(outOfSight.begin(), outOfSight.end(), [](auto* a, auto* b) { return a->lastSeen_ < b->lastSeen_; });
+    for (std::size_t i = 0; live.size() - i > kLivePages && i < outOfSight.size(); ++i) {
+        outOfSight[i]->givePageBack();
+    }
+}
+
+void WebKitEngine::givePageBack()
+{
+    hasPage_ = false;
+    gaveBack_ = true;
+    // An address to come back to: a web page's (the app's own HTML texts carry their base, if any).
+    restoreAddress_ = state_.url && isWebAddress(*state_.url) ? state_.url : std::nullopt;
+    restoreOffset_ = restoreAddress_ ? std::optional<CGPoint>(offset_) : std::nullopt;
+    picture_.reset();
+    WebKitLoop::shared().post([handle = handle_] {
+        delete handle->page;
+        handle->page = nullptr;
+    });
+}
+
+void WebKitEngine::seen()
+{
+    lastSeen_ = nextTick();
+    if (gaveBack_) {
+        withPage([](WebKitPage&) {}); // its page again
+    }
 }
 
 void WebKitEngine::syncHandlers()
@@ -604,6 +660,9 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         break;
     case WebKitPage::Load::finished:
         awaitingPicture_ = true;
+        if (restoreOffset_) {
+            scrollTo(*std::exchange(restoreOffset_, std::nullopt)); // a page given back, where it was left
+        }
         if (current_) {
             auto finished = std::exchange(current_, nullptr);
             host_->navigationFinished(finished);

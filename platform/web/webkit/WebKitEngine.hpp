@@ -49,6 +49,19 @@ public:
 
     // The page's size in points and the scale it is drawn at.
     void resize(CGSize size, double scale);
+
+    // Memory by what is in sight, as phone browsers discard background tabs: once more than
+    // kLivePages engines hold a WebKit page, the one out of sight longest gives its page (and
+    // so its share of WebKit's web processes) back, remembering its address and scroll position;
+    // when it is seen again it loads that address again and scrolls there once it has loaded (its
+    // back and forward history is not kept). `inSight` tells whether the engine's view is on
+    // screen; seen() is called whenever it is drawn or laid out on screen.
+    static constexpr std::size_t kLivePages = 4;
+    std::function<bool()> inSight;
+    void seen();
+    // Whether the engine holds a WebKit page now (false before its first load and once it gave
+    // its page back).
+    bool holdsPage() const { return hasPage_; }
     // The latest picture of the page (nullptr before the first).
     const std::shared_ptr<UIImage>& picture() const { return picture_; }
     // Called on the main thread when picture() has changed.
@@ -100,6 +113,9 @@ private:
     struct Events;
     // Runs `work` with the page on WebKit's thread (made there on first use).
     void withPage(std::function<void(WebKitPage&)> work);
+    // Before a new page is made: the pages out of sight longest go, down to kLivePages.
+    void makeRoom();
+    void givePageBack();
     void syncHandlers();
     // Busy until the page has handled what was sent it so far.
     void settle();
@@ -130,6 +146,11 @@ private:
     std::optional<std::string> openedByPage_; // a new window's address, loaded here
     std::shared_ptr<UIImage> picture_;
     CGPoint offset_{0, 0};
+    bool hasPage_ = false;
+    bool gaveBack_ = false;
+    std::optional<URL> restoreAddress_;     // the page given back, loaded again when seen
+    std::optional<CGPoint> restoreOffset_;  // where it was scrolled, once it has loaded again
+    std::uint64_t lastSeen_ = 0;
     CGSize document_{0, 0};
     int scriptsInFlight_ = 0;
     int inputsInFlight_ = 0;

@@ -26,6 +26,10 @@ void WebKitPageView::initialize()
             self->pictureArrived();
         }
     };
+    engine_->inSight = [weak = weakOf(this)] {
+        auto self = weak.lock();
+        return self && self->onScreen();
+    };
     engine_->placeChanged = [weak = weakOf(this)] {
         if (auto self = weak.lock()) {
             if (self->sizeChanged) {
@@ -55,6 +59,9 @@ void WebKitPageView::showArea(const CGRect& visible)
         run->setFrame(run->frame().offsetBy(was.x - visible.origin.x, was.y - visible.origin.y));
     }
     engine_->resize(visible.size, DeviceProfile::current().scale);
+    if (onScreen()) {
+        engine_->seen();
+    }
     const CGPoint offset = engine_->pageOffset();
     if (std::abs(offset.x - visible.origin.x) >= 0.5 || std::abs(offset.y - visible.origin.y) >= 0.5) {
         engine_->scrollTo(visible.origin);
@@ -69,6 +76,19 @@ void WebKitPageView::layoutSubviews()
     }
 }
 
+bool WebKitPageView::onScreen() const
+{
+    if (!window()) {
+        return false;
+    }
+    for (std::shared_ptr<const UIView> view = sharedOf(this); view; view = view->superview()) {
+        if (view->isHidden()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WebKitPageView::drawn() const
 {
     return engine_->picture() != nullptr;
@@ -77,6 +97,9 @@ bool WebKitPageView::drawn() const
 void WebKitPageView::draw(const CGRect&)
 {
     auto* context = UIGraphicsGetCurrentContext();
+    if (onScreen()) {
+        engine_->seen();
+    }
     const auto& picture = engine_->picture();
     if (!context || !picture) {
         return;
@@ -120,7 +143,9 @@ void WebKitPageView::setUnavailableNotice(const std::string& text)
 
 void WebKitPageView::pictureArrived()
 {
-    readRuns();
+    if (onScreen()) {
+        readRuns(); // what a screen in sight shows; one out of sight reads them when seen
+    }
 }
 
 void WebKitPageView::readRuns()

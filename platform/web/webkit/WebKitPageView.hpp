@@ -10,7 +10,9 @@
 // read again after each new picture, for whatever reads the screen as text and taps a text.
 // The keys a browser has go to the page with key().
 //
-// Where WebKit cannot show pages here, the view shows why, once, in place of the page.
+// Where WebKit cannot show pages here, the view shows why, once, in place of the page. The view
+// tells its engine when it is in sight (WebKitEngine::inSight, seen()): a page out of sight may
+// be given back, and is loaded again when it is seen.
 #include "platform/ui/core/UIView.hpp"
 #include "platform/ui/input/UIKeyInput.hpp"
 
@@ -50,6 +52,8 @@ public:
     // platform's.
     void setUnavailableNotice(const std::string& text);
 
+    // Whether the view is in a window, with no hidden view above it.
+    bool onScreen() const;
     // Whether a picture of the page is shown (false before WebKit's first one).
     bool drawn() const;
     // The page's text runs over it, in reading order.
