@@ -4,8 +4,10 @@
 #include "devserver/http/HttpListener.hpp"
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
+#include "devserver/service/FieldBounds.hpp"
 #include "devserver/service/LookupBounds.hpp"
 #include "devserver/service/NetworkBounds.hpp"
+#include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/RepeatGuard.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
@@ -68,6 +70,11 @@ std::map<std::string, std::string> codeFigures()
         {"kSignUpsPerNetworkPerDay", std::to_string(kSignUpsPerNetworkPerDay)},
         {"kSignUpsPerWideNetworkPerDay", std::to_string(kSignUpsPerWideNetworkPerDay)},
         {"kVerifiedPhoneMilliseconds", inUnit(kVerifiedPhoneMilliseconds, kPeerFigureMinute, "minute")},
+        {"kProofMilliseconds", inUnit(kProofMilliseconds, kPeerFigureMinute, "minute")},
+        {"kFieldCharacters", std::to_string(kFieldCharacters) + " characters"},
+        {"kNicknameCharacters", std::to_string(kNicknameCharacters) + " characters"},
+        {"kLocaleCharacters", std::to_string(kLocaleCharacters) + " characters"},
+        {"kInviteCodeCharacters", std::to_string(kInviteCodeCharacters) + " characters"},
         {"kWrongPasswordsPerQuarter", std::to_string(kWrongPasswordsPerQuarter)},
         {"kWrongPasswordsPerHour", std::to_string(kWrongPasswordsPerHour)},
         {"kWrongPasswordsPerDay", std::to_string(kWrongPasswordsPerDay)},
@@ -75,7 +82,7 @@ std::map<std::string, std::string> codeFigures()
         {"kWrongPasswordsPerNetworkPerHour", std::to_string(kWrongPasswordsPerNetworkPerHour)},
         {"kWrongPasswordsPerWideNetworkPerHour", std::to_string(kWrongPasswordsPerWideNetworkPerHour)},
         {"kDeviceSecretBytes", std::to_string(kDeviceSecretBytes) + " bytes"},
-        {"kReplacedSecretGraceMilliseconds", inUnit(kReplacedSecretGraceMilliseconds, kPeerFigureHour, "hour")},
+        {"kReplacedSecretGraceMilliseconds", inUnit(kReplacedSecretGraceMilliseconds, kPeerFigureMinute, "minute")},
         {"kDevicesPerAccount", std::to_string(kDevicesPerAccount)},
         {"AccountStore::kSessionsPerAccount", std::to_string(AccountStore::kSessionsPerAccount)},
         {"AccountStore::kTokenGraceMilliseconds",
@@ -94,6 +101,9 @@ std::map<std::string, std::string> codeFigures()
          inUnit(static_cast<std::int64_t>(limits.minBodyBytesPerSecond), kPeerFigureKiB, "KiB")},
         {"HttpListenerLimits::maxBodyBytes", inUnit(static_cast<std::int64_t>(limits.maxBodyBytes), kPeerFigureMiB, "MiB")},
         {"HttpListenerLimits::bodyBudget", inUnit(static_cast<std::int64_t>(limits.bodyBudget), kPeerFigureMiB, "MiB")},
+        {"HttpListenerLimits::bodyBytesPerAddress",
+         inUnit(static_cast<std::int64_t>(limits.bodyBytesPerAddress), kPeerFigureMiB, "MiB")},
+        {"HttpListenerLimits::sendStallTimeout", inUnit(limits.sendStallTimeout.count(), kPeerFigureSecond, "second")},
         {"HTTPClient::maxConnectionsPerHost", std::to_string(HTTPClient::maxConnectionsPerHost)},
     };
 }
