@@ -197,6 +197,7 @@ void WebKitEngine::attach(WebEngineHost* host)
         onMain([frame](WebKitEngine& self) {
             self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, self.scale_, std::move(frame->pixels));
             self.awaitingPicture_ = false;
+            ++self.pictures_;
             if (self.pictureChanged) {
                 self.pictureChanged();
             }

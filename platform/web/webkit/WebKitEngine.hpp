@@ -66,6 +66,8 @@ public:
     const std::shared_ptr<UIImage>& picture() const { return picture_; }
     // Called on the main thread when picture() has changed.
     std::function<void()> pictureChanged;
+    // How many pictures have come so far.
+    std::size_t picturesDrawn() const { return pictures_; }
 
     // Where the page is scrolled to and the size of its document, in points, as the page last
     // told; placeChanged is called on the main thread when the page moved by itself (an
@@ -145,6 +147,7 @@ private:
     bool committed_ = false;
     std::optional<std::string> openedByPage_; // a new window's address, loaded here
     std::shared_ptr<UIImage> picture_;
+    std::size_t pictures_ = 0;
     CGPoint offset_{0, 0};
     bool hasPage_ = false;
     bool gaveBack_ = false;

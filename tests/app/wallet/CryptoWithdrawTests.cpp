@@ -392,6 +392,9 @@ TEST_F(CryptoWithdrawTest, TheMinimumAndAnAmountThatIsNoNumber)
         EXPECT_EQ(withdrawButton()->isEnabled(), c.sent);
         const auto reasons = LAContext::evaluatedReasons().size();
         const auto toastCount = toasts().size();
+        if (c.sent) {
+            proveSignInAtPeer(); // the prompt passes
+        }
         withdrawButton()->sendActions(UIControlEvents::touchUpInside); // the tap checks for itself
         runGlobalWork();
         EXPECT_EQ(LAContext::evaluatedReasons().size(), reasons + (c.sent ? 1 : 0));
