@@ -151,15 +151,7 @@ void HTMLPageView::takeProcess()
 
 bool HTMLPageView::onScreen() const
 {
-    if (!window()) {
-        return false;
-    }
-    for (std::shared_ptr<const UIView> view = sharedOf(this); view; view = view->superview()) {
-        if (view->isHidden()) {
-            return false;
-        }
-    }
-    return true;
+    return isShownInWindow();
 }
 
 void HTMLPageView::giveBack()

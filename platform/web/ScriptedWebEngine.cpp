@@ -6,6 +6,7 @@
 #include "platform/net/HTTPClient.hpp"
 #include "platform/net/LocalAddress.hpp"
 #include "platform/web/PageCharset.hpp"
+#include "platform/web/PageHolding.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "platform/web/internal/HTMLPageBounds.hpp"
 
@@ -30,20 +31,8 @@ bool sameOrigin(const URL& a, const URL& b)
     return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
 }
 
-// Whether a navigation that is `held` to public addresses stays so once it has been at `url`:
-// an address whose host is not local as written (a page of the internet) holds every step after
-// it, its redirects and the links of the page it lands on, and those of the pages reached from
-// there.
-bool heldAfter(bool held, const std::optional<URL>& url)
-{
-    return held || (url && url->host() && !url->host()->empty() && !isLocalHost(*url->host()));
-}
-
-// The address a page shown is known by: none for an HTML text without a base address.
-std::optional<URL> shownAddress(const std::optional<URL>& url)
-{
-    return url && url->absoluteString() == "about:blank" ? std::nullopt : url;
-}
+using page_holding::heldAfter;
+using page_holding::shownAddress;
 
 // A browser sends no user name or password a page wrote into an address: the navigation goes
 // to the address without them.

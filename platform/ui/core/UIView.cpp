@@ -286,6 +286,19 @@ std::shared_ptr<UIView> UIView::window() const
     return top->isWindow() ? top : nullptr;
 }
 
+bool UIView::isShownInWindow() const
+{
+    if (!window()) {
+        return false;
+    }
+    for (std::shared_ptr<const UIView> view = sharedOf(this); view; view = view->superview()) {
+        if (view->isHidden()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CGSize UIView::systemLayoutSizeFitting(CGSize targetSize)
 {
     return LayoutEngine::fittingSize(*this, targetSize, UILayoutPriority::fittingSizeLevel,

@@ -208,6 +208,8 @@ public:
 
     // The window this view is in: its topmost ancestor when that is a window, else nullptr.
     std::shared_ptr<UIView> window() const;
+    // Whether the view is in a window with neither it nor any view above it hidden.
+    bool isShownInWindow() const;
     virtual bool isWindow() const { return false; }
     // The controller whose root view this is (set by the controller), or nullptr. It is the
     // view's next responder.

@@ -5,6 +5,7 @@
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/net/LocalAddress.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/web/PageHolding.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
@@ -15,18 +16,8 @@
 
 namespace {
 
-// Whether a navigation that is `held` to public addresses stays so once it is at `url`: an
-// address whose host is not local as written holds every step after it.
-bool heldAfter(bool held, const std::optional<URL>& url)
-{
-    return held || (url && url->host() && !url->host()->empty() && !isLocalHost(*url->host()));
-}
-
-// The address a page shown is known by: none for an HTML text without a base address.
-std::optional<URL> shownAddress(const std::optional<URL>& url)
-{
-    return url && url->absoluteString() == "about:blank" ? std::nullopt : url;
-}
+using page_holding::heldAfter;
+using page_holding::shownAddress;
 
 std::optional<URL> address(const std::string& text)
 {

@@ -577,6 +577,15 @@ GdkDevice* keyboard(GtkWidget* widget)
     return seat ? gdk_seat_get_keyboard(seat) : nullptr;
 }
 
+// An event of the app's for `window` (its time left as "now").
+GdkEvent* newEvent(GdkEventType type, GdkWindow* window)
+{
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    event->any.send_event = TRUE;
+    return event;
+}
+
 void send(GtkWidget* widget, GdkEvent* event, GdkDevice* device)
 {
     if (device) {
@@ -612,18 +621,12 @@ void WebKitPage::sendClick(double x, double y)
     }
     const double px = x * scale_;
     const double py = y * scale_;
-    GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
-    motion->motion.window = GDK_WINDOW(g_object_ref(window));
-    motion->motion.send_event = TRUE;
-    motion->motion.time = GDK_CURRENT_TIME;
+    GdkEvent* motion = newEvent(GDK_MOTION_NOTIFY, window);
     motion->motion.x = px;
     motion->motion.y = py;
     send(widget, motion, pointer(widget));
     for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* button = gdk_event_new(type);
-        button->button.window = GDK_WINDOW(g_object_ref(window));
-        button->button.send_event = TRUE;
-        button->button.time = GDK_CURRENT_TIME;
+        GdkEvent* button = newEvent(type, window);
         button->button.x = px;
         button->button.y = py;
         button->button.button = 1;
@@ -639,10 +642,7 @@ void WebKitPage::sendScroll(double x, double y, double dx, double dy)
     if (!window) {
         return;
     }
-    GdkEvent* event = gdk_event_new(GDK_SCROLL);
-    event->scroll.window = GDK_WINDOW(g_object_ref(window));
-    event->scroll.send_event = TRUE;
-    event->scroll.time = GDK_CURRENT_TIME;
+    GdkEvent* event = newEvent(GDK_SCROLL, window);
     event->scroll.x = x * scale_;
     event->scroll.y = y * scale_;
     event->scroll.direction = GDK_SCROLL_SMOOTH;
@@ -661,9 +661,7 @@ void WebKitPage::focus()
     if (!window) {
         return;
     }
-    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
-    event->focus_change.window = GDK_WINDOW(g_object_ref(window));
-    event->focus_change.send_event = TRUE;
+    GdkEvent* event = newEvent(GDK_FOCUS_CHANGE, window);
     event->focus_change.in = TRUE;
     if (GdkDevice* device = keyboard(widget)) {
         gdk_event_set_device(event, device);
@@ -693,10 +691,7 @@ void WebKitPage::sendKey(const std::string& name, bool shift)
     }
     g_free(keys);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(window));
-        event->key.send_event = TRUE;
-        event->key.time = GDK_CURRENT_TIME;
+        GdkEvent* event = newEvent(type, window);
         event->key.keyval = keyval;
         event->key.hardware_keycode = code;
         event->key.state = shift ? GDK_SHIFT_MASK : 0;

@@ -78,15 +78,7 @@ void WebKitPageView::layoutSubviews()
 
 bool WebKitPageView::onScreen() const
 {
-    if (!window()) {
-        return false;
-    }
-    for (std::shared_ptr<const UIView> view = sharedOf(this); view; view = view->superview()) {
-        if (view->isHidden()) {
-            return false;
-        }
-    }
-    return true;
+    return isShownInWindow();
 }
 
 bool WebKitPageView::drawn() const

@@ -1,0 +1,18 @@
+#pragma once
+// Whose page is shown, as both engines judge it (WebEngine.hpp, ShownPage): a page from a public
+// address, and every page reached from it, is held to public addresses.
+#include "platform/foundation/URL.hpp"
+
+#include <optional>
+
+namespace page_holding {
+
+// Whether a navigation that is `held` to public addresses stays so once it has been at `url`: an
+// address whose host is not local as written (a page of the internet) holds every step after it,
+// its redirects and the links of the page it lands on, and those of the pages reached from there.
+bool heldAfter(bool held, const std::optional<URL>& url);
+
+// The address a page shown is known by: none for an HTML text without a base address.
+std::optional<URL> shownAddress(const std::optional<URL>& url);
+
+} // namespace page_holding
