@@ -2,6 +2,7 @@
 // operation of the card's style, joined into one block rounded at its outer corners, every row
 // 64 high, and a row tap that opens the operation's route for the card; against the peer, the
 // page of a card of the signed-in user's list, opened as the card tab and the router open it.
+#include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/card/CardsManager.hpp"
@@ -279,7 +280,9 @@ TEST_F(CardDetailViewControllerTest, ACardFromThePeerOpenedByTheCardTabAndByItsL
     const nlohmann::json cards = nlohmann::json::array(
         {{{"cardId", 31}, {"cardAssetId", 310}, {"name", "Peer Card"}, {"status", "ACTIVE"}, {"balance", "1.00"},
           {"styleConfig", nlohmann::json{{"equitys", benefits}, {"operations", operations}}.dump()}}});
-    signInAs("ann@example.com");
+    // Every request of the sign-in answered before the page's are counted (none).
+    signIn("ann@example.com");
+    ASSERT_TRUE(waitFor([] { return UserManager::manager().user().has_value(); }));
     ASSERT_TRUE(server.sandbox().setCards("ann@example.com", cards.dump()));
     CardsManager::updateCards();
     ASSERT_TRUE(waitFor([] { return !CardsManager::manager().cards.empty(); }));
