@@ -22,6 +22,7 @@
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/web/HTMLPageView.hpp"
+#include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
 #include "platform/web/PageProcess.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
@@ -443,10 +444,36 @@ StepResult JourneyRunner::tapImage(const std::string& nameOrIdentifier)
 
 StepResult JourneyRunner::type(const std::string& text, const std::string& placeholderOrLabel)
 {
+    if (!field(placeholderOrLabel)) {
+        if (auto pageField = webPageField(placeholderOrLabel)) {
+            // A web page's own field: tapped, then typed into with the keyboard, as a person does.
+            return act("type into " + placeholderOrLabel, [&] {
+                synthetic_touches::tap(pageField);
+                if (auto idle = waitUntilIdle(); !idle) {
+                    return idle;
+                }
+                if (!desktop_commands::typeText(window(), text)) {
+                    return StepResult::failed() << "the page's field \"" << placeholderOrLabel
+                                                << "\" did not take the keyboard; " << describe();
+                }
+                return StepResult::done();
+            });
+        }
+    }
     return inField("type into ", placeholderOrLabel, [&](UITextField& field) {
         field.typeFromKeyboard(text); // the keyboard's road: the field's filter applies
         return StepResult::done();
     });
+}
+
+std::shared_ptr<UIView> JourneyRunner::webPageField(const std::string& placeholder) const
+{
+    for (const auto& view : shownViews(window(), true)) {
+        if (auto run = std::dynamic_pointer_cast<HTMLTextRun>(view); run && run->isField() && run->text() == placeholder) {
+            return run;
+        }
+    }
+    return nullptr;
 }
 
 StepResult JourneyRunner::inField(const std::string& step, const std::string& placeholderOrLabel,

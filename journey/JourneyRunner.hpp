@@ -104,6 +104,8 @@ public:
     // Empties the field as a person does, with the delete key.
     StepResult clear(const std::string& placeholderOrLabel);
     StepResult waitUntilIdle();
+    // The placeholder of a web page's empty field in sight, as the page's text lies over it.
+    std::shared_ptr<UIView> webPageField(const std::string& placeholder) const;
     // A person waiting, as a step: the clock moves on `seconds` (past the person's time of the
     // step), timer by timer, each waited out as after an action, so what a timer starts (a
     // request) ends before time moves again; on the system clock the run loop runs that long.

@@ -17,6 +17,11 @@ public:
     const std::optional<URL>& link() const { return link_; }
     void setLink(std::optional<URL> link) { link_ = std::move(link); }
 
+    // Whether the run is the placeholder of one of the page's fields (a tap on it focuses the
+    // field, and what is typed then goes into it).
+    bool isField() const { return field_; }
+    void setField(bool field) { field_ = field; }
+
     // Whether the label draws its text (as a UILabel does) rather than the page under it.
     void setDrawn(bool drawn) { drawn_ = drawn; }
 
@@ -29,5 +34,6 @@ public:
 
 private:
     std::optional<URL> link_;
+    bool field_ = false;
     bool drawn_ = false;
 };

@@ -225,6 +225,24 @@ TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
     EXPECT_LT(middle.redComponent(), 0.1);
 }
 
+// A journey types into a web page's own field by its placeholder, as into the app's, and reads
+// what the page's script made of it.
+TEST_F(VorlixJourney, AJourneyTypesIntoAWebPagesFieldAndReadsWhatItsScriptShows)
+{
+    DevServer server;
+    ASSERT_GT(server.start(), 0);
+    server.script("GET", "/statement/about-us.html",
+                  Answer::raw(200, "<input placeholder='Search' style='width:300px;height:40px' "
+                                   "oninput=\"document.getElementById('echo').textContent = 'You typed ' + this.value\">"
+                                   "<p id=echo>Nothing yet</p>"));
+    std::ofstream(folder_ / "page.journey") << "open " << server.baseURL() << "/statement/about-us.html\n"
+                                            << "expect Nothing yet\n"
+                                            << "type tea 茶 into Search\n"
+                                            << "expect You typed tea 茶\n";
+    const auto result = run({"--server", server.baseURL(), "--journey", "page.journey"}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
 // The router keeps its silence; vorlix names a link that changed nothing on screen.
 TEST_F(VorlixJourney, ALinkThatOpensNothingIsNamed)
 {

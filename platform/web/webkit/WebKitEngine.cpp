@@ -11,6 +11,7 @@
 #include "platform/web/webkit/WebKitPage.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -186,8 +187,13 @@ void WebKitEngine::attach(WebEngineHost* host)
     };
     events.drawn = [onMain](std::shared_ptr<WebKitPage::Frame> frame) {
         onMain([frame](WebKitEngine& self) {
-            self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, self.scale_, std::move(frame->pixels));
-            self.awaitingPicture_ = false;
+            // A picture of the page at the view's present size and scale is the one a finished
+            // page or a resize waits for; one drawn before a resize is shown until it comes.
+            if (frame->width == static_cast<int>(std::lround(self.size_.width * self.scale_)) &&
+                frame->height == static_cast<int>(std::lround(self.size_.height * self.scale_))) {
+                self.awaitingPicture_ = false;
+            }
+            self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, frame->scale, std::move(frame->pixels));
             ++self.pictures_;
             if (self.pictureChanged) {
                 self.pictureChanged();
@@ -424,6 +430,7 @@ void WebKitEngine::resize(CGSize size, double scale)
     }
     size_ = size;
     scale_ = scale;
+    awaitingPicture_ = hasPage_; // until the page is drawn at its new size
     withPage([size, scale](WebKitPage& page) {
         page.resize(static_cast<int>(size.width), static_cast<int>(size.height), scale);
     });
@@ -450,7 +457,7 @@ void WebKitEngine::scrollTo(CGPoint offset)
 namespace {
 
 // The runs of text within a screen above and below what is in sight: each text node's words,
-// the box around its lines, and the link it is in.
+// the box around its lines, and the link it is in; then the placeholders of the empty fields.
 constexpr const char* kTextRunsScript = R"((() => {
   const runs = [], top = -innerHeight, bottom = 2 * innerHeight;
   if (!document.body) return runs;
@@ -469,7 +476,12 @@ constexpr const char* kTextRunsScript = R"((() => {
     const style = getComputedStyle(parent);
     if (style.visibility !== 'visible' || style.opacity === '0') continue;
     const link = parent.closest('a[href]');
-    runs.push([text, box.left + scrollX, box.top + scrollY, box.width, box.height, link ? link.href : '']);
+    runs.push([text, box.left + scrollX, box.top + scrollY, box.width, box.height, link ? link.href : '', false]);
+  }
+  for (const field of document.querySelectorAll('input[placeholder], textarea[placeholder]')) {
+    const box = field.getBoundingClientRect();
+    if (field.value || box.width < 1 || box.height < 1 || box.bottom < top || box.top > bottom) continue;
+    runs.push([field.placeholder, box.left + scrollX, box.top + scrollY, box.width, box.height, '', true]);
   }
   return runs;
 })())";
@@ -483,11 +495,12 @@ void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
         if (const auto* found = result ? result->asArray() : nullptr) {
             for (const auto& item : *found) {
                 const auto* run = item.asArray();
-                if (!run || run->size() != 6 || !(*run)[0].asString()) {
+                if (!run || run->size() != 7 || !(*run)[0].asString()) {
                     continue;
                 }
                 const auto number = [&](std::size_t at) { return (*run)[at].asDouble().value_or(0); };
-                TextRun made{*(*run)[0].asString(), CGRect{number(1), number(2), number(3), number(4)}, std::nullopt};
+                TextRun made{*(*run)[0].asString(), CGRect{number(1), number(2), number(3), number(4)}, std::nullopt,
+                             (*run)[6].asBool() && *(*run)[6].asBool()};
                 if (const auto* link = (*run)[5].asString(); link && !link->empty()) {
                     made.link = URL::fromString(*link);
                 }
@@ -517,15 +530,7 @@ void WebKitEngine::key(const std::string& name, bool shift)
 
 void WebKitEngine::typeText(const std::string& text)
 {
-    // Into the focused field as typed text: its input events fire, as for keys typed. With no
-    // field focused, a space scrolls the page down a screen, as the space bar does.
-    const std::string script = "document.execCommand('insertText', false, " + Json(text).dump() + ")";
-    evaluateJavaScript(script, [weak = weak_from_this(), space = text == " "](std::optional<Json> typed, std::optional<NSError>) {
-        auto self = weak.lock();
-        if (self && space && !(typed && typed->asBool() && *typed->asBool())) {
-            self->key("space");
-        }
-    });
+    input([text](WebKitPage& page, std::function<void()> handled) { page.type(text, std::move(handled)); });
 }
 
 void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)> send)
@@ -536,6 +541,7 @@ void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)>
             DispatchQueue::main().async([weak] {
                 if (auto self = weak.lock()) {
                     --self->inputsInFlight_;
+                    self->awaitingPicture_ = true; // the picture of what came of it is on its way
                 }
             });
         });

@@ -79,11 +79,12 @@ public:
     void scrollTo(CGPoint offset);
 
     // A run of the page's text in sight or near it: its text, where it is in the document (in
-    // points), and the link it is part of.
+    // points), and the link it is part of; or the placeholder of an empty field (`field`).
     struct TextRun {
         std::string text;
         CGRect frame;
         std::optional<URL> link;
+        bool field = false;
     };
     // Reads the runs of text within a screen of what is in sight; `read` gets them on the main
     // thread (none when the page cannot be read).

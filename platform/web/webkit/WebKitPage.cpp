@@ -325,10 +325,11 @@ namespace {
 constexpr const char* kOwnWorld = "vorlix";
 
 // Settles once the page has handled the next pointer, key or wheel input and what its default
-// action set off (a link's navigation is asked for by then), or after two seconds.
+// action set off (a link's navigation is asked for by then) and has drawn what came of it (two
+// frames on), or after two seconds.
 constexpr const char* kWatchInput = R"(
 window.vorlixInputHandled = new Promise(settle => {
-  const done = () => setTimeout(settle, 0);
+  const done = () => setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(settle)), 0);
   for (const type of ['mouseup', 'keyup', 'wheel']) addEventListener(type, done, {once: true, capture: true, passive: true});
   setTimeout(settle, 2000);
 });
@@ -350,18 +351,44 @@ void WebKitPage::input(const std::function<void()>& send, std::function<void()> 
 {
     evaluateOwn(kWatchInput, [](auto, auto) {});
     send();
-    auto* pending = new std::function<void()>(std::move(handled));
-    const std::string wait = "await window.vorlixInputHandled; return 0;";
+    afterOwn("await window.vorlixInputHandled; return 0;", std::move(handled));
+}
+
+void WebKitPage::type(const std::string& text, std::function<void()> handled)
+{
+    // Into the focused field as typed text: its input events fire, as for keys typed; once it has
+    // been drawn (two frames on). With no field focused, a space scrolls the page down a screen,
+    // as the space bar does.
+    afterOwn("const typed = document.execCommand('insertText', false, text);"
+             "if (!typed && text == ' ') scrollBy(0, innerHeight * 0.875);"
+             "await new Promise(settle => requestAnimationFrame(() => requestAnimationFrame(settle)));"
+             "return typed;",
+             std::move(handled), g_variant_new_parsed("{'text': <%s>}", text.c_str()));
+}
+
+void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled, GVariant* arguments)
+{
+    struct Pending {
+        WebKitPage* page;
+        std::weak_ptr<bool> alive; // the page, until it goes
+        std::function<void()> handled;
+    };
+    auto* pending = new Pending{this, alive_, std::move(handled)};
+    const std::string& wait = body;
     webkit_web_view_call_async_javascript_function(
-        view_, wait.c_str(), static_cast<gssize>(wait.size()), nullptr, kOwnWorld, nullptr, nullptr,
+        view_, wait.c_str(), static_cast<gssize>(wait.size()), arguments, kOwnWorld, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
-            std::unique_ptr<std::function<void()>> handled(static_cast<std::function<void()>*>(data));
+            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
             GError* error = nullptr;
-            if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error)) {
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            if (value) {
                 g_object_unref(value);
             }
             g_clear_error(&error);
-            (*handled)();
+            if (!pending->alive.expired()) {
+                pending->page->frameDamaged(); // a picture of what came of it
+            }
+            pending->handled();
         },
         pending);
 }
@@ -547,6 +574,7 @@ void WebKitPage::drawFrame()
     auto frame = std::make_shared<Frame>();
     frame->width = size.width;
     frame->height = size.height;
+    frame->scale = scale_;
     frame->pixels.resize(std::size_t(size.width) * std::size_t(size.height));
     cairo_surface_t* copy = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame->pixels.data()),
                                                                 CAIRO_FORMAT_ARGB32, size.width, size.height,

@@ -56,6 +56,7 @@ public:
     struct Frame {
         int width = 0;
         int height = 0;
+        double scale = 1; // the view's scale it was drawn at
         std::vector<std::uint32_t> pixels;
     };
     struct Events {
@@ -108,11 +109,16 @@ public:
     void scroll(double x, double y, double dx, double dy, std::function<void()> handled);
     // A key by its X keysym name ("Page_Down", "Tab", "Return", "space"), with Shift.
     void key(const std::string& name, bool shift, std::function<void()> handled);
+    // Text typed into the focused field (a space with none focused scrolls a screen down).
+    void type(const std::string& text, std::function<void()> handled);
 
 private:
     void publishState();
     // Sends an input (`send`), then calls `handled` once the page has handled it.
     void input(const std::function<void()>& send, std::function<void()> handled);
+    // Runs the body of an async function of the app's own world (with `arguments`, a GVariant
+    // dictionary, or none), then has the page drawn and calls `handled`.
+    void afterOwn(const std::string& body, std::function<void()> handled, struct _GVariant* arguments = nullptr);
     void setSize(int width, int height);
     void evaluateIn(const std::string& script, const char* world, ScriptResult result);
     void sendClick(double x, double y);
@@ -132,6 +138,7 @@ private:
     std::uint64_t nextId_ = 1;
     double scale_ = 1;
     bool drawPending_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // callbacks that outlive the page see it expire
     unsigned drawSource_ = 0;
 
     friend struct WebKitPageSignals;

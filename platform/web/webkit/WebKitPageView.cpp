@@ -163,6 +163,7 @@ void WebKitPageView::readRuns()
             auto label = make<HTMLTextRun>();
             label->setText(run.text);
             label->setLink(run.link);
+            label->setField(run.field);
             label->setFrame(run.frame.offsetBy(-origin.x, -origin.y));
             self->addSubview(label);
             self->runs_.push_back(std::move(label));
