@@ -267,6 +267,11 @@ bool DevServer::waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bo
     return impl_->listener.waitForBodyBytes(bytes, bound);
 }
 
+bool DevServer::waitForStalledBodyBytes(std::size_t bytes, std::chrono::milliseconds bound)
+{
+    return impl_->listener.waitForStalledBodyBytes(bytes, bound);
+}
+
 int DevServer::port() const
 {
     std::lock_guard lock(impl_->mutex);

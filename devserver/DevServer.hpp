@@ -87,6 +87,9 @@ public:
     // Waits, at most `bound`, until the bodies being read on the TCP port hold `bytes` of its
     // budget (HttpListener::waitForBodyBytes); whether they do.
     bool waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
+    // Likewise for the bodies that count as stalled, those a full budget may shed
+    // (HttpListener::waitForStalledBodyBytes).
+    bool waitForStalledBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
     std::string baseURL() const; // "http://127.0.0.1:PORT"
 
     // Queues an answer for the next request of that method and path (first in, first out);

@@ -322,8 +322,8 @@ struct HttpListener::Impl {
             std::shared_ptr<Connection> largest;
             auto nextStall = deadline;
             for (const auto& c : connections) {
-                if (c.get() == &connection || c->shed || c->fd < 0 || c->bodyHeld == 0 || c->waitingForRoom) continue;
-                const auto stalls = Clock::time_point(Clock::duration(c->heard.load())) + kStalledBody;
+                if (c.get() == &connection || !sheddableBody(*c)) continue;
+                const auto stalls = stallsAt(*c);
                 if (stalls > now) {
                     nextStall = std::min(nextStall, stalls);
                 } else if (!largest || c->bodyHeld > largest->bodyHeld) {
@@ -345,6 +345,19 @@ struct HttpListener::Impl {
         connection.bodyHeld += bytes;
         bodiesChanged.notify_all();
         return true;
+    }
+
+    // Whether the connection reads a body that may be shed to make room (under the mutex): one
+    // not shed already, and not itself waiting for room.
+    static bool sheddableBody(const Connection& c)
+    {
+        return !c.shed && c.fd >= 0 && c.bodyHeld > 0 && !c.waitingForRoom;
+    }
+
+    // When the connection's body counts as stalled: kStalledBody after its bytes last came.
+    static Clock::time_point stallsAt(const Connection& c)
+    {
+        return Clock::time_point(Clock::duration(c.heard.load())) + kStalledBody;
     }
 
     // The connection's body being read has let go of its bytes (handed on, or dropped).
@@ -551,6 +564,31 @@ bool HttpListener::waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds
     Impl& d = *impl_;
     std::unique_lock lock(d.mutex);
     return d.bodiesChanged.wait_for(lock, bound, [&d, bytes] { return d.bodiesHeld() >= bytes; });
+}
+
+bool HttpListener::waitForStalledBodyBytes(std::size_t bytes, std::chrono::milliseconds bound)
+{
+    Impl& d = *impl_;
+    std::unique_lock lock(d.mutex);
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        // Nothing tells of a body that stalls: the wait ends when the next one would.
+        const auto now = Clock::now();
+        std::size_t stalled = 0;
+        auto next = deadline;
+        for (const auto& c : d.connections) {
+            if (!Impl::sheddableBody(*c)) continue;
+            const auto stalls = Impl::stallsAt(*c);
+            if (stalls <= now) {
+                stalled += c->bodyHeld;
+            } else {
+                next = std::min(next, stalls);
+            }
+        }
+        if (stalled >= bytes) return true;
+        if (now >= deadline) return false;
+        d.bodiesChanged.wait_until(lock, next);
+    }
 }
 
 void HttpListener::stop()

@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace test_http {
 
@@ -227,11 +229,15 @@ Connection::Ending Connection::receive(std::string& received, std::chrono::milli
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + bound;
     char buffer[8192];
+    // Once the bound has passed, what has already come is looked at once more (without waiting):
+    // a bound of 0 sees an answer or a close that came before the call.
+    bool lookedAfterBound = false;
     while (fd_ >= 0) {
         if (enough()) return Ending::enough;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 && std::exchange(lookedAfterBound, true)) return Ending::timedOut;
         pollfd ready{fd_, POLLIN, 0};
-        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0) return Ending::timedOut;
+        if (::poll(&ready, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) return Ending::timedOut;
         const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
         if (got <= 0) break; // closed (a reset counts as closed)
         received.append(buffer, static_cast<std::size_t>(got));

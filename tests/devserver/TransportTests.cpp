@@ -345,7 +345,10 @@ TEST(Transport, AFullBudgetShedsTheLargestStalledBody)
     const auto largest = stalledBodies(port, {"127.0.0.2"}, 1, "/card/active", kMiB);
     const auto smaller = stalledBodies(port, {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
                                        1, "/card/active", kMiB / 2);
-    ASSERT_TRUE(server.waitForBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "the stalled bodies hold the whole budget";
+    ASSERT_TRUE(server.waitForBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "the bodies hold the whole budget";
+    // Each stalls a second after its thread read its last byte; on a loaded machine the largest
+    // may be read last, and a body that came before it stalled would be shed in its place.
+    ASSERT_TRUE(server.waitForStalledBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "every body has stalled";
 
     server.script("POST", "/card/active", Answer::envelope(200));
     const auto uploaded = roundTrip(port, bodyOfSize(kMiB));
