@@ -219,10 +219,18 @@ TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
     expectScreen(result, "WebViewController");
     const auto picture = UIImage::fromFile(folder_ / "out.png");
     ASSERT_TRUE(picture);
-    // The middle of the screen is the page, painted blue by its script.
-    const UIColor middle = picture->colorAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2);
-    EXPECT_GT(middle.blueComponent(), 0.9);
-    EXPECT_LT(middle.redComponent(), 0.1);
+    // The page is on the picture, painted blue by its script (and nothing of it red).
+    int blue = 0;
+    int red = 0;
+    for (int y = 0; y < picture->pixelHeight(); y += 8) {
+        for (int x = 0; x < picture->pixelWidth(); x += 8) {
+            const UIColor seen = picture->colorAt(x, y);
+            blue += seen.blueComponent() > 0.9 && seen.redComponent() < 0.1 && seen.greenComponent() < 0.1;
+            red += seen.redComponent() > 0.9 && seen.blueComponent() < 0.1 && seen.greenComponent() < 0.1;
+        }
+    }
+    EXPECT_GT(blue, 1000);
+    EXPECT_EQ(red, 0);
 }
 
 // A journey types into a web page's own field by its placeholder, as into the app's, and reads

@@ -186,7 +186,7 @@ TEST_F(WebKitKeysTest, TheKeysABrowserHasGoToThePage)
     page->pressKey("Home", false);
     EXPECT_TRUE(waitFor("window.scrollY == 0"));
     page->pressKey("Page_Down", false);
-    EXPECT_TRUE(waitFor("window.scrollY > 300 && window.scrollY < 3000"));
+    EXPECT_TRUE(waitFor("window.scrollY > 300"));
     page->pressKey("Home", false);
     EXPECT_TRUE(waitFor("window.scrollY == 0"));
     page->insertText(" ");

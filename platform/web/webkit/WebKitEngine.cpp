@@ -11,6 +11,7 @@
 #include "platform/web/webkit/WebKitPage.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -85,8 +86,13 @@ std::optional<std::string> WebKitEngine::unavailable()
 std::size_t WebKitEngine::busy()
 {
     return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [](const WebKitEngine* engine) {
-        return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || engine->awaitingPicture_ ||
-               engine->decisionsInFlight_ > 0 || engine->inputsInFlight_ > 0 || !engine->expected_.empty();
+        // An input whose page went on to another document before it answered, or a picture that
+        // never comes, holds nobody up for more than kLongestWait.
+        const auto now = std::chrono::steady_clock::now();
+        const bool inputs = engine->inputsInFlight_ > 0 && now - engine->inputSince_ < kLongestWait;
+        const bool picture = engine->awaitingPicture_ && now - engine->pictureSince_ < kLongestWait;
+        return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || picture || engine->decisionsInFlight_ > 0 ||
+               inputs || !engine->expected_.empty();
     }));
 }
 
@@ -430,7 +436,9 @@ void WebKitEngine::resize(CGSize size, double scale)
     }
     size_ = size;
     scale_ = scale;
-    awaitingPicture_ = hasPage_; // until the page is drawn at its new size
+    if (hasPage_) {
+        awaitPicture(); // until the page is drawn at its new size
+    }
     withPage([size, scale](WebKitPage& page) {
         page.resize(static_cast<int>(size.width), static_cast<int>(size.height), scale);
     });
@@ -536,16 +544,23 @@ void WebKitEngine::typeText(const std::string& text)
 void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)> send)
 {
     ++inputsInFlight_;
+    inputSince_ = std::chrono::steady_clock::now();
     withPage([send = std::move(send), weak = weak_from_this()](WebKitPage& page) {
         send(page, [weak] {
             DispatchQueue::main().async([weak] {
                 if (auto self = weak.lock()) {
                     --self->inputsInFlight_;
-                    self->awaitingPicture_ = true; // the picture of what came of it is on its way
+                    self->awaitPicture(); // the picture of what came of it is on its way
                 }
             });
         });
     });
+}
+
+void WebKitEngine::awaitPicture()
+{
+    awaitingPicture_ = true;
+    pictureSince_ = std::chrono::steady_clock::now();
 }
 
 void WebKitEngine::settle()
@@ -657,7 +672,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         });
         break;
     case WebKitPage::Load::finished:
-        awaitingPicture_ = true;
+        awaitPicture();
         if (restoreOffset_) {
             scrollTo(*std::exchange(restoreOffset_, std::nullopt)); // a page given back, where it was left
         }

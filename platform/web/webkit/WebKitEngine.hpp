@@ -22,6 +22,7 @@
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/web/WebEngine.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     // The engines whose page is on its way: loading, a script not yet answered, or a page that
     // has finished and whose picture has not come yet (what a picture of the screen would miss).
     static std::size_t busy();
+    // The longest an input's answer or an awaited picture counts as under way.
+    static constexpr std::chrono::seconds kLongestWait{5};
 
     // The page's size in points and the scale it is drawn at.
     void resize(CGSize size, double scale);
@@ -122,6 +125,7 @@ private:
     void syncHandlers();
     // Busy until the page has handled what was sent it so far.
     void settle();
+    void awaitPicture();
     // The person's input: busy until the page has handled it.
     void input(std::function<void(WebKitPage&, std::function<void()>)> send);
     // An app call that starts a navigation: its WKNavigation, matched to WebKit's next question.
@@ -158,6 +162,8 @@ private:
     CGSize document_{0, 0};
     int scriptsInFlight_ = 0;
     int inputsInFlight_ = 0;
+    std::chrono::steady_clock::time_point inputSince_;   // the latest input sent
+    std::chrono::steady_clock::time_point pictureSince_; // since a picture is awaited
     int decisionsInFlight_ = 0; // navigations asked of the app, not yet answered
     bool awaitingPicture_ = false; // a page finished; its picture is still to come
     int scrollsInFlight_ = 0; // the app's scrollTo calls not yet answered: the page's reports wait

@@ -96,7 +96,7 @@ struct WebKitPageSignals {
             break;
         case WEBKIT_LOAD_FINISHED:
             self->events_.load(WebKitPage::Load::finished, url);
-            self->frameDamaged(); // a picture of the finished page, whatever WebKit drew before
+            self->drawSoon(); // a picture of the finished page, whatever WebKit drew before
             break;
         }
         self->publishState();
@@ -257,6 +257,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     webkit_web_view_set_zoom_level(view_, scale_);
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_object_set_data(G_OBJECT(view_), "vorlix-page", this);
     setSize(width, height);
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -324,12 +325,20 @@ namespace {
 // The world of the app's own scripts.
 constexpr const char* kOwnWorld = "vorlix";
 
+// Two frames of the page drawn from now (a change made now is on the screen then), or half a
+// second where the page draws no frames.
+constexpr const char* kTwoFrames =
+    "const twoFrames = () => Promise.race([new Promise(settle => requestAnimationFrame(() => "
+    "requestAnimationFrame(settle))), new Promise(settle => setTimeout(settle, 500))]);";
+
 // Settles once the page has handled the next pointer, key or wheel input and what its default
 // action set off (a link's navigation is asked for by then) and has drawn what came of it (two
 // frames on), or after two seconds.
 constexpr const char* kWatchInput = R"(
+window.twoFrames = () => Promise.race([new Promise(settle => requestAnimationFrame(() => requestAnimationFrame(settle))),
+                                      new Promise(settle => setTimeout(settle, 500))]);
 window.vorlixInputHandled = new Promise(settle => {
-  const done = () => setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(settle)), 0);
+  const done = () => setTimeout(() => twoFrames().then(settle), 0);
   for (const type of ['mouseup', 'keyup', 'wheel']) addEventListener(type, done, {once: true, capture: true, passive: true});
   setTimeout(settle, 2000);
 });
@@ -360,10 +369,14 @@ void WebKitPage::type(const std::string& text, std::function<void()> handled)
     // been drawn (two frames on). With no field focused, a space scrolls the page down a screen,
     // as the space bar does.
     afterOwn("const typed = document.execCommand('insertText', false, text);"
-             "if (!typed && text == ' ') scrollBy(0, innerHeight * 0.875);"
-             "await new Promise(settle => requestAnimationFrame(() => requestAnimationFrame(settle)));"
-             "return typed;",
+             "if (!typed && text == ' ') scrollBy(0, innerHeight * 0.875);" +
+                 std::string(kTwoFrames) + "await twoFrames(); return typed;",
              std::move(handled), g_variant_new_parsed("{'text': <%s>}", text.c_str()));
+}
+
+void WebKitPage::drawSoon()
+{
+    afterOwn(std::string(kTwoFrames) + "await twoFrames(); return 0;", [] {});
 }
 
 void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled, GVariant* arguments)
@@ -386,7 +399,7 @@ void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled
             }
             g_clear_error(&error);
             if (!pending->alive.expired()) {
-                pending->page->frameDamaged(); // a picture of what came of it
+                pending->page->snapshot(); // a picture of what came of it
             }
             pending->handled();
         },
@@ -514,6 +527,7 @@ void WebKitPage::resize(int width, int height, double scale)
     scale_ = scale;
     webkit_web_view_set_zoom_level(view_, scale_);
     setSize(width, height);
+    drawSoon(); // a picture at the new size, though WebKit drew nothing new
 }
 
 void WebKitPage::setSize(int width, int height)
@@ -562,26 +576,57 @@ void WebKitPage::frameDamaged()
 
 void WebKitPage::drawFrame()
 {
-    cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
-    if (!surface) {
-        return;
-    }
     GtkAllocation size;
     gtk_widget_get_allocation(window_, &size);
-    if (size.width <= 0 || size.height <= 0) {
+    if (cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_))) {
+        emitFrame(surface, size.width, size.height);
+    }
+}
+
+void WebKitPage::snapshot()
+{
+    // WebKit draws the page as it is now for a snapshot: what the window's surface may not show
+    // yet (its update from the web process still on its way).
+    webkit_web_view_get_snapshot(
+        view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<std::weak_ptr<bool>> alive(static_cast<std::weak_ptr<bool>*>(data));
+            GError* error = nullptr;
+            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            g_clear_error(&error);
+            auto* self = static_cast<WebKitPage*>(g_object_get_data(source, "vorlix-page"));
+            if (alive->expired() || !self) {
+                if (surface) {
+                    cairo_surface_destroy(surface);
+                }
+                return;
+            }
+            GtkAllocation size;
+            gtk_widget_get_allocation(self->window_, &size);
+            if (surface) {
+                self->emitFrame(surface, size.width, size.height);
+                cairo_surface_destroy(surface);
+            } else {
+                self->drawFrame(); // no snapshot: the window's surface as it is
+            }
+        },
+        new std::weak_ptr<bool>(alive_));
+}
+
+void WebKitPage::emitFrame(cairo_surface_t* surface, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
         return;
     }
     auto frame = std::make_shared<Frame>();
-    frame->width = size.width;
-    frame->height = size.height;
+    frame->width = width;
+    frame->height = height;
     frame->scale = scale_;
-    frame->pixels.resize(std::size_t(size.width) * std::size_t(size.height));
+    frame->pixels.assign(std::size_t(width) * std::size_t(height), 0xFFFFFFFFu); // white where nothing is drawn
     cairo_surface_t* copy = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame->pixels.data()),
-                                                                CAIRO_FORMAT_ARGB32, size.width, size.height,
-                                                                size.width * 4);
+                                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(copy);
     cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(copy);

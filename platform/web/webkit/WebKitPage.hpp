@@ -126,7 +126,12 @@ private:
     void sendKey(const std::string& name, bool shift);
     void focus();
     void frameDamaged();
+    // A picture of the page two of its frames from now (or half a second), whatever it draws.
+    void drawSoon();
     void drawFrame();
+    // The page as WebKit draws it now (its own snapshot), as the next picture.
+    void snapshot();
+    void emitFrame(struct _cairo_surface* surface, int width, int height);
 
     Events events_;
     GtkWidget* window_ = nullptr;
