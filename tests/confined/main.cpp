@@ -182,7 +182,9 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
     }
     if (what == "spin") {
         std::thread([] {
-            for (volatile unsigned long turns = 0;; turns = turns + 1) {
+            static volatile unsigned long spun = 0; // what the loop does, so that it is not left out
+            for (unsigned long turns = 0;; ++turns) {
+                spun = turns;
             }
         }).detach();
         return outcome(true);
