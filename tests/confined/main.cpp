@@ -182,9 +182,7 @@ std::string act(const std::string& what, const std::string& argument, int madeBe
     }
     if (what == "spin") {
         std::thread([] {
-            static volatile unsigned long spun = 0; // what the loop does, so that it is not left out
-            for (unsigned long turns = 0;; ++turns) {
-                spun = turns;
+            for (volatile unsigned long turns = 0;; turns = turns + 1) {
             }
         }).detach();
         return outcome(true);
