@@ -23,6 +23,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/web/WKWebView.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
+#include "platform/web/webkit/WebKitLoop.hpp"
 #include "protocol/Secrets.hpp"
 #include "tmlutil/UUIDManager.hpp"
 
@@ -213,6 +214,8 @@ int launchApp(int argc, char** argv)
     printTopScreen();
     std::fflush(stdout);
     const bool written = shown == 0 && (!options.snapshot || writeSnapshot(*options.snapshot));
+    // Nothing of WebKit's writes in the data folder once the app has ended.
+    WebKitLoop::endProcesses();
 
     if (localServer) {
         stopLocalServer(*localServer);

@@ -9,6 +9,11 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +92,42 @@ WebKitWebContext* makeContext(bool& ephemeral)
     return context;
 }
 
+bool& started()
+{
+    static bool loop = false;
+    return loop;
+}
+
+// This process's children that are WebKit's (its network process, and the bubblewrap that holds
+// a web process).
+std::vector<pid_t> webKitChildren()
+{
+    std::vector<pid_t> found;
+    const pid_t self = ::getpid();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        pid_t parent = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("PPid:", 0) == 0) {
+                parent = static_cast<pid_t>(std::stol(line.substr(5)));
+                break;
+            }
+        }
+        std::ifstream command(entry.path() / "cmdline");
+        std::string program;
+        std::getline(command, program, '\0');
+        if (parent == self && (program.find("WebKit") != std::string::npos || program.find("bwrap") != std::string::npos)) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 struct WebKitLoop::Thread {
@@ -109,10 +150,39 @@ void WebKitLoop::setProxyForTesting(std::string proxy)
     proxyAddress() = std::move(proxy);
 }
 
+void WebKitLoop::endProcesses()
+{
+    if (!started()) {
+        return;
+    }
+    const auto children = webKitChildren();
+    for (const pid_t child : children) {
+        ::kill(child, SIGTERM);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Ended: gone, or a zombie that has written its last (GLib reaps it on WebKit's thread).
+    const auto running = [](pid_t child) {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("State:", 0) == 0) {
+                return line.find('Z') == std::string::npos && line.find('X') == std::string::npos;
+            }
+        }
+        return false;
+    };
+    for (const pid_t child : children) {
+        while (running(child) && std::chrono::steady_clock::now() < deadline) {
+            ::poll(nullptr, 0, 10); // a process ends in real time
+        }
+    }
+}
+
 WebKitLoop& WebKitLoop::shared()
 {
     // Never destroyed: WebKit's thread runs until the process ends, and its objects with it.
     static WebKitLoop* loop = [] {
+        started() = true;
         auto* made = new WebKitLoop();
         made->start();
         return made;

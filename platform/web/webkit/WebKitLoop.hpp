@@ -36,6 +36,11 @@ public:
     // Whether WebKit's data is kept in memory only (the data folder cannot be written).
     bool ephemeral() const { return ephemeral_; }
 
+    // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
+    // at most, so that none writes in the data folder once the app has ended. Nothing when the
+    // loop never started. The app calls it as it ends.
+    static void endProcesses();
+
     // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path
     // that does not exist: as on a machine without it); WebKit's data kept in memory (a test's
     // data folder goes with the test, the loop's context stays); every request sent through the
