@@ -649,7 +649,6 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         currentHeld_ = allowed_ ? allowedHeld_ : false;
         currentURL_ = allowed_ ? allowedURL_ : url;
         allowed_.reset();
-        committed_ = false;
         host_->navigationStarted(current_);
         break;
     case WebKitPage::Load::redirected:
@@ -665,7 +664,6 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
                                     true);
             return;
         }
-        committed_ = true;
         changeState([&](WebPageState& state) {
             const auto shown = address(url);
             state.shown = ShownPage{shownAddress(shown), heldAfter(currentHeld_, shown)};

@@ -116,7 +116,6 @@ public:
 
 private:
     struct Handle;
-    struct Events;
     // Runs `work` with the page on WebKit's thread (made there on first use).
     void withPage(std::function<void(WebKitPage&)> work);
     // Before a new page is made: the pages out of sight longest go, down to kLivePages.
@@ -149,7 +148,6 @@ private:
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
     std::string currentURL_; // the address the navigation asked for
-    bool committed_ = false;
     std::optional<std::string> openedByPage_; // a new window's address, loaded here
     std::shared_ptr<UIImage> picture_;
     std::size_t pictures_ = 0;
