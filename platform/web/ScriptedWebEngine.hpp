@@ -1,7 +1,7 @@
 #pragma once
-// The web engine of the headless platform: no script of a page is run, and pages are fetched only
-// when setFetchesPages() is on (tests of pages; see there; the running app uses WebKit). It records what the app
-// asks of the web view (loads, HTML texts, scripts, user agents, back and reload) and lets a
+// The tests' web engine: no script of a page is run, and pages are fetched only when
+// setFetchesPages() is on (see there; the running app's engine is WebKit's, WebKitEngine.hpp).
+// It records what the app asks of the web view (loads, HTML texts, scripts, user agents, back and reload) and lets a
 // test play the page and the user: navigate, post messages, change the title or progress,
 // raise panels and certificate challenges, end the content process.
 //
@@ -140,8 +140,8 @@ public:
     // (its host as written is not local, LocalAddress.hpp), and every page reached from it by a
     // link or a redirect, reaches public addresses only: a local host fails the navigation as a
     // bad address before anything is sent, and a name that resolves to a local address is
-    // refused by the client (publicAddressesOnly). A test that
-    // does turns it off when it ends.
+    // refused by the client (publicAddressesOnly). A test that turns it on turns it off when it
+    // ends.
     static void setFetchesPages(bool fetches);
     static bool fetchesPages();
     // The pages back and forward a history keeps (the oldest goes first).
