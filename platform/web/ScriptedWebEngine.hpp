@@ -2,8 +2,8 @@
 // The tests' web engine: no script of a page is run, and pages are fetched only when
 // setFetchesPages() is on (see there; the running app's engine is WebKit's, WebKitEngine.hpp).
 // It records what the app asks of the web view (loads, HTML texts, scripts, user agents, back
-// and reload) and lets a test play the page and the user: navigate, post messages, change the title or progress,
-// raise panels and certificate challenges, end the content process.
+// and reload) and lets a test play the page and the user: navigate, post messages, change the
+// title or progress, raise panels and certificate challenges, end the content process.
 //
 //     auto& page = *ScriptedWebEngine::of(*webView);
 //     page.postMessage("getToken", Json::parse(R"({"callback":"cb"})").value());
