@@ -1,7 +1,7 @@
 // The in-app browser on WebKit, as a person meets it, in real time: a 1 MiB article's first
 // picture from the load asked, a fast wheel (80 notches of 40 points at once) drawn whole after
 // its last notch, and a tap on a link to the next page's first picture. Pages come from a proxy
-// on loopback standing in for the internet (tests/webkit/WebProxy.hpp). Run by hand:
+// on loopback standing in for the internet (tests/support/WebProxy.hpp). Run by hand:
 // build/rel/bin/WebKitPageBench (a release build; the sanitizer build's figures are larger).
 #include "bench/ScratchHome.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -11,7 +11,7 @@
 #include "platform/web/webkit/WebKitEngine.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
-#include "tests/webkit/WebProxy.hpp"
+#include "tests/support/WebProxy.hpp"
 
 #include <benchmark/benchmark.h>
 

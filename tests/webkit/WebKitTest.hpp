@@ -10,7 +10,7 @@
 #include "platform/web/webkit/WebKitEngine.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
-#include "tests/webkit/WebProxy.hpp"
+#include "tests/support/WebProxy.hpp"
 
 #include <memory>
 #include <optional>

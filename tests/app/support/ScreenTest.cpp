@@ -5,7 +5,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
-#include "platform/web/PageProcess.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ void ScreenTest::signInAs(const std::string& email)
 
 void ScreenTest::drain()
 {
-    // Web pages shown meanwhile are laid out and drawn in their page process: they are work
-    // still to do until their answers have come.
-    RunLoop::main().runUntil([] { return PageProcess::requestsInFlight() == 0; }, kRealTimeBound);
+    // Web pages shown meanwhile are loaded and drawn by WebKit: they are work still to do until
+    // their pictures have come.
+    RunLoop::main().runUntil([] { return WebKitEngine::busy() == 0; }, kRealTimeBound);
 }

@@ -1,4 +1,4 @@
-#include "tests/webkit/WebProxy.hpp"
+#include "tests/support/WebProxy.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
