@@ -57,8 +57,6 @@ function(vorlix_test name)
   add_executable(${name} ${srcs})
   vorlix_sanitizer_defaults(${name})
   target_link_libraries(${name} PRIVATE vorlix_testsupport ${ARG_LIBS})
-  # Web pages are laid out in the page process, a program of the build beside the tests.
-  add_dependencies(${name} vorlix-page)
   vorlix_use_pch(${ARG_PCH} ${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # The limit stops a hung program; a sound one on a loaded machine (two busy cores) can take

@@ -21,11 +21,9 @@
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
-#include "platform/web/HTMLPageView.hpp"
 #include "platform/web/HTMLTextRun.hpp"
-#include "platform/web/webkit/WebKitEngine.hpp"
-#include "platform/web/PageProcess.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -135,37 +133,9 @@ std::string describeSeconds(double seconds)
     return text;
 }
 
-// The web pages of the key window (not hidden nor transparent) whose rows in sight are not yet
-// drawn from their current layout: a picture of the window would show them blank where a person
-// sees them drawn a moment later.
-std::size_t pagesNotYetDrawn()
-{
-    std::size_t pages = 0;
-    auto window = UIApplication::shared().keyWindow();
-    std::vector<const UIView*> pending;
-    if (window) {
-        pending.push_back(window.get());
-    }
-    while (!pending.empty()) {
-        const UIView* view = pending.back();
-        pending.pop_back();
-        if (view->isHidden() || view->alpha() < 0.01) {
-            continue;
-        }
-        if (const auto* page = dynamic_cast<const HTMLPageView*>(view); page && !page->visibleRowsDrawn()) {
-            ++pages;
-        }
-        for (const auto& subview : view->subviews()) {
-            pending.push_back(subview.get());
-        }
-    }
-    return pages;
-}
-
 // Work that takes real time on other threads, whatever the clock says: HTTP requests whose
 // completion has not run, pictures on their way to a view (a downloaded one is still decoded on a
-// global queue), web pages being laid out or drawn (and those on screen until their rows in sight
-// are drawn), photo-library changes.
+// global queue), web pages loading or not yet drawn, photo-library changes.
 std::optional<std::string> realWorkUnderWay()
 {
     if (const std::size_t requests = HTTPClient::shared().requestsInFlight()) {
@@ -174,14 +144,8 @@ std::optional<std::string> realWorkUnderWay()
     if (const std::size_t pictures = RemoteImageLoader::shared().loadsInFlight()) {
         return std::to_string(pictures) + " picture(s) loading";
     }
-    if (const std::size_t pages = PageProcess::requestsInFlight()) {
-        return std::to_string(pages) + " web page(s) being laid out or drawn";
-    }
     if (const std::size_t pages = WebKitEngine::busy()) {
         return std::to_string(pages) + " web page(s) loading or not yet drawn";
-    }
-    if (const std::size_t pages = pagesNotYetDrawn()) {
-        return std::to_string(pages) + " web page(s) on screen whose rows in sight are not yet drawn";
     }
     if (const std::size_t saves = PHPhotoLibrary::changesInFlight()) {
         return std::to_string(saves) + " photo-library change(s) under way";

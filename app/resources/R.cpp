@@ -2770,16 +2770,6 @@ std::string R::string::localizable::piN(const TextSource& source)
     return text(source, "PIN", "PIN");
 }
 
-std::string R::string::localizable::page_Not_Confined()
-{
-    return page_Not_Confined(source());
-}
-
-std::string R::string::localizable::page_Not_Confined(const TextSource& source)
-{
-    return text(source, "Page_Not_Confined", "This page could not be shown whole: this system cannot keep a web page apart from the app. Its text:");
-}
-
 std::string R::string::localizable::page_Not_Kept_Apart()
 {
     return page_Not_Kept_Apart(source());
@@ -2788,16 +2778,6 @@ std::string R::string::localizable::page_Not_Kept_Apart()
 std::string R::string::localizable::page_Not_Kept_Apart(const TextSource& source)
 {
     return text(source, "Page_Not_Kept_Apart", "Web pages cannot be shown here: this system cannot keep a web page apart from the app.");
-}
-
-std::string R::string::localizable::page_Not_Shown_Whole()
-{
-    return page_Not_Shown_Whole(source());
-}
-
-std::string R::string::localizable::page_Not_Shown_Whole(const TextSource& source)
-{
-    return text(source, "Page_Not_Shown_Whole", "This page could not be shown whole. Its text:");
 }
 
 std::string R::string::localizable::password_Changed()

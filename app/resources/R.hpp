@@ -601,12 +601,8 @@ std::string optional(); // "Optional"
 std::string optional(const TextSource& source);
 std::string piN(); // "PIN"
 std::string piN(const TextSource& source);
-std::string page_Not_Confined(); // "This page could not be shown whole: this system cannot keep a web page apart from the app. Its text:"
-std::string page_Not_Confined(const TextSource& source);
 std::string page_Not_Kept_Apart(); // "Web pages cannot be shown here: this system cannot keep a web page apart from the app."
 std::string page_Not_Kept_Apart(const TextSource& source);
-std::string page_Not_Shown_Whole(); // "This page could not be shown whole. Its text:"
-std::string page_Not_Shown_Whole(const TextSource& source);
 std::string password_Changed(); // "Password changed: sign in with the new one"
 std::string password_Changed(const TextSource& source);
 std::string password_Formatter_Error(); // "8-24 characters"

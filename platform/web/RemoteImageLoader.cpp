@@ -3,7 +3,6 @@
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ProcessState.hpp"
 #include "platform/net/ImageDownload.hpp"
-#include "platform/web/PictureDecoder.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -74,57 +73,6 @@ struct RemoteImageLoader::Fetch {
 struct RemoteImageLoader::ViewLoad {
     URL url;
     std::weak_ptr<Fetch> fetch; // expired once the load has ended
-};
-
-// One loadPageBytes(): its completion runs once, unless it is cancelled first; it counts among
-// the loads in flight until then.
-class RemoteImageLoader::PageLoad : public Cancellable {
-public:
-    PageLoad(URL url, BytesCompletion completion, std::weak_ptr<RemoteImageLoader> loader)
-        : url(std::move(url)), completion_(std::move(completion)), loader_(std::move(loader))
-    {
-        if (auto owner = loader_.lock()) {
-            ++owner->pageLoads_;
-        }
-    }
-    ~PageLoad() override { end(); }
-
-    const URL url;
-    std::shared_ptr<Cancellable> request;
-
-    void cancel() override
-    {
-        cancelled_ = true;
-        if (request) {
-            request->cancel();
-        }
-        end();
-    }
-    bool isCancelled() const override { return cancelled_; }
-
-    // Main thread only.
-    void finish(std::optional<Data> bytes)
-    {
-        if (cancelled_ || !completion_) {
-            return;
-        }
-        auto completion = std::exchange(completion_, nullptr);
-        end();
-        completion(std::move(bytes));
-    }
-
-private:
-    void end()
-    {
-        completion_ = nullptr;
-        if (auto owner = std::exchange(loader_, {}).lock()) {
-            --owner->pageLoads_;
-        }
-    }
-
-    bool cancelled_ = false;
-    BytesCompletion completion_;
-    std::weak_ptr<RemoteImageLoader> loader_;
 };
 
 // One downloadImage(): its completion runs once, whichever of answer, decoding and cancel
@@ -269,7 +217,7 @@ std::shared_ptr<UIImage> RemoteImageLoader::cachedImage(const URL& url)
     }
     auto image = UIImage::fromData(*bytes, scaleOf(url));
     if (!image) {
-        disk_.remove(key); // bytes that no longer decode are no cache (a page's, say, of another format)
+        disk_.remove(key); // bytes that no longer decode are no cache
         return nullptr;
     }
     storeInMemory(key, image);
@@ -307,53 +255,6 @@ void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
         });
     };
     fetch->request = image_download::fetch(fetch->url, std::move(completion));
-}
-
-std::shared_ptr<Cancellable> RemoteImageLoader::loadPageBytes(const URL& url,
-                                                              const std::shared_ptr<PictureAllowance>& allowance,
-                                                              BytesCompletion completion)
-{
-    auto load = std::make_shared<PageLoad>(url, std::move(completion), weakOf(this));
-    if (intercepting_) {
-        requests_.push_back({{}, url});
-        interceptedPageLoads_.push_back(load);
-        return load;
-    }
-    const auto failed = [load] { DispatchQueue::main().async([load] { load->finish(std::nullopt); }); };
-    if (!image_download::isFetchable(url)) {
-        failed();
-        return load;
-    }
-    const std::string key = url.absoluteString();
-    if (auto bytes = disk_.data(key)) {
-        // The disk's bytes count as the network's would.
-        if (allowance->bytes()->take(bytes->size())) {
-            load->finish(std::move(*bytes));
-        } else {
-            failed();
-        }
-        return load;
-    }
-    load->request = image_download::fetch(
-        url,
-        [load, key, disk = disk_](image_download::Result result) {
-            load->request.reset();
-            auto* bytes = std::get_if<Data>(&result);
-            if (!bytes) {
-                load->finish(std::nullopt);
-                return;
-            }
-            // Kept when they begin as a picture does (whether they decode is the page process's
-            // question), on the disk before they are handed over.
-            DispatchQueue::global().async([load, key, disk, bytes = std::move(*bytes)]() mutable {
-                if (picture_decoder::formatOf(bytes)) {
-                    disk.store(key, bytes);
-                }
-                DispatchQueue::main().async([load, bytes = std::move(bytes)]() mutable { load->finish(std::move(bytes)); });
-            });
-        },
-        allowance->hosts(), allowance->bytes());
-    return load;
 }
 
 void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image)
@@ -453,26 +354,12 @@ std::size_t RemoteImageLoader::deliver(const URL& url, std::shared_ptr<UIImage> 
             std::count_if(fetch->views.begin(), fetch->views.end(), [](auto& view) { return !view.expired(); }));
         finish(fetch, image);
     }
-    return ended + endDownloads(url, image) + endPageLoads(url, image ? image->pngData() : std::nullopt);
-}
-
-std::size_t RemoteImageLoader::deliver(const URL& url, const Data& bytes)
-{
-    return endPageLoads(url, bytes);
+    return ended + endDownloads(url, image);
 }
 
 std::size_t RemoteImageLoader::fail(const URL& url)
 {
     return deliver(url, nullptr);
-}
-
-std::size_t RemoteImageLoader::endPageLoads(const URL& url, const std::optional<Data>& bytes)
-{
-    const auto matching = takeWaiting(interceptedPageLoads_, url);
-    for (auto& load : matching) {
-        load->finish(bytes);
-    }
-    return matching.size();
 }
 
 std::size_t RemoteImageLoader::endDownloads(const URL& url, const std::shared_ptr<UIImage>& image)

@@ -23,13 +23,6 @@
 // for every picture the loader sets or downloads. The disk cache is bounded
 // (ImageDiskCache::defaultMaxBytes), the least recently used out; the memory cache counts what
 // each picture holds: its pixels and its address.
-//
-// A web page's pictures are not set on views: loadPageBytes hands their bytes over (HTMLPageView
-// sends them to its page process, which decodes them; the app decodes none of a page's
-// pictures), within the page's PictureAllowance (PictureAllowance.hpp: their bytes together, and
-// whether they may come from local addresses), from the disk cache or the network, never through
-// the memory cache. A picture written into a page's address ("data:") never comes here: the page
-// process reads it from the page.
 #include "platform/foundation/Object.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/HTTPClient.hpp"
@@ -37,7 +30,6 @@
 #include "platform/net/MemoryCache.hpp"
 #include "platform/ui/controls/UIImageView.hpp"
 #include "platform/ui/core/UIImage.hpp"
-#include "platform/web/PictureAllowance.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -66,21 +58,8 @@ public:
     // Whether the view's picture is still on its way.
     bool isLoading(const UIImageView& imageView) const;
     // Addresses whose picture is still on its way to a view (from the disk, the network or a
-    // decoder), and pages' pictures whose bytes are on their way, counted until the picture is set
-    // or the load ends: what keeps an app from idle.
-    std::size_t loadsInFlight() const { return fetches_.size() + pageLoads_; }
-
-    // A web page's picture as its bytes: from the disk cache (inside the call), else from the
-    // network (image_download::fetch from the hosts the allowance allows, its bytes taken from the
-    // allowance's as they arrive, then kept on the disk when they begin as a picture does,
-    // PictureDecoder::formatOf), bytes read from the disk taken from the allowance too. The
-    // completion runs once on the main queue (inside the call for the disk) with the bytes, or
-    // with nothing (no room left, a failure, an address that cannot be fetched, "data:" among
-    // them), and never once the load is cancelled. Never decoded; nothing of it goes into the
-    // memory cache. While intercepting, recorded as a request and answered by deliver() or fail().
-    using BytesCompletion = std::function<void(std::optional<Data> bytes)>;
-    std::shared_ptr<Cancellable> loadPageBytes(const URL& url, const std::shared_ptr<PictureAllowance>& allowance,
-                                               BytesCompletion completion);
+    // decoder), counted until the picture is set or the load ends: what keeps an app from idle.
+    std::size_t loadsInFlight() const { return fetches_.size(); }
 
     // The downloader: fetches and decodes one picture, without the caches. The completion runs
     // once on the main queue with the image, or with the error (an answer that does not decode
@@ -107,17 +86,14 @@ public:
     // What was asked while intercepting, oldest first.
     const std::vector<Request>& requests() const { return requests_; }
     // Ends the waiting loads and downloads of `url` with the picture (also kept in the memory
-    // cache; a page's load gets its PNG bytes) or with a failure; returns how many there were.
+    // cache) or with a failure; returns how many there were.
     std::size_t deliver(const URL& url, std::shared_ptr<UIImage> image);
-    // Ends the waiting page loads of `url` with these bytes, as the network would bring them.
-    std::size_t deliver(const URL& url, const Data& bytes);
     std::size_t fail(const URL& url);
 
 private:
     struct Fetch;
     struct ViewLoad;
     class Download;
-    class PageLoad;
 
     // The picture of the memory cache, else of the disk cache (then kept in memory); nothing
     // while intercepting, when only the memory cache answers.
@@ -127,7 +103,6 @@ private:
     void finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image);
     void storeInMemory(const std::string& key, const std::shared_ptr<UIImage>& image);
     std::size_t endDownloads(const URL& url, const std::shared_ptr<UIImage>& image);
-    std::size_t endPageLoads(const URL& url, const std::optional<Data>& bytes);
 
     MemoryCache<UIImage> memory_{64 * 1024 * 1024};
     ImageDiskCache disk_;
@@ -135,6 +110,4 @@ private:
     bool intercepting_ = false;
     std::vector<Request> requests_;
     std::vector<std::shared_ptr<Download>> interceptedDownloads_;
-    std::vector<std::shared_ptr<PageLoad>> interceptedPageLoads_;
-    std::size_t pageLoads_ = 0; // pages' pictures whose bytes are on their way
 };

@@ -1,35 +1,12 @@
 #include "platform/web/ScriptedWebEngine.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
-#include "platform/foundation/HtmlEscaping.hpp"
-#include "platform/foundation/WebAddress.hpp"
-#include "platform/net/HTTPClient.hpp"
-#include "platform/net/LocalAddress.hpp"
-#include "platform/web/PageCharset.hpp"
 #include "platform/web/PageHolding.hpp"
 #include "platform/web/WKWebView.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <string_view>
 
 namespace {
-
-// ScriptedWebEngine::setFetchesPages.
-std::atomic<bool> fetching{false};
-
-// The bytes of a page taken and kept: what is laid out (html_page::maxBytes), and the rest of a
-// UTF-8 character cut there, so that the layout's own cut is the one that counts.
-constexpr std::size_t kPageBytes = html_page::maxBytes + 3;
-
-// Same scheme, host and port (the default port of the scheme where none is written).
-bool sameOrigin(const URL& a, const URL& b)
-{
-    const auto port = [](const URL& url) { return url.port().value_or(url.scheme() == "https" ? 443 : 80); };
-    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
-}
 
 using page_holding::heldAfter;
 using page_holding::shownAddress;
@@ -39,44 +16,6 @@ using page_holding::shownAddress;
 std::optional<URL> withoutCredentials(const std::optional<URL>& url)
 {
     return url && url->hasUserInfo() ? std::optional<URL>(url->withoutUserInfo()) : url;
-}
-
-// A request that a navigation held to public addresses may not send: to a host that is local as
-// written. (One whose name resolves to a local address is refused by the client, as the request
-// goes publicAddressesOnly.)
-bool refusedWhileHeld(bool held, const URL& url)
-{
-    return held && url.host() && isLocalHost(*url.host());
-}
-
-// An answer's Content-Type ("" without one).
-std::string contentType(const HTTPHeaders& headers)
-{
-    for (const auto& [name, value] : headers) {
-        if (sameHeaderName(name, "Content-Type")) {
-            return value;
-        }
-    }
-    return "";
-}
-
-// Whether an answer is a page of HTML by its Content-Type (none: taken as HTML, as a browser
-// sniffs a page without one).
-bool isHTML(const std::string& contentType)
-{
-    if (contentType.empty()) {
-        return true;
-    }
-    std::string type = contentType.substr(0, contentType.find(';'));
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
-    return type == "text/html" || type == "application/xhtml+xml";
-}
-
-// A body that is not HTML as a browser shows it: its text as written, wrapped to the width.
-std::string textPage(const std::string& body)
-{
-    return "<html><body><pre style=\"white-space:pre-wrap\">" + htmlEscaped(body) + "</pre></body></html>";
 }
 
 } // namespace
@@ -112,11 +51,6 @@ void ScriptedWebEngine::failScriptForTesting(const std::string& script, NSError 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::load(const URLRequest& request)
 {
     loads_.push_back({Load::Kind::request, request, "", userAgent()});
-    for (const auto& [name, value] : request.allHTTPHeaderFields) {
-        if (sameHeaderName(name, "Accept-Language")) {
-            language_ = value;
-        }
-    }
     auto navigation = make<WKNavigation>();
     DispatchQueue::main().async([weak = weak_from_this(), request, navigation] {
         if (auto self = weak.lock()) {
@@ -134,9 +68,9 @@ std::shared_ptr<WKNavigation> ScriptedWebEngine::loadHTMLString(const std::strin
     loads_.push_back({Load::Kind::html, base, html, userAgent()});
     URLRequest request(baseURL ? *baseURL : *URL::fromString("about:blank"));
     auto navigation = make<WKNavigation>();
-    DispatchQueue::main().async([weak = weak_from_this(), request, navigation, html] {
+    DispatchQueue::main().async([weak = weak_from_this(), request, navigation] {
         if (auto self = weak.lock()) {
-            self->ask(request, WKNavigationType::other, navigation, nullptr, html);
+            self->ask(request, WKNavigationType::other, navigation, nullptr);
         }
     });
     return navigation;
@@ -179,49 +113,13 @@ std::pair<std::optional<Json>, std::optional<NSError>> ScriptedWebEngine::answer
 std::shared_ptr<WKNavigation> ScriptedWebEngine::goBack()
 {
     ++goBackCount_;
-    if (fetching && !history_.empty() && historyIndex_ > 0) {
-        return visit(historyIndex_ - 1);
-    }
     return state_.canGoBack ? make<WKNavigation>() : nullptr;
 }
 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::goForward()
 {
     ++goForwardCount_;
-    if (fetching && historyIndex_ + 1 < history_.size()) {
-        return visit(historyIndex_ + 1);
-    }
     return state_.canGoForward ? make<WKNavigation>() : nullptr;
-}
-
-std::shared_ptr<WKNavigation> ScriptedWebEngine::visit(std::size_t index)
-{
-    auto navigation = make<WKNavigation>();
-    if (!host_) {
-        return navigation;
-    }
-    const URLRequest request = history_[index].request;
-    host_->decidePolicy(WKNavigationAction{request, WKNavigationType::backForward, {}},
-                        [weak = weak_from_this(), request, navigation, index](WKNavigationActionPolicy policy) {
-                            auto self = weak.lock();
-                            if (!self) {
-                                return;
-                            }
-                            self->decisions_.push_back(
-                                {request.url ? request.url->absoluteString() : std::string(), policy});
-                            if (policy != WKNavigationActionPolicy::allow || index >= self->history_.size()) {
-                                return;
-                            }
-                            self->start(navigation, request.url);
-                            // The page as it was shown, as a browser keeps the pages of its history.
-                            self->pageArrived(self->history_[index].html, self->history_[index].page.held, index);
-                        });
-    return navigation;
-}
-
-void ScriptedWebEngine::linkActivated(const URL& url)
-{
-    decide(url.absoluteString(), WKNavigationType::linkActivated);
 }
 
 std::shared_ptr<WKNavigation> ScriptedWebEngine::reload()
@@ -245,8 +143,7 @@ void ScriptedWebEngine::stopLoading()
 
 void ScriptedWebEngine::ask(const URLRequest& asked, WKNavigationType type,
                             const std::shared_ptr<WKNavigation>& navigation,
-                            std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
-                            std::optional<std::string> html)
+                            std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer)
 {
     if (!host_) {
         return;
@@ -254,10 +151,8 @@ void ScriptedWebEngine::ask(const URLRequest& asked, WKNavigationType type,
     URLRequest request = asked;
     request.url = withoutCredentials(asked.url);
     const bool followedLink = answer != nullptr;
-    // A link goes out as the page it is on may reach; a load of the app's own starts afresh.
-    const bool held = followedLink && state_.shown && state_.shown->held;
     host_->decidePolicy(WKNavigationAction{request, type, {}}, [weak = weak_from_this(), request, navigation, answer,
-                                                                 followedLink, held, html](WKNavigationActionPolicy policy) {
+                                                                 followedLink](WKNavigationActionPolicy policy) {
         if (answer) {
             *answer = policy;
         }
@@ -273,9 +168,6 @@ void ScriptedWebEngine::ask(const URLRequest& asked, WKNavigationType type,
             self->loads_.push_back({Load::Kind::link, request, "", self->userAgent()});
         }
         self->start(navigation, request.url);
-        if (fetching) {
-            self->fetch(request, navigation, html, held);
-        }
     });
 }
 
@@ -293,140 +185,6 @@ void ScriptedWebEngine::start(const std::shared_ptr<WKNavigation>& navigation, c
             state.shown = ShownPage{shownAddress(url), heldAfter(false, url)}; // nothing else can be
         }
     });
-}
-
-void ScriptedWebEngine::fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
-                              const std::optional<std::string>& html, bool held)
-{
-    if (html) {
-        pageArrived(std::make_shared<const std::string>(*html), heldAfter(held, request.url));
-        return;
-    }
-    std::optional<std::string> language = language_;
-    if (!request.url || !isWebAddress(*request.url) || refusedWhileHeld(held, *request.url)) {
-        failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
-        return;
-    }
-    HTTPRequest page;
-    page.url = request.url->absoluteString();
-    // The load request's own fields (Accept-Language, say) go along; the user agent is the engine's.
-    for (const auto& [name, value] : request.allHTTPHeaderFields) {
-        if (sameHeaderName(name, "Accept-Language")) {
-            language.reset(); // the request's own
-        }
-        if (!sameHeaderName(name, "User-Agent")) {
-            page.headers.emplace_back(name, value);
-        }
-    }
-    if (language) {
-        page.headers.emplace_back("Accept-Language", *language);
-    }
-    page.headers.emplace_back("User-Agent", userAgent());
-    // A page is read as far as it is laid out: the transfer stops there, the part read is shown.
-    page.maxBodyBytes = kPageBytes;
-    page.publicAddressesOnly = held;
-    fetchPage(std::move(page), navigation, static_cast<int>(HTTPClient::maxRedirects));
-}
-
-void ScriptedWebEngine::fetchPage(HTTPRequest page, const std::shared_ptr<WKNavigation>& navigation, int redirectsLeft)
-{
-    auto again = page; // the next hop's request, should the answer be a redirect (its url: the one asked)
-    HTTPClient::shared().send(
-        std::move(page),
-        [weak = weak_from_this(), navigation, again = std::move(again), redirectsLeft](HTTPResult result) mutable {
-            auto self = weak.lock();
-            if (!self || self->current_ != navigation) {
-                return; // the page has gone on to another navigation
-            }
-            if (const auto* error = std::get_if<HTTPError>(&result)) {
-                self->failProvisionalNavigation({"NSURLErrorDomain", error->code, error->description});
-                return;
-            }
-            const auto& response = std::get<HTTPResponse>(result);
-            const auto from = URL::fromString(again.url);
-            const bool held = heldAfter(again.publicAddressesOnly, from);
-            if (const auto target = redirectTarget(again.url, response)) {
-                const auto next = withoutCredentials(URL::fromString(*target));
-                if (!next || !isWebAddress(*next) || refusedWhileHeld(held, *next)) {
-                    self->failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
-                } else if (redirectsLeft == 0) {
-                    self->failProvisionalNavigation(
-                        {"NSURLErrorDomain", NSURLErrorHTTPTooManyRedirects, errorDescription(NSURLErrorHTTPTooManyRedirects)});
-                } else {
-                    self->changeState([&](WebPageState& state) { state.url = next; }); // where the page now is
-                    if (!from || !sameOrigin(*from, *next)) {
-                        // The credentials of the page asked for are not another origin's to hear.
-                        std::erase_if(again.headers, [](const auto& header) { return sameHeaderName(header.first, "Authorization"); });
-                    }
-                    again.url = next->absoluteString();
-                    again.publicAddressesOnly = held;
-                    self->fetchPage(std::move(again), navigation, redirectsLeft - 1);
-                }
-                return;
-            }
-            // The page's text, read in its charset; a character the bound cut through is not read.
-            const std::string type = contentType(response.headers);
-            const bool html = isHTML(type);
-            std::string text = page_charset::pageText(
-                std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()), type, html,
-                !response.truncated);
-            self->pageArrived(std::make_shared<const std::string>(html ? std::move(text) : textPage(text)), held);
-        },
-        HTTPRedirects::handBack);
-}
-
-void ScriptedWebEngine::pageArrived(std::shared_ptr<const std::string> page, bool held,
-                                    std::optional<std::size_t> historyIndex)
-{
-    if (page->size() > kPageBytes) {
-        // What is shown of it (an HTML text, or an answer grown by its reading into UTF-8 or by
-        // its escaping): the page keeps, and the history holds, no more.
-        page = std::make_shared<const std::string>(page->substr(0, kPageBytes));
-    }
-    pageSource_ = page;
-    const std::string& html = *page;
-    if (host_ && historyIndex_ < history_.size()) {
-        history_[historyIndex_].scrolled = host_->scrollPosition(); // the page being left
-    }
-    if (historyIndex) {
-        historyIndex_ = *historyIndex;
-    } else {
-        URLRequest shown;
-        shown.url = state_.url;
-        if (!history_.empty()) {
-            history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(historyIndex_) + 1, history_.end());
-        }
-        if (history_.size() == maxHistory) {
-            history_.erase(history_.begin());
-        }
-        // Whose page it is, judged here once: the entry keeps it for as long as it is shown, and
-        // when it is come back to.
-        history_.push_back({shown, std::move(page), {}, ShownPage{shownAddress(state_.url), held}});
-        historyIndex_ = history_.size() - 1;
-    }
-    const ShownPage shownPage = history_[historyIndex_].page;
-    if (host_) {
-        host_->pageContentChanged(html, shownPage, history_[historyIndex_].scrolled);
-    }
-    // The title as the page drawn read it.
-    std::optional<std::string> title = host_ ? host_->pageTitle() : std::nullopt;
-    changeState([&](WebPageState& state) {
-        state.title = std::move(title);
-        state.shown = shownPage;
-        state.canGoBack = historyIndex_ > 0;
-        state.canGoForward = historyIndex_ + 1 < history_.size();
-    });
-    finish(shownPage);
-}
-
-void ScriptedWebEngine::setFetchesPages(bool fetches)
-{
-    fetching = fetches;
-}
-
-bool ScriptedWebEngine::fetchesPages()
-{
-    return fetching;
 }
 
 std::optional<WKNavigationActionPolicy> ScriptedWebEngine::decide(const std::string& url, WKNavigationType type)
@@ -479,12 +237,7 @@ void ScriptedWebEngine::failProvisionalNavigation(const NSError& error)
         return;
     }
     auto navigation = current_ ? std::exchange(current_, nullptr) : make<WKNavigation>();
-    changeState([&](WebPageState& state) {
-        state.isLoading = false;
-        if (historyIndex_ < history_.size()) {
-            state.url = history_[historyIndex_].request.url; // the page still shown
-        }
-    });
+    changeState([](WebPageState& state) { state.isLoading = false; });
     if (host_) {
         host_->navigationFailed(navigation, error, true);
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The tests' web engine: no script of a page is run, and pages are fetched only when
-// setFetchesPages() is on (see there; the running app's engine is WebKit's, WebKitEngine.hpp).
-// It records what the app asks of the web view (loads, HTML texts, scripts, user agents, back
-// and reload) and lets a test play the page and the user: navigate, post messages, change the
-// title or progress, raise panels and certificate challenges, end the content process.
+// The tests' web engine: it fetches no page, draws nothing and runs no script of a page (the
+// running app's engine is WebKit's, webkit/WebKitEngine.hpp). It records what the app asks of
+// the web view (loads, HTML texts, scripts, user agents, back and reload) and lets a test play
+// the page and the user: navigate, post messages, change the title or progress, raise panels
+// and certificate challenges, end the content process.
 //
 //     auto& page = *ScriptedWebEngine::of(*webView);
 //     page.postMessage("getToken", Json::parse(R"({"callback":"cb"})").value());
@@ -17,10 +17,7 @@
 // loading) or one of the failures. Drivers do nothing once the web view is gone. Every
 // navigation goes to its address without the user name or password written in it (a link's, a
 // redirect's, a load's), as a browser does. Whose page is on screen (WebPageState::shown) is
-// the page that finished last, the one on its way until then: a page the engine fetched is
-// judged when it arrives and keeps that judgement in its history entry; one a test finishes
-// (finishNavigation) is judged by its address.
-#include "platform/net/HTTPTypes.hpp"
+// the page that finished last (judged by its address), the one on its way until then.
 #include "platform/web/WebEngine.hpp"
 
 #include <memory>
@@ -49,9 +46,6 @@ public:
         std::string userAgent; // in effect for this load
     };
     const std::vector<Load>& loads() const { return loads_; }
-    // The HTML the page shown was made from when the engine fetched it (fetchesPages()), or
-    // the text of an HTML load it showed; "" before one has arrived.
-    const std::string& pageSource() const { return *pageSource_; }
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     struct Decision {
         std::string url; // "" for a request without an address
@@ -118,35 +112,6 @@ public:
     // The content process ends.
     void terminate();
 
-    // Whether every engine fetches its pages itself (off by default: a test plays the page).
-    // When on, each allowed navigation to a web address (isWebAddress) is fetched with the
-    // shared HTTP client (with the load request's header fields, and the engine's user agent;
-    // a followed link carries the Accept-Language of the last load, as a browser asks for every
-    // page in its language) and ends as a browser's does: any answer finishes it, its page
-    // drawn in the web view (an error status shows the server's own page; a body that is not
-    // HTML, by its Content-Type, is shown as its text; either read in its declared charset,
-    // PageCharset.hpp, else as UTF-8) with the <title> of an HTML body as the
-    // page's title, and no answer (refused, dropped, cut off, timed out) fails it
-    // provisionally with the client's code and sentence in NSURLErrorDomain, the page before it
-    // still there (its address the page's again) under the app's failure handling. An HTML
-    // text finishes at once, drawn, with its own title; any other address fails provisionally
-    // with NSURLErrorBadURL. Each page shown goes into the back history (a new one drops the
-    // pages ahead of it): canGoBack and canGoForward follow it, and goBack() and goForward()
-    // ask the policy (backForward) and show the page again as it was, scrolled to where the
-    // reader left it. A page is read as far as it is laid out (the first 1 MiB of its body
-    // after the transfer's decoding; the transfer stops there and the text of the part read is
-    // shown under the notice, its text in UTF-8 cut to 1 MiB too), and the history keeps at most
-    // maxHistory pages of that size. A page from a public address
-    // (its host as written is not local, LocalAddress.hpp), and every page reached from it by a
-    // link or a redirect, reaches public addresses only: a local host fails the navigation as a
-    // bad address before anything is sent, and a name that resolves to a local address is
-    // refused by the client (publicAddressesOnly). A test that turns it on turns it off when it
-    // ends.
-    static void setFetchesPages(bool fetches);
-    static bool fetchesPages();
-    // The pages back and forward a history keeps (the oldest goes first).
-    static constexpr std::size_t maxHistory = 50;
-
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }
     std::shared_ptr<WKNavigation> load(const URLRequest& request) override;
@@ -157,42 +122,17 @@ public:
     std::shared_ptr<WKNavigation> reload() override;
     void stopLoading() override;
     void setCustomUserAgent(const std::optional<std::string>& userAgent) override { customUserAgent_ = userAgent; }
-    // A link of the page tapped: as decide(url) for the link.
-    void linkActivated(const URL& url) override;
 
 private:
     // Asks the policy for `request` (its address without a user name or password, as a browser
     // goes there); an allowed request becomes the current navigation.
-    // `html`: the text of an HTML load, which needs no fetch.
     void ask(const URLRequest& request, WKNavigationType type, const std::shared_ptr<WKNavigation>& navigation,
-             std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer,
-             std::optional<std::string> html = std::nullopt);
+             std::shared_ptr<std::optional<WKNavigationActionPolicy>> answer);
     void changeState(const std::function<void(WebPageState&)>& change);
     // The navigation's end: `shown` is the page on screen now.
     void finish(const ShownPage& shown);
     // An allowed navigation becomes the current one: it started, loading at 10 %.
     void start(const std::shared_ptr<WKNavigation>& navigation, const std::optional<URL>& url);
-    // fetchesPages(): the request over HTTP (or the HTML text), then the navigation's end.
-    // `held`: the navigation may reach public addresses only (it goes from a page that is held).
-    void fetch(const URLRequest& request, const std::shared_ptr<WKNavigation>& navigation,
-               const std::optional<std::string>& html, bool held);
-    // Sends the page's request and follows its redirects itself (handed back by the client), each
-    // resolved as a link is (redirectTarget): a web address is asked in turn, the page's address
-    // becoming it, up to `redirectsLeft` more; anything else fails as a bad address. A redirect to
-    // another origin drops the request's Authorization. Once a step has been at a public address
-    // (or the request went out held, page.publicAddressesOnly), every later step is held: a
-    // local address, as written, fails as a bad address without being asked, and a name that
-    // resolves to one is refused by the client.
-    void fetchPage(HTTPRequest page, const std::shared_ptr<WKNavigation>& navigation, int redirectsLeft);
-    // The navigation's end once its page is here: the page drawn and its title, then finished.
-    // `historyIndex`: the page is the back history's entry there (else it is a new entry).
-    // One text is shared by the page shown, its source and its history entry; it is cut to the
-    // bytes a page is laid out from (html_page::maxBytes) first. `held`: the page may take its
-    // links to public addresses only.
-    void pageArrived(std::shared_ptr<const std::string> page, bool held,
-                     std::optional<std::size_t> historyIndex = std::nullopt);
-    // Back or forward to the history's entry (fetchesPages()), asking the policy first.
-    std::shared_ptr<WKNavigation> visit(std::size_t index);
     // What evaluating `script` gives now: a result, or an error.
     std::pair<std::optional<Json>, std::optional<NSError>> answer(const std::string& script) const;
 
@@ -201,7 +141,6 @@ private:
     std::shared_ptr<WKNavigation> current_;
     std::optional<std::string> customUserAgent_;
     std::vector<Load> loads_;
-    std::shared_ptr<const std::string> pageSource_ = std::make_shared<const std::string>();
     std::vector<std::string> scripts_;
     std::vector<Decision> decisions_;
     std::vector<std::pair<std::string, Json>> scriptResults_;
@@ -210,14 +149,5 @@ private:
     int goForwardCount_ = 0;
     int reloadCount_ = 0;
     int stopCount_ = 0;
-    std::optional<std::string> language_; // the Accept-Language of the last load request
-    struct Visited {
-        URLRequest request;
-        std::shared_ptr<const std::string> html;
-        CGPoint scrolled; // where the reader left the page
-        ShownPage page;   // whose it is, judged when it first arrived
-    };
-    std::vector<Visited> history_;
-    std::size_t historyIndex_ = 0;
     bool pageFinished_ = false; // a page has finished: the page shown is no longer the one on its way
 };

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
-#include "platform/web/HTMLPageView.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
@@ -95,25 +94,7 @@ void WKWebView::initialize()
     engine_->attach(static_cast<WebEngineHost*>(this));
     scrollView_ = make<UIScrollView>();
     addSubview(scrollView_);
-    pageView_ = make<HTMLPageView>();
-    scrollView_->addSubview(pageView_);
-    pageView_->linkTapped = [weak = weakOf(this)](const URL& url) {
-        if (auto self = weak.lock()) {
-            self->engine_->linkActivated(url);
-        }
-    };
-    pageView_->sizeChanged = [weak = weakOf(this)] {
-        if (auto self = weak.lock()) {
-            self->setNeedsLayout();
-        }
-    };
-    scrollView_->addContentOffsetObserver([page = std::weak_ptr<HTMLPageView>(pageView_)](CGPoint) {
-        if (auto shown = page.lock()) {
-            shown->visibleAreaChanged();
-        }
-    });
     if (auto webkit = std::dynamic_pointer_cast<WebKitEngine>(engine_)) {
-        pageView_->setHidden(true);
         webKitPage_ = make<WebKitPageView>(webkit);
         scrollView_->addSubview(webKitPage_);
         webKitPage_->sizeChanged = [weak = weakOf(this)] {
@@ -155,47 +136,7 @@ void WKWebView::layoutSubviews()
     if (webKitPage_) {
         scrollView_->setContentSize(webKitPage_->contentSize(bounds().size));
         webKitPage_->showArea({scrollView_->contentOffset(), bounds().size});
-        return;
     }
-    const CGSize page = pageView_->fit(bounds().size);
-    pageView_->setFrame({{0, 0}, page});
-    scrollView_->setContentSize(page);
-    if (restoring_ && scrollView_->contentOffset() != restoring_->applied) {
-        restoring_.reset(); // the reader has scrolled meanwhile
-    }
-    if (restoring_) {
-        const CGPoint low = scrollView_->minimumContentOffset();
-        const CGPoint high = scrollView_->maximumContentOffset();
-        const CGPoint to{std::clamp(restoring_->wanted.x, low.x, std::max(low.x, high.x)),
-                         std::clamp(restoring_->wanted.y, low.y, std::max(low.y, high.y))};
-        scrollView_->setContentOffset(to);
-        restoring_->applied = to;
-        if (to == restoring_->wanted) {
-            restoring_.reset();
-        }
-    }
-    pageView_->visibleAreaChanged(); // a new size shows more or less of the page
-}
-
-void WKWebView::pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position)
-{
-    auto self = sharedOf(this);
-    if (html) {
-        pageView_->setPage(*html, page.address, page.held);
-    } else {
-        pageView_->clearPage();
-    }
-    scrollView_->setContentOffset({0, 0});
-    restoring_.reset();
-    if (position != CGPoint{0, 0}) {
-        restoring_ = Restoring{position, {0, 0}};
-    }
-    setNeedsLayout();
-}
-
-CGPoint WKWebView::scrollPosition() const
-{
-    return scrollView_->contentOffset();
 }
 
 void WKWebView::setCustomUserAgent(std::optional<std::string> userAgent)
@@ -386,11 +327,6 @@ void WKWebView::contentProcessTerminated()
     if (auto delegate = navigationDelegate()) {
         delegate->webViewWebContentProcessDidTerminate(*this);
     }
-}
-
-std::optional<std::string> WKWebView::pageTitle() const
-{
-    return pageView_->title();
 }
 
 std::vector<std::string> WKWebView::messageHandlerNames() const

@@ -14,15 +14,14 @@
 // observed as streams that carry new values only, each when it changes, in that order.
 // Everything runs on the main thread; the view stays alive while it calls a delegate.
 //
-// The page is drawn inside the web view's scroll view: by a WebKitPageView when the engine is
-// WebKit's (webkit/WebKitPageView.hpp: the scroll view's content is the page's document), else
-// by an HTMLPageView (HTMLPageView.hpp) laid out to the web view's width, which the engine
-// hands each page it shows. A tap on a link of
-// the page goes to the engine, which asks the navigation policy (decidePolicyFor) before it
-// follows the link.
+// The page is drawn inside the web view's scroll view, by a WebKitPageView when the engine is
+// WebKit's (webkit/WebKitPageView.hpp: the scroll view's content is the page's document). A tap
+// on a link of the page goes to the page, whose engine asks the navigation policy
+// (decidePolicyFor) before it follows the link.
 //
-// The work is done by a WebEngine (WebEngine.hpp); by default a ScriptedWebEngine, which tests
-// reach with ScriptedWebEngine::of(webView) to play the page's part.
+// The work is done by a WebEngine (WebEngine.hpp): the engine maker's (the running app sets
+// WebKit's), else a ScriptedWebEngine, which tests reach with ScriptedWebEngine::of(webView) to
+// play the page's part; it draws nothing.
 #include "platform/rx/Observable.hpp"
 #include "platform/rx/Subjects.hpp"
 #include "platform/ui/core/UIView.hpp"
@@ -31,7 +30,6 @@
 #include "platform/web/WKWebViewConfiguration.hpp"
 #include "platform/web/WebEngine.hpp"
 
-class HTMLPageView;
 class UIScrollView;
 class WebKitPageView;
 
@@ -53,10 +51,9 @@ public:
 
     const std::shared_ptr<WKWebViewConfiguration>& configuration() const { return configuration_; }
     const std::shared_ptr<WebEngine>& engine() const { return engine_; }
-    // The scroll view the page scrolls in, and the page in it.
+    // The scroll view the page scrolls in.
     const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<HTMLPageView>& pageView() const { return pageView_; }
-    // The page as WebKit draws it, when the engine is WebKit's (else nullptr).
+    // The page as WebKit draws it, in the scroll view, when the engine is WebKit's (else nullptr).
     const std::shared_ptr<WebKitPageView>& webKitPage() const { return webKitPage_; }
 
     std::shared_ptr<WKNavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
@@ -110,8 +107,6 @@ private:
     void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
-    void pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position) override;
-    CGPoint scrollPosition() const override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
     bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;
     void alertPanel(const std::string& message, std::function<void()> answer) override;
@@ -122,7 +117,6 @@ private:
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
     void contentProcessTerminated() override;
-    std::optional<std::string> pageTitle() const override;
     std::vector<std::string> messageHandlerNames() const override;
 
     WKFrameInfo mainFrame() const;
@@ -130,7 +124,6 @@ private:
     std::shared_ptr<WKWebViewConfiguration> configuration_;
     std::shared_ptr<WebEngine> engine_;
     std::shared_ptr<UIScrollView> scrollView_;
-    std::shared_ptr<HTMLPageView> pageView_;
     std::shared_ptr<WebKitPageView> webKitPage_;
     std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
     std::weak_ptr<WKUIDelegate> uiDelegate_;
@@ -141,12 +134,6 @@ private:
     rx::PublishSubject<double> progress_;
     rx::PublishSubject<bool> canGoBack_;
     rx::PublishSubject<bool> canGoForward_;
-    // A page come back to is scrolled to where it was left once it is laid out tall enough (its
-    // pictures may still be on their way): `wanted`, reached as far as the page allows, at
-    // `applied`; given up once reached or once the reader scrolls.
-    struct Restoring {
-        CGPoint wanted;
-        CGPoint applied;
-    };
+};
     std::optional<Restoring> restoring_;
 };

@@ -5,13 +5,12 @@
 // implements. The web view guarantees the once-only answers (policy, panels, challenges) for
 // every engine.
 //
-// On Linux the engine is ScriptedWebEngine, a recording stand-in that tests drive; a real
-// engine (WebKitGTK in the interactive window) can be handed to the web view instead.
+// The running app's engine is WebKit's (webkit/WebKitEngine.hpp); ScriptedWebEngine is the
+// tests' recording stand-in, which plays the page.
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/NSError.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/foundation/URLRequest.hpp"
-#include "platform/ui/core/Geometry.hpp"
 #include "platform/web/URLAuthenticationChallenge.hpp"
 #include "platform/web/WKNavigation.hpp"
 
@@ -19,15 +18,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Whose page is on screen: where it came from, and whether it is held to public addresses. The
 // engine judges it once, when the page arrives, and keeps it with the page's history entry (a
 // page come back to is the same page); before a first page has arrived it is the one on its way.
-// Whatever asks whose page is shown (the page view for its pictures; the browser screen for its
-// bar, its payment links and what it tells the page) reads it here, never from the address of a
-// page still loading.
+// Whatever asks whose page is shown (the browser screen for its bar, its payment links and what
+// it tells the page) reads it here, never from the address of a page still loading.
 struct ShownPage {
     // Nothing: an HTML text without a base address (the app's own).
     std::optional<URL> address;
@@ -57,12 +54,6 @@ public:
     virtual void navigationFailed(const std::shared_ptr<WKNavigation>& navigation, const NSError& error,
                                   bool provisional) = 0;
     virtual void pageStateChanged(const WebPageState& state) = 0;
-    // The page shown is now the one of this HTML (relative to `page.address`, held as `page`
-    // says), scrolled to `position` (the top for a new page; where the reader left it for one of
-    // the history); nothing: no page. The text is read during the call only.
-    virtual void pageContentChanged(std::optional<std::string_view> html, const ShownPage& page, CGPoint position) = 0;
-    // Where the reader has scrolled the page shown to, kept with the page when it is left.
-    virtual CGPoint scrollPosition() const = 0;
     // The page's main frame posted `body` to the handler `name`; false when there is none.
     virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
     // The same from a given frame (a real engine knows which frame posted and its origin).
@@ -75,8 +66,6 @@ public:
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) = 0;
     virtual void contentProcessTerminated() = 0;
-    // The <title> of the page shown (as its one reading by the page's parser found it).
-    virtual std::optional<std::string> pageTitle() const = 0;
     // The names of the script message handlers a page may post to now.
     virtual std::vector<std::string> messageHandlerNames() const = 0;
 
@@ -101,8 +90,6 @@ public:
     virtual std::shared_ptr<WKNavigation> goForward() = 0;
     virtual std::shared_ptr<WKNavigation> reload() = 0;
     virtual void stopLoading() = 0;
-    // The person tapped a link of the page shown.
-    virtual void linkActivated(const URL& url) = 0;
     // Applies to requests made from now on.
     virtual void setCustomUserAgent(const std::optional<std::string>& userAgent) = 0;
 };

@@ -3,7 +3,6 @@
 #include "platform/rx/DisposeBag.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
-#include "platform/web/internal/HTMLPageBounds.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <functional>
@@ -388,31 +387,6 @@ TEST_F(WebViewTest, AGoneWebViewHearsNothingMore)
     EXPECT_FALSE(page->firePanel(ScriptedWebEngine::PanelKind::alert, "x")->answered);
     page->finishNavigation();
     EXPECT_TRUE(owner->log.empty());
-}
-
-TEST_F(WebViewTest, TheHistoryKeepsABoundedNumberOfPagesEachAsFarAsItIsLaidOut)
-{
-    ScriptedWebEngine::setFetchesPages(true);
-    // More pages than the history keeps, the first of them far longer than a page is read.
-    const std::size_t pages = ScriptedWebEngine::maxHistory + 5;
-    for (std::size_t i = 0; i < pages; ++i) {
-        std::string html = "<p>page " + std::to_string(i) + "</p>";
-        if (i == pages - ScriptedWebEngine::maxHistory) {
-            html += std::string(2 * html_page::maxBytes, 'x');
-        }
-        web->loadHTMLString(html, URL::fromString("https://pages.example/" + std::to_string(i)));
-        drain();
-    }
-    std::size_t back = 0;
-    while (web->canGoBack()) {
-        web->goBack();
-        drain();
-        ++back;
-    }
-    ScriptedWebEngine::setFetchesPages(false);
-    EXPECT_EQ(back, ScriptedWebEngine::maxHistory - 1);
-    EXPECT_TRUE(page->pageSource().starts_with("<p>page 5</p>"));
-    EXPECT_LE(page->pageSource().size(), html_page::maxBytes + 3) << "kept as far as it is laid out";
 }
 
 } // namespace

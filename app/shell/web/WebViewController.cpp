@@ -28,7 +28,6 @@
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
-#include "platform/web/HTMLPageView.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
 #include "platform/web/WKWebView.hpp"
 
@@ -148,10 +147,7 @@ void WebViewController::setupWebView()
     webview_->setUIDelegate(sharedOf(this));
     webview_->setBackgroundColor(Color::background());
     webview_->isOpaque = false;
-    // A page that cannot be shown whole is shown as its text under the app's own words for it;
-    webview_->pageView()->setNotice(RS::page_Not_Shown_Whole());
-    // Why, once, where the system cannot confine a page.
-    webview_->pageView()->setNotConfinedNotice(RS::page_Not_Confined());
+    // Why, once, where the system cannot keep a page apart from the app.
     if (const auto& page = webview_->webKitPage()) {
         page->setUnavailableNotice(RS::page_Not_Kept_Apart());
     }

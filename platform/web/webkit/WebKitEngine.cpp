@@ -417,13 +417,6 @@ void WebKitEngine::stopLoading()
     withPage([](WebKitPage& page) { page.stop(); });
 }
 
-void WebKitEngine::linkActivated(const URL& url)
-{
-    // As the page's own link: WebKit asks the policy as for a link clicked.
-    const std::string script = "location.href = " + Json(url.absoluteString()).dump() + ";";
-    withPage([script](WebKitPage& page) { page.evaluate(script, [](auto, auto) {}); });
-}
-
 void WebKitEngine::setCustomUserAgent(const std::optional<std::string>& userAgent)
 {
     withPage([userAgent](WebKitPage& page) { page.setUserAgent(userAgent); });

@@ -111,7 +111,6 @@ public:
     std::shared_ptr<WKNavigation> goForward() override;
     std::shared_ptr<WKNavigation> reload() override;
     void stopLoading() override;
-    void linkActivated(const URL& url) override;
     void setCustomUserAgent(const std::optional<std::string>& userAgent) override;
 
 private:

@@ -34,7 +34,7 @@ std::vector<const TextRow*> rowsOf(const std::string& table)
 TEST(TextTableTest, KeysInByteOrderWithDistinctAccessorsNamedByTheRule)
 {
     const auto localizable = rowsOf("Localizable");
-    ASSERT_EQ(localizable.size(), 370u);
+    ASSERT_EQ(localizable.size(), 368u);
     ASSERT_EQ(rowsOf("InfoPlist").size(), 7u);
     EXPECT_TRUE(std::is_sorted(localizable.begin(), localizable.end(), [](const TextRow* a, const TextRow* b) {
         return std::string_view(a->key) < std::string_view(b->key);
@@ -50,7 +50,7 @@ TEST(TextTableTest, KeysInByteOrderWithDistinctAccessorsNamedByTheRule)
         EXPECT_EQ(count(row->english, "%@"), row->arguments) << row->key;
     }
     EXPECT_EQ(names.size(), localizable.size());
-    EXPECT_EQ(byArguments, (std::map<std::size_t, int>{{0, 342}, {1, 24}, {2, 4}}));
+    EXPECT_EQ(byArguments, (std::map<std::size_t, int>{{0, 340}, {1, 24}, {2, 4}}));
 
     const std::pair<const char*, const char*> named[] = {
         {"About_Us", "about_Us"}, {"Btn_IKnow", "btn_IKnow"}, {"In_progress", "in_progress"},
