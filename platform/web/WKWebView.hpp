@@ -135,5 +135,3 @@ private:
     rx::PublishSubject<bool> canGoBack_;
     rx::PublishSubject<bool> canGoForward_;
 };
-    std::optional<Restoring> restoring_;
-};
