@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/WebAddress.hpp"
-#include "platform/net/LocalAddress.hpp"
 
 #include <atomic>
 #include <string>
@@ -25,27 +24,23 @@ namespace image_download {
 
 bool isFetchable(const URL& url)
 {
-    // A user name or password written into a picture's address (a page's, most likely) is
-    // never sent: curl would send it as Authorization: Basic.
+    // A user name or password written into a picture's address is never sent: curl would send
+    // it as Authorization: Basic.
     return isWebAddress(url) && !url.hasUserInfo();
 }
 
-std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion, Hosts hosts,
-                                   std::shared_ptr<ByteBudget> budget)
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion)
 {
-    const bool publicOnly = hosts == Hosts::publicOnly;
-    if (!isFetchable(url) || (publicOnly && isLocalHost(url.host().value_or("")))) {
-        const int code = isFetchable(url) ? NSURLErrorCannotConnectToHost : NSURLErrorBadURL;
-        DispatchQueue::main().async(
-            [completion = std::move(completion), code] { completion(HTTPError{code, errorDescription(code)}); });
+    if (!isFetchable(url)) {
+        DispatchQueue::main().async([completion = std::move(completion)] {
+            completion(HTTPError{NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)});
+        });
         return std::make_shared<Refused>();
     }
     HTTPRequest request;
     request.url = url.absoluteString();
     request.headers = {{"Accept", "image/*,*/*;q=0.8"}};
     request.maxBodyBytes = maxBytes;
-    request.publicAddressesOnly = publicOnly;
-    request.bodyBudget = std::move(budget);
     return HTTPClient::shared().send(std::move(request), [completion = std::move(completion)](HTTPResult result) {
         if (auto* error = std::get_if<HTTPError>(&result)) {
             completion(*error);

@@ -26,21 +26,13 @@ using Result = std::variant<Data, HTTPError>;
 // The most bytes of one picture taken from the network.
 inline constexpr std::size_t maxBytes = 8 * 1024 * 1024;
 
-// Where a picture may come from: any address, or public ones only (the pictures of a page from
-// the internet: an address that is local by its name is refused without a request, one that
-// resolves to a local address when it is resolved, on redirects too; NSURLErrorCannotConnectToHost).
-enum class Hosts { any, publicOnly };
-
 // Whether the address can be fetched: an http or https URL with a host, and no user name or
-// password in it (a browser sends none that a page wrote into a picture's address).
+// password in it.
 bool isFetchable(const URL& url);
 
 // Sends the GET; the completion runs once, on the main queue, never inside this call. An
 // address that is not fetchable gives NSURLErrorBadURL; cancelling before the outcome gives
-// NSURLErrorCancelled. With a budget, the picture's bytes are taken from it as they arrive
-// (HTTPRequest::bodyBudget): one that would pass what is left is stopped,
-// NSURLErrorDataLengthExceedsMaximum.
-std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion, Hosts hosts = Hosts::any,
-                                   std::shared_ptr<ByteBudget> budget = nullptr);
+// NSURLErrorCancelled.
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion);
 
 } // namespace image_download

@@ -1,6 +1,7 @@
 // Pages as a browser shows them: their scripts run, flexbox lays a row out side by side, a form
-// sends what was typed into it, an in-page link scrolls without a request, and a page past
-// 1 MiB is laid out whole.
+// sends what was typed into it, an in-page link scrolls without a request, a page past 1 MiB is
+// laid out whole, and a page's huge title reaches the app bounded.
+#include "platform/foundation/TextServices.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/web/HTMLTextRun.hpp"
@@ -115,6 +116,24 @@ TEST_F(WebKitPageTest, APagePast1MiBIsLaidOutWhole)
                                   "document.querySelectorAll('p').length * 10");
     ASSERT_TRUE(laidOut && laidOut->asBool());
     EXPECT_TRUE(*laidOut->asBool());
+}
+
+// A title of 40 KB of one word (its 1024th byte inside an "é") reaches the app cut to its first
+// kilobyte, whole characters only, with places to break it.
+TEST_F(WebKitPageTest, AHugeTitleReachesTheAppCutAndBreakable)
+{
+    std::string word;
+    while (word.size() < 40 * 1024) {
+        word += "éa";
+    }
+    web().answer("http://public.test/titled.html", "<title>" + word + "</title><p>x</p>");
+    ASSERT_TRUE(open("http://public.test/titled.html"));
+    ASSERT_TRUE(waitUntil([&] { return webView->title().has_value(); }));
+    const std::string& title = *webView->title();
+    EXPECT_LE(title.size(), 1100u);
+    EXPECT_TRUE(title.starts_with("éaéa"));
+    EXPECT_TRUE(text_services::isValidUTF8(title));
+    EXPECT_NE(title.find("​"), std::string::npos) << "a break opportunity within the long word";
 }
 
 } // namespace

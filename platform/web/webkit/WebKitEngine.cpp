@@ -1,6 +1,7 @@
 #include "platform/web/webkit/WebKitEngine.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ShapeableText.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/net/LocalAddress.hpp"
@@ -24,6 +25,24 @@ using page_holding::shownAddress;
 std::optional<URL> address(const std::string& text)
 {
     return text.empty() ? std::nullopt : URL::fromString(text);
+}
+
+// The most of a page's title the app shows (a title bar shows far less): a page may name itself
+// with 40 KB of one word, which would take the text shaper seconds to set.
+constexpr std::size_t kTitleBytes = 1024;
+
+// The page's title as the app shows it: its first kTitleBytes (never a character cut in two),
+// made safe to shape.
+std::optional<std::string> shownTitle(const std::optional<std::string>& title)
+{
+    if (!title || title->size() <= kTitleBytes) {
+        return title ? std::optional<std::string>(shapeableText(*title)) : std::nullopt;
+    }
+    std::size_t end = kTitleBytes;
+    while (end > 0 && (static_cast<unsigned char>((*title)[end]) & 0xC0) == 0x80) {
+        --end; // back to the start of the character cut through
+    }
+    return shapeableText(std::string_view(*title).substr(0, end));
 }
 
 // A JSON text as the page gave it: a value of the app's JSON, or null.
@@ -131,7 +150,7 @@ void WebKitEngine::attach(WebEngineHost* host)
     events.state = [onMain](const WebKitPage::State& page) {
         onMain([page](WebKitEngine& self) {
             self.changeState([&](WebPageState& state) {
-                state.title = page.title;
+                state.title = shownTitle(page.title);
                 state.url = address(page.url);
                 state.isLoading = page.loading;
                 state.estimatedProgress = page.progress;
