@@ -21,9 +21,8 @@
 // of its bounds are out of sight).
 //
 // The step's picture shows what the step caused: it is taken as soon as only timers keep the
-// app busy (no HTTP request, remote picture, web page's layout or drawing or photo-library change
-// is still on its way, and every web page on screen has its rows in sight drawn) and a
-// text new to the step is on screen (a toast, before its timer takes it away), else once the
+// app busy (no HTTP request, remote picture, web page's load, input or picture or photo-library
+// change is still on its way) and a text new to the step is on screen (a toast, before its timer takes it away), else once the
 // app is idle; the step still ends idle.
 //
 // Each step takes a person's time: on the virtual clock, once the app is idle and before the
@@ -58,8 +57,8 @@ namespace journey_probes {
 BusyProbe mainQueue();
 // What keeps a whole app busy: tasks and one-shot timers on the main run loop (repeating ones
 // never end), HTTP requests whose completion has not run, pictures of the remote-image loader on
-// their way to a view, web pages being laid out or drawn and those of the key window whose rows in
-// sight are not yet drawn, photo-library changes under way, a screen transition in the key window.
+// their way to a view, web pages loading or not yet drawn (WebKitEngine::busy), photo-library
+// changes under way, a screen transition in the key window.
 BusyProbe app();
 } // namespace journey_probes
 

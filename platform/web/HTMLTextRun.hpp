@@ -2,8 +2,7 @@
 // A run of a web page's text as a label over the page: what the page says, where it says it, for
 // whatever reads the screen as text (the headless printout, a journey's expect and tap, tests),
 // with the font and colour the page sets it in. It draws nothing itself (the page draws its
-// text), unless it is text the page view shows itself (setDrawn: a page shown as its text), and
-// takes no touches: a tap on it reaches the page, which follows the run's link.
+// text) and takes no touches: a tap on it reaches the page, which follows the run's link.
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/controls/UILabel.hpp"
 
@@ -22,18 +21,9 @@ public:
     bool isField() const { return field_; }
     void setField(bool field) { field_ = field; }
 
-    // Whether the label draws its text (as a UILabel does) rather than the page under it.
-    void setDrawn(bool drawn) { drawn_ = drawn; }
-
-    void draw(const CGRect& rect) override
-    {
-        if (drawn_) {
-            UILabel::draw(rect);
-        }
-    }
+    void draw(const CGRect&) override {}
 
 private:
     std::optional<URL> link_;
     bool field_ = false;
-    bool drawn_ = false;
 };

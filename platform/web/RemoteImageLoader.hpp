@@ -106,7 +106,7 @@ private:
 
     MemoryCache<UIImage> memory_{64 * 1024 * 1024};
     ImageDiskCache disk_;
-    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address and hosts
+    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address
     bool intercepting_ = false;
     std::vector<Request> requests_;
     std::vector<std::shared_ptr<Download>> interceptedDownloads_;

@@ -11,8 +11,8 @@
 // judgement of the page shown (WKWebView::shownPage), never the address of a page still
 // loading; the back button walks the page's history before it leaves the
 // screen (Escape and a journey's back too), and while the page can go back the swipe back is
-// off; a page come back to shows where the reader left it. A page that cannot be shown whole (its
-// page process failed) shows its text under a notice in the app's language. Telephone, mail and store links go
+// off; a page come back to shows where the reader left it. Where the system cannot keep a page
+// apart from the app, no page is shown and the screen says why. Telephone, mail and store links go
 // to the system and are not loaded, and payment-app links too when the page is the app's own
 // (from any other page they are not opened); a link to anything else that is not a web
 // address (a local file, another scheme, a local address written in a link or redirect of a page

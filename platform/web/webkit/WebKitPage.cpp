@@ -257,7 +257,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     webkit_web_view_set_zoom_level(view_, scale_);
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    g_object_set_data(G_OBJECT(view_), "vorlix-page", this);
+    g_object_set_data(G_OBJECT(view_), "vorlix-web-page", this);
     setSize(width, height);
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
@@ -594,7 +594,7 @@ void WebKitPage::snapshot()
             GError* error = nullptr;
             cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
             g_clear_error(&error);
-            auto* self = static_cast<WebKitPage*>(g_object_get_data(source, "vorlix-page"));
+            auto* self = static_cast<WebKitPage*>(g_object_get_data(source, "vorlix-web-page"));
             if (alive->expired() || !self) {
                 if (surface) {
                     cairo_surface_destroy(surface);
