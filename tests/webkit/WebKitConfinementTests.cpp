@@ -86,6 +86,8 @@ TEST_F(WebKitConfinementTest, APublicPagesPictureFrameScriptLinkAndFormToALoopba
                  "<a id=link href='http://127.0.0.1:18080/admin' style='font-size:40px'>admin</a>"
                  "<form id=form method=post action='http://127.0.0.1:18080/form'><input name=q value=x></form>"
                  "<script>fetch('http://127.0.0.1:18080/data').catch(() => {});</script>");
+    // The proxy's record holds what the program's earlier tests asked too.
+    const auto localBefore = web().requestsTo("http://127.0.0.1").size();
     // The frame's refusal is told as a failure too: the page is waited for until it has finished.
     webView->load(URLRequest(*URL::fromString("http://public.test/probe.html")));
     ASSERT_TRUE(waitUntil([&] { return navigations->finished == 1; })) << ::testing::PrintToString(navigations->asked);
@@ -104,7 +106,7 @@ TEST_F(WebKitConfinementTest, APublicPagesPictureFrameScriptLinkAndFormToALoopba
     // The page's pictures settled (refused), and nothing of them, the frame, the script, the
     // link or the form reached the local address.
     EXPECT_TRUE(waitFor("document.getElementById('pic').complete && document.getElementById('moved').complete"));
-    EXPECT_TRUE(web().requestsTo("http://127.0.0.1").empty()) << web().requestsTo("http://127.0.0.1").front().url;
+    EXPECT_EQ(web().requestsTo("http://127.0.0.1").size(), localBefore) << web().requestsTo("http://127.0.0.1").back().url;
     // The app's own local page still loads its pictures from its own address.
     web().answer("http://127.0.0.1:18080/own.html", "<img id=pic src='/own.png'>");
     ASSERT_TRUE(open("http://127.0.0.1:18080/own.html"));
