@@ -1,26 +1,24 @@
-// The in-app browser as a person meets it, from the Me tab: the peer's test page and a page it
-// links to; back (Escape in the window) goes one page at a time, each page where it was left,
-// before it leaves the browser; a link to a local file keeps the page and says it cannot open.
-// Pages of the internet, opened as a link opens them: a look-alike host under the title shows
-// its end, and credentials written into a page's addresses are never sent. Their hosts are names
-// resolved to the peer on loopback (HTTPClient::resolveToLoopbackForTesting).
-// Pages in another charset than UTF-8, and pages with an address longer than the page process
-// reports, are laid out whole; a page that cannot be is shown as its text under a notice in the
-// app's language.
+// The in-app browser as a person meets it, from the Me tab, on WebKit as in vorlix: the peer's
+// test page and a page it links to; back (Escape in the window) goes one page at a time, each
+// page where it was left, before it leaves the browser; a tapped link brings up no keyboard, and a
+// link to a local file keeps the page. A page of the internet, opened as a link opens it, with a look-alike host:
+// the bar under the title shows its end. WebKit's requests go to a proxy standing in for the
+// internet (tests/support/WebProxy.hpp), which passes those to the peer on to it.
 // The picture after each step shows the page drawn: scrolled to the end of a long page, and come
 // back to it.
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/http/Answer.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
-#include "platform/net/HTTPClient.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
-#include "platform/web/HTMLPageView.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
 #include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
+#include "platform/web/webkit/WebKitLoop.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/support/WebProxy.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
@@ -30,26 +28,34 @@
 
 namespace {
 
-// The browser fetches its pages, as in vorlix.
+// The browser's pages are WebKit's, as in vorlix.
 class BrowserJourney : public AccountJourney {
 protected:
     void SetUp() override
     {
-        ScriptedWebEngine::setFetchesPages(true);
+        internet();
+        WKWebView::setEngineMaker([] { return std::make_shared<WebKitEngine>(); });
         AccountJourney::SetUp();
     }
     void TearDown() override
     {
         AccountJourney::TearDown();
-        ScriptedWebEngine::setFetchesPages(false);
-        HTTPClient::forgetLoopbackNamesForTesting();
+        WKWebView::setEngineMaker(nullptr);
     }
 
-    // The address of `path` on a host of the internet named `host`: the peer, by that name.
-    std::string outside(const std::string& host, const std::string& path)
+    // The proxy every page of the program goes through (made before WebKit's first engine): it
+    // answers the hosts of the internet a journey gives it, and passes the peer's addresses on.
+    static WebProxy& internet()
     {
-        HTTPClient::resolveToLoopbackForTesting(host, server->port(), true);
-        return "http://" + host + ":" + std::to_string(server->port()) + path;
+        // Never destroyed: WebKit's network process may still hold a connection at the end.
+        static WebProxy* proxy = [] {
+            auto* made = new WebProxy();
+            made->forwardLocal(true);
+            WebKitLoop::keepDataInMemoryForTesting();
+            WebKitLoop::setProxyForTesting(made->address());
+            return made;
+        }();
+        return *proxy;
     }
     // Opens the address as a link from outside the app opens it: in the in-app browser.
     void open(const std::string& address)
@@ -67,7 +73,7 @@ protected:
     }
 
     // The dark pixels (text) of the last step's picture inside the web view on screen: a page
-    // drawn shows its text there, one whose rows are not yet drawn is white.
+    // drawn shows its text there, one not yet drawn is white.
     std::size_t textPixelsOfThePage() const
     {
         auto window = UIApplication::shared().keyWindow();
@@ -106,12 +112,13 @@ TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsTheP
     ASSERT_TRUE(journey->tap("Me"));
     ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    EXPECT_FALSE(KeyboardHost::shared().isVisible()) << "a link tapped brings up no keyboard over the page";
     EXPECT_TRUE(journey->shows("Paragraph 1")) << journey->describe();
     EXPECT_FALSE(journey->shows("A local file")) << "below the screen at first";
 
     ASSERT_TRUE(journey->scrollTo("A local file")) << journey->describe();
+    // A web page's link to a file is not followed: the page stays, with no failure.
     ASSERT_TRUE(journey->tap("A local file"));
-    EXPECT_TRUE(journey->saw(RS::link_Cannot_Open())) << journey->describe();
     EXPECT_TRUE(journey->shows("A local file")) << "the page stays; " << journey->describe();
     EXPECT_FALSE(journey->shows(RS::load_Tip_NetError())) << journey->describe();
 
@@ -133,124 +140,22 @@ TEST_F(BrowserJourney, ALongLookAlikeHostShowsItsEnd)
 {
     const std::string host =
         "wallet.vorlix.com.sign-in.session-expired.verify-your-account.customer-care.help.attacker-domain.test";
-    server->script("GET", "/sign-in.html", Answer::raw(200, "<title>Sign in</title><h1>Your session expired</h1>"));
+    internet().answer("http://" + host + "/sign-in.html", "<title>Sign in</title><h1>Your session expired</h1>");
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    ASSERT_NO_FATAL_FAILURE(open(outside(host, "/sign-in.html")));
+    ASSERT_NO_FATAL_FAILURE(open("http://" + host + "/sign-in.html"));
     ASSERT_TRUE(journey->shows("Your session expired")) << journey->describe();
 
-    const std::string port = ":" + std::to_string(server->port());
     const std::string cut = "…";
     const auto texts = journey->visibleTexts();
     const auto shown = std::find_if(texts.begin(), texts.end(),
-                                    [&](const std::string& text) { return text.ends_with("attacker-domain.test" + port); });
+                                    [&](const std::string& text) { return text.ends_with("attacker-domain.test"); });
     ASSERT_NE(shown, texts.end()) << "the host's end is on screen; " << journey->describe();
     ASSERT_TRUE(shown->starts_with(cut)) << *shown;
-    const std::string kept = shown->substr(cut.size(), shown->size() - cut.size() - port.size());
+    const std::string kept = shown->substr(cut.size());
     EXPECT_TRUE(host.ends_with("." + kept)) << "whole labels of the host's end: " << *shown;
     for (const auto& text : texts) {
         EXPECT_FALSE(text.starts_with("wallet.vorlix.com")) << "the name the host starts with is on screen: " << text;
     }
-}
-
-// A page's picture whose address carries a user name and password is never asked for, and a
-// link that carries them opens without them: no request the page makes sends credentials.
-TEST_F(BrowserJourney, APictureWithCredentialsIsNotSentWithThem)
-{
-    const auto png = UIImage::filled(UIColor(0.8, 0.1, 0.1), {40, 40}, 1)->pngData();
-    ASSERT_TRUE(png);
-    const std::string picture(png->begin(), png->end());
-    const std::string page = outside("news.outside.test", "/news.html");
-    const std::string withCredentials = "http://user:secret@" + page.substr(std::string("http://").size());
-    const std::string base = withCredentials.substr(0, withCredentials.rfind('/'));
-    server->script("GET", "/news.html",
-                   Answer::raw(200, "<title>News</title><h1>Today</h1><img src=\"" + base + "/secret.png\">"
-                                    "<img src=\"/plain.png\"><p><a href=\"" + base + "/next.html\">Read on</a></p>"));
-    server->script("GET", "/secret.png", Answer::raw(200, picture, "image/png"));
-    server->script("GET", "/plain.png", Answer::raw(200, picture, "image/png"));
-    server->script("GET", "/next.html", Answer::raw(200, "<title>More</title><h1>The rest of the news</h1>"));
-
-    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    server->clearReceived();
-    ASSERT_NO_FATAL_FAILURE(open(page));
-    ASSERT_TRUE(journey->shows("Read on")) << journey->describe();
-    ASSERT_TRUE(journey->tap("Read on"));
-    EXPECT_TRUE(journey->shows("The rest of the news")) << journey->describe();
-
-    std::vector<std::string> asked;
-    for (const auto& request : server->received()) {
-        if (request.path == "/news.html" || request.path.ends_with(".png") || request.path == "/next.html") {
-            asked.push_back(request.path);
-            EXPECT_EQ(request.header("Authorization"), std::nullopt) << request.path;
-        }
-    }
-    std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"/news.html", "/next.html", "/plain.png"}))
-        << "the picture with credentials was asked for";
-}
-
-// A page in windows-1252, as its <meta> declares, reads as it was written.
-TEST_F(BrowserJourney, APageInWindows1252ReadsAsItWasWritten)
-{
-    server->script("GET", "/statement/about-us.html",
-                   Answer::raw(200, "<meta charset=\"windows-1252\"><title>Menu</title><p>Caf\xE9 au lait</p>"));
-
-    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    ASSERT_TRUE(journey->tap("Me"));
-    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
-    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
-    EXPECT_TRUE(journey->shows("Caf\xC3\xA9 au lait")) << journey->describe();
-    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
-}
-
-// A picture written into the page (80 KB of data: address) and a link of 70 KB are more than the
-// page process reports of a page's addresses: the page is laid out whole without them.
-TEST_F(BrowserJourney, PagesWithAnAddressPastWhatThePageProcessReportsAreLaidOutWhole)
-{
-    server->script("GET", "/statement/about-us.html",
-                   Answer::raw(200, "<title>Picture</title><p>Above the picture</p><img src=\"data:image/png;base64," +
-                                        std::string(80 * 1024, 'A') +
-                                        "\" width=40 height=40><p><a href=\"/statement/Privacy-Policy.html\">The link "
-                                        "page</a></p>"));
-    server->script("GET", "/statement/Privacy-Policy.html",
-                   Answer::raw(200, "<title>Link</title><p>Above the link</p><p><a href=\"https://pages.example/?q=" +
-                                        std::string(70 * 1024, 'q') + "\">A long link</a></p><p>Below the link</p>"));
-
-    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    ASSERT_TRUE(journey->tap("Me"));
-    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
-    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
-    EXPECT_TRUE(journey->shows("Above the picture")) << journey->describe();
-    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
-    ASSERT_TRUE(journey->tap("The link page")) << journey->describe();
-    EXPECT_TRUE(journey->shows("A long link")) << journey->describe();
-    EXPECT_TRUE(journey->shows("Below the link")) << journey->describe();
-    EXPECT_FALSE(journey->shows(RS::page_Not_Shown_Whole())) << journey->describe();
-}
-
-// A page its process cannot lay out within the deadline (floats nested sixty deep) is shown as
-// its text, under the notice in the app's language.
-TEST_F(BrowserJourney, APageThatCannotBeShownWholeSaysSoInTheAppsLanguage)
-{
-    std::string floats = "<title>Floats</title><p>Words before the floats</p><style>div{float:left}</style>";
-    for (int i = 0; i < 60; ++i) {
-        floats += "<div>word ";
-    }
-    for (int i = 0; i < 60; ++i) {
-        floats += "</div><div>x</div>";
-    }
-    server->script("GET", "/statement/about-us.html", Answer::raw(200, floats));
-
-    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
-    ASSERT_NO_FATAL_FAILURE(switchToChinese());
-    ASSERT_TRUE(journey->back());
-    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
-    ASSERT_TRUE(journey->tap("关于我们")) << "the peer's test page in Chinese; " << journey->describe();
-    EXPECT_TRUE(journey->shows("无法完整显示此网页，以下是网页的文字：")) << journey->describe();
-    const auto texts = journey->visibleTexts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [](const std::string& text) { return text.starts_with("Words before the floats word"); }))
-        << "its text, one paragraph; " << journey->describe();
-    EXPECT_FALSE(journey->shows(HTMLPageView::notShownWhole)) << journey->describe();
 }
 
 // A long page scrolled to its end, then left by a link and come back to: the picture of each

@@ -1,6 +1,7 @@
 // The journey runner on a small app of its own: taps by text, typing by placeholder and by
 // label through the field's filter, waiting out timers, numbered pictures, and the failures a
-// journey must report (a text not on screen, an app that never becomes idle).
+// journey must report (a text not on screen, an app that never becomes idle), and a web page's
+// texts and links.
 #include "journey/JourneyRunner.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -11,9 +12,12 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
+#include "platform/web/WKNavigation.hpp"
 #include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
+#include "platform/web/webkit/WebKitLoop.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RealTimeBound.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <algorithm>
@@ -97,19 +101,32 @@ TEST_F(JourneyRunnerTest, WalksByWhatIsOnScreenAndPicturesEveryStep)
     EXPECT_EQ(names, (std::vector<std::string>{"01-type-into-Amount.png", "02-type-into-Name.png", "03-tap-Next.png"}));
 }
 
-// A web page's texts are on screen as any others, in reading order: a journey expects them, and
-// taps a link by its text, which the page follows.
+// The addresses a web view's navigations asked the policy for; it allows the first (the page
+// itself) and cancels the others, so that nothing is asked of the network.
+class AskedAddresses : public WKNavigationDelegate {
+public:
+    void decidePolicyFor(WKWebView&, const WKNavigationAction& action,
+                         std::function<void(WKNavigationActionPolicy)> decisionHandler) override
+    {
+        asked.push_back(action.request.url ? action.request.url->absoluteString() : std::string());
+        decisionHandler(asked.size() == 1 ? WKNavigationActionPolicy::allow : WKNavigationActionPolicy::cancel);
+    }
+    std::vector<std::string> asked;
+};
+
+// A web page's texts (WebKit's, as in vorlix) are on screen as any others, in reading order: a
+// journey expects them once the page is drawn, and taps a link by its text, which the page
+// follows.
 TEST_F(JourneyRunnerTest, APagesTextsAreReadAndItsLinksTapped)
 {
-    ScriptedWebEngine::setFetchesPages(true);
-    struct Restore {
-        ~Restore() { ScriptedWebEngine::setFetchesPages(false); }
-    } restore;
-    auto web = make<WKWebView>(window->bounds());
+    WebKitLoop::keepDataInMemoryForTesting();
+    auto web = make<WKWebView>(window->bounds(), nullptr, std::make_shared<WebKitEngine>());
+    auto addresses = std::make_shared<AskedAddresses>();
+    web->setNavigationDelegate(addresses);
     navigation->topViewController()->view()->addSubview(web);
     web->loadHTMLString("<h1>Card progress</h1><ol><li>Applied <span>Completed</span></li></ol>"
                         "<p><a href=\"next.html\">Next step</a></p>",
-                        URL::fromString("http://127.0.0.1:9/steps/"));
+                        URL::fromString("http://127.0.0.1:18080/steps/"));
     JourneyRunner journey(folder, journey_probes::app());
     ASSERT_TRUE(journey.waitUntilIdle());
     EXPECT_TRUE(journey.shows("Completed")) << journey.describe();
@@ -121,10 +138,10 @@ TEST_F(JourneyRunnerTest, APagesTextsAreReadAndItsLinksTapped)
     EXPECT_LT(at("Next step"), static_cast<std::ptrdiff_t>(texts.size()));
 
     ASSERT_TRUE(journey.tap("Next step"));
-    const auto& page = *ScriptedWebEngine::of(*web);
-    ASSERT_FALSE(page.loads().empty());
-    EXPECT_EQ(page.loads().back().kind, ScriptedWebEngine::Load::Kind::link);
-    EXPECT_EQ(page.loads().back().request.url->absoluteString(), "http://127.0.0.1:9/steps/next.html");
+    const std::string next = "http://127.0.0.1:18080/steps/next.html";
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !addresses->asked.empty() && addresses->asked.back() == next; },
+                                         kRealTimeBound))
+        << ::testing::PrintToString(addresses->asked);
 }
 
 TEST_F(JourneyRunnerTest, ATextThatIsNotOnScreenFailsWithWhatIs)

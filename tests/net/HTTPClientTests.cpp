@@ -4,6 +4,7 @@
 #include "platform/foundation/Thread.hpp"
 #include "platform/net/ByteBudget.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "tests/net/CountingServer.hpp"
 #include "tests/net/NetTestSupport.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RealTimeBound.hpp"
@@ -13,8 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 using namespace net_test;
@@ -137,6 +140,64 @@ TEST_F(HTTPClientTest, AGetCanHandRedirectsBackForTheCallerToJudge)
     EXPECT_EQ(redirectTarget(server.url("/from"), elsewhere), "https://cards.example/d");
     HTTPResponse noLocation{302, {}, {}};
     EXPECT_EQ(redirectTarget(server.url("/from"), noLocation), std::nullopt);
+}
+
+// Credentials go only where they were sent: an Authorization header follows a redirect within its
+// origin, not to another ("localhost" for 127.0.0.1), and a redirect to an address with a user
+// name and password in it fails as a bad address before anything is asked there.
+TEST_F(HTTPClientTest, CredentialsStayWithinTheirOriginAndAreNeverTakenFromARedirect)
+{
+    LoopbackServer server;
+    std::mutex heard;
+    std::vector<std::string> authorizations; // what /to heard, in order
+    server.routes().Get("/same", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/to", 302); });
+    server.routes().Get("/other", [&server](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://localhost:" + std::to_string(server.port()) + "/to", 302);
+    });
+    server.routes().Get("/with-password", [&server](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/to", 302);
+    });
+    server.routes().Get("/to", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(heard);
+        authorizations.push_back(request.get_header_value("Authorization"));
+        response.set_content("arrived", "text/plain");
+    });
+    server.start();
+
+    for (const char* path : {"/same", "/other"}) {
+        SCOPED_TRACE(path);
+        HTTPRequest request = get(server.url(path));
+        request.headers = {{"Authorization", "Bearer secret"}};
+        EXPECT_EQ(stringFromData(responseOf(sendAndWait(request)).body), "arrived");
+    }
+    EXPECT_EQ(errorOf(sendAndWait(get(server.url("/with-password")))).code, NSURLErrorBadURL);
+    std::lock_guard lock(heard);
+    EXPECT_EQ(authorizations, (std::vector<std::string>{"Bearer secret", ""}));
+}
+
+// However many requests go to one host at once, no more than maxConnectionsPerHost connections
+// are open to it: the others wait for one to come free, and every one is answered.
+TEST_F(HTTPClientTest, AtMostAFewConnectionsAreOpenToOneHostAtOnce)
+{
+    ASSERT_TRUE(noEarlierRequestInFlight());
+    auto held = std::make_shared<Gate>();
+    CountingServer server([held](const std::string&) {
+        held->wait();
+        return CountingServer::Answer{200, "text/plain", "ok", ""};
+    });
+    constexpr int requests = 3 * HTTPClient::maxConnectionsPerHost;
+    int answered = 0;
+    for (int i = 0; i < requests; ++i) {
+        HTTPClient::shared().send(get(server.url("/" + std::to_string(i))), [&answered](HTTPResult result) {
+            answered += std::holds_alternative<HTTPResponse>(result) ? 1 : 0;
+        });
+    }
+    // The answers are held until as many connections as may be open are.
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return server.mostOpenAtOnce() >= static_cast<std::size_t>(HTTPClient::maxConnectionsPerHost); }, kWait));
+    held->open();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return answered == requests; }, kWait)) << answered;
+    EXPECT_EQ(server.mostOpenAtOnce(), static_cast<std::size_t>(HTTPClient::maxConnectionsPerHost));
 }
 
 TEST_F(HTTPClientTest, HeadersOnTheWire)

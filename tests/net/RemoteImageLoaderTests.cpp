@@ -140,46 +140,6 @@ TEST_F(RemoteImageLoaderTest, APictureIsDownloadedOnceThenServedFromMemoryAndFro
     EXPECT_EQ(pictures->hitsOf("/img/3.png"), 1);
 }
 
-// A web page's picture comes as its bytes, for its page process to decode: from the network
-// once, then from the disk (inside the call), within the page's allowance of bytes; never decoded
-// here nor kept in the memory cache; an address that cannot be fetched ("data:" among them) brings
-// nothing.
-TEST_F(RemoteImageLoaderTest, APagesPictureComesAsItsBytesFromTheNetworkThenTheDisk)
-{
-    const URL address = pictures->url("/img/5.png");
-    // The bytes of a load within an allowance of `allowed` bytes, and whether they came inside the call.
-    struct Came {
-        bool atOnce = false;
-        std::optional<Data> bytes;
-    };
-    const auto load = [&](const URL& url, std::size_t allowed) {
-        std::optional<std::optional<Data>> came;
-        loader().loadPageBytes(url, std::make_shared<PictureAllowance>(image_download::Hosts::any, allowed),
-                               [&](std::optional<Data> got) { came = std::move(got); });
-        Came result{came.has_value(), std::nullopt};
-        EXPECT_TRUE(waitFor([&] { return came.has_value() && loader().loadsInFlight() == 0; })) << url.absoluteString();
-        result.bytes = came ? *came : std::nullopt;
-        return result;
-    };
-    const std::size_t decodes = UIImage::decodesForTesting();
-    const Came fetched = load(address, PictureAllowance::pageBytes);
-    ASSERT_TRUE(fetched.bytes);
-    EXPECT_FALSE(fetched.atOnce);
-    EXPECT_EQ(stringFromData(*fetched.bytes), pngOfWidth(5));
-    EXPECT_TRUE(loader().diskImageExists(address));
-
-    const Came fromDisk = load(address, PictureAllowance::pageBytes);
-    EXPECT_TRUE(fromDisk.atOnce) << "from the disk, inside the call";
-    EXPECT_EQ(fromDisk.bytes, fetched.bytes);
-    EXPECT_EQ(pictures->hitsOf("/img/5.png"), 1);
-    EXPECT_EQ(load(address, fetched.bytes->size() - 1).bytes, std::nullopt) << "no room left";
-    EXPECT_EQ(UIImage::decodesForTesting(), decodes);
-    EXPECT_EQ(loader().memoryCache().count(), 0u);
-    for (const char* unfetchable : {"data:image/png;base64,iVBORw0KGgo=", "ftp://pictures.example/a.png"}) {
-        EXPECT_EQ(load(*URL::fromString(unfetchable), PictureAllowance::pageBytes).bytes, std::nullopt) << unfetchable;
-    }
-}
-
 TEST_F(RemoteImageLoaderTest, AReusedViewNeverShowsTheLatePictureOfItsFormerAddress)
 {
     auto cell = make<UIImageView>();

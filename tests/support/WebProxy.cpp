@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -52,6 +54,26 @@ bool sendAll(int socket, const std::string& data)
         sent += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+// The addresses forwardLocal() sends on.
+constexpr std::string_view kLocal = "http://127.0.0.1:";
+
+// A connection to the server on 127.0.0.1 at `port`, or -1.
+int connectLocal(int port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        return socket;
+    }
+    if (socket >= 0) {
+        ::close(socket);
+    }
+    return -1;
 }
 
 } // namespace
@@ -103,6 +125,39 @@ std::vector<WebProxy::Request> WebProxy::requestsTo(const std::string& prefix) c
     return found;
 }
 
+bool WebProxy::forward(int socket, const std::string& head, const Request& request)
+{
+    // http://127.0.0.1:<port><path>
+    const std::string rest = request.url.substr(kLocal.size());
+    const auto slash = rest.find('/');
+    const int port = std::atoi(rest.substr(0, slash).c_str());
+    const std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+    const int server = connectLocal(port);
+    if (server < 0) {
+        return false;
+    }
+    // The request as a server is asked: its path, its fields but those of the connection.
+    std::string asked = request.method + " " + path + " HTTP/1.1\r\n";
+    std::size_t line = head.find("\r\n");
+    while (line != std::string::npos) {
+        const std::size_t next = head.find("\r\n", line + 2);
+        const std::string field = head.substr(line + 2, next == std::string::npos ? std::string::npos : next - line - 2);
+        const std::string name = lower(field.substr(0, field.find(':')));
+        if (name != "connection" && name != "proxy-connection" && name != "keep-alive") {
+            asked += field + "\r\n";
+        }
+        line = next;
+    }
+    asked += "Connection: close\r\n\r\n" + request.body;
+    std::string answer;
+    if (sendAll(server, asked)) {
+        while (readMore(server, answer, stopping_)) {
+        }
+    }
+    ::close(server);
+    return !answer.empty() && sendAll(socket, answer);
+}
+
 void WebProxy::serve()
 {
     while (!stopping_) {
@@ -152,6 +207,7 @@ void WebProxy::connection(int socket)
         request.body = buffer.substr(0, length);
         buffer.erase(0, length);
         Answer answer{404, "text/html; charset=utf-8", "<html><body>not here</body></html>", {}};
+        bool answered = false;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
@@ -159,8 +215,16 @@ void WebProxy::connection(int socket)
             std::string page = request.url.substr(0, request.url.find('?'));
             if (auto found = answers_.find(request.url); found != answers_.end()) {
                 answer = found->second;
+                answered = true;
             } else if (auto form = answers_.find(page); form != answers_.end()) {
                 answer = form->second;
+                answered = true;
+            }
+        }
+        if (!answered && forwardLocal_ && request.url.starts_with(kLocal)) {
+            // The server's answer ends the connection (it was asked to close).
+            if (forward(socket, head, request)) {
+                return;
             }
         }
         std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: " + answer.type +

@@ -72,13 +72,26 @@ std::string nameSpace(int pid, const std::string& kind)
     return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/" + kind, error).string();
 }
 
-TEST_F(WebKitConfinementTest, APublicPagesPictureAndLinkToALoopbackAddressAreRefused)
+// What a public page asks of a loopback address: a picture, one a public address redirects there,
+// a frame, a script's request, a link and a form. The page has loaded once its pictures and frame
+// have settled.
+TEST_F(WebKitConfinementTest, APublicPagesPictureFrameScriptLinkAndFormToALoopbackAddressAreRefused)
 {
+    web().answer("http://public.test/moved.png",
+                 WebProxy::Answer{302, "text/html", "", {{"Location", "http://127.0.0.1:18080/moved.png"}}});
     web().answer("http://public.test/probe.html",
                  "<img id=pic src='http://127.0.0.1:18080/secret.png'>"
+                 "<img id=moved src='http://public.test/moved.png'>"
+                 "<iframe src='http://127.0.0.1:18080/frame.html'></iframe>"
                  "<a id=link href='http://127.0.0.1:18080/admin' style='font-size:40px'>admin</a>"
+                 "<form id=form method=post action='http://127.0.0.1:18080/form'><input name=q value=x></form>"
                  "<script>fetch('http://127.0.0.1:18080/data').catch(() => {});</script>");
-    ASSERT_TRUE(open("http://public.test/probe.html"));
+    // The proxy's record holds what the program's earlier tests asked too.
+    const auto localBefore = web().requestsTo("http://127.0.0.1").size();
+    // The frame's refusal is told as a failure too: the page is waited for until it has finished.
+    webView->load(URLRequest(*URL::fromString("http://public.test/probe.html")));
+    ASSERT_TRUE(waitUntil([&] { return navigations->finished == 1; })) << ::testing::PrintToString(navigations->asked);
+    EXPECT_FALSE(web().requestsTo("http://public.test/moved.png").empty()) << "the redirected picture was asked";
     const auto link = centreOf("#link");
     ASSERT_TRUE(link);
     const auto failedBefore = navigations->failures.size();
@@ -86,10 +99,14 @@ TEST_F(WebKitConfinementTest, APublicPagesPictureAndLinkToALoopbackAddressAreRef
     ASSERT_TRUE(waitUntil([&] { return navigations->failures.size() > failedBefore; }))
         << ::testing::PrintToString(navigations->asked);
     EXPECT_EQ(navigations->failures.back().code, NSURLErrorBadURL);
-    // The page's picture settled (refused), and nothing of it, the link or the script reached
-    // the local address.
-    EXPECT_TRUE(waitFor("document.getElementById('pic').complete"));
-    EXPECT_TRUE(web().requestsTo("http://127.0.0.1").empty());
+    ASSERT_TRUE(evaluate("document.getElementById('form').submit(), true"));
+    ASSERT_TRUE(waitUntil([&] { return navigations->failures.size() > failedBefore + 1; }))
+        << ::testing::PrintToString(navigations->asked);
+    EXPECT_EQ(navigations->failures.back().code, NSURLErrorBadURL);
+    // The page's pictures settled (refused), and nothing of them, the frame, the script, the
+    // link or the form reached the local address.
+    EXPECT_TRUE(waitFor("document.getElementById('pic').complete && document.getElementById('moved').complete"));
+    EXPECT_EQ(web().requestsTo("http://127.0.0.1").size(), localBefore) << web().requestsTo("http://127.0.0.1").back().url;
     // The app's own local page still loads its pictures from its own address.
     web().answer("http://127.0.0.1:18080/own.html", "<img id=pic src='/own.png'>");
     ASSERT_TRUE(open("http://127.0.0.1:18080/own.html"));
