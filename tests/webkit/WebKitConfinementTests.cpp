@@ -88,9 +88,10 @@ TEST_F(WebKitConfinementTest, APublicPagesPictureFrameScriptLinkAndFormToALoopba
                  "<script>fetch('http://127.0.0.1:18080/data').catch(() => {});</script>");
     // The proxy's record holds what the program's earlier tests asked too.
     const auto localBefore = web().requestsTo("http://127.0.0.1").size();
-    // The frame's refusal is told as a failure too: the page is waited for until it has finished.
+    // The frame's refusal is quiet: the page itself finishes, and nothing failed.
     webView->load(URLRequest(*URL::fromString("http://public.test/probe.html")));
     ASSERT_TRUE(waitUntil([&] { return navigations->finished == 1; })) << ::testing::PrintToString(navigations->asked);
+    EXPECT_TRUE(navigations->failures.empty()) << navigations->failures.front().localizedDescription();
     EXPECT_FALSE(web().requestsTo("http://public.test/moved.png").empty()) << "the redirected picture was asked";
     const auto link = centreOf("#link");
     ASSERT_TRUE(link);

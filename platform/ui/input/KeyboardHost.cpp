@@ -139,7 +139,8 @@ void KeyboardHost::refresh(const std::shared_ptr<UIWindow>& window)
     auto keep = sharedOf(this);
     auto client = window->firstResponder();
     auto input = client ? client->inputView() : nullptr;
-    bool takesKeys = dynamic_cast<UIKeyInput*>(client.get()) != nullptr;
+    auto* keys = dynamic_cast<UIKeyInput*>(client.get());
+    bool takesKeys = keys && keys->wantsKeyboard();
     if (client && (input || takesKeys)) {
         CGFloat height = input ? heightOf(*input, screen().width()) : keyboardHeight();
         show(window, client, input, client->inputAccessoryView(), height);

@@ -77,6 +77,10 @@ public:
         Batch& operator=(const Batch&) = delete;
     };
 
+    // The responder with the focus in `window` now wants the keyboard, or no longer does
+    // (UIKeyInput::wantsKeyboard): the area follows.
+    void inputChanged(const std::shared_ptr<UIWindow>& window) { refresh(window); }
+
     // Keeps the area the topmost subview of `window` when `added` was added to it.
     static void keepAbove(UIWindow& window, UIView* added);
 

@@ -24,4 +24,7 @@ public:
         (void)shift;
         return false;
     }
+    // Whether the keyboard shows for it now (a web page takes the window's keys, and wants the
+    // keyboard only while one of its fields has the focus: KeyboardHost::inputChanged then).
+    virtual bool wantsKeyboard() const { return true; }
 };

@@ -110,8 +110,9 @@ std::size_t WebKitEngine::busy()
         const auto now = std::chrono::steady_clock::now();
         const bool inputs = engine->inputsInFlight_ > 0 && now - engine->inputSince_ < kLongestWait;
         const bool picture = engine->awaitingPicture_ && now - engine->pictureSince_ < kLongestWait;
-        return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || picture || engine->decisionsInFlight_ > 0 ||
-               inputs || !engine->expected_.empty();
+        const bool place = engine->awaitingPlace_ && now - engine->placeSince_ < kLongestWait;
+        return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || picture || place ||
+               engine->decisionsInFlight_ > 0 || inputs || !engine->expected_.empty();
     }));
 }
 
@@ -201,6 +202,7 @@ void WebKitEngine::attach(WebEngineHost* host)
     events.moved = [onMain](double x, double y, double width, double height) {
         onMain([x, y, width, height](WebKitEngine& self) {
             self.document_ = CGSize{width, height};
+            self.awaitingPlace_ = false;
             if (self.scrollsInFlight_ > 0) {
                 return; // the app's own scroll answers for the position
             }
@@ -531,9 +533,10 @@ void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
     });
 }
 
-void WebKitEngine::tap(CGPoint point)
+void WebKitEngine::tap(CGPoint point, std::function<void()> handled)
 {
-    input([point](WebKitPage& page, std::function<void()> handled) { page.click(point.x, point.y, std::move(handled)); });
+    input([point](WebKitPage& page, std::function<void()> done) { page.click(point.x, point.y, std::move(done)); },
+          std::move(handled));
 }
 
 void WebKitEngine::scroll(CGPoint point, CGPoint by)
@@ -543,9 +546,10 @@ void WebKitEngine::scroll(CGPoint point, CGPoint by)
     });
 }
 
-void WebKitEngine::key(const std::string& name, bool shift)
+void WebKitEngine::key(const std::string& name, bool shift, std::function<void()> handled)
 {
-    input([name, shift](WebKitPage& page, std::function<void()> handled) { page.key(name, shift, std::move(handled)); });
+    input([name, shift](WebKitPage& page, std::function<void()> done) { page.key(name, shift, std::move(done)); },
+          std::move(handled));
 }
 
 void WebKitEngine::typeText(const std::string& text)
@@ -553,19 +557,36 @@ void WebKitEngine::typeText(const std::string& text)
     input([text](WebKitPage& page, std::function<void()> handled) { page.type(text, std::move(handled)); });
 }
 
-void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)> send)
+void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)> send, std::function<void()> handled)
 {
     ++inputsInFlight_;
     inputSince_ = std::chrono::steady_clock::now();
-    withPage([send = std::move(send), weak = weak_from_this()](WebKitPage& page) {
-        send(page, [weak] {
-            DispatchQueue::main().async([weak] {
+    withPage([send = std::move(send), handled = std::move(handled), weak = weak_from_this()](WebKitPage& page) {
+        send(page, [weak, handled] {
+            DispatchQueue::main().async([weak, handled] {
                 if (auto self = weak.lock()) {
                     --self->inputsInFlight_;
                     self->awaitPicture(); // the picture of what came of it is on its way
+                    if (handled) {
+                        handled();
+                    }
                 }
             });
         });
+    });
+}
+
+void WebKitEngine::readEditing(std::function<void(bool)> told)
+{
+    // A field of text, a text area or an editable element has the focus (a check box, a button
+    // or a list takes no typed text).
+    static const std::string script =
+        "(() => { const e = document.activeElement; if (!e) return false; if (e.isContentEditable) return true;"
+        " if (e.tagName == 'TEXTAREA') return !e.readOnly && !e.disabled;"
+        " return e.tagName == 'INPUT' && !e.readOnly && !e.disabled &&"
+        " !['button','submit','reset','checkbox','radio','image','file','range','color','hidden'].includes(e.type); })()";
+    evaluateJavaScript(script, [told = std::move(told)](std::optional<Json> result, std::optional<NSError>) {
+        told(result && result->asBool() && *result->asBool());
     });
 }
 
@@ -619,7 +640,8 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     const bool held = fromPage && state_.shown && state_.shown->held;
     host_->decidePolicy(
         WKNavigationAction{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}},
-        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request](WKNavigationActionPolicy policy) {
+        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request,
+         navigationType](WKNavigationActionPolicy policy) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -635,7 +657,12 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
                 return;
             }
             answer(allow && !refused);
-            if (refused && self->host_) {
+            // A link or a form the person followed fails as the page's navigation; a frame's or
+            // a script's load is refused quietly, the page staying as it is.
+            const bool followed = navigationType == WKNavigationType::linkActivated ||
+                                  navigationType == WKNavigationType::formSubmitted ||
+                                  navigationType == WKNavigationType::formResubmitted;
+            if (refused && followed && self->host_) {
                 self->host_->navigationStarted(navigation);
                 self->host_->navigationFailed(navigation, {"NSURLErrorDomain", NSURLErrorBadURL, errorDescription(NSURLErrorBadURL)},
                                               true);
@@ -676,6 +703,8 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
                                     true);
             return;
         }
+        awaitingPlace_ = true; // the new document tells its size and position
+        placeSince_ = std::chrono::steady_clock::now();
         changeState([&](WebPageState& state) {
             const auto shown = address(url);
             state.shown = ShownPage{shownAddress(shown), heldAfter(currentHeld_, shown)};

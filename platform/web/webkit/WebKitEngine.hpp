@@ -94,13 +94,17 @@ public:
     void readTextRuns(std::function<void(std::vector<TextRun>)> read);
 
     // ---- the person's input, in the page's points ----
-    void tap(CGPoint point);
+    // `handled` (tap, key) runs on the main thread once the page has handled the input.
+    void tap(CGPoint point, std::function<void()> handled = {});
     // A wheel or a drag: scrolls the page under `point` by `by` points.
     void scroll(CGPoint point, CGPoint by);
     // A key by its X keysym name ("Page_Down", "End", "space", "Tab", "Return").
-    void key(const std::string& name, bool shift = false);
+    void key(const std::string& name, bool shift = false, std::function<void()> handled = {});
     // Text typed into the page's focused field.
     void typeText(const std::string& text);
+    // Whether the element with the focus takes typed text (a field, a text area, an editable
+    // element); `told` gets it on the main thread.
+    void readEditing(std::function<void(bool)> told);
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override;
@@ -125,7 +129,7 @@ private:
     void settle();
     void awaitPicture();
     // The person's input: busy until the page has handled it.
-    void input(std::function<void(WebKitPage&, std::function<void()>)> send);
+    void input(std::function<void(WebKitPage&, std::function<void()>)> send, std::function<void()> handled = {});
     // An app call that starts a navigation: its WKNavigation, matched to WebKit's next question.
     std::shared_ptr<WKNavigation> expect();
     // Nothing can be loaded here: the navigation fails with the reason, after the policy allows it.
@@ -163,6 +167,8 @@ private:
     std::chrono::steady_clock::time_point pictureSince_; // since a picture is awaited
     int decisionsInFlight_ = 0; // navigations asked of the app, not yet answered
     bool awaitingPicture_ = false; // a page finished; its picture is still to come
+    bool awaitingPlace_ = false;   // a document committed; its size and position are still to come
+    std::chrono::steady_clock::time_point placeSince_; // since the place is awaited
     int scrollsInFlight_ = 0; // the app's scrollTo calls not yet answered: the page's reports wait
     CGSize size_{375, 667};
     double scale_ = 1;

@@ -209,6 +209,8 @@ constexpr const char* kPlaceScript = R"(
   addEventListener('scroll', soon, {passive: true});
   addEventListener('resize', soon);
   addEventListener('load', soon);
+  // Shown again from the back-forward cache (no load then): told afresh.
+  addEventListener('pageshow', () => { told = ''; soon(); });
   document.addEventListener('DOMContentLoaded', () => {
     soon();
     if (window.ResizeObserver) new ResizeObserver(soon).observe(document.documentElement);

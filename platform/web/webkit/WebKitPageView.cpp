@@ -4,6 +4,8 @@
 #include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/CGContext.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "platform/ui/core/UIWindow.hpp"
+#include "platform/ui/input/KeyboardHost.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
@@ -37,6 +39,9 @@ void WebKitPageView::initialize()
             }
             if (self->pageScrolled) {
                 self->pageScrolled(self->engine_->pageOffset());
+            }
+            if (self->onScreen()) {
+                self->readRuns(); // where the runs lie follows the page's place
             }
         }
     };
@@ -101,8 +106,22 @@ void WebKitPageView::draw(const CGRect&)
 
 void WebKitPageView::tapped(UIGestureRecognizer& tap)
 {
-    becomeFirstResponder(); // the keyboard is the page's now
-    engine_->tap(tap.locationIn(this));
+    becomeFirstResponder(); // the window's keys are the page's now
+    engine_->tap(tap.locationIn(this), bindWeak(this, &WebKitPageView::focusMoved));
+}
+
+void WebKitPageView::focusMoved()
+{
+    engine_->readEditing([weak = weakOf(this)](bool editing) {
+        auto self = weak.lock();
+        if (!self || self->editing_ == editing) {
+            return;
+        }
+        self->editing_ = editing;
+        if (auto window = std::dynamic_pointer_cast<UIWindow>(self->window()); window && self->isFirstResponder()) {
+            KeyboardHost::shared().inputChanged(window); // the keyboard shows for a field, and only then
+        }
+    });
 }
 
 void WebKitPageView::insertText(const std::string& text)
@@ -122,7 +141,7 @@ bool WebKitPageView::pressKey(const std::string& name, bool shift)
     if (std::find(keys.begin(), keys.end(), name) == keys.end()) {
         return false;
     }
-    engine_->key(name, shift);
+    engine_->key(name, shift, bindWeak(this, &WebKitPageView::focusMoved)); // Tab moves the focus
     return true;
 }
 

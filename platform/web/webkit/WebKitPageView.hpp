@@ -40,11 +40,13 @@ public:
     // The page's size changed: the scroll view's content is to change.
     std::function<void()> sizeChanged;
 
-    // The window's keyboard, once a tap has made the page the first responder: text goes to the
+    // The window's keys, once a tap has made the page the first responder: text goes to the
     // page's focused field (a space with no field focused scrolls, as in a browser), and the
     // keys a browser has to the page: Return, Tab, Page Up and Down, Home, End and the arrows.
+    // The keyboard shows only while a field of the page has the focus.
     bool canBecomeFirstResponder() const override { return true; }
     bool hasText() const override { return true; }
+    bool wantsKeyboard() const override { return editing_; }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool pressKey(const std::string& name, bool shift) override;
@@ -67,6 +69,8 @@ protected:
 
 private:
     void tapped(UIGestureRecognizer& tap);
+    // After a tap or a key: whether a field has the focus now, the keyboard following.
+    void focusMoved();
     void pictureArrived();
     void readRuns();
 
@@ -75,4 +79,5 @@ private:
     std::shared_ptr<UILabel> reason_; // why no page is shown, where WebKit cannot show one
     bool reading_ = false;   // a read of the text runs is on its way
     bool readAgain_ = false; // a new picture came meanwhile
+    bool editing_ = false;   // a field of the page has the focus
 };
