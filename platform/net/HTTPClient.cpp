@@ -711,7 +711,7 @@ void HTTPClient::limitTimeoutForTesting(double seconds, const std::string& path)
     timeoutCapPath = path;
 }
 
-void HTTPClient::resolveToLoopbackForTesting(const std::string& host, int port, bool /*countsAsPublic*/)
+void HTTPClient::resolveToLoopbackForTesting(const std::string& host, int port)
 {
     std::lock_guard lock(loopbackNamesLock);
     loopbackNames.push_back({host, port});

@@ -80,9 +80,8 @@ public:
 
     // Makes `host` at `port` resolve to 127.0.0.1 for every request sent from now on, so that a
     // test reaches a loopback server under any name and never the address the name has outside.
-    // A test that sets names forgets them when it ends. `countsAsPublic` is no longer read (kept
-    // until its last callers drop it).
-    static void resolveToLoopbackForTesting(const std::string& host, int port, bool countsAsPublic = false);
+    // A test that sets names forgets them when it ends.
+    static void resolveToLoopbackForTesting(const std::string& host, int port);
     static void forgetLoopbackNamesForTesting();
 
     // Sends every request for `origin` (the scheme, host and port as the request's address
