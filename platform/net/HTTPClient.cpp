@@ -4,15 +4,11 @@
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/URL.hpp"
-#include "platform/net/ByteBudget.hpp"
 #include "platform/net/CookieJar.hpp"
-#include "platform/net/LocalAddress.hpp"
 
 #include <curl/curl.h>
 
-#include <netinet/in.h>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,7 +16,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -72,7 +67,6 @@ std::string timeoutCapPath;
 struct LoopbackName {
     std::string host;
     int port = 0;
-    bool countsAsPublic = false;
 };
 std::mutex loopbackNamesLock;
 std::vector<LoopbackName> loopbackNames;
@@ -108,19 +102,6 @@ std::string socketRouteOf(std::string_view url)
     }
     struct stat status {};
     return ::lstat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) ? socket : std::string();
-}
-
-// Whether a connection to `address` at `port` goes to a local address, for a request that may
-// reach only public ones. A loopback port a test named public stands in for a server on the
-// internet.
-bool refusedAddress(bool local, int port)
-{
-    if (!local) {
-        return false;
-    }
-    std::lock_guard lock(loopbackNamesLock);
-    return std::none_of(loopbackNames.begin(), loopbackNames.end(),
-                        [&](const LoopbackName& name) { return name.countsAsPublic && name.port == port; });
 }
 
 // The path of a request's address: what follows its host, before a query or a fragment.
@@ -330,13 +311,8 @@ struct Transfer {
     HTTPHeaders responseHeaders;
     Data responseBody;
     bool truncated = false;       // the body reached request.maxBodyBytes
-    bool refusedLocal = false;    // a local address was refused (request.publicAddressesOnly)
     std::string socketOrigin;     // the origin whose socket the request goes through ("": none)
     bool leftSocket = false;      // a redirect led off that origin, and was not followed
-    bool declaredTaken = false;   // the declared length was taken from request.bodyBudget
-    bool overBudget = false;      // the body would have passed what request.bodyBudget had left
-    std::size_t budgetTaken = 0;  // bytes taken from request.bodyBudget
-    bool answered = false;        // a whole answer was handed over: what it took stays taken
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -344,7 +320,6 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer()
     {
-        settleBudget();
         if (easy) {
             curl_easy_cleanup(easy);
         }
@@ -354,14 +329,6 @@ struct Transfer {
     }
 
     void addHeaderLine(const std::string& line) { headerList = curl_slist_append(headerList, line.c_str()); }
-
-    // Gives back what the body took from its budget, unless it made a whole answer.
-    void settleBudget()
-    {
-        if (request.bodyBudget && !answered) {
-            request.bodyBudget->giveBack(std::exchange(budgetTaken, 0));
-        }
-    }
 
     std::string detail(CURLcode code) const
     {
@@ -374,89 +341,19 @@ struct Transfer {
     }
 };
 
-// Takes `length` more bytes of the body from the request's budget. Before the first byte, the
-// whole length the answer declares (up to the cap) is taken at once, so that bodies arriving
-// side by side never each take a part of what none of them can then finish; bytes past what
-// was taken are taken as they come.
-bool takeFromBudget(Transfer& transfer, std::size_t length)
-{
-    ByteBudget& budget = *transfer.request.bodyBudget;
-    if (!transfer.declaredTaken) {
-        transfer.declaredTaken = true;
-        curl_off_t declared = -1;
-        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
-        if (declared > 0) {
-            const auto wanted = std::min(static_cast<std::size_t>(declared), transfer.request.maxBodyBytes);
-            if (!budget.take(wanted)) {
-                return false;
-            }
-            transfer.budgetTaken = wanted;
-        }
-    }
-    const std::size_t reached = transfer.responseBody.size() + length;
-    if (reached <= transfer.budgetTaken) {
-        return true;
-    }
-    if (!budget.take(reached - transfer.budgetTaken)) {
-        return false;
-    }
-    transfer.budgetTaken = reached;
-    return true;
-}
-
-// Takes the body up to the request's cap and within its budget; a chunk that goes past either
-// stops the transfer (a short count is a write error to curl), with the part that fits the
-// cap kept.
+// Takes the body up to the request's cap; a chunk that goes past it stops the transfer (a short
+// count is a write error to curl), with the part that fits the cap kept.
 size_t onBody(char* bytes, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     const std::size_t room = transfer.request.maxBodyBytes - std::min(transfer.request.maxBodyBytes, transfer.responseBody.size());
-    if (transfer.request.bodyBudget && !takeFromBudget(transfer, std::min(length, room))) {
-        transfer.overBudget = true;
-        return 0;
-    }
     transfer.responseBody.insert(transfer.responseBody.end(), bytes, bytes + std::min(length, room));
     if (length > room) {
         transfer.truncated = true;
         return 0;
     }
     return length;
-}
-
-// The port of a socket address, in host order.
-int portOf(const sockaddr& address)
-{
-    in_port_t port = 0; // where both families keep it
-    static_assert(offsetof(sockaddr_in, sin_port) == offsetof(sockaddr_in6, sin6_port));
-    if (address.sa_family == AF_INET || address.sa_family == AF_INET6) {
-        std::memcpy(&port, reinterpret_cast<const char*>(&address) + offsetof(sockaddr_in, sin_port), sizeof port);
-    }
-    return ntohs(port);
-}
-
-// publicAddressesOnly: every new connection is checked at the address it is about to open...
-curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address)
-{
-    auto& transfer = *static_cast<Transfer*>(user);
-    if (purpose == CURLSOCKTYPE_IPCXN && refusedAddress(isLocalAddress(address->addr), portOf(address->addr))) {
-        transfer.refusedLocal = true;
-        return CURL_SOCKET_BAD;
-    }
-    // Close-on-exec: no program the app starts holds its connections.
-    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-}
-
-// ...and every request, on a new or a kept connection, after each redirect too, at the address
-// it goes to, before anything is sent.
-int onPrerequest(void* user, char* primaryIP, char*, int primaryPort, int)
-{
-    auto& transfer = *static_cast<Transfer*>(user);
-    if (refusedAddress(isLocalAddress(std::string_view(primaryIP ? primaryIP : "")), primaryPort)) {
-        transfer.refusedLocal = true;
-        return CURL_PREREQFUNC_ABORT;
-    }
-    return CURL_PREREQFUNC_OK;
 }
 
 // A request through a socket (HTTPClient::reachThroughSocket) goes, after each redirect too, only
@@ -550,17 +447,11 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-    if (const std::string socket = request.publicAddressesOnly ? "" : socketRouteOf(request.url); !socket.empty()) {
+    if (const std::string socket = socketRouteOf(request.url); !socket.empty()) {
         transfer.socketOrigin = originOf(request.url);
         curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, socket.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the socket is the server's own
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onSocketPrerequest);
-        curl_easy_setopt(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
-    } else if (request.publicAddressesOnly) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the address checked is the server's own
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer));
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onPrerequest);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
     }
     {
@@ -627,20 +518,10 @@ bool setUp(Transfer& transfer)
 
 HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
 {
-    if (transfer.refusedLocal && code != CURLE_OK) {
-        NSLog("Task <%@ %@> refused: a local address for a request that may reach only public ones",
-              methodName(transfer.request.method), withoutQuery(transfer.request.url));
-        return errorWith(NSURLErrorCannotConnectToHost);
-    }
     if (transfer.leftSocket && code != CURLE_OK) {
         NSLog("Task <%@ %@> stopped: a redirect led off the origin of its socket", methodName(transfer.request.method),
               withoutQuery(transfer.request.url));
         return errorWith(NSURLErrorCannotConnectToHost);
-    }
-    if (code == CURLE_WRITE_ERROR && transfer.overBudget) {
-        NSLog("Task <%@ %@> stopped at %@ bytes of its body: no more bytes left to it", methodName(transfer.request.method),
-              withoutQuery(transfer.request.url), std::to_string(transfer.responseBody.size()));
-        return errorWith(NSURLErrorDataLengthExceedsMaximum);
     }
     if (code == CURLE_WRITE_ERROR && transfer.truncated) {
         NSLog("Task <%@ %@> stopped at %@ bytes of its body", methodName(transfer.request.method),
@@ -655,7 +536,6 @@ HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
     }
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-    transfer.answered = !transfer.truncated;
     return HTTPResponse{static_cast<int>(status), std::move(transfer.responseHeaders), std::move(transfer.responseBody),
                         transfer.truncated};
 }
@@ -764,7 +644,6 @@ struct HTTPClient::Impl {
                 auto transfer = std::move(found->second);
                 active.erase(found);
                 HTTPResult outcome = outcomeOf(*transfer, code);
-                transfer->settleBudget(); // before the caller hears of the outcome
                 if (transfer->request.keepsCookies) {
                     jar().keep(easy);
                 }
@@ -832,10 +711,10 @@ void HTTPClient::limitTimeoutForTesting(double seconds, const std::string& path)
     timeoutCapPath = path;
 }
 
-void HTTPClient::resolveToLoopbackForTesting(const std::string& host, int port, bool countsAsPublic)
+void HTTPClient::resolveToLoopbackForTesting(const std::string& host, int port)
 {
     std::lock_guard lock(loopbackNamesLock);
-    loopbackNames.push_back({host, port, countsAsPublic});
+    loopbackNames.push_back({host, port});
     std::erase_if(forgottenNames, [&](const LoopbackName& name) { return name.host == host && name.port == port; });
 }
 
@@ -866,7 +745,7 @@ std::optional<std::string> redirectTarget(const std::string& url, const HTTPResp
     if (location == response.headers.end() || location->second.empty()) {
         return std::nullopt;
     }
-    // The one resolution of relative addresses (URL.hpp), the one a link of a page gets too.
+    // The one resolution of relative addresses (URL.hpp).
     const auto base = URL::fromString(url);
     const auto target = base ? URL::fromString(location->second, *base) : std::nullopt;
     return target ? std::optional<std::string>(target->absoluteString()) : std::nullopt;

@@ -7,8 +7,8 @@
 // header lines. TLS peers and host names are always verified (HTTPRequest::caFile names the
 // trusted certificates instead of the system's store). The limits are HTTPRequest's (60 s for
 // the whole exchange and 32 MiB of body by default; a body over its cap comes cut, marked
-// truncated). A request may be held to public addresses (HTTPRequest::publicAddressesOnly). A POST or PUT is never sent twice: it goes on a new
-// connection, so that no connection closed under it makes the transport send it again.
+// truncated). A POST or PUT is never sent twice: it goes on a new connection, so that no
+// connection closed under it makes the transport send it again.
 // At most maxConnectionsPerHost connections are open to one host at once, for the whole app;
 // requests beyond them wait, in the order they were sent, for one to come free (their time
 // limit runs while they wait).
@@ -45,7 +45,7 @@ public:
     // The one client of the process; it and its thread live until the process ends.
     static HTTPClient& shared();
 
-    // Connections open to one host (name and port) at once, as browsers keep them: a page of
+    // Connections open to one host (name and port) at once, as browsers keep them: a list of
     // hundreds of pictures never floods a server's listen queue.
     static constexpr long maxConnectionsPerHost = 6;
     // Redirects in a row a request follows (or, handed back, its caller), as a browser does.
@@ -80,10 +80,8 @@ public:
 
     // Makes `host` at `port` resolve to 127.0.0.1 for every request sent from now on, so that a
     // test reaches a loopback server under any name and never the address the name has outside.
-    // With `countsAsPublic`, connections to 127.0.0.1 at that port count as public
-    // (HTTPRequest::publicAddressesOnly): the server stands in for one on the internet. A test
-    // that sets names forgets them when it ends.
-    static void resolveToLoopbackForTesting(const std::string& host, int port, bool countsAsPublic = false);
+    // A test that sets names forgets them when it ends.
+    static void resolveToLoopbackForTesting(const std::string& host, int port);
     static void forgetLoopbackNamesForTesting();
 
     // Sends every request for `origin` (the scheme, host and port as the request's address
@@ -91,9 +89,8 @@ public:
     // instead of the network: the app's own line to the peer it starts, which no other local
     // client reaches. The address stays as it is (the Host header, cookies and pictures' links
     // keep it). A redirect to another origin is not followed through the socket (the request
-    // fails as it cannot connect), and a request held to public addresses never takes it. While
-    // no socket is at `socketPath` (its peer stopped), requests go as they would without it. An
-    // empty `socketPath` forgets the origin.
+    // fails as it cannot connect). While no socket is at `socketPath` (its peer stopped),
+    // requests go as they would without it. An empty `socketPath` forgets the origin.
     static void reachThroughSocket(const std::string& origin, const std::string& socketPath);
 
 private:
@@ -107,6 +104,6 @@ private:
 
 // The absolute address a redirect that was handed back leads to: its Location resolved against
 // `url`, the address that was asked, by the one resolver of relative addresses (URL::fromString
-// with a base, as a page's links are resolved). Nothing for an answer that is no redirect (not
-// 3xx, or without a Location) or a Location that does not resolve.
+// with a base, as a link is resolved). Nothing for an answer that is no redirect (not 3xx, or
+// without a Location) or a Location that does not resolve.
 std::optional<std::string> redirectTarget(const std::string& url, const HTTPResponse& response);

@@ -5,14 +5,11 @@
 #include "platform/foundation/Data.hpp"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
-
-class ByteBudget;
 
 enum class HTTPMethod { get, post, put };
 
@@ -95,19 +92,8 @@ struct HTTPRequest {
     // part read (HTTPResponse::truncated). The default is generous for any answer of the API.
     static constexpr std::size_t defaultMaxBodyBytes = 32 * 1024 * 1024;
     std::size_t maxBodyBytes = defaultMaxBodyBytes;
-    // Connects only to public addresses: every address connected to, on every redirect and on a
-    // kept connection too, is checked as resolved, and a local one (LocalAddress.hpp) is refused
-    // (NSURLErrorCannotConnectToHost) before anything is sent. No proxy is used for it, so the
-    // address checked is the server's. What a public page's pictures go out with.
-    bool publicAddressesOnly = false;
-    // Bytes this body shares with others (ByteBudget.hpp): the length the answer declares is
-    // taken before its first byte is read, and whatever passes it as it arrives. A body that
-    // would pass what is left is not read (or no further): NSURLErrorDataLengthExceedsMaximum.
-    // The bytes of an exchange that brings no whole answer (an error, a cancel, a stop, a body
-    // cut at maxBodyBytes) are given back.
-    std::shared_ptr<ByteBudget> bodyBudget;
     // Sends the cookies the client keeps that fit the request's address, and keeps those its
-    // answer sets, across launches (CookieJar.hpp). The app's API requests do; pages and
-    // pictures never send or get them.
+    // answer sets, across launches (CookieJar.hpp). The app's API requests do; picture
+    // downloads never send or get them.
     bool keepsCookies = false;
 };

@@ -196,25 +196,6 @@ WrittenAddress readAddress(std::string_view text)
 
 } // namespace
 
-bool isLocalAddress(const sockaddr& address)
-{
-    if (address.sa_family == AF_INET) {
-        sockaddr_in v4;
-        std::memcpy(&v4, &address, sizeof v4);
-        std::array<std::uint8_t, 4> bytes;
-        std::memcpy(bytes.data(), &v4.sin_addr, bytes.size());
-        return localIPv4(bytes);
-    }
-    if (address.sa_family == AF_INET6) {
-        sockaddr_in6 v6;
-        std::memcpy(&v6, &address, sizeof v6);
-        IPv6Bytes bytes;
-        std::memcpy(bytes.data(), &v6.sin6_addr, bytes.size());
-        return localIPv6(bytes);
-    }
-    return false;
-}
-
 bool isLocalAddress(std::string_view text)
 {
     const WrittenAddress read = readAddress(text);

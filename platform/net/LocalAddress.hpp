@@ -1,6 +1,8 @@
 #pragma once
 // Whether an address is this machine's or its local network's: what a page from the public
-// internet must not make the app fetch (probing the network the phone is on).
+// internet must not make the browser fetch (probing the network the phone is on). WebKit's
+// engine and the web process extension judge a held page's requests by it, on the host as
+// written.
 //
 // Local: every block of IANA's IPv4 and IPv6 special-purpose address registries that is not
 // globally reachable (loopback, unspecified, private, shared NAT 100.64.0.0/10, link-local,
@@ -11,10 +13,6 @@
 // is judged as that IPv4 address.
 #include <string_view>
 
-struct sockaddr;
-
-// A socket address (AF_INET or AF_INET6; any other family is not local).
-bool isLocalAddress(const sockaddr& address);
 // An address written as text ("10.1.2.3", "fe80::1", "[::1]", and IPv4 in the resolver's
 // other forms: "127.1", "0x7f000001"); false for anything that is not an IP address.
 bool isLocalAddress(std::string_view text);
@@ -22,6 +20,5 @@ bool isLocalAddress(std::string_view text);
 bool isIPAddress(std::string_view text);
 // Whether the host of an address names a local address by itself: a local IP address, or
 // "localhost" or a name under it ("app.localhost"), in any case, with or without a final dot.
-// A name that resolves to a local address is only found when it is resolved (HTTPRequest's
-// publicAddressesOnly).
+// Nothing is resolved: a name that only resolves to a local address is not local here.
 bool isLocalHost(std::string_view host);

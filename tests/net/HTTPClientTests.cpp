@@ -2,7 +2,6 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/Thread.hpp"
-#include "platform/net/ByteBudget.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "tests/net/CountingServer.hpp"
 #include "tests/net/NetTestSupport.hpp"
@@ -521,121 +520,6 @@ TEST_F(HTTPClientTest, ABodyIsTakenUpToItsCapCountedAfterDecodingAndTheTransferS
         EXPECT_EQ(response.truncated, c.truncated);
     }
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return bomb.clientClosed(); }, kRealTimeBound)) << "the transfer went on";
-}
-
-TEST_F(HTTPClientTest, BodiesTakeTheirBytesFromTheirBudgetAndStopWhereItEnds)
-{
-    LoopbackServer server;
-    server.routes().Get("/declared", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(std::string(1000, 'd'), "application/octet-stream");
-    });
-    server.routes().Get("/streamed", [](const httplib::Request&, httplib::Response& response) {
-        // 1000 bytes without a declared length, in pieces of 100.
-        response.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-            if (offset >= 1000) {
-                sink.done();
-                return true;
-            }
-            return sink.write(std::string(100, 's').data(), 100);
-        });
-    });
-    server.routes().Get("/missing", [](const httplib::Request&, httplib::Response& response) {
-        response.status = 404;
-        response.set_content(std::string(100, 'm'), "text/plain");
-    });
-    server.start();
-
-    // One after the other, on one budget.
-    auto budget = std::make_shared<ByteBudget>(2600);
-    struct Case {
-        const char* name;
-        const char* path;
-        std::size_t cap;
-        int status; // 0: NSURLErrorDataLengthExceedsMaximum
-        std::size_t left;
-    };
-    const std::size_t whole = HTTPRequest::defaultMaxBodyBytes;
-    for (const auto& c : {Case{"taken as it arrives", "/streamed", whole, 200, 1600},
-                          Case{"taken at once", "/declared", whole, 200, 600},
-                          Case{"declared past what is left: not read", "/declared", whole, 0, 600},
-                          Case{"passes what is left as it arrives: stopped, given back", "/streamed", whole, 0, 600},
-                          Case{"cut at its cap: no whole answer, given back", "/declared", 300, 200, 600},
-                          Case{"an error page is an answer: kept", "/missing", whole, 404, 500}}) {
-        SCOPED_TRACE(c.name);
-        HTTPRequest request = get(server.url(c.path));
-        request.maxBodyBytes = c.cap;
-        request.bodyBudget = budget;
-        const auto result = sendAndWait(request);
-        if (c.status) {
-            EXPECT_EQ(responseOf(result).statusCode, c.status);
-        } else {
-            EXPECT_EQ(errorOf(result).code, NSURLErrorDataLengthExceedsMaximum);
-        }
-        EXPECT_EQ(budget->left(), c.left);
-    }
-}
-
-TEST_F(HTTPClientTest, ARequestHeldToPublicAddressesNeverReachesALocalOne)
-{
-    // Two loopback servers: one stands in for a server on the internet, the other is local.
-    LoopbackServer outside;
-    LoopbackServer inside;
-    std::atomic<int> insideRequests{0};
-    outside.routes().Get("/picture", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("outside", "text/plain");
-    });
-    outside.routes().Get(R"(/to/(.*))", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_redirect(request.matches[1].str(), 302);
-    });
-    inside.routes().Get("/picture", [&](const httplib::Request&, httplib::Response& response) {
-        ++insideRequests;
-        response.set_content("inside", "text/plain");
-    });
-    // The inside server keeps its connections (for a second, to stop soon).
-    inside.routes().set_keep_alive_max_count(10);
-    inside.routes().set_keep_alive_timeout(1);
-    outside.start();
-    inside.start();
-    struct Names {
-        ~Names() { HTTPClient::forgetLoopbackNamesForTesting(); }
-    } names;
-    HTTPClient::resolveToLoopbackForTesting("cdn.outside.test", outside.port(), true);
-    HTTPClient::resolveToLoopbackForTesting("printer.inside.test", inside.port());
-    const std::string outsideURL = "http://cdn.outside.test:" + std::to_string(outside.port());
-    const std::string insideURL = "http://printer.inside.test:" + std::to_string(inside.port()) + "/picture";
-
-    // The inside server's kept connection (an earlier request that may go anywhere) is no way in.
-    EXPECT_EQ(stringFromData(responseOf(sendAndWait(get(insideURL))).body), "inside");
-    insideRequests = 0;
-
-    struct Case {
-        const char* name;
-        std::string url;
-        bool publicOnly;
-        std::optional<std::string> answer; // nothing: refused
-    };
-    const Case cases[] = {
-        {"public", outsideURL + "/picture", true, "outside"},
-        {"a loopback address", inside.url("/picture"), true, std::nullopt},
-        {"a name that resolves to loopback", insideURL, true, std::nullopt},
-        {"a redirect to a loopback address", outsideURL + "/to/" + inside.url("/picture"), true, std::nullopt},
-        {"a redirect to such a name", outsideURL + "/to/" + insideURL, true, std::nullopt},
-        {"a redirect, for a request that may go anywhere", outsideURL + "/to/" + insideURL, false, "inside"},
-    };
-    int expectedInside = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        HTTPRequest request = get(c.url);
-        request.publicAddressesOnly = c.publicOnly;
-        const auto result = sendAndWait(request);
-        if (c.answer) {
-            EXPECT_EQ(stringFromData(responseOf(result).body), *c.answer);
-            expectedInside += *c.answer == "inside" ? 1 : 0;
-        } else {
-            EXPECT_EQ(errorOf(result).code, NSURLErrorCannotConnectToHost);
-        }
-        EXPECT_EQ(insideRequests.load(), expectedInside) << "the local server was asked";
-    }
 }
 
 } // namespace
