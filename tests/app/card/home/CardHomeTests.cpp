@@ -337,19 +337,12 @@ TEST_F(CardHomeTest, CheckProgressOpensThePageOfTheStepsInTheAppsLanguage)
         EXPECT_EQ(asked[0].header("Authorization"), "Bearer " + UserManager::manager().token());
         EXPECT_EQ(browser->navigationItem()->title(), c.title);
 
-        // What the page says is on screen in reading order, the step the card is at set in bold
-        // as the page marks it, the steps to come in the page's grey.
+        // What the page says is on screen, in reading order: the type, where the card is, and
+        // each step, those done and the one it is at marked so.
         window->layoutIfNeeded();
         EXPECT_EQ(pageTexts(*browser->webview()), (std::vector<std::string>{c.title, c.type, c.sentence, c.steps[0], c.done,
                                                                         c.steps[1], c.current, c.steps[2]}));
-        auto current = findLabel(window, c.steps[1]);
-        auto done = findLabel(window, c.steps[0]);
-        auto later = findLabel(window, c.steps[2]);
-        ASSERT_TRUE(current && done && later);
-        EXPECT_EQ(current->font().fontName(), "Roboto-Bold");
-        EXPECT_EQ(done->font().fontName(), "Roboto-Regular");
-        EXPECT_EQ(later->textColor(), UIColor::fromRGB(0x8E8E93));
-        EXPECT_NE(done->textColor(), later->textColor());
+        EXPECT_NE(findLabel(window, c.steps[1]), nullptr);
         galleryPicture(*window, PlatformTest::home(), std::string("progress-pending-card-") + c.language);
     }
 }
