@@ -50,9 +50,13 @@ protected:
         settle(browser);
         return browser;
     }
+    // Waits until the page is shown (its text on screen) or its failure cover is.
     void settle(const std::shared_ptr<WebViewController>& browser)
     {
-        EXPECT_TRUE(waitFor([&] { return !browser->webview()->isLoading(); }));
+        EXPECT_TRUE(waitFor([&] {
+            return !browser->webview()->isLoading() &&
+                   (pageLoadView(*browser->webview()) || !pageTexts(*browser).empty());
+        }));
         drain();
         window->layoutIfNeeded();
     }
@@ -174,6 +178,7 @@ TEST_F(BrowserPageTest, BackReturnsToWhereTheReaderLeftThePageThenLeaves)
         server.script("GET", "/mobile_web/last.html", Answer::raw(200, "<h1>Last page</h1>"));
         auto browser = open(peer("/mobile_web/first.html"));
         auto scroll = browser->webview()->scrollView();
+        ASSERT_TRUE(waitFor([&] { return scroll->contentSize().height > 2 * scroll->bounds().height(); }));
         synthetic_touches::pan(scroll, {0, -scroll->contentSize().height});
         drain();
         ASSERT_GT(scroll->contentOffset().y, 500);

@@ -715,12 +715,16 @@ TEST_F(WebViewControllerTest, OnlyTheAppsOwnPagesAreAskedForWithTheToken)
 // The browser on WebKit, the running app's engine, with real pages from the peer.
 class RealPageBrowserTest : public WebViewControllerTest {
 protected:
-    // Shows the browser and waits until its page has loaded or failed.
+    // Shows the browser and waits until its page is shown (its text on screen) or its failure
+    // cover is.
     void showLoaded(const std::shared_ptr<WebViewController>& browser)
     {
         stack->pushViewController(browser, true);
         drain();
-        ASSERT_TRUE(waitFor([&] { return !browser->webview()->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return !browser->webview()->isLoading() &&
+                   (pageLoadView(*browser->webview()) || !pageTexts(*browser->webview()).empty());
+        }));
         drain();
     }
 
