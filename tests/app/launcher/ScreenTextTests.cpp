@@ -15,10 +15,8 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
-#include "platform/web/HTMLPageView.hpp"
-#include "platform/web/HTMLTextRun.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
+#include "tests/app/support/RealPages.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -92,15 +90,15 @@ TEST_F(ScreenTextTest, APasswordAndAPINArePrintedAsTheDotsTheScreenShows)
 }
 
 // A page under the network-error cover, as the browser lays it over its web view: the cover's
-// texts are printed and named, never the page's under it.
+// texts are printed and named, never the page's under it (WebKit's text runs over its picture).
 TEST_F(ScreenTextTest, APageUnderTheFailureCoverIsNeitherPrintedNorNamed)
 {
-    ScriptedWebEngine::setFetchesPages(true);
+    RealPages real;
     auto browser = make<WebViewController>(std::string("<h1>Hidden heading</h1><p><a href=\"next.html\">Onwards</a></p>"), "");
     auto stack = make<UINavigationController>(browser);
     window->setRootViewController(stack);
     drain();
-    ASSERT_TRUE(waitFor([&] { return browser->webview()->pageView()->textRuns().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return pageTexts(*browser->webview()).size() == 2; }));
     window->layoutIfNeeded();
     const auto before = visibleTexts(*window);
     EXPECT_NE(std::find(before.begin(), before.end(), "Hidden heading"), before.end()) << "shown, and printed";
@@ -116,7 +114,6 @@ TEST_F(ScreenTextTest, APageUnderTheFailureCoverIsNeitherPrintedNorNamed)
         EXPECT_EQ(std::find(printout.begin(), printout.end(), text), printout.end()) << text;
         EXPECT_EQ(message.find(text), std::string::npos) << message;
     }
-    ScriptedWebEngine::setFetchesPages(false);
 }
 
 } // namespace

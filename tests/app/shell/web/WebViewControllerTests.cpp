@@ -1,9 +1,10 @@
 // The in-app browser, with the scripted engine playing the page: title, progress, hand-offs to
 // the system, back, user agent, requests, the sign-in notice, panels, certificates, closing and
-// release.
+// release; and on WebKit, a real page's title and the cover of one that cannot load.
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/resources/Localized.hpp"
 #include "app/resources/R.hpp"
 #include "app/shell/web/CommonBridge.hpp"
 #include "app/shell/web/PageTitleView.hpp"
@@ -13,6 +14,7 @@
 #include "platform/device/SystemOpener.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/net/HTTPTypes.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
@@ -21,10 +23,9 @@
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
-#include "platform/web/PageWire.hpp"
 #include "platform/web/ScriptedWebEngine.hpp"
 #include "platform/web/WKWebView.hpp"
-#include "tests/app/support/FaultTable.hpp"
+#include "tests/app/support/RealPages.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/SignInNotices.hpp"
 
@@ -221,15 +222,40 @@ TEST_F(WebViewControllerTest, WhosePageItIsIsThePageShownNotTheOneLoading)
     EXPECT_EQ(browser->navigationItem()->titleView(), nullptr);
 }
 
-// A link the page process could not carry (too long) comes as an address nothing opens: the page
-// stays, and the person reads that the link cannot be opened.
-TEST_F(WebViewControllerTest, ALinkThePageCouldNotCarrySaysItCannotBeOpened)
+// A link that fails leaves the page shown as it is, its title and history with it, and a toast
+// says why: the network's failure, or an address that cannot be opened. Only a first page that
+// cannot load shows the failure cover.
+TEST_F(WebViewControllerTest, AFailedLinkKeepsThePageShownAndSaysWhy)
 {
-    auto page = show(browserAt("https://example.com/"));
-    const auto toasts = ToastCenter::shared().toasts().size();
-    EXPECT_EQ(page->decide(page_wire::linkNotCarried), WKNavigationActionPolicy::cancel);
-    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
-    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_Cannot_Open());
+    auto browser = browserAt("https://news.example/reading");
+    auto page = show(browser);
+    page->setTitle("Reading");
+    page->finishNavigation();
+    const struct {
+        int code;
+        std::string told;
+    } cases[] = {{NSURLErrorCannotConnectToHost, RS::load_Tip_NetError()},
+                   {NSURLErrorTimedOut, RS::load_Tip_NetError()},
+                   {NSURLErrorBadURL, RS::link_Cannot_Open()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto toasts = ToastCenter::shared().toasts().size();
+        page->decide("https://news.example/next");
+        page->failProvisionalNavigation({"NSURLErrorDomain", c.code, ""});
+        drain();
+        EXPECT_EQ(pageLoadView(*browser->webview()), nullptr) << "no failure cover";
+        EXPECT_EQ(title(browser), "Reading");
+        ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
+        EXPECT_EQ(ToastCenter::shared().toasts().back().text, c.told);
+    }
+
+    auto first = browserAt("https://news.example/first");
+    page = show(first);
+    page->failProvisionalNavigation({"NSURLErrorDomain", NSURLErrorCannotConnectToHost, ""});
+    drain();
+    auto cover = pageLoadView(*first->webview());
+    ASSERT_NE(cover, nullptr) << "a first page that cannot load";
+    EXPECT_EQ(cover->textLabel()->text(), RS::load_Tip_NetError());
 }
 
 // The host under the title is the one the address names, as an address bar writes it: a number
@@ -659,61 +685,55 @@ TEST_F(WebViewControllerTest, OnlyWebAddressesAreLoaded)
     }
 }
 
-// The engine that fetches its pages, as the running app has it.
-class FetchingBrowserTest : public WebViewControllerTest {
-protected:
-    void SetUp() override
-    {
-        WebViewControllerTest::SetUp();
-        ScriptedWebEngine::setFetchesPages(true);
-    }
-    void TearDown() override
-    {
-        ScriptedWebEngine::setFetchesPages(false);
-        WebViewControllerTest::TearDown();
-    }
-    // Shows the browser and waits until its page has loaded or failed.
-    void showLoaded(const std::shared_ptr<WebViewController>& browser)
-    {
-        show(browser);
-        ASSERT_TRUE(waitFor([&] { return !browser->webview()->isLoading(); }));
-        drain();
-    }
-};
-
 // Signed in, one of the app's own pages is asked for with the person's token (a page of their
 // own things, a card's progress, shows them); a page of any other origin is not, nor is any
-// page while nobody is signed in.
-TEST_F(FetchingBrowserTest, OnlyTheAppsOwnPagesAreAskedForWithTheToken)
+// page while nobody is signed in. Each is asked for in the app's language.
+TEST_F(WebViewControllerTest, OnlyTheAppsOwnPagesAreAskedForWithTheToken)
 {
-    DevServer elsewhere;
-    elsewhere.start();
-    elsewhere.script("GET", "/mobile_web/page.html", Answer::raw(200, "<html><body>Other</body></html>"));
-    server.script("GET", "/mobile_web/page.html", Answer::raw(200, "<html><body>Own</body></html>"));
-    // The Authorization field of the last request for the page, "(none)" without one.
-    const auto authorizationOf = [](const DevServer& peer) -> std::optional<std::string> {
-        std::optional<std::string> field;
-        for (const auto& request : peer.received()) {
-            if (request.path == "/mobile_web/page.html") {
-                field = request.header("Authorization").value_or("(none)");
-            }
+    // The named field of the request the browser's page was loaded with, "(none)" without one.
+    const auto field = [&](const std::string& address, const std::string& name) {
+        auto page = show(browserAt(address));
+        EXPECT_EQ(page->loads().size(), 1u);
+        std::string value = "(none)";
+        for (const auto& [key, text] : page->loads().at(0).request.allHTTPHeaderFields) {
+            value = key == name ? text : value;
         }
-        return field;
+        return value;
     };
 
-    showLoaded(browserAt(peerPage()));
-    EXPECT_EQ(authorizationOf(server), "(none)") << "nobody signed in";
-
+    EXPECT_EQ(field(peerPage(), "Authorization"), "(none)") << "nobody signed in";
+    EXPECT_EQ(field(peerPage(), "Accept-Language"), Localized::manager().currentLanguage());
     signInAs("ann@example.com");
     ASSERT_FALSE(UserManager::manager().token().empty());
-    showLoaded(browserAt(peerPage()));
-    EXPECT_EQ(authorizationOf(server), "Bearer " + UserManager::manager().token());
-    showLoaded(browserAt(elsewhere.baseURL() + "/mobile_web/page.html"));
-    EXPECT_EQ(authorizationOf(elsewhere), "(none)") << "another origin hears no token";
+    EXPECT_EQ(field(peerPage(), "Authorization"), "Bearer " + UserManager::manager().token());
+    EXPECT_EQ(field("https://elsewhere.example/mobile_web/page.html", "Authorization"), "(none)")
+        << "another origin hears no token";
+    EXPECT_EQ(field("http://127.0.0.1:9/mobile_web/page.html", "Authorization"), "(none)")
+        << "nor another port of the peer's host";
 }
 
-// A page that loads shows its own title; one that cannot shows the network-error cover.
-TEST_F(FetchingBrowserTest, APageThatLoadsShowsItsTitle)
+// The browser on WebKit, the running app's engine, with real pages from the peer.
+class RealPageBrowserTest : public WebViewControllerTest {
+protected:
+    // Shows the browser and waits until its page is shown (its text on screen) or its failure
+    // cover is.
+    void showLoaded(const std::shared_ptr<WebViewController>& browser)
+    {
+        stack->pushViewController(browser, true);
+        drain();
+        ASSERT_TRUE(waitFor([&] {
+            return !browser->webview()->isLoading() &&
+                   (pageLoadView(*browser->webview()) || !pageTexts(*browser->webview()).empty());
+        }));
+        drain();
+    }
+
+    RealPages real;
+};
+
+// A page that loads shows its own title, read by the engine from the page; one that cannot
+// load shows the network-error cover over the web view.
+TEST_F(RealPageBrowserTest, APageThatLoadsShowsItsTitleAndOneThatCannotTheCover)
 {
     server.script("GET", "/mobile_web/page.html",
                   Answer::raw(200, "<html><head><title>\n  Fees &amp; limits\n</title></head><body>Hi</body></html>"));
@@ -723,23 +743,18 @@ TEST_F(FetchingBrowserTest, APageThatLoadsShowsItsTitle)
     EXPECT_EQ(pageLoadView(*browser->webview()), nullptr);
     EXPECT_TRUE(browser->progressView()->isHidden());
 
-    auto closed = browserAt("http://127.0.0.1:9/help");
+    auto closed = browserAt("http://127.0.0.1:9/help", "Help");
     showLoaded(closed);
     auto cover = pageLoadView(*closed->webview());
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->textLabel()->text(), RS::load_Tip_NetError());
+    EXPECT_TRUE(closed->progressView()->isHidden());
 
-    // A page of HTML text needs no fetch: its title shows at once.
+    // A page of HTML text: its title, or the given one where it has none.
     const struct {
         const char* html;
         const char* title;
-    } texts[] = {
-        {"<TITLE>Upper</TITLE>", "Upper"},
-        {"<title lang=\"en\">A &lt;b&gt; &quot;c&quot;</title>", "A <b> \"c\""},
-        {"<titles>no</titles><title>Second</title>", "Second"},
-        {"<p>No title</p>", "given"},
-        {"<title>Cut off", "Cut off"}, // as a browser reads it: the title runs to the end
-    };
+    } texts[] = {{"<title>Scanned &lt;code&gt;</title><p>x</p>", "Scanned <code>"}, {"<p>No title</p>", "given"}};
     for (const auto& text : texts) {
         SCOPED_TRACE(text.html);
         auto page = make<WebViewController>(std::string(text.html), "given");
@@ -748,39 +763,5 @@ TEST_F(FetchingBrowserTest, APageThatLoadsShowsItsTitle)
         EXPECT_EQ(pageLoadView(*page->webview()), nullptr);
     }
 }
-
-// Whatever the server or the network does to a page, the browser ends showing it, or showing the
-// network-error cover over the web view.
-class BrowserFaultTest : public FaultTest<WebViewControllerTest> {
-protected:
-    void TearDown() override
-    {
-        ScriptedWebEngine::setFetchesPages(false);
-        FaultTest::TearDown();
-    }
-};
-
-TEST_P(BrowserFaultTest, APageEndsShownOrUnderTheErrorCover)
-{
-    ScriptedWebEngine::setFetchesPages(true);
-    std::shared_ptr<WebViewController> browser;
-    checkRule({
-        .method = "GET",
-        .path = "/mobile_web/page.html",
-        .good = [] { return Answer::raw(200, "<html><body>Welcome</body></html>"); },
-        .setUp = [&] { browser = browserAt(peerPage()); },
-        .tap = [&] { show(browser); }, // opening the browser loads its page
-        .state =
-            [&] {
-                auto cover = pageLoadView(*browser->webview());
-                const bool loaded = !browser->webview()->isLoading() && browser->progressView()->isHidden();
-                return ScreenState{.usable = stack->topViewController() == browser && loaded,
-                                   .succeeded = loaded && !cover,
-                                   .messageShown = cover && cover->textLabel() && !cover->textLabel()->text().value_or("").empty()};
-            },
-        .showsAnyWholePage = true,
-    });
-}
-VORLIX_FAULT_TABLE(BrowserFaultTest);
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "tests/app/support/RealPages.hpp"
+
+#include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitEngine.hpp"
+#include "platform/web/webkit/WebKitLoop.hpp"
+#include "platform/web/webkit/WebKitPageView.hpp"
+
+RealPages::RealPages()
+{
+    // WebKit's one context outlives each test's data folder.
+    WebKitLoop::keepDataInMemoryForTesting();
+    WKWebView::setEngineMaker([] { return std::make_shared<WebKitEngine>(); });
+}
+
+RealPages::~RealPages()
+{
+    WKWebView::setEngineMaker(nullptr);
+}
+
+std::vector<std::string> pageTexts(const WKWebView& webView)
+{
+    std::vector<std::string> texts;
+    if (const auto& page = webView.webKitPage()) {
+        for (const auto& run : page->textRuns()) {
+            texts.push_back(run->text().value_or(""));
+        }
+    }
+    return texts;
+}
