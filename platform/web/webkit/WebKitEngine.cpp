@@ -469,6 +469,9 @@ void WebKitEngine::scrollTo(CGPoint offset)
                                return;
                            }
                            --self->scrollsInFlight_;
+                           // The picture of the new sight (and the runs read from it) to come.
+                           self->awaitPicture();
+                           self->withPage([](WebKitPage& page) { page.redraw(); });
                            const auto* place = result ? result->asArray() : nullptr;
                            if (place && place->size() == 2 && (*place)[0].asDouble() && (*place)[1].asDouble()) {
                                self->offset_ = CGPoint{*(*place)[0].asDouble(), *(*place)[1].asDouble()};

@@ -98,6 +98,9 @@ public:
     // The view's size in points, and the scale it is drawn at.
     void resize(int width, int height, double scale);
 
+    // A picture of the page as it is once it has drawn what it was last asked (a scroll).
+    void redraw() { drawSoon(); }
+
     // Runs a script of the app's own in a world of its own: the page's scripts see none of it
     // (nor can they change what it finds), only the document they share.
     void evaluateOwn(const std::string& script, ScriptResult result);

@@ -182,6 +182,7 @@ TEST_F(BrowserPageTest, BackReturnsToWhereTheReaderLeftThePageThenLeaves)
         synthetic_touches::pan(scroll, {0, -scroll->contentSize().height});
         drain();
         ASSERT_GT(scroll->contentOffset().y, 500);
+        const CGFloat left = scroll->contentOffset().y;
         synthetic_touches::tap(shown("Next page"));
         ASSERT_TRUE(waitFor([&] { return browser->navigationItem()->title() == "Second"; }));
         settle(browser);
@@ -199,6 +200,8 @@ TEST_F(BrowserPageTest, BackReturnsToWhereTheReaderLeftThePageThenLeaves)
         ASSERT_TRUE(waitFor([&] { return browser->navigationItem()->title() == "First"; }));
         settle(browser);
         EXPECT_EQ(stack->topViewController(), browser);
+        EXPECT_NEAR(scroll->contentOffset().y, left, 1) << "back where the reader left it";
+        EXPECT_THAT(pageTexts(*browser), Contains("Next page"));
 
         road.back(*browser);
         drain();
