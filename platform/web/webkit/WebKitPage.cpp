@@ -312,9 +312,37 @@ void WebKitPage::load(const std::string& url, const std::vector<std::pair<std::s
         if (fields) {
             soup_message_headers_replace(fields, name.c_str(), value.c_str());
         }
+        if (g_ascii_strcasecmp(name.c_str(), "Accept-Language") == 0) {
+            preferLanguages(value);
+        }
     }
     webkit_web_view_load_request(view_, request);
     g_object_unref(request);
+}
+
+void WebKitPage::preferLanguages(const std::string& acceptLanguage)
+{
+    // "zh-Hans, en;q=0.8": the languages in order, without their weights. The pages the page goes
+    // on to (its links, its forms) are asked for in them too.
+    std::vector<std::string> languages;
+    std::size_t start = 0;
+    while (start <= acceptLanguage.size()) {
+        const std::size_t end = std::min(acceptLanguage.find(',', start), acceptLanguage.size());
+        std::string language = acceptLanguage.substr(start, end - start);
+        language = language.substr(0, language.find(';'));
+        language.erase(0, language.find_first_not_of(' '));
+        language.erase(language.find_last_not_of(' ') + 1);
+        if (!language.empty()) {
+            languages.push_back(language);
+        }
+        start = end + 1;
+    }
+    std::vector<const char*> list;
+    for (const auto& language : languages) {
+        list.push_back(language.c_str());
+    }
+    list.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(webkit_web_view_get_context(view_), list.data());
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::optional<std::string>& baseURL)

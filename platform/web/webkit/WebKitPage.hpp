@@ -117,6 +117,9 @@ public:
 
 private:
     void publishState();
+    // The languages of an Accept-Language the app's load asks in: WebKit's, for every request
+    // from now on.
+    void preferLanguages(const std::string& acceptLanguage);
     // Sends an input (`send`), then calls `handled` once the page has handled it.
     void input(const std::function<void()>& send, std::function<void()> handled);
     // Runs the body of an async function of the app's own world (with `arguments`, a GVariant

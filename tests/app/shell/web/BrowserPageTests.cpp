@@ -20,6 +20,11 @@
 #include "tests/app/support/RealPages.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -29,6 +34,20 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+
+// A loopback port nothing listens on.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
 
 class BrowserPageTest : public ScreenTest {
 protected:
@@ -132,6 +151,8 @@ TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
     ASSERT_TRUE(waitFor([&] { return browser->navigationItem()->title() == "Second"; }));
     settle(browser);
     EXPECT_EQ(browser->webview()->url()->absoluteString(), peer("/mobile_web/next.html"));
+    EXPECT_EQ(server.received().back().header("Accept-Language"), Localized::manager().currentLanguage())
+        << "a followed link is asked for in the app's language";
     EXPECT_THAT(pageTexts(*browser), ElementsAre("Second page"));
     EXPECT_EQ(browser->navigationItem()->title(), "Second");
     EXPECT_TRUE(browser->interactivePopDisabled()) << "the page can go back";
@@ -147,6 +168,23 @@ TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
     back->performAction();
     drain();
     EXPECT_EQ(stack->topViewController(), home);
+}
+
+// A link to a server that is not there keeps the page as it is and tells the person.
+TEST_F(BrowserPageTest, ALinkToAServerThatIsNotThereKeepsThePageAndSaysSo)
+{
+    const std::string gone = "http://127.0.0.1:" + std::to_string(closedPort()) + "/next.html";
+    server.script("GET", "/mobile_web/page.html",
+                  Answer::raw(200, "<title>First</title><h1>First</h1><p><a href=\"" + gone + "\">Next page</a></p>"));
+    auto browser = open(peer("/mobile_web/page.html"));
+    const auto toasts = ToastCenter::shared().toasts().size();
+    synthetic_touches::tap(shown("Next page"));
+    ASSERT_TRUE(waitFor([&] { return ToastCenter::shared().toasts().size() > toasts; }));
+    settle(browser);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::load_Tip_NetError());
+    EXPECT_EQ(pageLoadView(*browser->webview()), nullptr) << "no failure cover over the page";
+    EXPECT_EQ(browser->navigationItem()->title(), "First");
+    EXPECT_THAT(pageTexts(*browser), ElementsAre("First", "Next page"));
 }
 
 // Back, by the page's arrow or as Escape and a journey's back ask the screen (goBackWithin),
