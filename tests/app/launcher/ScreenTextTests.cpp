@@ -12,6 +12,7 @@
 #include "journey/JourneyRunner.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UIButton.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"

@@ -12,6 +12,7 @@
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
+#include "platform/ui/controls/UILabel.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
