@@ -8,8 +8,7 @@
 #include "devserver/http/Answer.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/web/WKWebView.hpp"
-#include "platform/web/webkit/WebKitEngine.hpp"
-#include "platform/web/webkit/WebKitLoop.hpp"
+#include "tests/app/support/RealPages.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,6 @@ class RealPageBridgeTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        WebKitLoop::keepDataInMemoryForTesting();
-        WKWebView::setEngineMaker([] { return std::make_shared<WebKitEngine>(); });
         ScreenTest::SetUp();
         stack = make<BaseNavigationViewController>(make<BaseViewController>());
         window->setRootViewController(stack);
@@ -32,7 +29,6 @@ protected:
         stack.reset();
         browser.reset();
         ScreenTest::TearDown();
-        WKWebView::setEngineMaker(nullptr);
     }
 
     // Opens the app's own page, served with this HTML, in the in-app browser.
@@ -59,6 +55,7 @@ protected:
         });
     }
 
+    RealPages real;
     std::shared_ptr<BaseNavigationViewController> stack;
     std::shared_ptr<WebViewController> browser;
 };
