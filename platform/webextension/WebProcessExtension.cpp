@@ -9,7 +9,8 @@
 // - anything else the page asks for: refused when the page is at a public address and the
 //   request goes to a local one.
 // Local is judged on the host as written (platform/net/LocalAddress.hpp): a web process has no
-// network of its own to resolve names with.
+// network of its own to resolve names with. Only the page's top frame may post to the app's
+// script message handlers.
 #include "platform/net/LocalAddress.hpp"
 
 #include <webkit2/webkit-web-extension.h>
@@ -61,6 +62,30 @@ gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIRe
     return publicHost(hostOf(document));
 }
 
+constexpr const char* kNoHandlers = R"((() => {
+  const namespace_ = window.webkit;
+  if (!namespace_) return 0;
+  for (const holder of [Object.getPrototypeOf(namespace_), namespace_]) {
+    try { Object.defineProperty(holder, 'messageHandlers', {value: undefined, writable: false, configurable: false}); } catch (e) {}
+  }
+  return 0;
+})())";
+
+// A frame inside the page gets no script message handlers: the app hears a message as the
+// page's, and could not tell one of a frame (another site's, inside the app's own page) from it.
+void windowCleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame* frame, gpointer)
+{
+    if (webkit_frame_is_main_frame(frame)) {
+        return;
+    }
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    // `webkit` itself cannot be taken away; the way to the handlers, in the frame's own realm,
+    // can (and the frame's scripts cannot put it back).
+    JSCValue* done = jsc_context_evaluate(context, kNoHandlers, -1);
+    g_object_unref(done);
+    g_object_unref(context);
+}
+
 void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 {
     g_signal_connect(page, "send-request", G_CALLBACK(sendRequest), nullptr);
@@ -71,4 +96,5 @@ void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension)
 {
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowCleared), nullptr);
 }

@@ -57,4 +57,31 @@ TEST_F(WebKitBridgeTest, APagesPostedMessageGetsItsCallbackWithTheReply)
     EXPECT_TRUE(waitFor("window.webkit.messageHandlers.other === undefined"));
 }
 
+// Only the page itself posts: a frame inside it (another site's, an advertiser's) finds no way
+// in, since the app could not tell its messages from the page's; nor does a blank frame the
+// frame makes to reach the handlers through.
+TEST_F(WebKitBridgeTest, AFrameInsideThePageCannotPost)
+{
+    web().answer("http://ads.test/frame.html",
+                 "<body><script>let posted = 'no bridge';"
+                 "try { window.webkit.messageHandlers.getToken.postMessage({from: 'frame'}); posted = 'posted'; }"
+                 "catch (e) {}"
+                 "const inner = document.createElement('iframe'); document.body.append(inner);"
+                 "try { inner.contentWindow.webkit.messageHandlers.getToken.postMessage({from: 'inner'});"
+                 " posted += ', inner posted'; } catch (e) {}"
+                 "parent.postMessage(posted, '*');</script></body>");
+    web().answer("http://public.test/framed.html",
+                 "<script>addEventListener('message', (e) => { document.title = 'frame: ' + e.data;"
+                 "window.webkit.messageHandlers.getToken.postMessage({from: 'page'}); });</script>"
+                 "<iframe src='http://ads.test/frame.html'></iframe>");
+    ASSERT_TRUE(open("http://public.test/framed.html"));
+    ASSERT_TRUE(waitUntil([&] { return webView->title() && webView->title()->starts_with("frame: "); }));
+    EXPECT_EQ(*webView->title(), "frame: no bridge");
+    ASSERT_TRUE(waitUntil([&] { return !replier->bodies.empty(); })) << "the page itself posts";
+    for (const auto& body : replier->bodies) {
+        ASSERT_TRUE(body.find("from") && body.find("from")->asString());
+        EXPECT_EQ(*body.find("from")->asString(), "page");
+    }
+}
+
 } // namespace

@@ -163,6 +163,8 @@ void WebKitEngine::attach(WebEngineHost* host)
     events.message = [onMain](const std::string& name, const std::string& body) {
         onMain([name, body](WebKitEngine& self) {
             if (self.host_) {
+                // The page's top frame posted it: no other frame has the handlers
+                // (platform/webextension).
                 self.host_->scriptMessagePosted(name, json(body));
             }
         });

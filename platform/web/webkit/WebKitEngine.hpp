@@ -12,7 +12,8 @@
 // (its host as written is not local), and every page reached from it by a link, a form or a
 // new window, is held to public addresses: a local one fails as a bad address before anything
 // is sent, and its pictures, scripts, frames and redirects are kept off local addresses by the
-// app's web process extension (platform/webextension).
+// app's web process extension (platform/webextension), which also leaves the app's script
+// message handlers to the page's top frame alone (a message is told as the main frame's).
 //
 // The page is drawn at the size and scale given (resize), as pictures of the whole view that
 // arrive on the main thread (picture(), then pictureChanged); the person's input goes to it
