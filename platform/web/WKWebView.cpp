@@ -107,7 +107,9 @@ void WKWebView::initialize()
             if (!self) {
                 return;
             }
-            self->layoutIfNeeded();
+            // The page's size first, then where it is: a layout in between would show the page
+            // where the scroll view was and so scroll the page back there.
+            self->scrollView_->setContentSize(self->webKitPage_->contentSize(self->bounds().size));
             const CGPoint low = self->scrollView_->minimumContentOffset();
             const CGPoint high = self->scrollView_->maximumContentOffset();
             self->scrollView_->setContentOffset({std::clamp(offset.x, low.x, std::max(low.x, high.x)),

@@ -209,6 +209,11 @@ TEST_F(WebKitKeysTest, TheKeysABrowserHasGoToThePage)
     EXPECT_TRUE(waitFor(atRest("window.scrollY + innerHeight >= document.documentElement.scrollHeight - 1")));
     page->pressKey("Home", false);
     EXPECT_TRUE(waitFor(atRest("window.scrollY == 0")));
+    page->pressKey("Page_Down", false);
+    EXPECT_TRUE(waitFor(atRest("window.scrollY > innerHeight / 2")));
+    ASSERT_TRUE(evaluate("document.activeElement.blur(); scrollTo(0, 0); 0"));
+    page->insertText(" "); // with no field focused, the space bar scrolls a screen down
+    EXPECT_TRUE(waitFor(atRest("window.scrollY > innerHeight / 2")));
     ASSERT_TRUE(evaluate("document.getElementById('one').focus(); scrollTo(0, 0); 0"));
     page->pressKey("Tab", false);
     EXPECT_TRUE(waitFor("document.activeElement.id == 'two'"));
