@@ -311,16 +311,6 @@ EndlessGzip endlessGzip(std::string_view type, std::string_view text)
     return {head, block};
 }
 
-int closedPort()
-{
-    int port = 0;
-    const int fd = listenOnLoopback(port);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
-}
-
 std::optional<HTTPResult> sendAndWait(HTTPRequest request)
 {
     // Shared with the completion, which may outlive this call if the wait gives up.

@@ -8,6 +8,7 @@
 //   came over the wire, a connection closed without an answer, a client that hangs up.
 #include "platform/foundation/Clock.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "tests/support/ClosedPort.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
 #include <atomic>
@@ -115,9 +116,6 @@ struct EndlessGzip {
     std::string block;
 };
 EndlessGzip endlessGzip(std::string_view type, std::string_view text);
-
-// A loopback port nothing listens on.
-int closedPort();
 
 // Sends the request and pumps the main run loop until the outcome arrives (bounded by kWait).
 // nullopt if it did not arrive.

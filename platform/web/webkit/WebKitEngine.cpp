@@ -470,10 +470,12 @@ void WebKitEngine::scrollTo(CGPoint offset)
                            if (!self) {
                                return;
                            }
-                           --self->scrollsInFlight_;
-                           // The picture of the new sight (and the runs read from it) to come.
-                           self->awaitPicture();
-                           self->withPage([](WebKitPage& page) { page.redraw(); });
+                           // The picture of the new sight (and the runs read from it) to come, once
+                           // the last scroll of a burst (a drag, a wheel) has been answered.
+                           if (--self->scrollsInFlight_ == 0) {
+                               self->awaitPicture();
+                               self->withPage([](WebKitPage& page) { page.redraw(); });
+                           }
                            const auto* place = result ? result->asArray() : nullptr;
                            if (place && place->size() == 2 && (*place)[0].asDouble() && (*place)[1].asDouble()) {
                                self->offset_ = CGPoint{*(*place)[0].asDouble(), *(*place)[1].asDouble()};

@@ -20,11 +20,7 @@
 #include "tests/app/base/GalleryPicture.hpp"
 #include "tests/app/support/RealPages.hpp"
 #include "tests/app/support/ScreenTest.hpp"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/support/ClosedPort.hpp"
 
 #include <functional>
 
@@ -35,20 +31,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-
-// A loopback port nothing listens on.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class BrowserPageTest : public ScreenTest {
 protected:
