@@ -1,55 +1,17 @@
 #include "platform/foundation/PrivateDisplay.hpp"
 
+#include "platform/foundation/ServerProcess.hpp"
+
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
-#include <sstream>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// The Xvfb program on the PATH, or empty.
-std::string findXvfb()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        auto program = std::filesystem::path(dir) / "Xvfb";
-        if (!dir.empty() && ::access(program.c_str(), X_OK) == 0) {
-            return program.string();
-        }
-    }
-    return {};
-}
-
-// Waits (at most `seconds`) for the child to end; kills it hard after that.
-void reap(pid_t pid, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return;
-        }
-        ::poll(nullptr, 0, 10); // a real process ends in real time
-    }
-}
-
-} // namespace
-
 std::unique_ptr<PrivateDisplay> PrivateDisplay::start(std::string& whyNot, int width, int height)
 {
-    const std::string program = findXvfb();
+    const std::string program = server_process::find("Xvfb");
     if (program.empty()) {
         whyNot = "Xvfb is not installed (scripts/setup installs the xvfb package)";
         return nullptr;
@@ -63,26 +25,7 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::start(std::string& whyNot, int w
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args{program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
                                   "-noreset", "-extension", "GLX"};
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The server ends with the process that started it, even when that is killed.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) {
-            ::_exit(1);
-        }
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
-        ::fcntl(ready[1], F_SETFD, 0); // the one descriptor the server is told of
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const pid_t pid = server_process::start(args, ready[1]);
     ::close(ready[1]);
     if (pid < 0) {
         ::close(ready[0]);
@@ -114,8 +57,7 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::start(std::string& whyNot, int w
     }
     ::close(ready[0]);
     if (number.find('\n') == std::string::npos) {
-        ::kill(pid, SIGTERM);
-        reap(pid, 2);
+        server_process::stop(pid, 2);
         whyNot = "Xvfb did not start within " + std::to_string(kStartSeconds) + " seconds";
         return nullptr;
     }
@@ -125,6 +67,5 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::start(std::string& whyNot, int w
 
 PrivateDisplay::~PrivateDisplay()
 {
-    ::kill(pid_, SIGTERM);
-    reap(pid_, 5);
+    server_process::stop(pid_, 5);
 }

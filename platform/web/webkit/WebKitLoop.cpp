@@ -2,7 +2,7 @@
 
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/SystemLog.hpp"
-#include "platform/foundation/PrivateDisplay.hpp"
+#include "platform/foundation/PrivateWaylandDisplay.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
 
 #include <gtk/gtk.h>
@@ -132,7 +132,7 @@ std::vector<pid_t> webKitChildren()
 
 struct WebKitLoop::Thread {
     std::thread thread;
-    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<PrivateWaylandDisplay> display;
 };
 
 void WebKitLoop::setBubblewrapForTesting(std::string path)
@@ -201,22 +201,27 @@ void WebKitLoop::start()
 {
     if (!hasDisplay()) {
         std::string whyNot;
-        thread_->display = PrivateDisplay::start(whyNot);
+        thread_->display = PrivateWaylandDisplay::start(whyNot);
         if (!thread_->display) {
             unavailable_ = "web pages cannot be drawn: " + whyNot;
             NSLog("%@", *unavailable_);
             return;
         }
-        // WebKit's own processes take the display from the environment.
-        ::setenv("DISPLAY", thread_->display->name().c_str(), 1);
+        // WebKit's own processes take the display from the environment (its sandbox lets a web
+        // process reach the socket named there, and nothing else of the folder).
+        ::setenv("XDG_RUNTIME_DIR", thread_->display->runtimeFolder().c_str(), 1);
+        ::setenv("WAYLAND_DISPLAY", PrivateWaylandDisplay::socketName(), 1);
+        ::setenv("GDK_BACKEND", "wayland", 1);
     }
     if (auto problem = webkit_sandbox::problem(bubblewrapPath())) {
         unavailable_ = *problem;
         NSLog("web pages: %@", *unavailable_);
         return;
     }
-    // No desktop session to talk to: no accessibility bus.
+    // No desktop session to talk to: no accessibility bus, for GTK nor for WebKit's web
+    // processes (an empty address is none; unset, each would look for one and say it found none).
     ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0);
     std::mutex mutex;
     std::condition_variable ready;
     bool started = false;

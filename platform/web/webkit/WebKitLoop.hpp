@@ -5,10 +5,11 @@
 // client does.
 //
 // It draws on the process's display (DISPLAY or WAYLAND_DISPLAY, the desktop's in the window);
-// where there is none it starts a PrivateDisplay of its own and makes it the process's DISPLAY,
-// which WebKit's own processes inherit. Its one web context keeps WebKit's data (cookies, caches,
-// local storage) in the data folder's "web" folder, kept across runs as a browser keeps them; a
-// data folder that cannot be written gets an ephemeral context (all of it in memory). The web
+// where there is none it starts a PrivateWaylandDisplay of its own, which no other program can
+// take from it, and makes it the process's Wayland display, which WebKit's own processes
+// inherit. Its one web context keeps WebKit's data (cookies, caches, local storage) in the data
+// folder's "web" folder, kept across runs as a browser keeps them; a data folder that cannot be
+// written gets an ephemeral context (all of it in memory). The web
 // processes run in WebKit's sandbox (bubblewrap namespaces and a seccomp filter): where it
 // cannot run (WebKitSandbox.hpp), no page from the web is loaded and unavailable() says why.
 // Every web process loads the app's web process extension (vorlix-web-extension), which keeps a
@@ -21,7 +22,7 @@ typedef struct _WebKitWebContext WebKitWebContext;
 
 class WebKitLoop {
 public:
-    // The loop, started on first use (on the main thread: it may set DISPLAY).
+    // The loop, started on first use (on the main thread: it may set the display).
     static WebKitLoop& shared();
 
     // Runs `work` on WebKit's thread, later (never inside the call). Thread-safe.

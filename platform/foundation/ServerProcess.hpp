@@ -1,0 +1,21 @@
+#pragma once
+// A display server the process starts for itself (PrivateDisplay, PrivateWaylandDisplay): found on
+// the PATH, started with its output silenced and ended with the process that started it (even
+// when that is killed), and stopped with a bounded wait.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace server_process {
+
+// The program `name` on the PATH, or empty.
+std::string find(const std::string& name);
+
+// Starts `argv` (its first the program's path) with `keep` left open in it and `environment`
+// ("NAME=value") added to the process's own; -1 when it cannot be started.
+pid_t start(const std::vector<std::string>& argv, int keep = -1, const std::vector<std::string>& environment = {});
+
+// Asks the server to end and waits for it, `seconds` of real time at most, then kills it.
+void stop(pid_t pid, double seconds);
+
+} // namespace server_process
