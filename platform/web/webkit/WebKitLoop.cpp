@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <poll.h>
 #include <unistd.h>
@@ -54,6 +55,17 @@ bool hasDisplay()
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The app's own display has no seat (no keyboard or pointer: the app sends its pages its own
+// events), yet GTK and WebKit ask for the seat's keyboard at every page, and GDK says it has none:
+// noise a person would read as a fault.
+void quietWithoutSeat(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data)
+{
+    if (message && std::strstr(message, "GDK_IS_SEAT")) {
+        return;
+    }
+    g_log_default_handler(domain, level, message, data);
 }
 
 gboolean runPosted(gpointer data)
@@ -212,6 +224,7 @@ void WebKitLoop::start()
         ::setenv("XDG_RUNTIME_DIR", thread_->display->runtimeFolder().c_str(), 1);
         ::setenv("WAYLAND_DISPLAY", PrivateWaylandDisplay::socketName(), 1);
         ::setenv("GDK_BACKEND", "wayland", 1);
+        g_log_set_handler("Gdk", G_LOG_LEVEL_CRITICAL, quietWithoutSeat, nullptr);
     }
     if (auto problem = webkit_sandbox::problem(bubblewrapPath())) {
         unavailable_ = *problem;
