@@ -67,7 +67,7 @@ StepResult play(const JourneyLine& line, JourneyRunner& runner, const JourneyHoo
         }
         return runner.act("wait", [] { return StepResult::done(); });
     case JourneyCommand::expect:
-        if (runner.saw(line.text)) {
+        if (runner.waitToSee(line.text)) {
             return StepResult::done();
         }
         return StepResult::failed() << "expected \"" << line.text << "\", which did not show; " << runner.describe();

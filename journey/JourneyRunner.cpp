@@ -23,6 +23,7 @@
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/web/HTMLTextRun.hpp"
 #include "platform/web/RemoteImageLoader.hpp"
+#include "platform/web/WKWebView.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
 
 #include <algorithm>
@@ -717,6 +718,18 @@ bool JourneyRunner::shows(const std::string& text) const
 bool JourneyRunner::saw(const std::string& text) const
 {
     return std::find(seen_.begin(), seen_.end(), text) != seen_.end() || shows(text);
+}
+
+bool JourneyRunner::waitToSee(const std::string& text)
+{
+    if (saw(text)) {
+        return true;
+    }
+    const auto views = shownViews(window(), true);
+    const bool pageShown = std::any_of(views.begin(), views.end(), [](const auto& view) {
+        return std::dynamic_pointer_cast<WKWebView>(view) != nullptr;
+    });
+    return pageShown && RunLoop::main().runUntil([&] { return shows(text); }, kPageWaitSeconds);
 }
 
 std::string JourneyRunner::describe() const

@@ -146,6 +146,11 @@ public:
     bool saw(const std::string& text) const;
     // "shows: a | b | c", for failure messages.
     std::string describe() const;
+    // saw(text), or, while a web page is on screen, whether the page comes to show it within
+    // kPageWaitSeconds of real time: a page runs on its own time (its timers, its requests),
+    // which the app's clock does not move. The app's clock stands still meanwhile.
+    bool waitToSee(const std::string& text);
+    static constexpr double kPageWaitSeconds = 10;
 
     // Where things are, in window points, for steps taken another way (a desktop window's
     // mouse): the frontmost view showing the text; the field found as type() finds it.

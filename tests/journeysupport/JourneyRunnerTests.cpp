@@ -144,6 +144,22 @@ TEST_F(JourneyRunnerTest, APagesTextsAreReadAndItsLinksTapped)
         << ::testing::PrintToString(addresses->asked);
 }
 
+// A page runs on its own time, which the app's clock does not move: what its timer shows a
+// moment later a journey still sees, and a text that never comes fails after a bounded wait.
+TEST_F(JourneyRunnerTest, APagesTextThatComesOnItsOwnTimeIsWaitedFor)
+{
+    WebKitLoop::keepDataInMemoryForTesting();
+    auto web = make<WKWebView>(window->bounds(), nullptr, std::make_shared<WebKitEngine>());
+    navigation->topViewController()->view()->addSubview(web);
+    web->loadHTMLString("<p id=late>Loading</p>"
+                        "<script>setTimeout(() => { document.getElementById('late').textContent = 'Ready'; }, 3000);</script>",
+                        URL::fromString("http://127.0.0.1:18080/late/"));
+    JourneyRunner journey(folder, journey_probes::app());
+    ASSERT_TRUE(journey.waitUntilIdle());
+    EXPECT_TRUE(journey.waitToSee("Ready")) << journey.describe();
+    EXPECT_FALSE(journey.waitToSee("Never shown"));
+}
+
 TEST_F(JourneyRunnerTest, ATextThatIsNotOnScreenFailsWithWhatIs)
 {
     JourneyRunner journey(folder, journey_probes::mainQueue());
