@@ -80,6 +80,12 @@ bool writeSnapshot(const std::string& path)
         std::fprintf(stderr, "vorlix: no window to draw; %s not written\n", path.c_str());
         return false;
     }
+    // A page whose painting never came would be a white page in the picture, not the page.
+    if (const auto unpainted = WebKitEngine::unpainted()) {
+        std::fprintf(stderr, "vorlix: %zu web page(s) on screen not painted within %lld s; %s not written\n", unpainted,
+                     static_cast<long long>(WebKitEngine::kLongestWait.count()), path.c_str());
+        return false;
+    }
     const auto image = graphics::renderView(*window);
     if (!image || !graphics::writePNG(*image, path)) {
         std::fprintf(stderr, "vorlix: cannot write the snapshot to %s\n", path.c_str());

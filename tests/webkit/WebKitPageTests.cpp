@@ -41,6 +41,32 @@ TEST_F(WebKitPageTest, APagesScriptRunsAndWhatItWritesIsDrawn)
     }));
 }
 
+// Once the engine is no longer busy with a page it loaded, its picture is the page as painted,
+// never the blank window WebKit had drawn before the page's first painting reached it: a
+// journey's picture and vorlix's snapshot are taken then.
+TEST_F(WebKitPageTest, ALoadedPagesPictureIsItsPaintingWhenTheEngineIsIdle)
+{
+    const std::vector<std::pair<std::string, UIColor>> colours{
+        {"rgb(255,0,0)", UIColor(1, 0, 0, 1)},   {"rgb(0,128,0)", UIColor(0, 0.5, 0, 1)},
+        {"rgb(0,0,255)", UIColor(0, 0, 1, 1)},   {"rgb(128,0,128)", UIColor(0.5, 0, 0.5, 1)},
+        {"rgb(0,128,128)", UIColor(0, 0.5, 0.5, 1)}, {"rgb(128,128,0)", UIColor(0.5, 0.5, 0, 1)}};
+    int page = 0;
+    for (const auto& [css, colour] : colours) {
+        SCOPED_TRACE(css);
+        const std::string address = "http://public.test/painted-" + std::to_string(++page) + ".html";
+        web().answer(address, "<html><body style='margin:0;display:flex;height:100vh;background:" + css +
+                                  "'><div style='flex:1'>a page of one colour</div></body></html>");
+        ASSERT_TRUE(open(address));
+        ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+        const auto& picture = engine->picture();
+        ASSERT_TRUE(picture);
+        const UIColor middle = picture->colorAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2);
+        EXPECT_NEAR(middle.redComponent(), colour.redComponent(), 0.05);
+        EXPECT_NEAR(middle.greenComponent(), colour.greenComponent(), 0.05);
+        EXPECT_NEAR(middle.blueComponent(), colour.blueComponent(), 0.05);
+    }
+}
+
 TEST_F(WebKitPageTest, AFlexboxRowIsLaidOutSideBySide)
 {
     web().answer("http://public.test/flex.html",

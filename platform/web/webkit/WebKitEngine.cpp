@@ -116,6 +116,14 @@ std::size_t WebKitEngine::busy()
     }));
 }
 
+std::size_t WebKitEngine::unpainted()
+{
+    const auto now = std::chrono::steady_clock::now();
+    return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [&](const WebKitEngine* engine) {
+        return engine->hasPage_ && engine->awaitingPicture_ && now - engine->pictureSince_ >= kLongestWait;
+    }));
+}
+
 void WebKitEngine::attach(WebEngineHost* host)
 {
     host_ = host;
@@ -216,9 +224,11 @@ void WebKitEngine::attach(WebEngineHost* host)
     };
     events.drawn = [onMain](std::shared_ptr<WebKitPage::Frame> frame) {
         onMain([frame](WebKitEngine& self) {
-            // A picture of the page at the view's present size and scale is the one a finished
-            // page or a resize waits for; one drawn before a resize is shown until it comes.
-            if (frame->width == static_cast<int>(std::lround(self.size_.width * self.scale_)) &&
+            // A picture WebKit drew of the page as it is, at the view's present size and scale, is
+            // the one a finished page, an input, a scroll or a resize waits for; the window's
+            // updates on the way are shown meanwhile (the first may be blank: the page's first
+            // painting has not reached it yet), and one drawn before a resize until it comes.
+            if (frame->settled && frame->width == static_cast<int>(std::lround(self.size_.width * self.scale_)) &&
                 frame->height == static_cast<int>(std::lround(self.size_.height * self.scale_))) {
                 self.awaitingPicture_ = false;
             }

@@ -50,6 +50,10 @@ public:
     static std::size_t busy();
     // The longest an input's answer or an awaited picture counts as under way.
     static constexpr std::chrono::seconds kLongestWait{5};
+    // The engines holding a page whose awaited picture (of a finished load, an input, a scroll,
+    // a resize) has not come within kLongestWait: what a picture of the screen shows of them is
+    // not the page as it is.
+    static std::size_t unpainted();
 
     // The page's size in points and the scale it is drawn at.
     void resize(CGSize size, double scale);

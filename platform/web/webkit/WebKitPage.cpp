@@ -609,7 +609,7 @@ void WebKitPage::drawFrame()
     GtkAllocation size;
     gtk_widget_get_allocation(window_, &size);
     if (cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_))) {
-        emitFrame(surface, size.width, size.height);
+        emitFrame(surface, size.width, size.height, false);
     }
 }
 
@@ -634,16 +634,16 @@ void WebKitPage::snapshot()
             GtkAllocation size;
             gtk_widget_get_allocation(self->window_, &size);
             if (surface) {
-                self->emitFrame(surface, size.width, size.height);
+                self->emitFrame(surface, size.width, size.height, true);
                 cairo_surface_destroy(surface);
-            } else {
-                self->drawFrame(); // no snapshot: the window's surface as it is
+            } else if (cairo_surface_t* window = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(self->window_))) {
+                self->emitFrame(window, size.width, size.height, true); // no snapshot: the window's surface as it is
             }
         },
         new std::weak_ptr<bool>(alive_));
 }
 
-void WebKitPage::emitFrame(cairo_surface_t* surface, int width, int height)
+void WebKitPage::emitFrame(cairo_surface_t* surface, int width, int height, bool settled)
 {
     if (width <= 0 || height <= 0) {
         return;
@@ -652,6 +652,7 @@ void WebKitPage::emitFrame(cairo_surface_t* surface, int width, int height)
     frame->width = width;
     frame->height = height;
     frame->scale = scale_;
+    frame->settled = settled;
     frame->pixels.assign(std::size_t(width) * std::size_t(height), 0xFFFFFFFFu); // white where nothing is drawn
     cairo_surface_t* copy = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame->pixels.data()),
                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);

@@ -58,6 +58,10 @@ public:
         int height = 0;
         double scale = 1; // the view's scale it was drawn at
         std::vector<std::uint32_t> pixels;
+        // Drawn by WebKit on the app's asking, once the page had drawn what came before (a
+        // finished load, an input, a scroll, a resize): the page as it is. Else the window's
+        // surface as WebKit last updated it, which may not yet hold the page's first painting.
+        bool settled = false;
     };
     struct Events {
         std::function<void(const Navigation&)> navigation;
@@ -137,7 +141,7 @@ private:
     void drawFrame();
     // The page as WebKit draws it now (its own snapshot), as the next picture.
     void snapshot();
-    void emitFrame(struct _cairo_surface* surface, int width, int height);
+    void emitFrame(struct _cairo_surface* surface, int width, int height, bool settled);
 
     Events events_;
     GtkWidget* window_ = nullptr;
