@@ -2400,6 +2400,16 @@ std::string R::string::localizable::live_Support(const TextSource& source)
     return text(source, "Live_Support", "Live Support");
 }
 
+std::string R::string::localizable::load_Btn_Reload()
+{
+    return load_Btn_Reload(source());
+}
+
+std::string R::string::localizable::load_Btn_Reload(const TextSource& source)
+{
+    return text(source, "Load_Btn_Reload", "Load again");
+}
+
 std::string R::string::localizable::load_Btn_Retry()
 {
     return load_Btn_Retry(source());
@@ -2770,6 +2780,26 @@ std::string R::string::localizable::piN(const TextSource& source)
     return text(source, "PIN", "PIN");
 }
 
+std::string R::string::localizable::page_Crashed_Again()
+{
+    return page_Crashed_Again(source());
+}
+
+std::string R::string::localizable::page_Crashed_Again(const TextSource& source)
+{
+    return text(source, "Page_Crashed_Again", "The page keeps stopping. Go back, or load it again.");
+}
+
+std::string R::string::localizable::page_Crashed_Reloaded()
+{
+    return page_Crashed_Reloaded(source());
+}
+
+std::string R::string::localizable::page_Crashed_Reloaded(const TextSource& source)
+{
+    return text(source, "Page_Crashed_Reloaded", "The page stopped working and was loaded again");
+}
+
 std::string R::string::localizable::page_Not_Kept_Apart()
 {
     return page_Not_Kept_Apart(source());
@@ -2778,6 +2808,26 @@ std::string R::string::localizable::page_Not_Kept_Apart()
 std::string R::string::localizable::page_Not_Kept_Apart(const TextSource& source)
 {
     return text(source, "Page_Not_Kept_Apart", "Web pages cannot be shown here: this system cannot keep a web page apart from the app.");
+}
+
+std::string R::string::localizable::page_Not_Responding()
+{
+    return page_Not_Responding(source());
+}
+
+std::string R::string::localizable::page_Not_Responding(const TextSource& source)
+{
+    return text(source, "Page_Not_Responding", "The page stopped responding and was closed. Go back, or load it again.");
+}
+
+std::string R::string::localizable::page_Out_Of_Memory()
+{
+    return page_Out_Of_Memory(source());
+}
+
+std::string R::string::localizable::page_Out_Of_Memory(const TextSource& source)
+{
+    return text(source, "Page_Out_Of_Memory", "The page used too much memory and was closed. Go back, or load it again.");
 }
 
 std::string R::string::localizable::password_Changed()

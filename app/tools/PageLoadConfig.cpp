@@ -3,14 +3,10 @@
 #include "app/resources/R.hpp"
 #include "app/tools/Color.hpp"
 
-namespace {
-
-PageLoadConfig message(const std::string& text, std::function<void()> action)
+PageLoadConfig PageLoadConfig::message(const std::string& text, std::function<void()> action)
 {
-    return {.titleAttr = PageLoadConfig::attr(text), .actionBlock = std::move(action)};
+    return {.titleAttr = attr(text), .actionBlock = std::move(action)};
 }
-
-} // namespace
 
 NSAttributedString PageLoadConfig::attr(const std::string& text)
 {

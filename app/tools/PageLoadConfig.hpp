@@ -26,6 +26,8 @@ struct PageLoadConfig {
     // The text in Color::theme(), without a font (the label's applies).
     static NSAttributedString attr(const std::string& text);
 
+    // A text in Color::theme() over the action; no button unless one is titled.
+    static PageLoadConfig message(const std::string& text, std::function<void()> action = nullptr);
     // The presets read their texts anew each time, in the current language.
     static PageLoadConfig loading();
     static PageLoadConfig empty(std::function<void()> action = nullptr);

@@ -337,10 +337,10 @@ std::shared_ptr<const ScriptedWebEngine::Challenge> ScriptedWebEngine::challenge
     return record;
 }
 
-void ScriptedWebEngine::terminate()
+void ScriptedWebEngine::terminate(ContentProcessEnd why)
 {
     if (host_) {
-        host_->contentProcessTerminated();
+        host_->contentProcessTerminated(why);
     }
 }
 

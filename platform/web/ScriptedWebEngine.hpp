@@ -110,7 +110,7 @@ public:
     // navigation in progress (if any) fails provisionally (NSURLErrorDomain, -1202: untrusted).
     std::shared_ptr<const Challenge> challenge(SecTrustRef trust);
     // The content process ends.
-    void terminate();
+    void terminate(ContentProcessEnd why = ContentProcessEnd::crashed);
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }

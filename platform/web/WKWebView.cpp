@@ -323,9 +323,10 @@ void WKWebView::authenticationChallenge(
     }
 }
 
-void WKWebView::contentProcessTerminated()
+void WKWebView::contentProcessTerminated(ContentProcessEnd why)
 {
     auto self = sharedOf(this);
+    contentProcessEnd_ = why;
     if (auto delegate = navigationDelegate()) {
         delegate->webViewWebContentProcessDidTerminate(*this);
     }

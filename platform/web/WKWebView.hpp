@@ -86,6 +86,8 @@ public:
     double estimatedProgress() const { return state_.estimatedProgress; }
     bool canGoBack() const { return state_.canGoBack; }
     bool canGoForward() const { return state_.canGoForward; }
+    // Why the page's content process last ended (the navigation delegate is told that it did).
+    std::optional<ContentProcessEnd> contentProcessEnd() const { return contentProcessEnd_; }
     rx::Observable<std::optional<std::string>> observeTitle() const { return title_.asObservable(); }
     rx::Observable<bool> observeLoading() const { return loading_.asObservable(); }
     rx::Observable<double> observeEstimatedProgress() const { return progress_.asObservable(); }
@@ -116,7 +118,7 @@ private:
     void authenticationChallenge(
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
-    void contentProcessTerminated() override;
+    void contentProcessTerminated(ContentProcessEnd why) override;
     std::vector<std::string> messageHandlerNames() const override;
 
     WKFrameInfo mainFrame() const;
@@ -129,6 +131,7 @@ private:
     std::weak_ptr<WKUIDelegate> uiDelegate_;
     std::optional<std::string> customUserAgent_;
     WebPageState state_;
+    std::optional<ContentProcessEnd> contentProcessEnd_;
     rx::PublishSubject<std::optional<std::string>> title_;
     rx::PublishSubject<bool> loading_;
     rx::PublishSubject<double> progress_;

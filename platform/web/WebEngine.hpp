@@ -44,6 +44,10 @@ struct WebPageState {
     bool canGoForward = false;
 };
 
+// Why a page's content process ended: it crashed (or was killed), it stopped responding and the
+// engine ended it, or it passed its memory limit.
+enum class ContentProcessEnd { crashed, unresponsive, outOfMemory };
+
 class WebEngineHost {
 public:
     virtual void decidePolicy(const WKNavigationAction& action,
@@ -65,7 +69,7 @@ public:
     virtual void authenticationChallenge(
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) = 0;
-    virtual void contentProcessTerminated() = 0;
+    virtual void contentProcessTerminated(ContentProcessEnd why) = 0;
     // The names of the script message handlers a page may post to now.
     virtual std::vector<std::string> messageHandlerNames() const = 0;
 

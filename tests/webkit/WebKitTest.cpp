@@ -25,6 +25,11 @@ void NavigationRecorder::didFailProvisionalNavigation(WKWebView&, const std::sha
     failures.push_back(error);
 }
 
+void NavigationRecorder::webViewWebContentProcessDidTerminate(WKWebView& webView)
+{
+    ended.push_back(webView.contentProcessEnd().value_or(ContentProcessEnd::crashed));
+}
+
 WebProxy& WebKitTest::web()
 {
     // Never destroyed: WebKit's network process may still hold a connection at the end.

@@ -26,10 +26,12 @@ public:
     void didFail(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation, const NSError& error) override;
     void didFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
                                       const NSError& error) override;
+    void webViewWebContentProcessDidTerminate(WKWebView& webView) override;
 
     std::vector<std::string> asked; // addresses the policy was asked for
     int finished = 0;
     std::vector<NSError> failures;
+    std::vector<ContentProcessEnd> ended; // why the page's process ended, each time
 };
 
 class WebKitTest : public PlatformTest {

@@ -15,6 +15,7 @@
 #include "app/tools/Color.hpp"
 #include "app/tools/NotificationKeys.hpp"
 #include "app/tools/PageLoadView.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/URLRequest.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/HTTPTypes.hpp"
@@ -397,7 +398,32 @@ void WebViewController::didReceive(
 
 void WebViewController::webViewWebContentProcessDidTerminate(WKWebView& webView)
 {
-    webView.reload();
+    // A crashed (or killed) process: the page is loaded again, and the person told. One that
+    // crashes again within kCrashesApartSeconds, stopped responding, or passed its memory limit
+    // would do it again: the person chooses, Back to leave or the cover's button to load it again.
+    const auto why = webView.contentProcessEnd().value_or(ContentProcessEnd::crashed);
+    const double now = Clock::current().now();
+    const bool crashedAgain = lastCrash_ && now - *lastCrash_ < kCrashesApartSeconds;
+    if (why == ContentProcessEnd::crashed) {
+        lastCrash_ = now;
+    }
+    hideProgress();
+    if (why == ContentProcessEnd::crashed && !crashedAgain) {
+        showToast(view(), RS::page_Crashed_Reloaded());
+        webView.reload();
+        return;
+    }
+    const std::string text = why == ContentProcessEnd::unresponsive  ? RS::page_Not_Responding()
+                             : why == ContentProcessEnd::outOfMemory ? RS::page_Out_Of_Memory()
+                                                                     : RS::page_Crashed_Again();
+    PageLoadConfig cover = PageLoadConfig::message(text, [weak = weakOf(this)] {
+        if (auto self = weak.lock(); self && self->webview_) {
+            s_dismiss(*self->webview_);
+            self->webview_->reload();
+        }
+    });
+    cover.buttonTitle = RS::load_Btn_Reload();
+    s_show(*webview_, cover);
 }
 
 // ---- panels ----

@@ -62,6 +62,10 @@ public:
     }
     ~WebViewController() override;
 
+    // A page whose process crashes is loaded again, once: a second crash within this long is the
+    // person's to answer (WebViewController.cpp, webViewWebContentProcessDidTerminate).
+    static constexpr double kCrashesApartSeconds = 30;
+
     // The address it was made with; "about:blank" for a page made from an HTML text.
     const URL& url() const;
 
@@ -148,6 +152,7 @@ private:
     std::optional<std::string> html_;
     std::string initialTitle_;
     bool pageFinished_ = false; // a page has finished loading
+    std::optional<double> lastCrash_; // when the page's process last crashed (the app's clock)
     // The dismissed answers of the panels shown so far (each a no-op once its panel is answered).
     std::vector<std::function<void()>> openPanels_;
 };

@@ -202,10 +202,15 @@ void WebKitEngine::attach(WebEngineHost* host)
             }
         });
     };
-    events.terminated = [onMain] {
-        onMain([](WebKitEngine& self) {
+    events.terminated = [onMain](WebKitPage::Ended ended) {
+        onMain([ended](WebKitEngine& self) {
+            // Nothing the dead process was asked answers now: the page holds nobody up.
+            self.settleEverything();
             if (self.host_) {
-                self.host_->contentProcessTerminated();
+                self.host_->contentProcessTerminated(ended == WebKitPage::Ended::unresponsive ? ContentProcessEnd::unresponsive
+                                                     : ended == WebKitPage::Ended::outOfMemory
+                                                         ? ContentProcessEnd::outOfMemory
+                                                         : ContentProcessEnd::crashed);
             }
         });
     };
@@ -283,6 +288,19 @@ void WebKitEngine::makeRoom()
     }
 }
 
+void WebKitEngine::settleEverything()
+{
+    state_.isLoading = false;
+    scriptsInFlight_ = 0;
+    inputsInFlight_ = 0;
+    decisionsInFlight_ = 0;
+    scrollsInFlight_ = 0;
+    awaitingPicture_ = false;
+    awaitingPlace_ = false;
+    expected_.clear();
+    allowed_.reset();
+}
+
 void WebKitEngine::givePageBack()
 {
     hasPage_ = false;
@@ -291,6 +309,7 @@ void WebKitEngine::givePageBack()
     restoreAddress_ = state_.url && isWebAddress(*state_.url) ? state_.url : std::nullopt;
     restoreOffset_ = restoreAddress_ ? std::optional<CGPoint>(offset_) : std::nullopt;
     picture_.reset();
+    settleEverything(); // the page given back answers nothing more
     WebKitLoop::shared().post([handle = handle_] {
         delete handle->page;
         handle->page = nullptr;
@@ -399,7 +418,7 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
     withPage([script, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
         page.evaluate(script, [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
             DispatchQueue::main().async([completion, weak, result = std::move(result), error = std::move(error)] {
-                if (auto self = weak.lock()) {
+                if (auto self = weak.lock(); self && self->scriptsInFlight_ > 0) {
                     --self->scriptsInFlight_;
                 }
                 if (!completion) {
@@ -482,7 +501,8 @@ void WebKitEngine::scrollTo(CGPoint offset)
                            }
                            // The picture of the new sight (and the runs read from it) to come, once
                            // the last scroll of a burst (a drag, a wheel) has been answered.
-                           if (--self->scrollsInFlight_ == 0) {
+                           self->scrollsInFlight_ = std::max(0, self->scrollsInFlight_ - 1);
+                           if (self->scrollsInFlight_ == 0) {
                                self->awaitPicture();
                                self->withPage([](WebKitPage& page) { page.redraw(); });
                            }
@@ -582,7 +602,7 @@ void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)>
         send(page, [weak, handled] {
             DispatchQueue::main().async([weak, handled] {
                 if (auto self = weak.lock()) {
-                    --self->inputsInFlight_;
+                    self->inputsInFlight_ = std::max(0, self->inputsInFlight_ - 1);
                     self->awaitPicture(); // the picture of what came of it is on its way
                     if (handled) {
                         handled();
@@ -663,7 +683,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             if (!self) {
                 return;
             }
-            --self->decisionsInFlight_;
+            self->decisionsInFlight_ = std::max(0, self->decisionsInFlight_ - 1);
             const bool allow = policy == WKNavigationActionPolicy::allow;
             const bool refused = allow && held && request.url && request.url->host() && isLocalHost(*request.url->host());
             if (allow && newWindow) {

@@ -129,6 +129,9 @@ private:
     // Before a new page is made: the pages out of sight longest go, down to kLivePages.
     void makeRoom();
     void givePageBack();
+    // Forgets what the page was asked and has not answered (its process ended, or it is given
+    // back): an answer of the old page that still comes counts for nothing.
+    void settleEverything();
     void syncHandlers();
     // Busy until the page has handled what was sent it so far.
     void settle();

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -153,9 +155,12 @@ struct WebKitPageSignals {
         return TRUE;
     }
 
-    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason, WebKitPage* self)
+    static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, WebKitPage* self)
     {
-        self->events_.terminated();
+        const bool ended = std::exchange(self->endedUnresponsive_, false);
+        self->events_.terminated(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebKitPage::Ended::outOfMemory
+                                 : ended                                           ? WebKitPage::Ended::unresponsive
+                                                                                   : WebKitPage::Ended::crashed);
     }
 
     static gboolean damaged(GtkWidget*, GdkEvent*, WebKitPage* self)
@@ -284,6 +289,9 @@ WebKitPage::~WebKitPage()
 {
     if (drawSource_) {
         g_source_remove(drawSource_);
+    }
+    if (watchSource_) {
+        g_source_remove(watchSource_);
     }
     for (auto& [id, decision] : decisions_) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
@@ -415,13 +423,15 @@ void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled
         WebKitPage* page;
         std::weak_ptr<bool> alive; // the page, until it goes
         std::function<void()> handled;
+        std::uint64_t id;
     };
-    auto* pending = new Pending{this, alive_, std::move(handled)};
+    auto* pending = new Pending{this, alive_, std::move(handled), watch()};
     const std::string& wait = body;
     webkit_web_view_call_async_javascript_function(
         view_, wait.c_str(), static_cast<gssize>(wait.size()), arguments, kOwnWorld, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
             std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            answered(pending->alive, pending->page, pending->id);
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
             if (value) {
@@ -436,13 +446,56 @@ void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled
         pending);
 }
 
+std::uint64_t WebKitPage::watch()
+{
+    const std::uint64_t id = ++lastScript_;
+    waiting_[id] = std::chrono::steady_clock::now();
+    if (!watchSource_) {
+        watchSource_ = g_timeout_add_seconds(
+            1,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<WebKitPage*>(data);
+                if (self->waiting_.empty()) {
+                    self->watchSource_ = 0;
+                    return G_SOURCE_REMOVE;
+                }
+                const auto oldest = self->waiting_.begin()->second; // ids grow with time
+                if (std::chrono::steady_clock::now() - oldest >= std::chrono::seconds(kUnresponsiveSeconds)) {
+                    // The page's process answers nothing: its script never ends, say. Ended, the
+                    // page holds nobody up; whoever shows it is told why.
+                    self->waiting_.clear();
+                    self->endedUnresponsive_ = true;
+                    webkit_web_view_terminate_web_process(self->view_);
+                }
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+    }
+    return id;
+}
+
+void WebKitPage::answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id)
+{
+    if (!alive.expired()) {
+        page->waiting_.erase(id);
+    }
+}
+
 void WebKitPage::evaluateIn(const std::string& script, const char* world, ScriptResult result)
 {
-    auto* pending = new ScriptResult(std::move(result));
+    struct Pending {
+        ScriptResult answer;
+        WebKitPage* page;
+        std::weak_ptr<bool> alive; // the page, until it goes
+        std::uint64_t id;
+    };
+    auto* pending = new Pending{std::move(result), this, alive_, watch()};
     webkit_web_view_evaluate_javascript(
         view_, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
-            std::unique_ptr<ScriptResult> answer(static_cast<ScriptResult*>(data));
+            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            answered(pending->alive, pending->page, pending->id);
+            ScriptResult* answer = &pending->answer;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
             if (!value) {

@@ -5,6 +5,7 @@
 // what it reports. Every member runs on WebKit's thread only, and every event goes to the
 // Events it was made with, on that thread too: the engine (WebKitEngine.hpp) hands them on to
 // the main thread.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +47,11 @@ public:
         bool provisional = true;
     };
     enum class DialogKind { alert, confirm, prompt, beforeUnload };
+    enum class Ended { crashed, unresponsive, outOfMemory };
+    // How long a script of the app's (a read of its text, an input's answer) may go unanswered
+    // before the page ends its web process as unresponsive (a script of the page's that never
+    // ends, say): no page holds the app.
+    static constexpr unsigned kUnresponsiveSeconds = 6;
     struct Dialog {
         std::uint64_t id = 0;
         DialogKind kind = DialogKind::alert;
@@ -70,7 +76,9 @@ public:
         std::function<void(const State&)> state;
         std::function<void(const std::string& name, const std::string& json)> message;
         std::function<void(const Dialog&)> dialog;
-        std::function<void()> terminated;
+        // The web process ended: crashed (or killed), ended by the page for not responding
+        // (kUnresponsiveSeconds after WebKit found it so), or past its memory limit.
+        std::function<void(Ended)> terminated;
         std::function<void(std::shared_ptr<Frame>)> drawn;
         // Where the page is scrolled to and how large its document is, in CSS pixels, as the
         // page's top frame tells after each scroll, resize or load.
@@ -131,6 +139,9 @@ private:
     void afterOwn(const std::string& body, std::function<void()> handled, struct _GVariant* arguments = nullptr);
     void setSize(int width, int height);
     void evaluateIn(const std::string& script, const char* world, ScriptResult result);
+    // A script of the app's is on its way (its id), then answered.
+    std::uint64_t watch();
+    static void answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id);
     void sendClick(double x, double y);
     void sendScroll(double x, double y, double dx, double dy);
     void sendKey(const std::string& name, bool shift);
@@ -155,6 +166,11 @@ private:
     bool drawPending_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // callbacks that outlive the page see it expire
     unsigned drawSource_ = 0;
+    // The app's scripts not yet answered, by when they were sent, watched each second.
+    std::map<std::uint64_t, std::chrono::steady_clock::time_point> waiting_;
+    std::uint64_t lastScript_ = 0;
+    unsigned watchSource_ = 0;
+    bool endedUnresponsive_ = false; // the page ended its web process for not responding
 
     friend struct WebKitPageSignals;
 };

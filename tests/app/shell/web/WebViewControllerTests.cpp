@@ -16,6 +16,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
+#include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -377,8 +378,48 @@ TEST_F(WebViewControllerTest, RequestsIgnoreTheLocalCacheAndHtmlLoadsWithoutBase
 TEST_F(WebViewControllerTest, TheEndOfTheContentProcessReloadsOnce)
 {
     auto page = show(browserAt("https://example.com/"));
+    const auto toasts = ToastCenter::shared().toasts().size();
     page->terminate();
+    drain();
     EXPECT_EQ(page->reloadCount(), 1);
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::page_Crashed_Reloaded());
+}
+
+// A page whose process stopped responding, passed its memory limit or crashed again soon would
+// do it again: it is not loaded again by itself; the cover says why and loads it again on the
+// person's tap, and Back leaves.
+TEST_F(WebViewControllerTest, APageThatWouldEndAgainIsThePersonsToLoadAgainOrLeave)
+{
+    const struct {
+        std::vector<ContentProcessEnd> ends;
+        std::string told;
+    } cases[] = {{{ContentProcessEnd::unresponsive}, RS::page_Not_Responding()},
+                 {{ContentProcessEnd::outOfMemory}, RS::page_Out_Of_Memory()},
+                 {{ContentProcessEnd::crashed, ContentProcessEnd::crashed}, RS::page_Crashed_Again()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        auto browser = browserAt("https://example.com/");
+        auto page = show(browser);
+        page->finishNavigation();
+        for (const auto end : c.ends) {
+            page->terminate(end);
+            drain();
+        }
+        const int reloads = page->reloadCount();
+        EXPECT_EQ(reloads, static_cast<int>(c.ends.size()) - 1) << "not loaded again by itself";
+        auto cover = pageLoadView(*browser->webview());
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->textLabel()->text(), c.told);
+        ASSERT_FALSE(cover->actionButton()->isHidden());
+        EXPECT_EQ(cover->actionButton()->currentTitle(), RS::load_Btn_Reload());
+        synthetic_touches::tap(cover->actionButton());
+        drain();
+        EXPECT_EQ(page->reloadCount(), reloads + 1);
+        EXPECT_EQ(pageLoadView(*browser->webview()), nullptr);
+        stack->popViewController(false);
+        drain();
+    }
 }
 
 TEST_F(WebViewControllerTest, ACertificateThatFailsStopsThePage)
