@@ -410,19 +410,8 @@ StepResult JourneyRunner::tapImage(const std::string& nameOrIdentifier)
 StepResult JourneyRunner::type(const std::string& text, const std::string& placeholderOrLabel)
 {
     if (!field(placeholderOrLabel)) {
-        if (auto pageField = webPageField(placeholderOrLabel)) {
-            // A web page's own field: tapped, then typed into with the keyboard, as a person does.
-            return act("type into " + placeholderOrLabel, [&] {
-                synthetic_touches::tap(pageField);
-                if (auto idle = waitUntilIdle(); !idle) {
-                    return idle;
-                }
-                if (!desktop_commands::typeText(window(), text)) {
-                    return StepResult::failed() << "the page's field \"" << placeholderOrLabel
-                                                << "\" did not take the keyboard; " << describe();
-                }
-                return StepResult::done();
-            });
+        if (webPageField(placeholderOrLabel)) {
+            return act("type into " + placeholderOrLabel, [&] { return typeIntoPage(text, placeholderOrLabel); });
         }
     }
     return inField("type into ", placeholderOrLabel, [&](UITextField& field) {
@@ -431,10 +420,40 @@ StepResult JourneyRunner::type(const std::string& text, const std::string& place
     });
 }
 
-std::shared_ptr<UIView> JourneyRunner::webPageField(const std::string& placeholder) const
+StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::string& placeholder)
+{
+    // A web page's own field: tapped, then typed into with the keyboard, as a person does. The
+    // step has typed once the field shows it changed; a field that did not take the text (the
+    // page has not let it yet, or replaced it) is tapped and typed into again, as a person would,
+    // for up to kPageWaitSeconds of real time: a page runs on its own time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPageWaitSeconds);
+    do {
+        auto field = webPageField(placeholder);
+        if (!field) {
+            return StepResult::failed() << "the page's field \"" << placeholder << "\" is gone; " << describe();
+        }
+        const std::string before = field->text().value_or("");
+        synthetic_touches::tap(field);
+        if (auto idle = waitUntilIdle(); !idle) {
+            return idle;
+        }
+        if (desktop_commands::typeText(window(), text) && RunLoop::main().runUntil(
+                [&] {
+                    auto now = webPageField(placeholder);
+                    return now && now->text().value_or("") != before;
+                },
+                kTypedShownSeconds)) {
+            return waitUntilIdle();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return StepResult::failed() << "the page's field \"" << placeholder << "\" did not take the text \"" << text
+                                << "\"; " << describe();
+}
+
+std::shared_ptr<HTMLTextRun> JourneyRunner::webPageField(const std::string& placeholder) const
 {
     for (const auto& view : shownViews(window(), true)) {
-        if (auto run = std::dynamic_pointer_cast<HTMLTextRun>(view); run && run->isField() && run->text() == placeholder) {
+        if (auto run = std::dynamic_pointer_cast<HTMLTextRun>(view); run && run->isField() && run->placeholder() == placeholder) {
             return run;
         }
     }

@@ -62,6 +62,7 @@ BusyProbe mainQueue();
 BusyProbe app();
 } // namespace journey_probes
 
+class HTMLTextRun;
 class JourneyRunner {
 public:
     JourneyRunner(std::filesystem::path outputFolder, BusyProbe busy);
@@ -103,12 +104,15 @@ public:
     // Empties the field as a person does, with the delete key.
     StepResult clear(const std::string& placeholderOrLabel);
     StepResult waitUntilIdle();
-    // The placeholder of a web page's empty field in sight, as the page's text lies over it.
-    std::shared_ptr<UIView> webPageField(const std::string& placeholder) const;
+    // A web page's field in sight, by its placeholder, as the page's text lies over it.
+    std::shared_ptr<HTMLTextRun> webPageField(const std::string& placeholder) const;
     // A person waiting, as a step: the clock moves on `seconds` (past the person's time of the
     // step), timer by timer, each waited out as after an action, so what a timer starts (a
     // request) ends before time moves again; on the system clock the run loop runs that long.
     StepResult waitFor(double seconds);
+    // How long a typing into a web page's field is looked for in what the field shows before the
+    // field is tapped and typed into again (a page may take its time to let a field take text).
+    static constexpr double kTypedShownSeconds = 2;
 
     // A quick swipe of a finger (a flick) from the centre of the view showing `onText` (the
     // window's centre without one), over two fifths of the window's width or height: a paging
@@ -169,6 +173,8 @@ private:
     StepResult waitUntilIdle(const std::function<void()>& beforeTimeMoves);
     // Lets `seconds` of the app's clock pass as waitFor() describes, ending idle.
     StepResult letTimePass(double seconds);
+    // type() into a web page's field: retried until the field shows the typing.
+    StepResult typeIntoPage(const std::string& text, const std::string& placeholder);
     // Waits until idle and takes the step's picture: when its result first shows, else at idle.
     StepResult finish(const std::string& step);
     // Whether only timers keep the app busy (no real work under way) and it shows a text it did

@@ -2390,6 +2390,16 @@ std::string R::string::localizable::link_Cannot_Open(const TextSource& source)
     return text(source, "Link_Cannot_Open", "This link cannot be opened");
 }
 
+std::string R::string::localizable::link_No_App()
+{
+    return link_No_App(source());
+}
+
+std::string R::string::localizable::link_No_App(const TextSource& source)
+{
+    return text(source, "Link_No_App", "No app here opens this link.");
+}
+
 std::string R::string::localizable::live_Support()
 {
     return live_Support(source());
@@ -2780,6 +2790,16 @@ std::string R::string::localizable::piN(const TextSource& source)
     return text(source, "PIN", "PIN");
 }
 
+std::string R::string::localizable::page_Cannot_Print()
+{
+    return page_Cannot_Print(source());
+}
+
+std::string R::string::localizable::page_Cannot_Print(const TextSource& source)
+{
+    return text(source, "Page_Cannot_Print", "Pages cannot be printed here.");
+}
+
 std::string R::string::localizable::page_Crashed_Again()
 {
     return page_Crashed_Again(source());
@@ -2798,6 +2818,16 @@ std::string R::string::localizable::page_Crashed_Reloaded()
 std::string R::string::localizable::page_Crashed_Reloaded(const TextSource& source)
 {
     return text(source, "Page_Crashed_Reloaded", "The page stopped working and was loaded again");
+}
+
+std::string R::string::localizable::page_Loads_Itself()
+{
+    return page_Loads_Itself(source());
+}
+
+std::string R::string::localizable::page_Loads_Itself(const TextSource& source)
+{
+    return text(source, "Page_Loads_Itself", "This page kept loading itself and was stopped.");
 }
 
 std::string R::string::localizable::page_Not_Kept_Apart()
@@ -2828,6 +2858,16 @@ std::string R::string::localizable::page_Out_Of_Memory()
 std::string R::string::localizable::page_Out_Of_Memory(const TextSource& source)
 {
     return text(source, "Page_Out_Of_Memory", "The page used too much memory and was closed. Go back, or load it again.");
+}
+
+std::string R::string::localizable::page_Too_Many_Dialogs()
+{
+    return page_Too_Many_Dialogs(source());
+}
+
+std::string R::string::localizable::page_Too_Many_Dialogs(const TextSource& source)
+{
+    return text(source, "Page_Too_Many_Dialogs", "This page opened too many dialogs; no more of them are shown.");
 }
 
 std::string R::string::localizable::password_Changed()

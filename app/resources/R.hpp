@@ -525,6 +525,8 @@ std::string language(); // "Language"
 std::string language(const TextSource& source);
 std::string link_Cannot_Open(); // "This link cannot be opened"
 std::string link_Cannot_Open(const TextSource& source);
+std::string link_No_App(); // "No app here opens this link."
+std::string link_No_App(const TextSource& source);
 std::string live_Support(); // "Live Support"
 std::string live_Support(const TextSource& source);
 std::string load_Btn_Reload(); // "Load again"
@@ -603,16 +605,22 @@ std::string optional(); // "Optional"
 std::string optional(const TextSource& source);
 std::string piN(); // "PIN"
 std::string piN(const TextSource& source);
+std::string page_Cannot_Print(); // "Pages cannot be printed here."
+std::string page_Cannot_Print(const TextSource& source);
 std::string page_Crashed_Again(); // "The page keeps stopping. Go back, or load it again."
 std::string page_Crashed_Again(const TextSource& source);
 std::string page_Crashed_Reloaded(); // "The page stopped working and was loaded again"
 std::string page_Crashed_Reloaded(const TextSource& source);
+std::string page_Loads_Itself(); // "This page kept loading itself and was stopped."
+std::string page_Loads_Itself(const TextSource& source);
 std::string page_Not_Kept_Apart(); // "Web pages cannot be shown here: this system cannot keep a web page apart from the app."
 std::string page_Not_Kept_Apart(const TextSource& source);
 std::string page_Not_Responding(); // "The page stopped responding and was closed. Go back, or load it again."
 std::string page_Not_Responding(const TextSource& source);
 std::string page_Out_Of_Memory(); // "The page used too much memory and was closed. Go back, or load it again."
 std::string page_Out_Of_Memory(const TextSource& source);
+std::string page_Too_Many_Dialogs(); // "This page opened too many dialogs; no more of them are shown."
+std::string page_Too_Many_Dialogs(const TextSource& source);
 std::string password_Changed(); // "Password changed: sign in with the new one"
 std::string password_Changed(const TextSource& source);
 std::string password_Formatter_Error(); // "8-24 characters"

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/UILabel.hpp"
 
 #include <optional>
+#include <string>
 
 class HTMLTextRun : public UILabel {
 public:
@@ -16,14 +17,16 @@ public:
     const std::optional<URL>& link() const { return link_; }
     void setLink(std::optional<URL> link) { link_ = std::move(link); }
 
-    // Whether the run is the placeholder of one of the page's fields (a tap on it focuses the
-    // field, and what is typed then goes into it).
-    bool isField() const { return field_; }
-    void setField(bool field) { field_ = field; }
+    // Whether the run is one of the page's fields (a tap on it focuses the field, and what is
+    // typed then goes into it): its text is what the field shows, its typed value (dots for a
+    // password) or else its placeholder, by which it is found.
+    bool isField() const { return placeholder_.has_value(); }
+    const std::string& placeholder() const { return *placeholder_; }
+    void setField(std::optional<std::string> placeholder) { placeholder_ = std::move(placeholder); }
 
     void draw(const CGRect&) override {}
 
 private:
     std::optional<URL> link_;
-    bool field_ = false;
+    std::optional<std::string> placeholder_;
 };

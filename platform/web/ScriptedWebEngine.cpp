@@ -344,6 +344,13 @@ void ScriptedWebEngine::terminate(ContentProcessEnd why)
     }
 }
 
+void ScriptedWebEngine::askToPrint()
+{
+    if (host_) {
+        host_->printAsked();
+    }
+}
+
 void ScriptedWebEngine::changeState(const std::function<void(WebPageState&)>& change)
 {
     change(state_);

@@ -111,6 +111,8 @@ public:
     std::shared_ptr<const Challenge> challenge(SecTrustRef trust);
     // The content process ends.
     void terminate(ContentProcessEnd why = ContentProcessEnd::crashed);
+    // The page calls window.print().
+    void askToPrint();
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override { host_ = host; }

@@ -24,4 +24,6 @@ public:
                                                        const std::optional<std::string>& defaultText,
                                                        const WKFrameInfo&,
                                                        std::function<void(std::optional<std::string>)> completionHandler);
+    // The page asked to be printed: nothing prints here (the page goes on at once).
+    virtual void webViewAskedToPrint(WKWebView&) {}
 };

@@ -332,6 +332,14 @@ void WKWebView::contentProcessTerminated(ContentProcessEnd why)
     }
 }
 
+void WKWebView::printAsked()
+{
+    auto self = sharedOf(this);
+    if (auto delegate = uiDelegate()) {
+        delegate->webViewAskedToPrint(*this);
+    }
+}
+
 std::vector<std::string> WKWebView::messageHandlerNames() const
 {
     return configuration_->userContentController->handlerNames();

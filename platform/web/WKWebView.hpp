@@ -119,6 +119,7 @@ private:
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
     void contentProcessTerminated(ContentProcessEnd why) override;
+    void printAsked() override;
     std::vector<std::string> messageHandlerNames() const override;
 
     WKFrameInfo mainFrame() const;

@@ -70,6 +70,8 @@ public:
         const URLAuthenticationChallenge& challenge,
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) = 0;
     virtual void contentProcessTerminated(ContentProcessEnd why) = 0;
+    // The page asked to be printed (window.print()): nothing prints here.
+    virtual void printAsked() = 0;
     // The names of the script message handlers a page may post to now.
     virtual std::vector<std::string> messageHandlerNames() const = 0;
 

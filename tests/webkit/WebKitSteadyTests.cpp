@@ -1,9 +1,13 @@
 // No page holds the app: a page whose script never ends has its web process ended within
-// seconds, the web view is told why, and the engine waits for nothing of it any more.
+// seconds, the web view is told why, and the engine waits for nothing of it any more; a page
+// that keeps loading itself is stopped; a page's print() is told, not left waiting for a print
+// dialog; its window.open opens in the view.
+#include "platform/net/HTTPTypes.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -22,6 +26,46 @@ TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
     EXPECT_EQ(navigations->ended.front(), ContentProcessEnd::unresponsive);
     EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(10));
     EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+}
+
+TEST_F(WebKitSteadyTest, APageThatKeepsLoadingItselfIsStoppedAndTheViewTold)
+{
+    web().answer("http://public.test/again.html", "<p>Once more</p><script>location.reload();</script>");
+    webView->load(URLRequest(*URL::fromString("http://public.test/again.html")));
+    const auto stopped = [&] {
+        return std::any_of(navigations->failures.begin(), navigations->failures.end(),
+                           [](const NSError& error) { return error.code == NSURLErrorHTTPTooManyRedirects; });
+    };
+    ASSERT_TRUE(waitUntil(stopped));
+    EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+    const auto asked = navigations->asked.size();
+    EXPECT_LE(asked, static_cast<std::size_t>(WebKitEngine::kPageLoadsInARow) + 2);
+    // The page shown stays, and asks for nothing more.
+    EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json("Once more"));
+    EXPECT_EQ(navigations->asked.size(), asked);
+}
+
+TEST_F(WebKitSteadyTest, APagesPrintIsToldAndThePageGoesOn)
+{
+    web().answer("http://public.test/print.html",
+                 "<p id=after>Before</p><script>print(); document.getElementById('after').textContent = 'After';</script>");
+    ASSERT_TRUE(open("http://public.test/print.html"));
+    EXPECT_TRUE(waitUntil([&] { return navigations->printsAsked == 1; }));
+    EXPECT_TRUE(waitFor("document.getElementById('after').textContent == 'After'"));
+}
+
+TEST_F(WebKitSteadyTest, AWindowThePageOpensOpensInTheView)
+{
+    web().answer("http://public.test/opener.html",
+                 "<button id=open style='width:200px;height:80px' "
+                 "onclick=\"window.open('http://public.test/opened.html')\">Open</button>");
+    web().answer("http://public.test/opened.html", "<p>Opened here</p>");
+    ASSERT_TRUE(open("http://public.test/opener.html"));
+    const auto button = centreOf("#open");
+    ASSERT_TRUE(button);
+    engine->tap(*button);
+    EXPECT_TRUE(waitUntil([&] { return webView->url() && webView->url()->absoluteString() == "http://public.test/opened.html"; }));
+    EXPECT_TRUE(waitFor("document.body.textContent.includes('Opened here')"));
 }
 
 } // namespace

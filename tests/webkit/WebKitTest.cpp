@@ -50,6 +50,7 @@ void WebKitTest::SetUp()
     webView = make<WKWebView>(CGRect{0, 0, 375, 667}, nullptr, engine);
     navigations = std::make_shared<NavigationRecorder>();
     webView->setNavigationDelegate(navigations);
+    webView->setUIDelegate(navigations);
     screen = make<UIWindow>(CGRect{0, 0, 375, 667});
     screen->setHidden(false); // shown, as a key window is
     screen->addSubview(webView);

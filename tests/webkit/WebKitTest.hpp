@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-// What the web view's navigation delegate was told; it allows every navigation.
-class NavigationRecorder : public WKNavigationDelegate {
+// What the web view's navigation and UI delegate was told; it allows every navigation.
+class NavigationRecorder : public WKNavigationDelegate, public WKUIDelegate {
 public:
     void decidePolicyFor(WKWebView& webView, const WKNavigationAction& action,
                          std::function<void(WKNavigationActionPolicy)> decisionHandler) override;
@@ -27,11 +27,13 @@ public:
     void didFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
                                       const NSError& error) override;
     void webViewWebContentProcessDidTerminate(WKWebView& webView) override;
+    void webViewAskedToPrint(WKWebView&) override { ++printsAsked; }
 
     std::vector<std::string> asked; // addresses the policy was asked for
     int finished = 0;
     std::vector<NSError> failures;
     std::vector<ContentProcessEnd> ended; // why the page's process ended, each time
+    int printsAsked = 0;
 };
 
 class WebKitTest : public PlatformTest {

@@ -68,6 +68,16 @@ std::function<void(A...)> once(std::function<void(A...)> handler)
     };
 }
 
+// A handler that first runs `first` (whoever answers, and however).
+template <class... A>
+std::function<void(A...)> noting(std::function<void(A...)> handler, std::function<void()> first)
+{
+    return [handler = std::move(handler), first = std::move(first)](A... args) {
+        first();
+        handler(args...);
+    };
+}
+
 } // namespace
 
 WebViewController::~WebViewController()
@@ -333,7 +343,10 @@ void WebViewController::decidePolicyFor(WKWebView&, const WKNavigationAction& na
             return;
         }
         if (address.starts_with(prefix)) {
-            Common::open(address);
+            // Where nothing on this system takes the link, the person hears so.
+            if (!Common::open(address)) {
+                showToast(view(), RS::link_No_App());
+            }
             decisionHandler(WKNavigationActionPolicy::cancel);
             return;
         }
@@ -381,11 +394,28 @@ void WebViewController::showLoadFailure(const NSError& error)
     // history) and says why: an address that cannot be opened (a local file, another scheme, a
     // local address written in a link or redirect of a page of the internet), or the network's
     // failure (a name that resolves to a local address is refused at the connection: one). Only a first page that cannot load leaves the cover.
+    // A page that kept loading itself was stopped (the web view's bound): the person may load it
+    // again.
+    const bool looped = error.code == NSURLErrorHTTPTooManyRedirects;
     if (pageFinished_) {
-        showToast(view(), error.code == NSURLErrorBadURL ? RS::link_Cannot_Open() : RS::load_Tip_NetError());
+        showToast(view(), looped ? RS::page_Loads_Itself()
+                          : error.code == NSURLErrorBadURL ? RS::link_Cannot_Open()
+                                                           : RS::load_Tip_NetError());
         return;
     }
-    s_show(*webview_, PageLoadConfig::netError());
+    s_show(*webview_, looped ? reloadCover(RS::page_Loads_Itself()) : PageLoadConfig::netError());
+}
+
+PageLoadConfig WebViewController::reloadCover(const std::string& text)
+{
+    PageLoadConfig cover = PageLoadConfig::message(text, [weak = weakOf(this)] {
+        if (auto self = weak.lock(); self && self->webview_) {
+            s_dismiss(*self->webview_);
+            self->webview_->reload();
+        }
+    });
+    cover.buttonTitle = RS::load_Btn_Reload();
+    return cover;
 }
 
 void WebViewController::didReceive(
@@ -416,14 +446,7 @@ void WebViewController::webViewWebContentProcessDidTerminate(WKWebView& webView)
     const std::string text = why == ContentProcessEnd::unresponsive  ? RS::page_Not_Responding()
                              : why == ContentProcessEnd::outOfMemory ? RS::page_Out_Of_Memory()
                                                                      : RS::page_Crashed_Again();
-    PageLoadConfig cover = PageLoadConfig::message(text, [weak = weakOf(this)] {
-        if (auto self = weak.lock(); self && self->webview_) {
-            s_dismiss(*self->webview_);
-            self->webview_->reload();
-        }
-    });
-    cover.buttonTitle = RS::load_Btn_Reload();
-    s_show(*webview_, cover);
+    s_show(*webview_, reloadCover(text));
 }
 
 // ---- panels ----
@@ -432,6 +455,10 @@ void WebViewController::showPanel(const std::string& message, std::vector<Common
                                   std::function<void()> dismissed,
                                   const std::function<void(UIAlertController&)>& other)
 {
+    if (!mayShowPanel()) {
+        dismissed();
+        return;
+    }
     openPanels_.push_back(dismissed);
     auto alert = Common::showAlert("", message, actions, Common::currentViewController(), other);
     // No screen to show it on, or one that already presents something: the page must not wait.
@@ -440,10 +467,26 @@ void WebViewController::showPanel(const std::string& message, std::vector<Common
     }
 }
 
+bool WebViewController::mayShowPanel()
+{
+    const double now = Clock::current().now();
+    const bool inARow = lastPanelAnswered_ && now - *lastPanelAnswered_ < kPanelsApartSeconds;
+    panelsInARow_ = inARow ? panelsInARow_ + 1 : 1;
+    if (panelsInARow_ == kPanelsInARow + 1) {
+        showToast(view(), RS::page_Too_Many_Dialogs());
+    }
+    return panelsInARow_ <= kPanelsInARow;
+}
+
+void WebViewController::panelAnswered()
+{
+    lastPanelAnswered_ = Clock::current().now();
+}
+
 void WebViewController::runJavaScriptAlertPanelWithMessage(WKWebView&, const std::string& message,
                                                            const WKFrameInfo&, std::function<void()> completionHandler)
 {
-    auto answer = once<>(std::move(completionHandler));
+    auto answer = once<>(noting(std::move(completionHandler), bindWeak(this, &WebViewController::panelAnswered)));
     showPanel(message, {CommonAlertActionModel::iknow(RS::btn_IKnow(), [answer](UIAlertAction&) { answer(); })},
               answer);
 }
@@ -452,7 +495,7 @@ void WebViewController::runJavaScriptConfirmPanelWithMessage(WKWebView&, const s
                                                              const WKFrameInfo&,
                                                              std::function<void(bool)> completionHandler)
 {
-    auto answer = once<bool>(std::move(completionHandler));
+    auto answer = once<bool>(noting(std::move(completionHandler), bindWeak(this, &WebViewController::panelAnswered)));
     showPanel(message,
               {CommonAlertActionModel::cancel(RS::btn_Cancel(), [answer](UIAlertAction&) { answer(false); }),
                CommonAlertActionModel::confirm(RS::btn_Confirm(), [answer](UIAlertAction&) { answer(true); })},
@@ -463,14 +506,18 @@ void WebViewController::runJavaScriptTextInputPanelWithPrompt(
     WKWebView&, const std::string& prompt, const std::optional<std::string>& defaultText, const WKFrameInfo&,
     std::function<void(std::optional<std::string>)> completionHandler)
 {
-    auto answer = once<std::optional<std::string>>(std::move(completionHandler));
+    auto answer = once<std::optional<std::string>>(noting(std::move(completionHandler), bindWeak(this, &WebViewController::panelAnswered)));
     auto alertSlot = std::make_shared<std::weak_ptr<UIAlertController>>();
     auto confirm = [answer, alertSlot](UIAlertAction&) {
         auto alert = alertSlot->lock();
         auto field = alert && !alert->textFields().empty() ? alert->textFields().front() : nullptr;
         answer(field ? field->text().value_or("") : std::string());
     };
-    showPanel("", {CommonAlertActionModel::confirm(RS::btn_Confirm(), confirm)},
+    // The question stays in sight above the field (a default text fills the field), and Cancel
+    // answers the page as a browser's does: no text.
+    showPanel(prompt,
+              {CommonAlertActionModel::cancel(RS::btn_Cancel(), [answer](UIAlertAction&) { answer(std::nullopt); }),
+               CommonAlertActionModel::confirm(RS::btn_Confirm(), confirm)},
               [answer] { answer(std::nullopt); },
               [alertSlot, prompt, defaultText](UIAlertController& alert) {
                   *alertSlot = weakOf(&alert);
@@ -481,6 +528,11 @@ void WebViewController::runJavaScriptTextInputPanelWithPrompt(
                       field.setPlaceholder(prompt);
                   });
               });
+}
+
+void WebViewController::webViewAskedToPrint(WKWebView&)
+{
+    showToast(view(), RS::page_Cannot_Print());
 }
 
 // ---- bridge ----

@@ -32,6 +32,7 @@
 #include "app/base/controller/BaseViewController.hpp"
 #include "app/extensions/CommonAlertActionModel.hpp"
 #include "app/shell/web/WebViewMessageHandler.hpp"
+#include "app/tools/PageLoadConfig.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/web/WKNavigation.hpp"
 #include "platform/web/WKUIDelegate.hpp"
@@ -65,6 +66,11 @@ public:
     // A page whose process crashes is loaded again, once: a second crash within this long is the
     // person's to answer (WebViewController.cpp, webViewWebContentProcessDidTerminate).
     static constexpr double kCrashesApartSeconds = 30;
+    // A page that opens panel after panel (a loop of alerts) shows kPanelsInARow of them: each
+    // further panel asked within kPanelsApartSeconds of the last one's answer is answered as
+    // dismissed, unseen, and the person told once, until the page has been quiet that long.
+    static constexpr int kPanelsInARow = 3;
+    static constexpr double kPanelsApartSeconds = 2;
 
     // The address it was made with; "about:blank" for a page made from an HTML text.
     const URL& url() const;
@@ -109,6 +115,8 @@ public:
                                                const WKFrameInfo& frame,
                                                std::function<void(std::optional<std::string>)> completionHandler)
         override;
+    // Nothing prints here: the person is told.
+    void webViewAskedToPrint(WKWebView& webView) override;
 
     // WKScriptMessageHandler.
     void userContentController(WKUserContentController& controller, const WKScriptMessage& message) override;
@@ -136,6 +144,8 @@ private:
     // cancelled load, replaced by another, leaves none); the next load takes it off. A link
     // that fails from a page shown leaves that page as it was and says why in a toast.
     void showLoadFailure(const NSError& error);
+    // The cover that says `text`, whose button loads the page again.
+    PageLoadConfig reloadCover(const std::string& text);
     void canGoBackChanged(bool canGoBack);
     void onLoginChanged();
     void backAction();
@@ -144,6 +154,10 @@ private:
     // now, or when this screen goes away before the person has answered.
     void showPanel(const std::string& message, std::vector<CommonAlertActionModel> actions,
                    std::function<void()> dismissed, const std::function<void(UIAlertController&)>& other = nullptr);
+    // Whether the page may show one more panel now (kPanelsInARow); when it may not, the person
+    // hears it once.
+    bool mayShowPanel();
+    void panelAnswered();
 
     std::shared_ptr<WKWebView> webview_;
     std::shared_ptr<UIProgressView> progressView_;
@@ -155,4 +169,6 @@ private:
     std::optional<double> lastCrash_; // when the page's process last crashed (the app's clock)
     // The dismissed answers of the panels shown so far (each a no-op once its panel is answered).
     std::vector<std::function<void()>> openPanels_;
+    int panelsInARow_ = 0;
+    std::optional<double> lastPanelAnswered_; // the app's clock
 };

@@ -145,7 +145,7 @@ void WebKitEngine::attach(WebEngineHost* host)
             URLRequest request;
             request.url = URL::fromString(asked.url);
             request.httpMethod = asked.method.empty() ? "GET" : asked.method;
-            self.navigationAsked(asked.decision, request, asked.type, asked.newWindow);
+            self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture);
         });
     };
     events.load = [onMain](WebKitPage::Load event, const std::string& url) {
@@ -211,6 +211,13 @@ void WebKitEngine::attach(WebEngineHost* host)
                                                      : ended == WebKitPage::Ended::outOfMemory
                                                          ? ContentProcessEnd::outOfMemory
                                                          : ContentProcessEnd::crashed);
+            }
+        });
+    };
+    events.print = [onMain] {
+        onMain([](WebKitEngine& self) {
+            if (self.host_) {
+                self.host_->printAsked();
             }
         });
     };
@@ -516,7 +523,8 @@ void WebKitEngine::scrollTo(CGPoint offset)
 namespace {
 
 // The runs of text within a screen above and below what is in sight: each text node's words,
-// the box around its lines, and the link it is in; then the placeholders of the empty fields.
+// the box around its lines, and the link it is in; then the form's controls: a button's label,
+// a list's shown option, and each field with what it shows and its placeholder.
 constexpr const char* kTextRunsScript = R"((() => {
   const runs = [], top = -innerHeight, bottom = 2 * innerHeight;
   if (!document.body) return runs;
@@ -535,12 +543,26 @@ constexpr const char* kTextRunsScript = R"((() => {
     const style = getComputedStyle(parent);
     if (style.visibility !== 'visible' || style.opacity === '0') continue;
     const link = parent.closest('a[href]');
-    runs.push([text, box.left + scrollX, box.top + scrollY, box.width, box.height, link ? link.href : '', false]);
+    runs.push([text, box.left + scrollX, box.top + scrollY, box.width, box.height, link ? link.href : '', null]);
   }
-  for (const field of document.querySelectorAll('input[placeholder], textarea[placeholder]')) {
+  const words = (text) => (text || '').replace(/\s+/g, ' ').trim();
+  for (const field of document.querySelectorAll('input, textarea, select')) {
     const box = field.getBoundingClientRect();
-    if (field.value || box.width < 1 || box.height < 1 || box.bottom < top || box.top > bottom) continue;
-    runs.push([field.placeholder, box.left + scrollX, box.top + scrollY, box.width, box.height, '', true]);
+    if (box.width < 1 || box.height < 1 || box.bottom < top || box.top > bottom) continue;
+    if (getComputedStyle(field).visibility !== 'visible') continue;
+    const at = [box.left + scrollX, box.top + scrollY, box.width, box.height, ''];
+    const type = field.tagName == 'INPUT' ? field.type : '';
+    if (field.tagName == 'SELECT') {
+      const shown = words(field.selectedOptions[0] && field.selectedOptions[0].text);
+      if (shown) runs.push([shown, ...at, null]);
+    } else if (['submit', 'button', 'reset'].includes(type)) {
+      const label = words(field.value) || (type == 'submit' ? 'Submit' : type == 'reset' ? 'Reset' : '');
+      if (label) runs.push([label, ...at, null]);
+    } else if (!['hidden', 'checkbox', 'radio', 'file', 'image', 'range', 'color'].includes(type)) {
+      const value = type == 'password' ? '\u2022'.repeat(field.value.length) : words(field.value);
+      const placeholder = words(field.placeholder);
+      if (value || placeholder) runs.push([value || placeholder, ...at, placeholder]);
+    }
   }
   return runs;
 })())";
@@ -559,7 +581,7 @@ void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
                 }
                 const auto number = [&](std::size_t at) { return (*run)[at].asDouble().value_or(0); };
                 TextRun made{*(*run)[0].asString(), CGRect{number(1), number(2), number(3), number(4)}, std::nullopt,
-                             (*run)[6].asBool() && *(*run)[6].asBool()};
+                             (*run)[6].asString() ? std::optional(*(*run)[6].asString()) : std::nullopt};
                 if (const auto* link = (*run)[5].asString(); link && !link->empty()) {
                     made.link = URL::fromString(*link);
                 }
@@ -598,6 +620,8 @@ void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)>
 {
     ++inputsInFlight_;
     inputSince_ = std::chrono::steady_clock::now();
+    pageLoadsInARow_ = 0; // the person is here: what the page loads next may be theirs
+    loopStopped_ = false;
     withPage([send = std::move(send), handled = std::move(handled), weak = weak_from_this()](WebKitPage& page) {
         send(page, [weak, handled] {
             DispatchQueue::main().async([weak, handled] {
@@ -642,7 +666,8 @@ void WebKitEngine::settle()
 
 // ---- what the page reports ----
 
-void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow)
+void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
+                                   bool userGesture)
 {
     const auto answer = [weak = weak_from_this(), decision](bool allow) {
         if (auto self = weak.lock()) {
@@ -669,6 +694,19 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
         expected_.pop_front();
         fromPage = false;
     }
+    const bool unasked = fromPage && !userGesture && !newWindow;
+    if (unasked && pageLoadsInARow_ >= kPageLoadsInARow) {
+        decisionsInFlight_ = std::max(0, decisionsInFlight_ - 1);
+        answer(false);
+        if (!std::exchange(loopStopped_, true)) {
+            auto stopped = make<WKNavigation>();
+            host_->navigationStarted(stopped);
+            host_->navigationFailed(
+                stopped, {"NSURLErrorDomain", NSURLErrorHTTPTooManyRedirects, errorDescription(NSURLErrorHTTPTooManyRedirects)},
+                true);
+        }
+        return;
+    }
     if (!navigation) {
         navigation = make<WKNavigation>();
     }
@@ -677,8 +715,8 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     const bool held = fromPage && state_.shown && state_.shown->held;
     host_->decidePolicy(
         WKNavigationAction{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}},
-        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request,
-         navigationType](WKNavigationActionPolicy policy) {
+        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request, navigationType,
+         unasked](WKNavigationActionPolicy policy) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -708,6 +746,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             if (allow) {
                 self->allowed_ = navigation;
                 self->allowedHeld_ = held;
+                self->allowedUnasked_ = unasked;
                 self->allowedURL_ = url;
                 self->settle(); // until WebKit has taken the answer and started the page
             }
@@ -723,6 +762,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
     case WebKitPage::Load::started:
         current_ = allowed_ ? allowed_ : make<WKNavigation>();
         currentHeld_ = allowed_ ? allowedHeld_ : false;
+        currentUnasked_ = allowed_ && allowedUnasked_;
         currentURL_ = allowed_ ? allowedURL_ : url;
         allowed_.reset();
         host_->navigationStarted(current_);
@@ -739,6 +779,12 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
                                              "Not allowed to use restricted network port"},
                                     true);
             return;
+        }
+        if (currentUnasked_) {
+            ++pageLoadsInARow_;
+        } else {
+            pageLoadsInARow_ = 0;
+            loopStopped_ = false;
         }
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();

@@ -65,6 +65,10 @@ public:
     // back and forward history is not kept). `inSight` tells whether the engine's view is on
     // screen; seen() is called whenever it is drawn or laid out on screen.
     static constexpr std::size_t kLivePages = 4;
+    // A page that keeps loading itself (its script reloads or moves it on at every load) is
+    // stopped once kPageLoadsInARow pages have loaded so with no one asking: the page then shown
+    // stays, and the navigation the page asks next fails once, too many redirects (-1007).
+    static constexpr int kPageLoadsInARow = 10;
     std::function<bool()> inSight;
     void seen();
     // Whether the engine holds a WebKit page now (false before its first load and once it gave
@@ -87,12 +91,14 @@ public:
     void scrollTo(CGPoint offset);
 
     // A run of the page's text in sight or near it: its text, where it is in the document (in
-    // points), and the link it is part of; or the placeholder of an empty field (`field`).
+    // points), and the link it is part of. A button's label and a list's shown option are runs of
+    // their own; a field's run shows its typed value (dots for a password) or else its
+    // placeholder, and names that placeholder (`field`, empty when it has none).
     struct TextRun {
         std::string text;
         CGRect frame;
         std::optional<URL> link;
-        bool field = false;
+        std::optional<std::string> field;
     };
     // Reads the runs of text within a screen of what is in sight; `read` gets them on the main
     // thread (none when the page cannot be read).
@@ -145,7 +151,8 @@ private:
     void changeState(const std::function<void(WebPageState&)>& change);
 
     // What the page reports, on the main thread.
-    void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow);
+    void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
+                         bool userGesture);
     void loadChanged(int event, const std::string& url);
     void loadFailed(const std::string& url, int code, const std::string& description, bool provisional);
 
@@ -155,9 +162,13 @@ private:
     std::deque<std::shared_ptr<WKNavigation>> expected_; // the app's calls, in order
     std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
     bool allowedHeld_ = false;
+    bool allowedUnasked_ = false; // the page's own doing, with no one's gesture
     std::string allowedURL_;
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
+    bool currentUnasked_ = false;
+    int pageLoadsInARow_ = 0; // pages committed in a row that no one asked for
+    bool loopStopped_ = false; // the person has been told
     std::string currentURL_; // the address the navigation asked for
     std::optional<std::string> openedByPage_; // a new window's address, loaded here
     std::shared_ptr<UIImage> picture_;

@@ -183,9 +183,21 @@ void WebKitLoop::endProcesses()
         }
         return false;
     };
-    for (const pid_t child : children) {
-        while (running(child) && std::chrono::steady_clock::now() < deadline) {
+    const auto waitFor = [&](pid_t child, std::chrono::steady_clock::time_point until) {
+        while (running(child) && std::chrono::steady_clock::now() < until) {
             ::poll(nullptr, 0, 10); // a process ends in real time
+        }
+    };
+    for (const pid_t child : children) {
+        waitFor(child, deadline);
+    }
+    // One that did not end when asked (a page's script that never yields, a process stopped) is
+    // ended: the app's end waits for no page.
+    const auto killed = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (const pid_t child : children) {
+        if (running(child)) {
+            ::kill(child, SIGKILL);
+            waitFor(child, killed);
         }
     }
 }

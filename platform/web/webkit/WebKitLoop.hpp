@@ -38,8 +38,8 @@ public:
     bool ephemeral() const { return ephemeral_; }
 
     // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
-    // at most, so that none writes in the data folder once the app has ended. Nothing when the
-    // loop never started. The app calls it as it ends.
+    // at most (then kills what is left), so that none writes in the data folder once the app has
+    // ended. Nothing when the loop never started. The app calls it as it ends.
     static void endProcesses();
 
     // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path

@@ -94,6 +94,10 @@ struct WebKitPageSignals {
             self->events_.load(WebKitPage::Load::redirected, url);
             break;
         case WEBKIT_LOAD_COMMITTED:
+            // The app's scripts sent to the document left answer when it is shown again, if ever
+            // (one kept for Back waits for its next frame): none of them says the page hangs.
+            self->waiting_.clear();
+            self->hasDocument_ = true;
             self->events_.load(WebKitPage::Load::committed, url);
             break;
         case WEBKIT_LOAD_FINISHED:
@@ -158,6 +162,8 @@ struct WebKitPageSignals {
     static void terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, WebKitPage* self)
     {
         const bool ended = std::exchange(self->endedUnresponsive_, false);
+        self->hasDocument_ = false; // until the next process has shown one
+        self->waiting_.clear();
         self->events_.terminated(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebKitPage::Ended::outOfMemory
                                  : ended                                           ? WebKitPage::Ended::unresponsive
                                                                                    : WebKitPage::Ended::crashed);
@@ -170,7 +176,31 @@ struct WebKitPageSignals {
     }
 
     // A new window the page asked for opens nowhere: the navigation's policy loads it here.
-    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction*, WebKitPage*) { return nullptr; }
+    // window.open (WebKit lets a page open one only on the person's gesture): no second view;
+    // the address is asked for as a new window, which the engine opens in this view, as it does
+    // a target="_blank" link. The page's script gets no window back.
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* navigation, WebKitPage* self)
+    {
+        WebKitURIRequest* request = webkit_navigation_action_get_request(navigation);
+        WebKitPage::Navigation asked;
+        asked.decision = self->nextId_++; // nothing of WebKit's waits for an answer
+        asked.url = text(webkit_uri_request_get_uri(request));
+        asked.method = "GET";
+        asked.type = 0; // as a link followed
+        asked.newWindow = true;
+        asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
+        if (!asked.url.empty() && asked.url != "about:blank") {
+            self->events_.navigation(asked);
+        }
+        return nullptr;
+    }
+
+    // Nothing prints here: the print dialog would wait for an answer no one gives.
+    static gboolean print(WebKitWebView*, WebKitPrintOperation*, WebKitPage* self)
+    {
+        self->events_.print();
+        return TRUE;
+    }
 };
 
 namespace {
@@ -282,6 +312,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     g_signal_connect(view_, "script-dialog", G_CALLBACK(WebKitPageSignals::scriptDialog), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(WebKitPageSignals::terminated), this);
     g_signal_connect(view_, "create", G_CALLBACK(WebKitPageSignals::create), this);
+    g_signal_connect(view_, "print", G_CALLBACK(WebKitPageSignals::print), this);
     g_signal_connect(window_, "damage-event", G_CALLBACK(WebKitPageSignals::damaged), this);
 }
 
@@ -449,6 +480,11 @@ void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled
 std::uint64_t WebKitPage::watch()
 {
     const std::uint64_t id = ++lastScript_;
+    // Only a document shown answers: one still to come (its web process starting, on a loaded
+    // machine, in seconds) has nothing to hang yet.
+    if (!hasDocument_) {
+        return id;
+    }
     waiting_[id] = std::chrono::steady_clock::now();
     if (!watchSource_) {
         watchSource_ = g_timeout_add_seconds(

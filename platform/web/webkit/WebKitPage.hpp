@@ -49,8 +49,9 @@ public:
     enum class DialogKind { alert, confirm, prompt, beforeUnload };
     enum class Ended { crashed, unresponsive, outOfMemory };
     // How long a script of the app's (a read of its text, an input's answer) may go unanswered
-    // before the page ends its web process as unresponsive (a script of the page's that never
-    // ends, say): no page holds the app.
+    // by the document shown before the page ends its web process as unresponsive (a script of
+    // the page's that never ends, say): no page holds the app. Scripts sent before a document
+    // is shown, or to one the page has since left, are not held against it.
     static constexpr unsigned kUnresponsiveSeconds = 6;
     struct Dialog {
         std::uint64_t id = 0;
@@ -79,6 +80,8 @@ public:
         // The web process ended: crashed (or killed), ended by the page for not responding
         // (kUnresponsiveSeconds after WebKit found it so), or past its memory limit.
         std::function<void(Ended)> terminated;
+        // The page asked to be printed: it is not (and goes on at once).
+        std::function<void()> print;
         std::function<void(std::shared_ptr<Frame>)> drawn;
         // Where the page is scrolled to and how large its document is, in CSS pixels, as the
         // page's top frame tells after each scroll, resize or load.
@@ -171,6 +174,7 @@ private:
     std::uint64_t lastScript_ = 0;
     unsigned watchSource_ = 0;
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
+    bool hasDocument_ = false;       // its web process has shown a document
 
     friend struct WebKitPageSignals;
 };

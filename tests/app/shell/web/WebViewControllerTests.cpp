@@ -13,10 +13,12 @@
 #include "app/tools/PageLoadView.hpp"
 #include "platform/device/SystemOpener.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/ui/controllers/ToastCenter.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
+#include "platform/ui/controllers/UIAlertAction.hpp"
 #include "platform/ui/controllers/UIAlertController.hpp"
 #include "platform/ui/controllers/UIBarButtonItem.hpp"
 #include "platform/ui/controllers/UINavigationItem.hpp"
@@ -140,7 +142,7 @@ TEST_F(WebViewControllerTest, TheProgressBarFollowsTheLoad)
 
 // On the app's own pages every system link is handed on; on any other page a payment app's is
 // not (no other page may start a payment from inside the app), and the page says it cannot be
-// opened.
+// opened. A link nothing on the system takes is said to be so.
 TEST_F(WebViewControllerTest, SystemLinksGoToTheSystemAndAreNotLoaded)
 {
     SystemOpener::shared().refuseSchemeForTesting("gpay");
@@ -179,6 +181,9 @@ TEST_F(WebViewControllerTest, SystemLinksGoToTheSystemAndAreNotLoaded)
             if (!own && paymentApp) {
                 ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1) << c.address;
                 EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_Cannot_Open());
+            } else if (paymentApp && c.opened.empty()) { // nothing on the system takes it
+                ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1) << c.address;
+                EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_No_App());
             }
         }
         stack->popToRootViewController(false);
@@ -493,6 +498,8 @@ TEST_F(WebViewControllerTest, PanelsShowAsSystemAlertsAndAnswerThePage)
 {
     auto page = show(browserAt("https://example.com/"));
 
+    // Each panel a while after the last one's answer, as a person's page shows them.
+    const auto aWhileLater = [] { RunLoop::main().advance(WebViewController::kPanelsApartSeconds); };
     auto shown = page->firePanel(Panel::alert, "Saved");
     drain();
     ASSERT_NE(alert(), nullptr);
@@ -504,6 +511,7 @@ TEST_F(WebViewControllerTest, PanelsShowAsSystemAlertsAndAnswerThePage)
     EXPECT_TRUE(shown->answered);
 
     for (const auto& [button, answer] : {std::pair{"Cancel", false}, std::pair{"Confirm", true}}) {
+        aWhileLater();
         auto confirm = page->firePanel(Panel::confirm, "Delete?");
         drain();
         ASSERT_NE(alert(), nullptr);
@@ -525,13 +533,14 @@ TEST_F(WebViewControllerTest, PanelsShowAsSystemAlertsAndAnswerThePage)
         {std::nullopt, [](UITextField& field) { field.typeForTesting("Bo"); }, "Bo"},
     };
     for (const auto& c : prompts) {
+        aWhileLater();
         auto prompt = page->firePanel(Panel::prompt, "Name", c.defaultText);
         drain();
         ASSERT_NE(alert(), nullptr);
         ASSERT_EQ(alert()->textFields().size(), 1u);
         auto& field = *alert()->textFields()[0];
         EXPECT_EQ(field.placeholder(), "Name");
-        EXPECT_EQ(alert()->actions().size(), 1u); // no cancel
+        EXPECT_EQ(alert()->message(), "Name"); // the question in sight, whatever fills the field
         if (c.edit) {
             c.edit(field);
         }
@@ -540,6 +549,80 @@ TEST_F(WebViewControllerTest, PanelsShowAsSystemAlertsAndAnswerThePage)
         EXPECT_TRUE(prompt->answered);
         EXPECT_EQ(prompt->text, c.answer);
     }
+    // Cancel answers no text, as a browser's does.
+    aWhileLater();
+    auto cancelled = page->firePanel(Panel::prompt, "Name", "Ann");
+    drain();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_TRUE(alert()->tapActionForTesting("Cancel"));
+    drain();
+    EXPECT_TRUE(cancelled->answered);
+    EXPECT_FALSE(cancelled->text.has_value());
+}
+
+// A page that opens panel after panel (a loop of alerts) shows a few; the rest are answered
+// unseen, the person told once, and the page may show panels again after a quiet while.
+TEST_F(WebViewControllerTest, APageThatOpensPanelAfterPanelShowsAFew)
+{
+    auto page = show(browserAt("https://example.com/"));
+    const auto toasts = ToastCenter::shared().toasts().size();
+    const auto answerShown = [&] {
+        drain();
+        auto shown = alert();
+        if (shown) {
+            shown->tapActionForTesting(shown->actions().front()->title().value_or(""));
+            drain();
+        }
+        return shown != nullptr;
+    };
+    for (int i = 0; i < WebViewController::kPanelsInARow; ++i) {
+        auto note = page->firePanel(Panel::alert, "Again " + std::to_string(i));
+        EXPECT_TRUE(answerShown()) << i;
+        EXPECT_TRUE(note->answered);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto unseen = page->firePanel(Panel::confirm, "More?");
+        EXPECT_TRUE(unseen->answered) << i;
+        EXPECT_FALSE(unseen->confirmed);
+        EXPECT_FALSE(answerShown()) << i;
+    }
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::page_Too_Many_Dialogs());
+
+    RunLoop::main().advance(WebViewController::kPanelsApartSeconds);
+    auto later = page->firePanel(Panel::alert, "Later");
+    EXPECT_TRUE(answerShown());
+    EXPECT_TRUE(later->answered);
+}
+
+TEST_F(WebViewControllerTest, APrintAndAPageThatKeepsLoadingItselfAreTold)
+{
+    auto browser = browserAt("https://example.com/");
+    auto page = show(browser);
+    page->finishNavigation();
+    const auto toasts = ToastCenter::shared().toasts().size();
+    page->askToPrint();
+    drain();
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::page_Cannot_Print());
+
+    // Stopped after the page was shown: a word, the page stays.
+    page->decide("https://example.com/again");
+    page->failNavigation({"NSURLErrorDomain", NSURLErrorHTTPTooManyRedirects, "too many"});
+    drain();
+    ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 2);
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::page_Loads_Itself());
+    EXPECT_EQ(pageLoadView(*browser->webview()), nullptr);
+
+    // Stopped before any page was shown: the cover says so and loads it again.
+    auto first = browserAt("https://example.com/loop");
+    auto looping = show(first);
+    looping->failNavigation({"NSURLErrorDomain", NSURLErrorHTTPTooManyRedirects, "too many"});
+    drain();
+    auto cover = pageLoadView(*first->webview());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->textLabel()->text(), RS::page_Loads_Itself());
+    EXPECT_EQ(cover->actionButton()->currentTitle(), RS::load_Btn_Reload());
 }
 
 TEST_F(WebViewControllerTest, APanelThatCannotBeShownIsAnsweredAtOnce)
