@@ -505,8 +505,9 @@ std::shared_ptr<UITextField> JourneyRunner::field(const std::string& placeholder
     for (const auto& view : shownViews(shown, true)) {
         if (auto found = std::dynamic_pointer_cast<UITextField>(view)) {
             fields.push_back(std::move(found));
-        } else if (auto text = std::dynamic_pointer_cast<UILabel>(view); text && !label && text->text() == placeholderOrLabel) {
-            label = std::move(text);
+        } else if (auto text = std::dynamic_pointer_cast<UILabel>(view);
+                   text && !label && text->text() == placeholderOrLabel && !std::dynamic_pointer_cast<HTMLTextRun>(view)) {
+            label = std::move(text); // (a web page's text labels none of the app's fields)
         }
     }
     for (const auto& candidate : fields) {

@@ -160,6 +160,34 @@ TEST_F(JourneyRunnerTest, APagesTextThatComesOnItsOwnTimeIsWaitedFor)
     EXPECT_FALSE(journey.waitToSee("Never shown"));
 }
 
+// Typing into a page's field is done once the field shows it: a field the page lets take text
+// only a moment after it is shown is typed into then. A form's button is tapped by its label, and
+// a list's shown option and a field's typed value are read as the page shows them.
+TEST_F(JourneyRunnerTest, APagesFieldTakesTheTypingAndItsButtonIsTappedByItsLabel)
+{
+    WebKitLoop::keepDataInMemoryForTesting();
+    auto web = make<WKWebView>(window->bounds(), nullptr, std::make_shared<WebKitEngine>());
+    auto addresses = std::make_shared<AskedAddresses>();
+    web->setNavigationDelegate(addresses);
+    navigation->topViewController()->view()->addSubview(web);
+    web->loadHTMLString("<form action=\"sent.html\"><p><input name=name placeholder=\"Your name\" disabled></p>"
+                        "<p><select name=plan><option>Basic</option><option selected>Gold plan</option></select></p>"
+                        "<p><input type=submit value=\"Send it\"></p></form>"
+                        "<script>setTimeout(() => { document.querySelector('input').disabled = false; }, 1500);</script>",
+                        URL::fromString("http://127.0.0.1:18080/form/"));
+    JourneyRunner journey(folder, journey_probes::app());
+    ASSERT_TRUE(journey.waitUntilIdle());
+    EXPECT_TRUE(journey.shows("Gold plan")) << journey.describe();
+    ASSERT_TRUE(journey.type("Ann", "Your name"));
+    EXPECT_TRUE(journey.shows("Ann")) << journey.describe();
+
+    ASSERT_TRUE(journey.tap("Send it"));
+    const std::string sent = "http://127.0.0.1:18080/form/sent.html?name=Ann&plan=Gold+plan";
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return !addresses->asked.empty() && addresses->asked.back() == sent; },
+                                         kRealTimeBound))
+        << ::testing::PrintToString(addresses->asked);
+}
+
 TEST_F(JourneyRunnerTest, ATextThatIsNotOnScreenFailsWithWhatIs)
 {
     JourneyRunner journey(folder, journey_probes::mainQueue());
