@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ShapeableText.hpp"
 #include "platform/foundation/WebAddress.hpp"
+#include "platform/net/BlockedPorts.hpp"
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/net/LocalAddress.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -354,27 +355,35 @@ std::shared_ptr<WKNavigation> WebKitEngine::expect()
     return navigation;
 }
 
-std::shared_ptr<WKNavigation> WebKitEngine::refuse(const URLRequest& request)
+std::shared_ptr<WKNavigation> WebKitEngine::refuse(const URLRequest& request, std::string why, WKNavigationType type)
 {
     auto navigation = make<WKNavigation>();
-    DispatchQueue::main().async([weak = weak_from_this(), request, navigation] {
+    DispatchQueue::main().async([weak = weak_from_this(), request, navigation, why = std::move(why), type] {
         auto self = weak.lock();
         if (!self || !self->host_) {
             return;
         }
-        self->host_->decidePolicy(WKNavigationAction{request, WKNavigationType::other, {}},
-                                  [weak, navigation](WKNavigationActionPolicy policy) {
+        self->host_->decidePolicy(WKNavigationAction{request, type, {}},
+                                  [weak, navigation, why](WKNavigationActionPolicy policy) {
                                       auto engine = weak.lock();
                                       if (!engine || !engine->host_ || policy != WKNavigationActionPolicy::allow) {
                                           return;
                                       }
                                       engine->host_->navigationStarted(navigation);
                                       engine->host_->navigationFailed(
-                                          navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, *unavailable()},
-                                          true);
+                                          navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, why}, true);
                                   });
     });
     return navigation;
+}
+
+void WebKitEngine::linkTapped(const URL& link)
+{
+    // WebKit drops a link to a port browsers never reach without a word: it fails here as a link
+    // that cannot connect, so the person hears of it.
+    if (link.port() && isBlockedPort(*link.port())) {
+        refuse(URLRequest(link), "Not allowed to use restricted network port", WKNavigationType::linkActivated);
+    }
 }
 
 // ---- what the app asks ----
@@ -382,7 +391,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::refuse(const URLRequest& request)
 std::shared_ptr<WKNavigation> WebKitEngine::load(const URLRequest& request)
 {
     if (unavailable()) {
-        return refuse(request);
+        return refuse(request, *unavailable());
     }
     syncHandlers();
     auto navigation = expect();
@@ -398,7 +407,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
     if (unavailable()) {
         URLRequest request;
         request.url = baseURL;
-        return refuse(request);
+        return refuse(request, *unavailable());
     }
     syncHandlers();
     auto navigation = expect();

@@ -107,6 +107,9 @@ public:
     // ---- the person's input, in the page's points ----
     // `handled` (tap, key) runs on the main thread once the page has handled the input.
     void tap(CGPoint point, std::function<void()> handled = {});
+    // The person tapped a link of the page (its run's): one WebKit drops without a word fails
+    // as a navigation that cannot connect.
+    void linkTapped(const URL& link);
     // A wheel or a drag: scrolls the page under `point` by `by` points.
     void scroll(CGPoint point, CGPoint by);
     // A key by its X keysym name ("Page_Down", "End", "space", "Tab", "Return").
@@ -147,7 +150,8 @@ private:
     // An app call that starts a navigation: its WKNavigation, matched to WebKit's next question.
     std::shared_ptr<WKNavigation> expect();
     // Nothing can be loaded here: the navigation fails with the reason, after the policy allows it.
-    std::shared_ptr<WKNavigation> refuse(const URLRequest& request);
+    std::shared_ptr<WKNavigation> refuse(const URLRequest& request, std::string why,
+                                         WKNavigationType type = WKNavigationType::other);
     void changeState(const std::function<void(WebPageState&)>& change);
 
     // What the page reports, on the main thread.

@@ -107,7 +107,14 @@ void WebKitPageView::draw(const CGRect&)
 void WebKitPageView::tapped(UIGestureRecognizer& tap)
 {
     becomeFirstResponder(); // the window's keys are the page's now
-    engine_->tap(tap.locationIn(this), bindWeak(this, &WebKitPageView::focusMoved));
+    const CGPoint at = tap.locationIn(this);
+    for (const auto& run : runs_) {
+        if (run->link() && run->frame().contains(at)) {
+            engine_->linkTapped(*run->link());
+            break;
+        }
+    }
+    engine_->tap(at, bindWeak(this, &WebKitPageView::focusMoved));
 }
 
 void WebKitPageView::focusMoved()

@@ -153,21 +153,27 @@ TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
     EXPECT_EQ(stack->topViewController(), home);
 }
 
-// A link to a server that is not there keeps the page as it is and tells the person.
+// A link to a server that is not there keeps the page as it is and tells the person; so does a
+// link to a port browsers never reach (9), which WebKit drops without a word.
 TEST_F(BrowserPageTest, ALinkToAServerThatIsNotThereKeepsThePageAndSaysSo)
 {
-    const std::string gone = "http://127.0.0.1:" + std::to_string(closedPort()) + "/next.html";
-    server.script("GET", "/mobile_web/page.html",
-                  Answer::raw(200, "<title>First</title><h1>First</h1><p><a href=\"" + gone + "\">Next page</a></p>"));
-    auto browser = open(peer("/mobile_web/page.html"));
-    const auto toasts = ToastCenter::shared().toasts().size();
-    synthetic_touches::tap(shown("Next page"));
-    ASSERT_TRUE(waitFor([&] { return ToastCenter::shared().toasts().size() > toasts; }));
-    settle(browser);
-    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::load_Tip_NetError());
-    EXPECT_EQ(pageLoadView(*browser->webview()), nullptr) << "no failure cover over the page";
-    EXPECT_EQ(browser->navigationItem()->title(), "First");
-    EXPECT_THAT(pageTexts(*browser), ElementsAre("First", "Next page"));
+    for (const int port : {closedPort(), 9}) {
+        SCOPED_TRACE(port);
+        const std::string gone = "http://127.0.0.1:" + std::to_string(port) + "/next.html";
+        server.script("GET", "/mobile_web/page.html",
+                      Answer::raw(200, "<title>First</title><h1>First</h1><p><a href=\"" + gone + "\">Next page</a></p>"));
+        auto browser = open(peer("/mobile_web/page.html"));
+        const auto toasts = ToastCenter::shared().toasts().size();
+        synthetic_touches::tap(shown("Next page"));
+        ASSERT_TRUE(waitFor([&] { return ToastCenter::shared().toasts().size() > toasts; }));
+        settle(browser);
+        EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::load_Tip_NetError());
+        EXPECT_EQ(pageLoadView(*browser->webview()), nullptr) << "no failure cover over the page";
+        EXPECT_EQ(browser->navigationItem()->title(), "First");
+        EXPECT_THAT(pageTexts(*browser), ElementsAre("First", "Next page"));
+        stack->popToRootViewController(false);
+        drain();
+    }
 }
 
 // Back, by the page's arrow or as Escape and a journey's back ask the screen (goBackWithin),
