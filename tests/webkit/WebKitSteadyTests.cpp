@@ -68,4 +68,18 @@ TEST_F(WebKitSteadyTest, AWindowThePageOpensOpensInTheView)
     EXPECT_TRUE(waitFor("document.body.textContent.includes('Opened here')"));
 }
 
+// A page that takes memory without end has its web process ended at the limit, and the view is
+// told it was for memory.
+TEST_F(WebKitSteadyTest, APageThatTakesMemoryWithoutEndIsEndedForIt)
+{
+    web().answer("http://public.test/greedy.html",
+                 "<p>Greedy</p><script>const kept = [];"
+                 "setInterval(() => { for (let i = 0; i < 8; ++i) kept.push(new Float64Array(1 << 20).fill(i + 0.5)); }, 20);"
+                 "</script>");
+    ASSERT_TRUE(open("http://public.test/greedy.html"));
+    ASSERT_TRUE(waitUntil([&] { return !navigations->ended.empty(); }));
+    EXPECT_EQ(navigations->ended.front(), ContentProcessEnd::outOfMemory);
+    EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+}
+
 } // namespace

@@ -79,18 +79,34 @@ void dropPosted(gpointer data)
     delete static_cast<std::function<void()>*>(data);
 }
 
+// A context of the data manager's (taken): each web process held to WebKitLoop::kWebProcessMemoryMB,
+// its caches let go from a third of it and the process ended at it (the page then says so, as a
+// page that used too much memory), the use looked at every second.
+WebKitWebContext* contextOf(WebKitWebsiteDataManager* manager)
+{
+    WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(memory, WebKitLoop::kWebProcessMemoryMB);
+    webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+    webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                    "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
+    g_object_unref(manager);
+    return context;
+}
+
 // The context of the data folder's "web" folder, or an ephemeral one where it cannot be written.
 WebKitWebContext* makeContext(bool& ephemeral)
 {
     const auto folder = appDataFolder() / "web";
     if (inMemory()) {
         ephemeral = true;
-        return webkit_web_context_new_ephemeral();
+        return contextOf(webkit_website_data_manager_new_ephemeral());
     }
     if (const auto problem = folderWriteProblem(folder)) {
         NSLog("web pages: WebKit's data is kept in memory only: %@", *problem);
         ephemeral = true;
-        return webkit_web_context_new_ephemeral();
+        return contextOf(webkit_website_data_manager_new_ephemeral());
     }
     const std::string data = (folder / "data").string();
     const std::string cache = (folder / "cache").string();
@@ -99,9 +115,7 @@ WebKitWebContext* makeContext(bool& ephemeral)
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
     const std::string jar = (folder / "cookies.sqlite").string();
     webkit_cookie_manager_set_persistent_storage(cookies, jar.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
-    return context;
+    return contextOf(manager);
 }
 
 bool& started()

@@ -42,6 +42,10 @@ public:
     // ended. Nothing when the loop never started. The app calls it as it ends.
     static void endProcesses();
 
+    // The memory a web process may use, in MB: past it WebKit ends the process and the page is
+    // told it used too much memory (a script that makes a million nodes or allocates gigabytes).
+    static constexpr unsigned kWebProcessMemoryMB = 1024;
+
     // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path
     // that does not exist: as on a machine without it); WebKit's data kept in memory (a test's
     // data folder goes with the test, the loop's context stays); every request sent through the
