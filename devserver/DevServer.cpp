@@ -47,11 +47,23 @@ Answer notFoundAnswer(const ReceivedRequest& request)
                             "<p>The app's server API has no " + request.method + " route here.</p></body></html>\n");
 }
 
-// The transport's bounds of the options: for the TCP port, where every address is one client
-// among others (the bodies being read from one address hold a quarter of the budget at most, and
-// always room for two of the largest); or for the app's line, one client alone.
+// The transport's bounds of the options: for the TCP port, where every network is one client
+// among others (the bodies being read from one network hold a quarter of the budget at most, and
+// always room for two of the largest), or only pages there; or for the app's line, one client
+// alone.
 devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, bool appLine)
 {
+    if (!appLine && options.tcpServesPagesOnly) {
+        // Pages and pictures only: a request that declares a body is refused at its head (413).
+        return {.readTimeout = options.readTimeout,
+                .headTimeout = options.headTimeout,
+                .maxConnections = options.maxConnections,
+                .maxConnectionsPerAddress = options.maxConnectionsPerAddress,
+                .maxBodyBytes = 0,
+                .bodyBudget = 0,
+                .bodyBytesPerAddress = 0,
+                .sendStallTimeout = options.sendStallTimeout};
+    }
     return {.readTimeout = options.readTimeout,
             .headTimeout = options.headTimeout,
             .minBodyBytesPerSecond = options.minBodyBytesPerSecond,
@@ -71,6 +83,20 @@ bool privateFolder(const std::string& folder)
     struct stat made{};
     return ::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid()
            && ::chmod(folder.c_str(), 0700) == 0;
+}
+
+// The answer of a TCP port that serves pages only to anything else.
+const char* const kPagesOnlyRefusal =
+    "not here: this port serves the peer's web pages and pictures only; its API is on the app's own line "
+    "(start vorlix with --peer-port to open it here)\n";
+
+// Whether the request asks for one of the peer's pictures or web pages (no API route's path).
+bool asksForPage(const ReceivedRequest& request, const ApiRoute* route)
+{
+    if (request.method != "GET" && request.method != "HEAD") return false;
+    if (devserver::Pictures::serves(request.path)) return true;
+    return !route && (devserver::webPage(request) || devserver::asksForProgressPage(request)
+                      || devserver::asksForInvitationPage(request));
 }
 
 } // namespace
@@ -100,6 +126,7 @@ struct DevServer::Impl {
     std::uint64_t releases = 0; // how many times releaseHeld() ran
     bool stopping = false;
     int port = -1;
+    std::optional<std::string> appLinePath; // while the app's line listens
     devserver::Sandbox sandbox;
     devserver::Pictures pictures;
     // Last: stopped before the state they reach goes away.
@@ -110,6 +137,9 @@ struct DevServer::Impl {
     {
         ReceivedRequest request = devserver::readReceivedRequest(message);
         const ApiRoute* route = devserver::findApiRoute(request.method, request.path);
+        if (options.tcpServesPagesOnly && message.peer != devserver::kLocalSocketPeer && !asksForPage(request, route)) {
+            return HttpResponseMessage{404, "text/plain", kPagesOnlyRefusal};
+        }
         if (options.validate) {
             devserver::checkRequest(request, route);
         }
@@ -248,13 +278,23 @@ void DevServer::stop()
     impl_->changed.notify_all();
     impl_->listener.stop();
     impl_->appLine.stop();
+    std::lock_guard lock(impl_->mutex);
+    impl_->appLinePath.reset();
 }
 
 std::optional<std::string> DevServer::startAppLine(const std::string& folder)
 {
     const std::string path = (std::filesystem::path(folder) / "peer.socket").string();
     if (!privateFolder(folder) || !impl_->appLine.startLocal(path)) return std::nullopt;
+    std::lock_guard lock(impl_->mutex);
+    impl_->appLinePath = path;
     return path;
+}
+
+std::optional<std::string> DevServer::appLinePath() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->appLinePath;
 }
 
 bool DevServer::waitForAccepted(std::size_t count, std::chrono::milliseconds bound)

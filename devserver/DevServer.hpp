@@ -36,7 +36,7 @@ public:
         // The transport's bounds (HttpListener.hpp): the time for a request to arrive whole (an
         // idle connection is closed after it too), for its head from the accept or its first
         // byte, the least rate of a body, and the connections served at once, in all and from
-        // one client address (one more takes the place of the one silent longest).
+        // one client network (one more takes the place of one of them that is silent).
         std::chrono::milliseconds readTimeout{30000};
         std::chrono::milliseconds headTimeout = devserver::HttpListenerLimits{}.headTimeout;
         std::size_t minBodyBytesPerSecond = devserver::HttpListenerLimits{}.minBodyBytesPerSecond;
@@ -44,7 +44,7 @@ public:
         std::size_t maxConnectionsPerAddress = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
         // The largest body of one request (a larger one gets 413), and the bytes of all bodies
         // held at once, in flight or in the record (one that would pass it gets 503); on the TCP
-        // port, the bodies being read from one address hold a quarter of it at most (and always
+        // port, the bodies being read from one network hold a quarter of it at most (and always
         // room for two of the largest).
         std::size_t maxBodyBytes = devserver::HttpListenerLimits{}.maxBodyBytes;
         std::size_t bodyBudget = devserver::HttpListenerLimits{}.bodyBudget;
@@ -60,6 +60,11 @@ public:
         // app's (appClockMilliseconds), so that the app's own peer keeps the time of the app it
         // serves, a journey's virtual clock included.
         bool followsAppClock = false;
+        // The TCP port serves only the peer's web pages and pictures (GET and HEAD without a
+        // body; no body's byte is read, any other request is answered 404 and closed), for the
+        // web pages' engine, which cannot take the app's line: the API is on the app's line alone.
+        // For the app's own peer, whose port is not asked to be opened whole.
+        bool tcpServesPagesOnly = false;
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
 
@@ -78,6 +83,8 @@ public:
     // when it cannot be made there (a folder that cannot be written, or a path too long for a
     // socket). Call after start.
     std::optional<std::string> startAppLine(const std::string& folder);
+    // The socket of the app's line while it listens, or nothing.
+    std::optional<std::string> appLinePath() const;
     // Lets held requests go unanswered, closes every connection and stops listening.
     void stop();
     int port() const;

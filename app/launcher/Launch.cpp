@@ -152,17 +152,18 @@ int launchApp(int argc, char** argv)
             return 2;
         }
     } else {
-        localServer = startLocalServer();
+        localServer = startLocalServer(0, options.peerPort ? LocalServerPort::whole : LocalServerPort::pagesOnly);
         if (!localServer) {
             std::fprintf(stderr, "vorlix: the local server cannot start (no free port on 127.0.0.1)\n");
             return 1;
         }
         ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
         ::setenv("VORLIX_WEB_URL", localServer->baseURL().c_str(), 1);
-        std::error_code ignored;
-        if (std::filesystem::is_socket(localServerSocket(), ignored)) {
-            std::fprintf(stderr, "local server at %s (the app's own line: %s)\n", localServer->baseURL().c_str(),
-                         localServerSocket().c_str());
+        if (const auto line = localServer->appLinePath()) {
+            std::fprintf(stderr, "local server at %s (the app's own line: %s; %s)\n", localServer->baseURL().c_str(),
+                         line->c_str(),
+                         options.peerPort ? "its TCP port is open to every local client"
+                                          : "its TCP port serves only its web pages and pictures; --peer-port opens it");
         } else {
             std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
         }

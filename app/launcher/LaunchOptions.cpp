@@ -19,6 +19,10 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
             options.operatorCommands = true;
             continue;
         }
+        if (flag == "--peer-port") {
+            options.peerPort = true;
+            continue;
+        }
         if (flag != "--server" && flag != "--open-url" && flag != "--snapshot" && flag != "--journey" &&
             flag != "--pictures") {
             return "unknown argument " + std::string(flag);
@@ -45,13 +49,16 @@ std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** arg
     if (options.operatorCommands && options.server) {
         return std::string("--operator needs the local server, not --server");
     }
+    if (options.peerPort && options.server) {
+        return std::string("--peer-port needs the local server, not --server");
+    }
     return options;
 }
 
 const char* launchUsage()
 {
     return "usage: vorlix [--server URL] [--open-url LINK]... [--journey FILE [--pictures DIR]] [--snapshot FILE]\n"
-           "              [--window] [--operator]\n"
+           "              [--window] [--operator] [--peer-port]\n"
            "\n"
            "Runs the app headless and prints what its top screen shows: the screen's class, its\n"
            "navigation title, then its texts from top to bottom.\n"
@@ -72,6 +79,10 @@ const char* launchUsage()
            "                     line, each answered with one line on standard output (\"help\" lists\n"
            "                     them); headless, the app waits for the end of the input before it\n"
            "                     prints its screen\n"
+           "  --peer-port        opens the local server's TCP port to every request, for other clients\n"
+           "                     (a second copy of the app with --server, tools); without it the app\n"
+           "                     reaches its server on a socket of its own, and the port serves only\n"
+           "                     the server's web pages and pictures\n"
            "  --help             prints this text\n"
            "\n"
            "A link that changes nothing on screen (a typo, an unknown route, a card route without\n"

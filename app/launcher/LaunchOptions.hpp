@@ -13,11 +13,13 @@ struct LaunchOptions {
     std::optional<std::string> pictures; // --pictures DIR (with --journey)
     bool window = false;                 // --window
     bool operatorCommands = false;       // --operator
+    bool peerPort = false;               // --peer-port: the local server's TCP port opened whole
     bool help = false;                   // --help
 };
 
 // The options, or the reason the command line is not understood (an unknown flag, a flag
-// without its argument, a stray argument, --pictures without --journey, --operator with --server).
+// without its argument, a stray argument, --pictures without --journey, --operator or --peer-port
+// with --server).
 std::variant<LaunchOptions, std::string> parseLaunchOptions(int argc, char** argv);
 
 // What --help and a usage error print.

@@ -5,11 +5,50 @@
 #include "platform/net/HTTPClient.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
-std::unique_ptr<DevServer> startLocalServer(int port)
+namespace {
+
+// A folder of this user's alone for the app's line when the data folder cannot hold it (a data
+// folder that cannot be written, or a path too long for a socket): made anew in
+// $XDG_RUNTIME_DIR, else in the temporary folder; "" when none can be made.
+std::filesystem::path madeLineFolder;
+
+std::filesystem::path newPrivateFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    const std::filesystem::path base = runtime && *runtime ? std::filesystem::path(runtime)
+                                                           : std::filesystem::temp_directory_path(ignored);
+    std::string pattern = (base / "vorlix-peer-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+// Starts the app's line: in the data folder, else in a private folder of its own. The socket, or
+// nothing when neither can hold one.
+std::optional<std::string> startLine(DevServer& server)
+{
+    if (auto socket = server.startAppLine(localServerSocket().parent_path().string())) return socket;
+    const auto folder = newPrivateFolder();
+    if (folder.empty()) return std::nullopt;
+    if (auto socket = server.startAppLine((folder / "peer").string())) {
+        madeLineFolder = folder;
+        return socket;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::unique_ptr<DevServer> startLocalServer(int port, LocalServerPort tcp)
 {
     DevServer::Options options;
+    options.tcpServesPagesOnly = tcp == LocalServerPort::pagesOnly;
     // Codes, tokens and the repeat guard keep the app's time: a journey's virtual clock moves them.
     options.followsAppClock = true;
     // A data folder that cannot be written: the store that is there is read as it is (the
@@ -34,10 +73,20 @@ std::unique_ptr<DevServer> startLocalServer(int port)
     if (server->start(port) < 0) {
         return nullptr;
     }
-    if (const auto socket = server->startAppLine(localServerSocket().parent_path().string())) {
+    if (const auto socket = startLine(*server)) {
         HTTPClient::reachThroughSocket(server->baseURL(), *socket);
     } else {
-        std::fprintf(stderr, "local server: no socket of the app's own at %s; the app reaches it at %s\n",
+        // No line can be made anywhere: the app goes over the TCP port, opened whole, and says so.
+        if (options.tcpServesPagesOnly) {
+            const int bound = server->port();
+            server.reset();
+            options.tcpServesPagesOnly = false;
+            server = std::make_unique<DevServer>(options);
+            if (server->start(bound) < 0) return nullptr;
+        }
+        std::fprintf(stderr,
+                     "local server: no socket of the app's own can be made (at %s, nor in a private folder); the app "
+                     "reaches it over TCP at %s, which every local process can reach\n",
                      localServerSocket().c_str(), server->baseURL().c_str());
     }
     seedDemoState(server->sandbox());
@@ -48,6 +97,11 @@ void stopLocalServer(DevServer& server)
 {
     HTTPClient::reachThroughSocket(server.baseURL(), "");
     server.stop();
+    if (!madeLineFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(madeLineFolder, ignored);
+        madeLineFolder.clear();
+    }
 }
 
 std::filesystem::path localServerSocket()

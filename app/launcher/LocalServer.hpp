@@ -22,12 +22,17 @@ class DevServer;
 // sandbox's onCodeSent, or lastCode in tests).
 // The app reaches it on a line of its own: a Unix-domain socket, localServerSocket(), in the data
 // folder (DevServer::startAppLine), through which the app's HTTP client sends every request for
-// the peer's address (HTTPClient::reachThroughSocket); the TCP port stays for other clients (the
-// web pages' engine, a second phone, the operator's tools). Where the socket cannot be made (a
-// data folder that cannot be written, or a path too long for a socket), that is said on
-// standard error and the app goes over the TCP port.
-std::unique_ptr<DevServer> startLocalServer(int port = 0);
-// Stops the peer and the app's line to it.
+// the peer's address (HTTPClient::reachThroughSocket); where the data folder cannot hold it (it
+// cannot be written, or the path is too long for a socket), in a folder of the user's alone made
+// for the run in $XDG_RUNTIME_DIR or the temporary folder, removed at stopLocalServer.
+// Its TCP port serves only its web pages and pictures, for the web pages' engine (which cannot
+// take the app's line), unless asked to open whole (LocalServerPort::whole: for other clients, a
+// second phone, the operator's tools): no body is read there, so no other local process holds
+// what the app needs. Only when no socket can be made at all is the port opened whole for the
+// app, and that is said on standard error.
+enum class LocalServerPort { pagesOnly, whole };
+std::unique_ptr<DevServer> startLocalServer(int port = 0, LocalServerPort tcp = LocalServerPort::pagesOnly);
+// Stops the peer and the app's line to it (and the folder made for the line).
 void stopLocalServer(DevServer& server);
 // Where the app's line to its peer is: "peer/peer.socket" in the data folder.
 std::filesystem::path localServerSocket();

@@ -1,8 +1,10 @@
 #include "devserver/http/HttpListener.hpp"
 
 #include "devserver/http/BodyBudget.hpp"
+#include "devserver/http/ListenerFigures.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "devserver/http/RequestReader.hpp"
+#include "devserver/service/NetworkBounds.hpp"
 #include "platform/foundation/SystemLog.hpp"
 
 #include <arpa/inet.h>
@@ -10,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -31,11 +34,6 @@ namespace devserver {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A body being read that has had no byte for this long is stalled: when the budget is full, the
-// largest stalled one is shed to make room, and its bytes are waited for at most kShedWait.
-constexpr auto kStalledBody = std::chrono::seconds(1);
-constexpr auto kShedWait = std::chrono::seconds(2);
 
 const char* reasonPhrase(int status)
 {
@@ -143,6 +141,10 @@ struct HttpListener::Impl {
     struct Connection {
         int fd = -1; // guarded by Impl::mutex; -1 once closed
         std::string peer; // the client's address
+        // The client's network as the sandbox judges it (NetworkBounds.hpp): its IPv4 /24, the
+        // machine's loopback as one, or the app's line. The bounds by client are by network, so a
+        // client that hops across 127.x buys nothing.
+        std::string network;
         std::thread thread;
         std::atomic<bool> finished{false};
         Clock::time_point accepted;
@@ -155,7 +157,7 @@ struct HttpListener::Impl {
         bool busy = false;
         bool shed = false;
         // Guarded by Impl::mutex: the budget's bytes the body being read holds (0 between
-        // bodies); the address's bodies together stay within limits.bodyBytesPerAddress.
+        // bodies); the network's bodies together stay within limits.bodyBytesPerAddress.
         std::size_t bodyHeld = 0;
         bool waitingForRoom = false; // guarded by Impl::mutex: in charge(), for the budget
     };
@@ -182,6 +184,11 @@ struct HttpListener::Impl {
     // it cannot.
     bool startAccepting(int fd)
     {
+        // Every read tells when its bytes came (RequestReader): asked of the listening socket, so
+        // that bytes a client sends before its connection is accepted carry their time too (its
+        // connections take the option over).
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
         int pipeFds[2];
         if (::listen(fd, SOMAXCONN) != 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
         listenFd = fd;
@@ -242,24 +249,26 @@ struct HttpListener::Impl {
         ::close(fd);
     }
 
-    // A thread for the connection; false when there are too many, in all or from its address,
+    // A thread for the connection; false when there are too many, in all or from its network,
     // and none of them can be shed, or no thread can be made.
     bool startServing(int fd)
     {
         const std::string peer = socketPath.empty() ? peerAddress(fd) : kLocalSocketPeer;
+        const std::string network = clientNetwork(peer);
         std::lock_guard lock(mutex);
         reapFinished();
         const auto open = [this](const std::string* from) {
             return static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(), [from](const auto& c) {
-                return !c->shed && (!from || c->peer == *from);
+                return !c->shed && (!from || c->network == *from);
             }));
         };
-        if (open(&peer) >= limits.maxConnectionsPerAddress && !shedOne(&peer)) return false;
+        if (open(&network) >= limits.maxConnectionsPerAddress && !shedOne(&network)) return false;
         if (open(nullptr) >= limits.maxConnections && !shedOne(nullptr)) return false;
         try {
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
             connection->peer = peer;
+            connection->network = network;
             connection->accepted = Clock::now();
             connection->heard = connection->accepted.time_since_epoch().count();
             connection->thread = std::thread([this, connection] { serve(*connection); });
@@ -272,18 +281,36 @@ struct HttpListener::Impl {
     }
 
     // Makes room (under the mutex): of the connections whose responder is not running (of the
-    // address `from` when given), the one silent longest (idle, stalled, sending slowest, or
-    // waiting for its client to read its answer) is closed; its thread ends by itself. False
-    // when every one is busy answering.
+    // network `from` when given), one is closed; its thread ends by itself. In this order: one
+    // whose client has gone (its place was free already); the oldest of those that have sent
+    // nothing since their accept (a client that connects sends its head at once: holding a place
+    // silent is what a flood does); else the one silent longest (idle, stalled, sending slowest,
+    // or waiting for its client to read its answer). One whose bytes are waiting to be read is
+    // not silent, however new: it goes last. So connections opened in a churn close none of a
+    // client's that has begun its request. False when every one is busy answering.
     bool shedOne(const std::string* from)
     {
-        std::shared_ptr<Connection> longest;
+        std::shared_ptr<Connection> mute;    // silent since its accept, the oldest
+        std::shared_ptr<Connection> longest; // silent longest of the others
+        std::shared_ptr<Connection> heardNow;
         for (const auto& c : connections) {
-            if (c->shed || c->busy || c->fd < 0 || (from && c->peer != *from)) continue;
-            if (!longest || c->heard.load() < longest->heard.load()) longest = c;
+            if (c->shed || c->busy || c->fd < 0 || (from && c->network != *from)) continue;
+            int waiting = 0;
+            pollfd state{c->fd, POLLRDHUP, 0};
+            if (::ioctl(c->fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+                if (!heardNow) heardNow = c;
+            } else if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+                shedConnection(*c); // its client has gone, and left nothing to read
+                return true;
+            } else if (c->heard.load() == c->accepted.time_since_epoch().count()) {
+                if (!mute || c->accepted < mute->accepted) mute = c;
+            } else if (!longest || c->heard.load() < longest->heard.load()) {
+                longest = c;
+            }
         }
-        if (!longest) return false;
-        shedConnection(*longest);
+        const auto& chosen = mute ? mute : longest ? longest : heardNow;
+        if (!chosen) return false;
+        shedConnection(*chosen);
         return true;
     }
 
@@ -296,24 +323,31 @@ struct HttpListener::Impl {
         ::shutdown(connection.fd, SHUT_RDWR);
     }
 
-    // Takes `bytes` more of the budget for the body `connection` is reading. Its address holds at
-    // most limits.bodyBytesPerAddress of bodies being read. When the budget is full, the largest
-    // body of another connection that has stalled (no byte for kStalledBody, and not itself
-    // waiting here) is shed and its bytes waited for; one that stalls meanwhile goes the same
-    // way; and a body that finds no room within kShedWait, or has no body being read that could
-    // make room, is refused. False when the bytes cannot be had.
+    // Takes `bytes` more of the budget for the body `connection` is reading. Its network holds
+    // at most limits.bodyBytesPerAddress of bodies being read. When its network's share is full,
+    // the largest body of another connection of that network that has stalled (no byte came for
+    // kStalledBody, and not itself waiting here) is shed and its bytes waited for; when the
+    // budget is full, likewise of any network; one that stalls meanwhile goes the same way; and a
+    // body that finds no room within kShedWait, or has no body being read that could make room,
+    // is refused. So stalled bodies sent from a client's own address refuse none of its requests.
+    // False when the bytes cannot be had.
     bool charge(Connection& connection, BodyBudget::Lease& lease, std::size_t bytes)
     {
         std::unique_lock lock(mutex);
-        std::size_t byAddress = 0;
-        for (const auto& c : connections) {
-            if (c->peer == connection.peer) byAddress += c->bodyHeld;
-        }
-        if (bytes > limits.bodyBytesPerAddress || byAddress > limits.bodyBytesPerAddress - bytes) return false;
+        if (bytes > limits.bodyBytesPerAddress) return false;
+        const auto networkFull = [this, &connection, bytes] {
+            std::size_t held = 0;
+            for (const auto& c : connections) {
+                if (c->network == connection.network) held += c->bodyHeld;
+            }
+            return held > limits.bodyBytesPerAddress - bytes;
+        };
         const auto deadline = Clock::now() + kShedWait;
         connection.waitingForRoom = true;
         bool room = true;
-        while (!lease.grow(bytes)) {
+        for (;;) {
+            const bool ownNetwork = networkFull();
+            if (!ownNetwork && lease.grow(bytes)) break;
             const auto now = Clock::now();
             if (now >= deadline || connection.shed) {
                 room = false;
@@ -323,6 +357,7 @@ struct HttpListener::Impl {
             auto nextStall = deadline;
             for (const auto& c : connections) {
                 if (c.get() == &connection || !sheddableBody(*c)) continue;
+                if (ownNetwork && c->network != connection.network) continue;
                 const auto stalls = stallsAt(*c);
                 if (stalls > now) {
                     nextStall = std::min(nextStall, stalls);
@@ -388,6 +423,14 @@ struct HttpListener::Impl {
             (*it)->thread.join();
         }
         connections.erase(ended, connections.end());
+    }
+
+    // The network a client's address lies in, as the sandbox counts it: its IPv4 /24 or IPv6
+    // /64, the machine's loopback as one; an address of no network (the app's line) is its own.
+    static std::string clientNetwork(const std::string& address)
+    {
+        const auto networks = networksOf(address);
+        return networks.size() > 1 ? networks[1].key : address;
     }
 
     // The client's address of the connection, as text; "" when it cannot be told.

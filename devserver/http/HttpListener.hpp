@@ -10,27 +10,32 @@
 // large) or 503 (busy) and closes that connection; a fault while serving one connection closes
 // it with one system-log line and never reaches the others or the process.
 //
-// No client of the TCP port holds the listener from others (every local client comes from a
-// loopback address, and a bound by address is shared by everyone at that address):
+// No client of the TCP port holds the listener from others. A client is judged by its network as
+// the sandbox judges it (NetworkBounds.hpp): an IPv4 /24, and the machine's loopback as one, so
+// that hopping across 127.x buys nothing; every local client comes from the loopback, and a bound
+// by network is shared by all of them, so what keeps a client served is that silent and stalled
+// connections are shed for it:
 // - a connection's first request head must arrive within headTimeout of its accept, a later
 //   one's within headTimeout of its first byte (408; a connection silent since its accept is
 //   just closed); an idle kept-alive connection waits readTimeout at most. Bytes that came in
-//   time count, however late the connection's thread reads them;
+//   time count, however late the connection's thread reads them (each read tells when its bytes
+//   came: the system's receive time stamp);
 // - a body must keep pace: minBodyBytesPerSecond over each headTimeout at least, judged over its
 //   recent seconds (a head's time of bytes in each head's time since they last did; 408 once it
 //   falls behind), so bytes sent early buy no stall later;
 // - an answer whose sending makes no progress for sendStallTimeout (its client does not read)
 //   ends its connection;
 // - when the places are taken (maxConnections in all, or maxConnectionsPerAddress of the new
-//   connection's address), the connection of those places that has been silent longest (no
-//   byte since its accept, its last answer or the last of its slow bytes) and whose responder is
-//   not running is closed to make room, not the new one refused: a connection waiting for its
-//   client to read its answer holds no place. Only when every responder runs is the new one
-//   refused (503);
-// - the bodies being read from one address hold at most bodyBytesPerAddress of the budget
-//   (503 past it); and when the budget is full, the largest body being read that has stalled
-//   (no byte for a second) is shed to make room, or one that stalls within two seconds, before
-//   a body is refused (503).
+//   connection's network), a connection of those places whose responder is not running is
+//   closed to make room, not the new one refused: one whose client has gone, else the oldest that
+//   has sent nothing since its accept, else the one silent longest (no byte since its last
+//   answer or the last of its slow bytes); one whose bytes wait to be read goes last. A
+//   connection waiting for its client to read its answer holds no place. Only when every
+//   responder runs is the new one refused (503);
+// - the bodies being read from one network hold at most bodyBytesPerAddress of the budget; when
+//   that share, or the budget, is full, the largest body being read (of that network, for its
+//   share) that has stalled (its bytes came kStalledBody ago, ListenerFigures.hpp) is shed to
+//   make room, or one that stalls within kShedWait, before a body is refused (503).
 // The app reaches the peer it starts on a Unix-domain socket (startLocal) that no other user can
 // open: a listener of its own, with its own places and budget, which nothing done to the TCP port
 // reaches. Its connections all have the peer address kLocalSocketPeer.
@@ -101,16 +106,17 @@ struct HttpListenerLimits {
     // Connections served at once; one more takes the place of the one silent longest, or is
     // answered 503 and closed when every one is busy answering.
     std::size_t maxConnections = 128;
-    // Connections of one client address served at once, likewise: one more from that address
-    // takes the place of that address's connection silent longest, so that one client's
-    // connections leave room for everyone else's, and its own new ones are served.
+    // Connections of one client network served at once (the machine's loopback is one), likewise:
+    // one more from that network takes the place of one of that network's connections, so that
+    // one network's connections leave room for everyone else's, and its new ones are served.
     std::size_t maxConnectionsPerAddress = 16;
     // The largest body of one request; a larger one is answered 413.
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     // The bytes of all bodies held at once; a request that would pass it is answered 503.
     std::size_t bodyBudget = 256 * 1024 * 1024;
-    // The bytes of the bodies being read from one client address at once (a quarter of the
-    // budget: 8 bodies at the largest); a request that would pass it is answered 503.
+    // The bytes of the bodies being read from one client network at once (a quarter of the
+    // budget: 8 bodies at the largest); past it, a stalled body of the network is shed to make
+    // room, or the request is answered 503.
     std::size_t bodyBytesPerAddress = 64 * 1024 * 1024;
     // An answer whose sending makes no progress for this long (its client does not read it) is
     // given up and its connection closed.

@@ -1,7 +1,11 @@
 #include "devserver/http/RequestReader.hpp"
 
+#include "devserver/http/ListenerFigures.hpp"
+
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +13,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -16,12 +21,10 @@ namespace devserver {
 
 namespace {
 
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024; // the head, and the trailer of a chunked body
+constexpr std::size_t kMaxHeaderBytes = kMaxHeadBytes; // the head, and the trailer of a chunked body
 // A chunk size has at most this many hexadecimal digits (any size that fits a body cap does).
 constexpr std::size_t kMaxChunkSizeDigits = 16;
-// A body is taken from the budget (and its storage's pages touched) this many bytes at a time,
-// as they come.
-constexpr std::size_t kBodyStep = 64 * 1024;
+constexpr std::size_t kBodyStep = kBodyStepBytes;
 
 bool isDigit(char c)
 {
@@ -133,7 +136,7 @@ RequestReader::Outcome RequestReader::read(HttpRequestMessage& message)
     if (std::exchange(first_, false)) {
         deadline_ = std::min(deadline_, accepted_ + headTimeout_);
     } else if (began_) {
-        startHeadClock();
+        startHeadClock(Clock::now());
     }
     std::size_t headerEnd;
     while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
@@ -231,9 +234,10 @@ std::size_t RequestReader::receive(char* into, std::size_t room)
         if (left <= 0) {
             // Bytes already here came in time, though this thread reads them late (a loaded
             // machine): they count. The time is up only when none are waiting.
-            const ssize_t got = ::recv(fd_, into, room, MSG_DONTWAIT);
+            Clock::time_point came;
+            const ssize_t got = receiveStamped(into, room, MSG_DONTWAIT, came);
             if (got < 0 && errno == EINTR) continue;
-            if (got > 0) return arrived(static_cast<std::size_t>(got));
+            if (got > 0) return arrived(static_cast<std::size_t>(got), came);
             timedOut_ = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
             return 0;
         }
@@ -242,23 +246,50 @@ std::size_t RequestReader::receive(char* into, std::size_t room)
         if (polled < 0 && errno == EINTR) continue;
         if (polled < 0) return 0;
         if (polled == 0) continue; // the deadline is checked above
-        const ssize_t got = ::recv(fd_, into, room, 0);
+        Clock::time_point came;
+        const ssize_t got = receiveStamped(into, room, 0, came);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return 0;
-        return arrived(static_cast<std::size_t>(got));
+        return arrived(static_cast<std::size_t>(got), came);
     }
 }
 
-std::size_t RequestReader::arrived(std::size_t count)
+ssize_t RequestReader::receiveStamped(char* into, std::size_t room, int flags, Clock::time_point& came)
 {
+    iovec part{into, room};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(fd_, &message, flags);
     const auto now = Clock::now();
-    heard_ = now.time_since_epoch().count();
-    if (!began_ && readingHead_) startHeadClock();
+    came = now;
+    if (got <= 0) return got;
+    for (cmsghdr* line = CMSG_FIRSTHDR(&message); line; line = CMSG_NXTHDR(&message, line)) {
+        if (line->cmsg_level != SOL_SOCKET || line->cmsg_type != SCM_TIMESTAMPNS) continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(line), sizeof stamp);
+        timespec wall{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        const auto age = std::chrono::seconds(wall.tv_sec - stamp.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec - stamp.tv_nsec);
+        // The system's clock stepped meanwhile gives no time from the future, nor an age older
+        // than a request's time.
+        if (age > Clock::duration::zero()) came = now - std::min<Clock::duration>(age, timeout_);
+    }
+    return got;
+}
+
+std::size_t RequestReader::arrived(std::size_t count, Clock::time_point came)
+{
+    heard_ = came.time_since_epoch().count();
+    if (!began_ && readingHead_) startHeadClock(came);
     began_ = true;
     if (readingBody_) {
         bodyBytes_ += count;
         if (bodyBytes_ - paceMarkBytes_ >= paceBytes_) {
-            paceMark_ = now;
+            paceMark_ = std::max(paceMark_, came);
             paceMarkBytes_ = bodyBytes_;
         }
     }

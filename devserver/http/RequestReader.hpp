@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace devserver {
 
 class RequestReader {
@@ -68,8 +70,14 @@ private:
     // (timedOut_).
     std::size_t receive(char* into, std::size_t room);
 
-    // Notes `count` bytes just received; returns it.
-    std::size_t arrived(std::size_t count);
+    // recvmsg into `into`, with when the bytes came in `came`: the system's time stamp of the
+    // last of them (SO_TIMESTAMPNS, which the listener asks of every connection), else now.
+    ssize_t receiveStamped(char* into, std::size_t room, int flags, Clock::time_point& came);
+
+    // Notes `count` bytes just received, which came at `came`; returns it. A connection is heard,
+    // a head's clock starts and a body keeps pace by when its bytes came, however late this
+    // thread reads them.
+    std::size_t arrived(std::size_t count, Clock::time_point came);
 
     // One CRLF-ended line of at most kMaxHeaderBytes.
     bool readLine(std::string& line);
@@ -81,8 +89,9 @@ private:
     // and header lines of a token name and a value without control characters but tabs.
     static bool parseHead(const std::string& head, HttpRequestMessage& message);
 
-    // The head's deadline, from its first byte now, when it comes before the request's.
-    void startHeadClock() { deadline_ = std::min(deadline_, Clock::now() + headTimeout_); }
+    // The head's deadline, from its first byte (which came at `first`), when it comes before the
+    // request's.
+    void startHeadClock(Clock::time_point first) { deadline_ = std::min(deadline_, first + headTimeout_); }
 
     // The request's deadline; while a body comes, also a head's time from when its bytes last
     // kept pace (paceBytes_, a head's time of bytes at the least rate, came since the mark before):

@@ -9,7 +9,6 @@
 #include <curl/curl.h>
 
 #include <pthread.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -87,21 +86,14 @@ std::string_view originOf(std::string_view url)
     return url.substr(0, url.find_first_of("/?#", scheme + 3));
 }
 
-// The socket requests for the address's origin go through, "" for none: a route whose socket is
-// gone (its peer stopped) is not taken.
+// The socket requests for the address's origin go through, "" for none. A route whose socket
+// is gone (removed, or its peer stopped) is still taken: the request fails as it cannot connect,
+// and is never sent over the network instead.
 std::string socketRouteOf(std::string_view url)
 {
-    std::string socket;
-    {
-        std::lock_guard lock(socketRoutesLock);
-        const auto found = socketRoutes.find(std::string(originOf(url)));
-        if (found == socketRoutes.end()) {
-            return {};
-        }
-        socket = found->second;
-    }
-    struct stat status {};
-    return ::lstat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) ? socket : std::string();
+    std::lock_guard lock(socketRoutesLock);
+    const auto found = socketRoutes.find(std::string(originOf(url)));
+    return found == socketRoutes.end() ? std::string() : found->second;
 }
 
 // The path of a request's address: what follows its host, before a query or a fragment.
@@ -312,6 +304,7 @@ struct Transfer {
     Data responseBody;
     bool truncated = false;       // the body reached request.maxBodyBytes
     std::string socketOrigin;     // the origin whose socket the request goes through ("": none)
+    std::string socketPath;       // that socket
     bool leftSocket = false;      // a redirect led off that origin, and was not followed
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -449,6 +442,7 @@ bool setUp(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
     if (const std::string socket = socketRouteOf(request.url); !socket.empty()) {
         transfer.socketOrigin = originOf(request.url);
+        transfer.socketPath = socket;
         curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, socket.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the socket is the server's own
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onSocketPrerequest);
@@ -521,6 +515,12 @@ HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
     if (transfer.leftSocket && code != CURLE_OK) {
         NSLog("Task <%@ %@> stopped: a redirect led off the origin of its socket", methodName(transfer.request.method),
               withoutQuery(transfer.request.url));
+        return errorWith(NSURLErrorCannotConnectToHost);
+    }
+    if (!transfer.socketOrigin.empty() && code == CURLE_COULDNT_CONNECT) {
+        NSLog("Task <%@ %@> not sent: the app's own line to its server (%@) is lost; it does not go over the network "
+              "instead",
+              methodName(transfer.request.method), withoutQuery(transfer.request.url), transfer.socketPath);
         return errorWith(NSURLErrorCannotConnectToHost);
     }
     if (code == CURLE_WRITE_ERROR && transfer.truncated) {

@@ -89,8 +89,10 @@ public:
     // instead of the network: the app's own line to the peer it starts, which no other local
     // client reaches. The address stays as it is (the Host header, cookies and pictures' links
     // keep it). A redirect to another origin is not followed through the socket (the request
-    // fails as it cannot connect). While no socket is at `socketPath` (its peer stopped),
-    // requests go as they would without it. An empty `socketPath` forgets the origin.
+    // fails as it cannot connect). While no socket answers at `socketPath` (it was removed, or
+    // its peer stopped), requests for the origin fail as they cannot connect, with a line in the
+    // system log saying the line is lost: they never go over the network instead. An empty
+    // `socketPath` forgets the origin.
     static void reachThroughSocket(const std::string& origin, const std::string& socketPath);
 
 private:

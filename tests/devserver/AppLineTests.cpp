@@ -4,6 +4,7 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/http/HttpListener.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/SystemLog.hpp"
 #include "platform/net/HTTPClient.hpp"
 #include "tests/devserver/PortSiege.hpp"
 #include "tests/devserver/TestHttp.hpp"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -131,4 +133,32 @@ TEST(AppLine, ARedirectIsFollowedThroughTheSocketToItsOwnOriginOnly)
     EXPECT_EQ(std::get<HTTPError>(*elsewhere).code, NSURLErrorCannotConnectToHost);
     EXPECT_EQ(server.received().size(), 1u) << "nothing for the other origin reached the peer";
     HTTPClient::reachThroughSocket(server.baseURL(), "");
+}
+
+// A line that is lost (its peer gone, its socket with it) is said to be lost, in the system log,
+// and the app's requests fail as they cannot connect: none goes over the TCP port instead.
+TEST(AppLine, ALostLineFailsTheAppsRequestsAndSaysSoRatherThanGoingOverTcp)
+{
+    DevServer tcp;
+    ASSERT_GT(tcp.start(), 0);
+    ScratchFolder folder;
+    auto peer = std::make_unique<DevServer>();
+    ASSERT_GT(peer->start(), 0);
+    const auto socket = peer->startAppLine((folder.path() / "peer").string());
+    ASSERT_TRUE(socket);
+    HTTPClient::reachThroughSocket(tcp.baseURL(), *socket);
+    EXPECT_EQ(statusOf(send(tcp.baseURL() + "/front/common/update", HTTPMethod::get, "")), 200);
+    EXPECT_EQ(peer->received().size(), 1u) << "on the line";
+
+    peer.reset();
+    SystemLogCapture log;
+    const auto lost = send(tcp.baseURL() + "/front/common/update", HTTPMethod::get, "");
+    ASSERT_TRUE(lost && std::holds_alternative<HTTPError>(*lost)) << "status " << statusOf(lost);
+    EXPECT_EQ(std::get<HTTPError>(*lost).code, NSURLErrorCannotConnectToHost);
+    EXPECT_TRUE(tcp.received().empty()) << "nothing went over the TCP port";
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&socket](const std::string& line) {
+        return line.find("the app's own line to its server (" + *socket + ") is lost") != std::string::npos;
+    })) << "the loss is said";
+    HTTPClient::reachThroughSocket(tcp.baseURL(), "");
 }

@@ -2,6 +2,7 @@
 // figure comes from in its last cell. Every such row's figure is the code's, and every constant
 // below has its row, so a figure changed on one side only fails here.
 #include "devserver/http/HttpListener.hpp"
+#include "devserver/http/ListenerFigures.hpp"
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/FieldBounds.hpp"
@@ -104,6 +105,10 @@ std::map<std::string, std::string> codeFigures()
         {"HttpListenerLimits::bodyBytesPerAddress",
          inUnit(static_cast<std::int64_t>(limits.bodyBytesPerAddress), kPeerFigureMiB, "MiB")},
         {"HttpListenerLimits::sendStallTimeout", inUnit(limits.sendStallTimeout.count(), kPeerFigureSecond, "second")},
+        {"kStalledBody", inUnit(kStalledBody.count(), kPeerFigureSecond, "second")},
+        {"kShedWait", inUnit(kShedWait.count(), kPeerFigureSecond, "second")},
+        {"kMaxHeadBytes", inUnit(static_cast<std::int64_t>(kMaxHeadBytes), kPeerFigureKiB, "KiB")},
+        {"kBodyStepBytes", inUnit(static_cast<std::int64_t>(kBodyStepBytes), kPeerFigureKiB, "KiB")},
         {"HTTPClient::maxConnectionsPerHost", std::to_string(HTTPClient::maxConnectionsPerHost)},
     };
 }

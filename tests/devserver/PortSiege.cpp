@@ -50,25 +50,6 @@ std::vector<std::unique_ptr<Connection>> stalledBodies(int port, const std::vect
     return connections;
 }
 
-bool waitForRefusals(const std::vector<std::unique_ptr<Connection>>& connections, std::size_t count,
-                     std::chrono::milliseconds bound)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + bound;
-    std::vector<bool> refused(connections.size(), false);
-    std::size_t seen = 0;
-    while (seen < count && Clock::now() < deadline) {
-        for (std::size_t i = 0; i < connections.size() && seen < count; ++i) {
-            if (refused[i]) continue;
-            if (connections[i]->readUntil("HTTP/1.1 503", std::chrono::milliseconds(5))) {
-                refused[i] = true;
-                ++seen;
-            }
-        }
-    }
-    return seen >= count;
-}
-
 DevServer::Options siegeOptions()
 {
     using namespace std::chrono_literals;
@@ -91,7 +72,7 @@ std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize)
     siege.nonReading = nonReaders(server.port(), places, "/siege");
     if (!server.waitForReceived(places, kRealTimeBoundDuration)) return std::nullopt;
     siege.stalled = stalledBodies(server.port(), {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", bodySize);
-    if (!waitForRefusals(siege.stalled, 16, kRealTimeBoundDuration)) return std::nullopt;
+    if (!server.waitForAccepted(places + siege.stalled.size(), kRealTimeBoundDuration)) return std::nullopt;
     server.clearReceived();
     return siege;
 }

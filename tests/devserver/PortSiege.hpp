@@ -29,11 +29,6 @@ std::vector<std::unique_ptr<Connection>> stalledBodies(int port, const std::vect
                                                        std::size_t perAddress, const std::string& target,
                                                        std::size_t size);
 
-// Waits, at most `bound`, until `count` of the connections have been answered 503; whether they
-// have.
-bool waitForRefusals(const std::vector<std::unique_ptr<Connection>>& connections, std::size_t count,
-                     std::chrono::milliseconds bound);
-
 // The largest body of siegeOptions(), and a peer's options under which only the rule a test
 // checks frees a place (the transport's clocks at minutes): bodies of at most 1 MiB, 32 MiB of
 // them at once.
@@ -41,15 +36,16 @@ inline constexpr std::size_t kSiegeBodyBytes = 1024 * 1024;
 DevServer::Options siegeOptions();
 
 // The port held as the peer's probes held it, for as long as this lives: the places of
-// 127.0.0.1 by non-readers (HttpListenerLimits' share of an address; each one's first answer, at
+// 127.0.0.1 by non-readers (HttpListenerLimits' share of a network; each one's first answer, at
 // GET /siege, scripted larger than the buffers), and 32 bodies of `bodySize` bytes from 127.0.0.2
-// and .3 stalled before their last byte.
+// and .3 stalled before their last byte (the same network: the machine's loopback is one; they
+// take one another's places and share as they stall).
 struct PortSiege {
     std::vector<std::unique_ptr<Connection>> nonReading;
     std::vector<std::unique_ptr<Connection>> stalled;
 };
-// The siege, once every non-reader's first answer is on its way and the bodies have taken what
-// they can (16 of them refused); nullopt when that does not come about within the tests' bound.
+// The siege, once every non-reader's first answer is on its way and every body's connection has
+// been taken; nullopt when that does not come about within the tests' bound.
 std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize);
 
 } // namespace test_http

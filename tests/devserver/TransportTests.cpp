@@ -2,6 +2,7 @@
 // and its connection closed, and the peer goes on answering.
 #include "devserver/DevServer.hpp"
 #include "devserver/http/HttpListener.hpp"
+#include "devserver/http/ListenerFigures.hpp"
 #include "devserver/http/RequestLog.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "tests/devserver/PortSiege.hpp"
@@ -275,9 +276,10 @@ TEST(Transport, ABodyThatTricklesIsEnded)
 }
 
 // A client that opens many connections and holds each with one byte of a request (as a
-// slow-sending attacker does) holds at most its address's share of the places: each new one takes
-// the place of its oldest. Another client on the machine is served meanwhile; every connection
-// is closed, those shed without an answer, the last share after the head's time, with 408.
+// slow-sending attacker does) holds at most its network's share of the places: each new one takes
+// the place of its oldest. Another client on the machine (the same network, the loopback) is
+// served meanwhile, in the place of one of them; every connection is closed, those shed without
+// an answer, the last share but that one after the head's time, with 408.
 TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
 {
     DevServer server({.headTimeout = 2s});
@@ -306,16 +308,16 @@ TEST(Transport, OneClientsSlowConnectionsLeaveTheOthersServed)
     EXPECT_EQ(shed + timedOut, held.size()) << "each shed, or ended after the head's time";
     // The last share is shed by nothing after it; earlier ones may have run out of time before a
     // newer took their place, on a slow machine.
-    EXPECT_GE(timedOut, perAddress);
-    EXPECT_LE(shed, held.size() - perAddress);
+    EXPECT_GE(timedOut, perAddress - 1);
+    EXPECT_LE(shed, held.size() - perAddress + 1);
 }
 
 // A client that pipelines requests and reads no answer holds no place once its answer waits on
-// it, and bodies sent whole but for their last byte hold at most their address's share of the
-// bodies' budget (a quarter; the rest are refused): while 16 such clients of 127.0.0.1 and 32 such
-// bodies of 127.0.0.2 and .3 hold the port, another client of 127.0.0.1 is answered, its largest
-// body too. (Its address's non-readers were busy for as long as their answers waited, and the
-// bodies took the whole budget.)
+// it, and bodies sent whole but for their last byte hold at most their network's share of the
+// places and of the bodies' budget (a quarter), shed for one another as they stall: while 16 such
+// clients of 127.0.0.1 and 32 such bodies of 127.0.0.2 and .3 hold the port, another client of
+// 127.0.0.1 is answered, its largest body too. (Its address's non-readers were busy for as long
+// as their answers waited, and the bodies took the whole budget.)
 TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePort)
 {
     DevServer server(siegeOptions());
@@ -335,20 +337,18 @@ TEST(Transport, AnotherClientIsAnsweredWhileNonReadersAndStalledBodiesHoldThePor
 
 // When the bodies' budget is full, the largest body that has stalled is shed to make room:
 // another client's body is served, the stalled holder of the most bytes closed unanswered, and
-// the smaller ones kept.
+// the smaller ones kept. (The budget here is two of the largest bodies, the loopback's share too.)
 TEST(Transport, AFullBudgetShedsTheLargestStalledBody)
 {
     constexpr std::size_t kMiB = 1024 * 1024;
-    DevServer server({.validate = false, .readTimeout = 10min, .headTimeout = 10min, .maxBodyBytes = kMiB, .bodyBudget = 4 * kMiB});
+    DevServer server({.validate = false, .readTimeout = 10min, .headTimeout = 10min, .maxBodyBytes = kMiB, .bodyBudget = 2 * kMiB});
     const int port = server.start();
     ASSERT_GT(port, 0);
     const auto largest = stalledBodies(port, {"127.0.0.2"}, 1, "/card/active", kMiB);
-    const auto smaller = stalledBodies(port, {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"},
-                                       1, "/card/active", kMiB / 2);
-    ASSERT_TRUE(server.waitForBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "the bodies hold the whole budget";
-    // Each stalls a second after its thread read its last byte; on a loaded machine the largest
-    // may be read last, and a body that came before it stalled would be shed in its place.
-    ASSERT_TRUE(server.waitForStalledBodyBytes(4 * kMiB, kRealTimeBoundDuration)) << "every body has stalled";
+    ASSERT_TRUE(server.waitForBodyBytes(kMiB, kRealTimeBoundDuration)) << "the largest is read first";
+    const auto smaller = stalledBodies(port, {"127.0.0.3", "127.0.0.4"}, 1, "/card/active", kMiB / 2);
+    ASSERT_TRUE(server.waitForBodyBytes(2 * kMiB, kRealTimeBoundDuration)) << "the bodies hold the whole budget";
+    ASSERT_TRUE(server.waitForStalledBodyBytes(2 * kMiB, kRealTimeBoundDuration)) << "every body has stalled";
 
     server.script("POST", "/card/active", Answer::envelope(200));
     const auto uploaded = roundTrip(port, bodyOfSize(kMiB));
@@ -358,6 +358,104 @@ TEST(Transport, AFullBudgetShedsTheLargestStalledBody)
     for (const auto& connection : smaller) {
         EXPECT_EQ(connection->readUntilClosed(0ms), std::nullopt) << "still open";
     }
+}
+
+// The machine's loopback is one network to the listener, as to the sandbox: silent connections
+// from 32 addresses of 127/8 hold its share of the places (16), no more; the oldest are closed.
+TEST(Transport, HoppingAcrossLoopbackAddressesBuysNoMorePlaces)
+{
+    DevServer server({.readTimeout = 10min, .headTimeout = 10min});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    const std::size_t share = devserver::HttpListenerLimits{}.maxConnectionsPerAddress;
+    std::vector<std::unique_ptr<Connection>> silent;
+    for (std::size_t i = 0; i < 2 * share; ++i) {
+        silent.push_back(std::make_unique<Connection>(port, "127.0.1." + std::to_string(1 + i)));
+        ASSERT_TRUE(silent.back()->connected()) << "no such loopback address here";
+        ASSERT_TRUE(server.waitForAccepted(i + 1, kRealTimeBoundDuration)); // in this order
+    }
+    ASSERT_EQ(silent[0]->readUntilClosed(), "") << "the oldest is closed";
+    for (std::size_t i = 0; i < share; ++i) {
+        EXPECT_EQ(silent[i]->readUntilClosed(), "") << "the older half is closed: " << i;
+        EXPECT_EQ(silent[share + i]->readUntilClosed(0ms), std::nullopt) << "the newer half is open: " << share + i;
+    }
+}
+
+// A client that has begun its request keeps its connection while connections that send nothing
+// come after it, from its own address, however many: they take one another's places.
+TEST(Transport, ConnectionsThatSendNothingCloseNoneOfAClientsBegunRequests)
+{
+    DevServer server({.readTimeout = 10min, .headTimeout = 10min});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    Connection client(port);
+    ASSERT_TRUE(client.send("GET /front/common/update HTTP/1.1\r\n"));
+    ASSERT_TRUE(server.waitForAccepted(1, kRealTimeBoundDuration));
+    std::vector<std::unique_ptr<Connection>> churn;
+    for (std::size_t i = 0; i < 3 * devserver::HttpListenerLimits{}.maxConnectionsPerAddress; ++i) {
+        churn.push_back(std::make_unique<Connection>(port));
+        if (i % 2 == 1) churn.back().reset(); // some come and go
+    }
+    ASSERT_TRUE(server.waitForAccepted(1 + churn.size(), kRealTimeBoundDuration));
+    ASSERT_TRUE(client.send(versionRequest().bytes().substr(std::string("GET /front/common/update HTTP/1.1\r\n").size())));
+    const auto received = client.readUntilClosed();
+    ASSERT_TRUE(received);
+    const auto replies = repliesIn(*received);
+    ASSERT_FALSE(replies.empty()) << "the client's connection was closed unanswered";
+    EXPECT_EQ(replies[0].status, 200);
+}
+
+// The bodies being read from one network hold at most its share of the budget; bodies stalled
+// from the client's own address, or from other addresses of the loopback, that fill the share
+// are shed for the client's body as the budget's are, not its body refused.
+TEST(Transport, StalledBodiesFillingTheNetworksShareRefuseNoneOfAClientsBodies)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    for (const std::vector<std::string>& from : {std::vector<std::string>{""}, std::vector<std::string>{"127.0.0.2", "127.0.0.3"}}) {
+        SCOPED_TRACE(from.size() == 1 ? "from the client's own address" : "from other loopback addresses");
+        // The share: a quarter of the budget, 8 bodies of the largest.
+        DevServer server({.validate = false, .readTimeout = 10min, .headTimeout = 10min, .maxBodyBytes = kMiB,
+                          .bodyBudget = 32 * kMiB});
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        const auto stalled = stalledBodies(port, from, 8 / from.size(), "/card/active", kMiB);
+        ASSERT_TRUE(server.waitForBodyBytes(8 * kMiB, kRealTimeBoundDuration)) << "the bodies hold the share";
+        ASSERT_TRUE(server.waitForStalledBodyBytes(8 * kMiB, kRealTimeBoundDuration)) << "every body has stalled";
+        server.script("POST", "/card/active", Answer::envelope(200));
+        for (int request = 0; request < 3; ++request) {
+            const auto uploaded = roundTrip(port, bodyOfSize(kMiB));
+            ASSERT_TRUE(uploaded) << request;
+            EXPECT_EQ(uploaded->status, 200) << request << ": " << uploaded->body;
+        }
+    }
+}
+
+// A body counts as stalled from when its bytes came, not from when its connection's thread read
+// them: a body sent behind a request whose answer waited, and read only once it was given, has
+// stalled as soon as it is read when its bytes came more than a second before.
+TEST(Transport, ABodyHasStalledSinceItsBytesCameHoweverLateTheyAreRead)
+{
+    constexpr std::size_t kBody = 16 * 1024;
+    DevServer server({.validate = false, .readTimeout = 10min, .headTimeout = 10min});
+    const int port = server.start();
+    ASSERT_GT(port, 0);
+    Answer held = Answer::envelope(200);
+    held.hold = true;
+    server.script("GET", "/front/common/update", held);
+    const std::string head = "POST /card/active HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n";
+    Connection behindTheWait(port, "127.0.0.2");
+    ASSERT_TRUE(behindTheWait.send(versionRequest().bytes(/*close*/ false) + head + std::string(kBody - 1, 'b')));
+    ASSERT_TRUE(server.waitForReceived(1, kRealTimeBoundDuration)) << "the first request waits for its answer";
+    // A body sent after those bytes, read at once, and stalled: they came a second ago at least.
+    Connection later(port, "127.0.0.3");
+    ASSERT_TRUE(later.send(head + std::string(kBody - 1, 'b')));
+    ASSERT_TRUE(server.waitForStalledBodyBytes(kBody, kRealTimeBoundDuration));
+
+    server.releaseHeld();
+    ASSERT_TRUE(server.waitForBodyBytes(2 * kBody, kRealTimeBoundDuration)) << "the body behind the wait is read";
+    // Its bytes are taken from the budget just before they are read: it has stalled once they
+    // are, well before a second after.
+    EXPECT_TRUE(server.waitForStalledBodyBytes(2 * kBody, devserver::kStalledBody / 2)) << "it has stalled since its bytes came";
 }
 
 // An answer whose sending makes no progress (its client reads nothing) ends its connection after

@@ -142,6 +142,8 @@ TEST_F(VorlixJourney, FreshFolderShowsTheWelcomePageAgainstItsOwnServer)
     EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
 
     EXPECT_TRUE(contains(result.err, "local server at http://127.0.0.1:")) << result.err;
+    EXPECT_TRUE(contains(result.err, "its TCP port serves only its web pages and pictures; --peer-port opens it"))
+        << result.err;
     // Signed out, the start tasks reach the server with the version check and the start call only.
     for (const char* request : {"GET /front/common/update", "PUT /front/common/start"}) {
         EXPECT_TRUE(contains(result.err, std::string("local server received: ") + request)) << result.err;
@@ -461,6 +463,7 @@ TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)
         {{"stray"}, "unknown argument stray"},
         {{"--pictures", "pictures"}, "--pictures needs --journey"},
         {{"--operator", "--server", "http://127.0.0.1:9"}, "--operator needs the local server, not --server"},
+        {{"--peer-port", "--server", "http://127.0.0.1:9"}, "--peer-port needs the local server, not --server"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.message);

@@ -54,7 +54,7 @@ void AppJourney::launch(const std::filesystem::path& pictures, bool serverUp)
 
 bool AppJourney::bringServerUp()
 {
-    server = startLocalServer(port_);
+    server = startLocalServer(port_, opensPeerPort() ? LocalServerPort::whole : LocalServerPort::pagesOnly);
     if (server) {
         port_ = server->port();
     }

@@ -19,6 +19,10 @@ protected:
     // The app's data folder: this test's own unless a journey names one (empty) to share it
     // with a later journey, as a later run of the app on the same machine would.
     virtual std::filesystem::path dataFolder() const { return {}; }
+    // Whether the peer's TCP port is opened whole, as `vorlix --peer-port` opens it, for a
+    // journey whose other clients (another phone, a stranger) reach the peer there; else it serves
+    // only the peer's pages and pictures, as the app's own peer does by default.
+    virtual bool opensPeerPort() const { return false; }
 
     // Ends the app and its peer, as quitting does, and launches both again on the same data
     // folder, as the next run on the machine would; the pictures of the new run go to

@@ -15,6 +15,7 @@ namespace {
 
 class OtherPhoneJourney : public AccountJourney {
 protected:
+    bool opensPeerPort() const override { return true; } // the other phone reaches the peer there
     // A request of the other phone (signed out, a device of its own): the answer's result code.
     int otherPhoneSends(const std::string& method, const std::string& path, const std::string& plain)
     {

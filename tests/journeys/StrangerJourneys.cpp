@@ -21,6 +21,7 @@ namespace {
 
 class StrangerJourney : public AccountJourney {
 protected:
+    bool opensPeerPort() const override { return true; } // the stranger's client is another
     // A sign-in the stranger sends from a client of its own, with the app's device facts (its
     // identifier among them) and no cookie, or a copy of a device secret the app was given: the
     // answer's result code.

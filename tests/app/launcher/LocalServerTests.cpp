@@ -483,3 +483,51 @@ TEST(LocalServerStart, ADamagedStoreIsNamedAndTheStateIsKeptInMemory)
         EXPECT_TRUE(bytes() == damaged) << "the file is left as it was";
     }
 }
+
+// A data folder whose socket path would be too long for a socket cannot hold the app's line: it
+// is made in a folder of the user's alone in $XDG_RUNTIME_DIR, said on standard error as the
+// app's line, and that folder goes with the peer. The app never needs the TCP port opened whole.
+TEST(LocalServerStart, TheAppsLineIsMadeInAPrivateFolderWhenTheDataFolderCannotHoldIt)
+{
+    namespace fs = std::filesystem;
+    const TemporaryPath folder("long-home", "");
+    const TemporaryPath runtime("runtime", "");
+    const fs::path home = folder.path() / std::string(120, 'd');
+    fs::create_directories(home);
+    fs::create_directories(runtime.path());
+    struct Restore {
+        const char* name;
+        std::optional<std::string> value;
+        explicit Restore(const char* name) : name(name)
+        {
+            if (const char* earlier = std::getenv(name)) value = earlier;
+        }
+        ~Restore()
+        {
+            if (value) {
+                ::setenv(name, value->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    } keptHome("VORLIX_HOME"), keptRuntime("XDG_RUNTIME_DIR");
+    ::setenv("VORLIX_HOME", home.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    ASSERT_GT(localServerSocket().string().size(), 107u) << "too long for a socket";
+
+    ::testing::internal::CaptureStderr();
+    auto server = startLocalServer();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(said, "") << "nothing to say: the app has its line";
+    const auto line = server->appLinePath();
+    ASSERT_TRUE(line) << "the app has a line of its own";
+    const fs::path made = fs::path(*line).parent_path().parent_path();
+    EXPECT_EQ(made.parent_path(), runtime.path());
+    EXPECT_EQ(made.filename().string().rfind("vorlix-peer-", 0), 0u) << made;
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(fs::path(*line).parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_socket(*line));
+    stopLocalServer(*server);
+    EXPECT_FALSE(fs::exists(made)) << "the folder goes with the peer";
+}
