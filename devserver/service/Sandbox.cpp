@@ -120,8 +120,9 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     // stranger's from now on (a read-only store keeps it, and serves the request all the same).
     deviceSeen(*state_, request);
     state_->store.takeRefusedWrite();
-    // No field makes a record of megabytes (FieldBounds.hpp).
-    if (auto refusal = fieldBoundRefusal(request)) {
+    // Every field is UTF-8 text of its bound that hides nothing from the one shown it, or the
+    // request is refused here, once, before any route reads it (FieldBounds.hpp).
+    if (auto refusal = fieldRefusal(request)) {
         transaction.commit();
         return refusal;
     }

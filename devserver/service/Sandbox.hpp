@@ -35,7 +35,8 @@
 // signed-in account's own things: another account's id is answered as an unknown one.
 //
 // Before any row runs, the request's device secrets are shown (the secrets they replaced are
-// forgotten, Askers.hpp) and every field is held to its bound (FieldBounds.hpp); a row marked
+// forgotten, Askers.hpp) and every field is held to UTF-8 text of its bound that hides nothing
+// (FieldBounds.hpp); a row marked
 // `proven` (a transfer, a USDT withdraw, the card data, a PIN) runs only for a sign-in that
 // verified its e-mail code lately, and its success spends that proof (OperationProofs.hpp).
 #include "devserver/http/Answer.hpp"
