@@ -33,8 +33,10 @@ bool changesReading(char32_t c)
            c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
-// Whether well-formed UTF-8 text holds such a character.
-bool holdsReadingChange(std::string_view text)
+// Calls visit(character, its bytes) for each code point of well-formed UTF-8 text; stops when it
+// answers false.
+template <class Visit>
+void forEachCodePoint(std::string_view text, Visit visit)
 {
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -43,17 +45,31 @@ bool holdsReadingChange(std::string_view text)
         for (std::size_t i = 1; i < length; ++i) {
             c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
         }
-        if (changesReading(c)) return true;
+        if (!visit(c, text.substr(at, length))) return;
         at += length;
     }
-    return false;
 }
 
-// The refusal `english` ("The field %@ …") naming the key when it is a plain name, else `unnamed`
-// ("A field …").
-Answer fieldAnswer(const std::string& key, const std::string& named, const std::string& unnamed)
+// Whether well-formed UTF-8 text holds such a character.
+bool holdsReadingChange(std::string_view text)
 {
-    return Answer::envelope(sandbox::kParamError, isPlainName(key) ? "The field " + key + " " + named : unnamed);
+    bool holds = false;
+    forEachCodePoint(text, [&](char32_t c, std::string_view) {
+        holds = changesReading(c);
+        return !holds;
+    });
+    return holds;
+}
+
+// Well-formed UTF-8 text without those characters.
+std::string withoutReadingChanges(std::string_view text)
+{
+    std::string kept;
+    forEachCodePoint(text, [&](char32_t c, std::string_view bytes) {
+        if (!changesReading(c)) kept += bytes;
+        return true;
+    });
+    return kept;
 }
 
 } // namespace
@@ -66,20 +82,23 @@ bool withinCharacters(std::string_view text, std::size_t characters)
 
 std::optional<Answer> fieldRefusal(const ReceivedRequest& request)
 {
+    using sandbox::kParamError;
     const std::string bound = std::to_string(kFieldCharacters);
     for (const auto* pairs : {&request.fields, &request.query}) {
         for (const auto& [key, value] : *pairs) {
+            const bool named = isPlainName(key);
             if (!text_services::isValidUTF8(key) || !text_services::isValidUTF8(value)) {
-                return fieldAnswer(key, "is not valid UTF-8 text", "A field is not valid UTF-8 text");
+                return named ? Answer::envelope(kParamError, "The field " + key + " is not valid UTF-8 text")
+                             : Answer::envelope(kParamError, "A field is not valid UTF-8 text");
             }
             if (!withinCharacters(key, kFieldCharacters) || !withinCharacters(value, kFieldCharacters)) {
-                return fieldAnswer(key, "is too long: at most " + bound + " characters",
-                                   "A field is too long: at most " + bound + " characters");
+                return named ? Answer::envelope(kParamError, "The field " + key + " is too long: at most " + bound + " characters")
+                             : Answer::envelope(kParamError, "A field is too long: at most " + bound + " characters");
             }
             const bool secret = std::find(kSecretFields.begin(), kSecretFields.end(), key) != kSecretFields.end();
             if (holdsReadingChange(key) || (!secret && holdsReadingChange(value))) {
-                return fieldAnswer(key, "holds a control or text-direction character",
-                                   "A field holds a control or text-direction character");
+                return named ? Answer::envelope(kParamError, "The field " + key + " holds a control or text-direction character")
+                             : Answer::envelope(kParamError, "A field holds a control or text-direction character");
             }
         }
     }
@@ -116,12 +135,16 @@ std::optional<Answer> inviteCodeRefusal(const std::string& code)
 
 std::string boundedName(const std::string& name)
 {
-    if (text_services::isValidUTF8(name) && withinCharacters(name, kNicknameCharacters)) {
-        return name;
+    std::string shown = text_services::validUTF8(name);
+    if (holdsReadingChange(shown)) {
+        shown = withoutReadingChanges(shown);
+    }
+    if (withinCharacters(shown, kNicknameCharacters)) {
+        return shown;
     }
     std::string kept;
     std::size_t count = 0;
-    for (const std::string& character : text_services::characters(name)) {
+    for (const std::string& character : text_services::characters(shown)) {
         if (++count > kNicknameCharacters || kept.size() + character.size() > kNicknameCharacters * kBytesPerCharacter) break;
         kept += character;
     }

@@ -28,8 +28,9 @@
 //   it is.
 // - The nickname: at most kNicknameCharacters ("Nickname is too long: at most 32 characters"),
 //   as long as a name the screens show whole in a payee's row; the app's field has no rule of
-//   its own. What a record copies of a name (a transfer's fund-flow titles, a payee's row) is cut
-//   to the same bound (boundedName), names kept before the bound included.
+//   its own. What the peer shows and a record copies of a name (a payee's look-up and row, a
+//   transfer's fund-flow titles) is cut to the same bound (boundedName), names kept before the
+//   bound included, and a name kept before the rule on characters is shown without them.
 // - The locale: a language tag ("en", "zh-Hans", "pt_BR") of letters, digits, "-" and "_", at
 //   most kLocaleCharacters (the longest tag a system needs to keep), or none (""): "Locale must be
 //   a language tag such as en or zh-Hans".
@@ -67,8 +68,9 @@ std::optional<Answer> nicknameRefusal(const std::string& nickname);
 std::optional<Answer> localeRefusal(const std::string& locale);
 std::optional<Answer> inviteCodeRefusal(const std::string& code);
 
-// A name as a record copies it: its first kNicknameCharacters characters (text that is not UTF-8,
-// kept before it was refused, reads with U+FFFD for what is not).
+// A name as the peer shows it and a record copies it: its first kNicknameCharacters characters.
+// A name kept before the rules above is shown safely too: bytes that are not UTF-8 read as U+FFFD,
+// and the characters fieldRefusal refuses are dropped.
 std::string boundedName(const std::string& name);
 
 } // namespace devserver

@@ -187,6 +187,16 @@ TEST_F(FieldBounds, ControlsAndDirectionControlsAreRefusedInEveryFieldAPersonIsS
         << "a wrong password, judged as one";
 }
 
+// A name kept before the rule on characters is shown to a payee without them, its bytes that are
+// not UTF-8 as U+FFFD: the look-up cannot show "Bob" spoofed.
+TEST_F(FieldBounds, ANameKeptBeforeTheRuleIsShownWithoutItsControls)
+{
+    sandbox.setNickname(kBob, "Bob\xE2\x80\xAE" "ecnalab\x1B[2J\n\xEF\xBB\xBF\x80");
+    ReceivedRequest lookUp = sandboxRequest("GET", "/user/info/profile", token, {});
+    lookUp.query = {{"userIdOrEmail", kBob}};
+    EXPECT_EQ(sandboxAnswer(sandbox, lookUp)["data"]["nickname"], "Bobecnalab[2J\xEF\xBF\xBD");
+}
+
 // A name kept before the bound (or seeded) is copied into a payee's records cut to the bound.
 TEST_F(FieldBounds, ATransferCopiesThePayersNameCutToTheBound)
 {
