@@ -135,6 +135,39 @@ TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
     EXPECT_NE(nlohmann::json::parse(later->body)["data"]["token"], nlohmann::json::parse(first->body)["data"]["token"]);
 }
 
+// A repeat is answered to the sign-in that sent it: another sign-in of the same account sending
+// the same values under the same stamp gets no answer made for the first, and is judged on its
+// own (here a top-up of its own); the first sign-in's repeat still gets its first answer.
+TEST(RepeatedOperations, AnotherSignInOfTheAccountIsJudgedOnItsOwn)
+{
+    Sandbox sandbox;
+    constexpr std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([] { return now; });
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"10"}])"));
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardAssetId":7,"currency":"USD","decimalPlaces":2,"balance":"0","status":"ACTIVE"}])"));
+    const std::string phone = sandbox.issueToken(kAnn);
+    const std::string tablet = sandbox.issueToken(kAnn);
+    const ReceivedRequest::Pairs topUp{{"cardAssetId", "7"}, {"fromAmount", "1"}, {"fromAssetId", "1"}};
+    const auto send = [&](const std::string& token, const std::string& amount) {
+        ReceivedRequest request = sandboxRequest("POST", "/cardAsset/deposit", token, topUp, std::to_string(now));
+        request.fields[1].second = amount;
+        request.headers.emplace_back("GeneralParam", nlohmann::json{{"locale", "en"}}.dump());
+        return sandbox.answer(request);
+    };
+    const auto first = send(phone, "1");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(nlohmann::json::parse(first->body)["code"], 200) << first->body;
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "9");
+
+    const auto other = send(tablet, "1");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(nlohmann::json::parse(other->body)["code"], 200) << other->body;
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "8") << "the tablet's own top-up";
+    EXPECT_EQ(send(phone, "1.0")->body, first->body) << "the first sign-in's repeat, its amount written otherwise";
+    EXPECT_EQ(send(tablet, "01")->body, other->body);
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "8");
+}
+
 // A hold moves nothing and is not kept: a stranger's sign-in refused while strangers are held for
 // the account is judged again, its same bytes, once the hold has ended.
 TEST(RepeatedOperations, AHoldIsNotTheFirstAnswerOnceItHasEnded)
