@@ -1,7 +1,7 @@
 // What moves money, or what a verification code (or the old password) allows once, is answered
 // once: the same request sent again within the repeat window, its first answer lost on the way
 // or the client retrying the same bytes, gets the first answer, and the operation happens once,
-// under whatever token of the account carries it. The answer is kept in the request's own
+// under whatever token of the sign-in carries it. The answer is kept in the request's own
 // transaction, so a peer killed after the write answers the repeat the same when it runs again
 // on its files. A request is taken only while its stamp is within the span of the peer's clock:
 // bytes captured on the wire and sent again later are refused.

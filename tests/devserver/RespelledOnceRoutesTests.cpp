@@ -53,15 +53,24 @@ struct World {
         callSandbox(sandbox, "POST", "/user/vcode/send", signedIn ? token : "", {{"dest", address}, {"type", "EMAIL"}});
         return sandbox.lastCode(address);
     }
-    // What the operations change, all of it.
+    // What the operations change, all of it (each read in its own statement: the sign-in with
+    // the new password is a request of its own).
     std::string state()
     {
-        return sandbox.assets(kAnn) + sandbox.assets(kBob) + sandbox.cards(kAnn) + sandbox.addresses(kAnn) +
-               sandbox.cardApplications(kAnn) + sandbox.exchanges(kAnn) + sandbox.cryptoWithdraws(kAnn) +
-               sandbox.identityStatus(kAnn) + (sandbox.hasAccount(kNewcomer) ? " cat" : "") +
-               (sandbox.hasAccount(kAnnsNewAddress) ? " new" : "") + (sandbox.hasAccount(kAnn) ? " ann" : "") +
-               std::to_string(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", kAnn}, {"password", "pass-two2"}},
-                                          {}, std::to_string(kStamp - 1))["code"].get<int>());
+        std::string seen = sandbox.assets(kAnn);
+        seen += sandbox.assets(kBob);
+        seen += sandbox.cards(kAnn);
+        seen += sandbox.addresses(kAnn);
+        seen += sandbox.cardApplications(kAnn);
+        seen += sandbox.exchanges(kAnn);
+        seen += sandbox.cryptoWithdraws(kAnn);
+        seen += sandbox.identityStatus(kAnn);
+        seen += sandbox.hasAccount(kNewcomer) ? " newcomer" : "";
+        seen += sandbox.hasAccount(kAnnsNewAddress) ? " new address" : "";
+        seen += sandbox.hasAccount(kAnn) ? " ann" : "";
+        const auto newPassword = callSandbox(sandbox, "PUT", "/user/auth/login", "",
+                                             {{"email", kAnn}, {"password", "pass-two2"}}, {}, std::to_string(kStamp - 1));
+        return seen + " " + newPassword["code"].dump();
     }
 
     Sandbox sandbox;
