@@ -13,4 +13,13 @@ const BehaviourRow* BehaviourTable::find(const std::string& method, const std::s
     return found == rows_.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> BehaviourTable::onceRoutes() const
+{
+    std::vector<std::string> routes;
+    for (const auto& [route, row] : rows_) {
+        if (row.once) routes.push_back(route);
+    }
+    return routes;
+}
+
 } // namespace devserver

@@ -6,13 +6,15 @@
 //     table.add("POST", "/card/updateLockStatus", {[this](auto& request, auto& email) {
 //         return cardLock(request, email); }});
 //
-// A row that moves money, or does what a verification code allows once, is marked `once`: the
-// same body sent to it again by the same account (or, signed out, with the same token or none;
-// to a row that needs no token, under any token) within the guard's window gets the first
-// answer again (a hold excepted) and changes nothing (RepeatGuard.hpp).
+// A row that moves money, or does what a verification code allows once, is marked `once`: it names
+// the fields it reads and how (`reads`, its form: RouteForm.hpp), its behaviour gets the request
+// as that form reads it, and the same values sent to it again under the same stamp by the same
+// sign-in (or, signed out, with the same token or none; to a row that needs no token, under any
+// token) within the guard's window get the first answer again (a hold excepted) and change
+// nothing (RepeatGuard.hpp).
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
-#include "devserver/service/RepeatGuard.hpp"
+#include "devserver/service/RouteForm.hpp"
 
 #include <functional>
 #include <map>
@@ -30,8 +32,10 @@ struct BehaviourRow {
     // Made only by a sign-in that verified its e-mail code lately, and spends that proof when it
     // succeeds (OperationProofs.hpp).
     bool proven = false;
-    // The form fields a `once` row reads, and how: its repeat is told by them alone
-    // (RepeatGuard.hpp); empty, by every field and the query as read.
+    // The form of a `once` row: the fields it reads, and how (RouteForm.hpp). Its behaviour sees
+    // those alone, each as read, and its repeat is told by them (RepeatGuard.hpp). Every `once`
+    // row of the service has one; a row without (a test's) sees the request as it came and is
+    // told by every field and the query as read.
     std::vector<ReadField> reads = {};
 };
 
@@ -41,6 +45,8 @@ public:
     void add(const std::string& method, const std::string& path, BehaviourRow row);
     // The row of that method and path, or nullptr.
     const BehaviourRow* find(const std::string& method, const std::string& path) const;
+    // "METHOD /path" of every row marked `once`.
+    std::vector<std::string> onceRoutes() const;
 
 private:
     std::map<std::string, BehaviourRow> rows_;

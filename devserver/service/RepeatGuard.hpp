@@ -12,29 +12,29 @@
 // The guard: a request of a row marked `once` is kept with its answer for
 // kRepeatWindowMilliseconds, twice the span, so for as long as its stamp may be taken (a stamp
 // from the span's future included, up to the window's last millisecond, which the span's edge
-// still takes); the same request again within it gets the first answer and
-// changes nothing, and later its stamp is refused: the same request is answered once. The same
-// request is what it asks, however it is spelled: the same method and path, stamp (as the number
-// it is read as), query and fields as the peer reads them (decoded, the first value of each key,
-// in the order of the keys), so a captured body sent again with its fields in another order, a
-// trailing "&" or its escapes written otherwise is the same request; a body the peer reads no
-// stamped fields from (no form, one that does not decipher, a record made by hand with a body)
-// is told by its bytes. A row that names the fields it reads (BehaviourRow::reads) is told by
-// those alone, each through the parser the route reads it with (ReadField): an amount as the
-// number it is ("1", "1.0", "01", "1.", "1.000000" and "001.00" are one amount), an e-mail
-// address in any case; a field it does not read, and the query, make no other request. Of a route that needs
-// no token (sign-in, sign-up, password reset) that is all: one sign-in under any "Authorization"
-// header is that sign-in, answered once. Of a route that needs a token, of the same signed-in account, whatever
-// token carries it (a refreshed token's repeat is a repeat); where no account is signed in (an
-// ended token), of the same token text. A refusal is the first answer too (money that arrives
+// still takes); the same request again within it gets the first answer and changes nothing, and
+// later its stamp is refused: the same request is answered once. The same request is what it
+// asks, however it is spelled: the same method and path, stamp (as the number it is read as) and
+// values as the route reads them (RouteForm.hpp: each field of its form through the route's own
+// parser, so "1", "1.0" and "01" are one amount and "7" and "007" one card; a field it does not
+// read makes no other request; the escapes, order and empty pieces of the body none either); a
+// body the peer reads no stamped fields from (no form, one that does not decipher, a record made
+// by hand with a body) is told by its bytes. Of a route that needs no token (sign-in, sign-up,
+// password reset) that is all: one sign-in under any "Authorization" header is that sign-in,
+// answered once. Of a route that needs a token, it is the request of the sign-in that sent it
+// (its session: the chain of tokens one sign-in and its refreshes hold, AccountStore.hpp),
+// whatever token of that chain carries it (a refreshed token's repeat is a repeat); another
+// sign-in of the same account sending the same values under the same stamp is judged on its own,
+// and gets no answer made for the first. Where no account is signed in (an ended token), it is
+// the request of the same token text. A refusal is the first answer too (money that arrives
 // later does not make a refused transfer's bytes pass), but a hold is not: it tells a wait
 // (too many wrong passwords or codes, codes asked too often, too many look-ups: an answer marked
 // Answer::tellsWait where it is made) and moved nothing, so the same request is judged again once
-// the wait is over; nor is a failure of the store (500). It is kept by both names, so a repeat under the token that
-// ended with the first answer (a deletion) is still told; under another token of a deleted
-// account it is answered 402, as any request of that token. The answers are rows of `recent_requests`, written in the
-// request's own transaction: a peer killed after the write answers the repeat alike when it
-// runs again.
+// the wait is over; nor is a failure of the store (500). It is kept by both names, so a repeat
+// under the token that ended with the first answer (a deletion) is still told; under another
+// token of a deleted account it is answered 402, as any request of that token. The answers are
+// rows of `recent_requests`, written in the request's own transaction: a peer killed after the
+// write answers the repeat alike when it runs again.
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 
@@ -54,25 +54,16 @@ inline constexpr std::int64_t kRepeatWindowMilliseconds = 2 * kStampSpanMillisec
 // number included); nothing for one within it or without a stamp.
 std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t now);
 
-// A form field a route reads, and how: its text as it came, an amount (exactAmount, a text that is
-// no amount as it came), a decimal read by its longest leading number (Decimal::fromString), or an
-// address compared in one form (addressKey).
-struct ReadField {
-    enum class As { text, amount, decimal, address };
-    const char* name;
-    As as = As::text;
-};
-
 class RepeatGuard {
 public:
     // Whether the request's route reads its token: a route that reads none (a sign-in, a
     // sign-up, a password reset) is told by what it reads, whatever "Authorization" it carries.
     enum class Signer { none, token };
-    // The request as the guard knows it: of a route that reads its token or not, signed in as
-    // `account` (the number of the account its live token names) or not, told by the fields the
-    // route reads (all of them and the query when `reads` is empty).
-    RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, std::optional<std::int64_t> account,
-                const std::vector<ReadField>& reads = {});
+    // The request as the guard knows it: of a route that reads its token or not, of the sign-in
+    // `session` (the account's number and the chain its live token is of) or of none, asking
+    // `meaning` (FormRead::meaning, RouteForm.hpp).
+    RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, const std::optional<std::string>& session,
+                const std::string& meaning);
 
     // The first answer to the same request within the window, if any (older rows are removed).
     std::optional<Answer> earlierAnswer(std::int64_t now);
@@ -82,7 +73,7 @@ public:
 
 private:
     Store& store_;
-    std::vector<std::string> digests_; // the token text's, then the account's
+    std::vector<std::string> digests_; // the token text's, then the session's
 };
 
 } // namespace devserver

@@ -120,25 +120,29 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     // stranger's from now on (a read-only store keeps it, and serves the request all the same).
     deviceSeen(*state_, request);
     state_->store.takeRefusedWrite();
-    // No field makes a record of megabytes (FieldBounds.hpp).
-    if (auto refusal = fieldBoundRefusal(request)) {
+    // Every field is UTF-8 text of its bound that hides nothing from the one shown it, or the
+    // request is refused here, once, before any route reads it (FieldBounds.hpp).
+    if (auto refusal = fieldRefusal(request)) {
         transaction.commit();
         return refusal;
     }
-    // A repeat is told by what the request carries, before its token is checked: the token may
+    // A `once` row reads its fields once, through its form: its behaviour gets them as read, and
+    // its repeat is told by them. A repeat is told before the token is checked: the token may
     // have ended with the first answer (a deletion), or name another address since (an e-mail
-    // change); the account it names while it is live, whatever token it is.
+    // change); the sign-in its live token is of, whatever token of that sign-in it is.
+    std::optional<FormRead> read;
     std::optional<RepeatGuard> guard;
     if (row->once) {
-        std::optional<std::int64_t> account;
-        const auto owner = row->needsToken ? state_->accounts.useToken(bearerToken(request), now) : std::nullopt;
-        if (owner) {
-            if (const auto found = state_->accounts.find(*owner)) {
-                account = found->id;
-            }
+        read = readForm(request, row->reads);
+        std::optional<std::string> session;
+        const std::string token = bearerToken(request);
+        const auto owner = row->needsToken ? state_->accounts.useToken(token, now) : std::nullopt;
+        const auto chain = owner ? state_->accounts.chainOf(token) : std::nullopt;
+        if (const auto found = owner ? state_->accounts.find(*owner) : std::nullopt; found && chain) {
+            session = std::to_string(found->id) + " " + *chain;
         }
         guard.emplace(state_->store, request, row->needsToken ? RepeatGuard::Signer::token : RepeatGuard::Signer::none,
-                      account, row->reads);
+                      session, read->meaning);
         if (auto earlier = guard->earlierAnswer(now)) {
             transaction.commit(); // what the pruning removed stays removed
             return earlier;
@@ -160,7 +164,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
             return refusal;
         }
     }
-    Answer answer = row->behaviour(request, email);
+    Answer answer = row->behaviour(read ? read->request : request, email);
     if (row->proven && answer.status == 200 && envelopeCode(answer) == kSuccess) {
         spendProof(*state_, request, email);
     }

@@ -15,14 +15,15 @@
 // row that needs a token and carries no live one is answered 402. A form request whose stamp
 // is more than kStampSpanMilliseconds from the peer's clock is refused; a row marked `once`
 // (money, and what a code or the old password allows once: sign-up, sign-in, password reset and
-// change, e-mail change, deletion) answers the same request of the same account (whatever token
-// carries it; of a route that needs no token, whatever "Authorization" it carries) again, within
-// kRepeatWindowMilliseconds, with its first answer (a hold excepted) and changes nothing, also
-// when the token ended with the first answer or the peer was stopped after it (RepeatGuard.hpp).
-// A request is told by its stamp and the values its route reads, as the route reads them
-// (RepeatGuard.hpp): the app stamps every send anew, so a retry of the same bytes, or of the same
-// values written otherwise under the same stamp, is a repeat, while a second operation of the
-// same amount is a new request.
+// change, e-mail change, deletion, card operations) answers the same request of the same sign-in
+// (whatever token of its chain carries it; of a route that needs no token, whatever
+// "Authorization" it carries) again, within kRepeatWindowMilliseconds, with its first answer (a
+// hold excepted) and changes nothing, also when the token ended with the first answer or the peer
+// was stopped after it (RepeatGuard.hpp). Such a row reads its fields once, through its form
+// (RouteForm.hpp), and its behaviour gets them as read: a request is told by its stamp and those
+// values: the app stamps every send anew, so a retry of the same bytes, or of the same values
+// written otherwise under the same stamp, is a repeat, while a second operation of the same
+// amount is a new request.
 //
 // The operator's commands (SandboxOperator.hpp) work on the same state, each in one transaction.
 //
@@ -35,7 +36,8 @@
 // signed-in account's own things: another account's id is answered as an unknown one.
 //
 // Before any row runs, the request's device secrets are shown (the secrets they replaced are
-// forgotten, Askers.hpp) and every field is held to its bound (FieldBounds.hpp); a row marked
+// forgotten, Askers.hpp) and every field is held to UTF-8 text of its bound that hides nothing
+// (FieldBounds.hpp); a row marked
 // `proven` (a transfer, a USDT withdraw, the card data, a PIN) runs only for a sign-in that
 // verified its e-mail code lately, and its success spends that proof (OperationProofs.hpp).
 #include "devserver/http/Answer.hpp"
@@ -277,6 +279,8 @@ public:
     // sandbox's (token, transaction, `once`); the store its behaviours work in.
     void setClockForTesting(std::function<std::int64_t()> clock) { setClock(std::move(clock)); }
     void addBehaviourForTesting(const std::string& method, const std::string& path, BehaviourRow row);
+    // "METHOD /path" of every row marked `once`.
+    std::vector<std::string> onceRoutesForTesting() const { return table_.onceRoutes(); }
     Store& storeForTesting();
 
 private:

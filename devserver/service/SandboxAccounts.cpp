@@ -64,8 +64,10 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("PUT", "/user/auth/token/refresh",
               {[this](const ReceivedRequest& request, const std::string&) { return refreshToken(request); }});
     table.add("PUT", "/user/auth/destruction",
-              {[this](const ReceivedRequest& request, const std::string& email) { return destruction(request, email); },
-               true, true});
+              {.behaviour = [this](const ReceivedRequest& request,
+                                   const std::string& email) { return destruction(request, email); },
+               .once = true,
+               .reads = {code}});
     table.add("PUT", "/user/auth/logout",
               {[this](const ReceivedRequest& request, const std::string& email) { return logout(request, email); }});
     table.add("GET", "/user/info", {[this](const ReceivedRequest& request, const std::string& email) {

@@ -90,6 +90,10 @@ SandboxAddresses::SandboxAddresses(SandboxState& state, BehaviourTable& table) :
     table.add("POST", "/user/address/detailInfo", row(&SandboxAddresses::detailInfo));
     BehaviourRow addRow = row(&SandboxAddresses::add);
     addRow.once = true;
+    addRow.reads = {{"default", ReadField::As::flag}};
+    for (const auto& [key, column] : kTextFields) {
+        addRow.reads.push_back({key});
+    }
     table.add("POST", "/user/address/add", addRow);
     table.add("PUT", "/user/address/update", row(&SandboxAddresses::update));
     table.add("GET", "/user/address/all/list",

@@ -76,9 +76,18 @@ std::int64_t nextCardNumber(Store& store, const char* sequence, const char* colu
 
 SandboxCardApplications::SandboxCardApplications(SandboxState& state, BehaviourTable& table) : state_(state)
 {
+    using As = ReadField::As;
     table.add("POST", "/card/apply",
-              {[this](const ReceivedRequest& request, const std::string& email) { return apply(request, email); }, true,
-               true});
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return apply(request, email); },
+               .once = true,
+               .reads = {{"categoryId", As::id},
+                         {"payAssetId", As::id},
+                         {"addressId", As::id},
+                         {"issuingFee", As::amount},
+                         {"cardSuffix"},
+                         {"embossedName"},
+                         {"clientCardPhoto"},
+                         {"needDelivery", As::flag}}});
 }
 
 std::string SandboxCardApplications::cardApplications(const std::string& email)

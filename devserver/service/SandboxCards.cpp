@@ -108,7 +108,8 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
     table.add("GET", "/cardAsset/balance", row(&SandboxCards::cardBalance));
     table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
     table.add("POST", "/card/updaSuspendStatus", row(&SandboxCards::cardSuspend));
-    table.add("POST", "/card/cancelCard", {row(&SandboxCards::cardCancel).behaviour, true, true}); // moves money
+    table.add("POST", "/card/cancelCard", // moves money
+              {.behaviour = row(&SandboxCards::cardCancel).behaviour, .once = true, .reads = {{"cardId"}, {"reason"}}});
     table.add("GET", "/card/detail", row(&SandboxCards::cardDetail));
     table.add("POST", "/card/cardProgress", row(&SandboxCards::cardProgress));
     table.add("POST", "/card/deliverySign", {[this](const ReceivedRequest& request, const std::string& email) {

@@ -22,11 +22,15 @@ SandboxCredentials::SandboxCredentials(SandboxState& state, BehaviourTable& tabl
     // Both are answered once: sent again, the old password or the spent codes would refuse what
     // was done.
     table.add("PUT", "/user/auth/password/modify",
-              {[this](const ReceivedRequest& request, const std::string& email) { return modifyPassword(request, email); },
-               true, true});
+              {.behaviour = [this](const ReceivedRequest& request,
+                                   const std::string& email) { return modifyPassword(request, email); },
+               .once = true,
+               .reads = {{"oldPassword"}, {"newPassword"}}});
     table.add("PUT", "/user/info/update/email",
-              {[this](const ReceivedRequest& request, const std::string& email) { return updateEmail(request, email); },
-               true, true});
+              {.behaviour = [this](const ReceivedRequest& request,
+                                   const std::string& email) { return updateEmail(request, email); },
+               .once = true,
+               .reads = {{"email", ReadField::As::address}, {"oldCode"}, {"newCode"}}});
 }
 
 Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const std::string& email)

@@ -135,15 +135,20 @@ Answer fund(SandboxState& state, const ReceivedRequest& request, const std::opti
 
 SandboxFunding::SandboxFunding(SandboxState& state, BehaviourTable& table) : state_(state)
 {
+    using As = ReadField::As;
+    const ReadField amount{"fromAmount", As::amount};
     table.add("POST", "/cardAsset/deposit",
-              {[this](const ReceivedRequest& request, const std::string& email) { return deposit(request, email); }, true,
-               true});
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return deposit(request, email); },
+               .once = true,
+               .reads = {{"cardAssetId", As::id}, {"fromAssetId", As::id}, amount}});
     table.add("POST", "/card/active",
-              {[this](const ReceivedRequest& request, const std::string& email) { return activate(request, email); }, true,
-               true});
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return activate(request, email); },
+               .once = true,
+               .reads = {{"cardId", As::id}, {"fromAssetId", As::id}, amount}});
     table.add("POST", "/cardAsset/withdraw",
-              {[this](const ReceivedRequest& request, const std::string& email) { return withdraw(request, email); }, true,
-               true});
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return withdraw(request, email); },
+               .once = true,
+               .reads = {{"cardAssetId", As::id}, {"toAssetId", As::id}, amount}});
 }
 
 Answer SandboxFunding::deposit(const ReceivedRequest& request, const std::string& email)

@@ -51,9 +51,12 @@ SandboxIdentity::SandboxIdentity(SandboxState& state, BehaviourTable& table) : s
               }});
     table.add("GET", "/user/info/identity/pageInfo",
               {[this](const ReceivedRequest& request, const std::string&) { return pageInfo(request); }});
-    table.add("PUT", "/user/info/update/identity/audit",
-              {[this](const ReceivedRequest& request, const std::string& email) { return submit(request, email); },
-               true, true});
+    BehaviourRow submission{[this](const ReceivedRequest& request, const std::string& email) { return submit(request, email); },
+                            true, true};
+    for (const char* key : kSubmissionKeys) {
+        submission.reads.push_back({key});
+    }
+    table.add("PUT", "/user/info/update/identity/audit", submission);
 }
 
 void SandboxIdentity::setIdentityStatus(const std::string& email, const std::string& status,

@@ -1,6 +1,7 @@
 // The peer's USDT withdraws: the networks it offers, and a withdraw that takes the money out of
 // the wallet for good, once, after every check.
 #include "devserver/service/Sandbox.hpp"
+#include "platform/foundation/Decimal.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
@@ -82,7 +83,9 @@ TEST_F(CryptoWithdraws, AWithdrawLeavesOnceAndEveryRefusalChangesNothing)
         EXPECT_EQ(answer["code"], c.code);
         EXPECT_EQ(sandbox.assetBalance(kAnn, "USDT"), c.balance);
         if (c.code == 200) {
-            EXPECT_EQ(answer["data"], (nlohmann::json{{"amount", c.amount}, {"currency", "USDT"}, {"status", "SUCCESS"}}));
+            // The amount as the route read it ("20." is 20).
+            EXPECT_EQ(answer["data"], (nlohmann::json{
+                                          {"amount", Decimal::fromString(c.amount).stringValue()}, {"currency", "USDT"}, {"status", "SUCCESS"}}));
         } else {
             EXPECT_FALSE(answer["msg"].get<std::string>().empty());
         }

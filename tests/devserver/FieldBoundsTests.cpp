@@ -64,7 +64,7 @@ TEST_F(FieldBounds, ANicknameOrALocalePastItsBoundIsRefusedInWordsAndChangesNoth
         {"nickname", repeated("安", kNicknameCharacters), "", ""}, // characters, not bytes
         {"locale", repeated("a", kLocaleCharacters + 1), "Locale must be a language tag such as en or zh-Hans",
          "语言设置须为语言标记，如 en 或 zh-Hans"},
-        {"locale", "zh-Hans\n<script>", "Locale must be a language tag such as en or zh-Hans",
+        {"locale", "zh-Hans <script>", "Locale must be a language tag such as en or zh-Hans",
          "语言设置须为语言标记，如 en 或 zh-Hans"},
         {"locale", "zh-Hans", "", ""},
     };
@@ -110,6 +110,91 @@ TEST_F(FieldBounds, AnyFieldPastTheBoundIsRefusedBeforeTheRouteReadsIt)
     EXPECT_EQ(call("POST", "/user/address/add", token, {{"street", street}}, "zh-Hans")["msg"], "字段 street 过长，最多 8192 个字符");
     EXPECT_EQ(sandbox.addresses(kAnn), "[]");
     EXPECT_EQ(call("GET", "/user/info", token, {{"x", street}})["code"], 401) << "a query value as well";
+}
+
+// Bytes that are not UTF-8 are refused where the fields are read, before any route counts or
+// keeps them: 200,000 bytes of 0x80 are no nickname of no characters. A key that is not is named
+// by no message.
+TEST_F(FieldBounds, TextThatIsNotUTF8IsRefusedInWordsAndKeepsNothing)
+{
+    const std::string stray(200'000, '\x80');
+    const std::string cases[] = {stray, "Ann\xC0\xAF", "\xED\xA0\x80", "Ann\xF4\x90\x80\x80", "Ann\xE4\xB8"};
+    for (const std::string& nickname : cases) {
+        SCOPED_TRACE(nickname.size());
+        const auto english = call("PUT", "/user/info/update", token, {{"nickname", nickname}});
+        EXPECT_EQ(english["code"], 401);
+        EXPECT_EQ(english["msg"], "The field nickname is not valid UTF-8 text");
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", nickname}}, "zh-Hans")["msg"],
+                  "字段 nickname 不是有效的 UTF-8 文本");
+    }
+    EXPECT_EQ(user("nickname"), "Ann");
+    EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nick\xFFname", "Bo"}})["msg"], "A field is not valid UTF-8 text");
+    ReceivedRequest lookUp = sandboxRequest("GET", "/user/info/profile", token, {});
+    lookUp.query = {{"userIdOrEmail", stray}};
+    EXPECT_EQ(sandboxAnswer(sandbox, lookUp)["msg"], "The field userIdOrEmail is not valid UTF-8 text") << "a query value too";
+}
+
+// Characters are counted as a person counts them, by the platform's one counter, and a text is
+// held to bytes besides: a 2 MiB street is refused however it is written, a flag is one character.
+TEST_F(FieldBounds, EveryBoundCountsCharactersAsAPersonDoesAndNoTextIsMegabytes)
+{
+    const std::size_t twoMiB = 2 * 1024 * 1024;
+    const std::string streets[] = {std::string(twoMiB, 'x'), std::string(twoMiB, '\x80'),
+                                   "a" + repeated("\xCC\x81", twoMiB / 2), repeated("\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7", twoMiB / 8)};
+    for (const std::string& street : streets) {
+        const auto refused = call("POST", "/user/address/add", token, {{"city", "Leeds"}, {"country", "GB"}, {"street", street}});
+        EXPECT_EQ(refused["code"], 401) << street.substr(0, 8);
+    }
+    EXPECT_EQ(sandbox.addresses(kAnn), "[]");
+
+    const std::string flags = repeated("\xF0\x9F\x87\xAC\xF0\x9F\x87\xA7", kNicknameCharacters); // 32 flags of two code points
+    EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", flags}})["code"], 200);
+    EXPECT_EQ(user("nickname"), flags);
+    EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", flags + "\xC3\xA9"}})["msg"],
+              "Nickname is too long: at most 32 characters");
+    const std::string marked = "e" + repeated("\xCC\x81", 300); // one character of 601 bytes
+    EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", marked}})["msg"], "Nickname is too long: at most 32 characters");
+}
+
+// No field another person may be shown holds a control or a direction control: "Bob" followed by
+// U+202E, an escape sequence, a line break, a byte-order mark. Refused in words, nothing kept;
+// letters, marks and emoji sequences are text. A password is compared, never shown: it is not held
+// to this.
+TEST_F(FieldBounds, ControlsAndDirectionControlsAreRefusedInEveryFieldAPersonIsShown)
+{
+    const std::string hidden[] = {"Bob\xE2\x80\xAE" "ecnalab", std::string("Bo\0b", 4), "Bob\x1B[31m", "Bob\n", "Bob\r",
+                                  "Bob\t", "Bob\x7F", "Bob\xC2\x85", "Bob\xC2\x9B", "\xEF\xBB\xBF" "Bob", "Bob\xE2\x80\x8F",
+                                  "Bob\xE2\x80\x8E", "Bob\xD8\x9C", "Bob\xE2\x81\xA6", "Bob\xE2\x81\xA9", "Bob\xE2\x80\xAA",
+                                  "Bob\xE2\x80\xA8"};
+    for (const std::string& name : hidden) {
+        SCOPED_TRACE(nlohmann::json(name).dump());
+        const auto refused = call("PUT", "/user/info/update", token, {{"nickname", name}});
+        EXPECT_EQ(refused["code"], 401);
+        EXPECT_EQ(refused["msg"], "The field nickname holds a control or text-direction character");
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", name}}, "zh-Hans")["msg"],
+                  "字段 nickname 含有控制字符或文字方向字符");
+        EXPECT_EQ(call("POST", "/user/address/add", token, {{"city", "Leeds"}, {"country", "GB"}, {"firstName", name}})["msg"],
+                  "The field firstName holds a control or text-direction character");
+    }
+    EXPECT_EQ(user("nickname"), "Ann");
+    EXPECT_EQ(sandbox.addresses(kAnn), "[]");
+
+    for (const std::string name : {"Zo\xC3\xAB", "\xE5\xAE\x89", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "Ann Lee"}) {
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", name}})["code"], 200) << name;
+    }
+    EXPECT_EQ(call("PUT", "/user/auth/login", "", {{"email", kAnn}, {"password", "pass\xE2\x80\xAE" "1"}})["msg"],
+              "Incorrect account or password")
+        << "a wrong password, judged as one";
+}
+
+// A name kept before the rule on characters is shown to a payee without them, its bytes that are
+// not UTF-8 as U+FFFD: the look-up cannot show "Bob" spoofed.
+TEST_F(FieldBounds, ANameKeptBeforeTheRuleIsShownWithoutItsControls)
+{
+    sandbox.setNickname(kBob, "Bob\xE2\x80\xAE" "ecnalab\x1B[2J\n\xEF\xBB\xBF\x80");
+    ReceivedRequest lookUp = sandboxRequest("GET", "/user/info/profile", token, {});
+    lookUp.query = {{"userIdOrEmail", kBob}};
+    EXPECT_EQ(sandboxAnswer(sandbox, lookUp)["data"]["nickname"], "Bobecnalab[2J\xEF\xBF\xBD");
 }
 
 // A name kept before the bound (or seeded) is copied into a payee's records cut to the bound.

@@ -1,7 +1,7 @@
 // What moves money, or what a verification code (or the old password) allows once, is answered
 // once: the same request sent again within the repeat window, its first answer lost on the way
 // or the client retrying the same bytes, gets the first answer, and the operation happens once,
-// under whatever token of the account carries it. The answer is kept in the request's own
+// under whatever token of the sign-in carries it. The answer is kept in the request's own
 // transaction, so a peer killed after the write answers the repeat the same when it runs again
 // on its files. A request is taken only while its stamp is within the span of the peer's clock:
 // bytes captured on the wire and sent again later are refused.
@@ -133,6 +133,39 @@ TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
     const auto later = signIn({"PHONE", "192.0.2.10"}, std::to_string(now));
     ASSERT_TRUE(later);
     EXPECT_NE(nlohmann::json::parse(later->body)["data"]["token"], nlohmann::json::parse(first->body)["data"]["token"]);
+}
+
+// A repeat is answered to the sign-in that sent it: another sign-in of the same account sending
+// the same values under the same stamp gets no answer made for the first, and is judged on its
+// own (here a top-up of its own); the first sign-in's repeat still gets its first answer.
+TEST(RepeatedOperations, AnotherSignInOfTheAccountIsJudgedOnItsOwn)
+{
+    Sandbox sandbox;
+    constexpr std::int64_t now = 1'700'000'000'000;
+    sandbox.setClockForTesting([] { return now; });
+    ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USD","decimalPlaces":2,"balance":"10"}])"));
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardAssetId":7,"currency":"USD","decimalPlaces":2,"balance":"0","status":"ACTIVE"}])"));
+    const std::string phone = sandbox.issueToken(kAnn);
+    const std::string tablet = sandbox.issueToken(kAnn);
+    const ReceivedRequest::Pairs topUp{{"cardAssetId", "7"}, {"fromAmount", "1"}, {"fromAssetId", "1"}};
+    const auto send = [&](const std::string& token, const std::string& amount) {
+        ReceivedRequest request = sandboxRequest("POST", "/cardAsset/deposit", token, topUp, std::to_string(now));
+        request.fields[1].second = amount;
+        request.headers.emplace_back("GeneralParam", nlohmann::json{{"locale", "en"}}.dump());
+        return sandbox.answer(request);
+    };
+    const auto first = send(phone, "1");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(nlohmann::json::parse(first->body)["code"], 200) << first->body;
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "9");
+
+    const auto other = send(tablet, "1");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(nlohmann::json::parse(other->body)["code"], 200) << other->body;
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "8") << "the tablet's own top-up";
+    EXPECT_EQ(send(phone, "1.0")->body, first->body) << "the first sign-in's repeat, its amount written otherwise";
+    EXPECT_EQ(send(tablet, "01")->body, other->body);
+    EXPECT_EQ(sandbox.assetBalance(kAnn, "USD"), "8");
 }
 
 // A hold moves nothing and is not kept: a stranger's sign-in refused while strangers are held for

@@ -102,9 +102,9 @@ inline nlohmann::json callSandboxKeeping(Sandbox& sandbox, From& from, const std
 }
 
 // The token each account of a test sends its requests with: one sign-in per account, kept as
-// the app keeps its token. (The repeat guard tells a request by its account and its body, so
-// two sends of the same fields by one account are one request whatever their tokens: a test
-// that means two gives them stamps of their own, callSandbox's `stamp`.)
+// the app keeps its token. (The repeat guard tells a request by its sign-in and the values it
+// reads, so two sends of the same fields under one token are one request: a test that means two
+// gives them stamps of their own, callSandbox's `stamp`.)
 class SignIns {
 public:
     explicit SignIns(Sandbox& sandbox) : sandbox_(sandbox) {}
