@@ -58,11 +58,11 @@ bool hasDisplay()
 }
 
 // The app's own display has no seat (no keyboard or pointer: the app sends its pages its own
-// events), yet GTK and WebKit ask for the seat's keyboard at every page, and GDK says it has none:
-// noise a person would read as a fault.
+// events, which name no device), yet GTK and WebKit ask for the seat's keyboard at every page and
+// for the device of each event, and GDK says it has none: noise a person would read as a fault.
 void quietWithoutSeat(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data)
 {
-    if (message && std::strstr(message, "GDK_IS_SEAT")) {
+    if (message && (std::strstr(message, "GDK_IS_SEAT") || std::strstr(message, "GDK_IS_DEVICE"))) {
         return;
     }
     g_log_default_handler(domain, level, message, data);
