@@ -23,11 +23,23 @@
 
 namespace {
 
+std::filesystem::path scratchFolder()
+{
+    return std::filesystem::temp_directory_path() / ("vorlix-webkit-start-" + std::to_string(::getpid()));
+}
+
 std::filesystem::path scratch(const std::string& name)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("vorlix-webkit-start-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder / name;
+    std::filesystem::create_directories(scratchFolder());
+    return scratchFolder() / name;
+}
+
+// The process's scratch files go with it.
+[[noreturn]] void exitWith(bool passed)
+{
+    std::error_code error;
+    std::filesystem::remove_all(scratchFolder(), error);
+    std::exit(passed ? 0 : 1);
 }
 
 // A program of a shell script's lines.
@@ -51,13 +63,14 @@ TEST(WebKitStartCheck, ATrialThatFailsOrCannotBeFollowedIsNoSuccess)
     const auto aborted = webkit_sandbox::webProcessProblem(script("trap", "kill -TRAP $$"));
     ASSERT_TRUE(aborted);
     EXPECT_NE(aborted->find("signal 5"), std::string::npos) << *aborted;
+    std::filesystem::remove_all(scratchFolder());
     // Where the process lets its children go unwaited for (SIGCHLD ignored), a trial's end
     // cannot be learnt: a failing bubblewrap is not taken for one that works.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::signal(SIGCHLD, SIG_IGN);
-            std::exit(webkit_sandbox::problem("/bin/false") && webkit_sandbox::webProcessProblem("/bin/false") ? 0 : 1);
+            exitWith(webkit_sandbox::problem("/bin/false") && webkit_sandbox::webProcessProblem("/bin/false"));
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -121,10 +134,10 @@ TEST(WebKitStart, ABubblewrapThatRefusesWebKitsStartOnlyLeavesTheAppRunningAndSh
         {
             if (!refuseWebKitsStartOnly()) {
                 std::fprintf(stderr, "no mount namespace here: not tried\n");
-                std::exit(0);
+                exitWith(true);
             }
             FirstPage page("http://public.test/refused.html");
-            std::exit(page.refused() && WebKitTest::web().requests().empty() ? 0 : 1);
+            exitWith(page.refused() && WebKitTest::web().requests().empty());
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -141,7 +154,7 @@ TEST(WebKitStart, AnExtensionThatNeverSaysItIsInPlaceMeansNoPageAndTheNotice)
             FirstPage page("http://public.test/unguarded.html");
             const bool said = page.navigations->failures.size() == 1 &&
                               page.navigations->failures[0].description.find("extension") != std::string::npos;
-            std::exit(page.refused() && said && WebKitTest::web().requests().empty() ? 0 : 1);
+            exitWith(page.refused() && said && WebKitTest::web().requests().empty());
         },
         ::testing::ExitedWithCode(0), "");
 }
