@@ -12,6 +12,7 @@
 // network of its own to resolve names with. Only the page's top frame may post to the app's
 // script message handlers.
 #include "platform/net/LocalAddress.hpp"
+#include "platform/webextension/ExtensionReady.hpp"
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -93,8 +94,10 @@ void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 
 } // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension)
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* userData)
 {
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowCleared), nullptr);
+    announceReadyOnEveryPage(extension, userData); // last: each page's rules are set before it says so
 }

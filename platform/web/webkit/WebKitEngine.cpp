@@ -85,7 +85,7 @@ WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
 WebKitEngine::~WebKitEngine()
 {
     std::erase(engines(), this);
-    if (!WebKitLoop::shared().unavailable()) {
+    if (WebKitLoop::shared().running()) {
         WebKitLoop::shared().post([handle = handle_] {
             delete handle->page;
             handle->page = nullptr;
@@ -222,6 +222,15 @@ void WebKitEngine::attach(WebEngineHost* host)
             }
         });
     };
+    events.extensionMissing = [onMain] {
+        onMain([](WebKitEngine&) {
+            WebKitLoop::shared().refusePages(
+                "the app's web process extension did not say it is in place, so web pages cannot be kept apart from the app");
+            for (auto* engine : std::vector<WebKitEngine*>(engines())) {
+                engine->pagesRefused();
+            }
+        });
+    };
     events.moved = [onMain](double x, double y, double width, double height) {
         onMain([x, y, width, height](WebKitEngine& self) {
             self.document_ = CGSize{width, height};
@@ -307,6 +316,22 @@ void WebKitEngine::settleEverything()
     awaitingPlace_ = false;
     expected_.clear();
     allowed_.reset();
+}
+
+void WebKitEngine::pagesRefused()
+{
+    // The app's loads on their way fail as they would have had no page been shown from the start.
+    auto waiting = std::exchange(expected_, {});
+    allowed_.reset();
+    for (const auto& navigation : waiting) {
+        if (host_) {
+            host_->navigationStarted(navigation);
+            host_->navigationFailed(navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, *unavailable()}, true);
+        }
+    }
+    if (refused) {
+        refused();
+    }
 }
 
 void WebKitEngine::givePageBack()
@@ -421,6 +446,11 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
 
 void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
 {
+    evaluate(script, false, std::move(completion));
+}
+
+void WebKitEngine::evaluate(const std::string& script, bool ownWorld, ScriptCompletion completion)
+{
     if (unavailable()) {
         if (completion) {
             DispatchQueue::main().async([completion = std::move(completion)] {
@@ -431,8 +461,8 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
     }
     syncHandlers();
     ++scriptsInFlight_;
-    withPage([script, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
-        page.evaluate(script, [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
+    withPage([script, ownWorld, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
+        auto answer = [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
             DispatchQueue::main().async([completion, weak, result = std::move(result), error = std::move(error)] {
                 if (auto self = weak.lock(); self && self->scriptsInFlight_ > 0) {
                     --self->scriptsInFlight_;
@@ -446,7 +476,12 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
                     completion(json(result), std::nullopt);
                 }
             });
-        });
+        };
+        if (ownWorld) {
+            page.evaluateOwn(script, std::move(answer));
+        } else {
+            page.evaluate(script, std::move(answer));
+        }
     });
 }
 
@@ -509,7 +544,7 @@ void WebKitEngine::scrollTo(CGPoint offset)
 {
     ++scrollsInFlight_;
     offset_ = offset;
-    evaluateJavaScript("scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + "); [scrollX, scrollY]",
+    evaluate("(scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + "), [scrollX, scrollY])", true,
                        [weak = weak_from_this()](std::optional<Json> result, std::optional<NSError>) {
                            auto self = weak.lock();
                            if (!self) {
@@ -580,7 +615,7 @@ constexpr const char* kTextRunsScript = R"((() => {
 
 void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
 {
-    evaluateJavaScript(kTextRunsScript, [read = std::move(read)](std::optional<Json> result, std::optional<NSError>) {
+    evaluate(kTextRunsScript, true, [read = std::move(read)](std::optional<Json> result, std::optional<NSError>) {
         std::vector<TextRun> runs;
         if (const auto* found = result ? result->asArray() : nullptr) {
             for (const auto& item : *found) {
@@ -655,7 +690,7 @@ void WebKitEngine::readEditing(std::function<void(bool)> told)
         " if (e.tagName == 'TEXTAREA') return !e.readOnly && !e.disabled;"
         " return e.tagName == 'INPUT' && !e.readOnly && !e.disabled &&"
         " !['button','submit','reset','checkbox','radio','image','file','range','color','hidden'].includes(e.type); })()";
-    evaluateJavaScript(script, [told = std::move(told)](std::optional<Json> result, std::optional<NSError>) {
+    evaluate(script, true, [told = std::move(told)](std::optional<Json> result, std::optional<NSError>) {
         told(result && result->asBool() && *result->asBool());
     });
 }

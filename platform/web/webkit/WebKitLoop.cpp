@@ -4,6 +4,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
+#include "platform/web/webkit/WebKitSandboxSwitches.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -42,12 +43,33 @@ std::string& bubblewrapPath()
     return path;
 }
 
-// The folder of the app's web process extension, beside the program (the build puts it there).
-std::filesystem::path extensionFolder()
+std::optional<std::filesystem::path>& extensionFolderForTesting()
+{
+    static std::optional<std::filesystem::path> folder;
+    return folder;
+}
+
+// The folder of the program: the build puts WebKit's helpers of the app's beside it.
+std::filesystem::path programFolder()
 {
     std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return self.parent_path() / "web-extensions";
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+}
+
+// The folder of the app's web process extension.
+std::filesystem::path extensionFolder()
+{
+    return extensionFolderForTesting() ? *extensionFolderForTesting() : programFolder() / "web-extensions";
+}
+
+// This process's token for the extension's handshake: random, so that only an extension this
+// process started can answer it.
+std::string newToken()
+{
+    char* made = g_uuid_string_random();
+    std::string token = made;
+    g_free(made);
+    return token;
 }
 
 bool hasDisplay()
@@ -166,6 +188,11 @@ void WebKitLoop::setBubblewrapForTesting(std::string path)
     bubblewrapPath() = std::move(path);
 }
 
+void WebKitLoop::setExtensionFolderForTesting(std::string folder)
+{
+    extensionFolderForTesting() = std::move(folder);
+}
+
 void WebKitLoop::keepDataInMemoryForTesting()
 {
     inMemory() = true;
@@ -228,7 +255,20 @@ WebKitLoop& WebKitLoop::shared()
     return *loop;
 }
 
-WebKitLoop::WebKitLoop() : thread_(new Thread) {}
+WebKitLoop::WebKitLoop() : extensionToken_(newToken()), thread_(new Thread) {}
+
+std::optional<std::string> WebKitLoop::unavailable() const
+{
+    return unavailable_ ? unavailable_ : refused_;
+}
+
+void WebKitLoop::refusePages(const std::string& why)
+{
+    if (!unavailable()) {
+        refused_ = why;
+        NSLog("web pages: %@", why);
+    }
+}
 
 WebKitLoop::~WebKitLoop()
 {
@@ -237,6 +277,8 @@ WebKitLoop::~WebKitLoop()
 
 void WebKitLoop::start()
 {
+    // Before anything of WebKit's reads the environment.
+    webkit_sandbox::clearWeakeningSwitches();
     if (!hasDisplay()) {
         std::string whyNot;
         thread_->display = PrivateWaylandDisplay::start(whyNot);
@@ -252,15 +294,19 @@ void WebKitLoop::start()
         ::setenv("GDK_BACKEND", "wayland", 1);
         g_log_set_handler("Gdk", G_LOG_LEVEL_CRITICAL, quietWithoutSeat, nullptr);
     }
-    if (auto problem = webkit_sandbox::problem(bubblewrapPath())) {
-        unavailable_ = *problem;
-        NSLog("web pages: %@", *unavailable_);
-        return;
-    }
     // No desktop session to talk to: no accessibility bus, for GTK nor for WebKit's web
     // processes (an empty address is none; unset, each would look for one and say it found none).
     ::setenv("NO_AT_BRIDGE", "1", 1);
     ::setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0);
+    auto problem = webkit_sandbox::problem(bubblewrapPath());
+    if (!problem) {
+        problem = webkit_sandbox::webProcessProblem((programFolder() / webkit_sandbox::kTrialProgram).string());
+    }
+    if (problem) {
+        unavailable_ = *problem;
+        NSLog("web pages: %@", *unavailable_);
+        return;
+    }
     std::mutex mutex;
     std::condition_variable ready;
     bool started = false;
@@ -274,6 +320,8 @@ void WebKitLoop::start()
             webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
             const std::string extensions = extensionFolder().string();
             webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+            webkit_web_context_set_web_extensions_initialization_user_data(
+                context, g_variant_new_string(extensionToken_.c_str()));
             webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
                                                     WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
             if (!proxyAddress().empty()) {

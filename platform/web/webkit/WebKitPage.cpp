@@ -1,6 +1,7 @@
 #include "platform/web/webkit/WebKitPage.hpp"
 
 #include "platform/web/webkit/WebKitLoop.hpp"
+#include "platform/webextension/ExtensionHandshake.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -49,6 +50,9 @@ int urlErrorCode(const GError* error)
     return -1; // unknown
 }
 
+// The world of the app's own scripts.
+constexpr const char* kOwnWorld = "vorlix";
+
 std::string text(const char* value)
 {
     return value ? std::string(value) : std::string();
@@ -79,7 +83,21 @@ struct WebKitPageSignals {
         asked.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
         self->decisions_[asked.decision] = g_object_ref(decision);
-        self->events_.navigation(asked);
+        self->askOnceExtensionReady(asked);
+        return TRUE;
+    }
+
+    // The extension's handshake: its word that it is in place, with this process's token.
+    static gboolean userMessage(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
+    {
+        if (g_strcmp0(webkit_user_message_get_name(message), extension_handshake::kReady) != 0) {
+            return FALSE;
+        }
+        GVariant* token = webkit_user_message_get_parameters(message);
+        if (token && g_variant_is_of_type(token, G_VARIANT_TYPE_STRING) &&
+            WebKitLoop::shared().extensionToken() == g_variant_get_string(token, nullptr)) {
+            self->extensionArrived();
+        }
         return TRUE;
     }
 
@@ -164,6 +182,7 @@ struct WebKitPageSignals {
         const bool ended = std::exchange(self->endedUnresponsive_, false);
         self->hasDocument_ = false; // until the next process has shown one
         self->waiting_.clear();
+        self->extensionReady_ = false; // the next web process says it again
         self->events_.terminated(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebKitPage::Ended::outOfMemory
                                  : ended                                           ? WebKitPage::Ended::unresponsive
                                                                                    : WebKitPage::Ended::crashed);
@@ -313,6 +332,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(WebKitPageSignals::terminated), this);
     g_signal_connect(view_, "create", G_CALLBACK(WebKitPageSignals::create), this);
     g_signal_connect(view_, "print", G_CALLBACK(WebKitPageSignals::print), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::userMessage), this);
     g_signal_connect(window_, "damage-event", G_CALLBACK(WebKitPageSignals::damaged), this);
 }
 
@@ -323,6 +343,9 @@ WebKitPage::~WebKitPage()
     }
     if (watchSource_) {
         g_source_remove(watchSource_);
+    }
+    if (extensionWait_) {
+        g_source_remove(extensionWait_);
     }
     for (auto& [id, decision] : decisions_) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
@@ -391,9 +414,6 @@ void WebKitPage::loadHTML(const std::string& html, const std::optional<std::stri
 
 namespace {
 
-// The world of the app's own scripts.
-constexpr const char* kOwnWorld = "vorlix";
-
 // Two frames of the page drawn from now (a change made now is on the screen then), or half a
 // second where the page draws no frames.
 constexpr const char* kTwoFrames =
@@ -420,14 +440,9 @@ void WebKitPage::evaluate(const std::string& script, ScriptResult result)
     evaluateIn(script, nullptr, std::move(result));
 }
 
-void WebKitPage::evaluateOwn(const std::string& script, ScriptResult result)
-{
-    evaluateIn(script, kOwnWorld, std::move(result));
-}
-
 void WebKitPage::input(const std::function<void()>& send, std::function<void()> handled)
 {
-    evaluateOwn(kWatchInput, [](auto, auto) {});
+    evaluateIn(kWatchInput, kOwnWorld, [](auto, auto) {});
     send();
     afterOwn("await window.vorlixInputHandled; return 0;", std::move(handled));
 }
@@ -517,36 +532,67 @@ void WebKitPage::answered(const std::weak_ptr<bool>& alive, WebKitPage* page, st
     }
 }
 
+namespace {
+
+// A script's value as JSON text (nothing for undefined), or its error's text.
+void answerWith(JSCValue* value, GError* error, const WebKitPage::ScriptResult& answer)
+{
+    if (!value) {
+        answer(std::nullopt, std::string(error ? error->message : "the script failed"));
+        return;
+    }
+    std::optional<std::string> json;
+    if (!jsc_value_is_undefined(value)) {
+        char* written = jsc_value_to_json(value, 0);
+        json = written ? std::string(written) : std::string("null");
+        g_free(written);
+    }
+    answer(json, std::nullopt);
+}
+
+} // namespace
+
+struct WebKitPage::PendingScript {
+    ScriptResult answer;
+    WebKitPage* page;
+    std::weak_ptr<bool> alive; // the page, until it goes
+    std::uint64_t id;
+};
+
 void WebKitPage::evaluateIn(const std::string& script, const char* world, ScriptResult result)
 {
-    struct Pending {
-        ScriptResult answer;
-        WebKitPage* page;
-        std::weak_ptr<bool> alive; // the page, until it goes
-        std::uint64_t id;
-    };
-    auto* pending = new Pending{std::move(result), this, alive_, watch()};
+    auto* pending = new PendingScript{std::move(result), this, alive_, watch()};
     webkit_web_view_evaluate_javascript(
         view_, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
-            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
             answered(pending->alive, pending->page, pending->id);
-            ScriptResult* answer = &pending->answer;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
-            if (!value) {
-                (*answer)(std::nullopt, std::string(error ? error->message : "the script failed"));
-                g_clear_error(&error);
-                return;
-            }
-            std::optional<std::string> json;
-            if (!jsc_value_is_undefined(value)) {
-                char* written = jsc_value_to_json(value, 0);
-                json = written ? std::string(written) : std::string("null");
-                g_free(written);
-            }
-            g_object_unref(value);
-            (*answer)(json, std::nullopt);
+            answerWith(value, error, pending->answer);
+            g_clear_error(&error);
+            g_clear_object(&value);
+        },
+        pending);
+}
+
+void WebKitPage::evaluateOwn(const std::string& expression, ScriptResult result)
+{
+    // As the body of a function of the app's world: the way the app's other scripts of that
+    // world run (afterOwn), which leaves the page's own navigations as they are.
+    const std::string body = "return (" + expression + ");";
+    auto* pending = new PendingScript{std::move(result), this, alive_, watch()};
+    webkit_web_view_call_async_javascript_function(
+        view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, kOwnWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
+            answered(pending->alive, pending->page, pending->id);
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            answerWith(value, error, pending->answer);
+            g_clear_error(&error);
+            g_clear_object(&value);
         },
         pending);
 }
@@ -656,6 +702,47 @@ void WebKitPage::setSize(int width, int height)
     const int pixelHeight = std::max(1, int(std::lround(height * scale_)));
     gtk_widget_set_size_request(GTK_WIDGET(view_), pixelWidth, pixelHeight);
     gtk_window_resize(GTK_WINDOW(window_), pixelWidth, pixelHeight);
+}
+
+void WebKitPage::askOnceExtensionReady(const Navigation& asked)
+{
+    if (extensionReady_) {
+        events_.navigation(asked);
+        return;
+    }
+    held_.push_back(asked);
+    if (!extensionWait_) {
+        extensionWait_ = g_timeout_add_seconds(
+            kExtensionWaitSeconds,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<WebKitPage*>(data);
+                self->extensionWait_ = 0;
+                self->extensionNeverCame();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+}
+
+void WebKitPage::extensionArrived()
+{
+    extensionReady_ = true;
+    if (extensionWait_) {
+        g_source_remove(extensionWait_);
+        extensionWait_ = 0;
+    }
+    for (const auto& asked : std::exchange(held_, {})) {
+        events_.navigation(asked);
+    }
+}
+
+void WebKitPage::extensionNeverCame()
+{
+    // Without the extension a page would reach local addresses: nothing is loaded.
+    for (const auto& asked : std::exchange(held_, {})) {
+        decide(asked.decision, false);
+    }
+    events_.extensionMissing();
 }
 
 void WebKitPage::publishState()

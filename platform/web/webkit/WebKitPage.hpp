@@ -86,7 +86,17 @@ public:
         // Where the page is scrolled to and how large its document is, in CSS pixels, as the
         // page's top frame tells after each scroll, resize or load.
         std::function<void(double x, double y, double width, double height)> moved;
+        // The app's web process extension did not say it is in place within
+        // kExtensionWaitSeconds of the page's first navigation: that navigation was refused.
+        std::function<void()> extensionMissing;
     };
+    // A view asks the app about no navigation (and so loads no page) before the app's web
+    // process extension has said it is in place in the view's web process (its handshake,
+    // platform/webextension/ExtensionHandshake.hpp), which it does as the page is made there,
+    // before the page's first navigation is asked about. A navigation waits for it this long at
+    // most (the web process runs in real time), and is refused if it never comes. A web process
+    // that ended takes it with it: the next one says it again.
+    static constexpr unsigned kExtensionWaitSeconds = 10;
     // The script message handler the engine's own page script posts the page's place to: no
     // app handler may take its name.
     static constexpr const char* kPlaceHandler = "vorlixPagePlace";
@@ -116,9 +126,9 @@ public:
     // A picture of the page as it is once it has drawn what it was last asked (a scroll).
     void redraw() { drawSoon(); }
 
-    // Runs a script of the app's own in a world of its own: the page's scripts see none of it
-    // (nor can they change what it finds), only the document they share.
-    void evaluateOwn(const std::string& script, ScriptResult result);
+    // Runs an expression of the app's own in a world of its own: the page's scripts see none of
+    // it (nor can they change what it finds), only the document they share.
+    void evaluateOwn(const std::string& expression, ScriptResult result);
 
     // ---- the person's input, in the view's points ----
     // Each calls `handled` once the page has handled the input, and the navigation it started
@@ -132,6 +142,10 @@ public:
 
 private:
     void publishState();
+    // A navigation WebKit asked about goes to the engine once the extension is in place.
+    void askOnceExtensionReady(const Navigation& asked);
+    void extensionArrived();
+    void extensionNeverCame();
     // The languages of an Accept-Language the app's load asks in: WebKit's, for every request
     // from now on.
     void preferLanguages(const std::string& acceptLanguage);
@@ -142,6 +156,7 @@ private:
     void afterOwn(const std::string& body, std::function<void()> handled, struct _GVariant* arguments = nullptr);
     void setSize(int width, int height);
     void evaluateIn(const std::string& script, const char* world, ScriptResult result);
+    struct PendingScript;
     // A script of the app's is on its way (its id), then answered.
     std::uint64_t watch();
     static void answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id);
@@ -175,6 +190,9 @@ private:
     unsigned watchSource_ = 0;
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
     bool hasDocument_ = false;       // its web process has shown a document
+    bool extensionReady_ = false;   // the extension said it is in place in the web process
+    std::vector<Navigation> held_;  // navigations asked before it did
+    unsigned extensionWait_ = 0;    // the bound of the wait for it
 
     friend struct WebKitPageSignals;
 };
