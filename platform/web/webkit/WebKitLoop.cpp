@@ -36,6 +36,12 @@ std::string& proxyAddress()
     return proxy;
 }
 
+ResolvingProxy::Resolver& resolver()
+{
+    static ResolvingProxy::Resolver names = ResolvingProxy::systemResolver;
+    return names;
+}
+
 std::string& bubblewrapPath()
 {
     static std::string path = webkit_sandbox::kBubblewrap;
@@ -159,6 +165,7 @@ std::vector<pid_t> webKitChildren()
 struct WebKitLoop::Thread {
     std::thread thread;
     std::unique_ptr<PrivateWaylandDisplay> display;
+    std::unique_ptr<ResolvingProxy> proxy;
 };
 
 void WebKitLoop::setBubblewrapForTesting(std::string path)
@@ -171,9 +178,17 @@ void WebKitLoop::keepDataInMemoryForTesting()
     inMemory() = true;
 }
 
-void WebKitLoop::setProxyForTesting(std::string proxy)
+void WebKitLoop::setProxyForTesting(std::string proxy, ResolvingProxy::Resolver names)
 {
     proxyAddress() = std::move(proxy);
+    resolver() = names ? std::move(names) : [](const std::string&) { return std::vector<std::string>{"1.2.3.4"}; };
+}
+
+void WebKitLoop::allowOwnOrigin(const std::string& host, int port)
+{
+    if (thread_->proxy) {
+        thread_->proxy->allowOwnOrigin(host, port);
+    }
 }
 
 void WebKitLoop::endProcesses()
@@ -257,6 +272,13 @@ void WebKitLoop::start()
         NSLog("web pages: %@", *unavailable_);
         return;
     }
+    thread_->proxy = std::make_unique<ResolvingProxy>(resolver(), proxyAddress());
+    const std::string proxy = thread_->proxy->address();
+    if (proxy.empty()) {
+        unavailable_ = "web pages cannot be judged: the app's proxy cannot listen on 127.0.0.1";
+        NSLog("web pages: %@", *unavailable_);
+        return;
+    }
     // No desktop session to talk to: no accessibility bus, for GTK nor for WebKit's web
     // processes (an empty address is none; unset, each would look for one and say it found none).
     ::setenv("NO_AT_BRIDGE", "1", 1);
@@ -276,13 +298,12 @@ void WebKitLoop::start()
             webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
             webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
                                                     WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-            if (!proxyAddress().empty()) {
-                const char* none[] = {nullptr};
-                WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxyAddress().c_str(), none);
-                webkit_website_data_manager_set_network_proxy_settings(
-                    webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-                webkit_network_proxy_settings_free(proxy);
-            }
+            // Every request through the app's proxy, local hosts too (no host is passed by).
+            const char* none[] = {nullptr};
+            WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), none);
+            webkit_website_data_manager_set_network_proxy_settings(
+                webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+            webkit_network_proxy_settings_free(settings);
         }
         GMainLoop* main = g_main_loop_new(nullptr, FALSE);
         {

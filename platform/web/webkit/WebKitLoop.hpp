@@ -13,7 +13,11 @@
 // processes run in WebKit's sandbox (bubblewrap namespaces and a seccomp filter): where it
 // cannot run (WebKitSandbox.hpp), no page from the web is loaded and unavailable() says why.
 // Every web process loads the app's web process extension (vorlix-web-extension), which keeps a
-// page from a public address off local addresses (its requests, frames and redirects).
+// page from a public address off local addresses (its requests, frames and redirects), and
+// every request goes through the app's ResolvingProxy, which judges the address a name resolves
+// to and connects to that address only: a local one only for the app's own pages' origins.
+#include "platform/net/ResolvingProxy.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +41,10 @@ public:
     // Whether WebKit's data is kept in memory only (the data folder cannot be written).
     bool ephemeral() const { return ephemeral_; }
 
+    // The app loads a page of its own from this local origin (host as written, port): its
+    // requests, whoever makes them, may reach it (ResolvingProxy::allowOwnOrigin). Thread-safe.
+    void allowOwnOrigin(const std::string& host, int port);
+
     // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
     // at most (then kills what is left), so that none writes in the data folder once the app has
     // ended. Nothing when the loop never started. The app calls it as it ends.
@@ -49,10 +57,11 @@ public:
     // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path
     // that does not exist: as on a machine without it); WebKit's data kept in memory (a test's
     // data folder goes with the test, the loop's context stays); every request sent through the
-    // HTTP proxy at `proxy` (a test's stand-in for the internet).
+    // HTTP proxy at `proxy` (a test's stand-in for the internet), once the app's proxy has judged
+    // it, names resolved by `resolver` (none: every name resolves to the public 1.2.3.4).
     static void setBubblewrapForTesting(std::string path);
     static void keepDataInMemoryForTesting();
-    static void setProxyForTesting(std::string proxy);
+    static void setProxyForTesting(std::string proxy, ResolvingProxy::Resolver resolver = nullptr);
 
     WebKitLoop(const WebKitLoop&) = delete;
     WebKitLoop& operator=(const WebKitLoop&) = delete;
