@@ -104,38 +104,76 @@ bool splitHostPort(std::string_view text, std::string& host, int& port)
     return port > 0 && port <= 65535;
 }
 
-// Copies what each side sends to the other until both have ended (or one fails), or the proxy ends.
-void relay(int a, int b, const std::atomic<bool>& stopping)
+// Copies what each side sends to the other until the server's side ends (or either fails), or
+// the proxy ends: the client's end of sending is passed on, and the server's answer still read.
+void relay(int client, int server, const std::atomic<bool>& stopping)
 {
-    bool aOpen = true;
-    bool bOpen = true;
+    bool clientSends = true;
     char buffer[32768];
-    while ((aOpen || bOpen) && !stopping) {
-        pollfd waits[2] = {{a, static_cast<short>(aOpen ? POLLIN : 0), 0}, {b, static_cast<short>(bOpen ? POLLIN : 0), 0}};
-        const int ready = ::poll(waits, 2, kPollMilliseconds);
-        if (ready < 0) {
+    while (!stopping) {
+        pollfd waits[2] = {{client, static_cast<short>(clientSends ? POLLIN : 0), 0}, {server, POLLIN, 0}};
+        if (::poll(waits, 2, kPollMilliseconds) < 0) {
             return;
         }
-        for (int side = 0; side < 2; ++side) {
-            if (!(waits[side].revents & (POLLIN | POLLHUP | POLLERR))) {
-                continue;
+        if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
+            if (got <= 0 || !sendAll(client, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+                return; // the server has said all it will
             }
-            const int from = side == 0 ? a : b;
-            const int to = side == 0 ? b : a;
-            const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+        }
+        if (clientSends && (waits[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
             if (got < 0) {
                 return;
             }
             if (got == 0) {
-                (side == 0 ? aOpen : bOpen) = false;
-                ::shutdown(to, SHUT_WR);
-                continue;
-            }
-            if (!sendAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+                clientSends = false;
+                ::shutdown(server, SHUT_WR);
+            } else if (!sendAll(server, std::string_view(buffer, static_cast<std::size_t>(got)))) {
                 return;
             }
         }
     }
+}
+
+// Passes the server's answer's head on to the client with "Connection: close" (the connection
+// ends with this answer, and the client must not send another on it); false when none came.
+bool passHeadClosing(int client, int server, const std::atomic<bool>& stopping)
+{
+    std::string head;
+    char chunk[16384];
+    std::size_t end;
+    while ((end = head.find("\r\n\r\n")) == std::string::npos) {
+        if (stopping || head.size() > kLongestHead) {
+            return false;
+        }
+        pollfd wait{server, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, kPollMilliseconds);
+        if (ready < 0) {
+            return false;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        const ssize_t got = ::recv(server, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            return false;
+        }
+        head.append(chunk, static_cast<std::size_t>(got));
+    }
+    std::string passed;
+    std::size_t at = 0;
+    while (at < end) {
+        const std::size_t next = std::min(head.find("\r\n", at), end);
+        const std::string line = head.substr(at, next - at);
+        const std::string name = lower(line.substr(0, line.find(':')));
+        if (at == 0 || (name != "connection" && name != "keep-alive" && name != "proxy-connection")) {
+            passed += line + "\r\n";
+        }
+        at = next + 2;
+    }
+    passed += "Connection: close\r\n\r\n";
+    return sendAll(client, passed) && sendAll(client, std::string_view(head).substr(end + 4));
 }
 
 void refuse(int client, int status, const std::string& why)
@@ -425,7 +463,9 @@ void ResolvingProxy::connection(int client)
     } else {
         sent = sendAll(server, asked.head(true)) && sendAll(server, rest);
     }
-    if (sent) {
+    // A plain request's answer ends its connection; a tunnel's or a WebSocket's is the server's.
+    const bool plain = !asked.tunnel() && !asked.field("upgrade");
+    if (sent && (!plain || passHeadClosing(client, server, stopping_))) {
         relay(client, server, stopping_);
     }
     ::close(server);

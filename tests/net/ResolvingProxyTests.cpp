@@ -19,7 +19,8 @@
 
 namespace {
 
-// A server on 127.0.0.1 that answers "ok" to whatever it is sent first, and keeps what it read.
+// A server on 127.0.0.1 that answers "ok" to whatever it is sent first (offering to keep the
+// connection, and closing it), and keeps what it read.
 class OneAnswerServer {
 public:
     OneAnswerServer()
@@ -53,7 +54,7 @@ public:
                     std::lock_guard lock(mutex_);
                     heads_.push_back(head);
                 }
-                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
                 ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
                 ::close(client);
             }
@@ -161,6 +162,11 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
         const auto before = server.heads().size();
         const std::string answer = ask(proxy, c.request, c.tunnelled);
         EXPECT_TRUE(answer.starts_with(c.status)) << answer;
+        if (c.reached && c.tunnelled.empty()) {
+            // The connection ends with the answer, which says so.
+            EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
+            EXPECT_EQ(answer.find("keep-alive"), std::string::npos) << answer;
+        }
         EXPECT_EQ(server.heads().size(), before + (c.reached ? 1 : 0));
     }
     // A plain request reaches the server as a server is asked it, to close after its answer.
