@@ -104,11 +104,31 @@ bool splitHostPort(std::string_view text, std::string& host, int& port)
     return port > 0 && port <= 65535;
 }
 
+// The head of a server's answer as the client is given it: with "Connection: close" (the
+// connection ends with this answer, and the client must send no other on it).
+std::string closingHead(std::string_view head)
+{
+    std::string passed;
+    std::size_t at = 0;
+    while (at < head.size()) {
+        const std::size_t next = std::min(head.find("\r\n", at), head.size());
+        const std::string line(head.substr(at, next - at));
+        const std::string name = lower(line.substr(0, line.find(':')));
+        if (at == 0 || (name != "connection" && name != "keep-alive" && name != "proxy-connection")) {
+            passed += line + "\r\n";
+        }
+        at = next + 2;
+    }
+    return passed + "Connection: close\r\n\r\n";
+}
+
 // Copies what each side sends to the other until the server's side ends (or either fails), or
 // the proxy ends: the client's end of sending is passed on, and the server's answer still read.
-void relay(int client, int server, const std::atomic<bool>& stopping)
+// `closing`: the answer's head is given to the client as closingHead() makes it.
+void relay(int client, int server, bool closing, const std::atomic<bool>& stopping)
 {
     bool clientSends = true;
+    std::string head; // the answer's head while it is read, when `closing`
     char buffer[32768];
     while (!stopping) {
         pollfd waits[2] = {{client, static_cast<short>(clientSends ? POLLIN : 0), 0}, {server, POLLIN, 0}};
@@ -117,8 +137,27 @@ void relay(int client, int server, const std::atomic<bool>& stopping)
         }
         if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
-            if (got <= 0 || !sendAll(client, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+            if (got <= 0) {
                 return; // the server has said all it will
+            }
+            std::string_view data(buffer, static_cast<std::size_t>(got));
+            if (closing) {
+                head.append(data);
+                const auto end = head.find("\r\n\r\n");
+                if (end == std::string::npos && head.size() <= kLongestHead) {
+                    continue;
+                }
+                if (end == std::string::npos) {
+                    return;
+                }
+                closing = false;
+                if (!sendAll(client, closingHead(std::string_view(head).substr(0, end)))) {
+                    return;
+                }
+                data = std::string_view(head).substr(end + 4);
+            }
+            if (!sendAll(client, data)) {
+                return;
             }
         }
         if (clientSends && (waits[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -134,46 +173,6 @@ void relay(int client, int server, const std::atomic<bool>& stopping)
             }
         }
     }
-}
-
-// Passes the server's answer's head on to the client with "Connection: close" (the connection
-// ends with this answer, and the client must not send another on it); false when none came.
-bool passHeadClosing(int client, int server, const std::atomic<bool>& stopping)
-{
-    std::string head;
-    char chunk[16384];
-    std::size_t end;
-    while ((end = head.find("\r\n\r\n")) == std::string::npos) {
-        if (stopping || head.size() > kLongestHead) {
-            return false;
-        }
-        pollfd wait{server, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, kPollMilliseconds);
-        if (ready < 0) {
-            return false;
-        }
-        if (ready == 0) {
-            continue;
-        }
-        const ssize_t got = ::recv(server, chunk, sizeof chunk, 0);
-        if (got <= 0) {
-            return false;
-        }
-        head.append(chunk, static_cast<std::size_t>(got));
-    }
-    std::string passed;
-    std::size_t at = 0;
-    while (at < end) {
-        const std::size_t next = std::min(head.find("\r\n", at), end);
-        const std::string line = head.substr(at, next - at);
-        const std::string name = lower(line.substr(0, line.find(':')));
-        if (at == 0 || (name != "connection" && name != "keep-alive" && name != "proxy-connection")) {
-            passed += line + "\r\n";
-        }
-        at = next + 2;
-    }
-    passed += "Connection: close\r\n\r\n";
-    return sendAll(client, passed) && sendAll(client, std::string_view(head).substr(end + 4));
 }
 
 void refuse(int client, int status, const std::string& why)
@@ -465,8 +464,8 @@ void ResolvingProxy::connection(int client)
     }
     // A plain request's answer ends its connection; a tunnel's or a WebSocket's is the server's.
     const bool plain = !asked.tunnel() && !asked.field("upgrade");
-    if (sent && (!plain || passHeadClosing(client, server, stopping_))) {
-        relay(client, server, stopping_);
+    if (sent) {
+        relay(client, server, plain, stopping_);
     }
     ::close(server);
 }

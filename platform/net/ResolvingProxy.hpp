@@ -8,9 +8,9 @@
 // as written) and it is not sent by another origin's document (its Origin or Referer names a host
 // that is not local). Else it connects to what was resolved, and nothing else: a name that
 // resolves again to another address in between (rebinding) is not asked again.
-// Every road goes through it: plain requests (one a connection: each is sent on with
-// "Connection: close"), WebSockets (an Upgrade request, or CONNECT), and CONNECT tunnels for
-// https and wss, whose host and port are judged likewise (what the tunnel carries is not read).
+// Every road goes through it: plain requests (one a connection: each is sent on, and its answer
+// passed back, with "Connection: close"), WebSockets (an Upgrade request), and CONNECT tunnels
+// for https and wss, whose host and port are judged likewise (what a tunnel carries is not read).
 #include <atomic>
 #include <condition_variable>
 #include <functional>

@@ -54,6 +54,21 @@ public:
                     std::lock_guard lock(mutex_);
                     heads_.push_back(head);
                 }
+                // A body told by its length is read before the answer.
+                const auto length = head.find("Content-Length: ");
+                const std::size_t bodySize = length == std::string::npos ? 0 : std::stoul(head.substr(length + 16));
+                std::string body = head.substr(head.find("\r\n\r\n") + 4);
+                while (body.size() < bodySize) {
+                    const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+                    if (got <= 0) {
+                        break;
+                    }
+                    body.append(chunk, static_cast<std::size_t>(got));
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    bodies_.push_back(body);
+                }
                 const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
                 ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
                 ::close(client);
@@ -72,6 +87,11 @@ public:
         std::lock_guard lock(mutex_);
         return heads_;
     }
+    std::vector<std::string> bodies() const
+    {
+        std::lock_guard lock(mutex_);
+        return bodies_;
+    }
 
 private:
     int listener_ = -1;
@@ -79,12 +99,15 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> heads_;
+    std::vector<std::string> bodies_;
     std::thread thread_;
 };
 
-// Sends `text` to the proxy, then `tunnelled` once the proxy has answered a CONNECT, and returns
-// all the proxy sent back until it closed.
-std::string ask(const ResolvingProxy& proxy, const std::string& text, const std::string& tunnelled = {})
+// Sends `text` to the proxy, then `tunnelled` once the proxy has answered a CONNECT, or, for a
+// request with a body, `body` once `server` has read the request's head; returns all the proxy
+// sent back until it closed.
+std::string ask(const ResolvingProxy& proxy, const std::string& text, const std::string& tunnelled = {},
+                const OneAnswerServer* server = nullptr, const std::string& body = {})
 {
     const std::string address = proxy.address();
     const int port = std::stoi(address.substr(address.rfind(':') + 1));
@@ -97,7 +120,16 @@ std::string ask(const ResolvingProxy& proxy, const std::string& text, const std:
         ::close(socket);
         return {};
     }
+    timeval limit{30, 0}; // a proxy that stalls fails the case instead of holding the test
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const auto headsBefore = server ? server->heads().size() : 0;
     ::send(socket, text.data(), text.size(), MSG_NOSIGNAL);
+    if (server) {
+        for (int waited = 0; server->heads().size() == headsBefore && waited < 2000; ++waited) {
+            ::poll(nullptr, 0, 5); // the server reads the head on its own thread, in real time
+        }
+        ::send(socket, body.data(), body.size(), MSG_NOSIGNAL);
+    }
     std::string answer;
     char chunk[4096];
     bool sentTunnelled = tunnelled.empty();
@@ -176,6 +208,11 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
     EXPECT_NE(heads[0].find("\r\nConnection: close\r\n"), std::string::npos) << heads[0];
     EXPECT_EQ(heads[0].find("Proxy-Connection"), std::string::npos) << heads[0];
     EXPECT_TRUE(heads.back().starts_with("GET /t HTTP/1.1\r\n")) << heads.back();
+    // A body sent after its head, which the server waits for before it answers.
+    const std::string answer = ask(proxy, "POST http://site.test:" + port + "/form HTTP/1.1\r\nContent-Length: 5\r\n\r\n", {},
+                                   &server, "q=tea");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << answer;
+    EXPECT_EQ(server.bodies().back(), "q=tea");
 }
 
 } // namespace
