@@ -175,12 +175,15 @@ void relay(int client, int server, bool closing, const std::atomic<bool>& stoppi
     }
 }
 
-void refuse(int client, int status, const std::string& why)
+// A refused request: a tunnel is refused by the proxy's answer (403, or 502 for a name with no
+// address); a plain request gets none, its connection closed, so that it fails as one whose
+// server cannot be reached (an answer of the proxy's would be taken for the server's page).
+void refuse(int client, bool tunnel, int status)
 {
-    const std::string body = "vorlix: refused: " + why + "\n";
-    sendAll(client, "HTTP/1.1 " + std::to_string(status) + (status == 403 ? " Forbidden" : " Bad Gateway") +
-                        "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + body);
+    if (tunnel) {
+        sendAll(client, "HTTP/1.1 " + std::to_string(status) + (status == 403 ? " Forbidden" : " Bad Gateway") +
+                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
 }
 
 } // namespace
@@ -426,14 +429,14 @@ void ResolvingProxy::connection(int client)
     }
     Asked asked;
     if (!Asked::read(std::string_view(buffer).substr(0, end + 2), asked)) {
-        refuse(client, 403, "a request that cannot be read");
+        refuse(client, false, 403);
         return;
     }
 
     const std::string rest = buffer.substr(end + 4); // the body begun, or a tunnel's first bytes
     std::vector<std::string> addresses;
     if (const std::string why = judge(asked, addresses); !why.empty()) {
-        refuse(client, addresses.empty() ? 502 : 403, why);
+        refuse(client, asked.tunnel(), addresses.empty() ? 502 : 403);
         return;
     }
     int server = -1;
@@ -451,7 +454,7 @@ void ResolvingProxy::connection(int client)
         }
     }
     if (server < 0) {
-        refuse(client, 502, "no connection to " + asked.host);
+        refuse(client, asked.tunnel(), 502);
         return;
     }
     bool sent = true;

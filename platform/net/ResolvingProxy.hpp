@@ -3,7 +3,8 @@
 // 127.0.0.1 at a port of the system's choosing, so that where a page's request goes is judged by
 // the address it connects to, not by its host as written. Each request's name is resolved once,
 // here; when any address it resolves to is local (LocalAddress.hpp: loopback, private networks,
-// link-local...) the request is refused with 403, unless its host and port as written are an
+// link-local...) the request is refused (a plain request's connection closed with no answer, as
+// a server that cannot be reached; a CONNECT answered 403), unless its host and port as written are an
 // origin of the app's own pages (allowOwnOrigin: the pages the app loads itself from a local host
 // as written) and it is not sent by another origin's document (its Origin or Referer names a host
 // that is not local). Else it connects to what was resolved, and nothing else: a name that

@@ -172,7 +172,7 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
     struct Case {
         std::string request;
         std::string tunnelled;
-        std::string status; // the proxy's answer's first line, as far as it tells
+        std::string status; // the proxy's answer's first line, as far as it tells; "": no answer
         bool reached;
     };
     const std::string get = " HTTP/1.1\r\nHost: x\r\nProxy-Connection: keep-alive\r\n";
@@ -180,20 +180,20 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
              Case{"GET http://site.test:" + port + "/a?b" + get + "\r\n", "", "HTTP/1.1 200 OK", true},
              Case{"GET http://127.0.0.1:" + port + "/a" + get + "Origin: http://127.0.0.1:" + port + "\r\n\r\n", "",
                   "HTTP/1.1 200 OK", true},
-             Case{"GET http://evil.test:" + port + "/" + get + "\r\n", "", "HTTP/1.1 403", false},
-             Case{"GET http://rebind.test:" + port + "/" + get + "\r\n", "", "HTTP/1.1 403", false},
-             Case{"GET http://127.0.0.1:" + port + "/a" + get + "Origin: http://public.test\r\n\r\n", "", "HTTP/1.1 403", false},
-             Case{"GET ws://site.test:" + port + "/s" + get + "Upgrade: websocket\r\nOrigin: null\r\n\r\n", "", "HTTP/1.1 403", false},
-             Case{"GET http://site.test:" + port + "/a" + get + "Referer: http://public.test/\r\n\r\n", "", "HTTP/1.1 403", false},
-             Case{"GET http://nowhere.test/" + get + "\r\n", "", "HTTP/1.1 502", false},
-             Case{"GET /relative" + get + "\r\n", "", "HTTP/1.1 403", false},
+             Case{"GET http://evil.test:" + port + "/" + get + "\r\n", "", "", false},
+             Case{"GET http://rebind.test:" + port + "/" + get + "\r\n", "", "", false},
+             Case{"GET http://127.0.0.1:" + port + "/a" + get + "Origin: http://public.test\r\n\r\n", "", "", false},
+             Case{"GET ws://site.test:" + port + "/s" + get + "Upgrade: websocket\r\nOrigin: null\r\n\r\n", "", "", false},
+             Case{"GET http://site.test:" + port + "/a" + get + "Referer: http://public.test/\r\n\r\n", "", "", false},
+             Case{"GET http://nowhere.test/" + get + "\r\n", "", "", false},
+             Case{"GET /relative" + get + "\r\n", "", "", false},
              Case{"CONNECT evil.test:" + port + " HTTP/1.1\r\n\r\n", "GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 403", false},
              Case{"CONNECT site.test:" + port + " HTTP/1.1\r\n\r\n", "GET /t HTTP/1.1\r\n\r\n", "HTTP/1.1 200 Connection established", true},
          }) {
         SCOPED_TRACE(c.request);
         const auto before = server.heads().size();
         const std::string answer = ask(proxy, c.request, c.tunnelled);
-        EXPECT_TRUE(answer.starts_with(c.status)) << answer;
+        EXPECT_TRUE(c.status.empty() ? answer.empty() : answer.starts_with(c.status)) << answer;
         if (c.reached && c.tunnelled.empty()) {
             // The connection ends with the answer, which says so.
             EXPECT_NE(answer.find("\r\nConnection: close\r\n"), std::string::npos) << answer;
