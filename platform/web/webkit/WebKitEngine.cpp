@@ -9,6 +9,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/web/PageHolding.hpp"
 #include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitAddress.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
 
@@ -25,7 +26,19 @@ using page_holding::shownAddress;
 
 std::optional<URL> address(const std::string& text)
 {
-    return text.empty() ? std::nullopt : URL::fromString(text);
+    return readWebKitAddress(text);
+}
+
+// A page the app loads itself from a local host as written: its origin is the app's own, which
+// the app's proxy lets its requests reach (WebKitLoop::allowOwnOrigin).
+void allowOwnOrigin(const std::optional<URL>& url)
+{
+    if (!url || !url->host() || !isLocalHost(*url->host())) {
+        return;
+    }
+    const std::string scheme = url->scheme().value_or("");
+    const int port = url->port().value_or(scheme == "https" || scheme == "wss" ? 443 : 80);
+    WebKitLoop::shared().allowOwnOrigin(*url->host(), port);
 }
 
 // The most of a page's title the app shows (a title bar shows far less): a page may name itself
@@ -144,7 +157,7 @@ void WebKitEngine::attach(WebEngineHost* host)
     events.navigation = [onMain](const WebKitPage::Navigation& asked) {
         onMain([asked](WebKitEngine& self) {
             URLRequest request;
-            request.url = URL::fromString(asked.url);
+            request.url = readWebKitAddress(asked.url);
             request.httpMethod = asked.method.empty() ? "GET" : asked.method;
             self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture);
         });
@@ -418,6 +431,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::load(const URLRequest& request)
     if (unavailable()) {
         return refuse(request, *unavailable());
     }
+    allowOwnOrigin(request.url);
     syncHandlers();
     auto navigation = expect();
     std::vector<std::pair<std::string, std::string>> headers(request.allHTTPHeaderFields.begin(),
@@ -436,6 +450,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
     }
     syncHandlers();
     auto navigation = expect();
+    allowOwnOrigin(baseURL);
     std::optional<std::string> base;
     if (baseURL) {
         base = baseURL->absoluteString();
@@ -767,7 +782,9 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             }
             self->decisionsInFlight_ = std::max(0, self->decisionsInFlight_ - 1);
             const bool allow = policy == WKNavigationActionPolicy::allow;
-            const bool refused = allow && held && request.url && request.url->host() && isLocalHost(*request.url->host());
+            // An address that cannot be read cannot be judged: refused, whoever asks.
+            const bool refused =
+                allow && (!request.url || (held && request.url->host() && isLocalHost(*request.url->host())));
             if (allow && newWindow) {
                 // The new window is this view: the page's address loads here.
                 answer(false);

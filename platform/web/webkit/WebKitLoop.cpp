@@ -37,6 +37,12 @@ std::string& proxyAddress()
     return proxy;
 }
 
+ResolvingProxy::Resolver& resolver()
+{
+    static ResolvingProxy::Resolver names = ResolvingProxy::systemResolver;
+    return names;
+}
+
 std::string& bubblewrapPath()
 {
     static std::string path = webkit_sandbox::kBubblewrap;
@@ -181,6 +187,7 @@ std::vector<pid_t> webKitChildren()
 struct WebKitLoop::Thread {
     std::thread thread;
     std::unique_ptr<PrivateWaylandDisplay> display;
+    std::unique_ptr<ResolvingProxy> proxy;
 };
 
 void WebKitLoop::setBubblewrapForTesting(std::string path)
@@ -198,9 +205,17 @@ void WebKitLoop::keepDataInMemoryForTesting()
     inMemory() = true;
 }
 
-void WebKitLoop::setProxyForTesting(std::string proxy)
+void WebKitLoop::setProxyForTesting(std::string proxy, ResolvingProxy::Resolver names)
 {
     proxyAddress() = std::move(proxy);
+    resolver() = names ? std::move(names) : [](const std::string&) { return std::vector<std::string>{"1.2.3.4"}; };
+}
+
+void WebKitLoop::allowOwnOrigin(const std::string& host, int port)
+{
+    if (thread_->proxy) {
+        thread_->proxy->allowOwnOrigin(host, port);
+    }
 }
 
 void WebKitLoop::endProcesses()
@@ -307,6 +322,13 @@ void WebKitLoop::start()
         NSLog("web pages: %@", *unavailable_);
         return;
     }
+    thread_->proxy = std::make_unique<ResolvingProxy>(resolver(), proxyAddress());
+    const std::string proxy = thread_->proxy->address();
+    if (proxy.empty()) {
+        unavailable_ = "web pages cannot be judged: the app's proxy cannot listen on 127.0.0.1";
+        NSLog("web pages: %@", *unavailable_);
+        return;
+    }
     std::mutex mutex;
     std::condition_variable ready;
     bool started = false;
@@ -324,13 +346,12 @@ void WebKitLoop::start()
                 context, g_variant_new_string(extensionToken_.c_str()));
             webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
                                                     WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-            if (!proxyAddress().empty()) {
-                const char* none[] = {nullptr};
-                WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxyAddress().c_str(), none);
-                webkit_website_data_manager_set_network_proxy_settings(
-                    webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-                webkit_network_proxy_settings_free(proxy);
-            }
+            // Every request through the app's proxy, local hosts too (no host is passed by).
+            const char* none[] = {nullptr};
+            WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), none);
+            webkit_website_data_manager_set_network_proxy_settings(
+                webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+            webkit_network_proxy_settings_free(settings);
         }
         GMainLoop* main = g_main_loop_new(nullptr, FALSE);
         {

@@ -16,7 +16,11 @@
 // page from a public address off local addresses (its requests, frames and redirects), and
 // says it is in place as each page is made, with the loop's token; a view loads no page before
 // (WebKitPage.hpp). The environment's switches that would weaken the sandbox are cleared as
-// the loop starts (WebKitSandboxSwitches.hpp).
+// the loop starts (WebKitSandboxSwitches.hpp). Every request goes through the app's
+// ResolvingProxy, which judges the address a name resolves to and connects to that address
+// only: a local one only for the app's own pages' origins.
+#include "platform/net/ResolvingProxy.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +51,10 @@ public:
     // Whether WebKit's data is kept in memory only (the data folder cannot be written).
     bool ephemeral() const { return ephemeral_; }
 
+    // The app loads a page of its own from this local origin (host as written, port): its
+    // requests, whoever makes them, may reach it (ResolvingProxy::allowOwnOrigin). Thread-safe.
+    void allowOwnOrigin(const std::string& host, int port);
+
     // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
     // at most (then kills what is left), so that none writes in the data folder once the app has
     // ended. Nothing when the loop never started. The app calls it as it ends.
@@ -59,13 +67,14 @@ public:
     // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path
     // that does not exist: as on a machine without it); WebKit's data kept in memory (a test's
     // data folder goes with the test, the loop's context stays); every request sent through the
-    // HTTP proxy at `proxy` (a test's stand-in for the internet).
+    // HTTP proxy at `proxy` (a test's stand-in for the internet), once the app's proxy has judged
+    // it, names resolved by `resolver` (none: every name resolves to the public 1.2.3.4).
     static void setBubblewrapForTesting(std::string path);
     // Tests, before the loop first starts: the folder WebKit loads web process extensions from
     // (an empty one: as where the app's extension is missing).
     static void setExtensionFolderForTesting(std::string folder);
     static void keepDataInMemoryForTesting();
-    static void setProxyForTesting(std::string proxy);
+    static void setProxyForTesting(std::string proxy, ResolvingProxy::Resolver resolver = nullptr);
 
     WebKitLoop(const WebKitLoop&) = delete;
     WebKitLoop& operator=(const WebKitLoop&) = delete;
