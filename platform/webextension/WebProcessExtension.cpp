@@ -12,9 +12,10 @@
 // Local is judged on the host as written (platform/net/LocalAddress.hpp): a web process has no
 // network of its own to resolve names with; the app's proxy judges the address a name resolves
 // to (platform/net/ResolvingProxy.hpp), and the roads that never pass here (WebSockets,
-// workers' requests). Only the page's top frame may post to the app's
-// script message handlers.
+// workers' requests). Only the page's top frame may post to the app's script message handlers,
+// and its messages go with the address of the document that sent them (BridgeMessages.hpp).
 #include "platform/net/LocalAddress.hpp"
+#include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionReady.hpp"
 #include "platform/webextension/RequestJudge.hpp"
 
@@ -76,9 +77,10 @@ constexpr const char* kNoHandlers = R"((() => {
 
 // A frame inside the page gets no script message handlers: the app hears a message as the
 // page's, and could not tell one of a frame (another site's, inside the app's own page) from it.
-void windowCleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame* frame, gpointer)
+void windowCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
 {
     if (webkit_frame_is_main_frame(frame)) {
+        bridge_messages::topWindowCleared(world, page, frame);
         return;
     }
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);

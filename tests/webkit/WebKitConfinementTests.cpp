@@ -117,6 +117,33 @@ TEST_F(WebKitConfinementTest, APublicPagesPictureFrameScriptLinkAndFormToALoopba
     EXPECT_TRUE(waitUntil([] { return !web().requestsTo("http://127.0.0.1:18080/own.png").empty(); }));
 }
 
+// Only a document the app loaded itself is the app's: a page of the internet that moves itself
+// to a document without a host ("about:blank", a "blob:" address) is still the page it was, its
+// address and its holding.
+TEST_F(WebKitConfinementTest, APageThatMovesItselfToADocumentWithoutAHostStaysThePageItWas)
+{
+    web().answer("http://public.test/mover.html", "<title>mover</title>");
+    for (const std::string move : {"location.href = 'about:blank'",
+                                   "location.href = URL.createObjectURL(new Blob(['<title>blob</title>'], "
+                                   "{type: 'text/html'}))"}) {
+        ASSERT_TRUE(open("http://public.test/mover.html"));
+        ASSERT_TRUE(webView->shownPage() && webView->shownPage()->held);
+        const int finished = navigations->finished;
+        ASSERT_TRUE(evaluate(move + ", true")) << move;
+        ASSERT_TRUE(waitUntil([&] { return navigations->finished > finished; })) << move;
+        ASSERT_TRUE(webView->url() && webView->url()->scheme() != "http") << move;
+        const auto shown = webView->shownPage();
+        ASSERT_TRUE(shown && shown->address) << move;
+        EXPECT_EQ(shown->address->host(), "public.test") << move;
+        EXPECT_TRUE(shown->held) << move;
+    }
+    // The app's own "about:blank" is the app's.
+    ASSERT_TRUE(open("about:blank"));
+    ASSERT_TRUE(webView->shownPage());
+    EXPECT_FALSE(webView->shownPage()->address);
+    EXPECT_FALSE(webView->shownPage()->held);
+}
+
 TEST_F(WebKitConfinementTest, WebProcessesRunInNamespacesOfTheirOwnUnderAFilterWithoutTheDataFolder)
 {
     std::filesystem::create_directories(home());

@@ -22,7 +22,7 @@
 namespace {
 
 using page_holding::heldAfter;
-using page_holding::shownAddress;
+using page_holding::shownAfter;
 
 std::optional<URL> address(const std::string& text)
 {
@@ -88,6 +88,35 @@ std::vector<WebKitEngine*>& engines()
 struct WebKitEngine::Handle {
     WebKitPage* page = nullptr;
     WebKitPage::Events events;
+};
+
+// The one answer to a bridge message (WebKitPage::reply): the script given, or, when every copy
+// has gone unanswered, none.
+struct WebKitEngine::SenderAnswer {
+    SenderAnswer(std::weak_ptr<WebKitEngine> engine, std::uint64_t reply) : engine(std::move(engine)), reply(reply) {}
+    ~SenderAnswer() { send(""); }
+    SenderAnswer(const SenderAnswer&) = delete;
+    SenderAnswer& operator=(const SenderAnswer&) = delete;
+
+    void send(const std::string& script)
+    {
+        auto self = engine.lock();
+        if (std::exchange(sent, true) || !self || !self->hasPage_) {
+            return;
+        }
+        WebKitLoop::shared().post([handle = self->handle_, id = reply, script] {
+            if (handle->page) {
+                handle->page->reply(id, script);
+            }
+        });
+        if (!script.empty()) {
+            self->settle(); // busy until the page has run it
+        }
+    }
+
+    std::weak_ptr<WebKitEngine> engine;
+    std::uint64_t reply;
+    bool sent = false;
 };
 
 WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
@@ -182,13 +211,22 @@ void WebKitEngine::attach(WebEngineHost* host)
             });
         });
     };
-    events.message = [onMain](const std::string& name, const std::string& body) {
-        onMain([name, body](WebKitEngine& self) {
-            if (self.host_) {
-                // The page's top frame posted it: no other frame has the handlers
-                // (platform/webextension).
-                self.host_->scriptMessagePosted(name, json(body));
+    events.message = [onMain](const std::string& name, const std::string& body, const std::string& document,
+                              std::uint64_t reply) {
+        onMain([name, body, document, reply](WebKitEngine& self) {
+            // The page's top frame posted it (no other frame has the handlers), from the document
+            // the extension names (platform/webextension): judged as that document, answered in it.
+            auto answer = std::make_shared<SenderAnswer>(self.weak_from_this(), reply);
+            if (!self.host_) {
+                return; // unanswered, it is answered with nothing as it goes
             }
+            WKFrameInfo frame;
+            frame.request.url = address(document);
+            frame.securityOrigin = WKSecurityOrigin::of(frame.request.url);
+            self.host_->scriptMessagePosted(name, json(body), frame,
+                                            [answer](const std::string& script, WKScriptMessage::ScriptEnd) {
+                                                answer->send(script);
+                                            });
         });
     };
     events.dialog = [onMain](const WebKitPage::Dialog& dialog) {
@@ -241,6 +279,13 @@ void WebKitEngine::attach(WebEngineHost* host)
                 "the app's web process extension did not say it is in place, so web pages cannot be kept apart from the app");
             for (auto* engine : std::vector<WebKitEngine*>(engines())) {
                 engine->pagesRefused();
+            }
+        });
+    };
+    events.downloadRefused = [onMain](const std::string& url) {
+        onMain([url](WebKitEngine& self) {
+            if (self.host_) {
+                self.host_->downloadRefused(address(url));
             }
         });
     };
@@ -401,7 +446,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::refuse(const URLRequest& request, st
         if (!self || !self->host_) {
             return;
         }
-        self->host_->decidePolicy(WKNavigationAction{request, type, {}},
+        self->host_->decidePolicy(WKNavigationAction{request, type, {}, {}, false},
                                   [weak, navigation, why](WKNavigationActionPolicy policy) {
                                       auto engine = weak.lock();
                                       if (!engine || !engine->host_ || policy != WKNavigationActionPolicy::allow) {
@@ -772,9 +817,12 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     // A page goes out as the page it is on may reach; a load of the app's own starts afresh; a
     // page come back to is judged as its address is written.
     const bool held = fromPage && state_.shown && state_.shown->held;
+    // A document the app loaded itself (an address, an HTML text), not one come back to.
+    const bool loadedByApp = !fromPage && navigationType == WKNavigationType::other;
+    WKNavigationAction action{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}, {}, userGesture};
     host_->decidePolicy(
-        WKNavigationAction{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}},
-        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request, navigationType,
+        action,
+        [weak = weak_from_this(), answer, navigation, held, loadedByApp, newWindow, url, request, navigationType,
          unasked](WKNavigationActionPolicy policy) {
             auto self = weak.lock();
             if (!self) {
@@ -808,6 +856,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
                 self->allowed_ = navigation;
                 self->allowedHeld_ = held;
                 self->allowedUnasked_ = unasked;
+                self->allowedByApp_ = loadedByApp;
                 self->allowedURL_ = url;
                 self->settle(); // until WebKit has taken the answer and started the page
             }
@@ -824,6 +873,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         current_ = allowed_ ? allowed_ : make<WKNavigation>();
         currentHeld_ = allowed_ ? allowedHeld_ : false;
         currentUnasked_ = allowed_ && allowedUnasked_;
+        currentByApp_ = allowed_ && allowedByApp_;
         currentURL_ = allowed_ ? allowedURL_ : url;
         allowed_.reset();
         host_->navigationStarted(current_);
@@ -850,8 +900,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();
         changeState([&](WebPageState& state) {
-            const auto shown = address(url);
-            state.shown = ShownPage{shownAddress(shown), heldAfter(currentHeld_, shown)};
+            state.shown = shownAfter(state.shown, address(url), currentHeld_, currentByApp_);
         });
         break;
     case WebKitPage::Load::finished:

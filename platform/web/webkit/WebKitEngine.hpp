@@ -138,6 +138,7 @@ public:
 
 private:
     struct Handle;
+    struct SenderAnswer;
     // Runs `work` with the page on WebKit's thread (made there on first use).
     void withPage(std::function<void(WebKitPage&)> work);
     // Before a new page is made: the pages out of sight longest go, down to kLivePages.
@@ -178,10 +179,12 @@ private:
     std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
     bool allowedHeld_ = false;
     bool allowedUnasked_ = false; // the page's own doing, with no one's gesture
+    bool allowedByApp_ = false; // the app's own load, not one come back to
     std::string allowedURL_;
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
+    bool currentByApp_ = false;
     int pageLoadsInARow_ = 0; // pages committed in a row that no one asked for
     bool loopStopped_ = false; // the person has been told
     std::string currentURL_; // the address the navigation asked for

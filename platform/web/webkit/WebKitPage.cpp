@@ -1,6 +1,7 @@
 #include "platform/web/webkit/WebKitPage.hpp"
 
 #include "platform/web/webkit/WebKitLoop.hpp"
+#include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionHandshake.hpp"
 
 #include <gtk/gtk.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -58,7 +60,24 @@ std::string text(const char* value)
     return value ? std::string(value) : std::string();
 }
 
+// The answer to a bridge message: the script to run in its sender, or none.
+void answer(WebKitUserMessage* message, const std::string& script)
+{
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(bridge_messages::kMessage, g_variant_new(bridge_messages::kReply, script.c_str())));
+}
+
+// Numbers of the bridge's messages, for the whole process: an answer meant for a page given back
+// never reaches the page made after it.
+std::uint64_t nextMessage()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
+
+static_assert(std::string_view(WebKitPage::kPlaceHandler) == bridge_messages::kOwnHandler);
 
 // The signal handlers: plain functions GLib can call, with the page as their data.
 struct WebKitPageSignals {
@@ -66,9 +85,21 @@ struct WebKitPageSignals {
                                  WebKitPage* self)
     {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // Nothing is downloaded: a response WebKit would save (one it cannot show, or one sent
+            // as an attachment) is refused, and the app told.
             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-            if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
-                webkit_policy_decision_ignore(decision); // nothing is downloaded
+            WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+            SoupMessageHeaders* headers = answer ? webkit_uri_response_get_http_headers(answer) : nullptr;
+            char* disposition = nullptr;
+            const bool attachment = headers &&
+                                    soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
+                                    disposition && g_ascii_strcasecmp(disposition, "inline") != 0;
+            g_free(disposition);
+            if (!webkit_response_policy_decision_is_mime_type_supported(response) || attachment) {
+                webkit_policy_decision_ignore(decision);
+                if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+                    self->events_.downloadRefused(text(webkit_uri_response_get_uri(answer)));
+                }
                 return TRUE;
             }
             return FALSE;
@@ -147,6 +178,29 @@ struct WebKitPageSignals {
 
     static void changed(GObject*, GParamSpec*, WebKitPage* self) { self->publishState(); }
 
+    // The extension's word of a message of the page's top frame (platform/webextension).
+    static gboolean userMessage(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
+    {
+        if (g_strcmp0(webkit_user_message_get_name(message), bridge_messages::kMessage) != 0) {
+            return FALSE;
+        }
+        GVariant* parameters = webkit_user_message_get_parameters(message);
+        const char* name = nullptr;
+        const char* json = nullptr;
+        const char* document = nullptr;
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(bridge_messages::kParameters))) {
+            g_variant_get(parameters, "(&s&s&s)", &name, &json, &document);
+        }
+        if (!name || std::find(self->handlers_.begin(), self->handlers_.end(), name) == self->handlers_.end()) {
+            answer(message, "");
+            return TRUE;
+        }
+        const std::uint64_t reply = nextMessage();
+        self->messages_[reply] = g_object_ref(message);
+        self->events_.message(name, json, document, reply);
+        return TRUE;
+    }
+
     static void backForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, WebKitPage* self)
     {
         self->publishState();
@@ -194,6 +248,18 @@ struct WebKitPageSignals {
         return FALSE;
     }
 
+    // A download WebKit starts by itself (a link's download attribute): cancelled before anything
+    // is saved, and the app told.
+    static void downloadStarted(WebKitWebContext*, WebKitDownload* download, WebKitPage* self)
+    {
+        if (webkit_download_get_web_view(download) != self->view_) {
+            return; // another page's
+        }
+        webkit_download_cancel(download);
+        WebKitURIRequest* request = webkit_download_get_request(download);
+        self->events_.downloadRefused(text(request ? webkit_uri_request_get_uri(request) : nullptr));
+    }
+
     // A new window the page asked for opens nowhere: the navigation's policy loads it here.
     // window.open (WebKit lets a page open one only on the person's gesture): no second view;
     // the address is asked for as a new window, which the engine opens in this view, as it does
@@ -223,26 +289,6 @@ struct WebKitPageSignals {
 };
 
 namespace {
-
-// One message handler's signal: the name it was registered under goes with it.
-struct HandlerConnection {
-    std::string name;
-    std::function<void(const std::string&, const std::string&)>* deliver;
-};
-
-void handlerMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
-    auto* connection = static_cast<HandlerConnection*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    char* json = jsc_value_to_json(value, 0);
-    (*connection->deliver)(connection->name, json ? json : "null");
-    g_free(json);
-}
-
-void dropHandler(gpointer data, GClosure*)
-{
-    delete static_cast<HandlerConnection*>(data);
-}
 
 // The page's place (scroll position and document size), told to the engine by the top frame
 // whenever it changes, at most once a frame.
@@ -333,6 +379,8 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     g_signal_connect(view_, "create", G_CALLBACK(WebKitPageSignals::create), this);
     g_signal_connect(view_, "print", G_CALLBACK(WebKitPageSignals::print), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::userMessage), this);
+    g_signal_connect(WebKitLoop::shared().context(), "download-started", G_CALLBACK(WebKitPageSignals::downloadStarted),
+                     this);
     g_signal_connect(window_, "damage-event", G_CALLBACK(WebKitPageSignals::damaged), this);
 }
 
@@ -355,9 +403,14 @@ WebKitPage::~WebKitPage()
         webkit_script_dialog_close(static_cast<WebKitScriptDialog*>(dialog));
         webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(dialog));
     }
+    for (auto& [id, message] : messages_) {
+        answer(static_cast<WebKitUserMessage*>(message), "");
+        g_object_unref(message);
+    }
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(WebKitLoop::shared().context(), this);
     g_signal_handlers_disconnect_by_data(content_, &events_.moved);
     for (const auto& name : handlers_) {
         webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
@@ -628,8 +681,8 @@ void WebKitPage::setHandlers(const std::vector<std::string>& names)
     if (names == handlers_) {
         return;
     }
-    g_signal_handlers_disconnect_matched(content_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                         reinterpret_cast<gpointer>(handlerMessage), nullptr);
+    // WebKit's handlers make the names known to the page; its messages come through the
+    // extension, with the document that sent them (userMessage), never WebKit's own signal.
     for (const auto& name : handlers_) {
         webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
     }
@@ -638,11 +691,19 @@ void WebKitPage::setHandlers(const std::vector<std::string>& names)
         if (name == kPlaceHandler || !webkit_user_content_manager_register_script_message_handler(content_, name.c_str())) {
             continue;
         }
-        const std::string signal = "script-message-received::" + name;
-        g_signal_connect_data(content_, signal.c_str(), G_CALLBACK(handlerMessage),
-                              new HandlerConnection{name, &events_.message}, dropHandler, GConnectFlags(0));
         handlers_.push_back(name);
     }
+}
+
+void WebKitPage::reply(std::uint64_t reply, const std::string& script)
+{
+    auto found = messages_.find(reply);
+    if (found == messages_.end()) {
+        return;
+    }
+    answer(static_cast<WebKitUserMessage*>(found->second), script);
+    g_object_unref(found->second);
+    messages_.erase(found);
 }
 
 void WebKitPage::decide(std::uint64_t decision, bool allow)

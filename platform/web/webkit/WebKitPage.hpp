@@ -75,7 +75,11 @@ public:
         std::function<void(Load, const std::string& url)> load;
         std::function<void(const Failure&)> failed;
         std::function<void(const State&)> state;
-        std::function<void(const std::string& name, const std::string& json)> message;
+        // The page's top frame posted `json` to the handler `name` from the document at `document`
+        // (as the web process extension read it when it posted); answer it with reply(`reply`).
+        std::function<void(const std::string& name, const std::string& json, const std::string& document,
+                           std::uint64_t reply)>
+            message;
         std::function<void(const Dialog&)> dialog;
         // The web process ended: crashed (or killed), ended by the page for not responding
         // (kUnresponsiveSeconds after WebKit found it so), or past its memory limit.
@@ -83,6 +87,9 @@ public:
         // The page asked to be printed: it is not (and goes on at once).
         std::function<void()> print;
         std::function<void(std::shared_ptr<Frame>)> drawn;
+        // The page asked for a download (a response sent as an attachment, a download link or
+        // attribute): refused, nothing saved.
+        std::function<void(const std::string& url)> downloadRefused;
         // Where the page is scrolled to and how large its document is, in CSS pixels, as the
         // page's top frame tells after each scroll, resize or load.
         std::function<void(double x, double y, double width, double height)> moved;
@@ -99,7 +106,7 @@ public:
     static constexpr unsigned kExtensionWaitSeconds = 10;
     // The script message handler the engine's own page script posts the page's place to: no
     // app handler may take its name.
-    static constexpr const char* kPlaceHandler = "vorlixPagePlace";
+    static constexpr const char* kPlaceHandler = "vorlixPagePlace"; // the extension's kOwnHandler
     // A script's outcome: its value as JSON text (nothing for undefined), or an error's text.
     using ScriptResult = std::function<void(std::optional<std::string> json, std::optional<std::string> error)>;
 
@@ -118,6 +125,10 @@ public:
     void setUserAgent(const std::optional<std::string>& userAgent);
     // The script message handlers the page may post to (added and removed to match).
     void setHandlers(const std::vector<std::string>& names);
+    // Answers a message: `script` runs in the document that posted it while it is still the top
+    // frame's ("" for no script). Each message is answered once; an answer for one no longer
+    // held (its page gone) does nothing.
+    void reply(std::uint64_t reply, const std::string& script);
     void decide(std::uint64_t decision, bool allow);
     void answerDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& text);
     // The view's size in points, and the scale it is drawn at.
@@ -179,6 +190,7 @@ private:
     std::vector<std::string> handlers_;
     std::map<std::uint64_t, void*> decisions_; // WebKitPolicyDecision*, held until decided
     std::map<std::uint64_t, void*> dialogs_;   // WebKitScriptDialog*, held until answered
+    std::map<std::uint64_t, void*> messages_;  // WebKitUserMessage* of the bridge, held until answered
     std::uint64_t nextId_ = 1;
     double scale_ = 1;
     bool drawPending_ = false;
