@@ -119,7 +119,7 @@ struct WebKitPageSignals {
     }
 
     // The extension's handshake: its word that it is in place, with this process's token.
-    static gboolean userMessage(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
+    static gboolean extensionReady(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
     {
         if (g_strcmp0(webkit_user_message_get_name(message), extension_handshake::kReady) != 0) {
             return FALSE;
@@ -378,6 +378,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(WebKitPageSignals::terminated), this);
     g_signal_connect(view_, "create", G_CALLBACK(WebKitPageSignals::create), this);
     g_signal_connect(view_, "print", G_CALLBACK(WebKitPageSignals::print), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::extensionReady), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::userMessage), this);
     g_signal_connect(WebKitLoop::shared().context(), "download-started", G_CALLBACK(WebKitPageSignals::downloadStarted),
                      this);
