@@ -313,9 +313,6 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
         // Nothing is written to the file before it has passed the check, not even the checkpoint
         // SQLite makes when it closes a file in WAL mode; it is allowed again once it has.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB),
-        // so that a request does not slow as the ledger, the flows and the repeat guard grow.
-        execute("PRAGMA cache_size = -65536");
     }
     // Foreign keys are switched on outside any transaction; neither writes. The switch to WAL
     // rewrites the header of a file in rollback-journal mode, so it comes after the check;
@@ -326,6 +323,13 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
     }
     if (!problem) {
         problem = damage(path);
+    }
+    // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB), so
+    // that a request does not slow as the ledger, the flows and the repeat guard grow. Only after
+    // the check, which reads every page once: SQLite's own cache recycles a few pages for it,
+    // where the large one took a new allocation for each page read, most of the open's time.
+    if (!problem) {
+        execute("PRAGMA cache_size = -65536");
     }
     if (!problem && !execute("PRAGMA journal_mode = WAL")) {
         problem = failure(path, "it cannot be opened");
