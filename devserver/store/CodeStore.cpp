@@ -32,6 +32,9 @@ void CodeStore::settle(std::int64_t now)
             .run()) {
         transaction.commit();
     }
+    std::erase_if(issuedHere_, [now](const auto& issued) {
+        return issued.second.at <= now - kLifeMilliseconds - kKeptAfterLifeMilliseconds;
+    });
 }
 
 std::int64_t CodeStore::waitBeforeNext(const std::string& dest, const std::string& holder, std::int64_t now) const
@@ -56,7 +59,7 @@ void CodeStore::issue(const std::string& dest, const std::string& type, const st
                   {addressKey(dest), type, holder, keptCode(store_, code), now})
             .run() &&
         transaction.commit()) {
-        issuedHere_[{addressKey(dest), type, holder}] = code;
+        issuedHere_[{addressKey(dest), type, holder}] = {code, now};
     }
 }
 
@@ -69,7 +72,8 @@ std::string CodeStore::last(const std::string& dest, const std::string& type) co
         return {};
     }
     const auto issued = issuedHere_.find({addressKey(dest), type, row.text(0)});
-    return issued != issuedHere_.end() && keptCode(store_, issued->second) == row.text(1) ? issued->second : std::string();
+    return issued != issuedHere_.end() && keptCode(store_, issued->second.code) == row.text(1) ? issued->second.code
+                                                                                               : std::string();
 }
 
 std::int64_t CodeStore::heldFor(const std::string& dest, const std::string& holder, std::int64_t now) const

@@ -105,8 +105,13 @@ private:
 
     Store& store_;
     AttemptLog& attempts_;
-    // The codes issued in this run, by address (its one form), channel and holder.
-    std::map<std::tuple<std::string, std::string, std::string>, std::string> issuedHere_;
+    // The codes issued in this run and when, by address (its one form), channel and holder; they
+    // go with their rows (settle).
+    struct Issued {
+        std::string code;
+        std::int64_t at = 0;
+    };
+    std::map<std::tuple<std::string, std::string, std::string>, Issued> issuedHere_;
 };
 
 } // namespace devserver

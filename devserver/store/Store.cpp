@@ -164,7 +164,8 @@ bool storeOrEmpty(const std::string& path)
     const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     const ssize_t read = regular ? ::read(descriptor, header, sizeof header) : -1;
     ::close(descriptor);
-    return read == 0 || (read == sizeof header && std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16));
+    constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
+    return read == 0 || (read == sizeof header && std::string_view(header, sizeof header) == kSqliteHeader);
 }
 
 // Makes the file its user's alone before SQLite opens it: a missing one is made empty with mode
@@ -267,8 +268,6 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     // whole store, one start after another, would fill the disk.
     if (access == Access::readWrite) {
         tidyKeptCopies(path);
-    }
-    if (access == Access::readWrite) {
         keepToItsUser(path);
     }
     std::optional<KeptCopies> kept;
