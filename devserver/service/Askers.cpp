@@ -4,6 +4,7 @@
 #include "devserver/http/ReceivedRequest.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
@@ -134,7 +135,7 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
             return "account:" + std::to_string(own->id);
         }
         if (account && own && own->id == account->id) {
-            return "session:" + state.accounts.chainOf(token).value_or(token);
+            return "session:" + state.accounts.chainOf(token).value_or(tokenDigest(token));
         }
     }
     if (account) {

@@ -34,7 +34,9 @@
 // under the token that ended with the first answer (a deletion) is still told; under another
 // token of a deleted account it is answered 402, as any request of that token. The answers are
 // rows of `recent_requests`, written in the request's own transaction: a peer killed after the
-// write answers the repeat alike when it runs again.
+// write answers the repeat alike when it runs again. A row is found by a digest keyed with the
+// store's key and its answer is kept sealed under that key (SecretDigests.hpp): a sign-in's answer
+// carries its token, and a copy of the store's file alone must sign no one in.
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 

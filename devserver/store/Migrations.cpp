@@ -1,6 +1,7 @@
 #include "devserver/store/Migrations.hpp"
 
 #include "devserver/store/PhoneKeyMigration.hpp"
+#include "devserver/store/SecretsMigration.hpp"
 
 namespace devserver {
 
@@ -425,6 +426,13 @@ CREATE TABLE operation_proofs (
 ALTER TABLE tokens ADD COLUMN refreshed_by TEXT;
 CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
 )"},
+        // Nothing the store keeps signs anyone in (SecretsMigration.hpp): passwords, tokens and
+        // codes as digests, a refreshed token's successor sealed under the token it replaced; the
+        // answers kept in clear for repeats go.
+        {35, R"(
+ALTER TABLE tokens ADD COLUMN successor_sealed TEXT;
+DELETE FROM recent_requests;
+)", keepSecretsAsDigests},
     };
     return list;
 }

@@ -1,6 +1,7 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
@@ -136,6 +137,8 @@ WebKitWebContext* makeContext(bool& ephemeral)
         ephemeral = true;
         return contextOf(webkit_website_data_manager_new_ephemeral());
     }
+    // Its cookies, storage and cache are this user's alone, also in a folder an older build left open.
+    makeFolderPrivate(folder);
     const std::string data = (folder / "data").string();
     const std::string cache = (folder / "cache").string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
