@@ -425,6 +425,13 @@ CREATE TABLE operation_proofs (
 ALTER TABLE tokens ADD COLUMN refreshed_by TEXT;
 CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
 )"},
+        // Only the device a sign-in was made on refreshes its tokens (AccountStore.hpp): the
+        // digest of the device secret its answer gave. A kept answer is given again with its
+        // header lines (a sign-in's device cookie, RepeatGuard.hpp).
+        {35, R"(
+ALTER TABLE tokens ADD COLUMN device TEXT;
+ALTER TABLE recent_requests ADD COLUMN headers TEXT NOT NULL DEFAULT '[]';
+)"},
     };
     return list;
 }
