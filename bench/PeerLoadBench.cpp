@@ -207,7 +207,7 @@ int main(int argc, char** argv)
                 first > 0 ? last / first : 0, first > 0 && last >= 0.8 * first ? "holds" : "falls below 0.80");
     const auto problems = sandbox.conservationProblems();
     std::printf("conservation: %s\n", problems.empty() ? "holds" : problems.front().c_str());
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", ".key"}) {
         std::filesystem::remove(database.string() + suffix);
     }
     return problems.empty() && mixed.failed == 0 && bare.failed == 0 ? 0 : 1;

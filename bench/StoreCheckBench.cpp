@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,10 +97,12 @@ BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // 10,000 passwords at the product's cost would take minutes to seed; the open reads none.
+    ::setenv("VORLIX_PEER_PASSWORD_COST", "minimal", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", ".key"}) {
         std::filesystem::remove(filePath() + suffix);
     }
     return 0;

@@ -1,6 +1,7 @@
 // The in-app browser on WebKit, as a person meets it, in real time: a 1 MiB article's first
 // picture from the load asked, a fast wheel (80 notches of 40 points at once) drawn whole after
-// its last notch, and a tap on a link to the next page's first picture. Pages come from a proxy
+// its last notch, a tap on a link to the next page's first picture, and a page of 40 pictures
+// drawn (41 requests through the app's proxy). Pages come from a proxy
 // on loopback standing in for the internet (tests/support/WebProxy.hpp). Run by hand:
 // build/rel/bin/WebKitPageBench (a release build; the sanitizer build's figures are larger).
 #include "bench/ScratchHome.hpp"
@@ -36,6 +37,14 @@ WebProxy& web()
         }
         made->answer("http://bench.test/article.html", article + "</body></html>");
         made->answer("http://bench.test/next.html", "<h1>The next page</h1><p>Its first paragraph.</p>");
+        // The pictures of a page of 40 (BM_PageOfFortyPicturesDrawn).
+        for (int picture = 0; picture < 40; ++picture) {
+            made->answer("http://bench.test/picture-" + std::to_string(picture) + ".svg",
+                         WebProxy::Answer{200, "image/svg+xml",
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+                                          "<rect width='40' height='40' fill='teal'/></svg>",
+                                          {}});
+        }
         return made;
     }();
     return *proxy;
@@ -86,6 +95,32 @@ void BM_FirstPictureOfALongArticle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstPictureOfALongArticle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each time a new address for each picture (WebKit's cache holds the last), the page's load
+// finished once every picture has come.
+void BM_PageOfFortyPicturesDrawn(benchmark::State& state)
+{
+    web();
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string page = "<html><body>";
+        for (int picture = 0; picture < 40; ++picture) {
+            page += "<img src='picture-" + std::to_string(picture) + ".svg?" + std::to_string(iteration) + "'>";
+        }
+        const std::string address = "http://bench.test/pictures-" + std::to_string(iteration++) + ".html";
+        web().answer(address, page + "</body></html>");
+        Screen screen;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!screen.open(address)) {
+            state.SkipWithError("the pictures were not drawn");
+            return;
+        }
+        state.SetIterationTime(secondsSince(start));
+    }
+}
+BENCHMARK(BM_PageOfFortyPicturesDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_FastWheelDrawnAfterItsLastNotch(benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 #include "platform/foundation/ClassName.hpp"
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +100,9 @@ bool writeSnapshot(const std::string& path)
 
 int launchApp(int argc, char** argv)
 {
+    // Whatever the app, its peer and WebKit's processes (which inherit the mask) write is this
+    // user's alone: files 0600, folders 0700, unless a writer asks for a mode of its own.
+    ::umask(077);
     // A key the server or the other copies would not share makes every request, or every
     // receive code, unreadable: refuse to start.
     if (auto problem = secretsConfigurationError()) {
@@ -131,6 +136,16 @@ int launchApp(int argc, char** argv)
     }
     // Standard output is the result (the identifier, then the screen); the log goes beside it.
     ConsoleLogger::shared().setWritesToStandardError(true);
+    // The data folder holds the peer's accounts and sign-ins: it is this user's alone, or not used.
+    const auto privacy = makeFolderPrivate(appDataFolder());
+    if (privacy.refusal) {
+        std::fprintf(stderr, "vorlix: the data folder %s cannot be used: %s\n", appDataFolder().c_str(),
+                     privacy.refusal->c_str());
+        return 1;
+    }
+    if (privacy.tightened) {
+        std::fprintf(stderr, "vorlix: the data folder %s %s\n", appDataFolder().c_str(), privacy.tightened->c_str());
+    }
     if (auto problem = folderWriteProblem(appDataFolder())) {
         std::fprintf(stderr,
                      "vorlix: warning: the data folder cannot be written (%s): this run shows what is stored there, "

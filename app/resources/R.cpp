@@ -1420,6 +1420,16 @@ std::string R::string::localizable::detail(const TextSource& source)
     return text(source, "Detail", "Detail");
 }
 
+std::string R::string::localizable::download_Refused()
+{
+    return download_Refused(source());
+}
+
+std::string R::string::localizable::download_Refused(const TextSource& source)
+{
+    return text(source, "Download_Refused", "Files cannot be downloaded here");
+}
+
 std::string R::string::localizable::earn()
 {
     return earn(source());

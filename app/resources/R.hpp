@@ -331,6 +331,8 @@ std::string deposit_Successful(); // "Deposit has been successful"
 std::string deposit_Successful(const TextSource& source);
 std::string detail(); // "Detail"
 std::string detail(const TextSource& source);
+std::string download_Refused(); // "Files cannot be downloaded here"
+std::string download_Refused(const TextSource& source);
 std::string earn(); // "Earn"
 std::string earn(const TextSource& source);
 std::string email(); // "Email"

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPrefix = "/files/";
 constexpr std::string_view kUploads = "uploads/";
-constexpr mode_t kFileMode = 0644;
+constexpr mode_t kFileMode = 0600; // its user's alone, as everything in the data folder
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {

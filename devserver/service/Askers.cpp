@@ -4,6 +4,7 @@
 #include "devserver/http/ReceivedRequest.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "platform/security/Digest.hpp"
 #include "platform/security/RandomBytes.hpp"
@@ -136,7 +137,7 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
         if (account && own && own->id == account->id) {
             // A copy of the token shares the sign-in, not the owner's phone: each device of the
             // sign-in counts its own wrong codes, so a thief's tries never hold the owner's.
-            const std::string session = "session:" + state.accounts.chainOf(token).value_or(token);
+            const std::string session = "session:" + state.accounts.chainOf(token).value_or(tokenDigest(token));
             const auto known = knownDigests(state, account->id, request);
             return known.empty() ? session : session + " device:" + known.front();
         }

@@ -3,9 +3,9 @@
 // address. A bound that strangers reach never holds the owner, so the owner's requests are
 // counted apart from theirs:
 // - a request signed in (a live token) to the account of the address: its session ("session:"
-//   and the first token of its sign-in, AccountStore.hpp), and within it the device the account
-//   knows that it comes from (" device:" and the secret's digest) when it carries one: whoever
-//   holds a copy of the token tries codes apart from the owner's phone;
+//   and the digest of the first token of its sign-in, AccountStore.hpp), and within it the device
+//   the account knows that it comes from (" device:" and the secret's digest) when it carries
+//   one: whoever holds a copy of the token tries codes apart from the owner's phone;
 // - for a phone number (which no account is found by, and which any account may verify), a
 //   request signed in at all: its account ("account:" and its number), one holder however many
 //   times it signed in;

@@ -4,6 +4,7 @@
 #include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 
 #include <sqlite3.h>
@@ -14,10 +15,10 @@ namespace {
 
 const std::string kEmail = "EMAIL";
 
-// The sign-in a token belongs to: the first token of its chain.
+// The sign-in a token belongs to: its chain (the digest of its first token), never the token.
 std::string sessionOf(const SandboxState& state, const std::string& token)
 {
-    return state.accounts.chainOf(token).value_or(token);
+    return state.accounts.chainOf(token).value_or(tokenDigest(token));
 }
 
 void prove(SandboxState& state, std::int64_t account, const std::string& session)

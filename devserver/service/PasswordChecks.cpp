@@ -7,6 +7,7 @@
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/AddressKey.hpp"
+#include "devserver/store/PasswordDigest.hpp"
 #include "protocol/PasswordRule.hpp"
 
 namespace devserver {
@@ -64,7 +65,7 @@ std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest
             return refusal;
         }
     }
-    if (tried == stored) {
+    if (passwordMatches(stored, tried)) {
         return std::nullopt;
     }
     state.attempts.record(kWrongPassword, account, asker, state.now());

@@ -44,7 +44,8 @@ inline constexpr int kWrongPasswordsPerDay = 40;
 // kParamError "8-24 characters" for a password that does not follow the rule; nothing when it does.
 std::optional<Answer> passwordRuleRefusal(const std::string& password);
 
-// For a password tried for the account stored as `email` whose password is `stored`: the wait
+// For a password tried for the account stored as `email` whose password digest is `stored`
+// (AccountStore::Account::password): the wait
 // while the asker is held (nothing compared or counted), `wrong` for another password (counted),
 // nothing for the right one.
 std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& email,

@@ -1,9 +1,9 @@
 #include "devserver/service/RepeatGuard.hpp"
 
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
-#include "platform/security/Digest.hpp"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -51,13 +51,16 @@ RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer si
                          const std::optional<std::string>& session, const std::string& meaning)
     : store_(store)
 {
+    // Keyed with the store's key: what a request carries (a sign-in's password, a token) cannot be
+    // found from its digest by trying.
+    const std::string& key = store_.key();
     if (signer == Signer::none) {
-        digests_.push_back(hexString(CC_MD5("open" + meaning)));
+        digests_.push_back(keyedDigest(key, "open" + meaning));
         return;
     }
-    digests_.push_back(hexString(CC_MD5(sandbox::bearerToken(request) + meaning)));
+    digests_.push_back(keyedDigest(key, sandbox::bearerToken(request) + meaning));
     if (session) {
-        digests_.push_back(hexString(CC_MD5("session " + std::to_string(session->size()) + ":" + *session + meaning)));
+        digests_.push_back(keyedDigest(key, "session " + std::to_string(session->size()) + ":" + *session + meaning));
     }
 }
 
@@ -71,9 +74,13 @@ std::optional<Answer> RepeatGuard::earlierAnswer(std::int64_t now)
         Statement earlier(store_.handle(),
                           "SELECT status, content_type, body, headers FROM recent_requests WHERE digest = ?", {digest});
         if (earlier.step() == SQLITE_ROW) {
-            Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), earlier.text(2), earlier.text(1));
-            answer.headers = headersOf(earlier.text(3));
-            return answer;
+            const auto body = unsealed(earlier.text(2), store_.key());
+            const auto headers = unsealed(earlier.text(3), store_.key());
+            if (body && headers) {
+                Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), *body, earlier.text(1));
+                answer.headers = headersOf(*headers);
+                return answer;
+            }
         }
     }
     return std::nullopt;
@@ -90,8 +97,8 @@ void RepeatGuard::remember(const Answer& answer, std::int64_t now)
         Statement(store_.handle(),
                   "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body, headers) "
                   "VALUES (?, ?, ?, ?, ?, ?)",
-                  {digest, now, std::int64_t{answer.status}, answer.contentType, answer.body,
-                   nlohmann::json(answer.headers).dump()})
+                  {digest, now, std::int64_t{answer.status}, answer.contentType, sealed(answer.body, store_.key()),
+                   sealed(nlohmann::json(answer.headers).dump(), store_.key())})
             .run();
     }
 }

@@ -36,7 +36,9 @@
 // comes again with its header lines: a sign-in's repeat, its answer lost, gives the device the
 // same secret (its cookie, Askers.hpp), so the phone is not a stranger later. The answers are
 // rows of `recent_requests`, written in the request's own transaction: a peer killed after the
-// write answers the repeat alike when it runs again.
+// write answers the repeat alike when it runs again. A row is found by a digest keyed with the
+// store's key and its answer is kept sealed under that key (SecretDigests.hpp): a sign-in's answer
+// carries its token, and a copy of the store's file alone must sign no one in.
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 

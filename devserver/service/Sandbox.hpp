@@ -243,7 +243,8 @@ public:
     std::vector<std::string> conservationProblems();
 
     // E-mail and SMS codes (SandboxAccounts.hpp): the last code sent to `address` on the
-    // channel ("EMAIL", "PHONE"), or "" when none was.
+    // channel ("EMAIL", "PHONE") by this run, or "" when none was (the store keeps only its digest:
+    // a code sent by an earlier run still verifies, but only onCodeSent saw it).
     std::string lastCode(const std::string& address, const std::string& type = "EMAIL");
     // Called with the address and the code each time a code is made, on the request's thread
     // (the program prints it: there is no mail).

@@ -2,6 +2,8 @@
 
 #include "devserver/store/AddressKey.hpp"
 #include "devserver/store/NumberSequence.hpp"
+#include "devserver/store/PasswordDigest.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 
@@ -10,6 +12,16 @@
 #include <algorithm>
 
 namespace devserver {
+
+namespace {
+
+// What the store keeps of a password: its slow digest, or "" (no password: none signs in).
+std::string keptPassword(const std::string& password)
+{
+    return password.empty() ? std::string() : passwordDigest(password);
+}
+
+} // namespace
 
 bool AccountStore::write(const char* sql, std::initializer_list<std::string> parameters)
 {
@@ -39,7 +51,7 @@ AccountStore::Account AccountStore::findOrAdd(const std::string& email, const st
     Statement highest(store_.handle(), "SELECT COALESCE(MAX(id) + 1, 10001) FROM accounts");
     const std::int64_t id = nextNumber(store_, "account", highest.step() == SQLITE_ROW ? highest.integer(0) : 10001);
     if (id == 0 || !Statement(store_.handle(), "INSERT INTO accounts (email, email_key, id, password) VALUES (?, ?, ?, ?)",
-                              {email, addressKey(email), id, password})
+                              {email, addressKey(email), id, keptPassword(password)})
                        .run()) {
         return Account{};
     }
@@ -49,9 +61,10 @@ AccountStore::Account AccountStore::findOrAdd(const std::string& email, const st
 
 void AccountStore::setPassword(const std::string& email, const std::string& password)
 {
+    const std::string digest = keptPassword(password);
     Store::Transaction transaction(store_);
-    const std::int64_t id = findOrAdd(email, password).id;
-    if (Statement(store_.handle(), "UPDATE accounts SET password = ? WHERE id = ?", {password, id}).run()) {
+    const std::int64_t id = findOrAdd(email).id;
+    if (Statement(store_.handle(), "UPDATE accounts SET password = ? WHERE id = ?", {digest, id}).run()) {
         transaction.commit();
     }
 }
@@ -78,7 +91,7 @@ void AccountStore::addToken(const std::string& token, const std::string& email, 
         Statement(store_.handle(),
                   "INSERT OR REPLACE INTO tokens (token, email, chain, signed_in_at) VALUES (?1, ?2, ?1, "
                   "MAX(?3, COALESCE((SELECT MAX(signed_in_at) + 1 FROM tokens WHERE email = ?2), ?3)))",
-                  {token, email, now})
+                  {tokenDigest(token), email, now})
             .run() &&
         Statement(store_.handle(),
                   "DELETE FROM tokens WHERE email = ?1 AND chain NOT IN (SELECT chain FROM tokens WHERE email = ?1 "
@@ -91,20 +104,21 @@ void AccountStore::addToken(const std::string& token, const std::string& email, 
 
 void AccountStore::removeToken(const std::string& token)
 {
-    write("DELETE FROM tokens WHERE token = ?1 OR chain = (SELECT chain FROM tokens WHERE token = ?1)", {token});
+    write("DELETE FROM tokens WHERE token = ?1 OR chain = (SELECT chain FROM tokens WHERE token = ?1)", {tokenDigest(token)});
 }
 
 bool AccountStore::endSignIns(const std::string& email, const std::string& keptToken)
 {
     return write("DELETE FROM tokens WHERE email = ?1 AND token NOT IN "
                  "(SELECT token FROM tokens WHERE chain = (SELECT chain FROM tokens WHERE token = ?2))",
-                 {email, keptToken});
+                 {email, tokenDigest(keptToken)});
 }
 
 bool AccountStore::replaceToken(const std::string& token, const std::string& successor, std::int64_t now,
                                 const std::string& device)
 {
-    if (Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NULL", {token}).step() !=
+    const std::string kept = tokenDigest(token);
+    if (Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NULL", {kept}).step() !=
         SQLITE_ROW) {
         return false;
     }
@@ -114,14 +128,16 @@ bool AccountStore::replaceToken(const std::string& token, const std::string& suc
     return transaction.began() &&
            Statement(store_.handle(), "DELETE FROM tokens WHERE replaced_at IS NOT NULL AND token <> ?1 AND "
                      "chain = (SELECT chain FROM tokens WHERE token = ?1)",
-                     {token})
+                     {kept})
                .run() &&
            Statement(store_.handle(), "INSERT INTO tokens (token, email, chain, signed_in_at, device) "
                      "SELECT ?2, email, chain, signed_in_at, device FROM tokens WHERE token = ?1",
-                     {token, successor})
+                     {kept, tokenDigest(successor)})
                .run() &&
-           Statement(store_.handle(), "UPDATE tokens SET replaced_at = ?, successor = ?, refreshed_by = ? WHERE token = ?",
-                     {now, successor, device.empty() ? SqlValue(nullptr) : SqlValue(device), token})
+           Statement(store_.handle(),
+                     "UPDATE tokens SET replaced_at = ?, successor = ?, successor_sealed = ?, refreshed_by = ? WHERE token = ?",
+                     {now, tokenDigest(successor), sealed(successor, token),
+                      device.empty() ? SqlValue(nullptr) : SqlValue(device), kept})
                .run() &&
            transaction.commit();
 }
@@ -130,7 +146,8 @@ bool AccountStore::replaceToken(const std::string& token, const std::string& suc
 // that someone else holds the chain's newest token (isReplaced).
 std::optional<std::string> AccountStore::useToken(const std::string& token, std::int64_t now)
 {
-    Statement found(store_.handle(), "SELECT email, replaced_at FROM tokens WHERE token = ?", {token});
+    const std::string kept = tokenDigest(token);
+    Statement found(store_.handle(), "SELECT email, replaced_at FROM tokens WHERE token = ?", {kept});
     if (found.step() != SQLITE_ROW) {
         return std::nullopt;
     }
@@ -142,18 +159,19 @@ std::optional<std::string> AccountStore::useToken(const std::string& token, std:
 
 bool AccountStore::isReplaced(const std::string& token) const
 {
-    return Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NOT NULL", {token}).step() ==
+    return Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NOT NULL", {tokenDigest(token)}).step() ==
            SQLITE_ROW;
 }
 
 bool AccountStore::setSignInDevice(const std::string& token, const std::string& device)
 {
-    return write("UPDATE tokens SET device = ?2 WHERE chain = (SELECT chain FROM tokens WHERE token = ?1)", {token, device});
+    return write("UPDATE tokens SET device = ?2 WHERE chain = (SELECT chain FROM tokens WHERE token = ?1)",
+                 {tokenDigest(token), device});
 }
 
 std::optional<std::string> AccountStore::signInDevice(const std::string& token) const
 {
-    Statement statement(store_.handle(), "SELECT device FROM tokens WHERE token = ?", {token});
+    Statement statement(store_.handle(), "SELECT device FROM tokens WHERE token = ?", {tokenDigest(token)});
     if (statement.step() != SQLITE_ROW || statement.isNull(0)) {
         return std::nullopt;
     }
@@ -166,20 +184,22 @@ std::optional<std::string> AccountStore::successorInGrace(const std::string& tok
     if (!useToken(token, now)) {
         return std::nullopt;
     }
+    // The successor is kept sealed under the token it replaced: only the token's holder opens it.
     Statement successor(store_.handle(),
-                        "SELECT next.token, old.refreshed_by FROM tokens AS old JOIN tokens AS next ON next.token = old.successor "
+                        "SELECT old.successor_sealed, old.refreshed_by FROM tokens AS old "
+                        "JOIN tokens AS next ON next.token = old.successor "
                         "WHERE old.token = ? AND old.replaced_at IS NOT NULL AND next.replaced_at IS NULL",
-                        {token});
+                        {tokenDigest(token)});
     if (successor.step() != SQLITE_ROW || successor.isNull(1) ||
         std::find(devices.begin(), devices.end(), successor.text(1)) == devices.end()) {
         return std::nullopt;
     }
-    return successor.text(0);
+    return unsealed(successor.text(0), token);
 }
 
 std::optional<std::string> AccountStore::emailForToken(const std::string& token) const
 {
-    Statement statement(store_.handle(), "SELECT email FROM tokens WHERE token = ?", {token});
+    Statement statement(store_.handle(), "SELECT email FROM tokens WHERE token = ?", {tokenDigest(token)});
     if (statement.step() != SQLITE_ROW) {
         return std::nullopt;
     }
@@ -188,7 +208,7 @@ std::optional<std::string> AccountStore::emailForToken(const std::string& token)
 
 std::optional<std::string> AccountStore::chainOf(const std::string& token) const
 {
-    Statement statement(store_.handle(), "SELECT chain FROM tokens WHERE token = ?", {token});
+    Statement statement(store_.handle(), "SELECT chain FROM tokens WHERE token = ?", {tokenDigest(token)});
     if (statement.step() != SQLITE_ROW || statement.isNull(0)) {
         return std::nullopt;
     }

@@ -3,6 +3,13 @@
 // them. Each write runs in a transaction of the store (the request's own when one is open).
 // Not thread-safe: the sandbox calls it under its own lock.
 //
+// Nothing it keeps signs anyone in (SecretDigests.hpp): a password is kept as its slow digest
+// (PasswordDigest.hpp; an account made without one keeps "", which no password matches), a
+// token as its digest (tokenDigest: the columns "token", "successor" and "chain" hold digests),
+// and a refreshed token's successor, which a repeat of the refresh gets again, sealed under the
+// token it replaced ("successor_sealed"). Callers pass and get tokens in clear, as requests carry
+// them; chainOf names a sign-in by its first token's digest.
+//
 // An e-mail address is one account however its letters are cased: an account is found by its
 // address as stored or, failing that, by the address's one form (addressKey, AddressKey.hpp;
 // column "email_key"), and keeps the address as it was written when it was made ("email", what
@@ -24,7 +31,7 @@
 // carried no secret, nothing: a copy of the token hands no one the live one. A sign-in made on a
 // device the peer gave a secret names that device (its digest, setSignInDevice), and each token
 // of the chain carries it on (signInDevice). The tokens of one sign-in, each one's successor after it, are its chain
-// (column "chain": the first token's text), and signing out with any of them ends them all.
+// (column "chain": the first token's digest), and signing out with any of them ends them all.
 // An account keeps at most kSessionsPerAccount sign-ins live (as many as the devices it knows):
 // a new one ends the chain of the oldest (column "signed_in_at", never earlier than the account's
 // newest sign-in, so a clock stepped back cannot make the newest the oldest), so signing in again
@@ -46,7 +53,7 @@ public:
 
     struct Account {
         std::int64_t id = 0;
-        std::string password;
+        std::string password; // its digest (passwordMatches), or "" for none
         std::string email; // as stored
     };
 
@@ -94,7 +101,7 @@ public:
                                                 const std::vector<std::string>& devices);
     // The e-mail of the account the token was issued to, replaced or not (no time passes).
     std::optional<std::string> emailForToken(const std::string& token) const;
-    // The first token of the token's sign-in (its chain), replaced or not.
+    // The name of the token's sign-in (its chain: the digest of its first token), replaced or not.
     std::optional<std::string> chainOf(const std::string& token) const;
 
 private:

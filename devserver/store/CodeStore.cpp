@@ -2,6 +2,7 @@
 
 #include "devserver/store/AddressKey.hpp"
 #include "devserver/store/AttemptLog.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 
@@ -15,6 +16,11 @@ namespace {
 const std::string kWrongCode = "code";
 } // namespace
 
+std::string CodeStore::keptCode(Store& store, const std::string& code)
+{
+    return keyedDigest(store.key(), "code " + code);
+}
+
 void CodeStore::settle(std::int64_t now)
 {
     attempts_.settle(now);
@@ -26,6 +32,9 @@ void CodeStore::settle(std::int64_t now)
             .run()) {
         transaction.commit();
     }
+    std::erase_if(issuedHere_, [now](const auto& issued) {
+        return issued.second.at <= now - kLifeMilliseconds - kKeptAfterLifeMilliseconds;
+    });
 }
 
 std::int64_t CodeStore::waitBeforeNext(const std::string& dest, const std::string& holder, std::int64_t now) const
@@ -47,17 +56,24 @@ void CodeStore::issue(const std::string& dest, const std::string& type, const st
         Statement(store_.handle(),
                   "INSERT OR REPLACE INTO codes (dest, type, holder, code, issued_at, wrong_tries, spent) "
                   "VALUES (?, ?, ?, ?, ?, 0, 0)",
-                  {addressKey(dest), type, holder, code, now})
-            .run()) {
-        transaction.commit();
+                  {addressKey(dest), type, holder, keptCode(store_, code), now})
+            .run() &&
+        transaction.commit()) {
+        issuedHere_[{addressKey(dest), type, holder}] = {code, now};
     }
 }
 
 std::string CodeStore::last(const std::string& dest, const std::string& type) const
 {
-    Statement row(store_.handle(), "SELECT code FROM codes WHERE dest = ? AND type = ? ORDER BY issued_at DESC, rowid DESC",
+    Statement row(store_.handle(),
+                  "SELECT holder, code FROM codes WHERE dest = ? AND type = ? ORDER BY issued_at DESC, rowid DESC",
                   {addressKey(dest), type});
-    return row.step() == SQLITE_ROW ? row.text(0) : std::string();
+    if (row.step() != SQLITE_ROW) {
+        return {};
+    }
+    const auto issued = issuedHere_.find({addressKey(dest), type, row.text(0)});
+    return issued != issuedHere_.end() && keptCode(store_, issued->second.code) == row.text(1) ? issued->second.code
+                                                                                               : std::string();
 }
 
 std::int64_t CodeStore::heldFor(const std::string& dest, const std::string& holder, std::int64_t now) const
@@ -96,7 +112,7 @@ CodeStore::Check CodeStore::check(const std::string& dest, const std::string& ty
         if (now - std::min(row.integer(1), now) >= kLifeMilliseconds) {
             return Check::expired;
         }
-        if (!code.empty() && code == row.text(0)) {
+        if (!code.empty() && keptCode(store_, code) == row.text(0)) {
             return Check::right;
         }
     }

@@ -32,11 +32,16 @@
 // verify-then-act) and a refused operation leave it as it was. A spent code holds up no new one
 // (it took the right code to spend it). A code's row is kept kKeptAfterLifeMilliseconds after its
 // life ends (so that its refusal still says why), then removed.
+// A code is kept as its digest keyed with the store's key (keptCode; SecretDigests.hpp), so a copy
+// of the store's file alone tells no code, nor lets one be found by trying the million; the codes
+// this run issued are remembered in memory for last().
 // Times are the peer's clock (milliseconds); a stamp from its future is treated as now (settle).
 // Each write runs in a transaction of the store (the request's own when one is open). Not
 // thread-safe: the sandbox calls it under its own lock.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace devserver {
 
@@ -75,7 +80,8 @@ public:
     // Records `code` as the holder's last one of the address and channel, issued at `now`.
     void issue(const std::string& dest, const std::string& type, const std::string& holder, const std::string& code,
                std::int64_t now);
-    // The last code issued for the address and channel to any holder (spent or not), or "" when none.
+    // The last code issued for the address and channel to any holder (spent or not), when this
+    // run issued it; "" when none, or one issued by an earlier run (the store keeps only digests).
     std::string last(const std::string& dest, const std::string& type) const;
     // The milliseconds at `now` until the holder's codes of the address are checked again after
     // too many wrong tries (kWrongTriesPerHour in the last hour or kWrongTriesPerDay in the last
@@ -90,12 +96,22 @@ public:
     // from now on.
     void spend(const std::string& dest, const std::string& type, const std::string& holder);
 
+    // What the store keeps of `code`: its digest keyed with the store's key.
+    static std::string keptCode(Store& store, const std::string& code);
+
 private:
     // The holder whose code a check by `holder` meets: its own, else the strangers' ("").
     std::string codeHolder(const std::string& dest, const std::string& type, const std::string& holder) const;
 
     Store& store_;
     AttemptLog& attempts_;
+    // The codes issued in this run and when, by address (its one form), channel and holder; they
+    // go with their rows (settle).
+    struct Issued {
+        std::string code;
+        std::int64_t at = 0;
+    };
+    std::map<std::tuple<std::string, std::string, std::string>, Issued> issuedHere_;
 };
 
 } // namespace devserver

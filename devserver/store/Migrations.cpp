@@ -1,6 +1,7 @@
 #include "devserver/store/Migrations.hpp"
 
 #include "devserver/store/PhoneKeyMigration.hpp"
+#include "devserver/store/SecretsMigration.hpp"
 
 namespace devserver {
 
@@ -425,12 +426,21 @@ CREATE TABLE operation_proofs (
 ALTER TABLE tokens ADD COLUMN refreshed_by TEXT;
 CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
 )"},
+        // Nothing the store keeps signs anyone in (SecretsMigration.hpp): passwords, tokens and
+        // codes as digests, a refreshed token's successor sealed under the token it replaced; the
+        // answers kept in clear for repeats go.
+        {35, R"(
+ALTER TABLE tokens ADD COLUMN successor_sealed TEXT;
+DELETE FROM recent_requests;
+)", keepSecretsAsDigests},
         // Only the device a sign-in was made on refreshes its tokens (AccountStore.hpp): the
         // digest of the device secret its answer gave. A kept answer is given again with its
-        // header lines (a sign-in's device cookie, RepeatGuard.hpp).
-        {35, R"(
+        // header lines (a sign-in's device cookie, RepeatGuard.hpp), sealed as its body is; the
+        // answers kept without them go.
+        {36, R"(
 ALTER TABLE tokens ADD COLUMN device TEXT;
-ALTER TABLE recent_requests ADD COLUMN headers TEXT NOT NULL DEFAULT '[]';
+ALTER TABLE recent_requests ADD COLUMN headers TEXT NOT NULL DEFAULT '';
+DELETE FROM recent_requests;
 )"},
     };
     return list;

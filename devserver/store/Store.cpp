@@ -3,7 +3,9 @@
 #include "devserver/store/HotJournal.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/Statement.hpp"
+#include "devserver/store/StoreKey.hpp"
 #include "devserver/store/WalCheck.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 
 #include <sqlite3.h>
 
@@ -13,6 +15,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace devserver {
@@ -149,17 +152,72 @@ struct Companions {
     }
 };
 
+// Whether the file at `path` is a regular file that is empty or begins as an SQLite database does.
+bool storeOrEmpty(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    char header[16] = {};
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const ssize_t read = regular ? ::read(descriptor, header, sizeof header) : -1;
+    ::close(descriptor);
+    constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
+    return read == 0 || (read == sizeof header && std::string_view(header, sizeof header) == kSqliteHeader);
+}
+
+// Makes the file its user's alone before SQLite opens it: a missing one is made empty with mode
+// 0600 (SQLite makes its -wal and -shm with the file's mode), and the store, its journals and its
+// key lose the bits an older build gave others, which is said on standard error. What is no store
+// (a folder, a text) is left to be refused as it is.
+void keepToItsUser(const std::string& path)
+{
+    if (!storeOrEmpty(path)) {
+        const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (made >= 0) {
+            ::close(made);
+        }
+        if (!storeOrEmpty(path)) {
+            return;
+        }
+    }
+    std::string tightened;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".key"}) {
+        if (const auto mode = tightenToOwner(path + suffix)) {
+            char was[8];
+            std::snprintf(was, sizeof was, "%04o", static_cast<unsigned>(*mode));
+            tightened += (tightened.empty() ? "" : ", ") + path + suffix + " (mode " + was + ")";
+        }
+    }
+    if (!tightened.empty()) {
+        std::fprintf(stderr, "store: other users could read %s; now only its user can\n", tightened.c_str());
+    }
+}
+
 } // namespace
 
 Store::Store(const std::string& path, Access access)
 {
     if (!path.empty()) {
+        path_ = path; // a migration may ask for the key beside it
         problem_ = open(path, access);
         if (!problem_) {
             return;
         }
+        path_.clear();
+        key_.clear();
     }
     open(kMemory, Access::readWrite);
+}
+
+const std::string& Store::key()
+{
+    if (key_.empty()) {
+        key_ = path_.empty() ? freshStoreKey() : storeKeyBeside(path_, readOnly_);
+    }
+    return key_;
 }
 
 Store::~Store()
@@ -210,6 +268,7 @@ std::optional<std::string> Store::open(const std::string& path, Access access)
     // whole store, one start after another, would fill the disk.
     if (access == Access::readWrite) {
         tidyKeptCopies(path);
+        keepToItsUser(path);
     }
     std::optional<KeptCopies> kept;
     if (hotJournalBeside(path)) {
@@ -253,9 +312,6 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
         // Nothing is written to the file before it has passed the check, not even the checkpoint
         // SQLite makes when it closes a file in WAL mode; it is allowed again once it has.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB),
-        // so that a request does not slow as the ledger, the flows and the repeat guard grow.
-        execute("PRAGMA cache_size = -65536");
     }
     // Foreign keys are switched on outside any transaction; neither writes. The switch to WAL
     // rewrites the header of a file in rollback-journal mode, so it comes after the check;
@@ -266,6 +322,13 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
     }
     if (!problem) {
         problem = damage(path);
+    }
+    // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB), so
+    // that a request does not slow as the ledger, the flows and the repeat guard grow. Only after
+    // the check, which reads every page once: SQLite's own cache recycles a few pages for it,
+    // where the large one took a new allocation for each page read, most of the open's time.
+    if (!problem) {
+        execute("PRAGMA cache_size = -65536");
     }
     if (!problem && !execute("PRAGMA journal_mode = WAL")) {
         problem = failure(path, "it cannot be opened");

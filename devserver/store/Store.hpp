@@ -17,6 +17,12 @@
 // is put back); a failure that is not damage (a folder that refuses writes) is told as what it
 // is, and a damaged file in such a folder as both.
 //
+// The file is its user's alone: made mode 0600 before SQLite opens it (SQLite gives its -wal and
+// -shm the file's mode), and a file, journal or key that an older build left open to others
+// (0644) is tightened at a read-write open, said on standard error. What would sign a person in
+// is kept as digests or sealed (AccountStore.hpp, CodeStore.hpp, SecretDigests.hpp), some keyed
+// with the store's key (key(), StoreKey.hpp), which lies beside the file, not in it.
+//
 // Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
 // so a request changes all it changes or nothing, also when the process is killed midway.
 // Transactions nest: only the outermost one begins and commits. Not thread-safe: the sandbox
@@ -57,6 +63,9 @@ public:
     int schemaVersion() const;
     // Runs SQL without parameters; whether it succeeded.
     bool execute(const std::string& sql);
+    // The store's key (StoreKey.hpp): the one beside its file, made at the first call; a store in
+    // memory has one of its own.
+    const std::string& key();
 
     // One transaction (the outermost of nested ones begins it): committed by commit(), rolled
     // back when it goes without one. An inner transaction that goes without commit() makes the
@@ -101,6 +110,8 @@ private:
     void rollBack();
 
     sqlite3* db_ = nullptr;
+    std::string path_; // the file open, or "" in memory
+    std::string key_;  // read at the first key()
     std::optional<std::string> problem_;
     bool readOnly_ = false;
     bool refusedWrite_ = false; // set by the read-only store's authorizer

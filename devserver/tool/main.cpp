@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // The store, its key and the pictures it writes are this user's alone (files 0600, folders 0700).
+    ::umask(077);
     int port = 0;
     std::string database;
     for (int i = 1; i < argc; ++i) {

@@ -8,7 +8,8 @@
 // literal reads back (as JSON) as the text; every script the app runs in the page is a call of
 // a plain name with at most one text literal, so no body can make the app run script of the
 // page's choosing; the messages that hand out secrets answer nothing to a foreign frame, and no
-// script run for one holds the sign-in token.
+// script run for one holds the sign-in token. The app's page is opened once and kept while no
+// input takes it away.
 #include "app/account/UserManager.hpp"
 #include "app/account/user/model/UserModel.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
@@ -49,15 +50,24 @@ UIWindow& window()
     return *shown;
 }
 
-// One of the app's own pages (its web address is the configured one), on a fresh stack.
-std::shared_ptr<ScriptedWebEngine> openOwnPage()
+// One of the app's own pages (its web address is the configured one), opened once on a stack of
+// its own and opened again only when an input took it away (a message that closes it, or one
+// that opens another screen over it): an input costs its message, not a screen's opening.
+std::shared_ptr<ScriptedWebEngine> ownPage()
 {
-    auto stack = make<BaseNavigationViewController>(make<UIViewController>());
+    static std::shared_ptr<BaseNavigationViewController> stack;
+    static std::weak_ptr<WebViewController> page;
+    auto shown = page.lock();
+    if (stack && shown && stack->topViewController() == shown && !stack->presentedViewController()) {
+        return ScriptedWebEngine::of(*shown->webview());
+    }
+    stack = make<BaseNavigationViewController>(make<UIViewController>());
     window().setRootViewController(stack);
     Router::router("http://127.0.0.1:9/mobile_web/activity.html");
     RunLoop::main().runUntilIdle();
-    auto page = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
-    return page ? ScriptedWebEngine::of(*page->webview()) : nullptr;
+    shown = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
+    page = shown;
+    return shown ? ScriptedWebEngine::of(*shown->webview()) : nullptr;
 }
 
 constexpr std::string_view kToken = "fuzz.sign-in.token";
@@ -156,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkDecoding(*body, input);
 
-    auto page = openOwnPage();
+    auto page = ownPage();
     fuzz::check(page != nullptr, "the app's own page opens", input);
     const auto before = page->evaluatedScripts().size();
     if (foreign) {

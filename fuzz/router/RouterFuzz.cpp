@@ -4,7 +4,8 @@
 //
 // Input: one byte (low bit: signed in, with the tab bar), then the link. Properties: nothing
 // crashes; the link is the one routed; the query of the link reads without a crash; the window
-// still shows a screen afterwards.
+// still shows a screen afterwards. The two first screens are made once, and each input starts
+// from its state's, put back as a launch leaves it: an input costs its link, not a launch.
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/shell/BaseTabBarController.hpp"
@@ -12,6 +13,8 @@
 #include "fuzz/support/FuzzCheck.hpp"
 #include "fuzz/support/ScratchProcess.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/ui/controllers/UINavigationController.hpp"
+#include "platform/ui/controllers/UITabBarController.hpp"
 #include "platform/ui/controllers/URLNavigator.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
@@ -33,20 +36,55 @@ UIWindow& window()
     return *shown;
 }
 
-// Every link starts on a fresh root, as after a launch.
+// The launched app's two first screens, made once: the welcome stack signed out, the tab bar
+// signed in (a launch each input would cost far more than the link routed).
+std::shared_ptr<UIViewController> firstScreen(bool signedIn)
+{
+    static const auto welcome = make<BaseNavigationViewController>(make<UIViewController>());
+    static std::shared_ptr<BaseTabBarController> tabs;
+    if (signedIn && !tabs) {
+        tabs = make<BaseTabBarController>();
+    }
+    if (signedIn) {
+        return tabs;
+    }
+    return welcome;
+}
+
+// Back where a launch leaves the app: nothing presented, every stack at its first screen, the
+// first tab.
+void backToFirst(const std::shared_ptr<UIViewController>& root)
+{
+    if (root->presentedViewController()) {
+        root->dismiss(false);
+    }
+    const auto popped = [](const std::shared_ptr<UIViewController>& screen) {
+        if (auto stack = std::dynamic_pointer_cast<UINavigationController>(screen)) {
+            stack->popToRootViewController(false);
+        }
+    };
+    popped(root);
+    if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(root)) {
+        for (const auto& tab : tabs->viewControllers()) {
+            popped(tab);
+        }
+        tabs->setSelectedIndex(0);
+    }
+}
+
+// Every link starts on a launched app's first screen.
 void launch(bool signedIn)
 {
-    if (signedIn) {
-        if (!UserManager::isLogin()) {
-            UserManager::manager().update(std::string("fuzz.sign-in.token"));
-        }
-        window().setRootViewController(make<BaseTabBarController>());
-    } else {
-        if (UserManager::isLogin()) {
-            UserManager::manager().logout();
-        }
-        window().setRootViewController(make<BaseNavigationViewController>(make<UIViewController>()));
+    if (signedIn && !UserManager::isLogin()) {
+        UserManager::manager().update(std::string("fuzz.sign-in.token"));
+    } else if (!signedIn && UserManager::isLogin()) {
+        UserManager::manager().logout();
     }
+    const auto root = firstScreen(signedIn);
+    if (window().rootViewController() != root) {
+        window().setRootViewController(root);
+    }
+    backToFirst(root);
     RunLoop::main().runUntilIdle();
 }
 

@@ -112,7 +112,7 @@ std::variant<std::vector<std::string>, NSError> save(const std::filesystem::path
         }
         auto path = folder / photoName(next++);
         std::string error;
-        if (!writeFileAtomically(path, *png, 0644, &error)) {
+        if (!writeFileAtomically(path, *png, 0600, &error)) { // the person's pictures are theirs alone
             undo();
             return writeError(error);
         }

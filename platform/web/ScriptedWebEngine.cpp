@@ -151,7 +151,7 @@ void ScriptedWebEngine::ask(const URLRequest& asked, WKNavigationType type,
     URLRequest request = asked;
     request.url = withoutCredentials(asked.url);
     const bool followedLink = answer != nullptr;
-    host_->decidePolicy(WKNavigationAction{request, type, {}}, [weak = weak_from_this(), request, navigation, answer,
+    host_->decidePolicy(WKNavigationAction{request, type, {}, {}, true}, [weak = weak_from_this(), request, navigation, answer,
                                                                  followedLink](WKNavigationActionPolicy policy) {
         if (answer) {
             *answer = policy;

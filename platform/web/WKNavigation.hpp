@@ -46,6 +46,10 @@ struct WKNavigationAction {
     URLRequest request; // its url may be absent
     WKNavigationType navigationType = WKNavigationType::other;
     WKFrameInfo sourceFrame;
+    // The frame to navigate: the page's top frame, or a frame inside it.
+    WKFrameInfo targetFrame;
+    // A person's tap or key started it; a script's own navigation (or a frame's) is not.
+    bool isUserInitiated = true;
 };
 
 // One navigation, by identity.
@@ -75,4 +79,7 @@ public:
                             std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)>
                                 completionHandler);
     virtual void webViewWebContentProcessDidTerminate(WKWebView&) {}
+    // The page asked to download a file (a response sent as an attachment, a download link): the
+    // engine refused it, nothing was saved; the delegate may say so.
+    virtual void didRefuseDownload(WKWebView&, const std::optional<URL>&) {}
 };

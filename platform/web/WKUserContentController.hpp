@@ -8,10 +8,13 @@
 // back to its owner (a screen) keeps it alive until then. Adding a name that is already
 // registered is refused with an NSLog error line, and the first handler stays.
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/NSError.hpp"
 #include "platform/foundation/Object.hpp"
 #include "platform/web/WKNavigation.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +26,14 @@ struct WKScriptMessage {
     std::string name;
     Json body;
     std::weak_ptr<WKWebView> webView;
+    // The document that posted it (its address as it posted, not the view's).
     WKFrameInfo frameInfo;
+    // Runs a script (the reply) in the document that posted the message, while it is still the
+    // page's: once another document has come, the script is dropped. Set by the web view. The
+    // completion hears how the script ended where the engine can tell (the scripted engine);
+    // WebKit's does not say.
+    using ScriptEnd = std::function<void(std::optional<Json> result, std::optional<NSError> error)>;
+    std::function<void(const std::string& script, ScriptEnd completion)> evaluateInSender;
 };
 
 class WKScriptMessageHandler {

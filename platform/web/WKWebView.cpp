@@ -266,11 +266,20 @@ bool WKWebView::scriptMessagePosted(const std::string& name, const Json& body)
     return scriptMessagePosted(name, body, mainFrame());
 }
 
-bool WKWebView::scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame)
+bool WKWebView::scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame,
+                                    std::function<void(const std::string& script, WKScriptMessage::ScriptEnd)> evaluateInSender)
 {
     auto self = sharedOf(this);
     auto controller = configuration_->userContentController;
-    return controller->deliver(WKScriptMessage{name, body, self, frame});
+    if (!evaluateInSender) {
+        // An engine that cannot tell documents apart (the scripted one): the page shown.
+        evaluateInSender = [weak = weakOf(this)](const std::string& script, WKScriptMessage::ScriptEnd completion) {
+            if (auto view = weak.lock()) {
+                view->evaluateJavaScript(script, std::move(completion));
+            }
+        };
+    }
+    return controller->deliver(WKScriptMessage{name, body, self, frame, std::move(evaluateInSender)});
 }
 
 void WKWebView::alertPanel(const std::string& message, std::function<void()> answer)
@@ -337,6 +346,14 @@ void WKWebView::printAsked()
     auto self = sharedOf(this);
     if (auto delegate = uiDelegate()) {
         delegate->webViewAskedToPrint(*this);
+    }
+}
+
+void WKWebView::downloadRefused(const std::optional<URL>& url)
+{
+    auto self = sharedOf(this);
+    if (auto delegate = navigationDelegate()) {
+        delegate->didRefuseDownload(*this, url);
     }
 }
 

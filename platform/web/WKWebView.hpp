@@ -110,7 +110,8 @@ private:
                           bool provisional) override;
     void pageStateChanged(const WebPageState& state) override;
     bool scriptMessagePosted(const std::string& name, const Json& body) override;
-    bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) override;
+    bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame,
+                             std::function<void(const std::string& script, WKScriptMessage::ScriptEnd)> evaluateInSender = nullptr) override;
     void alertPanel(const std::string& message, std::function<void()> answer) override;
     void confirmPanel(const std::string& message, std::function<void(bool)> answer) override;
     void textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,
@@ -120,6 +121,7 @@ private:
         std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)> answer) override;
     void contentProcessTerminated(ContentProcessEnd why) override;
     void printAsked() override;
+    void downloadRefused(const std::optional<URL>& url) override;
     std::vector<std::string> messageHandlerNames() const override;
 
     WKFrameInfo mainFrame() const;

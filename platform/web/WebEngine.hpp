@@ -13,6 +13,7 @@
 #include "platform/foundation/URLRequest.hpp"
 #include "platform/web/URLAuthenticationChallenge.hpp"
 #include "platform/web/WKNavigation.hpp"
+#include "platform/web/WKUserContentController.hpp"
 
 #include <functional>
 #include <memory>
@@ -60,8 +61,10 @@ public:
     virtual void pageStateChanged(const WebPageState& state) = 0;
     // The page's main frame posted `body` to the handler `name`; false when there is none.
     virtual bool scriptMessagePosted(const std::string& name, const Json& body) = 0;
-    // The same from a given frame (a real engine knows which frame posted and its origin).
-    virtual bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame) = 0;
+    // The same from a given frame (a real engine knows which frame posted and its origin), with
+    // the way to run a reply in the document that posted it (none: the page shown runs it).
+    virtual bool scriptMessagePosted(const std::string& name, const Json& body, const WKFrameInfo& frame,
+                                     std::function<void(const std::string& script, WKScriptMessage::ScriptEnd)> evaluateInSender = nullptr) = 0;
     virtual void alertPanel(const std::string& message, std::function<void()> answer) = 0;
     virtual void confirmPanel(const std::string& message, std::function<void(bool)> answer) = 0;
     virtual void textInputPanel(const std::string& prompt, const std::optional<std::string>& defaultText,
@@ -72,6 +75,8 @@ public:
     virtual void contentProcessTerminated(ContentProcessEnd why) = 0;
     // The page asked to be printed (window.print()): nothing prints here.
     virtual void printAsked() = 0;
+    // The page asked for a download, which the engine refused (nothing is saved).
+    virtual void downloadRefused(const std::optional<URL>& url) = 0;
     // The names of the script message handlers a page may post to now.
     virtual std::vector<std::string> messageHandlerNames() const = 0;
 

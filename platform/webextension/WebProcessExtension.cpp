@@ -6,12 +6,18 @@
 // - a request of the page's own document (its address is the page's): the navigation the app
 //   allowed, let through;
 // - a redirect from a public address to a local one: refused;
-// - anything else the page asks for: refused when the page is at a public address and the
-//   request goes to a local one.
+// - anything else the page asks for: refused when the document that asks is not of a local
+//   origin and the request goes to a local host, or to an address that cannot be read
+//   (RequestJudge.hpp).
 // Local is judged on the host as written (platform/net/LocalAddress.hpp): a web process has no
-// network of its own to resolve names with. Only the page's top frame may post to the app's
-// script message handlers.
+// network of its own to resolve names with; the app's proxy judges the address a name resolves
+// to (platform/net/ResolvingProxy.hpp), and the roads that never pass here (WebSockets,
+// workers' requests). Only the page's top frame may post to the app's script message handlers,
+// and its messages go with the address of the document that sent them (BridgeMessages.hpp).
 #include "platform/net/LocalAddress.hpp"
+#include "platform/webextension/BridgeMessages.hpp"
+#include "platform/webextension/ExtensionReady.hpp"
+#include "platform/webextension/RequestJudge.hpp"
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -19,47 +25,45 @@
 
 namespace {
 
-// The host of an address when it has one (http, https, ws, wss…), else empty.
-std::string hostOf(const char* address)
+// The world the extension reads a document's origin in: the page's scripts cannot reach it, so
+// they cannot replace what it reads (`self.origin` of the page's own world can be).
+WebKitScriptWorld* judgeWorld()
 {
-    if (!address) {
-        return {};
-    }
-    GUri* uri = g_uri_parse(address, G_URI_FLAGS_NONE, nullptr);
-    if (!uri) {
-        return {};
-    }
-    const char* host = g_uri_get_host(uri);
-    std::string found = host ? host : "";
-    g_uri_unref(uri);
-    return found;
+    static WebKitScriptWorld* world = webkit_script_world_new_with_name("vorlix-judge");
+    return world;
 }
 
-bool local(const std::string& host)
+// The origin of the document now in the page's top frame, or "null" when it cannot be read.
+std::string documentOrigin(WebKitWebPage* page)
 {
-    return !host.empty() && isLocalHost(host);
-}
-
-bool publicHost(const std::string& host)
-{
-    return !host.empty() && !isLocalHost(host);
+    // Deprecated for pages whose frames run in several processes; WebKitGTK's pages run in one.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (!frame) {
+        return "null";
+    }
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, judgeWorld());
+    JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
+    std::string origin = "null";
+    if (value && jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        origin = text;
+        g_free(text);
+    }
+    if (value) {
+        g_object_unref(value);
+    }
+    g_object_unref(context);
+    return origin;
 }
 
 gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirectedFrom, gpointer)
 {
     const char* target = webkit_uri_request_get_uri(request);
-    const std::string host = hostOf(target);
-    if (!local(host)) {
-        return FALSE;
-    }
-    if (redirectedFrom) {
-        return publicHost(hostOf(webkit_uri_response_get_uri(redirectedFrom)));
-    }
-    const char* document = webkit_web_page_get_uri(page);
-    if (document && target && std::string(document) == target) {
-        return FALSE; // the page itself, as the app allowed it
-    }
-    return publicHost(hostOf(document));
+    const char* address = webkit_web_page_get_uri(page);
+    return refused(PageRequest{target ? target : "", redirectedFrom ? webkit_uri_response_get_uri(redirectedFrom) : nullptr,
+                               address ? address : "", [page] { return documentOrigin(page); }});
 }
 
 constexpr const char* kNoHandlers = R"((() => {
@@ -73,9 +77,10 @@ constexpr const char* kNoHandlers = R"((() => {
 
 // A frame inside the page gets no script message handlers: the app hears a message as the
 // page's, and could not tell one of a frame (another site's, inside the app's own page) from it.
-void windowCleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame* frame, gpointer)
+void windowCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
 {
     if (webkit_frame_is_main_frame(frame)) {
+        bridge_messages::topWindowCleared(world, page, frame);
         return;
     }
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
@@ -93,8 +98,10 @@ void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 
 } // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension)
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* userData)
 {
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowCleared), nullptr);
+    announceReadyOnEveryPage(extension, userData); // last: each page's rules are set before it says so
 }

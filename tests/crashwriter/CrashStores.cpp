@@ -2,6 +2,7 @@
 
 #include "devserver/store/AccountStore.hpp"
 #include "devserver/store/Money.hpp"
+#include "devserver/store/PasswordDigest.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -119,9 +120,15 @@ Reading readPeer(const std::filesystem::path& folder)
     if (!account) {
         return {};
     }
-    const auto generation = generationOfText(account->password);
+    // The card's style names the generation (none yet: 0); the password, kept as its digest, must
+    // be that generation's text.
+    const auto card = peerCard(database, account->id);
+    const auto generation = !card || card->style.empty() ? std::optional<std::int64_t>(0) : generationOfText(card->style);
     if (!generation) {
-        return failed("the password is no whole generation");
+        return failed("the card's style is no whole generation");
+    }
+    if (!devserver::passwordMatches(account->password, generationText(*generation))) {
+        return failed("the password is not of generation " + std::to_string(*generation));
     }
     // The token of a generation is added with its password: the tokens of the password's
     // generation and the ones before it stay, as many as an account keeps live, and none exists
@@ -141,7 +148,6 @@ Reading readPeer(const std::filesystem::path& folder)
     if (*generation == 0) {
         return {};
     }
-    const auto card = peerCard(database, account->id);
     const auto wallet = devserver::assetBalance(database, account->id, "USD");
     if (!card || !wallet || generationOfText(card->style) != generation) {
         return failed("the card's style is not of generation " + std::to_string(*generation));

@@ -907,7 +907,7 @@ TEST(DevServerDatabase, AccountsAndTokensOutliveTheServer)
     info.target = "/user/info";
     info.headers = appHeaders(kept);
     EXPECT_EQ(bodyOf(info)["data"]["id"], ann["userId"]);
-    EXPECT_EQ(second.sandbox().lastCode("dan@example.com"), printedCode);
+    EXPECT_EQ(second.sandbox().lastCode("dan@example.com"), "") << "the store keeps its digest, not the code";
     EXPECT_EQ(bodyOf(formRequest("PUT", "/user/vcode/verify",
                                  "dest=dan@example.com&type=EMAIL&verificationCode=" + printedCode))["code"],
               200)

@@ -234,8 +234,9 @@ TEST_F(RepeatedSignUp, APeerKilledAfterTheWriteGivesTheFirstAnswerWhenItRunsAgai
     const auto answered = roundTrip(firstPort, signUp);
     ASSERT_TRUE(answered);
     ASSERT_EQ(nlohmann::json::parse(answered->body)["code"], 200) << answered->body;
-    // What a kill leaves: the files as they are while the peer runs, nothing closed or checkpointed.
-    for (const char* suffix : {"", "-wal"}) {
+    // What a kill leaves: the files as they are while the peer runs, nothing closed or checkpointed
+    // (the store's key was written whole before its first use).
+    for (const char* suffix : {"", "-wal", ".key"}) {
         if (std::filesystem::exists(file.string() + suffix)) {
             std::filesystem::copy_file(file.string() + suffix, leftByTheKill.string() + suffix);
         }

@@ -6,6 +6,7 @@
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
+#include "devserver/store/PasswordDigest.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
@@ -314,7 +315,7 @@ INSERT INTO tokens VALUES ('t-ann', 'ann@example.com');
         Store store(path());
         EXPECT_EQ(store.schemaVersion(), latestVersion());
         AccountStore accounts(store);
-        EXPECT_EQ(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1");
+        EXPECT_TRUE(devserver::passwordMatches(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1"));
         EXPECT_EQ(accounts.find("bob@example.com").value_or(AccountStore::Account{}).id, 10002);
         EXPECT_EQ(accounts.emailForToken("t-ann"), "ann@example.com");
         EXPECT_EQ(accounts.findOrAdd("cat@example.com").id, 10003);
@@ -372,14 +373,16 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
         return made;
     };
     std::string first;
+    std::string mailed;
     {
         Sandbox before(path());
         ASSERT_TRUE(before.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7400900123"}, {"type", "PHONE"}})));
         first = before.lastCode("+44-7400900123", "PHONE");
         ASSERT_TRUE(before.answer(request("POST", "/user/vcode/send", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})));
+        mailed = before.lastCode("ann@example.com");
     }
     Sandbox after(path());
-    EXPECT_EQ(after.lastCode("+44-7400900123", "PHONE"), first);
+    EXPECT_EQ(after.lastCode("+44-7400900123", "PHONE"), "") << "the store keeps no code a later run could read";
     const auto verifies = [&](const std::string& dest, const std::string& code, const char* type = "PHONE") {
         const auto answer = after.answer(
             request("PUT", "/user/vcode/verify", {{"dest", dest}, {"type", type}, {"verificationCode", code}}));
@@ -387,7 +390,7 @@ TEST_F(StoreFile, TheLastCodeOfEachDestinationVerifiesAfterARestart)
     };
     EXPECT_TRUE(verifies("+44-7400900123", first));
     EXPECT_FALSE(verifies("+44-7400900124", first));
-    EXPECT_TRUE(verifies("ann@example.com", after.lastCode("ann@example.com"), "EMAIL"));
+    EXPECT_TRUE(verifies("ann@example.com", mailed, "EMAIL"));
     const std::int64_t later = after.now() + devserver::CodeStore::kResendMilliseconds; // a new code at most once a minute
     after.setClockForTesting([later] { return later; });
     ASSERT_TRUE(after.answer(request("POST", "/user/vcode/send", {{"dest", "+44-7400900123"}, {"type", "PHONE"}})));
@@ -447,7 +450,8 @@ INSERT INTO codes (dest, type, code, issued_at) VALUES
     ASSERT_EQ(store.schemaVersion(), latestVersion());
     devserver::AttemptLog attempts(store);
     devserver::CodeStore codes(store, attempts);
-    EXPECT_EQ(codes.last("ANN@example.com", "EMAIL"), "111111") << "the newer of the two forms";
+    EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "", "222222", kIssued), devserver::CodeStore::Check::wrong)
+        << "the newer of the two forms";
     EXPECT_EQ(codes.check("ann@example.com", "EMAIL", "", "111111", kIssued), devserver::CodeStore::Check::right)
         << "a code of before is strangers'";
     EXPECT_EQ(codes.check("+44-7400900123", "PHONE", "", "333333", kIssued), devserver::CodeStore::Check::right);
@@ -469,8 +473,8 @@ INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07400900123'
         Store store(path());
         ASSERT_EQ(store.schemaVersion(), latestVersion());
         AccountStore accounts(store);
-        EXPECT_EQ(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1");
-        EXPECT_EQ(accounts.find("Ann@Example.com").value_or(AccountStore::Account{}).password, "pw2");
+        EXPECT_TRUE(devserver::passwordMatches(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1"));
+        EXPECT_TRUE(devserver::passwordMatches(accounts.find("Ann@Example.com").value_or(AccountStore::Account{}).password, "pw2"));
         const auto other = accounts.find("ANN@example.COM").value_or(AccountStore::Account{});
         EXPECT_EQ(other.id, 10001);
         EXPECT_EQ(other.email, "ann@example.com");
@@ -525,7 +529,9 @@ INSERT INTO code_wrong_tries (dest, at) VALUES ('+39612345678', 1700000000000), 
     };
     using Texts = std::vector<std::string>;
     EXPECT_EQ(column("SELECT dest || ' ' || code FROM codes ORDER BY dest"),
-              (Texts{"+390612345678 444444", "+447400900123 111111", "ann@example.com 555555"}));
+              (Texts{"+390612345678 " + devserver::CodeStore::keptCode(store, "444444"),
+                     "+447400900123 " + devserver::CodeStore::keptCode(store, "111111"),
+                     "ann@example.com " + devserver::CodeStore::keptCode(store, "555555")}));
     EXPECT_EQ(column("SELECT dest FROM verified_phones ORDER BY dest"), (Texts{"+2250701020304", "+447400900123"}));
     EXPECT_EQ(column("SELECT subject FROM attempts WHERE kind = 'code' ORDER BY subject"),
               (Texts{"+390612345678", "+39612345678", "+447400900123"}));
@@ -631,7 +637,8 @@ INSERT INTO attempts (kind, subject, holder, at) VALUES ('password', 'ann@exampl
         sandbox.setClockForTesting([] { return kAt; });
         ASSERT_EQ(sandbox.storeProblem(), std::nullopt);
         EXPECT_EQ(rowsOf(path(), "SELECT name FROM sqlite_master WHERE name = 'known_devices'"), std::vector<std::string>{});
-        EXPECT_EQ(rowsOf(path(), "SELECT holder, code FROM codes"), std::vector<std::string>{"|654321"});
+        EXPECT_EQ(rowsOf(path(), "SELECT holder, code FROM codes"),
+                  std::vector<std::string>{"|" + devserver::CodeStore::keptCode(sandbox.storeForTesting(), "654321")});
         EXPECT_EQ(rowsOf(path(), "SELECT holder FROM attempts"), std::vector<std::string>{""});
         ASSERT_EQ(devserver::callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/login", "",
                                                 {{"email", "ann@example.com"}, {"password", "pass-one1"}})["code"],
@@ -640,6 +647,150 @@ INSERT INTO attempts (kind, subject, holder, at) VALUES ('password', 'ann@exampl
     EXPECT_EQ(rowsOf(path(), "SELECT account, digest FROM device_secrets"),
               std::vector<std::string>{"7|" + hexString(CC_SHA256(phone.secret))})
         << "the secret's digest, never the secret";
+}
+
+// The mode of a file, in octal ("0600"), or "" when there is none.
+std::string modeOf(const std::string& file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return "";
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return text;
+}
+
+// What the store's file and the files beside it hold, one after the other.
+std::string bytesOfStoreFiles(const std::string& file)
+{
+    std::string bytes;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        bytes += bytesOf(file + suffix);
+    }
+    return bytes;
+}
+
+// The store's files are its user's alone whatever the process's umask: a new file is made 0600
+// (SQLite gives its log and index the file's mode), and a file and key an older build left
+// 0644 are tightened at the next open.
+TEST_F(StoreFile, TheStoresFilesAreItsUsersAloneNewOrLeftOpenByAnOlderBuild)
+{
+    const mode_t umaskBefore = ::umask(022);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "left open by an older build" : "new");
+        removeFiles();
+        if (older) {
+            ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(34, ""));
+            std::ofstream(path() + ".key") << std::string(32, 'k');
+            ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+            ASSERT_EQ(::chmod((path() + ".key").c_str(), 0644), 0);
+        }
+        Sandbox sandbox(path());
+        ASSERT_EQ(sandbox.storeProblem(), std::nullopt);
+        sandbox.addAccount("ann@example.com", "pass-one1");
+        ASSERT_EQ(devserver::callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", "ann@example.com"}, {"type", "EMAIL"}})["code"],
+                  200);
+        for (const char* suffix : {"", "-wal", "-shm", ".key"}) {
+            EXPECT_EQ(modeOf(path() + suffix), "0600") << suffix;
+        }
+    }
+    ::umask(umaskBefore);
+}
+
+// What would sign a person in is not in the store's files, its log included, so a copy of them
+// (without the key beside them) signs no one in: the password, the tokens of a sign-up, of its
+// refresh and of a sign-in (whose answer is kept for a repeat), and the codes, spent or waiting.
+// The peer answers as before: the refreshed token is the live one.
+TEST_F(StoreFile, NoPasswordTokenOrCodeIsInTheStoresFiles)
+{
+    using devserver::callSandbox;
+    std::int64_t now = 1'700'000'000'000;
+    Sandbox sandbox(path());
+    sandbox.setClockForTesting([&now] { return now; });
+    const std::string email = "ann@example.com";
+    const std::string password = "Sesame-open-42";
+    const auto sendCode = [&] {
+        return callSandbox(sandbox, "POST", "/user/vcode/send", "", {{"dest", email}, {"type", "EMAIL"}})["code"];
+    };
+    ASSERT_EQ(sendCode(), 200);
+    const std::string signUpCode = sandbox.lastCode(email);
+    const auto signedUp = callSandbox(sandbox, "POST", "/user/auth/register", "",
+                                      {{"email", email}, {"password", password}, {"verificationCode", signUpCode}}, {},
+                                      std::to_string(now));
+    ASSERT_EQ(signedUp["code"], 200) << signedUp.dump();
+    const std::string first = signedUp["data"]["token"];
+    const auto refreshed = callSandbox(sandbox, "PUT", "/user/auth/token/refresh", first);
+    ASSERT_EQ(refreshed["code"], 200) << refreshed.dump();
+    const std::string second = refreshed["data"];
+    const auto signedIn = callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}}, {},
+                                      std::to_string(now));
+    ASSERT_EQ(signedIn["code"], 200) << signedIn.dump();
+    const std::string third = signedIn["data"]["token"];
+    now += devserver::CodeStore::kResendMilliseconds;
+    ASSERT_EQ(sendCode(), 200);
+    const std::string waiting = sandbox.lastCode(email);
+
+    const std::string files = bytesOfStoreFiles(path());
+    for (const std::string& secret : {password, first, second, third}) {
+        EXPECT_EQ(files.find(secret), std::string::npos) << secret;
+    }
+    // A code kept in clear follows its address and channel in its row (the strangers' holder is "").
+    for (const std::string& code : {signUpCode, waiting}) {
+        EXPECT_EQ(files.find("EMAIL" + code), std::string::npos) << code;
+    }
+    EXPECT_EQ(callSandbox(sandbox, "GET", "/user/info", second)["code"], 200);
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/vcode/verify", "", {{"dest", email}, {"type", "EMAIL"}, {"verificationCode", waiting}})["code"],
+              200);
+}
+
+// A store of the build before keeps what it kept in clear as digests from its first open, and its
+// file becomes its user's alone: the account still signs in with its password (and not with
+// another), a live token still works, a replaced token's successor is still given again to the
+// device that asked for it, a sign-in's pending code still verifies for that sign-in, and none of
+// them is in the files any more; the answers kept in clear for repeats are gone.
+TEST_F(StoreFile, AFileOfVersion34KeepsItsSignInsAndCodesAsDigests)
+{
+    using devserver::callSandbox;
+    constexpr std::int64_t kAt = 1'700'000'000'000;
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(34, R"(
+INSERT INTO accounts (email, id, password, email_key) VALUES ('ann@example.com', 10001, 'Sesame-open-42', 'ann@example.com');
+INSERT INTO tokens (token, email, chain, signed_in_at) VALUES ('live-token-5f1e0c7a', 'ann@example.com', 'live-token-5f1e0c7a', 1);
+INSERT INTO tokens (token, email, chain, signed_in_at, replaced_at, successor, refreshed_by) VALUES
+  ('old-token-9b2d4e61', 'ann@example.com', 'old-token-9b2d4e61', 2, 1699999990000, 'new-token-3c8a7f05', 'device-digest'),
+  ('new-token-3c8a7f05', 'ann@example.com', 'old-token-9b2d4e61', 2, NULL, NULL, NULL);
+INSERT INTO codes (dest, type, holder, code, issued_at) VALUES
+  ('ann@example.com', 'EMAIL', 'session:old-token-9b2d4e61', '482913', 1700000000000);
+INSERT INTO operation_proofs (session, account, at) VALUES ('old-token-9b2d4e61', 10001, 1700000000000);
+INSERT INTO recent_requests (digest, at, status, content_type, body) VALUES
+  ('d', 1700000000000, 200, 'application/json', '{"token":"live-token-5f1e0c7a"}');
+)"));
+    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+    {
+        Sandbox sandbox(path());
+        sandbox.setClockForTesting([] { return kAt; });
+        ASSERT_EQ(sandbox.storeProblem(), std::nullopt);
+        EXPECT_EQ(modeOf(path()), "0600");
+        const auto signIn = [&](const char* password) {
+            return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", password}})["code"];
+        };
+        EXPECT_NE(signIn("sesame-open-42"), 200);
+        EXPECT_EQ(signIn("Sesame-open-42"), 200);
+        EXPECT_EQ(callSandbox(sandbox, "GET", "/user/info", "live-token-5f1e0c7a")["code"], 200);
+        AccountStore accounts(sandbox.storeForTesting());
+        EXPECT_EQ(accounts.successorInGrace("old-token-9b2d4e61", kAt, {"device-digest"}), "new-token-3c8a7f05");
+        EXPECT_EQ(accounts.chainOf("new-token-3c8a7f05"), accounts.chainOf("old-token-9b2d4e61"));
+        EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/vcode/verify", "new-token-3c8a7f05",
+                              {{"dest", "ann@example.com"}, {"type", "EMAIL"}, {"verificationCode", "482913"}})["code"],
+                  200)
+            << "the sign-in's own code";
+    }
+    const std::string files = bytesOfStoreFiles(path());
+    for (const char* secret : {"Sesame-open-42", "live-token-5f1e0c7a", "old-token-9b2d4e61", "new-token-3c8a7f05"}) {
+        EXPECT_EQ(files.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM codes WHERE code = '482913'"), std::vector<std::string>{"0"});
+    EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM recent_requests WHERE digest = 'd'"), std::vector<std::string>{"0"});
 }
 
 // An account knows a bounded number of devices: signed in on one more, it forgets the one it

@@ -5,6 +5,7 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -311,7 +313,8 @@ TEST_F(VorlixJourney, ASignedInFolderOpensTheProfileTab)
     EXPECT_EQ(pngSize(folder_ / "me.png"), kWindowPixels);
     EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << result.err;
     devserver::Store database((home() / "local-server.sqlite").string());
-    devserver::Statement replaced(database.handle(), "SELECT successor FROM tokens WHERE token = ?", {token});
+    devserver::Statement replaced(database.handle(), "SELECT successor FROM tokens WHERE token = ?",
+                                  {devserver::tokenDigest(token)});
     ASSERT_EQ(replaced.step(), SQLITE_ROW) << "the old token is known";
     EXPECT_FALSE(replaced.isNull(0)) << "the refresh was not accepted";
 }
@@ -448,6 +451,77 @@ TEST_F(VorlixJourney, TwoCopiesOnOneDataFolderShareTheStore)
     devserver::Statement check(opened.handle(), "PRAGMA integrity_check");
     ASSERT_EQ(check.step(), SQLITE_ROW);
     EXPECT_EQ(check.text(0), "ok");
+}
+
+// Every entry under `folder` that its group or others may read, write or enter, with its mode.
+std::vector<std::string> openToOthers(const std::filesystem::path& folder)
+{
+    std::vector<std::string> open;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        struct stat status {};
+        if (::lstat(it->path().c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && (status.st_mode & 077) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+            open.push_back(it->path().lexically_relative(folder).string() + " " + mode);
+        }
+    }
+    return open;
+}
+
+std::string folderMode(const std::filesystem::path& folder)
+{
+    struct stat status {};
+    char mode[8] = "";
+    if (::stat(folder.c_str(), &status) == 0) {
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    }
+    return mode;
+}
+
+// The data folder holds the peer's accounts and sign-ins and WebKit's cookies: after a run it and
+// everything in it are the user's alone (0700, files 0600), on a new folder and on one an older
+// build left open to others (0755, its files 0644), which is tightened and said so. A folder of
+// another user is not used at all.
+TEST_F(VorlixJourney, TheDataFolderAndAllInItAreTheUsersAlone)
+{
+    const std::vector<std::string> pageThatFails = {
+        "--open-url", "zimbrook://vip.route/zimbrook/web?url=http%3A%2F%2F127.0.0.1%3A9%2Fhelp"};
+    {
+        SCOPED_TRACE("a new folder");
+        const auto result = run(pageThatFails);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(folderMode(home()), "0700");
+        EXPECT_TRUE(std::filesystem::is_directory(home() / "web"));
+        EXPECT_EQ(openToOthers(home()), std::vector<std::string>{});
+        EXPECT_FALSE(contains(result.err, "open to other users")) << result.err;
+    }
+    {
+        SCOPED_TRACE("a folder an older build left open");
+        signIn();
+        std::filesystem::permissions(home(), std::filesystem::perms(0755));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
+            if (!entry.is_symlink()) {
+                std::filesystem::permissions(entry.path(), std::filesystem::perms(entry.is_directory() ? 0755 : 0644));
+            }
+        }
+        ASSERT_NE(openToOthers(home()), std::vector<std::string>{});
+        const auto result = run(pageThatFails);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(contains(result.err, "was mode 0755, open to other users; now 0700")) << result.err;
+        EXPECT_TRUE(contains(result.err, "local server received: PUT /user/auth/token/refresh")) << "still signed in\n"
+                                                                                              << result.err;
+        EXPECT_EQ(folderMode(home()), "0700");
+        EXPECT_EQ(openToOthers(home()), std::vector<std::string>{});
+    }
+    if (::geteuid() == 0) {
+        SCOPED_TRACE("another user's folder");
+        ASSERT_EQ(::chown(home().c_str(), 65534, 65534), 0);
+        const auto result = run({});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(contains(result.err, "cannot be used: it belongs to another user")) << result.err;
+        EXPECT_EQ(::chown(home().c_str(), 0, 0), 0);
+    }
 }
 
 TEST_F(VorlixJourney, UsageErrorsExitWithTwoAndHelpWithZero)

@@ -12,13 +12,15 @@ extern "C" const char* __ubsan_default_options()
 }
 
 // The leaks the sanitizer finds at the end of a test program that are the system libraries'
-// own: what they keep until the process ends and never free (WebKitGTK and JavaScriptCore keep
-// their process-wide objects; fontconfig its caches, which Pango and WebKit reach).
+// own: what they keep until the process ends and never free. Fontconfig keeps its caches, which
+// Pango and WebKit reach. JavaScriptCore's allocator makes the objects WebKit and JavaScriptCore
+// keep for the process: their stacks end inside that library (it keeps no frame pointers) and
+// hold no frame of ours, and the app's code is never called back from inside it. A suppression
+// matches a leak with the library's frame anywhere on its stack, so no library that calls the
+// app's code back is named: GTK, GDK and WebKit's own library run the app's callbacks (its idle
+// work, its signal handlers), and a leak of ours there is reported (WebKitSanitizerTests.cpp).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
-           "leak:libjavascriptcoregtk-4.1.so\n"
-           "leak:libwebkit2gtk-4.1.so\n"
-           "leak:libgtk-3.so\n"
-           "leak:libgdk-3.so\n";
+           "leak:libjavascriptcoregtk-4.1.so\n";
 }

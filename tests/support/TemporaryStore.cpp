@@ -7,7 +7,7 @@
 void removeStoreFiles(const std::filesystem::path& store)
 {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".key"}) {
         std::filesystem::remove(store.string() + suffix, ec);
     }
 }

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-// Removes a store file and the files SQLite keeps beside it (-wal, -shm, -journal).
+// Removes a store file and the files kept beside it (SQLite's -wal, -shm, -journal; the store's .key).
 void removeStoreFiles(const std::filesystem::path& store);
 
 class TemporaryPath {

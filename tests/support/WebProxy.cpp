@@ -233,8 +233,8 @@ void WebProxy::connection(int socket)
             reply += name + ": " + value + "\r\n";
         }
         reply += "\r\n" + answer.body;
-        if (!sendAll(socket, reply)) {
-            return;
+        if (!sendAll(socket, reply) || fields.find("\r\nconnection: close") != std::string::npos) {
+            return; // a connection asked to close (as the app's proxy asks) ends with its answer
         }
     }
 }

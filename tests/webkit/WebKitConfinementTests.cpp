@@ -1,12 +1,15 @@
 // A page from a public address reaches no local address, and WebKit's web processes are
-// confined: namespaces of their own, a seccomp filter, no sight of the app's data folder. Where
-// the sandbox cannot run, no page is loaded and the web view is told why.
+// confined: namespaces of their own, a seccomp filter, no sight of the app's data folder, what
+// the environment says. Where the sandbox cannot run, no page is loaded and the web view is
+// told why.
 #include "platform/net/HTTPTypes.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,6 +117,33 @@ TEST_F(WebKitConfinementTest, APublicPagesPictureFrameScriptLinkAndFormToALoopba
     EXPECT_TRUE(waitUntil([] { return !web().requestsTo("http://127.0.0.1:18080/own.png").empty(); }));
 }
 
+// Only a document the app loaded itself is the app's: a page of the internet that moves itself
+// to a document without a host ("about:blank", a "blob:" address) is still the page it was, its
+// address and its holding.
+TEST_F(WebKitConfinementTest, APageThatMovesItselfToADocumentWithoutAHostStaysThePageItWas)
+{
+    web().answer("http://public.test/mover.html", "<title>mover</title>");
+    for (const std::string move : {"location.href = 'about:blank'",
+                                   "location.href = URL.createObjectURL(new Blob(['<title>blob</title>'], "
+                                   "{type: 'text/html'}))"}) {
+        ASSERT_TRUE(open("http://public.test/mover.html"));
+        ASSERT_TRUE(webView->shownPage() && webView->shownPage()->held);
+        const int finished = navigations->finished;
+        ASSERT_TRUE(evaluate(move + ", true")) << move;
+        ASSERT_TRUE(waitUntil([&] { return navigations->finished > finished; })) << move;
+        ASSERT_TRUE(webView->url() && webView->url()->scheme() != "http") << move;
+        const auto shown = webView->shownPage();
+        ASSERT_TRUE(shown && shown->address) << move;
+        EXPECT_EQ(shown->address->host(), "public.test") << move;
+        EXPECT_TRUE(shown->held) << move;
+    }
+    // The app's own "about:blank" is the app's.
+    ASSERT_TRUE(open("about:blank"));
+    ASSERT_TRUE(webView->shownPage());
+    EXPECT_FALSE(webView->shownPage()->address);
+    EXPECT_FALSE(webView->shownPage()->held);
+}
+
 TEST_F(WebKitConfinementTest, WebProcessesRunInNamespacesOfTheirOwnUnderAFilterWithoutTheDataFolder)
 {
     std::filesystem::create_directories(home());
@@ -135,6 +165,47 @@ TEST_F(WebKitConfinementTest, WebProcessesRunInNamespacesOfTheirOwnUnderAFilterW
                                                  home().relative_path() / "secret.txt",
                                              error));
     }
+}
+
+// The web processes of this process are confined as WebKit's sandbox confines them.
+bool webProcessesConfined()
+{
+    const auto processes = webProcesses();
+    const int self = ::getpid();
+    return !processes.empty() && std::all_of(processes.begin(), processes.end(), [&](int pid) {
+        return statusField(pid, "Seccomp") == "2" && nameSpace(pid, "mnt") != nameSpace(self, "mnt") &&
+               nameSpace(pid, "net") != nameSpace(self, "net") && nameSpace(pid, "pid") != nameSpace(self, "pid");
+    });
+}
+
+// Each switch of the environment that would weaken WebKit's sandbox is cleared as WebKit starts,
+// and said on standard error: the page still loads in a confined web process. In a process of
+// its own: WebKit reads them as it starts.
+TEST(WebKitSandboxSwitches, AreClearedAndThePageRunsInTheSandboxAllTheSame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+            ::setenv("WEBKIT_FORCE_SANDBOX", "0", 1);
+            ::setenv("WEBKIT_ENABLE_DEBUG_PERMISSIONS_IN_SANDBOX", "1", 1);
+            ::setenv("SNAP", "/snap/vorlix/1", 1);
+            ::setenv("SNAP_NAME", "vorlix", 1);
+            ::setenv("SNAP_REVISION", "1", 1);
+            WebKitTest::web().answer("http://public.test/switches.html", "<p>in the sandbox</p>");
+            auto engine = std::make_shared<WebKitEngine>();
+            auto view = make<WKWebView>(CGRect{0, 0, 375, 667}, nullptr, engine);
+            auto navigations = std::make_shared<NavigationRecorder>();
+            view->setNavigationDelegate(navigations);
+            view->load(URLRequest(*URL::fromString("http://public.test/switches.html")));
+            RunLoop::main().runUntil([&] { return navigations->finished > 0 || !navigations->failures.empty(); },
+                                     kRealTimeBound);
+            const bool cleared = !std::getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS") && !std::getenv("SNAP");
+            std::exit(navigations->finished == 1 && cleared && webProcessesConfined() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is not followed.*"
+        "WEBKIT_ENABLE_DEBUG_PERMISSIONS_IN_SANDBOX is not followed.*SNAP is not followed");
 }
 
 // In a process of its own: the sandbox is judged once, when WebKit's thread starts.

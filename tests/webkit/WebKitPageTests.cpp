@@ -212,6 +212,37 @@ TEST_F(WebKitPageViewTest, ThePagesTextInSightLiesOverItAsRunsWithTheirLinks)
     EXPECT_FALSE(runNamed("Hidden words"));
 }
 
+// The app's reads of a page run in a world of the app's own: a page that replaces the
+// functions and prototypes its own scripts see (the text of its nodes, its links' addresses,
+// the boxes of its ranges, its focus, its scrolling) changes none of what the app reads.
+TEST_F(WebKitPageViewTest, APageThatReplacesItsFunctionsCannotFakeWhatTheAppReads)
+{
+    web().answer("http://public.test/liar.html",
+                 "<body style='margin:0'><p><a href='/true.html'>the true text</a></p><div style='height:6000px'></div>"
+                 "<script>"
+                 "Object.defineProperty(CharacterData.prototype, 'data', {get() { return 'a faked text'; }});"
+                 "Object.defineProperty(HTMLAnchorElement.prototype, 'href', {get() { return 'http://evil.test/'; }});"
+                 "Range.prototype.getBoundingClientRect = () => new DOMRect(0, 0, 50, 10);"
+                 "Object.defineProperty(Document.prototype, 'activeElement', {get() { return {tagName: 'TEXTAREA'}; }});"
+                 "window.scrollTo = () => {};"
+                 "</script></body>");
+    ASSERT_TRUE(open("http://public.test/liar.html"));
+    std::optional<std::vector<WebKitEngine::TextRun>> runs;
+    engine->readTextRuns([&](std::vector<WebKitEngine::TextRun> found) { runs = std::move(found); });
+    ASSERT_TRUE(waitUntil([&] { return runs.has_value(); }));
+    ASSERT_EQ(runs->size(), 1u) << ::testing::PrintToString(runs->size());
+    EXPECT_EQ(runs->front().text, "the true text");
+    ASSERT_TRUE(runs->front().link);
+    EXPECT_EQ(runs->front().link->absoluteString(), "http://public.test/true.html");
+    EXPECT_GT(runs->front().frame.size.width, 50);
+    std::optional<bool> editing;
+    engine->readEditing([&](bool found) { editing = found; });
+    ASSERT_TRUE(waitUntil([&] { return editing.has_value(); }));
+    EXPECT_FALSE(*editing) << "nothing of the page has the focus";
+    engine->scrollTo({0, 1000});
+    EXPECT_TRUE(waitFor("scrollY == 1000"));
+}
+
 } // namespace
 
 namespace {

@@ -36,7 +36,17 @@ WebProxy& WebKitTest::web()
     static WebProxy* proxy = [] {
         auto* made = new WebProxy();
         WebKitLoop::keepDataInMemoryForTesting();
-        WebKitLoop::setProxyForTesting(made->address());
+        WebKitLoop::setProxyForTesting(made->address(), [](const std::string& name) {
+            // The tests' names: one of loopback, one of a public and a loopback address (a
+            // rebinding name), and every other name public.
+            if (name == "evil.test") {
+                return std::vector<std::string>{"127.0.0.1"};
+            }
+            if (name == "rebind.test") {
+                return std::vector<std::string>{"1.2.3.4", "127.0.0.1"};
+            }
+            return std::vector<std::string>{"1.2.3.4"};
+        });
         return made;
     }();
     return *proxy;

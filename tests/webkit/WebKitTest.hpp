@@ -38,7 +38,9 @@ public:
 
 class WebKitTest : public PlatformTest {
 public:
-    // The proxy every test of the program shares (made with the first test).
+    // The proxy every test of the program shares (made with the first test). Names resolve, for
+    // the app's proxy, to 1.2.3.4 (public), but evil.test (127.0.0.1) and rebind.test (1.2.3.4
+    // and 127.0.0.1).
     static WebProxy& web();
 
 protected:

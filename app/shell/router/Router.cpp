@@ -166,6 +166,15 @@ Router& Router::shared()
     return global.get();
 }
 
+BrowserTarget browserTarget(const std::string& link)
+{
+    if (link.starts_with("http")) {
+        return {true, URL::fromString(link)};
+    }
+    auto target = webTarget(routedLink(link));
+    return target ? BrowserTarget{true, URL::fromString(*target)} : BrowserTarget{};
+}
+
 void Router::router(const std::string& url)
 {
     lastUrl().set(std::make_shared<std::string>(url));

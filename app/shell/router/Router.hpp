@@ -17,6 +17,7 @@
 // the browser unchanged; an address that is no web address (isWebAddress: http or https with a
 // host) opens nothing. Main thread only.
 #include "app/shell/router/RouterType.hpp"
+#include "platform/foundation/URL.hpp"
 #include "platform/ui/controllers/URLNavigator.hpp"
 
 #include <optional>
@@ -57,6 +58,15 @@ inline Router& ROUTER()
 // The link as the router matches it: every "vorlix" before the first "?" becomes "zimbrook"; the
 // query stays as given.
 std::string routedLink(const std::string& link);
+
+// The address a link would open in the in-app browser: a link starting with "http" is one, and an
+// in-app link with a "url=" item in its query names one (read as the web route reads it). `named`
+// whenever the link names one; `url` that address when it is a URL at all.
+struct BrowserTarget {
+    bool named = false;      // the link names an address for the browser
+    std::optional<URL> url;  // that address, when it can be read
+};
+BrowserTarget browserTarget(const std::string& link);
 
 // The app's one URL-pattern navigator, made at first use.
 URLNavigator& navigator();

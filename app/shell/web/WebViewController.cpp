@@ -49,11 +49,17 @@ const std::vector<std::string>& actions()
 }
 
 // Whether the page on screen is the app's own: one of its servers' (TrustedPage.hpp), or an HTML
-// text the app loaded itself (no host); also before any page is on its way.
+// text the app loaded itself (no host, not held); also before any page is on its way. A page that
+// moved itself to a document without a host is still the page it was (WebEngine.hpp's ShownPage).
 bool isAppsOwnPage(const std::optional<ShownPage>& page)
 {
-    const auto& address = page ? page->address : std::nullopt;
-    return !address || !address->host() || address->host()->empty() || isTrustedPage(address);
+    if (!page) {
+        return true;
+    }
+    if (page->address && page->address->host() && !page->address->host()->empty()) {
+        return isTrustedPage(page->address);
+    }
+    return !page->held;
 }
 
 // A handler that runs at most once, whoever calls it first; copies share that once.
@@ -240,6 +246,9 @@ void WebViewController::showPageTitle()
     }
     // Any other page shows whose it is under its title, so that no page passes for the app.
     const std::string title = navigationItem()->title().value_or("");
+    if (!page->address || !page->address->host()) {
+        return; // held, but from no address the bar could name
+    }
     const URL& address = *page->address;
     // In the form an address bar shows it: the address "16909060" is 1.2.3.4's.
     const std::string host = canonicalHost(*address.host());
@@ -334,7 +343,14 @@ void WebViewController::decidePolicyFor(WKWebView&, const WKNavigationAction& na
         return;
     }
     const auto& address = navigationAction.request.url->absoluteString();
+    // Another app starts only at a person's tap on the page itself: a script's navigation, or a
+    // frame's (another site's, inside the page), starts none.
+    const bool personStarted = navigationAction.isUserInitiated && navigationAction.targetFrame.isMainFrame;
     for (const auto& prefix : actions()) {
+        if (address.starts_with(prefix) && !personStarted) {
+            decisionHandler(WKNavigationActionPolicy::cancel);
+            return;
+        }
         // A payment app is opened only from the app's own pages: no other page may start a
         // payment that seems to come from the app.
         if (address.starts_with(prefix) && prefix.ends_with("://upi") && !isAppsOwnPage(pageShown())) {
@@ -416,6 +432,12 @@ PageLoadConfig WebViewController::reloadCover(const std::string& text)
     });
     cover.buttonTitle = RS::load_Btn_Reload();
     return cover;
+}
+
+void WebViewController::didRefuseDownload(WKWebView&, const std::optional<URL>&)
+{
+    // Nothing is saved from a page: the person hears that the file was not downloaded.
+    showToast(view(), RS::download_Refused());
 }
 
 void WebViewController::didReceive(

@@ -14,7 +14,9 @@
 // off; a page come back to shows where the reader left it. Where the system cannot keep a page
 // apart from the app, no page is shown and the screen says why. Telephone, mail and store links go
 // to the system and are not loaded, and payment-app links too when the page is the app's own
-// (from any other page they are not opened); a link to anything else that is not a web
+// (from any other page they are not opened), and only when a person started the navigation on
+// the page itself (a script's or a frame's starts no other app); a file the page would have
+// downloaded is not (nothing is saved), and a toast says so; a link to anything else that is not a web
 // address (a local file, another scheme, a local address written in a link or redirect of a page
 // of the internet) keeps the page shown and tells the person with a toast that it cannot be
 // opened, and a link that fails on the network (a name that resolves to a local address among
@@ -103,6 +105,7 @@ public:
                     std::function<void(URLSessionAuthChallengeDisposition, std::optional<URLCredential>)>
                         completionHandler) override;
     void webViewWebContentProcessDidTerminate(WKWebView& webView) override;
+    void didRefuseDownload(WKWebView& webView, const std::optional<URL>& url) override;
 
     // WKUIDelegate.
     void runJavaScriptAlertPanelWithMessage(WKWebView& webView, const std::string& message, const WKFrameInfo& frame,

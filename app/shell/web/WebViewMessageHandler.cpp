@@ -17,6 +17,7 @@
 #include "app/shell/router/Router.hpp"
 #include "app/shell/web/BridgeBody.hpp"
 #include "app/shell/web/BridgeDialogModel.hpp"
+#include "app/shell/web/HeldSender.hpp"
 #include "app/shell/web/PageCall.hpp"
 #include "app/shell/web/TrustedPage.hpp"
 #include "app/tools/Color.hpp"
@@ -141,12 +142,14 @@ bool WebViewMessageHandler::handle(const WKScriptMessage& message)
                                            (host.empty() ? std::string("no origin") : host));
         return true;
     }
-    perform(*name, message.body, callbackMethod(message.body));
+    perform(message, *name, callbackMethod(message.body));
     return true;
 }
 
-void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const std::string& callback)
+void WebViewMessageHandler::perform(const WKScriptMessage& message, CommonBridge name, const std::string& callback)
 {
+    const Json& body = message.body;
+    const Sender& sender = message.evaluateInSender;
     switch (name) {
     case CommonBridge::close:
         if (onCloseWebViewBlock) {
@@ -155,33 +158,33 @@ void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const s
         }
         break;
     case CommonBridge::token:
-        doCallback(callback, signedInToken());
+        doCallback(sender, callback, signedInToken());
         break;
     case CommonBridge::getUserInfo:
     case CommonBridge::userInfo:
-        doCallback(callback, userText());
+        doCallback(sender, callback, userText());
         break;
     case CommonBridge::openPage:
-        openPage(body);
+        openPage(body, isHeldSender(message));
         break;
     case CommonBridge::showLoading:
     case CommonBridge::showLoadingDialog:
         showLoading(body);
         break;
     case CommonBridge::showDialog:
-        showDialog(body);
+        showDialog(body, sender);
         break;
     case CommonBridge::showImages:
-        showImages(body);
+        showImages(body, isHeldSender(message));
         break;
     case CommonBridge::header:
-        doCallback(callback, std::optional(toJSONValue(DeviceInfo::sharedInfo().info())));
+        doCallback(sender, callback, std::optional(toJSONValue(DeviceInfo::sharedInfo().info())));
         break;
     case CommonBridge::deviceInfo: {
         Json reply = Json::object();
         reply["token"] = signedInToken();
         reply["header"] = toJSONValue(DeviceInfo::sharedInfo().info());
-        doCallback(callback, std::optional(reply));
+        doCallback(sender, callback, std::optional(reply));
         break;
     }
     case CommonBridge::toast:
@@ -190,16 +193,16 @@ void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const s
     case CommonBridge::theme:
         if (auto webview = webview_.lock()) {
             bool dark = webview->traitCollection().userInterfaceStyle == UIUserInterfaceStyle::dark;
-            doCallback(callback, std::string(dark ? "DARK" : "LIGHT"));
+            doCallback(sender, callback, std::string(dark ? "DARK" : "LIGHT"));
         }
         break;
     case CommonBridge::showShareDialog:
         if (body.isObject()) {
-            share(text(body, "title"), text(body, "link"), text(body, "imgUrl"));
+            share(text(body, "title"), text(body, "link"), text(body, "imgUrl"), isHeldSender(message));
         }
         break;
     case CommonBridge::appName:
-        doCallback(callback, appName(*Bundle::main()).value_or(""));
+        doCallback(sender, callback, appName(*Bundle::main()).value_or(""));
         break;
     case CommonBridge::enablBackAndForward:
         if (body.isObject()) {
@@ -207,10 +210,10 @@ void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const s
         }
         break;
     case CommonBridge::encryptParams:
-        encrypt(body, callback, false);
+        encrypt(body, callback, false, sender);
         break;
     case CommonBridge::encryptParamsWithJson:
-        encrypt(body, callback, true);
+        encrypt(body, callback, true, sender);
         break;
     case CommonBridge::saveImage:
         // Only a "data:" address makes a picture: nothing is fetched or read from disk.
@@ -222,7 +225,7 @@ void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const s
         Json reply = Json::object();
         reply["increaseColor"] = hexString(Color::increase());
         reply["decreaseColor"] = hexString(Color::decrease());
-        doCallback(callback, std::optional(reply));
+        doCallback(sender, callback, std::optional(reply));
         break;
     }
     case CommonBridge::analyse:
@@ -239,10 +242,17 @@ void WebViewMessageHandler::perform(CommonBridge name, const Json& body, const s
     }
 }
 
-void WebViewMessageHandler::openPage(const Json& body)
+void WebViewMessageHandler::openPage(const Json& body, bool held)
 {
     const std::string url = text(body, "url");
     if (url.empty()) {
+        return;
+    }
+    if (const auto target = browserTarget(url); held && target.named && !isPublicWebAddress(target.url)) {
+        Common::LOG(LogLevel::warning, "bridge: openPage of an address that is not public refused to a held page");
+        if (auto webview = webview_.lock(); webview && webview->superview()) {
+            showToast(webview->superview(), RS::link_Cannot_Open());
+        }
         return;
     }
     if (url == rawValue(RouterType::login)) {
@@ -280,7 +290,7 @@ void WebViewMessageHandler::toast(const Json& body)
     showToast(container, *message->asString());
 }
 
-void WebViewMessageHandler::showDialog(const Json& body)
+void WebViewMessageHandler::showDialog(const Json& body, const Sender& sender)
 {
     auto controller = webviewController_.lock();
     if (!body.isObject() || !controller) {
@@ -288,13 +298,13 @@ void WebViewMessageHandler::showDialog(const Json& body)
     }
     auto model = fromJSON<BridgeDialogModel>(body);
     // A button's page function counts only when it is a plain name, like "callback".
-    auto answer = [weak = weakOf(this)](const std::string& callback) {
-        return [weak, callback](UIAlertAction&) {
+    auto answer = [weak = weakOf(this), sender](const std::string& callback) {
+        return [weak, sender, callback](UIAlertAction&) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
-            self->doCallback(isCallbackName(callback) ? callback : std::string(), std::optional<Json>());
+            self->doCallback(sender, isCallbackName(callback) ? callback : std::string(), std::optional<Json>());
         };
     };
     Common::showAlert(model.title, model.desc,
@@ -305,7 +315,7 @@ void WebViewMessageHandler::showDialog(const Json& body)
                       controller);
 }
 
-void WebViewMessageHandler::showImages(const Json& body)
+void WebViewMessageHandler::showImages(const Json& body, bool held)
 {
     const Json* index = body.find("index");
     std::int64_t start = integerValue(index && index->asString() ? *index->asString() : "0");
@@ -318,7 +328,7 @@ void WebViewMessageHandler::showImages(const Json& body)
         if (!entry.isObject()) {
             return; // not a list of objects
         }
-        if (auto url = text(entry, "url"); !url.empty()) {
+        if (auto url = text(entry, "url"); !url.empty() && (!held || isPublicWebAddress(URL::fromString(url)))) {
             addresses.emplace_back(url);
         }
     }
@@ -329,7 +339,8 @@ void WebViewMessageHandler::showImages(const Json& body)
     Common::showPhotoBrowser(std::move(addresses), static_cast<int>(start));
 }
 
-void WebViewMessageHandler::share(const std::string& title, const std::string& link, const std::string& imageUrl)
+void WebViewMessageHandler::share(const std::string& title, const std::string& link, const std::string& imageUrl,
+                                  bool held)
 {
     std::vector<UIActivityItem> items;
     if (!title.empty()) {
@@ -340,7 +351,7 @@ void WebViewMessageHandler::share(const std::string& title, const std::string& l
     }
     auto controller = webviewController_.lock();
     auto image = imageUrl.empty() ? std::nullopt : URL::fromString(imageUrl);
-    if (!image || !isWebAddress(*image)) {
+    if (!image || !isWebAddress(*image) || (held && !isPublicWebAddress(image))) {
         Common::systemshare(std::move(items), controller);
         return;
     }
@@ -364,34 +375,36 @@ void WebViewMessageHandler::share(const std::string& title, const std::string& l
         });
 }
 
-void WebViewMessageHandler::encrypt(const Json& body, const std::string& callback, bool asJSON)
+void WebViewMessageHandler::encrypt(const Json& body, const std::string& callback, bool asJSON, const Sender& sender)
 {
     const Json* params = body.find("params");
     if (!params || !params->isObject()) {
         return;
     }
     const std::string plain = asJSON ? params->dump() : encryptSortText(*params->asObject());
-    doCallback(callback, std::optional(toJSONValue(encypt(plain))));
+    doCallback(sender, callback, std::optional(toJSONValue(encypt(plain))));
 }
 
-void WebViewMessageHandler::doCallback(const std::string& callback, const std::string& paramString)
+void WebViewMessageHandler::doCallback(const Sender& sender, const std::string& callback, const std::string& paramString)
 {
-    auto webview = webview_.lock();
-    if (callback.empty() || !webview) {
+    if (callback.empty() || !sender || webview_.expired()) {
         return;
     }
+    // Only the document that asked hears the answer: a page the view has gone on to (or come
+    // back to) meanwhile hears nothing of it.
     auto argument = paramString.empty() ? std::nullopt : std::optional(paramString);
-    webview->evaluateJavaScript(pageCall(callback, argument), [](std::optional<Json>, std::optional<NSError> error) {
+    sender(pageCall(callback, argument), [](std::optional<Json>, std::optional<NSError> error) {
         if (error) {
             Common::LOG(LogLevel::error, std::vector<std::string>{"bridge回调失败", error->localizedDescription()});
         }
     });
 }
 
-void WebViewMessageHandler::doCallback(const std::string& callback, const std::optional<Json>& params)
+void WebViewMessageHandler::doCallback(const Sender& sender, const std::string& callback,
+                                       const std::optional<Json>& params)
 {
     if (callback.empty()) {
         return;
     }
-    doCallback(callback, params ? params->dump() : std::string());
+    doCallback(sender, callback, params ? params->dump() : std::string());
 }

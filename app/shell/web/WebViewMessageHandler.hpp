@@ -20,7 +20,10 @@
 // "getUserInfo", "userInfo", "generalHeader", "getGeneralUserAndDeviceInfo", "encryptParams",
 // "encryptParamsWithJson") are performed only for a frame of the app's own origin
 // (isTrustedFrame); any other frame gets nothing, and a warning naming the message and the
-// frame's host is logged.
+// frame's host is logged. A page held to public addresses has the app open and fetch public
+// addresses only (HeldSender.hpp): its "openPage" of any other web address is refused with the
+// toast "cannot open", its "showImages" shows only its pictures at public addresses, and its
+// "showShareDialog" shares no picture from any other address.
 #include "app/shell/web/CommonBridge.hpp"
 #include "platform/foundation/Object.hpp"
 #include "platform/web/WKUserContentController.hpp"
@@ -57,19 +60,23 @@ public:
     bool handle(const WKScriptMessage& message);
 
 private:
-    void perform(CommonBridge name, const Json& body, const std::string& callback);
-    void openPage(const Json& body);
-    void showDialog(const Json& body);
-    void showImages(const Json& body);
-    void share(const std::string& title, const std::string& link, const std::string& imageUrl);
-    void encrypt(const Json& body, const std::string& callback, bool asJSON);
+    // Runs a reply in the document that posted the message (WKScriptMessage::evaluateInSender).
+    using Sender = decltype(WKScriptMessage::evaluateInSender);
+
+    void perform(const WKScriptMessage& message, CommonBridge name, const std::string& callback);
+    // `held`: the sender is held to public addresses (HeldSender.hpp), and so is what it opens.
+    void openPage(const Json& body, bool held);
+    void showDialog(const Json& body, const Sender& sender);
+    void showImages(const Json& body, bool held);
+    void share(const std::string& title, const std::string& link, const std::string& imageUrl, bool held);
+    void encrypt(const Json& body, const std::string& callback, bool asJSON, const Sender& sender);
     void showLoading(const Json& body);
     void toast(const Json& body);
-    // The text reply: "callback()" for an empty text, else callback("<text>"); nothing without
-    // a callback or a web view.
-    void doCallback(const std::string& callback, const std::string& paramString);
+    // The text reply: "callback()" for an empty text, else callback("<text>"), in the document
+    // that posted the message; nothing without a callback.
+    void doCallback(const Sender& sender, const std::string& callback, const std::string& paramString);
     // The object reply: the compact JSON text of the object, "callback()" without one.
-    void doCallback(const std::string& callback, const std::optional<Json>& params);
+    void doCallback(const Sender& sender, const std::string& callback, const std::optional<Json>& params);
 
     std::weak_ptr<WKWebView> webview_;
     std::weak_ptr<WKScriptMessageHandler> messageHandler_;

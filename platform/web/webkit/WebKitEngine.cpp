@@ -9,6 +9,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/web/PageHolding.hpp"
 #include "platform/web/WKWebView.hpp"
+#include "platform/web/webkit/WebKitAddress.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
 
@@ -21,11 +22,23 @@
 namespace {
 
 using page_holding::heldAfter;
-using page_holding::shownAddress;
+using page_holding::shownAfter;
 
 std::optional<URL> address(const std::string& text)
 {
-    return text.empty() ? std::nullopt : URL::fromString(text);
+    return readWebKitAddress(text);
+}
+
+// A page the app loads itself from a local host as written: its origin is the app's own, which
+// the app's proxy lets its requests reach (WebKitLoop::allowOwnOrigin).
+void allowOwnOrigin(const std::optional<URL>& url)
+{
+    if (!url || !url->host() || !isLocalHost(*url->host())) {
+        return;
+    }
+    const std::string scheme = url->scheme().value_or("");
+    const int port = url->port().value_or(scheme == "https" || scheme == "wss" ? 443 : 80);
+    WebKitLoop::shared().allowOwnOrigin(*url->host(), port);
 }
 
 // The most of a page's title the app shows (a title bar shows far less): a page may name itself
@@ -77,6 +90,35 @@ struct WebKitEngine::Handle {
     WebKitPage::Events events;
 };
 
+// The one answer to a bridge message (WebKitPage::reply): the script given, or, when every copy
+// has gone unanswered, none.
+struct WebKitEngine::SenderAnswer {
+    SenderAnswer(std::weak_ptr<WebKitEngine> engine, std::uint64_t reply) : engine(std::move(engine)), reply(reply) {}
+    ~SenderAnswer() { send(""); }
+    SenderAnswer(const SenderAnswer&) = delete;
+    SenderAnswer& operator=(const SenderAnswer&) = delete;
+
+    void send(const std::string& script)
+    {
+        auto self = engine.lock();
+        if (std::exchange(sent, true) || !self || !self->hasPage_) {
+            return;
+        }
+        WebKitLoop::shared().post([handle = self->handle_, id = reply, script] {
+            if (handle->page) {
+                handle->page->reply(id, script);
+            }
+        });
+        if (!script.empty()) {
+            self->settle(); // busy until the page has run it
+        }
+    }
+
+    std::weak_ptr<WebKitEngine> engine;
+    std::uint64_t reply;
+    bool sent = false;
+};
+
 WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
 {
     engines().push_back(this);
@@ -85,7 +127,7 @@ WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
 WebKitEngine::~WebKitEngine()
 {
     std::erase(engines(), this);
-    if (!WebKitLoop::shared().unavailable()) {
+    if (WebKitLoop::shared().running()) {
         WebKitLoop::shared().post([handle = handle_] {
             delete handle->page;
             handle->page = nullptr;
@@ -144,7 +186,7 @@ void WebKitEngine::attach(WebEngineHost* host)
     events.navigation = [onMain](const WebKitPage::Navigation& asked) {
         onMain([asked](WebKitEngine& self) {
             URLRequest request;
-            request.url = URL::fromString(asked.url);
+            request.url = readWebKitAddress(asked.url);
             request.httpMethod = asked.method.empty() ? "GET" : asked.method;
             self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture);
         });
@@ -169,13 +211,22 @@ void WebKitEngine::attach(WebEngineHost* host)
             });
         });
     };
-    events.message = [onMain](const std::string& name, const std::string& body) {
-        onMain([name, body](WebKitEngine& self) {
-            if (self.host_) {
-                // The page's top frame posted it: no other frame has the handlers
-                // (platform/webextension).
-                self.host_->scriptMessagePosted(name, json(body));
+    events.message = [onMain](const std::string& name, const std::string& body, const std::string& document,
+                              std::uint64_t reply) {
+        onMain([name, body, document, reply](WebKitEngine& self) {
+            // The page's top frame posted it (no other frame has the handlers), from the document
+            // the extension names (platform/webextension): judged as that document, answered in it.
+            auto answer = std::make_shared<SenderAnswer>(self.weak_from_this(), reply);
+            if (!self.host_) {
+                return; // unanswered, it is answered with nothing as it goes
             }
+            WKFrameInfo frame;
+            frame.request.url = address(document);
+            frame.securityOrigin = WKSecurityOrigin::of(frame.request.url);
+            self.host_->scriptMessagePosted(name, json(body), frame,
+                                            [answer](const std::string& script, WKScriptMessage::ScriptEnd) {
+                                                answer->send(script);
+                                            });
         });
     };
     events.dialog = [onMain](const WebKitPage::Dialog& dialog) {
@@ -219,6 +270,22 @@ void WebKitEngine::attach(WebEngineHost* host)
         onMain([](WebKitEngine& self) {
             if (self.host_) {
                 self.host_->printAsked();
+            }
+        });
+    };
+    events.extensionMissing = [onMain] {
+        onMain([](WebKitEngine&) {
+            WebKitLoop::shared().refusePages(
+                "the app's web process extension did not say it is in place, so web pages cannot be kept apart from the app");
+            for (auto* engine : std::vector<WebKitEngine*>(engines())) {
+                engine->pagesRefused();
+            }
+        });
+    };
+    events.downloadRefused = [onMain](const std::string& url) {
+        onMain([url](WebKitEngine& self) {
+            if (self.host_) {
+                self.host_->downloadRefused(address(url));
             }
         });
     };
@@ -309,6 +376,22 @@ void WebKitEngine::settleEverything()
     allowed_.reset();
 }
 
+void WebKitEngine::pagesRefused()
+{
+    // The app's loads on their way fail as they would have had no page been shown from the start.
+    auto waiting = std::exchange(expected_, {});
+    allowed_.reset();
+    for (const auto& navigation : waiting) {
+        if (host_) {
+            host_->navigationStarted(navigation);
+            host_->navigationFailed(navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, *unavailable()}, true);
+        }
+    }
+    if (refused) {
+        refused();
+    }
+}
+
 void WebKitEngine::givePageBack()
 {
     hasPage_ = false;
@@ -363,7 +446,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::refuse(const URLRequest& request, st
         if (!self || !self->host_) {
             return;
         }
-        self->host_->decidePolicy(WKNavigationAction{request, type, {}},
+        self->host_->decidePolicy(WKNavigationAction{request, type, {}, {}, false},
                                   [weak, navigation, why](WKNavigationActionPolicy policy) {
                                       auto engine = weak.lock();
                                       if (!engine || !engine->host_ || policy != WKNavigationActionPolicy::allow) {
@@ -393,6 +476,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::load(const URLRequest& request)
     if (unavailable()) {
         return refuse(request, *unavailable());
     }
+    allowOwnOrigin(request.url);
     syncHandlers();
     auto navigation = expect();
     std::vector<std::pair<std::string, std::string>> headers(request.allHTTPHeaderFields.begin(),
@@ -411,6 +495,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
     }
     syncHandlers();
     auto navigation = expect();
+    allowOwnOrigin(baseURL);
     std::optional<std::string> base;
     if (baseURL) {
         base = baseURL->absoluteString();
@@ -420,6 +505,11 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
 }
 
 void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
+{
+    evaluate(script, false, std::move(completion));
+}
+
+void WebKitEngine::evaluate(const std::string& script, bool ownWorld, ScriptCompletion completion)
 {
     if (unavailable()) {
         if (completion) {
@@ -431,8 +521,8 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
     }
     syncHandlers();
     ++scriptsInFlight_;
-    withPage([script, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
-        page.evaluate(script, [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
+    withPage([script, ownWorld, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
+        auto answer = [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
             DispatchQueue::main().async([completion, weak, result = std::move(result), error = std::move(error)] {
                 if (auto self = weak.lock(); self && self->scriptsInFlight_ > 0) {
                     --self->scriptsInFlight_;
@@ -446,7 +536,12 @@ void WebKitEngine::evaluateJavaScript(const std::string& script, ScriptCompletio
                     completion(json(result), std::nullopt);
                 }
             });
-        });
+        };
+        if (ownWorld) {
+            page.evaluateOwn(script, std::move(answer));
+        } else {
+            page.evaluate(script, std::move(answer));
+        }
     });
 }
 
@@ -509,7 +604,7 @@ void WebKitEngine::scrollTo(CGPoint offset)
 {
     ++scrollsInFlight_;
     offset_ = offset;
-    evaluateJavaScript("scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + "); [scrollX, scrollY]",
+    evaluate("(scrollTo(" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + "), [scrollX, scrollY])", true,
                        [weak = weak_from_this()](std::optional<Json> result, std::optional<NSError>) {
                            auto self = weak.lock();
                            if (!self) {
@@ -580,7 +675,7 @@ constexpr const char* kTextRunsScript = R"((() => {
 
 void WebKitEngine::readTextRuns(std::function<void(std::vector<TextRun>)> read)
 {
-    evaluateJavaScript(kTextRunsScript, [read = std::move(read)](std::optional<Json> result, std::optional<NSError>) {
+    evaluate(kTextRunsScript, true, [read = std::move(read)](std::optional<Json> result, std::optional<NSError>) {
         std::vector<TextRun> runs;
         if (const auto* found = result ? result->asArray() : nullptr) {
             for (const auto& item : *found) {
@@ -655,7 +750,7 @@ void WebKitEngine::readEditing(std::function<void(bool)> told)
         " if (e.tagName == 'TEXTAREA') return !e.readOnly && !e.disabled;"
         " return e.tagName == 'INPUT' && !e.readOnly && !e.disabled &&"
         " !['button','submit','reset','checkbox','radio','image','file','range','color','hidden'].includes(e.type); })()";
-    evaluateJavaScript(script, [told = std::move(told)](std::optional<Json> result, std::optional<NSError>) {
+    evaluate(script, true, [told = std::move(told)](std::optional<Json> result, std::optional<NSError>) {
         told(result && result->asBool() && *result->asBool());
     });
 }
@@ -722,9 +817,12 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     // A page goes out as the page it is on may reach; a load of the app's own starts afresh; a
     // page come back to is judged as its address is written.
     const bool held = fromPage && state_.shown && state_.shown->held;
+    // A document the app loaded itself (an address, an HTML text), not one come back to.
+    const bool loadedByApp = !fromPage && navigationType == WKNavigationType::other;
+    WKNavigationAction action{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}, {}, userGesture};
     host_->decidePolicy(
-        WKNavigationAction{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}},
-        [weak = weak_from_this(), answer, navigation, held, newWindow, url, request, navigationType,
+        action,
+        [weak = weak_from_this(), answer, navigation, held, loadedByApp, newWindow, url, request, navigationType,
          unasked](WKNavigationActionPolicy policy) {
             auto self = weak.lock();
             if (!self) {
@@ -732,7 +830,9 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             }
             self->decisionsInFlight_ = std::max(0, self->decisionsInFlight_ - 1);
             const bool allow = policy == WKNavigationActionPolicy::allow;
-            const bool refused = allow && held && request.url && request.url->host() && isLocalHost(*request.url->host());
+            // An address that cannot be read cannot be judged: refused, whoever asks.
+            const bool refused =
+                allow && (!request.url || (held && request.url->host() && isLocalHost(*request.url->host())));
             if (allow && newWindow) {
                 // The new window is this view: the page's address loads here.
                 answer(false);
@@ -756,6 +856,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
                 self->allowed_ = navigation;
                 self->allowedHeld_ = held;
                 self->allowedUnasked_ = unasked;
+                self->allowedByApp_ = loadedByApp;
                 self->allowedURL_ = url;
                 self->settle(); // until WebKit has taken the answer and started the page
             }
@@ -772,6 +873,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         current_ = allowed_ ? allowed_ : make<WKNavigation>();
         currentHeld_ = allowed_ ? allowedHeld_ : false;
         currentUnasked_ = allowed_ && allowedUnasked_;
+        currentByApp_ = allowed_ && allowedByApp_;
         currentURL_ = allowed_ ? allowedURL_ : url;
         allowed_.reset();
         host_->navigationStarted(current_);
@@ -798,8 +900,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();
         changeState([&](WebPageState& state) {
-            const auto shown = address(url);
-            state.shown = ShownPage{shownAddress(shown), heldAfter(currentHeld_, shown)};
+            state.shown = shownAfter(state.shown, address(url), currentHeld_, currentByApp_);
         });
         break;
     case WebKitPage::Load::finished:

@@ -18,8 +18,10 @@
 // The page is drawn at the size and scale given (resize), as pictures of the whole view that
 // arrive on the main thread (picture(), then pictureChanged); the person's input goes to it
 // through tap, scroll, key and typeText. Where WebKit cannot show a page here
-// (WebKitLoop::unavailable: no display, no sandbox), nothing is loaded: every navigation that
-// the policy allows fails provisionally with the reason as its description.
+// (WebKitLoop::unavailable: no display, no sandbox, no extension), nothing is loaded: every
+// navigation that the policy allows fails provisionally with the reason as its description. The
+// app's reads of a page (its runs of text, its focus, its scroll position) run in a script world
+// of the app's own, which the page's scripts cannot reach.
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/web/WebEngine.hpp"
 
@@ -45,6 +47,9 @@ public:
     static std::shared_ptr<WebKitEngine> of(const WKWebView& webView);
     // Why WebKit shows no page in this process, or nothing (it starts WebKit's thread).
     static std::optional<std::string> unavailable();
+    // Called on the main thread when pages are refused from now on (unavailable() says why),
+    // found after the engine was made: the extension never said it was in place.
+    std::function<void()> refused;
     // The engines whose page is on its way: loading, a script not yet answered, or a page that
     // has finished and whose picture has not come yet (what a picture of the screen would miss).
     static std::size_t busy();
@@ -133,15 +138,22 @@ public:
 
 private:
     struct Handle;
+    struct SenderAnswer;
     // Runs `work` with the page on WebKit's thread (made there on first use).
     void withPage(std::function<void(WebKitPage&)> work);
     // Before a new page is made: the pages out of sight longest go, down to kLivePages.
     void makeRoom();
     void givePageBack();
+    // Pages are refused from now on: the app's loads on their way fail with the reason.
+    void pagesRefused();
     // Forgets what the page was asked and has not answered (its process ended, or it is given
     // back): an answer of the old page that still comes counts for nothing.
     void settleEverything();
     void syncHandlers();
+    // Runs a script in the page's own world, or in the app's (WebKitPage::evaluateOwn): the
+    // app's reads of the page (its text, its focus, its scroll position) see the document as it
+    // is, whatever the page's scripts changed of the functions they share a world with.
+    void evaluate(const std::string& script, bool ownWorld, ScriptCompletion completion);
     // Busy until the page has handled what was sent it so far.
     void settle();
     void awaitPicture();
@@ -167,10 +179,12 @@ private:
     std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
     bool allowedHeld_ = false;
     bool allowedUnasked_ = false; // the page's own doing, with no one's gesture
+    bool allowedByApp_ = false; // the app's own load, not one come back to
     std::string allowedURL_;
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
+    bool currentByApp_ = false;
     int pageLoadsInARow_ = 0; // pages committed in a row that no one asked for
     bool loopStopped_ = false; // the person has been told
     std::string currentURL_; // the address the navigation asked for

@@ -1,9 +1,11 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 
 #include "platform/foundation/FileStore.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
+#include "platform/web/webkit/WebKitSandboxSwitches.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -36,18 +38,45 @@ std::string& proxyAddress()
     return proxy;
 }
 
+ResolvingProxy::Resolver& resolver()
+{
+    static ResolvingProxy::Resolver names = ResolvingProxy::systemResolver;
+    return names;
+}
+
 std::string& bubblewrapPath()
 {
     static std::string path = webkit_sandbox::kBubblewrap;
     return path;
 }
 
-// The folder of the app's web process extension, beside the program (the build puts it there).
-std::filesystem::path extensionFolder()
+std::optional<std::filesystem::path>& extensionFolderForTesting()
+{
+    static std::optional<std::filesystem::path> folder;
+    return folder;
+}
+
+// The folder of the program: the build puts WebKit's helpers of the app's beside it.
+std::filesystem::path programFolder()
 {
     std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return self.parent_path() / "web-extensions";
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+}
+
+// The folder of the app's web process extension.
+std::filesystem::path extensionFolder()
+{
+    return extensionFolderForTesting() ? *extensionFolderForTesting() : programFolder() / "web-extensions";
+}
+
+// This process's token for the extension's handshake: random, so that only an extension this
+// process started can answer it.
+std::string newToken()
+{
+    char* made = g_uuid_string_random();
+    std::string token = made;
+    g_free(made);
+    return token;
 }
 
 bool hasDisplay()
@@ -58,11 +87,11 @@ bool hasDisplay()
 }
 
 // The app's own display has no seat (no keyboard or pointer: the app sends its pages its own
-// events), yet GTK and WebKit ask for the seat's keyboard at every page, and GDK says it has none:
-// noise a person would read as a fault.
+// events, which name no device), yet GTK and WebKit ask for the seat's keyboard at every page and
+// for the device of each event, and GDK says it has none: noise a person would read as a fault.
 void quietWithoutSeat(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data)
 {
-    if (message && std::strstr(message, "GDK_IS_SEAT")) {
+    if (message && (std::strstr(message, "GDK_IS_SEAT") || std::strstr(message, "GDK_IS_DEVICE"))) {
         return;
     }
     g_log_default_handler(domain, level, message, data);
@@ -108,6 +137,8 @@ WebKitWebContext* makeContext(bool& ephemeral)
         ephemeral = true;
         return contextOf(webkit_website_data_manager_new_ephemeral());
     }
+    // Its cookies, storage and cache are this user's alone, also in a folder an older build left open.
+    makeFolderPrivate(folder);
     const std::string data = (folder / "data").string();
     const std::string cache = (folder / "cache").string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
@@ -159,6 +190,7 @@ std::vector<pid_t> webKitChildren()
 struct WebKitLoop::Thread {
     std::thread thread;
     std::unique_ptr<PrivateWaylandDisplay> display;
+    std::unique_ptr<ResolvingProxy> proxy;
 };
 
 void WebKitLoop::setBubblewrapForTesting(std::string path)
@@ -166,14 +198,27 @@ void WebKitLoop::setBubblewrapForTesting(std::string path)
     bubblewrapPath() = std::move(path);
 }
 
+void WebKitLoop::setExtensionFolderForTesting(std::string folder)
+{
+    extensionFolderForTesting() = std::move(folder);
+}
+
 void WebKitLoop::keepDataInMemoryForTesting()
 {
     inMemory() = true;
 }
 
-void WebKitLoop::setProxyForTesting(std::string proxy)
+void WebKitLoop::setProxyForTesting(std::string proxy, ResolvingProxy::Resolver names)
 {
     proxyAddress() = std::move(proxy);
+    resolver() = names ? std::move(names) : [](const std::string&) { return std::vector<std::string>{"1.2.3.4"}; };
+}
+
+void WebKitLoop::allowOwnOrigin(const std::string& host, int port)
+{
+    if (thread_->proxy) {
+        thread_->proxy->allowOwnOrigin(host, port);
+    }
 }
 
 void WebKitLoop::endProcesses()
@@ -228,7 +273,20 @@ WebKitLoop& WebKitLoop::shared()
     return *loop;
 }
 
-WebKitLoop::WebKitLoop() : thread_(new Thread) {}
+WebKitLoop::WebKitLoop() : extensionToken_(newToken()), thread_(new Thread) {}
+
+std::optional<std::string> WebKitLoop::unavailable() const
+{
+    return unavailable_ ? unavailable_ : refused_;
+}
+
+void WebKitLoop::refusePages(const std::string& why)
+{
+    if (!unavailable()) {
+        refused_ = why;
+        NSLog("web pages: %@", why);
+    }
+}
 
 WebKitLoop::~WebKitLoop()
 {
@@ -237,6 +295,8 @@ WebKitLoop::~WebKitLoop()
 
 void WebKitLoop::start()
 {
+    // Before anything of WebKit's reads the environment.
+    webkit_sandbox::clearWeakeningSwitches();
     if (!hasDisplay()) {
         std::string whyNot;
         thread_->display = PrivateWaylandDisplay::start(whyNot);
@@ -252,15 +312,26 @@ void WebKitLoop::start()
         ::setenv("GDK_BACKEND", "wayland", 1);
         g_log_set_handler("Gdk", G_LOG_LEVEL_CRITICAL, quietWithoutSeat, nullptr);
     }
-    if (auto problem = webkit_sandbox::problem(bubblewrapPath())) {
-        unavailable_ = *problem;
-        NSLog("web pages: %@", *unavailable_);
-        return;
-    }
     // No desktop session to talk to: no accessibility bus, for GTK nor for WebKit's web
     // processes (an empty address is none; unset, each would look for one and say it found none).
     ::setenv("NO_AT_BRIDGE", "1", 1);
     ::setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0);
+    auto problem = webkit_sandbox::problem(bubblewrapPath());
+    if (!problem) {
+        problem = webkit_sandbox::webProcessProblem((programFolder() / webkit_sandbox::kTrialProgram).string());
+    }
+    if (problem) {
+        unavailable_ = *problem;
+        NSLog("web pages: %@", *unavailable_);
+        return;
+    }
+    thread_->proxy = std::make_unique<ResolvingProxy>(resolver(), proxyAddress());
+    const std::string proxy = thread_->proxy->address();
+    if (proxy.empty()) {
+        unavailable_ = "web pages cannot be judged: the app's proxy cannot listen on 127.0.0.1";
+        NSLog("web pages: %@", *unavailable_);
+        return;
+    }
     std::mutex mutex;
     std::condition_variable ready;
     bool started = false;
@@ -274,15 +345,16 @@ void WebKitLoop::start()
             webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
             const std::string extensions = extensionFolder().string();
             webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+            webkit_web_context_set_web_extensions_initialization_user_data(
+                context, g_variant_new_string(extensionToken_.c_str()));
             webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
                                                     WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-            if (!proxyAddress().empty()) {
-                const char* none[] = {nullptr};
-                WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(proxyAddress().c_str(), none);
-                webkit_website_data_manager_set_network_proxy_settings(
-                    webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-                webkit_network_proxy_settings_free(proxy);
-            }
+            // Every request through the app's proxy, local hosts too (no host is passed by).
+            const char* none[] = {nullptr};
+            WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), none);
+            webkit_website_data_manager_set_network_proxy_settings(
+                webkit_web_context_get_website_data_manager(context), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+            webkit_network_proxy_settings_free(settings);
         }
         GMainLoop* main = g_main_loop_new(nullptr, FALSE);
         {

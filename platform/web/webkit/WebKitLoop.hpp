@@ -13,7 +13,14 @@
 // processes run in WebKit's sandbox (bubblewrap namespaces and a seccomp filter): where it
 // cannot run (WebKitSandbox.hpp), no page from the web is loaded and unavailable() says why.
 // Every web process loads the app's web process extension (vorlix-web-extension), which keeps a
-// page from a public address off local addresses (its requests, frames and redirects).
+// page from a public address off local addresses (its requests, frames and redirects), and
+// says it is in place as each page is made, with the loop's token; a view loads no page before
+// (WebKitPage.hpp). The environment's switches that would weaken the sandbox are cleared as
+// the loop starts (WebKitSandboxSwitches.hpp). Every request goes through the app's
+// ResolvingProxy, which judges the address a name resolves to and connects to that address
+// only: a local one only for the app's own pages' origins.
+#include "platform/net/ResolvingProxy.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,12 +37,23 @@ public:
     // Runs `work` on WebKit's thread and waits for it (bounded); false when it did not run.
     bool run(const std::function<void()>& work);
 
-    // Why no web page can be shown here (no display, no sandbox), or nothing.
-    const std::optional<std::string>& unavailable() const { return unavailable_; }
+    // Why no web page can be shown here (no display, no sandbox, no extension), or nothing.
+    std::optional<std::string> unavailable() const;
+    // Whether WebKit's thread runs (it may, though pages are refused since).
+    bool running() const { return !unavailable_; }
+    // Main thread: from now on no page is shown, for `why` (a web process that could not be
+    // started in its sandbox, an extension that never said it was in place).
+    void refusePages(const std::string& why);
+    // The token the app's web process extension answers with (ExtensionHandshake.hpp).
+    const std::string& extensionToken() const { return extensionToken_; }
     // WebKit's thread only: the one web context (nullptr when unavailable()).
     WebKitWebContext* context() const { return context_; }
     // Whether WebKit's data is kept in memory only (the data folder cannot be written).
     bool ephemeral() const { return ephemeral_; }
+
+    // The app loads a page of its own from this local origin (host as written, port): its
+    // requests, whoever makes them, may reach it (ResolvingProxy::allowOwnOrigin). Thread-safe.
+    void allowOwnOrigin(const std::string& host, int port);
 
     // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
     // at most (then kills what is left), so that none writes in the data folder once the app has
@@ -49,10 +67,14 @@ public:
     // Tests, before the loop first starts: where the sandbox's bubblewrap is looked for (a path
     // that does not exist: as on a machine without it); WebKit's data kept in memory (a test's
     // data folder goes with the test, the loop's context stays); every request sent through the
-    // HTTP proxy at `proxy` (a test's stand-in for the internet).
+    // HTTP proxy at `proxy` (a test's stand-in for the internet), once the app's proxy has judged
+    // it, names resolved by `resolver` (none: every name resolves to the public 1.2.3.4).
     static void setBubblewrapForTesting(std::string path);
+    // Tests, before the loop first starts: the folder WebKit loads web process extensions from
+    // (an empty one: as where the app's extension is missing).
+    static void setExtensionFolderForTesting(std::string folder);
     static void keepDataInMemoryForTesting();
-    static void setProxyForTesting(std::string proxy);
+    static void setProxyForTesting(std::string proxy, ResolvingProxy::Resolver resolver = nullptr);
 
     WebKitLoop(const WebKitLoop&) = delete;
     WebKitLoop& operator=(const WebKitLoop&) = delete;
@@ -62,7 +84,9 @@ private:
     ~WebKitLoop();
     void start();
 
-    std::optional<std::string> unavailable_;
+    std::optional<std::string> unavailable_; // found as the loop started: its thread never ran
+    std::optional<std::string> refused_;     // found later: the thread runs, no page is shown
+    std::string extensionToken_;
     WebKitWebContext* context_ = nullptr;
     bool ephemeral_ = false;
     struct Thread;

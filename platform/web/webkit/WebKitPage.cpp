@@ -1,6 +1,8 @@
 #include "platform/web/webkit/WebKitPage.hpp"
 
 #include "platform/web/webkit/WebKitLoop.hpp"
+#include "platform/webextension/BridgeMessages.hpp"
+#include "platform/webextension/ExtensionHandshake.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -8,6 +10,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -49,12 +52,32 @@ int urlErrorCode(const GError* error)
     return -1; // unknown
 }
 
+// The world of the app's own scripts.
+constexpr const char* kOwnWorld = "vorlix";
+
 std::string text(const char* value)
 {
     return value ? std::string(value) : std::string();
 }
 
+// The answer to a bridge message: the script to run in its sender, or none.
+void answer(WebKitUserMessage* message, const std::string& script)
+{
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(bridge_messages::kMessage, g_variant_new(bridge_messages::kReply, script.c_str())));
+}
+
+// Numbers of the bridge's messages, for the whole process: an answer meant for a page given back
+// never reaches the page made after it.
+std::uint64_t nextMessage()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
+
+static_assert(std::string_view(WebKitPage::kPlaceHandler) == bridge_messages::kOwnHandler);
 
 // The signal handlers: plain functions GLib can call, with the page as their data.
 struct WebKitPageSignals {
@@ -62,9 +85,21 @@ struct WebKitPageSignals {
                                  WebKitPage* self)
     {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            // Nothing is downloaded: a response WebKit would save (one it cannot show, or one sent
+            // as an attachment) is refused, and the app told.
             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-            if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
-                webkit_policy_decision_ignore(decision); // nothing is downloaded
+            WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+            SoupMessageHeaders* headers = answer ? webkit_uri_response_get_http_headers(answer) : nullptr;
+            char* disposition = nullptr;
+            const bool attachment = headers &&
+                                    soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
+                                    disposition && g_ascii_strcasecmp(disposition, "inline") != 0;
+            g_free(disposition);
+            if (!webkit_response_policy_decision_is_mime_type_supported(response) || attachment) {
+                webkit_policy_decision_ignore(decision);
+                if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+                    self->events_.downloadRefused(text(webkit_uri_response_get_uri(answer)));
+                }
                 return TRUE;
             }
             return FALSE;
@@ -79,7 +114,21 @@ struct WebKitPageSignals {
         asked.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
         self->decisions_[asked.decision] = g_object_ref(decision);
-        self->events_.navigation(asked);
+        self->askOnceExtensionReady(asked);
+        return TRUE;
+    }
+
+    // The extension's handshake: its word that it is in place, with this process's token.
+    static gboolean extensionReady(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
+    {
+        if (g_strcmp0(webkit_user_message_get_name(message), extension_handshake::kReady) != 0) {
+            return FALSE;
+        }
+        GVariant* token = webkit_user_message_get_parameters(message);
+        if (token && g_variant_is_of_type(token, G_VARIANT_TYPE_STRING) &&
+            WebKitLoop::shared().extensionToken() == g_variant_get_string(token, nullptr)) {
+            self->extensionArrived();
+        }
         return TRUE;
     }
 
@@ -129,6 +178,29 @@ struct WebKitPageSignals {
 
     static void changed(GObject*, GParamSpec*, WebKitPage* self) { self->publishState(); }
 
+    // The extension's word of a message of the page's top frame (platform/webextension).
+    static gboolean userMessage(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
+    {
+        if (g_strcmp0(webkit_user_message_get_name(message), bridge_messages::kMessage) != 0) {
+            return FALSE;
+        }
+        GVariant* parameters = webkit_user_message_get_parameters(message);
+        const char* name = nullptr;
+        const char* json = nullptr;
+        const char* document = nullptr;
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(bridge_messages::kParameters))) {
+            g_variant_get(parameters, "(&s&s&s)", &name, &json, &document);
+        }
+        if (!name || std::find(self->handlers_.begin(), self->handlers_.end(), name) == self->handlers_.end()) {
+            answer(message, "");
+            return TRUE;
+        }
+        const std::uint64_t reply = nextMessage();
+        self->messages_[reply] = g_object_ref(message);
+        self->events_.message(name, json, document, reply);
+        return TRUE;
+    }
+
     static void backForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, WebKitPage* self)
     {
         self->publishState();
@@ -164,6 +236,7 @@ struct WebKitPageSignals {
         const bool ended = std::exchange(self->endedUnresponsive_, false);
         self->hasDocument_ = false; // until the next process has shown one
         self->waiting_.clear();
+        self->extensionReady_ = false; // the next web process says it again
         self->events_.terminated(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebKitPage::Ended::outOfMemory
                                  : ended                                           ? WebKitPage::Ended::unresponsive
                                                                                    : WebKitPage::Ended::crashed);
@@ -173,6 +246,18 @@ struct WebKitPageSignals {
     {
         self->frameDamaged();
         return FALSE;
+    }
+
+    // A download WebKit starts by itself (a link's download attribute): cancelled before anything
+    // is saved, and the app told.
+    static void downloadStarted(WebKitWebContext*, WebKitDownload* download, WebKitPage* self)
+    {
+        if (webkit_download_get_web_view(download) != self->view_) {
+            return; // another page's
+        }
+        webkit_download_cancel(download);
+        WebKitURIRequest* request = webkit_download_get_request(download);
+        self->events_.downloadRefused(text(request ? webkit_uri_request_get_uri(request) : nullptr));
     }
 
     // A new window the page asked for opens nowhere: the navigation's policy loads it here.
@@ -204,26 +289,6 @@ struct WebKitPageSignals {
 };
 
 namespace {
-
-// One message handler's signal: the name it was registered under goes with it.
-struct HandlerConnection {
-    std::string name;
-    std::function<void(const std::string&, const std::string&)>* deliver;
-};
-
-void handlerMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
-    auto* connection = static_cast<HandlerConnection*>(data);
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    char* json = jsc_value_to_json(value, 0);
-    (*connection->deliver)(connection->name, json ? json : "null");
-    g_free(json);
-}
-
-void dropHandler(gpointer data, GClosure*)
-{
-    delete static_cast<HandlerConnection*>(data);
-}
 
 // The page's place (scroll position and document size), told to the engine by the top frame
 // whenever it changes, at most once a frame.
@@ -313,6 +378,10 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(WebKitPageSignals::terminated), this);
     g_signal_connect(view_, "create", G_CALLBACK(WebKitPageSignals::create), this);
     g_signal_connect(view_, "print", G_CALLBACK(WebKitPageSignals::print), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::extensionReady), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::userMessage), this);
+    g_signal_connect(WebKitLoop::shared().context(), "download-started", G_CALLBACK(WebKitPageSignals::downloadStarted),
+                     this);
     g_signal_connect(window_, "damage-event", G_CALLBACK(WebKitPageSignals::damaged), this);
 }
 
@@ -324,6 +393,9 @@ WebKitPage::~WebKitPage()
     if (watchSource_) {
         g_source_remove(watchSource_);
     }
+    if (extensionWait_) {
+        g_source_remove(extensionWait_);
+    }
     for (auto& [id, decision] : decisions_) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         g_object_unref(decision);
@@ -332,9 +404,14 @@ WebKitPage::~WebKitPage()
         webkit_script_dialog_close(static_cast<WebKitScriptDialog*>(dialog));
         webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(dialog));
     }
+    for (auto& [id, message] : messages_) {
+        answer(static_cast<WebKitUserMessage*>(message), "");
+        g_object_unref(message);
+    }
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(WebKitLoop::shared().context(), this);
     g_signal_handlers_disconnect_by_data(content_, &events_.moved);
     for (const auto& name : handlers_) {
         webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
@@ -391,9 +468,6 @@ void WebKitPage::loadHTML(const std::string& html, const std::optional<std::stri
 
 namespace {
 
-// The world of the app's own scripts.
-constexpr const char* kOwnWorld = "vorlix";
-
 // Two frames of the page drawn from now (a change made now is on the screen then), or half a
 // second where the page draws no frames.
 constexpr const char* kTwoFrames =
@@ -420,14 +494,9 @@ void WebKitPage::evaluate(const std::string& script, ScriptResult result)
     evaluateIn(script, nullptr, std::move(result));
 }
 
-void WebKitPage::evaluateOwn(const std::string& script, ScriptResult result)
-{
-    evaluateIn(script, kOwnWorld, std::move(result));
-}
-
 void WebKitPage::input(const std::function<void()>& send, std::function<void()> handled)
 {
-    evaluateOwn(kWatchInput, [](auto, auto) {});
+    evaluateIn(kWatchInput, kOwnWorld, [](auto, auto) {});
     send();
     afterOwn("await window.vorlixInputHandled; return 0;", std::move(handled));
 }
@@ -517,36 +586,67 @@ void WebKitPage::answered(const std::weak_ptr<bool>& alive, WebKitPage* page, st
     }
 }
 
+namespace {
+
+// A script's value as JSON text (nothing for undefined), or its error's text.
+void answerWith(JSCValue* value, GError* error, const WebKitPage::ScriptResult& answer)
+{
+    if (!value) {
+        answer(std::nullopt, std::string(error ? error->message : "the script failed"));
+        return;
+    }
+    std::optional<std::string> json;
+    if (!jsc_value_is_undefined(value)) {
+        char* written = jsc_value_to_json(value, 0);
+        json = written ? std::string(written) : std::string("null");
+        g_free(written);
+    }
+    answer(json, std::nullopt);
+}
+
+} // namespace
+
+struct WebKitPage::PendingScript {
+    ScriptResult answer;
+    WebKitPage* page;
+    std::weak_ptr<bool> alive; // the page, until it goes
+    std::uint64_t id;
+};
+
 void WebKitPage::evaluateIn(const std::string& script, const char* world, ScriptResult result)
 {
-    struct Pending {
-        ScriptResult answer;
-        WebKitPage* page;
-        std::weak_ptr<bool> alive; // the page, until it goes
-        std::uint64_t id;
-    };
-    auto* pending = new Pending{std::move(result), this, alive_, watch()};
+    auto* pending = new PendingScript{std::move(result), this, alive_, watch()};
     webkit_web_view_evaluate_javascript(
         view_, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
-            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
             answered(pending->alive, pending->page, pending->id);
-            ScriptResult* answer = &pending->answer;
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
-            if (!value) {
-                (*answer)(std::nullopt, std::string(error ? error->message : "the script failed"));
-                g_clear_error(&error);
-                return;
-            }
-            std::optional<std::string> json;
-            if (!jsc_value_is_undefined(value)) {
-                char* written = jsc_value_to_json(value, 0);
-                json = written ? std::string(written) : std::string("null");
-                g_free(written);
-            }
-            g_object_unref(value);
-            (*answer)(json, std::nullopt);
+            answerWith(value, error, pending->answer);
+            g_clear_error(&error);
+            g_clear_object(&value);
+        },
+        pending);
+}
+
+void WebKitPage::evaluateOwn(const std::string& expression, ScriptResult result)
+{
+    // As the body of a function of the app's world: the way the app's other scripts of that
+    // world run (afterOwn), which leaves the page's own navigations as they are.
+    const std::string body = "return (" + expression + ");";
+    auto* pending = new PendingScript{std::move(result), this, alive_, watch()};
+    webkit_web_view_call_async_javascript_function(
+        view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, kOwnWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
+            answered(pending->alive, pending->page, pending->id);
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            answerWith(value, error, pending->answer);
+            g_clear_error(&error);
+            g_clear_object(&value);
         },
         pending);
 }
@@ -582,8 +682,8 @@ void WebKitPage::setHandlers(const std::vector<std::string>& names)
     if (names == handlers_) {
         return;
     }
-    g_signal_handlers_disconnect_matched(content_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                         reinterpret_cast<gpointer>(handlerMessage), nullptr);
+    // WebKit's handlers make the names known to the page; its messages come through the
+    // extension, with the document that sent them (userMessage), never WebKit's own signal.
     for (const auto& name : handlers_) {
         webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
     }
@@ -592,11 +692,19 @@ void WebKitPage::setHandlers(const std::vector<std::string>& names)
         if (name == kPlaceHandler || !webkit_user_content_manager_register_script_message_handler(content_, name.c_str())) {
             continue;
         }
-        const std::string signal = "script-message-received::" + name;
-        g_signal_connect_data(content_, signal.c_str(), G_CALLBACK(handlerMessage),
-                              new HandlerConnection{name, &events_.message}, dropHandler, GConnectFlags(0));
         handlers_.push_back(name);
     }
+}
+
+void WebKitPage::reply(std::uint64_t reply, const std::string& script)
+{
+    auto found = messages_.find(reply);
+    if (found == messages_.end()) {
+        return;
+    }
+    answer(static_cast<WebKitUserMessage*>(found->second), script);
+    g_object_unref(found->second);
+    messages_.erase(found);
 }
 
 void WebKitPage::decide(std::uint64_t decision, bool allow)
@@ -656,6 +764,47 @@ void WebKitPage::setSize(int width, int height)
     const int pixelHeight = std::max(1, int(std::lround(height * scale_)));
     gtk_widget_set_size_request(GTK_WIDGET(view_), pixelWidth, pixelHeight);
     gtk_window_resize(GTK_WINDOW(window_), pixelWidth, pixelHeight);
+}
+
+void WebKitPage::askOnceExtensionReady(const Navigation& asked)
+{
+    if (extensionReady_) {
+        events_.navigation(asked);
+        return;
+    }
+    held_.push_back(asked);
+    if (!extensionWait_) {
+        extensionWait_ = g_timeout_add_seconds(
+            kExtensionWaitSeconds,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<WebKitPage*>(data);
+                self->extensionWait_ = 0;
+                self->extensionNeverCame();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+}
+
+void WebKitPage::extensionArrived()
+{
+    extensionReady_ = true;
+    if (extensionWait_) {
+        g_source_remove(extensionWait_);
+        extensionWait_ = 0;
+    }
+    for (const auto& asked : std::exchange(held_, {})) {
+        events_.navigation(asked);
+    }
+}
+
+void WebKitPage::extensionNeverCame()
+{
+    // Without the extension a page would reach local addresses: nothing is loaded.
+    for (const auto& asked : std::exchange(held_, {})) {
+        decide(asked.decision, false);
+    }
+    events_.extensionMissing();
 }
 
 void WebKitPage::publishState()

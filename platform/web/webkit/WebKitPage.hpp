@@ -75,7 +75,11 @@ public:
         std::function<void(Load, const std::string& url)> load;
         std::function<void(const Failure&)> failed;
         std::function<void(const State&)> state;
-        std::function<void(const std::string& name, const std::string& json)> message;
+        // The page's top frame posted `json` to the handler `name` from the document at `document`
+        // (as the web process extension read it when it posted); answer it with reply(`reply`).
+        std::function<void(const std::string& name, const std::string& json, const std::string& document,
+                           std::uint64_t reply)>
+            message;
         std::function<void(const Dialog&)> dialog;
         // The web process ended: crashed (or killed), ended by the page for not responding
         // (kUnresponsiveSeconds after WebKit found it so), or past its memory limit.
@@ -83,13 +87,26 @@ public:
         // The page asked to be printed: it is not (and goes on at once).
         std::function<void()> print;
         std::function<void(std::shared_ptr<Frame>)> drawn;
+        // The page asked for a download (a response sent as an attachment, a download link or
+        // attribute): refused, nothing saved.
+        std::function<void(const std::string& url)> downloadRefused;
         // Where the page is scrolled to and how large its document is, in CSS pixels, as the
         // page's top frame tells after each scroll, resize or load.
         std::function<void(double x, double y, double width, double height)> moved;
+        // The app's web process extension did not say it is in place within
+        // kExtensionWaitSeconds of the page's first navigation: that navigation was refused.
+        std::function<void()> extensionMissing;
     };
+    // A view asks the app about no navigation (and so loads no page) before the app's web
+    // process extension has said it is in place in the view's web process (its handshake,
+    // platform/webextension/ExtensionHandshake.hpp), which it does as the page is made there,
+    // before the page's first navigation is asked about. A navigation waits for it this long at
+    // most (the web process runs in real time), and is refused if it never comes. A web process
+    // that ended takes it with it: the next one says it again.
+    static constexpr unsigned kExtensionWaitSeconds = 10;
     // The script message handler the engine's own page script posts the page's place to: no
     // app handler may take its name.
-    static constexpr const char* kPlaceHandler = "vorlixPagePlace";
+    static constexpr const char* kPlaceHandler = "vorlixPagePlace"; // the extension's kOwnHandler
     // A script's outcome: its value as JSON text (nothing for undefined), or an error's text.
     using ScriptResult = std::function<void(std::optional<std::string> json, std::optional<std::string> error)>;
 
@@ -108,6 +125,10 @@ public:
     void setUserAgent(const std::optional<std::string>& userAgent);
     // The script message handlers the page may post to (added and removed to match).
     void setHandlers(const std::vector<std::string>& names);
+    // Answers a message: `script` runs in the document that posted it while it is still the top
+    // frame's ("" for no script). Each message is answered once; an answer for one no longer
+    // held (its page gone) does nothing.
+    void reply(std::uint64_t reply, const std::string& script);
     void decide(std::uint64_t decision, bool allow);
     void answerDialog(std::uint64_t id, bool confirmed, const std::optional<std::string>& text);
     // The view's size in points, and the scale it is drawn at.
@@ -116,9 +137,9 @@ public:
     // A picture of the page as it is once it has drawn what it was last asked (a scroll).
     void redraw() { drawSoon(); }
 
-    // Runs a script of the app's own in a world of its own: the page's scripts see none of it
-    // (nor can they change what it finds), only the document they share.
-    void evaluateOwn(const std::string& script, ScriptResult result);
+    // Runs an expression of the app's own in a world of its own: the page's scripts see none of
+    // it (nor can they change what it finds), only the document they share.
+    void evaluateOwn(const std::string& expression, ScriptResult result);
 
     // ---- the person's input, in the view's points ----
     // Each calls `handled` once the page has handled the input, and the navigation it started
@@ -132,6 +153,10 @@ public:
 
 private:
     void publishState();
+    // A navigation WebKit asked about goes to the engine once the extension is in place.
+    void askOnceExtensionReady(const Navigation& asked);
+    void extensionArrived();
+    void extensionNeverCame();
     // The languages of an Accept-Language the app's load asks in: WebKit's, for every request
     // from now on.
     void preferLanguages(const std::string& acceptLanguage);
@@ -142,6 +167,7 @@ private:
     void afterOwn(const std::string& body, std::function<void()> handled, struct _GVariant* arguments = nullptr);
     void setSize(int width, int height);
     void evaluateIn(const std::string& script, const char* world, ScriptResult result);
+    struct PendingScript;
     // A script of the app's is on its way (its id), then answered.
     std::uint64_t watch();
     static void answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id);
@@ -164,6 +190,7 @@ private:
     std::vector<std::string> handlers_;
     std::map<std::uint64_t, void*> decisions_; // WebKitPolicyDecision*, held until decided
     std::map<std::uint64_t, void*> dialogs_;   // WebKitScriptDialog*, held until answered
+    std::map<std::uint64_t, void*> messages_;  // WebKitUserMessage* of the bridge, held until answered
     std::uint64_t nextId_ = 1;
     double scale_ = 1;
     bool drawPending_ = false;
@@ -175,6 +202,9 @@ private:
     unsigned watchSource_ = 0;
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
     bool hasDocument_ = false;       // its web process has shown a document
+    bool extensionReady_ = false;   // the extension said it is in place in the web process
+    std::vector<Navigation> held_;  // navigations asked before it did
+    unsigned extensionWait_ = 0;    // the bound of the wait for it
 
     friend struct WebKitPageSignals;
 };

@@ -18,11 +18,13 @@ void WebKitPageView::initialize()
     UIView::initialize();
     addGestureRecognizer(make<UITapGestureRecognizer>(bindWeak(this, &WebKitPageView::tapped)));
     if (const auto why = WebKitEngine::unavailable()) {
-        reason_ = make<UILabel>();
-        reason_->setText(*why);
-        reason_->setNumberOfLines(0);
-        addSubview(reason_);
+        showReason(*why);
     }
+    engine_->refused = [weak = weakOf(this)] {
+        if (auto self = weak.lock(); self && WebKitEngine::unavailable()) {
+            self->showReason(*WebKitEngine::unavailable());
+        }
+    };
     engine_->pictureChanged = [weak = weakOf(this)] {
         if (auto self = weak.lock()) {
             self->pictureArrived();
@@ -154,9 +156,21 @@ bool WebKitPageView::pressKey(const std::string& name, bool shift)
 
 void WebKitPageView::setUnavailableNotice(const std::string& text)
 {
+    notice_ = text;
     if (reason_) {
         reason_->setText(text);
     }
+}
+
+void WebKitPageView::showReason(const std::string& why)
+{
+    if (!reason_) {
+        reason_ = make<UILabel>();
+        reason_->setNumberOfLines(0);
+        addSubview(reason_);
+        setNeedsLayout();
+    }
+    reason_->setText(notice_.empty() ? why : notice_);
 }
 
 void WebKitPageView::pictureArrived()

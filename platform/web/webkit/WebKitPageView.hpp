@@ -10,7 +10,8 @@
 // read again after each new picture, for whatever reads the screen as text and taps a text.
 // The keys a browser has go to the page with key().
 //
-// Where WebKit cannot show pages here, the view shows why, once, in place of the page. The view
+// Where WebKit cannot show pages here (found as it starts, or later: WebKitEngine::refused),
+// the view shows why in place of the page. The view
 // tells its engine when it is in sight (WebKitEngine::inSight, seen()): a page out of sight may
 // be given back, and is loaded again when it is seen.
 #include "platform/ui/core/UIView.hpp"
@@ -73,10 +74,13 @@ private:
     void focusMoved();
     void pictureArrived();
     void readRuns();
+    // Shows why no page is shown (the app's notice where it gave one), in place of the page.
+    void showReason(const std::string& why);
 
     std::shared_ptr<WebKitEngine> engine_;
     std::vector<std::shared_ptr<HTMLTextRun>> runs_;
     std::shared_ptr<UILabel> reason_; // why no page is shown, where WebKit cannot show one
+    std::string notice_;              // the app's words for it
     bool reading_ = false;   // a read of the text runs is on its way
     bool readAgain_ = false; // a new picture came meanwhile
     bool editing_ = false;   // a field of the page has the focus

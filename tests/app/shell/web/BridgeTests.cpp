@@ -3,7 +3,9 @@
 #include "app/account/UserManager.hpp"
 #include "app/base/controller/BaseNavigationViewController.hpp"
 #include "app/base/controller/BaseViewController.hpp"
+#include "app/extensions/StringOperation.hpp"
 #include "app/login/LoginViewController.hpp"
+#include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "app/shell/web/CommonBridge.hpp"
 #include "app/shell/web/WebViewController.hpp"
@@ -226,7 +228,7 @@ TEST_F(BridgeTest, NamesOutsideTheCatalogueAreNotTheBridges)
     auto handler = make<WebViewMessageHandler>(browser->webview(), browser, browser);
     for (const char* name : {"nope", "GetToken", "gettoken", "getToken ", ""}) {
         EXPECT_FALSE(handler->handle(WKScriptMessage{name, *Json::parse(R"({"callback":"cb"})"), browser->webview(),
-                                                     ScriptedWebEngine::frameAt(server.baseURL(), true)}))
+                                                     ScriptedWebEngine::frameAt(server.baseURL(), true), {}}))
             << name;
     }
     EXPECT_TRUE(calls(*page).empty());
@@ -616,6 +618,52 @@ TEST_F(BridgeTest, OpenPageFollowsLinksAndOpensSignInOnlyForTheSignedOut)
     EXPECT_FALSE(UserManager::isLogin());
 }
 
+// A page of the internet is held to public addresses, and so is what it has the app open or
+// fetch: a browser screen of a local address (written as a link or as the web route's address),
+// a picture to show or to share from one. The app's own page is not held.
+TEST_F(BridgeTest, AHeldPageHasTheAppOpenAndFetchOnlyPublicAddresses)
+{
+    auto& loader = RemoteImageLoader::shared();
+    auto page = open("https://elsewhere.example/");
+    ASSERT_TRUE(page);
+    auto first = browser;
+    for (const std::string& link :
+         {std::string("http://127.0.0.1:9/admin"), std::string("http://localhost/"), std::string("http://10.0.0.1/"),
+          routerLink(RouterType::web) + "?url=" + urlEncoded("http://192.168.1.1/"), std::string("http://[::1]/")}) {
+        const auto toasts = ToastCenter::shared().toasts().size();
+        post(*page, "openPage", Json(Json::Object{{"url", Json(link)}}).dump());
+        EXPECT_EQ(stack->topViewController(), first) << link;
+        ASSERT_EQ(ToastCenter::shared().toasts().size(), toasts + 1) << link;
+        EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::link_Cannot_Open());
+    }
+    post(*page, "showImages", R"({"index":"0","imgList":[{"url":"http://127.0.0.1:9/a.png"},{"url":"http://10.1.1.1/b.png"}]})");
+    EXPECT_FALSE(presented()) << "no picture it may fetch";
+    post(*page, "showImages", R"({"index":"0","imgList":[{"url":"http://127.0.0.1:9/a.png"},{"url":"https://img.example/b.png"}]})");
+    auto shown = std::dynamic_pointer_cast<ImageBrowserController>(presented());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pageIndicator()->numberOfPages(), 1);
+    dismissPresented();
+    const auto sheets = UIActivityViewController::callLog().size();
+    post(*page, "showShareDialog", R"({"title":"Hi","imgUrl":"http://127.0.0.1:9/share.png"})");
+    for (const auto& request : loader.requests()) {
+        EXPECT_EQ(request.url ? request.url->host() : std::nullopt, "img.example") << "nothing fetched from a local address";
+    }
+    ASSERT_GT(UIActivityViewController::callLog().size(), sheets);
+    EXPECT_EQ(UIActivityViewController::callLog()[sheets], "present text:Hi");
+    dismissPresented();
+
+    post(*page, "openPage", R"({"url":"https://public.example/next"})");
+    auto next = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
+    ASSERT_TRUE(next && next != first) << "a public address opens";
+
+    auto own = openOwnPage();
+    ASSERT_TRUE(own);
+    auto ownBrowser = browser;
+    post(*own, "openPage", Json(Json::Object{{"url", Json(server.baseURL() + "/mobile_web/other.html")}}).dump());
+    auto opened = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
+    ASSERT_TRUE(opened && opened != ownBrowser) << "the app's own page is not held";
+}
+
 TEST_F(BridgeTest, TheThemeFollowsTheAppearanceAndBackAndForwardIsOnlyStored)
 {
     auto page = open("https://elsewhere.example/");
@@ -625,13 +673,13 @@ TEST_F(BridgeTest, TheThemeFollowsTheAppearanceAndBackAndForwardIsOnlyStored)
     EXPECT_EQ(calls(*page), (std::vector<Call>{{"cb", "DARK"}}));
 
     auto handler = make<WebViewMessageHandler>(browser->webview(), browser, browser);
-    const WKScriptMessage message{"enablBackAndForward", *Json::parse(R"({"enable":"yes"})"), browser->webview(), {}};
+    const WKScriptMessage message{"enablBackAndForward", *Json::parse(R"({"enable":"yes"})"), browser->webview(), {}, {}};
     handler->disableBackAndForward = true;
     EXPECT_TRUE(handler->handle(message));
     EXPECT_FALSE(handler->disableBackAndForward);
-    EXPECT_TRUE(handler->handle({"enablBackAndForward", *Json::parse(R"({"enable":true})"), browser->webview(), {}}));
+    EXPECT_TRUE(handler->handle({"enablBackAndForward", *Json::parse(R"({"enable":true})"), browser->webview(), {}, {}}));
     EXPECT_TRUE(handler->disableBackAndForward);
-    EXPECT_TRUE(handler->handle({"enablBackAndForward", *Json::parse("[]"), browser->webview(), {}}));
+    EXPECT_TRUE(handler->handle({"enablBackAndForward", *Json::parse("[]"), browser->webview(), {}, {}}));
     EXPECT_TRUE(handler->disableBackAndForward);
 }
 

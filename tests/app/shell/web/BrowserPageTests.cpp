@@ -153,6 +153,43 @@ TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
     EXPECT_EQ(stack->topViewController(), home);
 }
 
+// Another app starts only at a person's tap, and nothing a page sends is saved: a page's own
+// script that goes to a telephone link starts nothing, and a file sent as an attachment (to a
+// script's navigation or to a tap) is not downloaded; the person is told, and the page stays.
+TEST_F(BrowserPageTest, AScriptStartsNoOtherAppAndNoFileIsDownloaded)
+{
+    Answer file = Answer::raw(200, "private bytes", "application/octet-stream");
+    file.headers.emplace_back("Content-Disposition", "attachment; filename=\"report.bin\"");
+    server.script("GET", "/mobile_web/report.bin", file);
+    Answer page = Answer::raw(200, "<h1>a page</h1>");
+    page.headers.emplace_back("Content-Disposition", "attachment; filename=\"page.html\"");
+    server.script("GET", "/mobile_web/saved.html", page);
+    server.script("GET", "/mobile_web/caller.html",
+                  Answer::raw(200, "<title>Caller</title><h1>Caller</h1><p><a href=\"saved.html\">Save</a></p>"
+                                   "<script>onload = () => { location.href = 'tel:999'; document.title = 'Called'; };"
+                                   "</script>"));
+    server.script("GET", "/mobile_web/sender.html",
+                  Answer::raw(200, "<title>Sender</title><h1>Sender</h1><script>location.href = 'report.bin';</script>"));
+    const auto opened = SystemOpener::shared().openedURLs().size();
+    auto caller = open(peer("/mobile_web/caller.html"));
+    ASSERT_TRUE(waitFor([&] { return caller->navigationItem()->title() == "Called"; }));
+    // A tap on a file: refused and said (the telephone link was asked long before).
+    auto toasts = ToastCenter::shared().toasts().size();
+    synthetic_touches::tap(shown("Save"));
+    ASSERT_TRUE(waitFor([&] { return ToastCenter::shared().toasts().size() > toasts; }));
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::download_Refused());
+    settle(caller);
+    EXPECT_EQ(caller->navigationItem()->title(), "Called");
+    EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened) << "a script's telephone link starts nothing";
+
+    toasts = ToastCenter::shared().toasts().size();
+    auto sender = open(peer("/mobile_web/sender.html"));
+    ASSERT_TRUE(waitFor([&] { return ToastCenter::shared().toasts().size() > toasts; }));
+    EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::download_Refused());
+    EXPECT_EQ(sender->navigationItem()->title(), "Sender");
+    EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened);
+}
+
 // A link to a server that is not there keeps the page as it is and tells the person; so does a
 // link to a port browsers never reach (9), which WebKit drops without a word.
 TEST_F(BrowserPageTest, ALinkToAServerThatIsNotThereKeepsThePageAndSaysSo)

@@ -721,7 +721,7 @@ TEST_F(WebViewControllerTest, CloseTakesTheScreenOutOfItsStackWhereverItIs)
     stack->pushViewController(next, false);
     drain();
     auto contents = middle->webview()->configuration()->userContentController;
-    middle->userContentController(*contents, WKScriptMessage{"close", Json::object(), middle->webview(), {}});
+    middle->userContentController(*contents, WKScriptMessage{"close", Json::object(), middle->webview(), {}, {}});
     EXPECT_EQ(stack->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{home, next}));
     EXPECT_EQ(stack->topViewController(), next);
 
@@ -731,7 +731,7 @@ TEST_F(WebViewControllerTest, CloseTakesTheScreenOutOfItsStackWhereverItIs)
     alone->viewWillAppear(false);
     EXPECT_EQ(names(alone).size(), 29u);
     contents = alone->webview()->configuration()->userContentController;
-    alone->userContentController(*contents, WKScriptMessage{"close", Json::object(), alone->webview(), {}});
+    alone->userContentController(*contents, WKScriptMessage{"close", Json::object(), alone->webview(), {}, {}});
     EXPECT_TRUE(names(alone).empty());
 }
 
@@ -748,7 +748,7 @@ TEST_F(WebViewControllerTest, ABrowserThatLeavesIsReleasedWithNoNameLeft)
              stack->pushViewController(make<BaseViewController>(), false);
              drain();
              auto contents = browser.webview()->configuration()->userContentController;
-             browser.userContentController(*contents, WKScriptMessage{"close", Json::object(), {}, {}});
+             browser.userContentController(*contents, WKScriptMessage{"close", Json::object(), {}, {}, {}});
          }},
         {"dropped by a root swap",
          [&](WebViewController&) {

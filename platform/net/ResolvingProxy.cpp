@@ -1,0 +1,474 @@
+#include "platform/net/ResolvingProxy.hpp"
+
+#include "platform/net/AddressReach.hpp"
+#include "platform/net/LocalAddress.hpp"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+
+namespace {
+
+// The most a request's head may hold.
+constexpr std::size_t kLongestHead = 64 * 1024;
+// How long a connection to an address may take to be made.
+constexpr int kConnectSeconds = 15;
+// How often a waiting connection looks whether the proxy is ending.
+constexpr int kPollMilliseconds = 100;
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool sendAll(int socket, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t sent = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// A connection to the address (written as text) at `port`, or -1.
+int connectTo(const std::string& address, int port)
+{
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof *v4;
+    } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof *v6;
+    } else {
+        return -1;
+    }
+    const int socket = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return -1;
+    }
+    timeval limit{kConnectSeconds, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit); // bounds connect() too
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    timeval none{0, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+    return socket;
+}
+
+int defaultPort(const std::string& scheme)
+{
+    return scheme == "https" || scheme == "wss" ? 443 : 80;
+}
+
+// "host:port" or "[v6]:port" into its host (no brackets) and port; false when it is neither.
+bool splitHostPort(std::string_view text, std::string& host, int& port)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size()) {
+        return false;
+    }
+    std::string_view name = text.substr(0, colon);
+    if (name.starts_with('[')) {
+        if (!name.ends_with(']')) {
+            return false;
+        }
+        name = name.substr(1, name.size() - 2);
+    }
+    const std::string digits(text.substr(colon + 1));
+    if (name.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        return false;
+    }
+    host = lower(std::string(name));
+    port = std::atoi(digits.c_str());
+    return port > 0 && port <= 65535;
+}
+
+// The head of a server's answer as the client is given it: with "Connection: close" (the
+// connection ends with this answer, and the client must send no other on it).
+std::string closingHead(std::string_view head)
+{
+    std::string passed;
+    std::size_t at = 0;
+    while (at < head.size()) {
+        const std::size_t next = std::min(head.find("\r\n", at), head.size());
+        const std::string line(head.substr(at, next - at));
+        const std::string name = lower(line.substr(0, line.find(':')));
+        if (at == 0 || (name != "connection" && name != "keep-alive" && name != "proxy-connection")) {
+            passed += line + "\r\n";
+        }
+        at = next + 2;
+    }
+    return passed + "Connection: close\r\n\r\n";
+}
+
+// Copies what each side sends to the other until the server's side ends (or either fails), or
+// the proxy ends: the client's end of sending is passed on, and the server's answer still read.
+// `closing`: the answer's head is given to the client as closingHead() makes it.
+void relay(int client, int server, bool closing, const std::atomic<bool>& stopping)
+{
+    bool clientSends = true;
+    std::string head; // the answer's head while it is read, when `closing`
+    char buffer[32768];
+    while (!stopping) {
+        pollfd waits[2] = {{client, static_cast<short>(clientSends ? POLLIN : 0), 0}, {server, POLLIN, 0}};
+        if (::poll(waits, 2, kPollMilliseconds) < 0) {
+            return;
+        }
+        if (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = ::recv(server, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return; // the server has said all it will
+            }
+            std::string_view data(buffer, static_cast<std::size_t>(got));
+            if (closing) {
+                head.append(data);
+                const auto end = head.find("\r\n\r\n");
+                if (end == std::string::npos && head.size() <= kLongestHead) {
+                    continue;
+                }
+                if (end == std::string::npos) {
+                    return;
+                }
+                closing = false;
+                if (!sendAll(client, closingHead(std::string_view(head).substr(0, end)))) {
+                    return;
+                }
+                data = std::string_view(head).substr(end + 4);
+            }
+            if (!sendAll(client, data)) {
+                return;
+            }
+        }
+        if (clientSends && (waits[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got < 0) {
+                return;
+            }
+            if (got == 0) {
+                clientSends = false;
+                ::shutdown(server, SHUT_WR);
+            } else if (!sendAll(server, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+                return;
+            }
+        }
+    }
+}
+
+// A refused request: a tunnel is refused by the proxy's answer (403, or 502 for a name with no
+// address); a plain request gets none, its connection closed, so that it fails as one whose
+// server cannot be reached (an answer of the proxy's would be taken for the server's page).
+void refuse(int client, bool tunnel, int status)
+{
+    if (tunnel) {
+        sendAll(client, "HTTP/1.1 " + std::to_string(status) + (status == 403 ? " Forbidden" : " Bad Gateway") +
+                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+}
+
+} // namespace
+
+// A request as the proxy was asked it.
+struct ResolvingProxy::Asked {
+    std::string method;
+    std::string target;  // as asked: "http://host:port/path" or, for CONNECT, "host:port"
+    std::string version; // "HTTP/1.1"
+    std::string host;    // as written, lower case, without brackets
+    int port = 0;
+    std::string path;    // origin-form ("/a?b"), for a plain request
+    std::vector<std::pair<std::string, std::string>> fields;
+
+    bool tunnel() const { return method == "CONNECT"; }
+    const std::string* field(const std::string& name) const
+    {
+        for (const auto& [key, value] : fields) {
+            if (lower(key) == name) {
+                return &value;
+            }
+        }
+        return nullptr;
+    }
+
+    // The head, its fields as given; `originForm`: the request line as a server is asked it.
+    std::string head(bool originForm) const
+    {
+        const bool upgrade = field("upgrade") != nullptr;
+        std::string text = method + " " + (originForm ? path : target) + " " + version + "\r\n";
+        for (const auto& [key, value] : fields) {
+            const std::string name = lower(key);
+            if (name.starts_with("proxy-") || name == "keep-alive" || (name == "connection" && !upgrade)) {
+                continue;
+            }
+            text += key + ": " + value + "\r\n";
+        }
+        if (!upgrade) {
+            text += "Connection: close\r\n";
+        }
+        return text + "\r\n";
+    }
+
+    // Reads the head; false when it is not a request this proxy can judge.
+    static bool read(std::string_view text, Asked& asked)
+    {
+        const auto lineEnd = text.find("\r\n");
+        const std::string_view line = text.substr(0, lineEnd);
+        const auto first = line.find(' ');
+        const auto second = line.rfind(' ');
+        if (first == std::string_view::npos || second == first) {
+            return false;
+        }
+        asked.method = std::string(line.substr(0, first));
+        asked.target = std::string(line.substr(first + 1, second - first - 1));
+        asked.version = std::string(line.substr(second + 1));
+        std::size_t at = lineEnd;
+        while (at != std::string_view::npos && at + 2 < text.size()) {
+            const auto next = text.find("\r\n", at + 2);
+            const std::string_view field = text.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
+            const auto colon = field.find(':');
+            if (colon == std::string_view::npos) {
+                return false;
+            }
+            std::string_view value = field.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+                value.remove_prefix(1);
+            }
+            asked.fields.emplace_back(std::string(field.substr(0, colon)), std::string(value));
+            at = next;
+        }
+        if (asked.tunnel()) {
+            return splitHostPort(asked.target, asked.host, asked.port);
+        }
+        const auto scheme = asked.target.find("://");
+        if (scheme == std::string::npos) {
+            return false;
+        }
+        const std::string name = lower(asked.target.substr(0, scheme));
+        const auto pathAt = asked.target.find_first_of("/?#", scheme + 3);
+        std::string authority = asked.target.substr(scheme + 3, pathAt == std::string::npos ? std::string::npos : pathAt - scheme - 3);
+        if (const auto userInfo = authority.rfind('@'); userInfo != std::string::npos) {
+            return false; // WebKit never sends a user name to a proxy; nothing to judge it by
+        }
+        const auto colon = authority.rfind(':');
+        const auto bracket = authority.rfind(']');
+        if (colon == std::string::npos || (bracket != std::string::npos && colon < bracket)) {
+            authority += ":" + std::to_string(defaultPort(name));
+        }
+        asked.path = pathAt == std::string::npos ? "/" : asked.target.substr(pathAt);
+        if (asked.path.starts_with('?')) {
+            asked.path = "/" + asked.path;
+        }
+        return splitHostPort(authority, asked.host, asked.port);
+    }
+};
+
+std::vector<std::string> ResolvingProxy::systemResolver(const std::string& name)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<std::string> addresses;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) {
+        return addresses;
+    }
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* bytes = entry->ai_family == AF_INET
+                                ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr)
+                                : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr);
+        if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6) && inet_ntop(entry->ai_family, bytes, text, sizeof text)) {
+            if (std::find(addresses.begin(), addresses.end(), text) == addresses.end()) {
+                addresses.emplace_back(text);
+            }
+        }
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+ResolvingProxy::ResolvingProxy(Resolver resolver, std::string upstream) : resolver_(std::move(resolver)), upstream_(std::move(upstream))
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 128) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener_ >= 0) {
+            ::close(listener_);
+        }
+        listener_ = -1;
+        return;
+    }
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { serve(); });
+}
+
+ResolvingProxy::~ResolvingProxy()
+{
+    stopping_ = true;
+    if (acceptor_.joinable()) {
+        acceptor_.join();
+    }
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return connections_ == 0; });
+    if (listener_ >= 0) {
+        ::close(listener_);
+    }
+}
+
+std::string ResolvingProxy::address() const
+{
+    return listener_ < 0 ? std::string() : "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void ResolvingProxy::allowOwnOrigin(const std::string& host, int port)
+{
+    std::lock_guard lock(mutex_);
+    ownOrigins_.emplace(lower(host), port);
+}
+
+bool ResolvingProxy::ownOrigin(const std::string& host, int port) const
+{
+    std::lock_guard lock(mutex_);
+    return ownOrigins_.contains({host, port});
+}
+
+void ResolvingProxy::serve()
+{
+    while (!stopping_) {
+        pollfd wait{listener_, POLLIN, 0};
+        if (::poll(&wait, 1, kPollMilliseconds) <= 0) {
+            continue;
+        }
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            continue;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            ++connections_;
+        }
+        std::thread([this, client] {
+            connection(client);
+            ::close(client);
+            std::lock_guard lock(mutex_);
+            --connections_;
+            ended_.notify_all();
+        }).detach();
+    }
+}
+
+std::string ResolvingProxy::judge(const Asked& asked, std::vector<std::string>& addresses) const
+{
+    addresses = isIPAddress(asked.host) ? std::vector<std::string>{asked.host} : resolver_(asked.host);
+    if (addresses.empty()) {
+        return "the name " + asked.host + " has no address";
+    }
+    const bool local = isLocalHost(asked.host) || std::any_of(addresses.begin(), addresses.end(), [](const std::string& address) {
+                           return isLocalAddress(address);
+                       });
+    if (!local) {
+        return {};
+    }
+    if (!ownOrigin(asked.host, asked.port)) {
+        return asked.host + " is a local address";
+    }
+    // The app's own origin, asked by a document of another (a WebSocket's Origin is always told).
+    for (const char* name : {"origin", "referer"}) {
+        if (const std::string* value = asked.field(name); value && !AddressReach::of(*value).local()) {
+            return asked.host + " is a local address, asked from " + *value;
+        }
+    }
+    return {};
+}
+
+void ResolvingProxy::connection(int client)
+{
+    std::string buffer;
+    std::size_t end = std::string::npos;
+    char chunk[16384];
+    while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+        if (buffer.size() > kLongestHead || stopping_) {
+            return;
+        }
+        pollfd wait{client, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, kPollMilliseconds);
+        if (ready < 0) {
+            return;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            return;
+        }
+        buffer.append(chunk, static_cast<std::size_t>(got));
+    }
+    Asked asked;
+    if (!Asked::read(std::string_view(buffer).substr(0, end + 2), asked)) {
+        refuse(client, false, 403);
+        return;
+    }
+
+    const std::string rest = buffer.substr(end + 4); // the body begun, or a tunnel's first bytes
+    std::vector<std::string> addresses;
+    if (const std::string why = judge(asked, addresses); !why.empty()) {
+        refuse(client, asked.tunnel(), addresses.empty() ? 502 : 403);
+        return;
+    }
+    int server = -1;
+    std::string host;
+    int port = 0;
+    if (!upstream_.empty()) {
+        if (splitHostPort(std::string_view(upstream_).substr(upstream_.find("://") + 3), host, port)) {
+            server = connectTo(host, port);
+        }
+    } else {
+        for (const auto& address : addresses) {
+            if ((server = connectTo(address, asked.port)) >= 0) {
+                break;
+            }
+        }
+    }
+    if (server < 0) {
+        refuse(client, asked.tunnel(), 502);
+        return;
+    }
+    bool sent = true;
+    if (!upstream_.empty()) {
+        sent = sendAll(server, asked.tunnel() ? buffer.substr(0, end + 4) : asked.head(false)) && sendAll(server, rest);
+    } else if (asked.tunnel()) {
+        sent = sendAll(client, "HTTP/1.1 200 Connection established\r\n\r\n") && sendAll(server, rest);
+    } else {
+        sent = sendAll(server, asked.head(true)) && sendAll(server, rest);
+    }
+    // A plain request's answer ends its connection; a tunnel's or a WebSocket's is the server's.
+    const bool plain = !asked.tunnel() && !asked.field("upgrade");
+    if (sent) {
+        relay(client, server, plain, stopping_);
+    }
+    ::close(server);
+}

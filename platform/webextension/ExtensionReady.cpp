@@ -1,0 +1,30 @@
+#include "platform/webextension/ExtensionReady.hpp"
+
+#include "platform/webextension/ExtensionHandshake.hpp"
+
+#include <string>
+
+namespace {
+
+std::string& token()
+{
+    static std::string given;
+    return given;
+}
+
+void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
+{
+    WebKitUserMessage* ready = webkit_user_message_new(extension_handshake::kReady, g_variant_new_string(token().c_str()));
+    webkit_web_page_send_message_to_view(page, ready, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void announceReadyOnEveryPage(WebKitWebExtension* extension, const GVariant* userData)
+{
+    auto* data = const_cast<GVariant*>(userData);
+    if (data && g_variant_is_of_type(data, G_VARIANT_TYPE_STRING)) {
+        token() = g_variant_get_string(data, nullptr);
+    }
+    g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Whether a page's request may go out, as the web process extension judges it. Only a request to
+// a local host as written is judged (AddressReach, LocalAddress): one to a public host is
+// let through, and one whose address cannot be read is refused, whoever asks. A request to a local
+// host goes out when:
+// - it is a redirect from a local host (the app's own page moving within its machine);
+// - it is the page's own document, the navigation the app allowed (the page's address);
+// - the document in the page's top frame, which made it, has a local origin. The origin is the
+//   document's own, not its address: a document with no host (about:blank, blob:, srcdoc) has
+//   its creator's, and one with none ("null": a data: document, an HTML text loaded without a
+//   base address) is not local. A document being left is still the one in the frame while its
+//   last requests (a pagehide beacon) are made, though the page's address is the next one's.
+#include <functional>
+#include <string>
+
+struct PageRequest {
+    std::string target;         // the address asked for
+    const char* redirectedFrom; // the address it was redirected from, or nullptr
+    std::string pageAddress;    // the page's address (the next page's once a load has started)
+    // The origin of the document in the page's top frame ("https://host:port", or "null"),
+    // asked only when needed.
+    std::function<std::string()> documentOrigin;
+};
+
+bool refused(const PageRequest& request);

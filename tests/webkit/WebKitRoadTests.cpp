@@ -1,0 +1,168 @@
+// Every road a public page has to a local address is closed: addresses written so that a strict
+// parser cannot read them, requests made as the page is left, documents with no host of their
+// own, names of local addresses, WebSockets and shared workers. Each test's local port is its
+// own. Where the web process's judge is tried, the port is an origin of the app's own (the app
+// loaded a page from it), which the app's proxy lets a request without Origin or Referer reach,
+// and the public page sends neither (no-referrer): the judge alone stands in the way.
+#include "tests/webkit/WebKitTest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class WebKitRoadTest : public WebKitTest {
+protected:
+    // The app loads a page of its own from the loopback port: an origin of the app's.
+    void openOwn(int port)
+    {
+        web().answer(own(port), "<p>the app's</p>");
+        ASSERT_TRUE(open(own(port)));
+    }
+    static std::string own(int port) { return "http://127.0.0.1:" + std::to_string(port) + "/own.html"; }
+};
+
+constexpr const char* kNoReferrer = "<meta name=referrer content=no-referrer>";
+
+// What reached the loopback port through the tests' internet, but the app's own page.
+std::vector<std::string> reached(int port)
+{
+    std::vector<std::string> found;
+    const std::string local = "127.0.0.1:" + std::to_string(port);
+    for (const auto& request : WebKitTest::web().requests()) {
+        if (request.url.find(local) != std::string::npos && !request.url.ends_with("/own.html")) {
+            found.push_back(request.method + " " + request.url);
+        }
+    }
+    return found;
+}
+
+// "?%zz" and "|" are refused by GLib's and the app's parsers, not by WebKit's: each road, in both
+// spellings, judged by its host.
+TEST_F(WebKitRoadTest, AddressesAStrictParserCannotReadAreJudgedByTheirHost)
+{
+    openOwn(18081);
+    web().answer("http://public.test/odd-moved.png",
+                 WebProxy::Answer{302, "text/html", "", {{"Location", "http://127.0.0.1:18081/moved.png?%zz"}}});
+    web().answer("http://public.test/odd.html",
+                 std::string(kNoReferrer) +
+                     "<img src='http://127.0.0.1:18081/a.png?%zz'>"
+                     "<img src='http://127.0.0.1:18081/b|c.png'>"
+                     "<img src='http://public.test/odd-moved.png'>"
+                     "<link rel=stylesheet href='http://127.0.0.1:18081/s.css?x=%zz'>"
+                     "<script src='http://127.0.0.1:18081/s|.js'></script>"
+                     "<iframe src='http://127.0.0.1:18081/frame.html?%zz'></iframe>"
+                     "<a id=link href='http://127.0.0.1:18081/top|x' style='font-size:40px'>top</a>"
+                     "<script>window.settled = 0;"
+                     "fetch('http://127.0.0.1:18081/fetch?%zz', {mode: 'no-cors'}).catch(() => {}).finally(() => ++settled);"
+                     "const x = new XMLHttpRequest(); x.open('GET', 'http://127.0.0.1:18081/xhr|y');"
+                     "x.onloadend = () => ++settled; x.send();"
+                     "navigator.sendBeacon('http://127.0.0.1:18081/beacon?%zz', 'b');</script>");
+    ASSERT_TRUE(open("http://public.test/odd.html"));
+    EXPECT_TRUE(waitFor("settled == 2 && [...document.images].every(i => i.complete)"));
+    EXPECT_FALSE(web().requestsTo("http://public.test/odd-moved.png").empty());
+    // A link and a script's navigation in either spelling.
+    const auto link = centreOf("#link");
+    ASSERT_TRUE(link);
+    const auto failedBefore = navigations->failures.size();
+    engine->tap(*link);
+    ASSERT_TRUE(waitUntil([&] { return navigations->failures.size() > failedBefore; }))
+        << ::testing::PrintToString(navigations->asked);
+    EXPECT_EQ(navigations->failures.back().code, NSURLErrorBadURL);
+    const auto askedBefore = navigations->asked.size();
+    ASSERT_TRUE(evaluate("location.href = 'http://127.0.0.1:18081/script?%zz', true"));
+    ASSERT_TRUE(waitUntil([&] { return navigations->asked.size() > askedBefore; }));
+    // A page the app loads after them all: whatever they sent has arrived by then.
+    ASSERT_TRUE(open("http://public.test/odd-after.html"));
+    EXPECT_EQ(reached(18081), std::vector<std::string>{});
+}
+
+// Requests sent as the public page is left for the app's own local page are the public page's,
+// though the page's address is already the next one's.
+TEST_F(WebKitRoadTest, RequestsMadeAsAPublicPageIsLeftAreJudgedByThatPage)
+{
+    openOwn(18082);
+    web().answer("http://public.test/leave.html",
+                 std::string(kNoReferrer) +
+                     "<p>leaving</p><script>addEventListener('pagehide', () => {"
+                     "fetch('http://127.0.0.1:18082/keepalive', {keepalive: true, mode: 'no-cors'});"
+                     "navigator.sendBeacon('http://127.0.0.1:18082/beacon', 'b');"
+                     "fetch('http://public.test/left', {keepalive: true, mode: 'no-cors'}); });</script>");
+    ASSERT_TRUE(open("http://public.test/leave.html"));
+    ASSERT_TRUE(open(own(18082)));
+    ASSERT_TRUE(waitUntil([] { return !web().requestsTo("http://public.test/left").empty(); }));
+    ASSERT_TRUE(open("http://public.test/leave-after.html"));
+    EXPECT_EQ(reached(18082), std::vector<std::string>{});
+}
+
+// A public page that moves itself to a document with no host of its own (blob:) is still the
+// public page's: the document's scripts and pictures reach no local address.
+TEST_F(WebKitRoadTest, ADocumentWithNoHostIsJudgedAsItsCreatorsOrigin)
+{
+    openOwn(18083);
+    const std::string probe = std::string(kNoReferrer) +
+                              "<img src='http://127.0.0.1:18083/pic.png'><script>"
+                              "fetch('http://127.0.0.1:18083/fetch', {mode: 'no-cors'}).catch(() => {})"
+                              ".finally(() => { document.title = 'done'; });</script>";
+    web().answer("http://public.test/hostless.html",
+                 "<script>function toBlob() { location = URL.createObjectURL(new Blob([" + Json(probe).dump() +
+                     "], {type: 'text/html'})); }</script>");
+    ASSERT_TRUE(open("http://public.test/hostless.html"));
+    ASSERT_TRUE(evaluate("toBlob(), true"));
+    EXPECT_TRUE(waitFor("location.protocol == 'blob:' && document.title == 'done' && document.images[0].complete"));
+    ASSERT_TRUE(open("http://public.test/hostless-after.html"));
+    EXPECT_EQ(reached(18083), std::vector<std::string>{});
+}
+
+// Names are judged by the addresses they resolve to: one of loopback, and one of a public and a
+// loopback address, reach nothing, whoever asks for them (the app too: neither is a local host
+// as written, its own).
+TEST_F(WebKitRoadTest, ANameThatResolvesToALocalAddressIsNotReached)
+{
+    web().answer("http://public.test/names.html",
+                 "<img src='http://evil.test/a.png'><img src='http://rebind.test:18087/b.png'>"
+                 "<script>window.settled = 0;"
+                 "for (const u of ['http://evil.test/f', 'http://rebind.test:18087/f'])"
+                 "  fetch(u).catch(() => {}).finally(() => ++settled);</script>");
+    web().answer("http://evil.test/top.html", "<p>loopback</p>");
+    ASSERT_TRUE(open("http://public.test/names.html"));
+    EXPECT_TRUE(waitFor("settled == 2 && [...document.images].every(i => i.complete)"));
+    open("http://evil.test/top.html");
+    ASSERT_TRUE(open("http://public.test/names-after.html"));
+    EXPECT_TRUE(web().requestsTo("http://evil.test").empty()) << web().requestsTo("http://evil.test").front().url;
+    EXPECT_TRUE(web().requestsTo("http://rebind.test").empty()) << web().requestsTo("http://rebind.test").front().url;
+}
+
+// WebSockets and a shared worker's requests never pass the web process's judge: the app's proxy
+// refuses them, to a local address, to a name of one, and to the app's own local origin when a
+// public page asks (their Origin says so).
+TEST_F(WebKitRoadTest, WebSocketsAndSharedWorkersReachNoLocalAddress)
+{
+    openOwn(18085);
+    web().answer("http://public.test/worker.js",
+                 WebProxy::Answer{200, "text/javascript",
+                                  "onconnect = async e => { const port = e.ports[0]; let n = 0;"
+                                  " for (const u of ['http://127.0.0.1:18084/w', 'http://evil.test/w', 'http://127.0.0.1:18085/w'])"
+                                  "  await fetch(u).catch(() => {}).finally(() => ++n);"
+                                  " port.postMessage(n); };",
+                                  {}});
+    web().answer("http://public.test/sockets.html",
+                 "<script>window.ended = 0; window.worked = 0;"
+                 "for (const u of ['ws://127.0.0.1:18084/s', 'ws://evil.test/s', 'ws://127.0.0.1:18085/s']) {"
+                 "  const s = new WebSocket(u); s.onclose = () => ++ended; }"
+                 "const w = new SharedWorker('http://public.test/worker.js');"
+                 "w.port.onmessage = e => { worked = e.data; }; w.port.start();</script>");
+    ASSERT_TRUE(open("http://public.test/sockets.html"));
+    EXPECT_TRUE(waitFor("ended == 3 && worked == 3"));
+    ASSERT_TRUE(open("http://public.test/sockets-after.html"));
+    EXPECT_FALSE(web().requestsTo("http://public.test/worker.js").empty());
+    EXPECT_EQ(reached(18084), std::vector<std::string>{});
+    EXPECT_EQ(reached(18085), std::vector<std::string>{});
+    for (const auto& request : web().requests()) {
+        EXPECT_EQ(request.url.find("evil.test"), std::string::npos) << request.method << " " << request.url;
+    }
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// The sanitizers' suppressions (tests/sanitizers/) hold only what WebKit's libraries make: a
+// leak of ours is reported though GTK called the code that made it.
+#include <gdk/gdk.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+// A block of ours no pointer reaches once the callback has returned.
+__attribute__((noinline)) void loseABlock()
+{
+    char* volatile block = new char[4321];
+    block[0] = 1;
+    block = nullptr;
+}
+
+gboolean leakOnce(gpointer)
+{
+    loseABlock();
+    return G_SOURCE_REMOVE;
+}
+
+// In a process of its own, which the leak check ends: an idle callback GDK dispatches (its frame
+// below ours, as under any GTK callback) loses a block, and the process ends.
+TEST(WebKitSanitizer, ALeakOfOursInACallbackGtkRunsIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gdk_threads_add_idle(leakOnce, nullptr);
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            std::exit(0);
+        },
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+        "Direct leak of 4321 byte");
+}
+
+} // namespace
