@@ -97,6 +97,8 @@ constexpr PeerText kTexts[] = {
     {"Too many look-ups by this account; try again in %@ hours", "该账户查询用户次数过多，请 %@ 小时后再试"},
     {"8-24 characters", "8-24 个字符"},
     {"This token was already refreshed; only the newest one refreshes", "登录已失效，请重新登录"},
+    {"This token was refreshed before: the sign-in has ended, sign in again", "该令牌已被刷新过：登录已结束，请重新登录"},
+    {"Only the device that signed in refreshes its token", "只有登录时使用的设备可以刷新令牌"},
     {"Dest is required", "请输入邮箱地址或手机号码"},
     {"Dest is neither an e-mail address nor a phone number", "请输入正确的邮箱地址或手机号码"},
     {"This is not a valid phone number: check the region and the number", "手机号码无效，请检查地区和号码"},
@@ -122,6 +124,7 @@ constexpr PeerText kTexts[] = {
     // Addresses.
     {"Address does not exist", "地址不存在"},
     {"Country is not a region code", "国家/地区代码无效"},
+    {"You can keep at most %@ addresses: delete one to add another", "最多可保存 %@ 个地址，请删除一个后再添加"},
     {"The address was not saved", "地址保存失败"},
     // Cards and their applications.
     {"Card not found", "未找到该卡片"},
@@ -172,6 +175,7 @@ constexpr PeerText kTexts[] = {
     {"The transfer could not be made", "转账失败"},
     {"Unsupported network", "不支持该网络"},
     {"Address is required", "请输入地址"},
+    {"This is not a %@ address: check it and try again", "这不是 %@ 地址，请检查后重试"},
     {"Minimum limit:%@", "最低限额：%@"},
     {"The receive amount does not match the network fee", "到账金额与网络手续费不符"},
     {"YearMonth must be yyyy-MM", "月份格式须为 yyyy-MM"},

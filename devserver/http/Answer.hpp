@@ -24,6 +24,9 @@ struct Answer {
     // A hold: the answer tells a wait (too many tries, codes asked too often) and moved nothing,
     // so the repeat guard keeps no copy of it (RepeatGuard.hpp); set where the hold is made.
     bool tellsWait = false;
+    // A proven route's success that showed nothing the proof guards (the card data the app
+    // fetches itself): the proof stays for the operation that follows (OperationProofs.hpp).
+    bool keepsProof = false;
     devserver::ResponseDelivery delivery = devserver::ResponseDelivery::whole;
     // More header lines, in order (control characters are dropped from names and values).
     std::vector<std::pair<std::string, std::string>> headers = {};

@@ -135,7 +135,11 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
             return "account:" + std::to_string(own->id);
         }
         if (account && own && own->id == account->id) {
-            return "session:" + state.accounts.chainOf(token).value_or(tokenDigest(token));
+            // A copy of the token shares the sign-in, not the owner's phone: each device of the
+            // sign-in counts its own wrong codes, so a thief's tries never hold the owner's.
+            const std::string session = "session:" + state.accounts.chainOf(token).value_or(tokenDigest(token));
+            const auto known = knownDigests(state, account->id, request);
+            return known.empty() ? session : session + " device:" + known.front();
         }
     }
     if (account) {
@@ -148,8 +152,8 @@ std::string askerOf(SandboxState& state, const ReceivedRequest& request, const s
     return "";
 }
 
-void renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
-                 OtherDevices others)
+std::string renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
+                        OtherDevices others)
 {
     // Never a secret the device carried: one issued to another account would join the two, and
     // a copy of an old one (a backup of the phone's jar) ends here.
@@ -183,9 +187,11 @@ void renewDevice(SandboxState& state, std::int64_t account, const ReceivedReques
                   {account, std::int64_t{kDevicesPerAccount}})
             .run() &&
         transaction.commit();
-    if (kept) {
-        setCookies(answer, secret);
+    if (!kept) {
+        return "";
     }
+    setCookies(answer, secret);
+    return digest;
 }
 
 void forgetDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer)

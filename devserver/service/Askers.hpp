@@ -3,7 +3,9 @@
 // address. A bound that strangers reach never holds the owner, so the owner's requests are
 // counted apart from theirs:
 // - a request signed in (a live token) to the account of the address: its session ("session:"
-//   and the digest of the first token of its sign-in, AccountStore.hpp);
+//   and the digest of the first token of its sign-in, AccountStore.hpp), and within it the device
+//   the account knows that it comes from (" device:" and the secret's digest) when it carries
+//   one: whoever holds a copy of the token tries codes apart from the owner's phone;
 // - for a phone number (which no account is found by, and which any account may verify), a
 //   request signed in at all: its account ("account:" and its number), one holder however many
 //   times it signed in;
@@ -76,7 +78,8 @@ enum class OtherDevices { kept, forgotten };
 // device gets a new secret of the account's, the one it carried replaced (known until the device
 // shows the new one, or for the grace), and `answer` carries the new one (Set-Cookie). A reset
 // and a change forget the account's other devices as well, and the carried secret at once.
-void renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
+// The new secret's digest ("" when nothing was kept).
+std::string renewDevice(SandboxState& state, std::int64_t account, const ReceivedRequest& request, Answer& answer,
                  OtherDevices others = OtherDevices::kept);
 
 // At a sign-out: the account forgets the request's device, and `answer` takes its cookie away.

@@ -46,8 +46,8 @@
 // "/user/auth/destruction" removes the account's codes with the account. PUT
 // "/user/vcode/verify" only checks: the app verifies a code, then sends the operation with the
 // same code (or, for an operation that carries none, acts on the verification alone: a verified
-// code of the signed-in account's own address proves its sign-in for one transfer, USDT
-// withdraw, card data or PIN, which spends the code when it succeeds, OperationProofs.hpp).
+// code of the signed-in account's own address proves its sign-in for one of the operations the
+// app asks it for, which spends the code when it succeeds, OperationProofs.hpp).
 #include "devserver/http/Answer.hpp"
 
 #include <cstdint>

@@ -6,15 +6,20 @@
 // A right code of the account's e-mail address, checked with PUT "/user/vcode/verify" ("type"
 // "EMAIL") under a live token of that account, proves the token's sign-in (its chain of
 // refreshed tokens, AccountStore.hpp) for kProofMilliseconds. The proven routes (rows marked
-// `proven`, BehaviourTable.hpp) are:
+// `proven`, BehaviourTable.hpp) are exactly those the app sends only after proving the user
+// (Common::userVerification, the e-mail code sheet that verifies the code):
 // - POST "/transfers/user": money to another account;
 // - POST "/crypto/usdt/withdraw": money out of the service;
-// - GET "/card/cvv": the card's number, CVV and expiry, with which anyone can pay;
-// - POST "/card/changePIN": the PIN, with which anyone can pay at a till.
-// The app proves the user (Common::userVerification, the e-mail code sheet that verifies the
-// code) before each of them and before nothing else it sends to them. The card withdraw
-// (POST "/cardAsset/withdraw") and the exchange move money between the account's own balances
-// only, and the app asks no code for them: they stay unproven.
+// - GET "/card/cvv": the card's number, CVV and expiry, with which anyone can pay; and
+//   POST "/card/cvv/update", which overwrites them (the report of a card whose data the app
+//   fetches itself: GET "/card/cvv" answers such a card with only where to fetch them, and
+//   leaves the proof to the report, Answer::keepsProof);
+// - POST "/card/changePIN": the PIN, with which anyone can pay at a till;
+// - POST "/card/changePhone": the number the card's one-time payment codes reach;
+// - POST "/card/updateLockStatus", POST "/card/updaSuspendStatus" and POST "/card/cancelCard":
+//   the card's use, either way, and its end (its balance back to the wallet).
+// The card withdraw (POST "/cardAsset/withdraw") and the exchange move money between the
+// account's own balances only, and the app asks no code for them: they stay unproven.
 //
 // Without a live proof such a route refuses with kParamError "Verify with the e-mail code
 // first" before it reads anything, and keeps no copy of the refusal for the repeat guard (it

@@ -30,6 +30,23 @@ std::optional<Answer> stampRefusal(const ReceivedRequest& request, std::int64_t 
                             "The device's clock is wrong, or the request is too old: set the clock and try again");
 }
 
+namespace {
+
+// The header lines of a kept answer, as remember wrote them (a JSON array of [name, value]).
+std::vector<std::pair<std::string, std::string>> headersOf(const std::string& text)
+{
+    const auto lines = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::pair<std::string, std::string>> headers;
+    for (const auto& line : lines.is_array() ? lines : nlohmann::json::array()) {
+        if (line.is_array() && line.size() == 2 && line[0].is_string() && line[1].is_string()) {
+            headers.emplace_back(line[0].get<std::string>(), line[1].get<std::string>());
+        }
+    }
+    return headers;
+}
+
+} // namespace
+
 RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer,
                          const std::optional<std::string>& session, const std::string& meaning)
     : store_(store)
@@ -54,11 +71,15 @@ std::optional<Answer> RepeatGuard::earlierAnswer(std::int64_t now)
     // that edge included: a row goes only once it is older than that.
     Statement(store_.handle(), "DELETE FROM recent_requests WHERE at < ?", {now - kRepeatWindowMilliseconds}).run();
     for (const std::string& digest : digests_) {
-        Statement earlier(store_.handle(), "SELECT status, content_type, body FROM recent_requests WHERE digest = ?",
-                          {digest});
+        Statement earlier(store_.handle(),
+                          "SELECT status, content_type, body, headers FROM recent_requests WHERE digest = ?", {digest});
         if (earlier.step() == SQLITE_ROW) {
-            if (const auto body = unsealed(earlier.text(2), store_.key())) {
-                return Answer::raw(static_cast<int>(earlier.integer(0)), *body, earlier.text(1));
+            const auto body = unsealed(earlier.text(2), store_.key());
+            const auto headers = unsealed(earlier.text(3), store_.key());
+            if (body && headers) {
+                Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), *body, earlier.text(1));
+                answer.headers = headersOf(*headers);
+                return answer;
             }
         }
     }
@@ -74,8 +95,10 @@ void RepeatGuard::remember(const Answer& answer, std::int64_t now)
     }
     for (const std::string& digest : digests_) {
         Statement(store_.handle(),
-                  "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body) VALUES (?, ?, ?, ?, ?)",
-                  {digest, now, std::int64_t{answer.status}, answer.contentType, sealed(answer.body, store_.key())})
+                  "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body, headers) "
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  {digest, now, std::int64_t{answer.status}, answer.contentType, sealed(answer.body, store_.key()),
+                   sealed(nlohmann::json(answer.headers).dump(), store_.key())})
             .run();
     }
 }

@@ -32,7 +32,9 @@
 // Answer::tellsWait where it is made) and moved nothing, so the same request is judged again once
 // the wait is over; nor is a failure of the store (500). It is kept by both names, so a repeat
 // under the token that ended with the first answer (a deletion) is still told; under another
-// token of a deleted account it is answered 402, as any request of that token. The answers are
+// token of a deleted account it is answered 402, as any request of that token. The first answer
+// comes again with its header lines: a sign-in's repeat, its answer lost, gives the device the
+// same secret (its cookie, Askers.hpp), so the phone is not a stranger later. The answers are
 // rows of `recent_requests`, written in the request's own transaction: a peer killed after the
 // write answers the repeat alike when it runs again. A row is found by a digest keyed with the
 // store's key and its answer is kept sealed under that key (SecretDigests.hpp): a sign-in's answer

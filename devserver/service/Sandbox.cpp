@@ -165,7 +165,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         }
     }
     Answer answer = row->behaviour(read ? read->request : request, email);
-    if (row->proven && answer.status == 200 && envelopeCode(answer) == kSuccess) {
+    if (row->proven && !answer.keepsProof && answer.status == 200 && envelopeCode(answer) == kSuccess) {
         spendProof(*state_, request, email);
     }
     if (guard) {

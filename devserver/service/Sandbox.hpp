@@ -37,9 +37,10 @@
 //
 // Before any row runs, the request's device secrets are shown (the secrets they replaced are
 // forgotten, Askers.hpp) and every field is held to UTF-8 text of its bound that hides nothing
-// (FieldBounds.hpp); a row marked
-// `proven` (a transfer, a USDT withdraw, the card data, a PIN) runs only for a sign-in that
-// verified its e-mail code lately, and its success spends that proof (OperationProofs.hpp).
+// (FieldBounds.hpp); a row marked `proven` (what the app asks the e-mail code for: a transfer, a
+// USDT withdraw, the card data, a PIN, the card's phone, lock, suspension and cancellation) runs
+// only for a sign-in that verified its e-mail code lately, and its success spends that proof
+// (OperationProofs.hpp).
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/CardLife.hpp"
 #include "devserver/service/BehaviourTable.hpp"
@@ -205,7 +206,7 @@ public:
     bool setFreeCardParticipations(const std::string& email, const std::string& participationsJson);
     std::string freeCardParticipations(const std::string& email);
 
-    // Readers for tests: the account's cards and assets as the lists send them (JSON arrays),
+    // Readers for tests: the account's cards as kept (whole numbers) and assets as the lists send them (JSON arrays),
     // and one balance as stored (nothing without such an asset or card).
     std::string cards(const std::string& email);
     std::string cardProducts();

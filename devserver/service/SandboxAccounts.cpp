@@ -20,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace devserver {
 
 using namespace sandbox;
@@ -61,8 +63,8 @@ SandboxAccounts::SandboxAccounts(SandboxState& state, BehaviourTable& table) : s
     table.add("POST", "/user/vcode/sendToCurrentUser", {[this](const ReceivedRequest& request, const std::string& email) {
                   return sendCodeToCurrent(request, email);
               }});
-    table.add("PUT", "/user/auth/token/refresh",
-              {[this](const ReceivedRequest& request, const std::string&) { return refreshToken(request); }});
+    // It reads its token itself: a replaced one shown again is told, not merely refused.
+    table.add("PUT", "/user/auth/token/refresh", open(&SandboxAccounts::refreshToken));
     table.add("PUT", "/user/auth/destruction",
               {.behaviour = [this](const ReceivedRequest& request,
                                    const std::string& email) { return destruction(request, email); },
@@ -127,9 +129,7 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     Statement(state_.store.handle(), "UPDATE accounts SET registered_at = ? WHERE id = ?", {state_.now(), account.id}).run();
     openWallet(state_, email);
     spendCode(state_, request, email, kEmailCodeType);
-    Answer answer = Answer::envelope(kSuccess, "", signInData(issueToken(email), account.id));
-    renewDevice(state_, account.id, request, answer);
-    return answer;
+    return signedIn(request, account.id, email);
 }
 
 Answer SandboxAccounts::login(const ReceivedRequest& request)
@@ -148,8 +148,18 @@ Answer SandboxAccounts::login(const ReceivedRequest& request)
                                        Answer::envelope(kIncorrectAccountOrPwd, "Incorrect account or password"))) {
         return *refusal;
     }
-    Answer answer = Answer::envelope(kSuccess, "", signInData(issueToken(account->email), account->id));
-    renewDevice(state_, account->id, request, answer);
+    return signedIn(request, account->id, account->email);
+}
+
+// A new sign-in of the account: its token, and the device it was made on gets a new secret,
+// which names the sign-in's device (only that device refreshes its tokens).
+Answer SandboxAccounts::signedIn(const ReceivedRequest& request, std::int64_t account, const std::string& email)
+{
+    const std::string token = issueToken(email);
+    Answer answer = Answer::envelope(kSuccess, "", signInData(token, account));
+    if (const std::string device = renewDevice(state_, account, request, answer); !device.empty()) {
+        state_.accounts.setSignInDevice(token, device);
+    }
     return answer;
 }
 
@@ -270,17 +280,30 @@ std::optional<Answer> SandboxAccounts::emailCodeRefusal(const ReceivedRequest& r
 
 // The new token alone, as a text. The old one keeps working for a grace period
 // (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
-// with the refresh; but only the newest token of a sign-in refreshes. A refresh whose answer was
-// lost on the way is asked again with the old token by the same device (the device secret it
+// with the refresh; but only the newest token of a sign-in refreshes, and only on the device the
+// sign-in was made on (when it was made on one the peer gave a secret). A refresh whose answer
+// was lost on the way is asked again with the old token by the same device (the device secret it
 // carries, Askers.hpp): within its grace that gets the successor already made, so the app stays
-// signed in and the chain keeps one newest token. Anyone else with a copy of the old token is
-// refused as any replaced token is.
+// signed in and the chain keeps one newest token. Any other refresh with a replaced token is a
+// copy's: the owner's and a thief's chain are one, and the peer cannot tell which of them holds
+// the newest token, so the whole chain ends and the owner signs in again (a thief cannot).
 Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
     const std::string old = bearerToken(request);
+    if (!state_.accounts.emailForToken(old)) {
+        return Answer::envelope(kInvalidToken, "Token invalid");
+    }
     const std::vector<std::string> devices = carriedDevices(request);
     if (const auto successor = state_.accounts.successorInGrace(old, state_.now(), devices)) {
         return Answer::envelope(kSuccess, "", jsonText(*successor));
+    }
+    if (state_.accounts.isReplaced(old)) {
+        state_.accounts.removeToken(old);
+        return Answer::envelope(kInvalidToken, "This token was refreshed before: the sign-in has ended, sign in again");
+    }
+    const auto device = state_.accounts.signInDevice(old);
+    if (device && std::find(devices.begin(), devices.end(), *device) == devices.end()) {
+        return Answer::envelope(kInvalidToken, "Only the device that signed in refreshes its token");
     }
     const std::string token = hexString(secureRandomBytes(16));
     if (!state_.accounts.replaceToken(old, token, state_.now(), devices.empty() ? std::string() : devices.front())) {

@@ -47,6 +47,7 @@
 #include "devserver/catalogue/PeerTexts.hpp"
 #include "devserver/service/BehaviourTable.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -76,6 +77,8 @@ public:
 private:
     Answer registerAccount(const ReceivedRequest& request);
     Answer login(const ReceivedRequest& request);
+    // The success of a sign-in or sign-up of the account: a new sign-in on the request's device.
+    Answer signedIn(const ReceivedRequest& request, std::int64_t account, const std::string& email);
     Answer resetPassword(const ReceivedRequest& request);
     Answer sendCode(const ReceivedRequest& request);
     Answer sendCodeToCurrent(const ReceivedRequest& request, const std::string& email);

@@ -165,6 +165,11 @@ Answer SandboxAddresses::add(const ReceivedRequest& request, const std::string& 
         return noSuchCountry();
     }
     const std::int64_t account = state_.accountId(email);
+    Statement kept(state_.store.handle(), "SELECT COUNT(*) FROM addresses WHERE account = ?", {account});
+    if (kept.step() == SQLITE_ROW && kept.integer(0) >= kAddressesPerAccount) {
+        return Answer::envelope(kParamError, "You can keep at most " + std::to_string(kAddressesPerAccount) +
+                                                 " addresses: delete one to add another");
+    }
     std::string names = "account, is_default, create_time, update_time";
     std::vector<SqlValue> values = {account, std::int64_t{0}, timeText(), timeText()};
     for (const auto& [key, column] : kTextFields) {

@@ -10,8 +10,10 @@
 // region list). Another account's or an unknown id is refused (401). Writes nothing.
 // POST "/user/address/add" (the eleven keys of the form): a new address with the next id. A
 // "country" that is no region code is refused. With "default" "true", or as the account's first
-// address, it becomes the one default. Marked `once`: the same body again within the repeat
-// window adds nothing and gets the first answer.
+// address, it becomes the one default. An account keeps at most kAddressesPerAccount addresses
+// (the list has no pages: the app shows it whole): one more is refused with kParamError "You can
+// keep at most 20 addresses: delete one to add another" and nothing is written. Marked `once`:
+// the same body again within the repeat window adds nothing and gets the first answer.
 // PUT "/user/address/update" (the eleven keys and "addressId"): writes the fields of one of the
 // account's addresses; another account's or an unknown id, or a country that is no region code,
 // is refused and changes nothing. "default" "true" makes it the one default; "false" on the
@@ -32,6 +34,9 @@
 namespace devserver {
 
 struct SandboxState;
+
+// As many as a page of the app's lists holds.
+inline constexpr int kAddressesPerAccount = 20;
 
 class SandboxAddresses {
 public:

@@ -14,7 +14,8 @@ using namespace sandbox;
 SandboxCardPhone::SandboxCardPhone(SandboxState& state, BehaviourTable& table) : state_(state)
 {
     table.add("POST", "/card/changePhone",
-              {[this](const ReceivedRequest& request, const std::string& email) { return changePhone(request, email); }});
+              {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return changePhone(request, email); },
+               .proven = true});
 }
 
 Answer SandboxCardPhone::changePhone(const ReceivedRequest& request, const std::string& email)

@@ -1,5 +1,6 @@
 #pragma once
-// The sandbox's phone numbers of cards: POST "/card/changePhone" ("cardId", "countryCode",
+// The sandbox's phone numbers of cards: POST "/card/changePhone" (made only by a proven sign-in,
+// OperationProofs.hpp) ("cardId", "countryCode",
 // "mobilePhone") writes the dialling code and the number on the signed-in account's card of
 // that cardId (columns country_code and mobile_phone of table cards), in the request's
 // transaction. Refused with 401 and a message, nothing written: no such card of the account, or

@@ -78,9 +78,10 @@ SandboxCardSecrets::SandboxCardSecrets(SandboxState& state, BehaviourTable& tabl
     table.add("GET", "/card/cvv",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return cardCvv(request, email); },
                .proven = true});
-    table.add("POST", "/card/cvv/update", {[this](const ReceivedRequest& request, const std::string& email) {
-                  return cardCvvUpdate(request, email);
-              }});
+    table.add("POST", "/card/cvv/update", {.behaviour = [this](const ReceivedRequest& request, const std::string& email) {
+                                               return cardCvvUpdate(request, email);
+                                           },
+                                           .proven = true});
     table.add("POST", "/card/changePIN",
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return cardPIN(request, email); },
                .once = true,
@@ -155,7 +156,10 @@ Answer SandboxCardSecrets::cardCvv(const ReceivedRequest& request, const std::st
             data[key] = text(record, key);
         }
     }
-    return Answer::envelope(kSuccess, "", dumped(data));
+    Answer answer = Answer::envelope(kSuccess, "", dumped(data));
+    // The app fetches such a card's data itself and reports them back under the same proof.
+    answer.keepsProof = channel == kFetchedChannel;
+    return answer;
 }
 
 Answer SandboxCardSecrets::cardCvvUpdate(const ReceivedRequest& request, const std::string& email)

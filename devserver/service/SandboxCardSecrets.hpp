@@ -3,9 +3,11 @@
 // card's row so that the card list never carries them): the card data a proven user may read,
 // and what the user sends back of it.
 //
-// GET "/card/cvv" and POST "/card/changePIN" are made only by a proven sign-in, each spending its
-// proof (`proven`, OperationProofs.hpp); a PIN change is what a code allows once (`once`: its
-// repeat gets the first answer), while the card data are never answered from a kept copy.
+// GET "/card/cvv", POST "/card/cvv/update" and POST "/card/changePIN" are made only by a proven
+// sign-in, each spending its proof (`proven`, OperationProofs.hpp; GET "/card/cvv" of a card
+// whose data the app fetches leaves it to the report that follows); a PIN change is what a code
+// allows once (`once`: its repeat gets the first answer), while the card data are never answered
+// from a kept copy.
 // GET "/card/cvv" ("cardId") answers the account's card of that id: its "balance" (the card's own,
 // as the card list carries it), "decimalPlaces" and "cardHolder", then
 // - for a card of the issuing channel "UTGL" (exactly so), "channel" and "url": the card's data

@@ -2,6 +2,7 @@
 
 #include "devserver/store/BalanceRows.hpp"
 #include "devserver/service/CardCancellation.hpp"
+#include "devserver/service/CardMasking.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
@@ -100,16 +101,28 @@ SandboxCards::SandboxCards(SandboxState& state, BehaviourTable& table) : state_(
         }};
     };
     table.add("GET", "/card/all/list", {[this](const ReceivedRequest& request, const std::string& email) {
-                  return Answer::envelope(kSuccess, "", inRequestLanguage(cardList(email), request));
+                  auto list = cardList(email);
+                  for (auto& card : list) {
+                      hideCardData(card);
+                  }
+                  return Answer::envelope(kSuccess, "", inRequestLanguage(std::move(list), request));
               }});
     table.add("GET", "/card/all/credit", {[this](const ReceivedRequest& request, const std::string&) {
                   return Answer::envelope(kSuccess, "", inRequestLanguage(productList(), request));
               }});
     table.add("GET", "/cardAsset/balance", row(&SandboxCards::cardBalance));
-    table.add("POST", "/card/updateLockStatus", row(&SandboxCards::cardLock));
-    table.add("POST", "/card/updaSuspendStatus", row(&SandboxCards::cardSuspend));
-    table.add("POST", "/card/cancelCard", // moves money
-              {.behaviour = row(&SandboxCards::cardCancel).behaviour, .once = true, .reads = {{"cardId"}, {"reason"}}});
+    // What the app asks the e-mail code for is made only by a proven sign-in (OperationProofs.hpp).
+    const auto proven = [&row](Answer (SandboxCards::*behaviour)(const ReceivedRequest&, const std::string&)) {
+        BehaviourRow made = row(behaviour);
+        made.proven = true;
+        return made;
+    };
+    table.add("POST", "/card/updateLockStatus", proven(&SandboxCards::cardLock));
+    table.add("POST", "/card/updaSuspendStatus", proven(&SandboxCards::cardSuspend));
+    BehaviourRow cancel = proven(&SandboxCards::cardCancel); // moves money
+    cancel.once = true;
+    cancel.reads = {{"cardId"}, {"reason"}};
+    table.add("POST", "/card/cancelCard", std::move(cancel));
     table.add("GET", "/card/detail", row(&SandboxCards::cardDetail));
     table.add("POST", "/card/cardProgress", row(&SandboxCards::cardProgress));
     table.add("POST", "/card/deliverySign", {[this](const ReceivedRequest& request, const std::string& email) {
@@ -194,9 +207,12 @@ std::optional<nlohmann::json> SandboxCards::accountCard(const std::string& email
 
 Answer SandboxCards::cardDetail(const ReceivedRequest& request, const std::string& email)
 {
-    const auto card = accountCard(email, request.queryValue("cardId").value_or(""));
-    return card ? Answer::envelope(kSuccess, "", inRequestLanguage(*card, request))
-                : Answer::envelope(kParamError, "Card not found");
+    auto card = accountCard(email, request.queryValue("cardId").value_or(""));
+    if (!card) {
+        return Answer::envelope(kParamError, "Card not found");
+    }
+    hideCardData(*card);
+    return Answer::envelope(kSuccess, "", inRequestLanguage(std::move(*card), request));
 }
 
 Answer SandboxCards::cardProgress(const ReceivedRequest& request, const std::string& email)

@@ -9,6 +9,10 @@
 // with code 401. The lists and the card detail name cards and products, and title their tiles,
 // rows and benefits, in the request's language (catalogue/PeerTexts.hpp).
 //
+// The list and the detail carry the card's number masked and its expiry hidden (CardMasking.hpp):
+// the whole data come only from the proven GET "/card/cvv". The lock, suspension and
+// cancellation are made only by a proven sign-in (`proven`, OperationProofs.hpp).
+//
 // GET "/card/detail" ("cardId") answers the account's card of that id as the card list carries
 // it; POST "/card/cardProgress" ("cardId") answers where the card is in its life,
 // {"cardId", "status"} (PENDING_ISSUE, PENDING_DELIVERY, DELIVERING, ARRIVED,
@@ -42,7 +46,8 @@ public:
     // The style (the JSON text of "styleConfig") of the account's card of that cardId; false when
     // the account has no such card.
     bool setCardStyle(const std::string& email, std::int64_t cardId, const std::string& styleConfig);
-    // The account's cards as the card list sends them (a JSON array).
+    // The account's cards as kept (a JSON array of the card list's records, their numbers and
+    // expiries whole).
     std::string cards(const std::string& email);
     // The card products (the same for every account) become those of the JSON array, in its
     // order; false, and nothing changed, when the text is not an array of product records.
@@ -51,7 +56,8 @@ public:
     std::string cardProducts();
 
 private:
-    // The account's cards and the products as the lists send them, in English.
+    // The account's cards (as kept: the list masks them) and the products as the lists send
+    // them, in English.
     nlohmann::json cardList(const std::string& email);
     nlohmann::json productList();
     // The account's card of that cardId (decimal text) as the card list sends it.

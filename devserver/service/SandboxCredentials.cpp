@@ -56,7 +56,11 @@ Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const 
     // only this device stays known, with a new secret (a copy of its jar is a stranger's now).
     state_.accounts.endSignIns(account->email, bearerToken(request));
     Answer answer = Answer::envelope(kSuccess);
-    renewDevice(state_, account->id, request, answer, OtherDevices::forgotten);
+    const std::string device = renewDevice(state_, account->id, request, answer, OtherDevices::forgotten);
+    // The sign-in made on this device goes on with its new secret.
+    if (!device.empty() && state_.accounts.signInDevice(bearerToken(request))) {
+        state_.accounts.setSignInDevice(bearerToken(request), device);
+    }
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxCryptoWithdraws.hpp"
 
+#include "devserver/service/CryptoAddresses.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "devserver/service/SandboxState.hpp"
@@ -22,9 +23,11 @@ struct WithdrawNetwork {
     const char* name;
     const char* rate;
     const char* minWithdrawAmount;
+    AddressShape shape;
 };
 
-constexpr std::array<WithdrawNetwork, 2> kWithdrawNetworks{{{"TRC20", "0.01", "10"}, {"ERC20", "0.003", "20"}}};
+constexpr std::array<WithdrawNetwork, 2> kWithdrawNetworks{
+    {{"TRC20", "0.01", "10", AddressShape::tron}, {"ERC20", "0.003", "20", AddressShape::evm}}};
 
 Answer refusedWithdraw(const std::string& reason)
 {
@@ -66,6 +69,9 @@ Answer SandboxCryptoWithdraws::withdraw(const ReceivedRequest& request, const st
     const std::string address = request.field("address").value_or("");
     if (address.empty()) {
         return refusedWithdraw("Address is required");
+    }
+    if (!hasAddressShape(network->shape, address)) {
+        return refusedWithdraw("This is not a " + name + " address: check it and try again");
     }
     const std::string amountText = request.field("withdrawAmount").value_or("");
     const auto amount = positiveAmount(amountText);

@@ -1,5 +1,6 @@
 #include "devserver/service/SandboxDeposits.hpp"
 
+#include "devserver/service/CryptoAddresses.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "devserver/service/SandboxState.hpp"
@@ -22,16 +23,12 @@ Decimal leastDeposit()
 
 namespace {
 
-enum class AddressShape { tron, evm };
-
 struct DepositNetwork {
     const char* name;
     AddressShape shape;
 };
 
 constexpr std::array<DepositNetwork, 3> kDepositNetworks{{{"TRC20", AddressShape::tron}, {"ERC20", AddressShape::evm}, {"BEP20", AddressShape::evm}}};
-
-constexpr const char* kBase58 = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
 
 // An address of the network's shape that only this account, network and attempt give.
 std::string makeAddress(const DepositNetwork& network, std::int64_t account, int attempt)

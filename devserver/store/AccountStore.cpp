@@ -130,8 +130,8 @@ bool AccountStore::replaceToken(const std::string& token, const std::string& suc
                      "chain = (SELECT chain FROM tokens WHERE token = ?1)",
                      {kept})
                .run() &&
-           Statement(store_.handle(), "INSERT INTO tokens (token, email, chain, signed_in_at) "
-                     "SELECT ?2, email, chain, signed_in_at FROM tokens WHERE token = ?1",
+           Statement(store_.handle(), "INSERT INTO tokens (token, email, chain, signed_in_at, device) "
+                     "SELECT ?2, email, chain, signed_in_at, device FROM tokens WHERE token = ?1",
                      {kept, tokenDigest(successor)})
                .run() &&
            Statement(store_.handle(),
@@ -142,6 +142,8 @@ bool AccountStore::replaceToken(const std::string& token, const std::string& suc
            transaction.commit();
 }
 
+// A token past its grace stays, retired, until the chain's next refresh: shown again, it tells
+// that someone else holds the chain's newest token (isReplaced).
 std::optional<std::string> AccountStore::useToken(const std::string& token, std::int64_t now)
 {
     const std::string kept = tokenDigest(token);
@@ -149,12 +151,31 @@ std::optional<std::string> AccountStore::useToken(const std::string& token, std:
     if (found.step() != SQLITE_ROW) {
         return std::nullopt;
     }
-    const std::string email = found.text(0);
     if (!found.isNull(1) && now - found.integer(1) >= kTokenGraceMilliseconds) {
-        write("DELETE FROM tokens WHERE token = ?", {kept});
         return std::nullopt;
     }
-    return email;
+    return found.text(0);
+}
+
+bool AccountStore::isReplaced(const std::string& token) const
+{
+    return Statement(store_.handle(), "SELECT 1 FROM tokens WHERE token = ? AND replaced_at IS NOT NULL", {tokenDigest(token)}).step() ==
+           SQLITE_ROW;
+}
+
+bool AccountStore::setSignInDevice(const std::string& token, const std::string& device)
+{
+    return write("UPDATE tokens SET device = ?2 WHERE chain = (SELECT chain FROM tokens WHERE token = ?1)",
+                 {tokenDigest(token), device});
+}
+
+std::optional<std::string> AccountStore::signInDevice(const std::string& token) const
+{
+    Statement statement(store_.handle(), "SELECT device FROM tokens WHERE token = ?", {tokenDigest(token)});
+    if (statement.step() != SQLITE_ROW || statement.isNull(0)) {
+        return std::nullopt;
+    }
+    return statement.text(0);
 }
 
 std::optional<std::string> AccountStore::successorInGrace(const std::string& token, std::int64_t now,

@@ -19,14 +19,18 @@
 //
 // A token replaced by a refresh stays valid for the requests already on their way, for
 // kTokenGraceMilliseconds after the refresh or until the next refresh, whichever comes first;
-// then it is gone (a chain holds its newest token and at most the one that token replaced, so
-// refreshing again and again never grows the store). The new token's first use does not
+// then it is retired: no request is served with it, but it is kept until the chain's next
+// refresh, so that a copy shown again is told (isReplaced) and can end the chain (a chain holds
+// its newest token and at most the one that token replaced, so refreshing again and again never
+// grows the store). The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
 // Only the newest token of a sign-in refreshes: one in its grace period serves requests and,
 // asked to refresh again (its answer lost on the way) by the device that asked first (the
 // digest of the device secret it carried, column "refreshed_by"), gets the successor it already
 // has (successorInGrace), never a new one; asked by any other device, or when the first asker
-// carried no secret, nothing: a copy of the token hands no one the live one. The tokens of one sign-in, each one's successor after it, are its chain
+// carried no secret, nothing: a copy of the token hands no one the live one. A sign-in made on a
+// device the peer gave a secret names that device (its digest, setSignInDevice), and each token
+// of the chain carries it on (signInDevice). The tokens of one sign-in, each one's successor after it, are its chain
 // (column "chain": the first token's digest), and signing out with any of them ends them all.
 // An account keeps at most kSessionsPerAccount sign-ins live (as many as the devices it knows):
 // a new one ends the chain of the oldest (column "signed_in_at", never earlier than the account's
@@ -80,9 +84,16 @@ public:
     // changed, when `token` is unknown or already replaced.
     bool replaceToken(const std::string& token, const std::string& successor, std::int64_t now,
                       const std::string& device = {});
-    // The e-mail of the account the token was issued to, while it is live at `now`; a token past
-    // its grace is removed.
+    // The e-mail of the account the token was issued to, while it is live at `now`; nothing for a
+    // token past its grace (kept, retired) or unknown.
     std::optional<std::string> useToken(const std::string& token, std::int64_t now);
+    // Whether the token is known and was replaced by a refresh (in its grace or retired).
+    bool isReplaced(const std::string& token) const;
+    // The token's sign-in was made on the device of that secret digest; false when it did not
+    // commit.
+    bool setSignInDevice(const std::string& token, const std::string& device);
+    // The digest of the device the token's sign-in was made on; nothing when it names none.
+    std::optional<std::string> signInDevice(const std::string& token) const;
     // The token's successor, while `token` is in its grace at `now`, that successor is the
     // newest token of the chain, and the refresh that made it was asked by a device whose secret
     // digest is among `devices`; nothing otherwise.

@@ -433,6 +433,15 @@ CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
 ALTER TABLE tokens ADD COLUMN successor_sealed TEXT;
 DELETE FROM recent_requests;
 )", keepSecretsAsDigests},
+        // Only the device a sign-in was made on refreshes its tokens (AccountStore.hpp): the
+        // digest of the device secret its answer gave. A kept answer is given again with its
+        // header lines (a sign-in's device cookie, RepeatGuard.hpp), sealed as its body is; the
+        // answers kept without them go.
+        {36, R"(
+ALTER TABLE tokens ADD COLUMN device TEXT;
+ALTER TABLE recent_requests ADD COLUMN headers TEXT NOT NULL DEFAULT '';
+DELETE FROM recent_requests;
+)"},
     };
     return list;
 }

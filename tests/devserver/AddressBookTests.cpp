@@ -1,6 +1,7 @@
 // The peer's address book: adding, reading and updating one account's addresses, with exactly one
 // default address whenever there is any, and nothing of another account's.
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxAddresses.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 
@@ -190,6 +191,24 @@ TEST_F(AddressBook, ASeedRefusesWhatIsNoAddressList)
         EXPECT_FALSE(sandbox.setAddresses(kAnn, text)) << text;
     }
     EXPECT_EQ(sandbox.addresses(kAnn), "[]");
+}
+
+// An account keeps as many addresses as the app's list shows (it has no pages): one more is
+// refused in words and written nowhere, until one is deleted. Another account's book is its own.
+TEST_F(AddressBook, AnAccountKeepsAtMostAPageOfAddresses)
+{
+    for (int i = 0; i < devserver::kAddressesPerAccount; ++i) {
+        ASSERT_EQ(add(kAnn, addressBody("City " + std::to_string(i), false)), 200) << i;
+    }
+    const auto refused = send(kAnn, "POST", "/user/address/add", addressBody("One more", false));
+    EXPECT_EQ(refused["code"], 401);
+    EXPECT_EQ(refused["msg"], "You can keep at most 20 addresses: delete one to add another");
+    EXPECT_EQ(book(kAnn).size(), static_cast<std::size_t>(devserver::kAddressesPerAccount));
+    EXPECT_EQ(add(kBob, addressBody("Bob's", false)), 200);
+
+    ASSERT_EQ(send(kAnn, "POST", "/user/address/deleteAddress", {{"addressId", idOf(kAnn, 3)}})["code"], 200);
+    EXPECT_EQ(add(kAnn, addressBody("In its place", false)), 200);
+    EXPECT_EQ(cities(kAnn).back(), "In its place");
 }
 
 } // namespace

@@ -55,14 +55,14 @@ TEST_F(CardLife, FromTheApplicationToTheFirstTopUp)
     EXPECT_EQ(sandbox.operatorCommand("issue ann@example.com"), "issued card 1 of ann@example.com (ending 0010): PENDING_DELIVERY");
     const auto detail = call("GET", "/card/detail", {}, {{"cardId", "1"}})["data"];
     EXPECT_EQ(detail["status"], "PENDING_DELIVERY");
-    EXPECT_EQ(detail["cardNumber"], "4236480000000010") << "VISA's leading 4, a valid check digit";
+    EXPECT_EQ(detail["cardNumber"], "423648******0010") << "masked: the whole number is the card data's";
     EXPECT_EQ(detail["last4"], "0010");
     EXPECT_EQ(detail["cardHolder"], "ANN LEE") << "the embossed name";
-    EXPECT_EQ(detail["expireMonth"], "06");
-    EXPECT_EQ(detail["expireYear"], "2028");
     sandbox.proveSession(token); // the e-mail code the app's sheet verifies first
     const auto data = call("GET", "/card/cvv", {}, {{"cardId", "1"}})["data"];
-    EXPECT_EQ(data["cardNumber"], "4236480000000010");
+    EXPECT_EQ(data["cardNumber"], "4236480000000010") << "VISA's leading 4, a valid check digit";
+    EXPECT_EQ(data["expireMonth"], "06");
+    EXPECT_EQ(data["expireYear"], "2028");
     EXPECT_EQ(data["cardCvv"].get<std::string>().size(), 3u);
 
     EXPECT_EQ(sandbox.operatorCommand("deliver ann@example.com"), "delivered card 1 of ann@example.com: ARRIVED");

@@ -33,6 +33,7 @@ nlohmann::json changePhone(Sandbox& sandbox, const std::string& token, const std
     request.fields = {{"cardId", cardId}, {"countryCode", countryCode}, {"mobilePhone", mobile}};
     request.plainText = "cardId=" + cardId + "&countryCode=" + countryCode + "&mobilePhone=" + mobile;
     request.body = std::make_shared<const std::string>(*request.plainText);
+    sandbox.proveSession(token); // the e-mail code the app's sheet verifies first
     return nlohmann::json::parse(sandbox.answer(request)->body);
 }
 

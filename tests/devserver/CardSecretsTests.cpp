@@ -171,4 +171,41 @@ TEST_F(CardSecrets, APINIsSetOnlyForTheAccountsActiveCardAsSixDigitsAndKeptAsADi
     }
 }
 
+// The card list and the card's detail carry the number masked (its first six and last four: the
+// card face and its "ending 1234" read as before) and the expiry hidden, to any live token; the
+// whole number and expiry come only from the proven card-data route.
+TEST_F(CardSecrets, TheListAndTheDetailCarryTheNumberMaskedAndNoExpiry)
+{
+    ASSERT_TRUE(sandbox.setCards(kAnn, R"([{"cardId":12,"cardAssetId":112,"balance":"100.00","status":"ACTIVE",)"
+                                       R"("cardNumber":"4000123412341234","last4":"1234","expireMonth":"05",)"
+                                       R"("expireYear":"2027","cardHolder":"ANN LEE"},)"
+                                       R"({"cardId":13,"cardAssetId":113,"balance":"0","status":"ACTIVE",)"
+                                       R"("cardNumber":"12345678"},)"
+                                       R"({"cardId":14,"cardAssetId":114,"balance":"0","status":"PENDING_ISSUE"}])"));
+    const std::string token = sandbox.issueToken(kAnn); // a live token, no proof
+    const auto get = [&](const std::string& path, ReceivedRequest::Pairs query) {
+        ReceivedRequest request;
+        request.method = "GET";
+        request.path = path;
+        request.query = std::move(query);
+        request.headers = {{"Authorization", "Bearer " + token}};
+        return sandbox.answer(request)->body;
+    };
+    const std::string list = get("/card/all/list", {});
+    const std::string detail = get("/card/detail", {{"cardId", "12"}});
+    for (const std::string& body : {list, detail}) {
+        EXPECT_EQ(body.find("4000123412341234"), std::string::npos) << body;
+        EXPECT_EQ(body.find("2027"), std::string::npos) << body;
+    }
+    const auto cards = nlohmann::json::parse(list)["data"];
+    EXPECT_EQ(cards[0]["cardNumber"], "400012******1234");
+    EXPECT_EQ(cards[0]["last4"], "1234");
+    EXPECT_EQ(cards[0]["expireMonth"], "**");
+    EXPECT_EQ(cards[0]["expireYear"], "****");
+    EXPECT_EQ(cards[0]["cardHolder"], "ANN LEE");
+    EXPECT_EQ(cards[1]["cardNumber"], "****5678") << "a short number shows its last four alone";
+    EXPECT_FALSE(cards[2].contains("cardNumber")) << "a card not yet made has no number";
+    EXPECT_EQ(nlohmann::json::parse(detail)["data"]["cardNumber"], "400012******1234");
+}
+
 } // namespace

@@ -414,16 +414,20 @@ TEST_F(DevServerTest, SandboxSignsUpSignsInAndKnowsItsTokens)
     EXPECT_EQ(wallet, (std::vector<std::tuple<std::string, std::string, bool>>{{"USDT", "0", true}, {"USD", "0", false}}));
     EXPECT_EQ(server_.sandbox().conservationProblems(), std::vector<std::string>{});
 
-    // Refreshing rotates: the new token works (the old one's grace has its own test).
-    const std::string refreshed = tokenOf(send(formRequest("PUT", "/user/auth/token/refresh", "", token)));
-    EXPECT_NE(refreshed, token);
+    // Refreshing rotates: the new token works (the old one's grace has its own test). Only the
+    // device a sign-in was made on refreshes it (this client keeps no cookie): a token the test
+    // issues names no device.
+    EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/token/refresh", "", token)))["code"], 402);
+    const std::string issuedToAnn = server_.issueToken("ann@example.com");
+    const std::string refreshed = tokenOf(send(formRequest("PUT", "/user/auth/token/refresh", "", issuedToAnn)));
+    EXPECT_NE(refreshed, issuedToAnn);
     EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 200);
 
     // Signing out, or the test's revokeToken, ends a token and the one it replaced; so does
     // never having had one.
     EXPECT_EQ(envelope(send(formRequest("PUT", "/user/auth/logout", "", refreshed)))["code"], 200);
     EXPECT_EQ(envelope(send(get("/user/info", refreshed)))["code"], 402);
-    const auto invalid = envelope(send(get("/user/info", token)));
+    const auto invalid = envelope(send(get("/user/info", issuedToAnn)));
     EXPECT_EQ(invalid["code"], 402);
     EXPECT_EQ(invalid["msg"], "Token invalid");
     const std::string issued = server_.issueToken("bob@example.com");
@@ -938,6 +942,7 @@ TEST_F(DevServerTest, SandboxCardOperationsMoveTheAccountsCardsBetweenStatuses)
         return std::string("none");
     };
     const auto codeOf = [&](const std::string& path, const std::string& body) {
+        server_.sandbox().proveSession(token); // the e-mail code the app's sheet verifies first
         return envelope(send(formRequest("POST", path, body, token)))["code"].get<int>();
     };
     struct Step {

@@ -121,6 +121,7 @@ TEST_F(CardFunding, CancellingACardTakesItsBalanceBackToTheWallet)
     // EUR to USD at 1.0833: 10 -> 10.833 -> 10.83 on the card, which now holds 16.38.
     ASSERT_EQ(deposit("7", "10", "2")["data"]["amount"], "10.83");
     const auto cancel = [&](const char* cardId, const char* reason) {
+        sandbox.proveSession(token); // the e-mail code the app's sheet verifies first
         return send("/card/cancelCard", {{"cardId", cardId}, {"reason", reason}});
     };
     const auto statusOf = [&](std::int64_t cardId) {

@@ -11,6 +11,7 @@
 #include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/RepeatGuard.hpp"
+#include "devserver/service/SandboxAddresses.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
 #include "devserver/service/SandboxDeposits.hpp"
 #include "devserver/store/AccountStore.hpp"
@@ -93,6 +94,7 @@ std::map<std::string, std::string> codeFigures()
         {"largestBalance()", largestBalance().stringValue()},
         {"leastDeposit()", leastDeposit().stringValue()},
         {"kLookupsPerAccountPerHour", std::to_string(kLookupsPerAccountPerHour)},
+        {"kAddressesPerAccount", std::to_string(kAddressesPerAccount)},
         {"AttemptLog::kLongestWindow", inUnit(AttemptLog::kLongestWindow, kPeerFigureHour, "hour")},
         {"HttpListenerLimits::maxConnections", std::to_string(limits.maxConnections)},
         {"HttpListenerLimits::maxConnectionsPerAddress", std::to_string(limits.maxConnectionsPerAddress)},

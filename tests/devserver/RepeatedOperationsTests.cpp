@@ -8,6 +8,8 @@
 #include "devserver/DevServer.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/Statement.hpp"
+#include "devserver/store/Store.hpp"
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 #include "tests/devserver/TestHttp.hpp"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -103,7 +106,8 @@ TEST(RepeatedOperations, TheSameRequestAgainGetsTheFirstAnswerAndTheOperationHap
 
 // A sign-in's bytes sent again within the window, from another address and device (caught on the
 // wire, or the client retrying), are answered once: the first answer, whose token is the first
-// sign-in's, and no second device secret. A sign-in with a stamp of its own is a new one.
+// sign-in's, with its device cookie (the phone whose answer was lost gets the secret its sign-in
+// names), and no second device secret. A sign-in with a stamp of its own is a new one.
 TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
 {
     Sandbox sandbox;
@@ -114,21 +118,31 @@ TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
     const auto signIn = [&](const From& from, const std::string& stamp) {
         return sandbox.answer(sandboxRequestFrom(from, "PUT", "/user/auth/login", "", fields, stamp));
     };
-    const auto setsCookies = [](const std::optional<Answer>& answer) {
-        return std::any_of(answer->headers.begin(), answer->headers.end(),
-                           [](const auto& header) { return header.first == "Set-Cookie"; });
+    const auto cookies = [](const std::optional<Answer>& answer) {
+        std::vector<std::string> lines;
+        for (const auto& [name, value] : answer->headers) {
+            if (name == "Set-Cookie") {
+                lines.push_back(value);
+            }
+        }
+        return lines;
+    };
+    const auto secrets = [&sandbox] {
+        Statement count(sandbox.storeForTesting().handle(), "SELECT COUNT(*) FROM device_secrets");
+        return count.step() == SQLITE_ROW ? count.integer(0) : -1;
     };
     const std::string stamp = std::to_string(now);
     const auto first = signIn({"PHONE", "192.0.2.10"}, stamp);
     ASSERT_TRUE(first);
     ASSERT_EQ(nlohmann::json::parse(first->body)["code"], 200);
-    EXPECT_TRUE(setsCookies(first));
+    EXPECT_FALSE(cookies(first).empty());
 
     now += 60'000;
     const auto again = signIn({"OTHER", "203.0.113.9"}, stamp);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->body, first->body) << "the first sign-in's token";
-    EXPECT_FALSE(setsCookies(again)) << "no second device secret";
+    EXPECT_EQ(cookies(again), cookies(first)) << "the first answer's device cookie";
+    EXPECT_EQ(secrets(), 1) << "no second device secret";
 
     const auto later = signIn({"PHONE", "192.0.2.10"}, std::to_string(now));
     ASSERT_TRUE(later);

@@ -5,6 +5,7 @@
 #include "devserver/service/Askers.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/AccountStore.hpp"
 #include "devserver/store/CodeStore.hpp"
 #include "devserver/store/Statement.hpp"
@@ -48,11 +49,11 @@ protected:
         From anywhere{"", "192.0.2.50"};
         return call(anywhere, "GET", "/user/info", token)["code"];
     }
-    // The token's refresh: the new token, or "" when it is refused.
-    std::string refresh(const std::string& token)
+    // The token's refresh from the device (which a refresh gives no secret): the new token, or ""
+    // when it is refused.
+    std::string refresh(From from, const std::string& token)
     {
-        From anywhere{"", "192.0.2.50"};
-        const auto answer = call(anywhere, "PUT", "/user/auth/token/refresh", token);
+        const auto answer = call(from, "PUT", "/user/auth/token/refresh", token);
         return answer["code"] == 200 ? answer["data"].get<std::string>() : "";
     }
     // Strangers' wrong passwords reach ann's bound: from then on only devices she knows sign in.
@@ -79,7 +80,7 @@ protected:
     void thiefAndOwnerSignIn()
     {
         stolen = signIn(thief);
-        refreshed = refresh(stolen);
+        refreshed = refresh(thief, stolen);
         ASSERT_FALSE(refreshed.empty());
         owners = signIn(phone);
     }
@@ -110,7 +111,7 @@ TEST_F(SignInSessions, AResetEndsEverySignInOfTheAccount)
 
     for (const std::string& token : {stolen, refreshed, owners}) {
         EXPECT_EQ(info(token), 402);
-        EXPECT_EQ(refresh(token), "");
+        EXPECT_EQ(refresh(phone, token), "");
     }
     EXPECT_EQ(info(bobs), 200) << "another account's sign-in";
     EXPECT_EQ(info(signIn(phone, "pass-two2")), 200);
@@ -131,10 +132,11 @@ TEST_F(SignInSessions, AChangeEndsEveryOtherSignInAndRenewsTheChangingPhonesSecr
     EXPECT_NE(phone.secret, jarCopy.secret) << "the change's answer renews the phone's secret";
     for (const std::string& token : {stolen, refreshed}) {
         EXPECT_EQ(info(token), 402);
-        EXPECT_EQ(refresh(token), "");
+        EXPECT_EQ(refresh(thief, token), "");
     }
     EXPECT_EQ(info(owners), 200) << "the change's own sign-in";
-    const std::string next = refresh(owners);
+    EXPECT_EQ(refresh(jarCopy, owners), "") << "the sign-in is on the phone's new secret";
+    const std::string next = refresh(phone, owners);
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(info(next), 200);
 
@@ -152,7 +154,7 @@ TEST_F(SignInSessions, RefreshingAgainAndAgainLeavesTheNewestTokenAndTheOneItRep
     std::string replaced;
     for (int i = 0; i < 2000; ++i) {
         now += 1000;
-        const std::string next = refresh(token);
+        const std::string next = refresh(phone, token);
         ASSERT_FALSE(next.empty()) << i;
         replaced = std::exchange(token, next);
     }
@@ -211,22 +213,124 @@ TEST_F(SignInSessions, APhoneThatLostItsResetAnswerIsKnownAgainAfterAnotherReset
 }
 
 // A refresh's answer is lost on the way: the device that asked asks again with the replaced
-// token and gets the successor it already has; anyone else holding a copy of that token (with no
-// device secret, or another device's) is refused, and the live token stays the phone's alone.
-TEST_F(SignInSessions, AReplacedTokenRepeatedFromAnotherDeviceIsRefused)
+// token and gets the successor it already has.
+TEST_F(SignInSessions, ALostRefreshAnswerAskedAgainByItsDeviceGetsTheSameSuccessor)
 {
     const std::string token = signIn(phone);
     const auto first = call(phone, "PUT", "/user/auth/token/refresh", token);
     ASSERT_EQ(first["code"], 200) << first.dump();
+    EXPECT_EQ(call(phone, "PUT", "/user/auth/token/refresh", token), first) << "the device that asked first";
+    EXPECT_EQ(info(first["data"].get<std::string>()), 200);
+}
+
+// Refresh-token rotation with reuse detection. A copy of a sign-in's token is refreshed by whoever
+// comes first (a thief needs a copy of the phone's jar for that); the other then shows the
+// replaced token. The peer cannot tell the owner from the thief, so the whole chain ends: the
+// thief's token and its refresh, and the owner's; the owner signs in again. (Within the replaced
+// token's grace a copy of the jar is the phone itself, whose lost answer gets the same successor.)
+TEST_F(SignInSessions, AReplacedTokenShownAgainEndsItsWholeChain)
+{
+    struct Case {
+        const char* name;
+        bool thiefFirst;
+        bool jarCopied;     // the thief carries the phone's secret
+        std::int64_t later; // how long after the first refresh the second comes
+    };
+    const Case cases[] = {
+        {"the thief first, the owner after the grace", true, true, AccountStore::kTokenGraceMilliseconds + 1},
+        {"the owner first, the thief after the grace", false, true, 10 * 60'000},
+        {"the owner first, a thief without the jar within the grace", false, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        From owner{"PHONE", "192.0.2.10"};
+        const std::string token = signIn(owner);
+        From copy{"THIEF", "203.0.113.9", c.jarCopied ? owner.secret : ""};
+        From& first = c.thiefFirst ? copy : owner;
+        From& second = c.thiefFirst ? owner : copy;
+
+        const std::string newest = refresh(first, token);
+        ASSERT_FALSE(newest.empty());
+        now += c.later;
+        const auto reused = call(second, "PUT", "/user/auth/token/refresh", token);
+        EXPECT_EQ(reused["code"], 402);
+        EXPECT_EQ(reused["data"], nullptr);
+        EXPECT_EQ(reused["msg"], "This token was refreshed before: the sign-in has ended, sign in again");
+        EXPECT_EQ(info(newest), 402) << "the newest token of the chain ends too";
+        EXPECT_EQ(refresh(first, newest), "") << "whoever held it";
+        EXPECT_EQ(refresh(owner, token), "");
+        EXPECT_EQ(refresh(copy, token), "");
+        EXPECT_EQ(info(signIn(owner)), 200) << "the owner signs in again";
+        now += 60'000;
+    }
+}
+
+// A copy of the token alone (no copy of the phone's secret) refreshes nothing, and its refusal
+// leaves the owner's sign-in as it was: only the device a sign-in was made on refreshes it.
+TEST_F(SignInSessions, ARefreshFromADeviceOtherThanTheSignInsIsRefused)
+{
+    const std::string token = signIn(phone);
     From bobsPhone{"BOB", "192.0.2.20"};
     signIn(bobsPhone, "bob-pass1", kBob);
-    for (From* other : {&thief, &bobsPhone}) {
+    From cookieless{"", "203.0.113.9"};
+    for (From* other : {&thief, &bobsPhone, &cookieless}) {
         SCOPED_TRACE(other->device);
         const auto refused = call(*other, "PUT", "/user/auth/token/refresh", token);
         EXPECT_EQ(refused["code"], 402);
+        EXPECT_EQ(refused["msg"], "Only the device that signed in refreshes its token");
         EXPECT_EQ(refused["data"], nullptr);
     }
-    EXPECT_EQ(call(phone, "PUT", "/user/auth/token/refresh", token), first) << "the device that asked first";
+    EXPECT_EQ(info(token), 200) << "the owner's sign-in goes on";
+    const std::string next = refresh(phone, token);
+    ASSERT_FALSE(next.empty()) << "and refreshes on the phone";
+    EXPECT_EQ(info(next), 200);
+}
+
+// A sign-in's answer is lost on the way and the phone sends the same sign-in again: the repeat
+// gets the first answer with its device cookie, so the phone holds the secret its sign-in names.
+// Past every grace it refreshes its token and is a known device (not held with strangers).
+TEST_F(SignInSessions, ALostSignInAnswerRepeatedGivesTheDeviceCookieAgain)
+{
+    const std::string sent = stamp();
+    const ReceivedRequest::Pairs fields{{"email", kAnn}, {"password", "pass-one1"}};
+    From lost = phone;
+    const auto first = callSandboxKeeping(sandbox, lost, "PUT", "/user/auth/login", "", fields, sent);
+    ASSERT_EQ(first["code"], 200);
+    ASSERT_FALSE(lost.secret.empty());
+    const auto again = callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/login", "", fields, sent);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(phone.secret, lost.secret) << "the repeat gives the same device secret";
+
+    now += kReplacedSecretGraceMilliseconds + AccountStore::kTokenGraceMilliseconds;
+    const std::string token = first["data"]["token"];
+    EXPECT_FALSE(refresh(phone, token).empty());
+    ASSERT_NO_FATAL_FAILURE(holdStrangers());
+    EXPECT_EQ(signsInWithout(phone, "pass-one1"), 200) << "a device the account knows";
+}
+
+// Someone with a copy of the owner's token (and no secret of the phone's) tries wrong e-mail codes
+// until they are held: the owner's phone, signed in with the same token, still gets its code and
+// proves its operation with it. Each device of a sign-in counts its own wrong codes.
+TEST_F(SignInSessions, AThiefsWrongCodesUnderTheOwnersTokenLeaveTheOwnersProofs)
+{
+    const std::string token = signIn(phone);
+    From copy{"", "203.0.113.9"};
+    const ReceivedRequest::Pairs wrong{{"dest", kAnn}, {"type", "EMAIL"}, {"verificationCode", "000000"}};
+    ASSERT_EQ(call(copy, "POST", "/user/vcode/sendToCurrentUser", token, {{"type", "EMAIL"}})["code"], 200);
+    for (int i = 0; i < CodeStore::kWrongTriesPerHour; ++i) {
+        if (i % CodeStore::kWrongTriesAllowed == 0 && i > 0) {
+            now += CodeStore::kResendMilliseconds;
+            ASSERT_EQ(call(copy, "POST", "/user/vcode/sendToCurrentUser", token, {{"type", "EMAIL"}})["code"], 200);
+        }
+        call(copy, "PUT", "/user/vcode/verify", token, wrong);
+    }
+    EXPECT_EQ(call(copy, "PUT", "/user/vcode/verify", token, wrong)["code"], sandbox::kVerifyCodeLimit) << "the copy is held";
+
+    now += CodeStore::kResendMilliseconds;
+    ASSERT_EQ(call(phone, "POST", "/user/vcode/sendToCurrentUser", token, {{"type", "EMAIL"}})["code"], 200);
+    const auto verified = call(phone, "PUT", "/user/vcode/verify", token,
+                               {{"dest", kAnn}, {"type", "EMAIL"}, {"verificationCode", sandbox.lastCode(kAnn)}});
+    EXPECT_EQ(verified["code"], 200) << verified.dump();
 }
 
 // The bytes of one sign-in sent again under made-up bearers are that sign-in: its first answer,

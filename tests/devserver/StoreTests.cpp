@@ -833,11 +833,16 @@ TEST_F(StoreFile, AnAccountKeepsItsNewestSignInsAndTheOldestEnds)
     std::int64_t now = 1'700'000'000'000;
     sandbox.setClockForTesting([&now] { return now; });
     sandbox.addAccount("ann@example.com", "pass-one1");
+    devserver::From phone{"PHONE"}; // the device of the first sign-in, which refreshes it
     const auto signIn = [&] {
         now += 1'000;
-        const auto answer = devserver::callSandbox(sandbox, "PUT", "/user/auth/login", "",
-                                                   {{"email", "ann@example.com"}, {"password", "pass-one1"}}, {},
-                                                   std::to_string(now));
+        devserver::From device{"PHONE"};
+        const auto answer = devserver::callSandboxKeeping(sandbox, device, "PUT", "/user/auth/login", "",
+                                                          {{"email", "ann@example.com"}, {"password", "pass-one1"}},
+                                                          std::to_string(now));
+        if (phone.secret.empty()) {
+            phone = device;
+        }
         return answer["data"].value("token", std::string());
     };
     const auto info = [&](const std::string& token) { return devserver::callSandbox(sandbox, "GET", "/user/info", token)["code"]; };
@@ -846,7 +851,7 @@ TEST_F(StoreFile, AnAccountKeepsItsNewestSignInsAndTheOldestEnds)
     for (int i = 0; i < kKept; ++i) {
         tokens.push_back(signIn());
     }
-    const auto refreshed = devserver::callSandbox(sandbox, "PUT", "/user/auth/token/refresh", tokens[0]);
+    const auto refreshed = devserver::callSandboxFrom(sandbox, phone, "PUT", "/user/auth/token/refresh", tokens[0]);
     ASSERT_EQ(refreshed["code"], 200);
     const std::string successor = refreshed["data"];
     ASSERT_EQ(info(tokens[0]), 200);
@@ -1363,6 +1368,7 @@ TEST_F(StoreFile, AReadOnlyFileAnswersReadsAndRefusesEveryWrite)
         ASSERT_TRUE(first.setCards("ann@example.com", R"([{"cardId":1,"cardAssetId":1,"status":"ACTIVE"}])"));
         first.addAccount("ann@example.com", "pw1");
         token = first.issueToken("ann@example.com");
+        first.proveSession(token); // the lock wants a verified code
     }
     const auto modified = std::filesystem::last_write_time(path());
     const auto size = std::filesystem::file_size(path());

@@ -9,6 +9,7 @@
 #include "app/card/view/CardView.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/launcher/LocalServer.hpp"
+#include "devserver/service/CardMasking.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -18,6 +19,7 @@
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -57,8 +59,15 @@ protected:
 TEST_F(CardJourney, TheDemoCardsInTheCarouselAndACardsDetailPage)
 {
     const std::string email = localServerDemoEmail();
-    const auto cards = listFromJSON<CardModel>(Json::parse(server->sandbox().cards(email)).value_or(Json()));
+    // The cards as the card list carries them: each number masked, the expiry hidden.
+    auto kept = nlohmann::json::parse(server->sandbox().cards(email));
+    const auto whole = listFromJSON<CardModel>(Json::parse(kept.dump()).value_or(Json()));
+    for (auto& card : kept) {
+        devserver::hideCardData(card);
+    }
+    const auto cards = listFromJSON<CardModel>(Json::parse(kept.dump()).value_or(Json()));
     ASSERT_EQ(cards.size(), 3u);
+    ASSERT_EQ(whole.size(), 3u);
 
     ASSERT_TRUE(journey->tap("Get Started"));
     signIn(email, localServerDemoPassword());
@@ -66,6 +75,7 @@ TEST_F(CardJourney, TheDemoCardsInTheCarouselAndACardsDetailPage)
     EXPECT_TRUE(journey->shows(cards[0].u_cardNumber)) << journey->describe();
     EXPECT_TRUE(journey->shows(cards[0].cardHolder));
     EXPECT_TRUE(journey->shows(cards[0].u_expiredDate));
+    EXPECT_FALSE(journey->shows(whole[0].u_cardNumber)) << "the whole number only behind the e-mail code";
     EXPECT_FALSE(journey->shows(cards[1].u_cardNumber)) << "the next card only peeks in";
     const auto firstShown = centredFace();
 

@@ -60,7 +60,7 @@ TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
     ASSERT_TRUE(journey->tap("Withdraw")); // the asset's detail page
     EXPECT_TRUE(journey->shows("Withdraw USDT")) << journey->describe();
 
-    ASSERT_TRUE(journey->type("ADDR-1", "Select your address"));
+    ASSERT_TRUE(journey->type("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed", "Select your address"));
     EXPECT_TRUE(journey->shows("TRC20")) << "the first network; " << journey->describe();
     ASSERT_TRUE(journey->tap("TRC20"));
     EXPECT_TRUE(journey->shows("ERC20")) << journey->describe();
@@ -90,7 +90,7 @@ TEST_F(CryptoWithdrawJourney, WithdrawUSDTOverERC20BehindTheEmailCode)
     EXPECT_EQ(Decimal::fromString(*sandbox.assetBalance(email, "USDT")), usdtBefore - Decimal::fromString("20"));
     const auto withdraws = nlohmann::json::parse(sandbox.cryptoWithdraws(email));
     ASSERT_EQ(withdraws.size(), 1u);
-    EXPECT_EQ(withdraws[0]["address"], "ADDR-1");
+    EXPECT_EQ(withdraws[0]["address"], "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
     EXPECT_EQ(withdraws[0]["network"], "ERC20");
     EXPECT_EQ(withdraws[0]["receiveAmount"], "19.94");
     EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});

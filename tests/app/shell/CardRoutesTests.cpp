@@ -93,9 +93,12 @@ protected:
         return waitForAnswers("/card/all/list", before + 1);
     }
 
-    // The person answers the biometric prompt (as scripted; a pass by default).
+    // The person answers the biometric prompt (as scripted; a pass by default). A pass stands for
+    // the e-mail code the sheet verifies at the peer, which every operation behind the prompt
+    // needs there.
     void answerPrompt()
     {
+        proveSignInAtPeer();
         DispatchQueue::runPendingGlobalWorkForTesting();
         drain();
     }

@@ -29,7 +29,7 @@ protected:
     // Signs in as `email` and waits until the requests of the sign-in (the asset list, the rates,
     // the identity status) have been answered.
     void signIn(const std::string& email);
-    // The app's sign-in is proven at the peer for one transfer, USDT withdraw, card data or PIN,
+    // The app's sign-in is proven at the peer for one operation of its code sheet (OperationProofs.hpp),
     // as the e-mail code its sheet verifies proves it: what a test's scripted biometric pass
     // (which this port never gets outside tests, and which sends no code) stands for.
     void proveSignInAtPeer();

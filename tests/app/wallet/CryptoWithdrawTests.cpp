@@ -175,10 +175,10 @@ protected:
         }
         return texts;
     }
-    // Fills the page for a withdraw of `amount` over ERC20 to ADDR-1.
+    // Fills the page for a withdraw of `amount` over ERC20 to an address of its shape.
     void fill(const std::string& amount)
     {
-        type("Select your address", "ADDR-1");
+        type("Select your address", "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
         pick("ERC20");
         type("Available 250.5 USDT", amount);
     }
@@ -216,7 +216,7 @@ TEST_F(CryptoWithdrawTest, TheWholeRoadTakesTheMoneyOutAtThePeer)
     EXPECT_EQ(line("Receive amount"), "0 USDT");
     EXPECT_EQ(line("Network fee"), "0 USDT");
 
-    type("Select your address", "ADDR-1");
+    type("Select your address", "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
     type("Available 250.5 USDT", "100");
     EXPECT_EQ(line("Network fee"), "1 USDT");
     EXPECT_EQ(line("Receive amount"), "99 USDT");
@@ -246,7 +246,7 @@ TEST_F(CryptoWithdrawTest, TheWholeRoadTakesTheMoneyOutAtThePeer)
     withdrawAndAnswer();
     const auto requests = requestsTo(kWithdraw);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests.back().fields, (ReceivedRequest::Pairs{{"address", "ADDR-1"},
+    EXPECT_EQ(requests.back().fields, (ReceivedRequest::Pairs{{"address", "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"},
                                                               {"network", "ERC20"},
                                                               {"receiveAmount", "19.94"},
                                                               {"withdrawAmount", "20"}}));
@@ -315,7 +315,7 @@ TEST_F(CryptoWithdrawTest, AnAnswerWithoutARecordIsToldAndKeepsTheInputs)
         const auto shown = toasts();
         EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<std::ptrdiff_t>(before), shown.end()), c.toasts);
         EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "other"}));
-        EXPECT_EQ(text("Select your address"), "ADDR-1");
+        EXPECT_EQ(text("Select your address"), "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
         EXPECT_EQ(text("Available 250.5 USDT"), "20");
         EXPECT_TRUE(withdrawButton()->isEnabled());
     }
@@ -352,7 +352,7 @@ TEST_F(CryptoWithdrawTest, OneTapOneWithdrawAndAGivenUpVerificationGivesTheButto
     drain();
     const auto requests = requestsTo(kWithdraw);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests.front().fields.front(), (std::pair<std::string, std::string>{"address", "ADDR-1"}));
+    EXPECT_EQ(requests.front().fields.front(), (std::pair<std::string, std::string>{"address", "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"}));
     EXPECT_EQ(LAContext::evaluatedReasons().size(), 1u);
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
 }
@@ -363,7 +363,7 @@ TEST_F(CryptoWithdrawTest, WithoutNetworksTheFieldStaysEmptyAndOpensNoSheet)
         SCOPED_TRACE(answer.body);
         server.script("GET", kWithdrawInfo, answer);
         open();
-        type("Select your address", "ADDR-1");
+        type("Select your address", "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
         type("Available 250.5 USDT", "20");
         EXPECT_EQ(text("Select Network"), "");
         EXPECT_FALSE(withdrawButton()->isEnabled());
@@ -417,7 +417,7 @@ TEST_F(CryptoWithdrawTest, BelowTheNetworksMinimumNoFigureIsShownAndWithdrawIsOf
         Localized::manager().setLanguage(language);
         open();
         const std::string hint = RS::available_Amount("250.5 USDT");
-        type(RS::select_Address(), "ADDR-1");
+        type(RS::select_Address(), "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
         EXPECT_EQ(text(RS::select_Network()), "TRC20");
         type(hint, "5");
         EXPECT_EQ(note(), RS::minimum_Limit("10"));

@@ -44,8 +44,11 @@ protected:
     }
     static void drain() { RunLoop::main().runUntilIdle(); }
 
+    // The page as the phone route opens it, once the user has been proven (the e-mail code its
+    // sheet verifies at the peer).
     std::shared_ptr<CardPhoneViewController> open(bool withCard = true)
     {
+        proveSignInAtPeer();
         page = make<CardPhoneViewController>();
         if (withCard) {
             CardModel card;
