@@ -715,12 +715,13 @@ TEST_F(StoreFile, NoPasswordTokenOrCodeIsInTheStoresFiles)
     };
     ASSERT_EQ(sendCode(), 200);
     const std::string signUpCode = sandbox.lastCode(email);
-    const auto signedUp = callSandbox(sandbox, "POST", "/user/auth/register", "",
-                                      {{"email", email}, {"password", password}, {"verificationCode", signUpCode}}, {},
-                                      std::to_string(now));
+    devserver::From phone{"phone-1"}; // the phone keeps the device secret its answers give
+    const auto signedUp = devserver::callSandboxKeeping(
+        sandbox, phone, "POST", "/user/auth/register", "",
+        {{"email", email}, {"password", password}, {"verificationCode", signUpCode}}, std::to_string(now));
     ASSERT_EQ(signedUp["code"], 200) << signedUp.dump();
     const std::string first = signedUp["data"]["token"];
-    const auto refreshed = callSandbox(sandbox, "PUT", "/user/auth/token/refresh", first);
+    const auto refreshed = devserver::callSandboxKeeping(sandbox, phone, "PUT", "/user/auth/token/refresh", first);
     ASSERT_EQ(refreshed["code"], 200) << refreshed.dump();
     const std::string second = refreshed["data"];
     const auto signedIn = callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}}, {},
