@@ -3,6 +3,7 @@
 #include "app/shell/AppDelegate.hpp"
 #include "app/launcher/LocalServer.hpp"
 #include "devserver/DevServer.hpp"
+#include "devserver/service/CardMasking.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/foundation/ProcessState.hpp"
@@ -12,6 +13,7 @@
 #include "tests/support/RealTimeBound.hpp"
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <filesystem>
 
 void AppJourney::SetUp()
@@ -109,4 +111,13 @@ void AppJourney::TearDown()
 {
     end();
     PlatformTest::TearDown();
+}
+
+std::string AppJourney::cardsAsListed(const std::string& email) const
+{
+    auto cards = nlohmann::json::parse(server->sandbox().cards(email));
+    for (auto& card : cards) {
+        devserver::hideCardData(card);
+    }
+    return cards.dump();
 }

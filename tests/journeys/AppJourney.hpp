@@ -35,6 +35,9 @@ protected:
     bool bringServerUp();
 
     std::unique_ptr<DevServer> server;
+    // The account's cards as the peer's card list carries them (each number masked, the expiry
+    // hidden), as JSON text: what the card screens show.
+    std::string cardsAsListed(const std::string& email) const;
     std::unique_ptr<JourneyRunner> journey;
 
 private:

@@ -24,7 +24,7 @@ class CardDetailJourney : public AccountJourney {
 TEST_F(CardDetailJourney, TheDemoCardsDetailPageItsBenefitsAndADepositRow)
 {
     signInAsTheDemoAccount();
-    const auto card = listFromJSON<CardModel>(Json::parse(server->sandbox().cards(localServerDemoEmail())).value_or(Json())).at(0);
+    const auto card = listFromJSON<CardModel>(Json::parse(cardsAsListed(localServerDemoEmail())).value_or(Json())).at(0);
     ASSERT_TRUE(card.u_styleConfig);
     const auto& benefits = card.u_styleConfig->equitys;
     const auto& operations = card.u_styleConfig->operations;

@@ -52,7 +52,7 @@ protected:
     }
     std::vector<CardModel> peerCards()
     {
-        return listFromJSON<CardModel>(Json::parse(server->sandbox().cards(localServerDemoEmail())).value_or(Json()));
+        return listFromJSON<CardModel>(Json::parse(cardsAsListed(localServerDemoEmail())).value_or(Json()));
     }
     std::vector<WalletFundFlowModel> peerBills(std::int64_t cardAssetId)
     {

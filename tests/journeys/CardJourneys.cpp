@@ -9,7 +9,6 @@
 #include "app/card/view/CardView.hpp"
 #include "app/shell/BaseTabBarController.hpp"
 #include "app/launcher/LocalServer.hpp"
-#include "devserver/service/CardMasking.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "platform/ui/controllers/UINavigationController.hpp"
 #include "platform/ui/controls/UILabel.hpp"
@@ -19,7 +18,6 @@
 #include "tests/support/ui/ViewQueries.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -60,12 +58,8 @@ TEST_F(CardJourney, TheDemoCardsInTheCarouselAndACardsDetailPage)
 {
     const std::string email = localServerDemoEmail();
     // The cards as the card list carries them: each number masked, the expiry hidden.
-    auto kept = nlohmann::json::parse(server->sandbox().cards(email));
-    const auto whole = listFromJSON<CardModel>(Json::parse(kept.dump()).value_or(Json()));
-    for (auto& card : kept) {
-        devserver::hideCardData(card);
-    }
-    const auto cards = listFromJSON<CardModel>(Json::parse(kept.dump()).value_or(Json()));
+    const auto whole = listFromJSON<CardModel>(Json::parse(server->sandbox().cards(email)).value_or(Json()));
+    const auto cards = listFromJSON<CardModel>(Json::parse(cardsAsListed(email)).value_or(Json()));
     ASSERT_EQ(cards.size(), 3u);
     ASSERT_EQ(whole.size(), 3u);
 

@@ -295,7 +295,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     // 11. A new PIN from the card's detail page, which has the rows of everything the new card
     // does.
     const std::string faceNumber =
-        listFromJSON<CardModel>(Json::parse(sandbox().cards(kPerson)).value_or(Json())).at(0).u_cardNumber;
+        listFromJSON<CardModel>(Json::parse(cardsAsListed(kPerson)).value_or(Json())).at(0).u_cardNumber;
     ASSERT_TRUE(journey->tap(faceNumber)) << journey->describe();
     for (const char* row : {"Card Data", "Lock Card", "Change Phone", "Change PIN"}) {
         EXPECT_TRUE(journey->scrollTo(row)) << row << "; " << journey->describe();
@@ -351,7 +351,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     // 15. USDT withdrawn to an outside address.
     ASSERT_TRUE(journey->tap("USDT"));
     ASSERT_TRUE(journey->tap("Withdraw"));
-    ASSERT_TRUE(journey->type("TXk4m2SfR1a9Vq7LpZ3eW8nB6cD5hJ0yG", "Select your address"));
+    ASSERT_TRUE(journey->type("TXk4m2SfR1a9Vq7LpZ3eW8nB6cD5hJ1yGz", "Select your address"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     EXPECT_TRUE(journey->shows("TRC20")) << "the first network; " << journey->describe();
     ASSERT_TRUE(journey->type("30", "Amount"));
