@@ -352,10 +352,15 @@ TEST_F(BridgeTest, EncipheredParametersDecipherToThePagesText)
 
 TEST_F(BridgeTest, RepliesReachThePageUnchangedWhateverTheyHold)
 {
-    // A user record whose nickname (the e-mail's local part) holds what broke replies: a
-    // backtick, "${x}", a quotation mark, a backslash, a line break, U+2028 and Chinese text.
+    // A user record whose nickname holds what broke replies: a backtick, "${x}", a quotation
+    // mark, a backslash, a line break, U+2028 and Chinese text. (The peer shows no control or
+    // line separator in a name another person sees: the record is the app's to hold here.)
     const std::string odd = "q`u${x}\"o\\t\ne\xE2\x80\xA8\xE4\xB8\xAD\xE6\x96\x87/)";
-    signIn(odd + "@example.com");
+    signIn("odd@example.com");
+    auto record = UserManager::manager().user();
+    ASSERT_TRUE(record);
+    record->nickname = odd;
+    UserManager::manager().update(record);
     ASSERT_EQ(UserManager::manager().user()->nickname, odd);
     auto page = openOwnPage();
     ASSERT_TRUE(page);
