@@ -24,7 +24,7 @@ TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
     engine->tap({100, 100});
     ASSERT_TRUE(waitUntil([&] { return !navigations->ended.empty(); }));
     EXPECT_EQ(navigations->ended.front(), ContentProcessEnd::unresponsive);
-    EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(15));
     EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
 }
 

@@ -52,7 +52,7 @@ public:
     // by the document shown before the page ends its web process as unresponsive (a script of
     // the page's that never ends, say): no page holds the app. Scripts sent before a document
     // is shown, or to one the page has since left, are not held against it.
-    static constexpr unsigned kUnresponsiveSeconds = 6;
+    static constexpr unsigned kUnresponsiveSeconds = 10;
     struct Dialog {
         std::uint64_t id = 0;
         DialogKind kind = DialogKind::alert;
