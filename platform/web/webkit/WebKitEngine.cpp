@@ -21,6 +21,9 @@
 
 namespace {
 
+// Why a navigation to a port browsers never reach (isBlockedPort) fails.
+constexpr const char* kRestrictedPort = "Not allowed to use restricted network port";
+
 using page_holding::heldAfter;
 using page_holding::shownAfter;
 
@@ -465,7 +468,7 @@ void WebKitEngine::linkTapped(const URL& link)
     // WebKit drops a link to a port browsers never reach without a word: it fails here as a link
     // that cannot connect, so the person hears of it.
     if (link.port() && isBlockedPort(*link.port())) {
-        refuse(URLRequest(link), "Not allowed to use restricted network port", WKNavigationType::linkActivated);
+        refuse(URLRequest(link), kRestrictedPort, WKNavigationType::linkActivated);
     }
 }
 
@@ -887,7 +890,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
             // the page asked for failed.
             auto failed = std::exchange(current_, nullptr);
             host_->navigationFailed(failed, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost,
-                                             "Not allowed to use restricted network port"},
+                                             kRestrictedPort},
                                     true);
             return;
         }
