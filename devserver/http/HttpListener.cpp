@@ -376,10 +376,9 @@ struct HttpListener::Impl {
             }
         }
         connection.waitingForRoom = false;
-        if (!room) return false;
-        connection.bodyHeld += bytes;
+        if (room) connection.bodyHeld += bytes;
         bodiesChanged.notify_all();
-        return true;
+        return room;
     }
 
     // Whether the connection reads a body that may be shed to make room (under the mutex): one
@@ -615,20 +614,24 @@ bool HttpListener::waitForStalledBodyBytes(std::size_t bytes, std::chrono::milli
     std::unique_lock lock(d.mutex);
     const auto deadline = Clock::now() + bound;
     for (;;) {
-        // Nothing tells of a body that stalls: the wait ends when the next one would.
+        // Nothing tells of a body that stalls: the wait ends when the next one would. A body
+        // still coming, or waiting for room (about to shed a stalled one), is not settled yet.
         const auto now = Clock::now();
         std::size_t stalled = 0;
         auto next = deadline;
+        bool unsettled = false;
         for (const auto& c : d.connections) {
+            unsettled = unsettled || (!c->shed && c->waitingForRoom);
             if (!Impl::sheddableBody(*c)) continue;
             const auto stalls = Impl::stallsAt(*c);
             if (stalls <= now) {
                 stalled += c->bodyHeld;
             } else {
+                unsettled = true;
                 next = std::min(next, stalls);
             }
         }
-        if (stalled >= bytes) return true;
+        if (stalled >= bytes && !unsettled) return true;
         if (now >= deadline) return false;
         d.bodiesChanged.wait_until(lock, next);
     }

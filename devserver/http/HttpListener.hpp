@@ -148,8 +148,9 @@ public:
     // whether they do. For tests that must know the budget is taken.
     bool waitForBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
     // Waits, at most `bound`, until the bodies being read that count as stalled (no byte for a
-    // second: those a full budget may shed) hold `bytes` of it at least; whether they do. For
-    // tests that must know which body a full budget sheds.
+    // second: those a full budget may shed) hold `bytes` of it at least, every body being read
+    // has stalled and none waits for room; whether they do. For tests that must know which body
+    // a full budget sheds.
     bool waitForStalledBodyBytes(std::size_t bytes, std::chrono::milliseconds bound);
     // Stops accepting, closes every connection and waits for their threads. A responder that is
     // still running must return first: whoever makes it wait must let it go before calling this.

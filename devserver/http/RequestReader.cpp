@@ -137,6 +137,7 @@ RequestReader::Outcome RequestReader::read(HttpRequestMessage& message)
         deadline_ = std::min(deadline_, accepted_ + headTimeout_);
     } else if (began_) {
         startHeadClock(Clock::now());
+        heard_ = lastCame_.time_since_epoch().count(); // not when its answer went: its bytes came then
     }
     std::size_t headerEnd;
     while ((headerEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
@@ -284,6 +285,7 @@ ssize_t RequestReader::receiveStamped(char* into, std::size_t room, int flags, C
 std::size_t RequestReader::arrived(std::size_t count, Clock::time_point came)
 {
     heard_ = came.time_since_epoch().count();
+    lastCame_ = came;
     if (!began_ && readingHead_) startHeadClock(came);
     began_ = true;
     if (readingBody_) {

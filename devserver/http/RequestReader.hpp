@@ -109,6 +109,7 @@ private:
     Clock::time_point accepted_;
     std::atomic<Clock::rep>& heard_;
     Clock::time_point deadline_;
+    Clock::time_point lastCame_; // when the last bytes received came
     bool first_ = true; // the connection's first request is next
     bool timedOut_ = false;
     bool began_ = false; // a byte of the current request has arrived

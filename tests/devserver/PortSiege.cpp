@@ -73,6 +73,10 @@ std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize)
     if (!server.waitForReceived(places, kRealTimeBoundDuration)) return std::nullopt;
     siege.stalled = stalledBodies(server.port(), {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", bodySize);
     if (!server.waitForAccepted(places + siege.stalled.size(), kRealTimeBoundDuration)) return std::nullopt;
+    // Bodies beyond the network's share (and its places) wait for one another to stall, and are
+    // refused when none does in time: the siege stands once they have been, and the bodies left
+    // have stalled.
+    if (!server.waitForStalledBodyBytes(bodySize, kRealTimeBoundDuration)) return std::nullopt;
     server.clearReceived();
     return siege;
 }

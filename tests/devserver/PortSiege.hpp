@@ -44,8 +44,8 @@ struct PortSiege {
     std::vector<std::unique_ptr<Connection>> nonReading;
     std::vector<std::unique_ptr<Connection>> stalled;
 };
-// The siege, once every non-reader's first answer is on its way and every body's connection has
-// been taken; nullopt when that does not come about within the tests' bound.
+// The siege, once every non-reader's first answer is on its way, every body's connection has
+// been taken, and the bodies beyond the network's share have been refused, the rest stalled; nullopt when that does not come about within the tests' bound.
 std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize);
 
 } // namespace test_http
