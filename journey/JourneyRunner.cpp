@@ -146,7 +146,7 @@ std::optional<std::string> realWorkUnderWay()
         return std::to_string(pictures) + " picture(s) loading";
     }
     if (const std::size_t pages = WebKitEngine::busy()) {
-        return std::to_string(pages) + " web page(s) loading or not yet drawn";
+        return std::to_string(pages) + " web page(s) loading or not yet drawn (" + WebKitEngine::busyDescription() + ")";
     }
     if (const std::size_t saves = PHPhotoLibrary::changesInFlight()) {
         return std::to_string(saves) + " photo-library change(s) under way";

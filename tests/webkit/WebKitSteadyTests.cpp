@@ -28,6 +28,27 @@ TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
     EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
 }
 
+// A script of the app's that the document had not answered when the page went on (one kept for
+// Back would answer when shown again, if ever) is answered as the document goes: the engine
+// waits for nothing of a document left.
+TEST_F(WebKitSteadyTest, AScriptTheDocumentLeftHadNotAnsweredIsAnsweredAsItGoes)
+{
+    web().answer("http://public.test/first.html", "<p>First</p>");
+    web().answer("http://public.test/second.html", "<p>Second</p>");
+    ASSERT_TRUE(open("http://public.test/first.html"));
+    std::optional<NSError> failure;
+    bool answered = false;
+    engine->evaluateOwnForTesting("new Promise(() => {})", [&](std::optional<Json>, std::optional<NSError> error) {
+        answered = true;
+        failure = std::move(error);
+    });
+    webView->load(URLRequest(*URL::fromString("http://public.test/second.html")));
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    EXPECT_TRUE(failure);
+    EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+    EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json("Second"));
+}
+
 TEST_F(WebKitSteadyTest, APageThatKeepsLoadingItselfIsStoppedAndTheViewTold)
 {
     web().answer("http://public.test/again.html", "<p>Once more</p><script>location.reload();</script>");

@@ -148,18 +148,42 @@ std::optional<std::string> WebKitEngine::unavailable()
     return WebKitLoop::shared().unavailable();
 }
 
+std::string WebKitEngine::whatHolds() const
+{
+    // An input whose page went on to another document before it answered, or a picture that
+    // never comes, holds nobody up for more than kLongestWait.
+    const auto now = std::chrono::steady_clock::now();
+    std::string held;
+    const auto add = [&held](bool holds, const std::string& what) {
+        if (holds) held += (held.empty() ? "" : ", ") + what;
+    };
+    add(state_.isLoading, "loading");
+    for (const auto& [id, script] : scriptsInFlight_) {
+        add(true, "the script " + script.substr(0, 60) + " unanswered");
+    }
+    add(awaitingPicture_ && now - pictureSince_ < kLongestWait, "its picture to come");
+    add(awaitingPlace_ && now - placeSince_ < kLongestWait, "its size and position to come");
+    add(decisionsInFlight_ > 0, std::to_string(decisionsInFlight_) + " navigation(s) undecided");
+    add(inputsInFlight_ > 0 && now - inputSince_ < kLongestWait, std::to_string(inputsInFlight_) + " input(s) unanswered");
+    add(!expected_.empty(), std::to_string(expected_.size()) + " load(s) of the app's not yet begun");
+    return held;
+}
+
 std::size_t WebKitEngine::busy()
 {
-    return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [](const WebKitEngine* engine) {
-        // An input whose page went on to another document before it answered, or a picture that
-        // never comes, holds nobody up for more than kLongestWait.
-        const auto now = std::chrono::steady_clock::now();
-        const bool inputs = engine->inputsInFlight_ > 0 && now - engine->inputSince_ < kLongestWait;
-        const bool picture = engine->awaitingPicture_ && now - engine->pictureSince_ < kLongestWait;
-        const bool place = engine->awaitingPlace_ && now - engine->placeSince_ < kLongestWait;
-        return engine->state_.isLoading || engine->scriptsInFlight_ > 0 || picture || place ||
-               engine->decisionsInFlight_ > 0 || inputs || !engine->expected_.empty();
-    }));
+    return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(),
+                                                  [](const WebKitEngine* engine) { return !engine->whatHolds().empty(); }));
+}
+
+std::string WebKitEngine::busyDescription()
+{
+    std::string description;
+    for (const WebKitEngine* engine : engines()) {
+        if (const std::string held = engine->whatHolds(); !held.empty()) {
+            description += (description.empty() ? "" : "; ") + (engine->state_.url ? engine->state_.url->absoluteString() : std::string("no address")) + ": " + held;
+        }
+    }
+    return description;
 }
 
 std::size_t WebKitEngine::unpainted()
@@ -369,7 +393,7 @@ void WebKitEngine::makeRoom()
 void WebKitEngine::settleEverything()
 {
     state_.isLoading = false;
-    scriptsInFlight_ = 0;
+    scriptsInFlight_.clear();
     inputsInFlight_ = 0;
     decisionsInFlight_ = 0;
     scrollsInFlight_ = 0;
@@ -523,12 +547,13 @@ void WebKitEngine::evaluate(const std::string& script, bool ownWorld, ScriptComp
         return;
     }
     syncHandlers();
-    ++scriptsInFlight_;
-    withPage([script, ownWorld, completion = std::move(completion), weak = weak_from_this()](WebKitPage& page) {
-        auto answer = [completion, weak](std::optional<std::string> result, std::optional<std::string> error) {
-            DispatchQueue::main().async([completion, weak, result = std::move(result), error = std::move(error)] {
-                if (auto self = weak.lock(); self && self->scriptsInFlight_ > 0) {
-                    --self->scriptsInFlight_;
+    const std::uint64_t id = ++lastScript_;
+    scriptsInFlight_[id] = script;
+    withPage([script, ownWorld, completion = std::move(completion), weak = weak_from_this(), id](WebKitPage& page) {
+        auto answer = [completion, weak, id](std::optional<std::string> result, std::optional<std::string> error) {
+            DispatchQueue::main().async([completion, weak, id, result = std::move(result), error = std::move(error)] {
+                if (auto self = weak.lock()) {
+                    self->scriptsInFlight_.erase(id);
                 }
                 if (!completion) {
                     return;
@@ -756,6 +781,11 @@ void WebKitEngine::readEditing(std::function<void(bool)> told)
     evaluate(script, true, [told = std::move(told)](std::optional<Json> result, std::optional<NSError>) {
         told(result && result->asBool() && *result->asBool());
     });
+}
+
+void WebKitEngine::evaluateOwnForTesting(const std::string& expression, ScriptCompletion completion)
+{
+    evaluate(expression, true, std::move(completion));
 }
 
 void WebKitEngine::awaitPicture()

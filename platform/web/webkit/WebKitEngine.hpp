@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ public:
     // The engines whose page is on its way: loading, a script not yet answered, or a page that
     // has finished and whose picture has not come yet (what a picture of the screen would miss).
     static std::size_t busy();
+    // What holds each of them, with its address (for a report of a wait that never ended).
+    static std::string busyDescription();
     // The longest an input's answer or an awaited picture counts as under way.
     static constexpr std::chrono::seconds kLongestWait{5};
     // The engines holding a page whose awaited picture (of a finished load, an input, a scroll,
@@ -124,6 +127,8 @@ public:
     // Whether the element with the focus takes typed text (a field, a text area, an editable
     // element); `told` gets it on the main thread.
     void readEditing(std::function<void(bool)> told);
+    // Runs an expression in the app's own world, as the engine's reads of the page do.
+    void evaluateOwnForTesting(const std::string& expression, ScriptCompletion completion);
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override;
@@ -167,6 +172,8 @@ private:
     void changeState(const std::function<void(WebPageState&)>& change);
 
     // What the page reports, on the main thread.
+    // What the page waits for (busy()), or "" when nothing.
+    std::string whatHolds() const;
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
                          bool userGesture);
     void loadChanged(int event, const std::string& url);
@@ -198,7 +205,8 @@ private:
     std::optional<CGPoint> restoreOffset_;  // where it was scrolled, once it has loaded again
     std::uint64_t lastSeen_ = 0;
     CGSize document_{0, 0};
-    int scriptsInFlight_ = 0;
+    std::map<std::uint64_t, std::string> scriptsInFlight_; // unanswered, by number
+    std::uint64_t lastScript_ = 0;
     int inputsInFlight_ = 0;
     std::chrono::steady_clock::time_point inputSince_;   // the latest input sent
     std::chrono::steady_clock::time_point pictureSince_; // since a picture is awaited

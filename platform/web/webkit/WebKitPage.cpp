@@ -143,9 +143,10 @@ struct WebKitPageSignals {
             self->events_.load(WebKitPage::Load::redirected, url);
             break;
         case WEBKIT_LOAD_COMMITTED:
-            // The app's scripts sent to the document left answer when it is shown again, if ever
-            // (one kept for Back waits for its next frame): none of them says the page hangs.
-            self->waiting_.clear();
+            // The app's scripts sent to the document left would answer when it is shown again,
+            // if ever (one kept for Back waits for its next frame): they are answered now, as
+            // unanswerable, and none of them says the page hangs.
+            self->leaveDocument();
             self->hasDocument_ = true;
             self->events_.load(WebKitPage::Load::committed, url);
             break;
@@ -522,10 +523,12 @@ void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled
     struct Pending {
         WebKitPage* page;
         std::weak_ptr<bool> alive; // the page, until it goes
-        std::function<void()> handled;
+        std::shared_ptr<ScriptResult> handled;
         std::uint64_t id;
     };
-    auto* pending = new Pending{this, alive_, std::move(handled), watch()};
+    auto* pending = new Pending{this, alive_, nullptr, 0};
+    pending->handled = std::make_shared<ScriptResult>([handled = std::move(handled)](auto, auto) { handled(); });
+    pending->id = watch(pending->handled);
     const std::string& wait = body;
     webkit_web_view_call_async_javascript_function(
         view_, wait.c_str(), static_cast<gssize>(wait.size()), arguments, kOwnWorld, nullptr, nullptr,
@@ -538,15 +541,29 @@ void WebKitPage::afterOwn(const std::string& body, std::function<void()> handled
                 g_object_unref(value);
             }
             g_clear_error(&error);
-            if (!pending->alive.expired()) {
+            if (!pending->alive.expired() && *pending->handled) {
                 pending->page->snapshot(); // a picture of what came of it
             }
-            pending->handled();
+            give(*pending->handled, std::nullopt, std::nullopt);
         },
         pending);
 }
 
-std::uint64_t WebKitPage::watch()
+void WebKitPage::give(ScriptResult& result, std::optional<std::string> json, std::optional<std::string> error)
+{
+    if (auto answer = std::exchange(result, nullptr)) {
+        answer(std::move(json), std::move(error));
+    }
+}
+
+void WebKitPage::leaveDocument()
+{
+    for (auto& [id, waiting] : std::exchange(waiting_, {})) {
+        give(*waiting.result, std::nullopt, std::string(kDocumentLeft));
+    }
+}
+
+std::uint64_t WebKitPage::watch(const std::shared_ptr<ScriptResult>& result)
 {
     const std::uint64_t id = ++lastScript_;
     // Only a document shown answers: one still to come (its web process starting, on a loaded
@@ -554,7 +571,7 @@ std::uint64_t WebKitPage::watch()
     if (!hasDocument_) {
         return id;
     }
-    waiting_[id] = std::chrono::steady_clock::now();
+    waiting_[id] = {std::chrono::steady_clock::now(), result};
     if (!watchSource_) {
         watchSource_ = g_timeout_add_seconds(
             1,
@@ -564,7 +581,7 @@ std::uint64_t WebKitPage::watch()
                     self->watchSource_ = 0;
                     return G_SOURCE_REMOVE;
                 }
-                const auto oldest = self->waiting_.begin()->second; // ids grow with time
+                const auto oldest = self->waiting_.begin()->second.sent; // ids grow with time
                 if (std::chrono::steady_clock::now() - oldest >= std::chrono::seconds(kUnresponsiveSeconds)) {
                     // The page's process answers nothing: its script never ends, say. Ended, the
                     // page holds nobody up; whoever shows it is told why.
@@ -589,11 +606,10 @@ void WebKitPage::answered(const std::weak_ptr<bool>& alive, WebKitPage* page, st
 namespace {
 
 // A script's value as JSON text (nothing for undefined), or its error's text.
-void answerWith(JSCValue* value, GError* error, const WebKitPage::ScriptResult& answer)
+std::pair<std::optional<std::string>, std::optional<std::string>> outcomeOf(JSCValue* value, GError* error)
 {
     if (!value) {
-        answer(std::nullopt, std::string(error ? error->message : "the script failed"));
-        return;
+        return {std::nullopt, std::string(error ? error->message : "the script failed")};
     }
     std::optional<std::string> json;
     if (!jsc_value_is_undefined(value)) {
@@ -601,21 +617,28 @@ void answerWith(JSCValue* value, GError* error, const WebKitPage::ScriptResult& 
         json = written ? std::string(written) : std::string("null");
         g_free(written);
     }
-    answer(json, std::nullopt);
+    return {json, std::nullopt};
 }
 
 } // namespace
 
 struct WebKitPage::PendingScript {
-    ScriptResult answer;
+    std::shared_ptr<ScriptResult> answer; // given once: by WebKit, or as the document is left
     WebKitPage* page;
     std::weak_ptr<bool> alive; // the page, until it goes
     std::uint64_t id;
 };
 
+WebKitPage::PendingScript* WebKitPage::pendingScript(ScriptResult result)
+{
+    auto* pending = new PendingScript{std::make_shared<ScriptResult>(std::move(result)), this, alive_, 0};
+    pending->id = watch(pending->answer);
+    return pending;
+}
+
 void WebKitPage::evaluateIn(const std::string& script, const char* world, ScriptResult result)
 {
-    auto* pending = new PendingScript{std::move(result), this, alive_, watch()};
+    auto* pending = pendingScript(std::move(result));
     webkit_web_view_evaluate_javascript(
         view_, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
@@ -623,7 +646,8 @@ void WebKitPage::evaluateIn(const std::string& script, const char* world, Script
             answered(pending->alive, pending->page, pending->id);
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
-            answerWith(value, error, pending->answer);
+            auto [json, failure] = outcomeOf(value, error);
+            give(*pending->answer, std::move(json), std::move(failure));
             g_clear_error(&error);
             g_clear_object(&value);
         },
@@ -635,7 +659,7 @@ void WebKitPage::evaluateOwn(const std::string& expression, ScriptResult result)
     // As the body of a function of the app's world: the way the app's other scripts of that
     // world run (afterOwn), which leaves the page's own navigations as they are.
     const std::string body = "return (" + expression + ");";
-    auto* pending = new PendingScript{std::move(result), this, alive_, watch()};
+    auto* pending = pendingScript(std::move(result));
     webkit_web_view_call_async_javascript_function(
         view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, kOwnWorld, nullptr, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
@@ -644,7 +668,8 @@ void WebKitPage::evaluateOwn(const std::string& expression, ScriptResult result)
             GError* error = nullptr;
             JSCValue* value =
                 webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
-            answerWith(value, error, pending->answer);
+            auto [json, failure] = outcomeOf(value, error);
+            give(*pending->answer, std::move(json), std::move(failure));
             g_clear_error(&error);
             g_clear_object(&value);
         },

@@ -109,6 +109,8 @@ public:
     static constexpr const char* kPlaceHandler = "vorlixPagePlace"; // the extension's kOwnHandler
     // A script's outcome: its value as JSON text (nothing for undefined), or an error's text.
     using ScriptResult = std::function<void(std::optional<std::string> json, std::optional<std::string> error)>;
+    // The error of a script whose document was left before it answered.
+    static constexpr const char* kDocumentLeft = "the page went on to another document before the script answered";
 
     WebKitPage(Events events, int width, int height, double scale);
     ~WebKitPage();
@@ -168,9 +170,15 @@ private:
     void setSize(int width, int height);
     void evaluateIn(const std::string& script, const char* world, ScriptResult result);
     struct PendingScript;
-    // A script of the app's is on its way (its id), then answered.
-    std::uint64_t watch();
+    PendingScript* pendingScript(ScriptResult result);
+    // A script of the app's is on its way (its id), to be answered through `result`.
+    std::uint64_t watch(const std::shared_ptr<ScriptResult>& result);
     static void answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id);
+    // Calls `result` unless it has been called (it is emptied).
+    static void give(ScriptResult& result, std::optional<std::string> json, std::optional<std::string> error);
+    // The document shown is left: the app's scripts it has not answered are answered as
+    // unanswerable (kDocumentLeft).
+    void leaveDocument();
     void sendClick(double x, double y);
     void sendScroll(double x, double y, double dx, double dy);
     void sendKey(const std::string& name, bool shift);
@@ -196,8 +204,13 @@ private:
     bool drawPending_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // callbacks that outlive the page see it expire
     unsigned drawSource_ = 0;
-    // The app's scripts not yet answered, by when they were sent, watched each second.
-    std::map<std::uint64_t, std::chrono::steady_clock::time_point> waiting_;
+    // The app's scripts not yet answered by the document shown, by when they were sent, watched
+    // each second.
+    struct Waiting {
+        std::chrono::steady_clock::time_point sent;
+        std::shared_ptr<ScriptResult> result;
+    };
+    std::map<std::uint64_t, Waiting> waiting_;
     std::uint64_t lastScript_ = 0;
     unsigned watchSource_ = 0;
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
