@@ -150,6 +150,12 @@ bool pressKey(const std::shared_ptr<UIWindow>& window, const std::string& name, 
     return input && input->pressKey(name, shift);
 }
 
+bool selectAll(const std::shared_ptr<UIWindow>& window)
+{
+    auto input = std::dynamic_pointer_cast<UIKeyInput>(focus(window));
+    return input && input->selectAll();
+}
+
 bool paste(const std::shared_ptr<UIWindow>& window)
 {
     auto text = UIPasteboard::general().string();

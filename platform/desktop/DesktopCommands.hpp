@@ -27,6 +27,8 @@ bool pressReturn(const std::shared_ptr<UIWindow>& window);
 // A key that types no text, by its X keysym name ("Page_Down", "Tab"), to the focused input
 // that takes such keys (a web page); false when none does.
 bool pressKey(const std::shared_ptr<UIWindow>& window, const std::string& name, bool shift);
+// Ctrl+A: the focused input's text selected (a text field's, a web page's field or page).
+bool selectAll(const std::shared_ptr<UIWindow>& window);
 // Paste: the pasteboard's text as one change (one insertText for a code box).
 bool paste(const std::shared_ptr<UIWindow>& window);
 // Copy: the selection of the focused text field (never a secure entry's) to the pasteboard.

@@ -271,6 +271,11 @@ struct DesktopWindow::Impl {
                 desktop_commands::copy(root);
             }
             break;
+        case SDLK_a:
+            if (command) {
+                desktop_commands::selectAll(root);
+            }
+            break;
         default:
             break;
         }

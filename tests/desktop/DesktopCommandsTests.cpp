@@ -52,17 +52,21 @@ TEST_F(DesktopTest, ACodeBoxThatIsEditingTakesTheKeysWithoutBeingFirstResponder)
     EXPECT_EQ(boxes->textValue(), "129876");
 }
 
-TEST_F(DesktopTest, CopyTakesTheSelectionButNeverASecureEntry)
+TEST_F(DesktopTest, CopyTakesTheSelectionAllOfItAfterCtrlAButNeverASecureEntry)
 {
     ASSERT_TRUE(lower->typeForTesting("hello world"));
     ASSERT_TRUE(lower->selectForTesting({6, 5}));
     EXPECT_TRUE(copy(window));
     EXPECT_EQ(UIPasteboard::general().string(), "world");
 
+    ASSERT_TRUE(selectAll(window)); // Ctrl+A
+    EXPECT_TRUE(copy(window));
+    EXPECT_EQ(UIPasteboard::general().string(), "hello world");
+
     lower->setSecureTextEntry(true);
     ASSERT_TRUE(lower->selectForTesting({0, 5}));
     EXPECT_FALSE(copy(window));
-    EXPECT_EQ(UIPasteboard::general().string(), "world");
+    EXPECT_EQ(UIPasteboard::general().string(), "hello world");
 }
 
 TEST_F(DesktopTest, TabMovesTheFocusInReadingOrder)

@@ -133,7 +133,11 @@ TEST_F(WebKitMemoryTest, FortyScreensThatEachFollowedALinkHoldTheMemoryOfAFew)
     }
     std::size_t live = 0;
     for (const auto& view : screens) {
-        live += WebKitEngine::of(*view)->holdsPage();
+        const auto engine = WebKitEngine::of(*view);
+        live += engine->holdsPage();
+        // A screen that gave its page back keeps its last picture, at a pixel a point.
+        const auto& picture = engine->picture();
+        EXPECT_TRUE(engine->holdsPage() || (picture && picture->pixelWidth() <= 375)) << (picture ? picture->pixelWidth() : 0);
     }
     EXPECT_LE(live, WebKitEngine::kLivePages);
     const std::size_t webkit = childProcessesBytes();
@@ -142,12 +146,14 @@ TEST_F(WebKitMemoryTest, FortyScreensThatEachFollowedALinkHoldTheMemoryOfAFew)
     std::fprintf(stderr, "40 screens: WebKit's processes %zu MB, this process grew by %zu MB\n", webkit >> 20, grown >> 20);
     EXPECT_LT(webkit + grown, std::size_t(600) << 20);
 
-    // The first screen, seen again, loads its page again, scrolled where it was left.
+    // The first screen, seen again, shows its last picture until its page is back, loaded
+    // again and scrolled where it was left.
     auto first = screens.front();
     EXPECT_FALSE(WebKitEngine::of(*first)->holdsPage());
     screens.back()->removeFromSuperview();
     window->addSubview(first);
     window->layoutIfNeeded();
+    EXPECT_TRUE(WebKitEngine::of(*first)->picture()) << "a white screen while its page comes back";
     std::optional<Json> place;
     ASSERT_TRUE(waitUntil([&] {
         bool answered = false;

@@ -276,6 +276,10 @@ TEST_F(WebKitKeysTest, TheKeysABrowserHasGoToThePage)
     EXPECT_TRUE(waitFor("document.activeElement.id == 'two'"));
     page->pressKey("Tab", true);
     EXPECT_TRUE(waitFor("document.activeElement.id == 'one'"));
+    // Ctrl+A selects the focused field's text.
+    ASSERT_TRUE(evaluate("document.getElementById('one').value = 'all of it'; 0"));
+    EXPECT_TRUE(page->selectAll());
+    EXPECT_TRUE(waitFor("(e => e.selectionStart == 0 && e.selectionEnd == 9)(document.getElementById('one'))"));
     // A key the page does not take is the window's.
     EXPECT_FALSE(page->pressKey("Escape", false));
 }

@@ -24,6 +24,8 @@ public:
         (void)shift;
         return false;
     }
+    // Ctrl+A: selects all of its text; false when it takes no such key.
+    virtual bool selectAll() { return false; }
     // Whether the keyboard shows for it now (a web page takes the window's keys, and wants the
     // keyboard only while one of its fields has the focus: KeyboardHost::inputChanged then).
     virtual bool wantsKeyboard() const { return true; }

@@ -307,6 +307,15 @@ void UITextField::endTracking(CGPoint location)
     }
 }
 
+bool UITextField::selectAll()
+{
+    if (!hasText()) {
+        return false;
+    }
+    setSelectedRange({0, text_ranges::utf16Length(*text_)});
+    return true;
+}
+
 bool UITextField::canPerformAction(UIResponderStandardEditAction action) const
 {
     switch (action) {

@@ -181,6 +181,7 @@ public:
     bool hasText() const override { return !text_->empty(); }
     void insertText(const std::string& text) override;
     void deleteBackward() override;
+    bool selectAll() override; // its whole text, when it has some
 
     // ---- geometry (in the field's coordinates, for the given bounds) ----
     virtual CGRect borderRect(const CGRect& bounds) const;

@@ -331,6 +331,9 @@ void WebKitEngine::attach(WebEngineHost* host)
     };
     events.drawn = [onMain](std::shared_ptr<WebKitPage::Frame> frame) {
         onMain([frame](WebKitEngine& self) {
+            if (!self.hasPage_) {
+                return; // drawn by a page since given back: its last picture is kept as it was
+            }
             // A picture WebKit drew of the page as it is, at the view's present size and scale, is
             // the one a finished page, an input, a scroll or a resize waits for; the window's
             // updates on the way are shown meanwhile (the first may be blank: the page's first
@@ -426,7 +429,16 @@ void WebKitEngine::givePageBack()
     // An address to come back to: a web page's (the app's own HTML texts carry their base, if any).
     restoreAddress_ = state_.url && isWebAddress(*state_.url) ? state_.url : std::nullopt;
     restoreOffset_ = restoreAddress_ ? std::optional<CGPoint>(offset_) : std::nullopt;
-    picture_.reset();
+    // Its last picture stays, at a pixel a point (at the view's scale a screen's picture is
+    // several megabytes): seen again, the screen shows it until the page is back.
+    if (picture_ && picture_->scale() > 1) {
+        const int width = static_cast<int>(std::lround(picture_->size().width));
+        const int height = static_cast<int>(std::lround(picture_->size().height));
+        const auto shrunk = picture_->shrunkTo(width, height);
+        picture_ = shrunk ? std::make_shared<UIImage>(width, height, 1.0,
+                                                      std::vector<std::uint32_t>(shrunk->pixels().begin(), shrunk->pixels().end()))
+                          : nullptr;
+    }
     settleEverything(); // the page given back answers nothing more
     WebKitLoop::shared().post([handle = handle_] {
         delete handle->page;
@@ -741,6 +753,11 @@ void WebKitEngine::key(const std::string& name, bool shift, std::function<void()
 {
     input([name, shift](WebKitPage& page, std::function<void()> done) { page.key(name, shift, std::move(done)); },
           std::move(handled));
+}
+
+void WebKitEngine::selectAll()
+{
+    input([](WebKitPage& page, std::function<void()> done) { page.key("a", false, std::move(done), true); });
 }
 
 void WebKitEngine::typeText(const std::string& text)

@@ -68,9 +68,10 @@ public:
 
     // Memory by what is in sight, as phone browsers discard background tabs: once more than
     // kLivePages engines hold a WebKit page, the one out of sight longest gives its page (and
-    // so its share of WebKit's web processes) back, remembering its address and scroll position;
-    // when it is seen again it loads that address again and scrolls there once it has loaded (its
-    // back and forward history is not kept). `inSight` tells whether the engine's view is on
+    // so its share of WebKit's web processes) back, remembering its address and scroll position
+    // and keeping its last picture; when it is seen again it shows that picture, loads that
+    // address again and scrolls there once it has loaded (its back and forward history is not
+    // kept). `inSight` tells whether the engine's view is on
     // screen; seen() is called whenever it is drawn or laid out on screen.
     static constexpr std::size_t kLivePages = 4;
     // A page that keeps loading itself (its script reloads or moves it on at every load) is
@@ -122,6 +123,8 @@ public:
     void scroll(CGPoint point, CGPoint by);
     // A key by its X keysym name ("Page_Down", "End", "space", "Tab", "Return").
     void key(const std::string& name, bool shift = false, std::function<void()> handled = {});
+    // Ctrl+A: the focused field's text selected, else the page's.
+    void selectAll();
     // Text typed into the page's focused field.
     void typeText(const std::string& text);
     // Whether the element with the focus takes typed text (a field, a text area, an editable

@@ -974,9 +974,9 @@ void WebKitPage::scroll(double x, double y, double dx, double dy, std::function<
     input([this, x, y, dx, dy] { sendScroll(x, y, dx, dy); }, std::move(handled));
 }
 
-void WebKitPage::key(const std::string& name, bool shift, std::function<void()> handled)
+void WebKitPage::key(const std::string& name, bool shift, std::function<void()> handled, bool control)
 {
-    input([this, name, shift] { sendKey(name, shift); }, std::move(handled));
+    input([this, name, shift, control] { sendKey(name, shift, control); }, std::move(handled));
 }
 
 void WebKitPage::sendClick(double x, double y)
@@ -1037,7 +1037,7 @@ void WebKitPage::focus()
     gdk_event_free(event);
 }
 
-void WebKitPage::sendKey(const std::string& name, bool shift)
+void WebKitPage::sendKey(const std::string& name, bool shift, bool control)
 {
     GtkWidget* widget = GTK_WIDGET(view_);
     GdkWindow* window = gtk_widget_get_window(widget);
@@ -1061,7 +1061,7 @@ void WebKitPage::sendKey(const std::string& name, bool shift)
         GdkEvent* event = newEvent(type, window);
         event->key.keyval = keyval;
         event->key.hardware_keycode = code;
-        event->key.state = shift ? GDK_SHIFT_MASK : 0;
+        event->key.state = (shift ? GDK_SHIFT_MASK : 0) | (control ? GDK_CONTROL_MASK : 0);
         send(widget, event, keyboard(widget));
     }
 }

@@ -149,7 +149,7 @@ public:
     void click(double x, double y, std::function<void()> handled);
     void scroll(double x, double y, double dx, double dy, std::function<void()> handled);
     // A key by its X keysym name ("Page_Down", "Tab", "Return", "space"), with Shift.
-    void key(const std::string& name, bool shift, std::function<void()> handled);
+    void key(const std::string& name, bool shift, std::function<void()> handled, bool control = false);
     // Text typed into the focused field (a space with none focused scrolls a screen down).
     void type(const std::string& text, std::function<void()> handled);
 
@@ -181,7 +181,7 @@ private:
     void leaveDocument();
     void sendClick(double x, double y);
     void sendScroll(double x, double y, double dx, double dy);
-    void sendKey(const std::string& name, bool shift);
+    void sendKey(const std::string& name, bool shift, bool control);
     void focus();
     void frameDamaged();
     // A picture of the page two of its frames from now (or half a second), whatever it draws.

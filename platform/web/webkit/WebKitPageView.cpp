@@ -154,6 +154,12 @@ bool WebKitPageView::pressKey(const std::string& name, bool shift)
     return true;
 }
 
+bool WebKitPageView::selectAll()
+{
+    engine_->selectAll();
+    return true;
+}
+
 void WebKitPageView::setUnavailableNotice(const std::string& text)
 {
     notice_ = text;

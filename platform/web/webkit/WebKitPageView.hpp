@@ -51,6 +51,7 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool pressKey(const std::string& name, bool shift) override;
+    bool selectAll() override; // of the focused field, else of the page
     // Why no page is shown where WebKit cannot show one (the app's words), instead of the
     // platform's.
     void setUnavailableNotice(const std::string& text);
