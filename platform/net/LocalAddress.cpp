@@ -127,7 +127,8 @@ bool inLocalBlock(const std::uint8_t* address, const std::vector<Prefix>& prefix
 
 bool localIPv4(const std::array<std::uint8_t, 4>& address)
 {
-    static const auto prefixes = parsed(kIPv4Blocks, std::size(kIPv4Blocks), AF_INET);
+    // Never destroyed: the proxy's connection threads may still judge an address as the process ends.
+    static const auto& prefixes = *new std::vector<Prefix>(parsed(kIPv4Blocks, std::size(kIPv4Blocks), AF_INET));
     return inLocalBlock(address.data(), prefixes);
 }
 
@@ -164,7 +165,8 @@ bool localIPv6(const IPv6Bytes& bytes)
     if (const auto v4 = embeddedIPv4(bytes)) {
         return localIPv4(*v4);
     }
-    static const auto prefixes = parsed(kIPv6Blocks, std::size(kIPv6Blocks), AF_INET6);
+    // Never destroyed: the proxy's connection threads may still judge an address as the process ends.
+    static const auto& prefixes = *new std::vector<Prefix>(parsed(kIPv6Blocks, std::size(kIPv6Blocks), AF_INET6));
     return inLocalBlock(bytes.data(), prefixes);
 }
 

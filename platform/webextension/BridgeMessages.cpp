@@ -68,6 +68,17 @@ bool isTopDocument(GWeakRef* top, JSCContext* context)
     return same;
 }
 
+// The address of the document whose context this is (location.href: unforgeable, and a global
+// lexical declaration cannot shadow it); nullptr when it cannot be read.
+char* documentAddress(JSCContext* context)
+{
+    JSCValue* href = jsc_context_evaluate(context, "location.href", -1);
+    char* address = href && jsc_value_is_string(href) ? jsc_value_to_string(href) : nullptr;
+    g_clear_object(&href);
+    jsc_context_clear_exception(context);
+    return address;
+}
+
 void replied(GObject* source, GAsyncResult* result, gpointer data)
 {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
@@ -105,13 +116,16 @@ void posted(JSCValue* name, JSCValue* body, gpointer data)
     char* handler = jsc_value_to_string(name);
     char* json = jsc_value_is_undefined(body) ? nullptr : jsc_value_to_json(body, 0);
     jsc_context_clear_exception(sender); // a body JSON cannot write goes as null
-    const char* address = webkit_frame_get_uri(frame);
+    // The sending document's own address: the frame's is already the next document's while a
+    // history navigation commits, and this one still runs (its location cannot be redefined).
+    char* address = documentAddress(sender);
     WebKitUserMessage* message =
         webkit_user_message_new(kMessage, g_variant_new(kParameters, handler, json ? json : "null", address ? address : ""));
     auto* pending = new Pending;
     pending->sender = JSC_CONTEXT(g_object_ref(sender));
     g_weak_ref_init(&pending->frame, frame);
     webkit_web_page_send_message_to_view(page, message, nullptr, replied, pending);
+    g_free(address);
     g_free(json);
     g_free(handler);
     g_object_unref(frame);
