@@ -65,6 +65,19 @@ protected:
         EXPECT_TRUE(browser) << address;
         return browser ? ScriptedWebEngine::of(*browser->webview()) : nullptr;
     }
+    // What the bridge wrote to the app's log since it held `lines` messages (requests finishing
+    // meanwhile log lines of their own).
+    std::vector<std::string> bridgeLinesSince(std::size_t lines) const
+    {
+        const auto messages = appLog.messages();
+        std::vector<std::string> said;
+        for (std::size_t i = lines; i < messages.size(); ++i) {
+            if (messages[i].find("bridge: ") != std::string::npos) {
+                said.push_back(messages[i]);
+            }
+        }
+        return said;
+    }
     // One of the app's own pages (the peer is the configured base address).
     std::shared_ptr<ScriptedWebEngine> openOwnPage() { return open(server.baseURL() + "/mobile_web/activity.html"); }
     // A page made from an HTML text, as the scanner makes for a code that is no address.
@@ -261,11 +274,11 @@ TEST_F(BridgeTest, SensitiveMessagesAnswerOnlyTheAppsOwnFrames)
         for (const char* name : sensitive) {
             auto lines = appLog.messages().size();
             EXPECT_TRUE(post(page, name, body, frame)) << name;
-            auto messages = appLog.messages();
-            ASSERT_EQ(messages.size(), lines + 1) << name;
-            EXPECT_NE(messages.back().find(name), std::string::npos) << messages.back();
-            EXPECT_NE(messages.back().find(host), std::string::npos) << messages.back();
-            EXPECT_EQ(messages.back().find(token), std::string::npos);
+            auto said = bridgeLinesSince(lines);
+            ASSERT_EQ(said.size(), 1u) << name;
+            EXPECT_NE(said.back().find(name), std::string::npos) << said.back();
+            EXPECT_NE(said.back().find(host), std::string::npos) << said.back();
+            EXPECT_EQ(said.back().find(token), std::string::npos);
         }
         EXPECT_EQ(calls(page).size(), before) << host;
     };
@@ -377,7 +390,7 @@ TEST_F(BridgeTest, ACallbackThatIsNoFunctionNameGetsNoReply)
     for (const char* callback : {"alert(1)//", "a;b", "x[0]", "cb()", "a.b;c"}) {
         auto lines = appLog.messages().size();
         post(*page, "getTheme", Json(Json::Object{{"callback", Json(callback)}}).dump());
-        EXPECT_EQ(appLog.messages().size(), lines + 1) << callback;
+        EXPECT_EQ(bridgeLinesSince(lines).size(), 1u) << callback;
     }
     // The message's other effects still happen.
     post(*page, "showLoading", R"({"callback":"x[0]","isShow":true})");
