@@ -227,13 +227,24 @@ void WebProxy::connection(int socket)
                 return;
             }
         }
-        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: " + answer.type +
-                            "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: " + answer.type + "\r\n";
         for (const auto& [name, value] : answer.headers) {
             reply += name + ": " + value + "\r\n";
         }
-        reply += "\r\n" + answer.body;
-        if (!sendAll(socket, reply) || fields.find("\r\nconnection: close") != std::string::npos) {
+        if (answer.endless) {
+            // Its one chunk, and no last one.
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx", answer.body.size());
+            reply += "Transfer-Encoding: chunked\r\n\r\n" + std::string(size) + "\r\n" + answer.body + "\r\n";
+        } else {
+            reply += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+        }
+        const bool sent = sendAll(socket, reply);
+        if (sent && answer.endless) {
+            while (readMore(socket, buffer, stopping_)) {
+            } // the rest never comes: until the client leaves or the proxy stops
+        }
+        if (!sent || answer.endless || fields.find("\r\nconnection: close") != std::string::npos) {
             return; // a connection asked to close (as the app's proxy asks) ends with its answer
         }
     }

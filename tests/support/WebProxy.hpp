@@ -19,6 +19,8 @@ public:
         std::string type = "text/html; charset=utf-8";
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
+        // The body is the start of an answer that never ends: the page is still loading.
+        bool endless = false;
     };
     struct Request {
         std::string method;

@@ -49,6 +49,35 @@ TEST_F(WebKitSteadyTest, AScriptTheDocumentLeftHadNotAnsweredIsAnsweredAsItGoes)
     EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json("Second"));
 }
 
+// A page whose answer never ends (a page of hundreds of megabytes, say) is shown as a browser
+// shows it, its first screen while the rest comes: it holds the app's waits (a journey's next
+// step, vorlix's snapshot) only until a few seconds after its document came, and the picture
+// then is its painting.
+TEST_F(WebKitSteadyTest, APageThatNeverEndsLoadingIsShownAsItComes)
+{
+    std::string start = "<html><body style='margin:0;background:rgb(0,0,255)'>";
+    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
+        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
+    }
+    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
+    endless.endless = true;
+    web().answer("http://public.test/endless.html", endless);
+    const auto since = std::chrono::steady_clock::now();
+    webView->load(URLRequest(*URL::fromString("http://public.test/endless.html")));
+    ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - since, WebKitEngine::kLongestWait);
+    EXPECT_TRUE(webView->isLoading());
+    EXPECT_EQ(WebKitEngine::unpainted(), 0u);
+    const auto& picture = engine->picture();
+    ASSERT_TRUE(picture);
+    // The page's blue, beside its text, where it starts and down the screen.
+    for (const int y : {2, picture->pixelHeight() / 2, picture->pixelHeight() - 3}) {
+        const UIColor edge = picture->colorAt(picture->pixelWidth() - 3, y);
+        EXPECT_NEAR(edge.blueComponent(), 1, 0.05) << y;
+        EXPECT_NEAR(edge.redComponent(), 0, 0.05) << y;
+    }
+}
+
 TEST_F(WebKitSteadyTest, APageThatKeepsLoadingItselfIsStoppedAndTheViewTold)
 {
     web().answer("http://public.test/again.html", "<p>Once more</p><script>location.reload();</script>");

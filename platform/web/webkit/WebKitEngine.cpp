@@ -157,9 +157,11 @@ std::string WebKitEngine::whatHolds() const
     const auto add = [&held](bool holds, const std::string& what) {
         if (holds) held += (held.empty() ? "" : ", ") + what;
     };
-    add(state_.isLoading, "loading");
+    // A page shown as it comes answers the app's reads of it when its loading lets it.
+    const bool shownAsItComes = shownWhileLoading(now);
+    add(state_.isLoading && !shownAsItComes, "loading");
     for (const auto& [id, script] : scriptsInFlight_) {
-        add(true, "the script " + script.substr(0, 60) + " unanswered");
+        add(!shownAsItComes, "the script " + script.substr(0, 60) + " unanswered");
     }
     add(awaitingPicture_ && now - pictureSince_ < kLongestWait, "its picture to come");
     add(awaitingPlace_ && now - placeSince_ < kLongestWait, "its size and position to come");
@@ -167,6 +169,12 @@ std::string WebKitEngine::whatHolds() const
     add(inputsInFlight_ > 0 && now - inputSince_ < kLongestWait, std::to_string(inputsInFlight_) + " input(s) unanswered");
     add(!expected_.empty(), std::to_string(expected_.size()) + " load(s) of the app's not yet begun");
     return held;
+}
+
+bool WebKitEngine::shownWhileLoading(std::chrono::steady_clock::time_point now) const
+{
+    return state_.isLoading && committedSince_ && drawnSinceCommit_ &&
+           now - *committedSince_ >= std::chrono::seconds(WebKitPage::kFirstScreenSeconds);
 }
 
 std::size_t WebKitEngine::busy()
@@ -190,7 +198,8 @@ std::size_t WebKitEngine::unpainted()
 {
     const auto now = std::chrono::steady_clock::now();
     return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [&](const WebKitEngine* engine) {
-        return engine->hasPage_ && engine->awaitingPicture_ && now - engine->pictureSince_ >= kLongestWait;
+        return engine->hasPage_ && engine->awaitingPicture_ && now - engine->pictureSince_ >= kLongestWait &&
+               !engine->shownWhileLoading(now);
     }));
 }
 
@@ -338,10 +347,12 @@ void WebKitEngine::attach(WebEngineHost* host)
             // the one a finished page, an input, a scroll or a resize waits for; the window's
             // updates on the way are shown meanwhile (the first may be blank: the page's first
             // painting has not reached it yet), and one drawn before a resize until it comes.
-            if (frame->settled && frame->width == static_cast<int>(std::lround(self.size_.width * self.scale_)) &&
-                frame->height == static_cast<int>(std::lround(self.size_.height * self.scale_))) {
+            const bool viewSized = frame->width == static_cast<int>(std::lround(self.size_.width * self.scale_)) &&
+                                   frame->height == static_cast<int>(std::lround(self.size_.height * self.scale_));
+            if (frame->settled && viewSized) {
                 self.awaitingPicture_ = false;
             }
+            self.drawnSinceCommit_ = self.drawnSinceCommit_ || (self.committedSince_ && frame->settled && viewSized);
             self.picture_ = std::make_shared<UIImage>(frame->width, frame->height, frame->scale, std::move(frame->pixels));
             ++self.pictures_;
             if (self.pictureChanged) {
@@ -668,19 +679,24 @@ namespace {
 
 // The runs of text within a screen above and below what is in sight: each text node's words,
 // the box around its lines, and the link it is in; then the form's controls: a button's label,
-// a list's shown option, and each field with what it shows and its placeholder.
+// a list's shown option, and each field with what it shows and its placeholder. The walk stops
+// after a quarter of a second: a page of a million paragraphs, still arriving, is read as far
+// as that takes it, not for as long as its web process would then answer nothing else.
 constexpr const char* kTextRunsScript = R"((() => {
   const runs = [], top = -innerHeight, bottom = 2 * innerHeight;
   if (!document.body) return runs;
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   const range = document.createRange();
+  const started = performance.now();
+  let walked = 0;
   for (let node = walker.nextNode(); node && runs.length < 2000; node = walker.nextNode()) {
-    const text = node.data.replace(/\s+/g, ' ').trim();
-    if (!text) continue;
+    if ((++walked & 255) == 0 && performance.now() - started > 250) break;
     const parent = node.parentElement;
-    if (!parent || parent.closest('script,style,noscript,template,head')) continue;
+    if (!parent) continue;
     const outer = parent.getBoundingClientRect();
     if (outer.bottom < top || outer.top > bottom) continue;
+    const text = node.data.replace(/\s+/g, ' ').trim();
+    if (!text || parent.closest('script,style,noscript,template,head')) continue;
     range.selectNodeContents(node);
     const box = range.getBoundingClientRect();
     if (box.width < 1 || box.height < 1 || box.bottom < top || box.top > bottom) continue;
@@ -926,6 +942,8 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         currentByApp_ = allowed_ && allowedByApp_;
         currentURL_ = allowed_ ? allowedURL_ : url;
         allowed_.reset();
+        committedSince_.reset();
+        drawnSinceCommit_ = false;
         host_->navigationStarted(current_);
         break;
     case WebKitPage::Load::redirected:
@@ -949,6 +967,8 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         }
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();
+        committedSince_ = placeSince_;
+        drawnSinceCommit_ = false;
         changeState([&](WebPageState& state) {
             state.shown = shownAfter(state.shown, address(url), currentHeld_, currentByApp_);
         });

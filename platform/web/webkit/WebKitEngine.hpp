@@ -53,6 +53,9 @@ public:
     std::function<void()> refused;
     // The engines whose page is on its way: loading, a script not yet answered, or a page that
     // has finished and whose picture has not come yet (what a picture of the screen would miss).
+    // A page still loading WebKitPage::kFirstScreenSeconds after its document came, and drawn as
+    // it is then, is shown as a browser shows it (its first screen while the rest comes): it
+    // holds nobody up any more.
     static std::size_t busy();
     // What holds each of them, with its address (for a report of a wait that never ended).
     static std::string busyDescription();
@@ -177,6 +180,8 @@ private:
     // What the page reports, on the main thread.
     // What the page waits for (busy()), or "" when nothing.
     std::string whatHolds() const;
+    // Still loading kFirstScreenSeconds after its document came, and drawn since: shown as it comes.
+    bool shownWhileLoading(std::chrono::steady_clock::time_point now) const;
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
                          bool userGesture);
     void loadChanged(int event, const std::string& url);
@@ -216,6 +221,10 @@ private:
     int decisionsInFlight_ = 0; // navigations asked of the app, not yet answered
     bool awaitingPicture_ = false; // a page finished; its picture is still to come
     bool awaitingPlace_ = false;   // a document committed; its size and position are still to come
+    // When the document of the load under way came (nothing before it has), and whether WebKit
+    // has drawn it as it is (a settled picture at the view's size) since.
+    std::optional<std::chrono::steady_clock::time_point> committedSince_;
+    bool drawnSinceCommit_ = false;
     std::chrono::steady_clock::time_point placeSince_; // since the place is awaited
     int scrollsInFlight_ = 0; // the app's scrollTo calls not yet answered: the page's reports wait
     CGSize size_{375, 667};

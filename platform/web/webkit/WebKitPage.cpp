@@ -149,6 +149,7 @@ struct WebKitPageSignals {
             self->leaveDocument();
             self->hasDocument_ = true;
             self->events_.load(WebKitPage::Load::committed, url);
+            self->drawFirstScreen();
             break;
         case WEBKIT_LOAD_FINISHED:
             self->events_.load(WebKitPage::Load::finished, url);
@@ -390,6 +391,9 @@ WebKitPage::~WebKitPage()
 {
     if (drawSource_) {
         g_source_remove(drawSource_);
+    }
+    if (firstScreenSource_) {
+        g_source_remove(firstScreenSource_);
     }
     if (watchSource_) {
         g_source_remove(watchSource_);
@@ -874,6 +878,24 @@ void WebKitPage::drawFrame()
     if (cairo_surface_t* surface = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_))) {
         emitFrame(surface, size.width, size.height, false);
     }
+}
+
+void WebKitPage::drawFirstScreen()
+{
+    if (firstScreenSource_) {
+        g_source_remove(firstScreenSource_);
+    }
+    firstScreenSource_ = g_timeout_add_seconds(
+        kFirstScreenSeconds,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<WebKitPage*>(data);
+            self->firstScreenSource_ = 0;
+            if (webkit_web_view_is_loading(self->view_)) {
+                self->snapshot(); // what it shows so far, drawn whatever WebKit holds back while it loads
+            }
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void WebKitPage::snapshot()

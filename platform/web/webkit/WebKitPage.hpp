@@ -53,6 +53,9 @@ public:
     // the page's that never ends, say): no page holds the app. Scripts sent before a document
     // is shown, or to one the page has since left, are not held against it.
     static constexpr unsigned kUnresponsiveSeconds = 10;
+    // How long after its document came a page still loading is drawn as it is so far (a
+    // settled frame): from then on it is shown as a browser shows it, while the rest comes.
+    static constexpr unsigned kFirstScreenSeconds = 5;
     struct Dialog {
         std::uint64_t id = 0;
         DialogKind kind = DialogKind::alert;
@@ -189,6 +192,8 @@ private:
     void drawFrame();
     // The page as WebKit draws it now (its own snapshot), as the next picture.
     void snapshot();
+    // A snapshot of the document come, kFirstScreenSeconds on, if it is still loading then.
+    void drawFirstScreen();
     void emitFrame(struct _cairo_surface* surface, int width, int height, bool settled);
 
     Events events_;
@@ -204,6 +209,7 @@ private:
     bool drawPending_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // callbacks that outlive the page see it expire
     unsigned drawSource_ = 0;
+    unsigned firstScreenSource_ = 0; // kFirstScreenSeconds after a document came, while loading
     // The app's scripts not yet answered by the document shown, by when they were sent, watched
     // each second.
     struct Waiting {
