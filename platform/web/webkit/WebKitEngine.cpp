@@ -12,6 +12,7 @@
 #include "platform/web/webkit/WebKitAddress.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
+#include "platform/web/webkit/WebKitPageView.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -192,6 +193,11 @@ std::size_t WebKitEngine::unpainted()
     return static_cast<std::size_t>(std::count_if(engines().begin(), engines().end(), [&](const WebKitEngine* engine) {
         return engine->hasPage_ && engine->awaitingPicture_ && now - engine->pictureSince_ >= kLongestWait;
     }));
+}
+
+std::shared_ptr<WebPageView> WebKitEngine::makePageView()
+{
+    return make<WebKitPageView>(shared_from_this());
 }
 
 void WebKitEngine::attach(WebEngineHost* host)
