@@ -79,6 +79,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
 #include "platform/ui/input/KeyboardHost.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -424,6 +425,8 @@ int main(int argc, char** argv)
     }
     setenv("VORLIX_API_URL", peer.baseURL().c_str(), 1);
     setenv("VORLIX_WEB_URL", peer.baseURL().c_str(), 1);
+    // A web page a screen opens is played by the scripted engine.
+    ScriptedWebEngine::useForEveryWebView();
 
     bool written = true;
     for (const char* language : {"en", "zh-Hans"}) {

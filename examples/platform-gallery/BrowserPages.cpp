@@ -22,6 +22,7 @@ std::shared_ptr<UIWindow> browserWindow(std::shared_ptr<ScriptedWebEngine>* page
 {
     // The back arrow and the panel's buttons are read from the app's resources.
     Bundle::setMain(Bundle::atPath(VORLIX_APP_RESOURCES));
+    ScriptedWebEngine::useForEveryWebView();
     auto window = make<UIWindow>();
     auto home = make<BaseViewController>();
     home->setTitle("Card");

@@ -41,8 +41,10 @@ namespace {
 UIWindow& window()
 {
     static const auto shown = [] {
-        // Pictures a page names are recorded, never fetched: nothing leaves the machine.
+        // Pictures a page names are recorded, never fetched: nothing leaves the machine. The
+        // page itself is played by the scripted engine.
         RemoteImageLoader::shared().interceptRequestsForTesting(true);
+        ScriptedWebEngine::useForEveryWebView();
         auto made = make<UIWindow>();
         made->makeKeyAndVisible();
         return made;

@@ -18,6 +18,7 @@
 #include "platform/ui/controllers/URLNavigator.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
 #include "platform/ui/core/UIWindow.hpp"
+#include "platform/web/ScriptedWebEngine.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ namespace {
 UIWindow& window()
 {
     static const auto shown = [] {
+        // A web page a link opens is played by the scripted engine: nothing is fetched.
+        ScriptedWebEngine::useForEveryWebView();
         auto made = make<UIWindow>();
         made->makeKeyAndVisible();
         return made;

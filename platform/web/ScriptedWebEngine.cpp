@@ -25,6 +25,11 @@ std::shared_ptr<ScriptedWebEngine> ScriptedWebEngine::of(const WKWebView& webVie
     return std::dynamic_pointer_cast<ScriptedWebEngine>(webView.engine());
 }
 
+void ScriptedWebEngine::useForEveryWebView()
+{
+    WKWebView::setEngineMaker([] { return std::make_shared<ScriptedWebEngine>(); });
+}
+
 std::string ScriptedWebEngine::userAgent() const
 {
     return customUserAgent_.value_or(systemUserAgent);

@@ -36,6 +36,9 @@ public:
 
     // The engine of a web view when it is a scripted one, else nullptr.
     static std::shared_ptr<ScriptedWebEngine> of(const WKWebView& webView);
+    // Every web view made without an engine from now on gets a new scripted one (the engine
+    // maker of the tests that play the page's part).
+    static void useForEveryWebView();
 
     // ---- records ----
     struct Load {

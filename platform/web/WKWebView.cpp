@@ -2,11 +2,10 @@
 
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
-#include "platform/web/ScriptedWebEngine.hpp"
-#include "platform/web/webkit/WebKitEngine.hpp"
-#include "platform/web/webkit/WebKitPageView.hpp"
+#include "platform/web/WebPageView.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,10 +49,10 @@ std::function<void(Args...)> answerOnce(std::string what, std::string fallbackNa
     };
 }
 
-std::function<std::shared_ptr<WebEngine>()>& engineMaker()
+WKWebView::EngineMaker& maker()
 {
-    static std::function<std::shared_ptr<WebEngine>()> maker;
-    return maker;
+    static WKWebView::EngineMaker made;
+    return made;
 }
 
 std::string describe(const URLRequest& request)
@@ -69,14 +68,21 @@ WKWebView::WKWebView(CGRect frame, std::shared_ptr<WKWebViewConfiguration> confi
 {
 }
 
-void WKWebView::setEngineMaker(std::function<std::shared_ptr<WebEngine>()> maker)
+void WKWebView::setEngineMaker(EngineMaker engineMaker)
 {
-    engineMaker() = std::move(maker);
+    maker() = std::move(engineMaker);
+}
+
+WKWebView::EngineMaker WKWebView::engineMaker()
+{
+    return maker();
 }
 
 WKWebView::~WKWebView()
 {
-    engine_->attach(nullptr);
+    if (engine_) { // none when it failed to be made
+        engine_->attach(nullptr);
+    }
 }
 
 void WKWebView::initialize()
@@ -85,49 +91,51 @@ void WKWebView::initialize()
     if (!configuration_) {
         configuration_ = make<WKWebViewConfiguration>();
     }
-    if (!engine_ && engineMaker()) {
-        engine_ = engineMaker()();
+    if (!engine_ && maker()) {
+        engine_ = maker()();
     }
     if (!engine_) {
-        engine_ = std::make_shared<ScriptedWebEngine>();
+        throw std::logic_error("WKWebView: no web engine to make the web view with: the launcher sets the engine "
+                               "maker (WKWebView::setEngineMaker)");
     }
     engine_->attach(static_cast<WebEngineHost*>(this));
     scrollView_ = make<UIScrollView>();
     addSubview(scrollView_);
-    if (auto webkit = std::dynamic_pointer_cast<WebKitEngine>(engine_)) {
-        webKitPage_ = make<WebKitPageView>(webkit);
-        scrollView_->addSubview(webKitPage_);
-        webKitPage_->sizeChanged = [weak = weakOf(this)] {
-            if (auto self = weak.lock()) {
-                self->setNeedsLayout();
-            }
-        };
-        webKitPage_->pageScrolled = [weak = weakOf(this)](CGPoint offset) {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            // The page's size first, then where it is: a layout in between would show the page
-            // where the scroll view was and so scroll the page back there.
-            self->scrollView_->setContentSize(self->webKitPage_->contentSize(self->bounds().size));
-            const CGPoint low = self->scrollView_->minimumContentOffset();
-            const CGPoint high = self->scrollView_->maximumContentOffset();
-            self->scrollView_->setContentOffset({std::clamp(offset.x, low.x, std::max(low.x, high.x)),
-                                                 std::clamp(offset.y, low.y, std::max(low.y, high.y))});
-        };
-        scrollView_->addContentOffsetObserver([weak = weakOf(this)](CGPoint offset) {
-            if (auto self = weak.lock()) {
-                self->webKitPage_->showArea({offset, self->bounds().size});
-            }
-        });
+    pageView_ = engine_->makePageView();
+    if (!pageView_) {
+        return; // the engine draws nothing
     }
+    scrollView_->addSubview(pageView_);
+    pageView_->sizeChanged = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->setNeedsLayout();
+        }
+    };
+    pageView_->pageScrolled = [weak = weakOf(this)](CGPoint offset) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        // The page's size first, then where it is: a layout in between would show the page
+        // where the scroll view was and so scroll the page back there.
+        self->scrollView_->setContentSize(self->pageView_->contentSize(self->bounds().size));
+        const CGPoint low = self->scrollView_->minimumContentOffset();
+        const CGPoint high = self->scrollView_->maximumContentOffset();
+        self->scrollView_->setContentOffset({std::clamp(offset.x, low.x, std::max(low.x, high.x)),
+                                             std::clamp(offset.y, low.y, std::max(low.y, high.y))});
+    };
+    scrollView_->addContentOffsetObserver([weak = weakOf(this)](CGPoint offset) {
+        if (auto self = weak.lock()) {
+            self->pageView_->showArea({offset, self->bounds().size});
+        }
+    });
 }
 
 void WKWebView::didMoveToSuperview()
 {
     UIView::didMoveToSuperview();
-    if (webKitPage_) {
-        setNeedsLayout(); // back on screen: WebKit's page is shown (and loaded again if it went)
+    if (pageView_) {
+        setNeedsLayout(); // back on screen: the page is shown (and loaded again if it went)
     }
 }
 
@@ -135,9 +143,9 @@ void WKWebView::layoutSubviews()
 {
     UIView::layoutSubviews();
     scrollView_->setFrame(bounds());
-    if (webKitPage_) {
-        scrollView_->setContentSize(webKitPage_->contentSize(bounds().size));
-        webKitPage_->showArea({scrollView_->contentOffset(), bounds().size});
+    if (pageView_) {
+        scrollView_->setContentSize(pageView_->contentSize(bounds().size));
+        pageView_->showArea({scrollView_->contentOffset(), bounds().size});
     }
 }
 

@@ -14,14 +14,16 @@
 // observed as streams that carry new values only, each when it changes, in that order.
 // Everything runs on the main thread; the view stays alive while it calls a delegate.
 //
-// The page is drawn inside the web view's scroll view, by a WebKitPageView when the engine is
-// WebKit's (webkit/WebKitPageView.hpp: the scroll view's content is the page's document). A tap
-// on a link of the page goes to the page, whose engine asks the navigation policy
-// (decidePolicyFor) before it follows the link.
+// The page is drawn inside the web view's scroll view, by the view the engine makes for it
+// (WebPageView.hpp: the scroll view's content is the page's document); an engine that draws
+// nothing makes none. A tap on a link of the page goes to the page, whose engine asks the
+// navigation policy (decidePolicyFor) before it follows the link.
 //
-// The work is done by a WebEngine (WebEngine.hpp): the engine maker's (the running app sets
-// WebKit's), else a ScriptedWebEngine, which tests reach with ScriptedWebEngine::of(webView) to
-// play the page's part; it draws nothing.
+// The work is done by a WebEngine (WebEngine.hpp), the one given, else the engine maker's. The
+// launcher sets the maker (the running app's engine is WebKit's); a program that sets none and
+// makes a web view with no engine fails there (std::logic_error). Tests that play the page's
+// part set the scripted engine's (ScriptedWebEngine::useForEveryWebView()) and reach it with
+// ScriptedWebEngine::of(webView).
 #include "platform/rx/Observable.hpp"
 #include "platform/rx/Subjects.hpp"
 #include "platform/ui/core/UIView.hpp"
@@ -31,7 +33,7 @@
 #include "platform/web/WebEngine.hpp"
 
 class UIScrollView;
-class WebKitPageView;
+class WebPageView;
 
 #include <functional>
 #include <memory>
@@ -41,20 +43,23 @@ class WebKitPageView;
 
 class WKWebView : public UIView, private WebEngineHost {
 public:
-    // A null configuration is a new default one; a null engine the engine maker's (a new
-    // ScriptedWebEngine unless one is set: the running app sets WebKit's).
+    // A null configuration is a new default one; a null engine the engine maker's (with no maker,
+    // or one that makes nothing, make<WKWebView> throws std::logic_error).
     explicit WKWebView(CGRect frame = {}, std::shared_ptr<WKWebViewConfiguration> configuration = nullptr,
                        std::shared_ptr<WebEngine> engine = nullptr);
     ~WKWebView() override;
 
-    static void setEngineMaker(std::function<std::shared_ptr<WebEngine>()> maker);
+    // What makes the engine of every web view made without one from now on (nullptr: none).
+    using EngineMaker = std::function<std::shared_ptr<WebEngine>()>;
+    static void setEngineMaker(EngineMaker maker);
+    static EngineMaker engineMaker();
 
     const std::shared_ptr<WKWebViewConfiguration>& configuration() const { return configuration_; }
     const std::shared_ptr<WebEngine>& engine() const { return engine_; }
     // The scroll view the page scrolls in.
     const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
-    // The page as WebKit draws it, in the scroll view, when the engine is WebKit's (else nullptr).
-    const std::shared_ptr<WebKitPageView>& webKitPage() const { return webKitPage_; }
+    // The view the engine draws the page in, in the scroll view (nullptr when it draws nothing).
+    const std::shared_ptr<WebPageView>& pageView() const { return pageView_; }
 
     std::shared_ptr<WKNavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
     void setNavigationDelegate(const std::shared_ptr<WKNavigationDelegate>& delegate) { navigationDelegate_ = delegate; }
@@ -129,7 +134,7 @@ private:
     std::shared_ptr<WKWebViewConfiguration> configuration_;
     std::shared_ptr<WebEngine> engine_;
     std::shared_ptr<UIScrollView> scrollView_;
-    std::shared_ptr<WebKitPageView> webKitPage_;
+    std::shared_ptr<WebPageView> pageView_;
     std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
     std::weak_ptr<WKUIDelegate> uiDelegate_;
     std::optional<std::string> customUserAgent_;

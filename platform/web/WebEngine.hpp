@@ -5,8 +5,10 @@
 // implements. The web view guarantees the once-only answers (policy, panels, challenges) for
 // every engine.
 //
-// The running app's engine is WebKit's (webkit/WebKitEngine.hpp); ScriptedWebEngine is the
-// tests' recording stand-in, which plays the page.
+// The engine also makes the view its page is drawn in (WebPageView.hpp), which the web view
+// shows in its scroll view: the web view knows no engine by name. The launcher chooses the
+// engine (WKWebView::setEngineMaker): the running app's is WebKit's (webkit/WebKitEngine.hpp);
+// ScriptedWebEngine is the tests' recording stand-in, which plays the page and draws nothing.
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/NSError.hpp"
 #include "platform/foundation/URL.hpp"
@@ -48,6 +50,8 @@ struct WebPageState {
 // Why a page's content process ended: it crashed (or was killed), it stopped responding and the
 // engine ended it, or it passed its memory limit.
 enum class ContentProcessEnd { crashed, unresponsive, outOfMemory };
+
+class WebPageView;
 
 class WebEngineHost {
 public:
@@ -92,6 +96,9 @@ public:
 
     // The web view that hears the engine; nullptr when it goes away.
     virtual void attach(WebEngineHost* host) = 0;
+    // The view the page is drawn in, made once by the web view as it is made; nullptr (this
+    // default) for an engine that draws nothing.
+    virtual std::shared_ptr<WebPageView> makePageView() { return nullptr; }
 
     virtual std::shared_ptr<WKNavigation> load(const URLRequest& request) = 0;
     virtual std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL) = 0;

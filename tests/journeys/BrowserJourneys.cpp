@@ -34,13 +34,14 @@ protected:
     void SetUp() override
     {
         internet();
+        scriptedEngines_ = WKWebView::engineMaker();
         WKWebView::setEngineMaker([] { return std::make_shared<WebKitEngine>(); });
         AccountJourney::SetUp();
     }
     void TearDown() override
     {
         AccountJourney::TearDown();
-        WKWebView::setEngineMaker(nullptr);
+        WKWebView::setEngineMaker(scriptedEngines_);
     }
 
     // The proxy every page of the program goes through (made before WebKit's first engine): it
@@ -57,6 +58,9 @@ protected:
         }();
         return *proxy;
     }
+    // The other journeys' engine maker (the program's), back once this journey is over.
+    WKWebView::EngineMaker scriptedEngines_;
+
     // Opens the address as a link from outside the app opens it: in the in-app browser.
     void open(const std::string& address)
     {

@@ -192,7 +192,7 @@ TEST_F(WebKitPageViewTest, ThePagesTextInSightLiesOverItAsRunsWithTheirLinks)
                  "<h1>Hello page</h1><p>A <a href='/next.html'>next page</a> link.</p>"
                  "<p style='visibility:hidden'>Hidden words</p><script>document.write('<p>Written</p>')</script>");
     ASSERT_TRUE(open("http://public.test/text.html"));
-    const auto& page = webView->webKitPage();
+    const auto page = WebKitPageView::of(*webView);
     ASSERT_TRUE(page);
     const auto runNamed = [&](const std::string& text) -> std::shared_ptr<HTMLTextRun> {
         for (const auto& run : page->textRuns()) {
@@ -261,7 +261,7 @@ TEST_F(WebKitKeysTest, TheKeysABrowserHasGoToThePage)
     const auto atRest = [](const std::string& where) {
         return "(" + where + ") && performance.now() - (window.moved || 0) > 250";
     };
-    auto page = webView->webKitPage();
+    auto page = WebKitPageView::of(*webView);
     ASSERT_TRUE(page->pressKey("End", false));
     EXPECT_TRUE(waitFor(atRest("window.scrollY + innerHeight >= document.documentElement.scrollHeight - 1")));
     page->pressKey("Home", false);

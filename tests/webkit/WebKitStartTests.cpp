@@ -85,7 +85,7 @@ struct FirstPage {
     explicit FirstPage(const std::string& address)
     {
         view->setNavigationDelegate(navigations);
-        view->webKitPage()->setUnavailableNotice("the app's notice");
+        view->pageView()->setUnavailableNotice("the app's notice");
         view->load(URLRequest(*URL::fromString(address)));
         RunLoop::main().runUntil([&] { return navigations->finished > 0 || !navigations->failures.empty(); },
                                  kRealTimeBound);
@@ -95,7 +95,7 @@ struct FirstPage {
     bool refused() const
     {
         bool notice = false;
-        for (const auto& view : view->webKitPage()->subviews()) {
+        for (const auto& view : view->pageView()->subviews()) {
             const auto label = std::dynamic_pointer_cast<UILabel>(view);
             notice = notice || (label && label->text() == "the app's notice");
         }

@@ -29,7 +29,7 @@
 #include "platform/ui/controls/UIProgressView.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
-#include "platform/web/webkit/WebKitPageView.hpp"
+#include "platform/web/WebPageView.hpp"
 #include "platform/web/WKWebView.hpp"
 
 #include <algorithm>
@@ -165,7 +165,7 @@ void WebViewController::setupWebView()
     webview_->setBackgroundColor(Color::background());
     webview_->isOpaque = false;
     // Why, once, where the system cannot keep a page apart from the app.
-    if (const auto& page = webview_->webKitPage()) {
+    if (const auto& page = webview_->pageView()) {
         page->setUnavailableNotice(RS::page_Not_Kept_Apart());
     }
     webview_->evaluateJavaScript("navigator.userAgent",

@@ -12,6 +12,7 @@
 #include "platform/web/webkit/WebKitAddress.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
+#include "platform/web/webkit/WebKitPageView.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -201,6 +202,11 @@ std::size_t WebKitEngine::unpainted()
         return engine->hasPage_ && engine->awaitingPicture_ && now - engine->pictureSince_ >= kLongestWait &&
                !engine->shownWhileLoading(now);
     }));
+}
+
+std::shared_ptr<WebPageView> WebKitEngine::makePageView()
+{
+    return make<WebKitPageView>(shared_from_this());
 }
 
 void WebKitEngine::attach(WebEngineHost* host)

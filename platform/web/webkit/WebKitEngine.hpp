@@ -138,6 +138,8 @@ public:
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override;
+    // A WebKitPageView (webkit/WebKitPageView.hpp), which draws the pictures and takes the input.
+    std::shared_ptr<WebPageView> makePageView() override;
     std::shared_ptr<WKNavigation> load(const URLRequest& request) override;
     std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL) override;
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;

@@ -8,10 +8,16 @@
 #include "platform/ui/input/KeyboardHost.hpp"
 #include "platform/ui/input/UITapGestureRecognizer.hpp"
 #include "platform/web/HTMLTextRun.hpp"
+#include "platform/web/WKWebView.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+std::shared_ptr<WebKitPageView> WebKitPageView::of(const WKWebView& webView)
+{
+    return std::dynamic_pointer_cast<WebKitPageView>(webView.pageView());
+}
 
 void WebKitPageView::initialize()
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The page WebKit draws, shown inside the web view's scroll view: the scroll view's content is
-// the page's whole document (WebKitEngine::documentSize), and this view sits where the scroll
-// view shows, as large as the web view, drawing WebKit's latest picture of what is in sight.
+// The page WebKit draws (WebKitEngine::makePageView), shown inside the web view's scroll view
+// (WebPageView.hpp): the scroll view's content is the page's whole document
+// (WebKitEngine::documentSize), and this view sits where the scroll view shows, as large as the
+// web view, drawing WebKit's latest picture of what is in sight.
 // Scrolling the scroll view (a drag, the wheel, a journey's scroll) scrolls the page there; the
 // page scrolling by itself (an in-page link, a key, a script) moves the scroll view with it.
 //
@@ -14,8 +15,8 @@
 // the view shows why in place of the page. The view
 // tells its engine when it is in sight (WebKitEngine::inSight, seen()): a page out of sight may
 // be given back, and is loaded again when it is seen.
-#include "platform/ui/core/UIView.hpp"
 #include "platform/ui/input/UIKeyInput.hpp"
+#include "platform/web/WebPageView.hpp"
 
 #include <functional>
 #include <memory>
@@ -25,21 +26,21 @@
 class HTMLTextRun;
 class UIGestureRecognizer;
 class UILabel;
+class WKWebView;
 class WebKitEngine;
 
-class WebKitPageView : public UIView, public UIKeyInput {
+class WebKitPageView : public WebPageView, public UIKeyInput {
 public:
     explicit WebKitPageView(std::shared_ptr<WebKitEngine> engine) : engine_(std::move(engine)) {}
 
-    // The scroll view's content: the page's document at the web view's size.
-    CGSize contentSize(CGSize viewport) const;
-    // The web view's scroll view shows `visible` (in the document's points): the view moves
-    // there and the page scrolls to it.
-    void showArea(const CGRect& visible);
-    // The page moved by itself: the scroll view is to show this offset.
-    std::function<void(CGPoint offset)> pageScrolled;
-    // The page's size changed: the scroll view's content is to change.
-    std::function<void()> sizeChanged;
+    // The page view of a web view when its engine is a WebKit one, else nullptr.
+    static std::shared_ptr<WebKitPageView> of(const WKWebView& webView);
+
+    // ---- WebPageView ----
+    CGSize contentSize(CGSize viewport) const override;
+    void showArea(const CGRect& visible) override;
+    // Shown instead of WebKit's own reason.
+    void setUnavailableNotice(const std::string& text) override;
 
     // The window's keys, once a tap has made the page the first responder: text goes to the
     // page's focused field (a space with no field focused scrolls, as in a browser), and the
@@ -52,9 +53,6 @@ public:
     void deleteBackward() override;
     bool pressKey(const std::string& name, bool shift) override;
     bool selectAll() override; // of the focused field, else of the page
-    // Why no page is shown where WebKit cannot show one (the app's words), instead of the
-    // platform's.
-    void setUnavailableNotice(const std::string& text);
 
     // Whether the view is in a window, with no hidden view above it.
     bool onScreen() const;

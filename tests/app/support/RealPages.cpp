@@ -6,7 +6,7 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
 
-RealPages::RealPages()
+RealPages::RealPages() : before_(WKWebView::engineMaker())
 {
     // WebKit's one context outlives each test's data folder.
     WebKitLoop::keepDataInMemoryForTesting();
@@ -15,13 +15,13 @@ RealPages::RealPages()
 
 RealPages::~RealPages()
 {
-    WKWebView::setEngineMaker(nullptr);
+    WKWebView::setEngineMaker(before_);
 }
 
 std::vector<std::string> pageTexts(const WKWebView& webView)
 {
     std::vector<std::string> texts;
-    if (const auto& page = webView.webKitPage()) {
+    if (const auto page = WebKitPageView::of(webView)) {
         for (const auto& run : page->textRuns()) {
             texts.push_back(run->text().value_or(""));
         }

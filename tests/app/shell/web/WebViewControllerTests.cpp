@@ -31,6 +31,7 @@
 #include "tests/app/support/RealPages.hpp"
 #include "tests/app/support/ScreenTest.hpp"
 #include "tests/app/support/SignInNotices.hpp"
+#include "tests/support/web/DrawingScriptedEngine.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -834,6 +835,20 @@ TEST_F(WebViewControllerTest, OnlyTheAppsOwnPagesAreAskedForWithTheToken)
         << "another origin hears no token";
     EXPECT_EQ(field("http://127.0.0.1:9/mobile_web/page.html", "Authorization"), "(none)")
         << "nor another port of the peer's host";
+}
+
+// Where the engine draws the page, the browser gives the page's view its own words for a system
+// that cannot keep a web page apart from the app, shown in place of the platform's.
+TEST_F(WebViewControllerTest, ThePageViewIsGivenTheAppsNoticeForASystemThatCannotKeepPagesApart)
+{
+    const auto before = WKWebView::engineMaker();
+    auto engine = std::make_shared<DrawingScriptedEngine>();
+    WKWebView::setEngineMaker([engine] { return engine; });
+    auto browser = browserAt("https://example.com/");
+    show(browser);
+    WKWebView::setEngineMaker(before);
+    EXPECT_EQ(browser->webview()->pageView(), engine->view);
+    EXPECT_EQ(engine->view->notice, RS::page_Not_Kept_Apart());
 }
 
 // The browser on WebKit, the running app's engine, with real pages from the peer.
