@@ -950,7 +950,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
         }
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();
-        changeState([&](WebPageState& state) { state.shown = shownAt(entry, address(url)); });
+        changeState([&](WebPageState& state) { state.shown = shownAt(entry, url); });
         break;
     case WebKitPage::Load::finished:
         awaitPicture();
@@ -965,22 +965,24 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
     }
 }
 
-ShownPage WebKitEngine::shownAt(const WebKitPage::Entry& entry, const std::optional<URL>& url)
+ShownPage WebKitEngine::shownAt(const WebKitPage::Entry& entry, const std::string& committedAt)
 {
+    const std::optional<URL> url = address(committedAt);
     using Kind = WebKitPage::Entry::Kind;
     if (entry.kind == Kind::returned) {
         // A page come back to is the page first shown there (held still if its load now went
-        // through a public address); one the engine never judged is judged by its address alone,
-        // and one without a host is then held: nothing says it was the app's.
+        // through a public address). One the engine never judged, or one that now ends at another
+        // address (its server redirects it elsewhere), is judged by its address alone, and one
+        // without a host is then held: nothing says it was the app's.
         const auto known = judged_.find(entry.id);
-        if (known != judged_.end()) {
-            return ShownPage{known->second.address, known->second.held || currentHeld_};
+        if (known != judged_.end() && known->second.url == committedAt) {
+            return ShownPage{known->second.shown.address, known->second.shown.held || currentHeld_};
         }
         return shownAfter(std::nullopt, url, currentHeld_, false);
     }
     const ShownPage shown = shownAfter(state_.shown, url, currentHeld_, currentByApp_);
     if (entry.kind == Kind::added) {
-        judged_[entry.id] = shown;
+        judged_[entry.id] = Judged{committedAt, shown};
     } else {
         // The entry shown before (if any) may no longer hold the page it was judged for.
         judged_.erase(entry.id);

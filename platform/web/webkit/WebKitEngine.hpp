@@ -180,9 +180,9 @@ private:
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
                          bool userGesture);
     void loadChanged(int event, const std::string& url, const WebKitPage::Entry& entry);
-    // Whose page the document committed at `entry` (its history entry) with `url` is: judged as
-    // it comes, and kept with its entry, so that a page come back to is the page it was.
-    ShownPage shownAt(const WebKitPage::Entry& entry, const std::optional<URL>& url);
+    // Whose page the document committed at `entry` (its history entry) at `committedAt` is: judged
+    // as it comes, and kept with its entry, so that a page come back to is the page it was.
+    ShownPage shownAt(const WebKitPage::Entry& entry, const std::string& committedAt);
     void loadFailed(const std::string& url, int code, const std::string& description, bool provisional);
 
     WebEngineHost* host_ = nullptr;
@@ -198,7 +198,11 @@ private:
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
     bool currentByApp_ = false;
-    std::map<std::uint64_t, ShownPage> judged_; // by history entry (WebKitPage::Entry), as first shown
+    struct Judged {
+        std::string url; // the address its document committed at
+        ShownPage shown;
+    };
+    std::map<std::uint64_t, Judged> judged_; // by history entry (WebKitPage::Entry), as first shown
     int pageLoadsInARow_ = 0; // pages committed in a row that no one asked for
     bool loopStopped_ = false; // the person has been told
     std::string currentURL_; // the address the navigation asked for
