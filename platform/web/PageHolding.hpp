@@ -19,8 +19,8 @@ std::optional<URL> shownAddress(const std::optional<URL>& url);
 // The page shown once a document has come at `url`, by a navigation held as `held`. A document
 // with a host is judged by its address; so is one without (an HTML text, "about:blank") that the
 // app loaded itself. One without a host that the app did not load (a page that moved itself to
-// "about:blank", a "data:" or a "blob:" address, or such a page come back to) stays the page it
-// came from (`before`: its address and its holding): it is never the app's own.
+// "about:blank", a "data:" or a "blob:" address) stays the page it came from (`before`: its
+// address and its holding), and with no `before` is held: it is never the app's own.
 ShownPage shownAfter(const std::optional<ShownPage>& before, const std::optional<URL>& url, bool held, bool loadedByApp);
 
 } // namespace page_holding

@@ -144,6 +144,59 @@ TEST_F(WebKitConfinementTest, APageThatMovesItselfToADocumentWithoutAHostStaysTh
     EXPECT_FALSE(webView->shownPage()->held);
 }
 
+// Whose page is shown is kept with its history entry: a page come back to is the page it was when
+// first shown, whatever page the person left for it. Back from a page of the internet to a
+// document without a host of the app's own is the app's again (and Forward is the internet's);
+// back from another page to a document without a host that a page of the internet moved to is
+// still that page's, however the page left was judged.
+TEST_F(WebKitConfinementTest, APageComeBackToIsJudgedAsItWasWhenFirstShown)
+{
+    web().answer("http://public.test/away.html", "<title>away</title>");
+    web().answer("http://public.test/mover.html", "<title>mover</title>");
+    web().answer("http://app.test/own.html", "<title>own</title>");
+    const auto expectShown = [&](const std::optional<std::string>& host, bool held, const std::string& step) {
+        const auto shown = webView->shownPage();
+        ASSERT_TRUE(shown) << step;
+        EXPECT_EQ(shown->address ? shown->address->host() : std::nullopt, host) << step;
+        EXPECT_EQ(shown->held, held) << step;
+    };
+    const auto step = [&](const std::function<void()>& go, const std::string& name) {
+        const int finished = navigations->finished;
+        go();
+        ASSERT_TRUE(waitUntil([&] { return navigations->finished > finished; })) << name;
+    };
+    // WebKit keeps an HTML text of the app's out of history: a person's Back from the page of the
+    // internet it led to leaves the screen, with nothing to judge.
+    webView->loadHTMLString("<title>text</title>", std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return navigations->finished == 1; }));
+    expectShown(std::nullopt, false, "the app's HTML text");
+    step([&] { evaluate("location.href = 'http://public.test/away.html'"); }, "away");
+    expectShown("public.test", true, "away");
+    EXPECT_FALSE(webView->canGoBack());
+
+    // The app's own document without a host, which WebKit keeps in history: the app loads it
+    // after its own page.
+    ASSERT_TRUE(open("http://app.test/own.html"));
+    step([&] { webView->load(URLRequest(*URL::fromString("about:blank"))); }, "the app's blank");
+    expectShown(std::nullopt, false, "the app's blank");
+    step([&] { evaluate("location.href = 'http://public.test/away.html'"); }, "away from the app's blank");
+    expectShown("public.test", true, "away from the app's blank");
+    step([&] { webView->goBack(); }, "back to the app's blank");
+    expectShown(std::nullopt, false, "back to the app's blank");
+    step([&] { webView->goForward(); }, "forward to away");
+    expectShown("public.test", true, "forward to away");
+
+    // A page of the internet that moved itself to a document without a host, and went on from
+    // there to another site.
+    ASSERT_TRUE(open("http://public.test/mover.html"));
+    step([&] { evaluate("location.href = 'about:blank'"); }, "the mover's blank");
+    expectShown("public.test", true, "the mover's blank");
+    step([&] { evaluate("location.href = 'http://app.test/own.html'"); }, "on to the app's site");
+    expectShown("app.test", true, "on to the app's site");
+    step([&] { webView->goBack(); }, "back to the mover's blank");
+    expectShown("public.test", true, "back to the mover's blank");
+}
+
 TEST_F(WebKitConfinementTest, WebProcessesRunInNamespacesOfTheirOwnUnderAFilterWithoutTheDataFolder)
 {
     std::filesystem::create_directories(home());

@@ -233,8 +233,8 @@ void WebKitEngine::attach(WebEngineHost* host)
             self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture);
         });
     };
-    events.load = [onMain](WebKitPage::Load event, const std::string& url) {
-        onMain([event, url](WebKitEngine& self) { self.loadChanged(static_cast<int>(event), url); });
+    events.load = [onMain](WebKitPage::Load event, const std::string& url, const WebKitPage::Entry& entry) {
+        onMain([event, url, entry](WebKitEngine& self) { self.loadChanged(static_cast<int>(event), url, entry); });
     };
     events.failed = [onMain](const WebKitPage::Failure& failure) {
         onMain([failure](WebKitEngine& self) {
@@ -446,6 +446,7 @@ void WebKitEngine::givePageBack()
     // An address to come back to: a web page's (the app's own HTML texts carry their base, if any).
     restoreAddress_ = state_.url && isWebAddress(*state_.url) ? state_.url : std::nullopt;
     restoreOffset_ = restoreAddress_ ? std::optional<CGPoint>(offset_) : std::nullopt;
+    judged_.clear(); // its history goes with it
     // Its last picture stays, at a pixel a point (at the view's scale a screen's picture is
     // several megabytes): seen again, the screen shows it until the page is back.
     if (picture_ && picture_->scale() > 1) {
@@ -935,7 +936,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
         });
 }
 
-void WebKitEngine::loadChanged(int event, const std::string& url)
+void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPage::Entry& entry)
 {
     if (!host_) {
         return;
@@ -975,9 +976,7 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         placeSince_ = std::chrono::steady_clock::now();
         committedSince_ = placeSince_;
         drawnSinceCommit_ = false;
-        changeState([&](WebPageState& state) {
-            state.shown = shownAfter(state.shown, address(url), currentHeld_, currentByApp_);
-        });
+        changeState([&](WebPageState& state) { state.shown = shownAt(entry, url); });
         break;
     case WebKitPage::Load::finished:
         awaitPicture();
@@ -990,6 +989,31 @@ void WebKitEngine::loadChanged(int event, const std::string& url)
         }
         break;
     }
+}
+
+ShownPage WebKitEngine::shownAt(const WebKitPage::Entry& entry, const std::string& committedAt)
+{
+    const std::optional<URL> url = address(committedAt);
+    using Kind = WebKitPage::Entry::Kind;
+    if (entry.kind == Kind::returned) {
+        // A page come back to is the page first shown there (held still if its load now went
+        // through a public address). One the engine never judged, or one that now ends at another
+        // address (its server redirects it elsewhere), is judged by its address alone, and one
+        // without a host is then held: nothing says it was the app's.
+        const auto known = judged_.find(entry.id);
+        if (known != judged_.end() && known->second.url == committedAt) {
+            return ShownPage{known->second.shown.address, known->second.shown.held || currentHeld_};
+        }
+        return shownAfter(std::nullopt, url, currentHeld_, false);
+    }
+    const ShownPage shown = shownAfter(state_.shown, url, currentHeld_, currentByApp_);
+    if (entry.kind == Kind::added) {
+        judged_[entry.id] = Judged{committedAt, shown};
+    } else {
+        // The entry shown before (if any) may no longer hold the page it was judged for.
+        judged_.erase(entry.id);
+    }
+    return shown;
 }
 
 void WebKitEngine::loadFailed(const std::string& url, int code, const std::string& description, bool provisional)

@@ -24,6 +24,7 @@
 // of the app's own, which the page's scripts cannot reach.
 #include "platform/ui/core/Geometry.hpp"
 #include "platform/web/WebEngine.hpp"
+#include "platform/web/webkit/WebKitPage.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -37,7 +38,6 @@
 
 class UIImage;
 class WKWebView;
-class WebKitPage;
 
 class WebKitEngine : public WebEngine, public std::enable_shared_from_this<WebKitEngine> {
 public:
@@ -186,7 +186,10 @@ private:
     bool shownWhileLoading(std::chrono::steady_clock::time_point now) const;
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
                          bool userGesture);
-    void loadChanged(int event, const std::string& url);
+    void loadChanged(int event, const std::string& url, const WebKitPage::Entry& entry);
+    // Whose page the document committed at `entry` (its history entry) at `committedAt` is: judged
+    // as it comes, and kept with its entry, so that a page come back to is the page it was.
+    ShownPage shownAt(const WebKitPage::Entry& entry, const std::string& committedAt);
     void loadFailed(const std::string& url, int code, const std::string& description, bool provisional);
 
     WebEngineHost* host_ = nullptr;
@@ -202,6 +205,11 @@ private:
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
     bool currentByApp_ = false;
+    struct Judged {
+        std::string url; // the address its document committed at
+        ShownPage shown;
+    };
+    std::map<std::uint64_t, Judged> judged_; // by history entry (WebKitPage::Entry), as first shown
     int pageLoadsInARow_ = 0; // pages committed in a row that no one asked for
     bool loopStopped_ = false; // the person has been told
     std::string currentURL_; // the address the navigation asked for

@@ -137,10 +137,10 @@ struct WebKitPageSignals {
         const std::string url = text(webkit_web_view_get_uri(view));
         switch (event) {
         case WEBKIT_LOAD_STARTED:
-            self->events_.load(WebKitPage::Load::started, url);
+            self->events_.load(WebKitPage::Load::started, url, {});
             break;
         case WEBKIT_LOAD_REDIRECTED:
-            self->events_.load(WebKitPage::Load::redirected, url);
+            self->events_.load(WebKitPage::Load::redirected, url, {});
             break;
         case WEBKIT_LOAD_COMMITTED:
             // The app's scripts sent to the document left would answer when it is shown again,
@@ -148,11 +148,11 @@ struct WebKitPageSignals {
             // unanswerable, and none of them says the page hangs.
             self->leaveDocument();
             self->hasDocument_ = true;
-            self->events_.load(WebKitPage::Load::committed, url);
+            self->events_.load(WebKitPage::Load::committed, url, self->committedEntry());
             self->drawFirstScreen();
             break;
         case WEBKIT_LOAD_FINISHED:
-            self->events_.load(WebKitPage::Load::finished, url);
+            self->events_.load(WebKitPage::Load::finished, url, {});
             self->drawSoon(); // a picture of the finished page, whatever WebKit drew before
             break;
         }
@@ -203,8 +203,11 @@ struct WebKitPageSignals {
         return TRUE;
     }
 
-    static void backForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, WebKitPage* self)
+    static void backForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem* added, gpointer, WebKitPage* self)
     {
+        if (added) {
+            self->addedItem_ = added; // a new entry: the document that commits next is at it
+        }
         self->publishState();
     }
 
@@ -834,6 +837,32 @@ void WebKitPage::extensionNeverCame()
         decide(asked.decision, false);
     }
     events_.extensionMissing();
+}
+
+WebKitPage::Entry WebKitPage::committedEntry()
+{
+    // WebKit moves its list's current item before the document commits: to the entry it adds for
+    // a new document, or to the one gone back or forward to.
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    Entry entry;
+    entry.kind = item && item == addedItem_ ? Entry::Kind::added
+                 : item && item != shownItem_ ? Entry::Kind::returned
+                                               : Entry::Kind::kept;
+    addedItem_ = nullptr;
+    shownItem_ = item;
+    if (item) {
+        // The item's number, given the first time it is seen: an item WebKit makes anew (at an
+        // address another had) has none yet.
+        static GQuark quark = g_quark_from_static_string("vorlix-history-entry");
+        static std::atomic<std::uint64_t> last{0};
+        auto* id = static_cast<std::uint64_t*>(g_object_get_qdata(G_OBJECT(item), quark));
+        if (!id) {
+            id = new std::uint64_t(++last);
+            g_object_set_qdata_full(G_OBJECT(item), quark, id, [](gpointer data) { delete static_cast<std::uint64_t*>(data); });
+        }
+        entry.id = *id;
+    }
+    return entry;
 }
 
 void WebKitPage::publishState()

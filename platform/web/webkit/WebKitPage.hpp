@@ -40,6 +40,16 @@ public:
         bool canGoForward = false;
     };
     enum class Load { started, redirected, committed, finished };
+    // The history entry (WebKit's back-forward list item) a document committed at, by a number of
+    // the process's own that the item keeps while the view keeps it: an entry `added` for it, one
+    // `returned` to (back, forward, a script's history.go), or none of its own (`kept`: WebKit
+    // kept the entry shown before, which is then no longer known to be its: a document the page
+    // put in its place, a reload, or one kept out of history, as an HTML text the app loaded).
+    struct Entry {
+        enum class Kind { none, added, returned, kept };
+        Kind kind = Kind::none; // none: not a commit
+        std::uint64_t id = 0;   // 0: no entry at all
+    };
     struct Failure {
         std::string url;
         int code = 0; // NSURLErrorDomain's
@@ -75,7 +85,7 @@ public:
     };
     struct Events {
         std::function<void(const Navigation&)> navigation;
-        std::function<void(Load, const std::string& url)> load;
+        std::function<void(Load, const std::string& url, const Entry& entry)> load;
         std::function<void(const Failure&)> failed;
         std::function<void(const State&)> state;
         // The page's top frame posted `json` to the handler `name` from the document at `document`
@@ -158,6 +168,8 @@ public:
 
 private:
     void publishState();
+    // The entry of the document that has just committed (Entry).
+    Entry committedEntry();
     // A navigation WebKit asked about goes to the engine once the extension is in place.
     void askOnceExtensionReady(const Navigation& asked);
     void extensionArrived();
@@ -224,6 +236,8 @@ private:
     bool extensionReady_ = false;   // the extension said it is in place in the web process
     std::vector<Navigation> held_;  // navigations asked before it did
     unsigned extensionWait_ = 0;    // the bound of the wait for it
+    const void* addedItem_ = nullptr; // the back-forward list's item added latest, not yet committed
+    const void* shownItem_ = nullptr; // its current item when the document shown committed
 
     friend struct WebKitPageSignals;
 };
