@@ -143,14 +143,16 @@ int runInsideOwnTmpAndNetwork(const std::string& bubblewrap)
 
 class SnapshotsBesideXServers : public VorlixJourney {
 protected:
-    // A page its script paints blue over the whole window.
-    void servePage(DevServer& server)
+    // A page its script paints blue over the whole window, answered `times` (a scripted answer
+    // goes before the peer's own page of that address, once).
+    void servePage(DevServer& server, int times)
     {
-        server.handle("GET", "/statement/about-us.html", [](const ReceivedRequest&) {
-            return Answer::raw(200, "<body style='margin:0'><div id=box style='height:2000px;background:rgb(255,0,0)'>"
-                                    "</div><script>document.getElementById('box').style.background = "
-                                    "'rgb(0,0,255)';</script>");
-        });
+        for (int answer = 0; answer < times; ++answer) {
+            server.script("GET", "/statement/about-us.html",
+                          Answer::raw(200, "<body style='margin:0'><div id=box style='height:2000px;background:rgb(255,0,0)'>"
+                                           "</div><script>document.getElementById('box').style.background = "
+                                           "'rgb(0,0,255)';</script>"));
+        }
     }
     // vorlix --snapshot of the page, on a data folder of the run's own; its picture is run-N.png.
     std::unique_ptr<ChildProcess> startSnapshot(DevServer& server, int run)
@@ -187,7 +189,7 @@ TEST_F(SnapshotsBesideXServers, ThirtyInARowAndEightSideBySideAreEachThePage)
     }
     DevServer server;
     ASSERT_GT(server.start(), 0);
-    servePage(server);
+    servePage(server, 3 * (30 + 8)); // room for a page loaded again
     XServerChurn churn;
     int run = 0;
     for (; run < 30; ++run) {
