@@ -6,9 +6,11 @@
 // namespace of WebKit's sandbox, reaches it only through that file), and WebKit aborted the app
 // as the web process died starting. The app's display is one no other program can take.
 //
-// Run by ctest as journey_SnapshotsBesideXServers. The test runs itself again in a /tmp and a
-// network of its own (bubblewrap), it and the X servers it starts: they would otherwise take the
-// display numbers of other programs of the machine, such as tests running beside it.
+// Run by ctest as journey_SnapshotsBesideXServers. The test runs itself again in a /tmp, a
+// network and process numbers of its own (bubblewrap), it and the X servers it starts, which end
+// with it: they would otherwise take the display numbers of other programs of the machine, such
+// as tests running beside it. Were the app's display an Xvfb of its own by number again, about
+// one run in three would abort ("cannot open display", "readPIDFromPeer") or picture no page.
 #include "devserver/DevServer.hpp"
 #include "devserver/http/Answer.hpp"
 #include "platform/foundation/ServerProcess.hpp"
