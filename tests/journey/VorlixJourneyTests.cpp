@@ -1,16 +1,14 @@
 // The vorlix executable as a user runs it: a child process on a scratch data folder, with no
 // server configured (it starts its own) or with one that cannot be reached.
 #include "app/launcher/LocalServer.hpp"
-#include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
-#include "platform/foundation/UserDefaults.hpp"
-#include "platform/ui/core/UIColor.hpp"
 #include "platform/ui/core/UIImage.hpp"
+#include "tests/journey/VorlixJourney.hpp"
 #include "tests/support/ChildProcess.hpp"
 
 #include <gtest/gtest.h>
@@ -64,66 +62,6 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& fil
     };
     return {word(16), word(20)};
 }
-
-class VorlixJourney : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(builtProgram("vorlix"))) {
-            GTEST_SKIP() << "vorlix is not built next to this test";
-        }
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vorlix-journey-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path home() const { return folder_ / "home"; }
-
-    // Starts vorlix in the scratch folder on its data folder, with no server configured unless
-    // `environment` says otherwise.
-    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments, std::vector<std::string> environment = {})
-    {
-        std::vector<std::string> command{builtProgram("vorlix").string()};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        for (const char* entry : {"VORLIX_API_URL=", "VORLIX_WEB_URL="}) {
-            environment.emplace_back(entry);
-        }
-        environment.push_back("VORLIX_HOME=" + home().string());
-        auto child = std::make_unique<ChildProcess>(command, environment, ChildProcess::Errors::separate, folder_);
-        EXPECT_TRUE(child->started());
-        return child;
-    }
-    // Runs it to its end (ChildProcess::wait: hung when silent for the one real-time bound);
-    // `input` is all its standard input gets.
-    ChildProcess::Result run(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
-                             const std::string& input = {})
-    {
-        auto child = start(arguments, std::move(environment));
-        EXPECT_TRUE(input.empty() || child->writeInput(input));
-        auto result = child->wait();
-        EXPECT_NE(result.status, -1) << "vorlix did not end by itself\n" << result.err;
-        return result;
-    }
-
-    // The data folder signed in as the demo account, as an earlier run would leave it: the
-    // token in the app's defaults and in the local server's database. The token.
-    std::string signIn()
-    {
-        std::filesystem::create_directories(home());
-        DevServer::Options options;
-        options.databasePath = (home() / "local-server.sqlite").string();
-        DevServer server(options);
-        seedDemoState(server.sandbox()); // the demo data, as the first run on the folder leaves it
-        const std::string token = server.issueToken(localServerDemoEmail());
-        UserDefaults(home() / "defaults").set(PlistValue(token), defaultsKey(UserDefaultsKeys::token));
-        return token;
-    }
-
-    std::filesystem::path folder_;
-};
 
 // Standard output: the identifier, then the screen; the log and the notes go to standard error.
 void expectScreen(const ChildProcess::Result& result, const std::string& screen)
@@ -224,17 +162,8 @@ TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
     const auto picture = UIImage::fromFile(folder_ / "out.png");
     ASSERT_TRUE(picture);
     // The page is on the picture, painted blue by its script (and nothing of it red).
-    int blue = 0;
-    int red = 0;
-    for (int y = 0; y < picture->pixelHeight(); y += 8) {
-        for (int x = 0; x < picture->pixelWidth(); x += 8) {
-            const UIColor seen = picture->colorAt(x, y);
-            blue += seen.blueComponent() > 0.9 && seen.redComponent() < 0.1 && seen.greenComponent() < 0.1;
-            red += seen.redComponent() > 0.9 && seen.blueComponent() < 0.1 && seen.greenComponent() < 0.1;
-        }
-    }
-    EXPECT_GT(blue, 1000);
-    EXPECT_EQ(red, 0);
+    EXPECT_GT(sampledPixels(*picture, isBlue), 1000);
+    EXPECT_EQ(sampledPixels(*picture, isRed), 0);
 }
 
 // A journey types into a web page's own field by its placeholder, as into the app's, and reads
