@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -119,9 +120,13 @@ int runInsideOwnTmpAndNetwork(const std::string& bubblewrap)
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     std::vector<std::string> arguments{bubblewrap, "--dev-bind", "/", "/", "--proc", "/proc", "--tmpfs", "/tmp",
                                        "--unshare-net", "--unshare-pid", "--die-with-parent", "--", self, filter, "--gtest_brief=1"};
-    std::vector<std::string> variables{std::string(kInsideVariable) + "=1"};
+    // Its temporary files go in its own /tmp too: a TMPDIR outside it (the test command's run
+    // folder) is not there.
+    std::vector<std::string> variables{std::string(kInsideVariable) + "=1", "TMPDIR=/tmp"};
     for (char** variable = environ; *variable; ++variable) {
-        variables.emplace_back(*variable);
+        if (!std::string_view(*variable).starts_with("TMPDIR=")) {
+            variables.emplace_back(*variable);
+        }
     }
     std::vector<char*> argv;
     for (auto& argument : arguments) {
