@@ -9,6 +9,7 @@
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/http/Answer.hpp"
+#include "devserver/http/ReceivedRequest.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -191,6 +192,34 @@ TEST_F(BrowserJourney, ALongPageShowsItsTextWhereItIsScrolledToAndWhenComeBackTo
     ASSERT_TRUE(journey->back());
     EXPECT_TRUE(journey->shows("Paragraph 118 of a long page about us")) << "where it was left; " << journey->describe();
     EXPECT_GT(textPixelsOfThePage(), someText) << "come back to, drawn: " << journey->pictures().back();
+}
+
+// A form on a page, as a person fills it in: the name typed into its field (which the page lets
+// take text only a moment after it is shown) and its button tapped by its label reach the server
+// as typed.
+TEST_F(BrowserJourney, WhatIsTypedIntoAPagesFormReachesTheServer)
+{
+    server->script("GET", "/statement/about-us.html",
+                   Answer::raw(200, "<title>Feedback</title><form action=\"/statement/Privacy-Policy.html\">"
+                                    "<p><input name=name placeholder=\"Your name\" disabled></p>"
+                                    "<p><input type=submit value=\"Send it\"></p></form>"
+                                    "<script>setTimeout(() => { document.querySelector('input').disabled = false; }, 500);"
+                                    "</script>"));
+    server->script("GET", "/statement/Privacy-Policy.html", Answer::raw(200, "<title>Thanks</title><h1>Thank you</h1>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    ASSERT_TRUE(journey->type("Ann Lee", "Your name")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Send it")) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee("Thank you")) << journey->describe();
+
+    const auto received = server->received();
+    const auto sent = std::find_if(received.begin(), received.end(),
+                                   [](const ReceivedRequest& request) { return request.path.starts_with("/statement/Privacy-Policy.html"); });
+    ASSERT_NE(sent, received.end()) << "the form reached the server";
+    EXPECT_EQ(sent->queryValue("name"), "Ann Lee") << sent->path;
 }
 
 } // namespace
