@@ -46,7 +46,9 @@ struct WKNavigationAction {
     URLRequest request; // its url may be absent
     WKNavigationType navigationType = WKNavigationType::other;
     WKFrameInfo sourceFrame;
-    // The frame to navigate: the page's top frame, or a frame inside it.
+    // The frame to navigate: the page's top frame, or a frame inside it. An engine that cannot
+    // always tell which frame navigates says the top frame only where it knows (WebKit's: a
+    // load of the app's own, or a person's gesture known to be in the top frame).
     WKFrameInfo targetFrame;
     // A person's tap or key started it; a script's own navigation (or a frame's) is not.
     bool isUserInitiated = true;

@@ -13,10 +13,12 @@
 // network of its own to resolve names with; the app's proxy judges the address a name resolves
 // to (platform/net/ResolvingProxy.hpp), and the roads that never pass here (WebSockets,
 // workers' requests). Only the page's top frame may post to the app's script message handlers,
-// and its messages go with the address of the document that sent them (BridgeMessages.hpp).
+// and its messages go with the address of the document that sent them (BridgeMessages.hpp). The
+// app hears in which frame each of the person's gestures is (GestureFrames.hpp).
 #include "platform/net/LocalAddress.hpp"
 #include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionReady.hpp"
+#include "platform/webextension/GestureFrames.hpp"
 #include "platform/webextension/RequestJudge.hpp"
 
 #include <webkit2/webkit-web-extension.h>
@@ -75,10 +77,13 @@ constexpr const char* kNoHandlers = R"((() => {
   return 0;
 })())";
 
-// A frame inside the page gets no script message handlers: the app hears a message as the
-// page's, and could not tell one of a frame (another site's, inside the app's own page) from it.
+// A frame's window is made for a new document (before any script of the page's runs in it): its
+// gestures are watched. A frame inside the page gets no script message handlers: the app hears a
+// message as the page's, and could not tell one of a frame (another site's, inside the app's own
+// page) from it.
 void windowCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
 {
+    gesture_frames::watch(page, frame);
     if (webkit_frame_is_main_frame(frame)) {
         bridge_messages::topWindowCleared(world, page, frame);
         return;

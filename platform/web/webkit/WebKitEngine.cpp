@@ -230,7 +230,8 @@ void WebKitEngine::attach(WebEngineHost* host)
             URLRequest request;
             request.url = readWebKitAddress(asked.url);
             request.httpMethod = asked.method.empty() ? "GET" : asked.method;
-            self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture);
+            self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture,
+                                 asked.mainFrame);
         });
     };
     events.load = [onMain](WebKitPage::Load event, const std::string& url, const WebKitPage::Entry& entry) {
@@ -844,7 +845,7 @@ void WebKitEngine::settle()
 // ---- what the page reports ----
 
 void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
-                                   bool userGesture)
+                                   bool userGesture, bool topFrameGesture)
 {
     const auto answer = [weak = weak_from_this(), decision](bool allow) {
         if (auto self = weak.lock()) {
@@ -893,6 +894,9 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     // A document the app loaded itself (an address, an HTML text), not one come back to.
     const bool loadedByApp = !fromPage && navigationType == WKNavigationType::other;
     WKNavigationAction action{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}, {}, userGesture};
+    // The page's own navigation is the top frame's only where the person's gesture is known to
+    // have been there: WebKit does not say which frame navigates.
+    action.targetFrame.isMainFrame = !fromPage || topFrameGesture;
     host_->decidePolicy(
         action,
         [weak = weak_from_this(), answer, navigation, held, loadedByApp, newWindow, url, request, navigationType,

@@ -184,8 +184,9 @@ private:
     std::string whatHolds() const;
     // Still loading kFirstScreenSeconds after its document came, and drawn since: shown as it comes.
     bool shownWhileLoading(std::chrono::steady_clock::time_point now) const;
+    // `topFrameGesture`: a person's gesture known to be in the page's top frame started it.
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
-                         bool userGesture);
+                         bool userGesture, bool topFrameGesture);
     void loadChanged(int event, const std::string& url, const WebKitPage::Entry& entry);
     // Whose page the document committed at `entry` (its history entry) at `committedAt` is: judged
     // as it comes, and kept with its entry, so that a page come back to is the page it was.

@@ -3,6 +3,7 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionHandshake.hpp"
+#include "platform/webextension/GestureFrames.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -113,6 +114,7 @@ struct WebKitPageSignals {
         asked.type = std::clamp(static_cast<int>(webkit_navigation_action_get_navigation_type(navigation)), 0, 5);
         asked.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
+        asked.mainFrame = asked.userGesture && self->gestureInTop_;
         self->decisions_[asked.decision] = g_object_ref(decision);
         self->askOnceExtensionReady(asked);
         return TRUE;
@@ -203,6 +205,20 @@ struct WebKitPageSignals {
         return TRUE;
     }
 
+    // The extension's word of the person's latest gesture: in the page's top frame or not
+    // (platform/webextension/GestureFrames.hpp). It comes before WebKit asks about what the
+    // gesture set off.
+    static gboolean gestureMessage(WebKitWebView*, WebKitUserMessage* message, WebKitPage* self)
+    {
+        if (g_strcmp0(webkit_user_message_get_name(message), gesture_frames::kMessage) != 0) {
+            return FALSE;
+        }
+        GVariant* top = webkit_user_message_get_parameters(message);
+        self->gestureInTop_ =
+            top && g_variant_is_of_type(top, G_VARIANT_TYPE(gesture_frames::kParameters)) && g_variant_get_boolean(top);
+        return TRUE;
+    }
+
     static void backForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem* added, gpointer, WebKitPage* self)
     {
         if (added) {
@@ -242,6 +258,7 @@ struct WebKitPageSignals {
         self->hasDocument_ = false; // until the next process has shown one
         self->waiting_.clear();
         self->extensionReady_ = false; // the next web process says it again
+        self->gestureInTop_ = false;
         self->events_.terminated(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebKitPage::Ended::outOfMemory
                                  : ended                                           ? WebKitPage::Ended::unresponsive
                                                                                    : WebKitPage::Ended::crashed);
@@ -279,6 +296,7 @@ struct WebKitPageSignals {
         asked.type = 0; // as a link followed
         asked.newWindow = true;
         asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
+        asked.mainFrame = asked.userGesture && self->gestureInTop_;
         if (!asked.url.empty() && asked.url != "about:blank") {
             self->events_.navigation(asked);
         }
@@ -385,6 +403,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     g_signal_connect(view_, "print", G_CALLBACK(WebKitPageSignals::print), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::extensionReady), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::userMessage), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(WebKitPageSignals::gestureMessage), this);
     g_signal_connect(WebKitLoop::shared().context(), "download-started", G_CALLBACK(WebKitPageSignals::downloadStarted),
                      this);
     g_signal_connect(window_, "damage-event", G_CALLBACK(WebKitPageSignals::damaged), this);

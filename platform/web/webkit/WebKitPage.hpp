@@ -28,8 +28,11 @@ public:
         std::string method;
         int type = 0;          // WKNavigationType's order: link, form, back-forward, reload, resubmit, other
         bool newWindow = false; // the page asked for a new window (target="_blank", window.open)
-        bool mainFrame = true;
         bool userGesture = false;
+        // A person's gesture in the page's top frame started it, as far as is known: WebKit does
+        // not say which frame navigates, so a gesture anywhere else, or one not known to be the
+        // top frame's, is not.
+        bool mainFrame = false;
     };
     struct State {
         std::optional<std::string> title;
@@ -234,6 +237,7 @@ private:
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
     bool hasDocument_ = false;       // its web process has shown a document
     bool extensionReady_ = false;   // the extension said it is in place in the web process
+    bool gestureInTop_ = false;     // the person's latest gesture is known to be the top frame's
     std::vector<Navigation> held_;  // navigations asked before it did
     unsigned extensionWait_ = 0;    // the bound of the wait for it
     const void* addedItem_ = nullptr; // the back-forward list's item added latest, not yet committed

@@ -153,9 +153,11 @@ TEST_F(BrowserPageTest, ATappedLinkIsFollowedAndBackReturns)
     EXPECT_EQ(stack->topViewController(), home);
 }
 
-// Another app starts only at a person's tap, and nothing a page sends is saved: a page's own
-// script that goes to a telephone link starts nothing, and a file sent as an attachment (to a
-// script's navigation or to a tap) is not downloaded; the person is told, and the page stays.
+// Another app starts only at a person's tap on the page itself, and nothing a page sends is
+// saved: a page's own script that goes to a telephone link starts nothing, nor does a tap on one
+// inside a frame of the page (another site's, say), while the same tap on the page's own link
+// does; a file sent as an attachment (to a script's navigation or to a tap) is not downloaded;
+// the person is told, and the page stays.
 TEST_F(BrowserPageTest, AScriptStartsNoOtherAppAndNoFileIsDownloaded)
 {
     Answer file = Answer::raw(200, "private bytes", "application/octet-stream");
@@ -188,6 +190,31 @@ TEST_F(BrowserPageTest, AScriptStartsNoOtherAppAndNoFileIsDownloaded)
     EXPECT_EQ(ToastCenter::shared().toasts().back().text, RS::download_Refused());
     EXPECT_EQ(sender->navigationItem()->title(), "Sender");
     EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened);
+
+    server.script("GET", "/mobile_web/framed.html",
+                  Answer::raw(200, "<title>Framed</title><h1>Framed</h1><p><a href=\"tel:123\">Call us</a></p>"
+                                   "<iframe src=\"frame.html\" style=\"display:block;width:300px;height:120px;border:0\">"
+                                   "</iframe><p><a href=\"next.html\">Next page</a></p>"));
+    server.script("GET", "/mobile_web/frame.html",
+                  Answer::raw(200, "<body style=\"margin:0\"><a href=\"tel:555\" style=\"display:block;height:120px\">"
+                                   "Call the frame</a></body>"));
+    server.script("GET", "/mobile_web/next.html", Answer::raw(200, "<title>Second</title><h1>Second page</h1>"));
+    auto framed = open(peer("/mobile_web/framed.html"));
+    ASSERT_THAT(pageTexts(*framed), ElementsAre("Framed", "Call us", "Next page"));
+    synthetic_touches::tap(shown("Call us"));
+    ASSERT_TRUE(waitFor([&] { return SystemOpener::shared().openedURLs().size() > opened; }));
+    settle(framed);
+    EXPECT_EQ(SystemOpener::shared().openedURLs().back(), "tel:123") << "a tap on the page's own link";
+    // The frame begins a paragraph's margin (16 points) under the link's line.
+    auto call = shown("Call us");
+    const CGRect line = call->convertRect(call->bounds(), window.get());
+    synthetic_touches::tapAt(window, {line.midX(), line.maxY() + 16 + 60});
+    drain();
+    settle(framed);
+    EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened + 1) << "a tap inside a frame starts no other app";
+    EXPECT_EQ(framed->navigationItem()->title(), "Framed");
+    synthetic_touches::tap(shown("Next page"));
+    ASSERT_TRUE(waitFor([&] { return framed->navigationItem()->title() == "Second"; })) << "the page is still usable";
 }
 
 // A link to a server that is not there keeps the page as it is and tells the person; so does a
