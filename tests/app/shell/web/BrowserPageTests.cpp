@@ -191,13 +191,21 @@ TEST_F(BrowserPageTest, AScriptStartsNoOtherAppAndNoFileIsDownloaded)
     EXPECT_EQ(sender->navigationItem()->title(), "Sender");
     EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened);
 
+    // Under the page's own telephone link, two frames of 120 points, each a telephone link
+    // throughout: one that runs scripts, then one that runs none (which opens its link as a new
+    // window: WebKit keeps such a frame itself from another app).
+    const auto frame = [](const std::string& link) {
+        return Answer::raw(200, "<body style=\"margin:0\"><a href=\"tel:555\" " + link +
+                                    " style=\"display:block;height:120px\">Call the frame</a></body>");
+    };
+    const std::string box = "style=\"display:block;width:300px;height:120px;border:0\"";
     server.script("GET", "/mobile_web/framed.html",
                   Answer::raw(200, "<title>Framed</title><h1>Framed</h1><p><a href=\"tel:123\">Call us</a></p>"
-                                   "<iframe src=\"frame.html\" style=\"display:block;width:300px;height:120px;border:0\">"
-                                   "</iframe><p><a href=\"next.html\">Next page</a></p>"));
-    server.script("GET", "/mobile_web/frame.html",
-                  Answer::raw(200, "<body style=\"margin:0\"><a href=\"tel:555\" style=\"display:block;height:120px\">"
-                                   "Call the frame</a></body>"));
+                                   "<iframe src=\"frame.html\" " + box + "></iframe>"
+                                   "<iframe src=\"closed.html\" sandbox=\"allow-same-origin allow-popups\" " + box +
+                                   "></iframe><p><a href=\"next.html\">Next page</a></p>"));
+    server.script("GET", "/mobile_web/frame.html", frame(""));
+    server.script("GET", "/mobile_web/closed.html", frame("target=\"_blank\""));
     server.script("GET", "/mobile_web/next.html", Answer::raw(200, "<title>Second</title><h1>Second page</h1>"));
     auto framed = open(peer("/mobile_web/framed.html"));
     ASSERT_THAT(pageTexts(*framed), ElementsAre("Framed", "Call us", "Next page"));
@@ -205,14 +213,18 @@ TEST_F(BrowserPageTest, AScriptStartsNoOtherAppAndNoFileIsDownloaded)
     ASSERT_TRUE(waitFor([&] { return SystemOpener::shared().openedURLs().size() > opened; }));
     settle(framed);
     EXPECT_EQ(SystemOpener::shared().openedURLs().back(), "tel:123") << "a tap on the page's own link";
-    // The frame begins a paragraph's margin (16 points) under the link's line.
+    // The frames begin a paragraph's margin (16 points) under the link's line. The frame with no
+    // scripts first: right after a tap on the page itself.
     auto call = shown("Call us");
     const CGRect line = call->convertRect(call->bounds(), window.get());
-    synthetic_touches::tapAt(window, {line.midX(), line.maxY() + 16 + 60});
-    drain();
-    settle(framed);
-    EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened + 1) << "a tap inside a frame starts no other app";
-    EXPECT_EQ(framed->navigationItem()->title(), "Framed");
+    for (const double frameTop : {120.0, 0.0}) {
+        SCOPED_TRACE(frameTop);
+        synthetic_touches::tapAt(window, {line.midX(), line.maxY() + 16 + frameTop + 60});
+        drain();
+        settle(framed);
+        EXPECT_EQ(SystemOpener::shared().openedURLs().size(), opened + 1) << "a tap inside a frame starts no other app";
+        EXPECT_EQ(framed->navigationItem()->title(), "Framed");
+    }
     synthetic_touches::tap(shown("Next page"));
     ASSERT_TRUE(waitFor([&] { return framed->navigationItem()->title() == "Second"; })) << "the page is still usable";
 }
