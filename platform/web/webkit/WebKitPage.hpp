@@ -30,6 +30,9 @@ public:
         bool newWindow = false; // the page asked for a new window (target="_blank", window.open)
         bool mainFrame = true;
         bool userGesture = false;
+        // The number of the app's load of an address whose request this is (its mark,
+        // platform/webextension/AppLoadMark.hpp), or 0: none.
+        std::uint64_t appLoad = 0;
     };
     struct State {
         std::optional<std::string> title;
