@@ -14,8 +14,11 @@
 // to (platform/net/ResolvingProxy.hpp), and the roads that never pass here (WebSockets,
 // workers' requests). Only the page's top frame may post to the app's script message handlers,
 // and its messages go with the address of the document that sent them (BridgeMessages.hpp). The
-// app hears in which frame each of the person's gestures is (GestureFrames.hpp).
+// app hears in which frame each of the person's gestures is (GestureFrames.hpp). The mark the app
+// sets on its own loads' requests (AppLoadMark.hpp) is taken off every request here, before it
+// goes out.
 #include "platform/net/LocalAddress.hpp"
+#include "platform/webextension/AppLoadMark.hpp"
 #include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionReady.hpp"
 #include "platform/webextension/GestureFrames.hpp"
@@ -62,6 +65,10 @@ std::string documentOrigin(WebKitWebPage* page)
 
 gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirectedFrom, gpointer)
 {
+    // The mark of the app's own load is for the app alone: no server sees it.
+    if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request)) {
+        soup_message_headers_remove(fields, app_load::kHeader);
+    }
     const char* target = webkit_uri_request_get_uri(request);
     const char* address = webkit_web_page_get_uri(page);
     return refused(PageRequest{target ? target : "", redirectedFrom ? webkit_uri_response_get_uri(redirectedFrom) : nullptr,

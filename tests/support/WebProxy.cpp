@@ -194,6 +194,7 @@ void WebProxy::connection(int socket)
         const auto secondSpace = head.find(' ', firstSpace + 1);
         request.method = head.substr(0, firstSpace);
         request.url = head.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+        request.head = head;
         std::size_t length = 0;
         const std::string fields = lower(head);
         if (const auto at = fields.find("\r\ncontent-length:"); at != std::string::npos) {

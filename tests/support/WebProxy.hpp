@@ -26,6 +26,7 @@ public:
         std::string method;
         std::string url; // absolute, as the proxy is asked
         std::string body;
+        std::string head; // its request line and header fields, as they came
     };
 
     WebProxy();

@@ -13,6 +13,7 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPage.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
+#include "platform/webextension/AppLoadMark.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -231,7 +232,7 @@ void WebKitEngine::attach(WebEngineHost* host)
             request.url = readWebKitAddress(asked.url);
             request.httpMethod = asked.method.empty() ? "GET" : asked.method;
             self.navigationAsked(asked.decision, request, asked.type, asked.newWindow, asked.userGesture,
-                                 asked.mainFrame);
+                                 asked.mainFrame, asked.appLoad);
         });
     };
     events.load = [onMain](WebKitPage::Load event, const std::string& url, const WebKitPage::Entry& entry) {
@@ -429,10 +430,11 @@ void WebKitEngine::pagesRefused()
     // The app's loads on their way fail as they would have had no page been shown from the start.
     auto waiting = std::exchange(expected_, {});
     allowed_.reset();
-    for (const auto& navigation : waiting) {
+    for (const auto& expected : waiting) {
         if (host_) {
-            host_->navigationStarted(navigation);
-            host_->navigationFailed(navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, *unavailable()}, true);
+            host_->navigationStarted(expected.navigation);
+            host_->navigationFailed(expected.navigation,
+                                    {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, *unavailable()}, true);
         }
     }
     if (refused) {
@@ -489,10 +491,35 @@ void WebKitEngine::changeState(const std::function<void(WebPageState&)>& change)
     }
 }
 
-std::shared_ptr<WKNavigation> WebKitEngine::expect()
+std::shared_ptr<WKNavigation> WebKitEngine::expect(Expected::Kind kind, std::uint64_t mark, std::string address)
 {
     auto navigation = make<WKNavigation>();
-    expected_.push_back(navigation);
+    expected_.push_back(Expected{kind, navigation, mark, std::move(address)});
+    return navigation;
+}
+
+std::shared_ptr<WKNavigation> WebKitEngine::takeExpected(const std::string& url, WKNavigationType type, std::uint64_t mark)
+{
+    using Kind = Expected::Kind;
+    const auto matches = [&](const Expected& expected) {
+        switch (expected.kind) {
+        case Kind::address:
+            return expected.mark ? mark == expected.mark : (type == WKNavigationType::other && expected.address == url);
+        case Kind::html:
+            return type == WKNavigationType::other && mark == 0 && expected.address == url;
+        case Kind::reload:
+            return type == WKNavigationType::reload;
+        case Kind::backForward:
+            return type == WKNavigationType::backForward;
+        }
+        return false;
+    };
+    const auto found = std::find_if(expected_.begin(), expected_.end(), matches);
+    if (found == expected_.end()) {
+        return nullptr;
+    }
+    auto navigation = found->navigation;
+    expected_.erase(expected_.begin(), found + 1);
     return navigation;
 }
 
@@ -536,10 +563,17 @@ std::shared_ptr<WKNavigation> WebKitEngine::load(const URLRequest& request)
     }
     allowOwnOrigin(request.url);
     syncHandlers();
-    auto navigation = expect();
     std::vector<std::pair<std::string, std::string>> headers(request.allHTTPHeaderFields.begin(),
                                                              request.allHTTPHeaderFields.end());
     const std::string url = request.url ? request.url->absoluteString() : std::string("about:blank");
+    // An http(s) request carries the load's mark (WebKit keeps no header on another's), set last:
+    // it replaces a field of the same name (WebKitPage::load).
+    const bool marked = request.url && isWebAddress(*request.url);
+    const std::uint64_t mark = marked ? ++lastMark_ : 0;
+    if (marked) {
+        headers.emplace_back(app_load::kHeader, std::to_string(mark));
+    }
+    auto navigation = expect(Expected::Kind::address, mark, marked ? std::string() : url);
     withPage([url, headers](WebKitPage& page) { page.load(url, headers); });
     return navigation;
 }
@@ -552,12 +586,12 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
         return refuse(request, *unavailable());
     }
     syncHandlers();
-    auto navigation = expect();
     allowOwnOrigin(baseURL);
     std::optional<std::string> base;
     if (baseURL) {
         base = baseURL->absoluteString();
     }
+    auto navigation = expect(Expected::Kind::html, 0, base.value_or("about:blank"));
     withPage([html, base](WebKitPage& page) { page.loadHTML(html, base); });
     return navigation;
 }
@@ -609,7 +643,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goBack()
     if (!state_.canGoBack) {
         return nullptr;
     }
-    auto navigation = expect();
+    auto navigation = expect(Expected::Kind::backForward);
     withPage([](WebKitPage& page) { page.goBack(); });
     settle();
     return navigation;
@@ -620,7 +654,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goForward()
     if (!state_.canGoForward) {
         return nullptr;
     }
-    auto navigation = expect();
+    auto navigation = expect(Expected::Kind::backForward);
     withPage([](WebKitPage& page) { page.goForward(); });
     settle();
     return navigation;
@@ -628,7 +662,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goForward()
 
 std::shared_ptr<WKNavigation> WebKitEngine::reload()
 {
-    auto navigation = expect();
+    auto navigation = expect(Expected::Kind::reload);
     withPage([](WebKitPage& page) { page.reload(); });
     return navigation;
 }
@@ -845,7 +879,7 @@ void WebKitEngine::settle()
 // ---- what the page reports ----
 
 void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
-                                   bool userGesture, bool topFrameGesture)
+                                   bool userGesture, bool topFrameGesture, std::uint64_t mark)
 {
     const auto answer = [weak = weak_from_this(), decision](bool allow) {
         if (auto self = weak.lock()) {
@@ -865,12 +899,9 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     bool fromPage = true;
     if (openedByPage_ && *openedByPage_ == url) {
         openedByPage_.reset();
-    } else if (!newWindow && !expected_.empty() &&
-               (navigationType == WKNavigationType::other || navigationType == WKNavigationType::reload ||
-                navigationType == WKNavigationType::backForward)) {
-        navigation = expected_.front();
-        expected_.pop_front();
-        fromPage = false;
+    } else if (!newWindow) {
+        navigation = takeExpected(url, navigationType, mark);
+        fromPage = !navigation;
     }
     const bool unasked = fromPage && !userGesture && !newWindow;
     if (unasked && pageLoadsInARow_ >= kPageLoadsInARow) {
@@ -1029,7 +1060,7 @@ void WebKitEngine::loadFailed(const std::string& url, int code, const std::strin
     std::shared_ptr<WKNavigation> failed = std::exchange(current_, nullptr);
     if (!failed && !expected_.empty()) {
         // The app's load failed before WebKit asked about it (a port browsers never reach).
-        failed = expected_.front();
+        failed = expected_.front().navigation;
         expected_.pop_front();
     }
     if (!failed) {

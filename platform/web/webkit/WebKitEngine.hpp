@@ -172,8 +172,21 @@ private:
     void awaitPicture();
     // The person's input: busy until the page has handled it.
     void input(std::function<void(WebKitPage&, std::function<void()>)> send, std::function<void()> handled = {});
-    // An app call that starts a navigation: its WKNavigation, matched to WebKit's next question.
-    std::shared_ptr<WKNavigation> expect();
+    // An app call that starts a navigation, until WebKit asks about it.
+    struct Expected {
+        enum class Kind { address, html, reload, backForward };
+        Kind kind = Kind::address;
+        std::shared_ptr<WKNavigation> navigation;
+        std::uint64_t mark = 0; // an http(s) address's load: the number its request carries
+        std::string address;    // an HTML text's base ("about:blank": none), or an unmarked address
+    };
+    // Its WKNavigation, matched to WebKit's question about it (takeExpected).
+    std::shared_ptr<WKNavigation> expect(Expected::Kind kind, std::uint64_t mark = 0, std::string address = {});
+    // The app's call a navigation WebKit asks about is (nullptr: the page's own), by identity
+    // where WebKit lets it be told: a load of an http(s) address by the mark its request carries
+    // (platform/webextension/AppLoadMark.hpp), anything else by its kind and address. The app's
+    // calls before it were replaced before WebKit asked about them: they are forgotten.
+    std::shared_ptr<WKNavigation> takeExpected(const std::string& url, WKNavigationType type, std::uint64_t mark);
     // Nothing can be loaded here: the navigation fails with the reason, after the policy allows it.
     std::shared_ptr<WKNavigation> refuse(const URLRequest& request, std::string why,
                                          WKNavigationType type = WKNavigationType::other);
@@ -186,7 +199,7 @@ private:
     bool shownWhileLoading(std::chrono::steady_clock::time_point now) const;
     // `topFrameGesture`: a person's gesture known to be in the page's top frame started it.
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
-                         bool userGesture, bool topFrameGesture);
+                         bool userGesture, bool topFrameGesture, std::uint64_t mark);
     void loadChanged(int event, const std::string& url, const WebKitPage::Entry& entry);
     // Whose page the document committed at `entry` (its history entry) at `committedAt` is: judged
     // as it comes, and kept with its entry, so that a page come back to is the page it was.
@@ -196,7 +209,8 @@ private:
     WebEngineHost* host_ = nullptr;
     std::shared_ptr<Handle> handle_;
     WebPageState state_;
-    std::deque<std::shared_ptr<WKNavigation>> expected_; // the app's calls, in order
+    std::deque<Expected> expected_; // the app's calls, in order
+    std::uint64_t lastMark_ = 0;    // the latest load's mark
     std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
     bool allowedHeld_ = false;
     bool allowedUnasked_ = false; // the page's own doing, with no one's gesture

@@ -1,6 +1,7 @@
 #include "platform/web/webkit/WebKitPage.hpp"
 
 #include "platform/web/webkit/WebKitLoop.hpp"
+#include "platform/webextension/AppLoadMark.hpp"
 #include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionHandshake.hpp"
 #include "platform/webextension/GestureFrames.hpp"
@@ -115,6 +116,10 @@ struct WebKitPageSignals {
         asked.newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
         asked.userGesture = webkit_navigation_action_is_user_gesture(navigation);
         asked.mainFrame = asked.userGesture && self->gestureInTop_;
+        if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request)) {
+            const char* mark = soup_message_headers_get_one(fields, app_load::kHeader);
+            asked.appLoad = mark ? app_load::number(mark).value_or(0) : 0;
+        }
         self->decisions_[asked.decision] = g_object_ref(decision);
         self->askOnceExtensionReady(asked);
         return TRUE;

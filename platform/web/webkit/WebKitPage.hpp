@@ -33,6 +33,9 @@ public:
         // not say which frame navigates, so a gesture anywhere else, or one not known to be the
         // top frame's, is not.
         bool mainFrame = false;
+        // The number of the app's load of an address whose request this is (its mark,
+        // platform/webextension/AppLoadMark.hpp), or 0: none.
+        std::uint64_t appLoad = 0;
     };
     struct State {
         std::optional<std::string> title;
