@@ -425,22 +425,36 @@ StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::strin
     // A web page's own field: tapped, then typed into with the keyboard, as a person does. The
     // step has typed once the field shows it changed; a field that did not take the text (the
     // page has not let it yet, or replaced it) is tapped and typed into again, as a person would,
-    // for up to kPageWaitSeconds of real time: a page runs on its own time.
+    // for up to kPageWaitSeconds of real time: a page runs on its own time. Typing the field shows
+    // only late (a page or a machine that is slow) counts all the same: the field is typed into
+    // again only while it still shows what it showed before the first try, so it is typed once.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPageWaitSeconds);
+    std::optional<std::string> before;
     do {
         auto field = webPageField(placeholder);
         if (!field) {
             return StepResult::failed() << "the page's field \"" << placeholder << "\" is gone; " << describe();
         }
-        const std::string before = field->text().value_or("");
+        if (!before) {
+            before = field->text().value_or("");
+        } else if (field->text().value_or("") != *before) {
+            return waitUntilIdle();
+        }
         synthetic_touches::tap(field);
         if (auto idle = waitUntilIdle(); !idle) {
             return idle;
         }
-        if (desktop_commands::typeText(window(), text) && RunLoop::main().runUntil(
+        if (!desktop_commands::typeText(window(), text)) {
+            continue;
+        }
+        // The page has handled the keys once the app is idle; the field shows them a moment later.
+        if (auto idle = waitUntilIdle(); !idle) {
+            return idle;
+        }
+        if (RunLoop::main().runUntil(
                 [&] {
                     auto now = webPageField(placeholder);
-                    return now && now->text().value_or("") != before;
+                    return now && now->text().value_or("") != *before;
                 },
                 kTypedShownSeconds)) {
             return waitUntilIdle();

@@ -161,7 +161,8 @@ TEST_F(JourneyRunnerTest, APagesTextThatComesOnItsOwnTimeIsWaitedFor)
 }
 
 // Typing into a page's field is done once the field shows it: a field the page lets take text
-// only a moment after it is shown is typed into then. A form's button is tapped by its label, and
+// only a moment after it is shown is typed into then, and typing the page takes long to show (it
+// holds itself a while at the first) is typed once. A form's button is tapped by its label, and
 // a list's shown option and a field's typed value are read as the page shows them.
 TEST_F(JourneyRunnerTest, APagesFieldTakesTheTypingAndItsButtonIsTappedByItsLabel)
 {
@@ -173,7 +174,10 @@ TEST_F(JourneyRunnerTest, APagesFieldTakesTheTypingAndItsButtonIsTappedByItsLabe
     web->loadHTMLString("<form action=\"sent.html\"><p><input name=name placeholder=\"Your name\" disabled></p>"
                         "<p><select name=plan><option>Basic</option><option selected>Gold plan</option></select></p>"
                         "<p><input type=submit value=\"Send it\"></p></form>"
-                        "<script>setTimeout(() => { document.querySelector('input').disabled = false; }, 1500);</script>",
+                        "<script>const field = document.querySelector('input'); let first = true;"
+                        "setTimeout(() => { field.disabled = false; }, 1500);"
+                        "field.addEventListener('input', () => { const end = Date.now() + (first ? 3000 : 0); first = false;"
+                        " while (Date.now() < end); });</script>",
                         URL::fromString("http://127.0.0.1:18080/form/"));
     JourneyRunner journey(folder, journey_probes::app());
     ASSERT_TRUE(journey.waitUntilIdle());
