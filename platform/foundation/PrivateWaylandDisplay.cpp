@@ -2,37 +2,22 @@
 
 #include "platform/foundation/ServerProcess.hpp"
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <poll.h>
 #include <set>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Whether the compositor takes connections on `path` (it serves them once it has started).
-bool accepts(const std::string& path)
+// The compositor module of the app's that gives the display a seat, built beside the program;
+// empty when it is not there.
+std::string seatModule()
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        return false;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) {
-        return false;
-    }
-    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(probe);
-    return connected;
+    std::error_code error;
+    const auto module = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "weston-modules" / "vorlix-seat.so";
+    return !error && std::filesystem::is_regular_file(module, error) ? module.string() : std::string();
 }
 
 // The folders of displays still running, removed as the process ends: a display the process
@@ -84,29 +69,25 @@ std::unique_ptr<PrivateWaylandDisplay> PrivateWaylandDisplay::start(std::string&
     }
     const std::string folder = pattern;
     const std::string socket = folder + "/" + socketName();
-    const std::vector<std::string> args{program, "--backend=headless-backend.so", "--use-pixman", "--no-config",
-                                        "--idle-time=0", "--shell=kiosk-shell.so", std::string("--socket=") + socketName(),
-                                        "--width=" + std::to_string(width), "--height=" + std::to_string(height)};
+    std::vector<std::string> args{program, "--backend=headless-backend.so", "--use-pixman", "--no-config",
+                                  "--idle-time=0", "--shell=kiosk-shell.so", std::string("--socket=") + socketName(),
+                                  "--width=" + std::to_string(width), "--height=" + std::to_string(height)};
+    // Weston's headless backend has no seat, and GTK asks the seat for its keyboard in every
+    // process it draws in (in a web process, before any code of the app's runs there, saying
+    // on standard error that there is none): the module adds one, with no devices.
+    if (const std::string module = seatModule(); !module.empty()) {
+        args.push_back("--modules=" + module);
+    }
     const pid_t pid = server_process::start(args, -1, {"XDG_RUNTIME_DIR=" + folder});
     if (pid < 0) {
         std::filesystem::remove_all(folder, error);
         whyNot = "cannot start Weston";
         return nullptr;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-    int status = 0;
-    while (!accepts(socket)) {
-        const bool ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (ended || std::chrono::steady_clock::now() >= deadline) {
-            if (!ended) {
-                server_process::stop(pid, 2);
-            }
-            std::filesystem::remove_all(folder, error);
-            whyNot = ended ? std::string("Weston ended as it started")
-                           : "Weston did not start within " + std::to_string(kStartSeconds) + " seconds";
-            return nullptr;
-        }
-        ::poll(nullptr, 0, 5); // a real process starts in real time
+    whyNot = server_process::awaitSocket(pid, socket, kStartSeconds, "Weston");
+    if (!whyNot.empty()) {
+        std::filesystem::remove_all(folder, error);
+        return nullptr;
     }
     keepUntilExit(folder);
     return std::unique_ptr<PrivateWaylandDisplay>(new PrivateWaylandDisplay(pid, folder));

@@ -3,15 +3,40 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace {
+
+// Whether a server takes connections on `path` (it serves them once it has started).
+bool accepts(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        return false;
+    }
+    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return connected;
+}
+
+} // namespace
 
 namespace server_process {
 
@@ -74,6 +99,24 @@ pid_t start(const std::vector<std::string>& argv, int keep, const std::vector<st
         ::_exit(127);
     }
     return pid < 0 ? -1 : pid;
+}
+
+std::string awaitSocket(pid_t pid, const std::string& path, int seconds, const std::string& name)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (!accepts(path)) {
+        const bool ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (ended) {
+            return name + " ended as it started";
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stop(pid, 2);
+            return name + " did not start within " + std::to_string(seconds) + " seconds";
+        }
+        ::poll(nullptr, 0, 5); // a real process starts in real time
+    }
+    return {};
 }
 
 void stop(pid_t pid, double seconds)

@@ -146,7 +146,11 @@ TEST_F(VorlixJourney, WebPagesLoadOrShowTheNetworkError)
 }
 
 // Headless, on a machine with no display: the page's own script runs and what it draws is in the
-// picture (WebKit draws on a display the app starts for itself).
+// picture (WebKit draws on a display the app starts for itself), and standard error holds nothing
+// of GTK's in the web process: the display has a seat, and a session bus of the app's own with a
+// settings portal (with none, every web process said "Gdk-CRITICAL **: gdk_seat_get_keyboard:
+// assertion 'GDK_IS_SEAT (seat)' failed" and "Gdk-WARNING **: Settings portal not found: Cannot
+// autolaunch D-Bus without X11 $DISPLAY"). A session bus of the user's is not the app's.
 TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
 {
     DevServer server;
@@ -156,7 +160,7 @@ TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
                                    "<script>document.getElementById('box').style.background = 'rgb(0,0,255)';</script>"));
     const auto result = run({"--server", server.baseURL(), "--open-url", server.baseURL() + "/statement/about-us.html",
                              "--snapshot", "out.png"},
-                            {"DISPLAY=", "WAYLAND_DISPLAY="});
+                            {"DISPLAY=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"});
     EXPECT_EQ(result.status, 0) << result.err;
     expectScreen(result, "WebViewController");
     const auto picture = UIImage::fromFile(folder_ / "out.png");
@@ -164,6 +168,9 @@ TEST_F(VorlixJourney, AWebPagesScriptDrawsIntoTheSnapshotWithNoDisplay)
     // The page is on the picture, painted blue by its script (and nothing of it red).
     EXPECT_GT(sampledPixels(*picture, isBlue), 1000);
     EXPECT_EQ(sampledPixels(*picture, isRed), 0);
+    for (const char* noise : {"Gdk-CRITICAL", "Gdk-WARNING", "Gdk-Message", "GDK_IS_SEAT", "portal", "D-Bus", "session bus"}) {
+        EXPECT_FALSE(contains(result.err, noise)) << noise << " in\n" << result.err;
+    }
 }
 
 // A journey types into a web page's own field by its placeholder, as into the app's, and reads

@@ -3,7 +3,9 @@
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/PrivateFolder.hpp"
 #include "platform/foundation/SystemLog.hpp"
+#include "platform/foundation/PrivateSessionBus.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
+#include "platform/web/webkit/SettingsPortal.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
 #include "platform/web/webkit/WebKitSandboxSwitches.hpp"
 
@@ -190,6 +192,7 @@ std::vector<pid_t> webKitChildren()
 struct WebKitLoop::Thread {
     std::thread thread;
     std::unique_ptr<PrivateWaylandDisplay> display;
+    std::unique_ptr<PrivateSessionBus> bus;
     std::unique_ptr<ResolvingProxy> proxy;
 };
 
@@ -310,6 +313,7 @@ void WebKitLoop::start()
         ::setenv("XDG_RUNTIME_DIR", thread_->display->runtimeFolder().c_str(), 1);
         ::setenv("WAYLAND_DISPLAY", PrivateWaylandDisplay::socketName(), 1);
         ::setenv("GDK_BACKEND", "wayland", 1);
+        startSessionBus();
         g_log_set_handler("Gdk", G_LOG_LEVEL_CRITICAL, quietWithoutSeat, nullptr);
     }
     // No desktop session to talk to: no accessibility bus, for GTK nor for WebKit's web
@@ -375,6 +379,26 @@ void WebKitLoop::start()
         NSLog("%@", *unavailable_);
     }
     thread_->thread.detach();
+}
+
+void WebKitLoop::startSessionBus()
+{
+    // GTK in a web process (marked by WebKit's sandbox as a sandboxed app's) asks the session
+    // bus's settings portal for the desktop's settings as it starts, and says on standard error
+    // when there is no bus or no portal. The app's own display has a bus of its own, in the
+    // display's folder, whose portal holds no settings: never a bus of the user's, which WebKit
+    // would otherwise hand its web processes (there is no desktop session to ask here).
+    std::string whyNot;
+    thread_->bus = PrivateSessionBus::start(thread_->display->runtimeFolder(), whyNot);
+    if (!thread_->bus) {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        NSLog("web pages: no session bus of the app's own: %@", whyNot);
+        return;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", thread_->bus->address().c_str(), 1);
+    if (!settings_portal::serve(thread_->bus->address(), whyNot)) {
+        NSLog("web pages: no settings portal on the app's own session bus: %@", whyNot);
+    }
 }
 
 void WebKitLoop::post(std::function<void()> work)

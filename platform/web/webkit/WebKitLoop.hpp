@@ -83,6 +83,9 @@ private:
     WebKitLoop();
     ~WebKitLoop();
     void start();
+    // The session bus of the app's own display, with its settings portal (the process's
+    // DBUS_SESSION_BUS_ADDRESS, for WebKit's processes).
+    void startSessionBus();
 
     std::optional<std::string> unavailable_; // found as the loop started: its thread never ran
     std::optional<std::string> refused_;     // found later: the thread runs, no page is shown
