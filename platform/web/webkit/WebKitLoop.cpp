@@ -157,12 +157,16 @@ bool& started()
     return loop;
 }
 
-// This process's children that are WebKit's (its network process, and the bubblewrap that holds
-// a web process).
-std::vector<pid_t> webKitChildren()
+struct Process {
+    pid_t pid;
+    pid_t parent;
+    std::string program;
+};
+
+// The processes the process sees, with their parents and programs.
+std::vector<Process> processes()
 {
-    std::vector<pid_t> found;
-    const pid_t self = ::getpid();
+    std::vector<Process> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) {
@@ -180,8 +184,31 @@ std::vector<pid_t> webKitChildren()
         std::ifstream command(entry.path() / "cmdline");
         std::string program;
         std::getline(command, program, '\0');
-        if (parent == self && (program.find("WebKit") != std::string::npos || program.find("bwrap") != std::string::npos)) {
-            found.push_back(static_cast<pid_t>(std::stol(name)));
+        found.push_back({static_cast<pid_t>(std::stol(name)), parent, program});
+    }
+    return found;
+}
+
+// This process's children that are WebKit's (its network process, and the bubblewrap that holds
+// a web process or its bus's proxy), and below them the processes they started (the web process
+// in the bubblewrap's own process namespace), children first.
+std::vector<pid_t> webKitProcesses(std::size_t& children)
+{
+    const auto all = processes();
+    std::vector<pid_t> found;
+    const pid_t self = ::getpid();
+    for (const auto& process : all) {
+        if (process.parent == self &&
+            (process.program.find("WebKit") != std::string::npos || process.program.find("bwrap") != std::string::npos)) {
+            found.push_back(process.pid);
+        }
+    }
+    children = found.size();
+    for (std::size_t at = 0; at < found.size(); ++at) {
+        for (const auto& process : all) {
+            if (process.parent == found[at]) {
+                found.push_back(process.pid);
+            }
         }
     }
     return found;
@@ -229,9 +256,13 @@ void WebKitLoop::endProcesses()
     if (!started()) {
         return;
     }
-    const auto children = webKitChildren();
-    for (const pid_t child : children) {
-        ::kill(child, SIGTERM);
+    // The children are asked to end; what they started ends with them, and is waited for too:
+    // a web process left running as the app's display ends says on standard error that it lost
+    // its display.
+    std::size_t children = 0;
+    const auto ours = webKitProcesses(children);
+    for (std::size_t at = 0; at < children; ++at) {
+        ::kill(ours[at], SIGTERM);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     // Ended: gone, or a zombie that has written its last (GLib reaps it on WebKit's thread).
@@ -250,13 +281,13 @@ void WebKitLoop::endProcesses()
             ::poll(nullptr, 0, 10); // a process ends in real time
         }
     };
-    for (const pid_t child : children) {
+    for (const pid_t child : ours) {
         waitFor(child, deadline);
     }
     // One that did not end when asked (a page's script that never yields, a process stopped) is
     // ended: the app's end waits for no page.
     const auto killed = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    for (const pid_t child : children) {
+    for (const pid_t child : ours) {
         if (running(child)) {
             ::kill(child, SIGKILL);
             waitFor(child, killed);
