@@ -5,7 +5,9 @@
 // of a shared folder (/tmp/.X11-unix) that any program starting an X server of the same number
 // may replace or remove, and a web process in a network namespace of its own (WebKit's sandbox)
 // reaches its display only through that file. The compositor ends with the process that started
-// it, even when that is killed; the folder goes when the process ends.
+// it, even when that is killed; the folder goes when the process ends. The compositor loads the
+// app's module vorlix-seat.so (weston-modules/ beside the program, when there) for a seat, which
+// its headless backend has not and GTK asks for.
 //
 //     std::string whyNot;
 //     auto display = PrivateWaylandDisplay::start(whyNot);
