@@ -1014,6 +1014,11 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
         changeState([&](WebPageState& state) { state.shown = shownAt(entry, url); });
         break;
     case WebKitPage::Load::finished:
+        // A page shown as it came is whole now: the next load's loading holds until its own
+        // document has come and been drawn (WebKit may say it is loading before it says the
+        // load started).
+        committedSince_.reset();
+        drawnSinceCommit_ = false;
         awaitPicture();
         if (restoreOffset_) {
             scrollTo(*std::exchange(restoreOffset_, std::nullopt)); // a page given back, where it was left
@@ -1057,6 +1062,8 @@ void WebKitEngine::loadFailed(const std::string& url, int code, const std::strin
         return;
     }
     (void)url;
+    committedSince_.reset();
+    drawnSinceCommit_ = false;
     std::shared_ptr<WKNavigation> failed = std::exchange(current_, nullptr);
     if (!failed && !expected_.empty()) {
         // The app's load failed before WebKit asked about it (a port browsers never reach).
