@@ -169,8 +169,8 @@ TEST_F(WebKitRoadTest, WebSocketsAndSharedWorkersReachNoLocalAddress)
 // A public page's workers (dedicated and shared) ask for nothing through the web process's judge,
 // and a request of theirs with no referrer and no Origin (a no-cors GET) names no document: the
 // app's proxy lets the app's own local origin be reached only by a request the app's extension
-// let go, which carries its mark. The app's own page still reaches its origin (a picture, a
-// fetch, a redirect within it), and no server sees the mark.
+// let go, which carries its mark. The app's own page still reaches its origin (a style sheet, a
+// picture, fetch, a redirect within it, XHR, a beacon), and no server sees the mark.
 TEST_F(WebKitRoadTest, APublicPagesWorkersReachNotTheAppsOwnLocalOrigin)
 {
     const std::string local = "http://127.0.0.1:18088";
@@ -178,15 +178,23 @@ TEST_F(WebKitRoadTest, APublicPagesWorkersReachNotTheAppsOwnLocalOrigin)
     web().answer(local + "/moved-to", WebProxy::Answer{200, "text/plain", "moved", {}});
     web().answer(local + "/fetched", WebProxy::Answer{200, "text/plain", "fetched", {}});
     web().answer(local + "/own.html",
-                 "<img src='/pic.png'><script>window.got = '';"
+                 "<link rel=stylesheet href='/style.css'><img src='/pic.png'><script>window.got = '';"
                  "fetch('/fetched').then(r => r.text()).then(t => fetch('/moved').then(r => r.text()))"
-                 ".then(t2 => { got = 'fetched ' + t2; }, () => { got = 'failed'; });</script>");
+                 ".then(t2 => { got = 'fetched ' + t2; }, () => { got = 'failed'; });"
+                 "const x = new XMLHttpRequest(); x.open('GET', '/xhr'); x.onloadend = () => { window.xhr = x.status; }; x.send();"
+                 "navigator.sendBeacon('/beacon', 'b');</script>");
     ASSERT_TRUE(open(local + "/own.html"));
-    EXPECT_TRUE(waitFor("got == 'fetched moved' && document.images[0].complete"));
+    EXPECT_TRUE(waitFor("got == 'fetched moved' && xhr == 404 && document.images[0].complete"));
+    const std::vector<std::string> ownRequests{"GET " + local + "/fetched", "GET " + local + "/moved",
+                                               "GET " + local + "/moved-to", "GET " + local + "/pic.png",
+                                               "GET " + local + "/style.css", "GET " + local + "/xhr",
+                                               "POST " + local + "/beacon"};
+    EXPECT_TRUE(waitUntil([&] { return reached(18088).size() >= ownRequests.size(); }));
     auto own = reached(18088);
     std::sort(own.begin(), own.end());
-    EXPECT_EQ(own, (std::vector<std::string>{"GET " + local + "/fetched", "GET " + local + "/moved",
-                                             "GET " + local + "/moved-to", "GET " + local + "/pic.png"}));
+    auto expected = ownRequests;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(own, expected);
 
     const std::string asks = "for (const u of ['" + local + "/dedicated', '" + local + "/shared'])"
                              " await fetch(u, {mode: 'no-cors', referrerPolicy: 'no-referrer'}).catch(() => {}).finally(() => ++n);";
@@ -204,7 +212,7 @@ TEST_F(WebKitRoadTest, APublicPagesWorkersReachNotTheAppsOwnLocalOrigin)
     ASSERT_TRUE(open("http://public.test/workers.html"));
     EXPECT_TRUE(waitFor("worked == 4"));
     ASSERT_TRUE(open("http://public.test/workers-after.html"));
-    EXPECT_EQ(reached(18088).size(), 4u) << ::testing::PrintToString(reached(18088));
+    EXPECT_EQ(reached(18088).size(), ownRequests.size()) << ::testing::PrintToString(reached(18088));
     for (const auto& request : web().requests()) {
         EXPECT_EQ(request.head.find("X-Vorlix"), std::string::npos) << request.head;
     }
