@@ -4,6 +4,7 @@
 // own. Where the web process's judge is tried, the port is an origin of the app's own (the app
 // loaded a page from it), which the app's proxy lets a request without Origin or Referer reach,
 // and the public page sends neither (no-referrer): the judge alone stands in the way.
+#include "platform/net/HTTPTypes.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
