@@ -2,6 +2,7 @@
 
 #include "platform/net/AddressReach.hpp"
 #include "platform/net/LocalAddress.hpp"
+#include "platform/net/OwnOriginMark.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -74,6 +75,20 @@ int connectTo(const std::string& address, int port)
     timeval none{0, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
     return socket;
+}
+
+// Whether `given` is the secret (never an empty one), in a time that tells nothing of where they
+// differ.
+bool sameSecret(std::string_view given, std::string_view secret)
+{
+    if (secret.empty() || given.size() != secret.size()) {
+        return false;
+    }
+    unsigned char differ = 0;
+    for (std::size_t at = 0; at < secret.size(); ++at) {
+        differ |= static_cast<unsigned char>(given[at] ^ secret[at]);
+    }
+    return differ == 0;
 }
 
 int defaultPort(const std::string& scheme)
@@ -216,7 +231,8 @@ struct ResolvingProxy::Asked {
         std::string text = method + " " + (originForm ? path : target) + " " + version + "\r\n";
         for (const auto& [key, value] : fields) {
             const std::string name = lower(key);
-            if (name.starts_with("proxy-") || name == "keep-alive" || (name == "connection" && !upgrade)) {
+            if (name.starts_with("proxy-") || name == "keep-alive" || (name == "connection" && !upgrade) ||
+                name == lower(std::string(own_origin_mark::kHeader))) {
                 continue;
             }
             text += key + ": " + value + "\r\n";
@@ -306,7 +322,8 @@ std::vector<std::string> ResolvingProxy::systemResolver(const std::string& name)
     return addresses;
 }
 
-ResolvingProxy::ResolvingProxy(Resolver resolver, std::string upstream) : resolver_(std::move(resolver)), upstream_(std::move(upstream))
+ResolvingProxy::ResolvingProxy(std::string ownOriginMark, Resolver resolver, std::string upstream)
+    : ownOriginMark_(std::move(ownOriginMark)), resolver_(std::move(resolver)), upstream_(std::move(upstream))
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -394,6 +411,12 @@ std::string ResolvingProxy::judge(const Asked& asked, std::vector<std::string>& 
     }
     if (!ownOrigin(asked.host, asked.port)) {
         return asked.host + " is a local address";
+    }
+    // Only a request the app's extension let go (it judged the document that asked) carries the
+    // mark: a worker's or a WebSocket's does not, and a tunnel's is inside it, unread.
+    const std::string* mark = asked.field(lower(std::string(own_origin_mark::kHeader)));
+    if (asked.tunnel() || !mark || !sameSecret(*mark, ownOriginMark_)) {
+        return asked.host + " is a local address, asked by no page of the app's";
     }
     // The app's own origin, asked by a document of another (a WebSocket's Origin is always told).
     for (const char* name : {"origin", "referer"}) {

@@ -29,9 +29,11 @@ public:
     // The system's resolver (getaddrinfo).
     static std::vector<std::string> systemResolver(const std::string& name);
 
-    // `upstream` ("http://127.0.0.1:port", tests only): a proxy every request judged sound is
-    // sent on to as it was asked, in place of the address it resolved to.
-    explicit ResolvingProxy(Resolver resolver = systemResolver, std::string upstream = {});
+    // `ownOriginMark`: the secret a request to an origin of the app's own must carry (never
+    // empty: with none, no such origin is reached). `upstream` ("http://127.0.0.1:port", tests
+    // only): a proxy every request judged sound is sent on to as it was asked, in place of the
+    // address it resolved to.
+    explicit ResolvingProxy(std::string ownOriginMark, Resolver resolver = systemResolver, std::string upstream = {});
     ~ResolvingProxy();
     ResolvingProxy(const ResolvingProxy&) = delete;
     ResolvingProxy& operator=(const ResolvingProxy&) = delete;
@@ -50,6 +52,7 @@ private:
     // Why the request is refused ("" when it may go), and the addresses it goes to.
     std::string judge(const Asked& asked, std::vector<std::string>& addresses) const;
 
+    std::string ownOriginMark_;
     Resolver resolver_;
     std::string upstream_;
     int listener_ = -1;

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string& token()
+std::string& givenToken()
 {
     static std::string given;
     return given;
@@ -14,7 +14,7 @@ std::string& token()
 
 void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 {
-    WebKitUserMessage* ready = webkit_user_message_new(extension_handshake::kReady, g_variant_new_string(token().c_str()));
+    WebKitUserMessage* ready = webkit_user_message_new(extension_handshake::kReady, g_variant_new_string(givenToken().c_str()));
     webkit_web_page_send_message_to_view(page, ready, nullptr, nullptr, nullptr);
 }
 
@@ -24,7 +24,12 @@ void announceReadyOnEveryPage(WebKitWebExtension* extension, const GVariant* use
 {
     auto* data = const_cast<GVariant*>(userData);
     if (data && g_variant_is_of_type(data, G_VARIANT_TYPE_STRING)) {
-        token() = g_variant_get_string(data, nullptr);
+        givenToken() = g_variant_get_string(data, nullptr);
     }
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
+}
+
+const std::string& appToken()
+{
+    return givenToken();
 }

@@ -3,4 +3,8 @@
 // says the extension is in place, with the app's token from `userData` (a string).
 #include <webkit2/webkit-web-extension.h>
 
+#include <string>
+
 void announceReadyOnEveryPage(WebKitWebExtension* extension, const GVariant* userData);
+// The app's token, as given (empty before announceReadyOnEveryPage, or when none was given).
+const std::string& appToken();

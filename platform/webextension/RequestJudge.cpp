@@ -17,5 +17,11 @@ bool refused(const PageRequest& request)
     if (request.target == request.pageAddress) {
         return false;
     }
-    return !AddressReach::of(request.documentOrigin()).local();
+    if (!AddressReach::of(request.documentOrigin()).local()) {
+        return true;
+    }
+    if (request.referrer && AddressReach::of(request.referrer).local()) {
+        return false;
+    }
+    return request.otherOriginFramed();
 }

@@ -9,7 +9,13 @@
 //   document's own, not its address: a document with no host (about:blank, blob:, srcdoc) has
 //   its creator's, and one with none ("null": a data: document, an HTML text loaded without a
 //   base address) is not local. A document being left is still the one in the frame while its
-//   last requests (a pagehide beacon) are made, though the page's address is the next one's.
+//   last requests (a pagehide beacon) are made, though the page's address is the next one's;
+//   and, where a document not of a local origin is or has been in a frame inside the page
+//   (another site's page in a frame of the app's own), its Referer names a local origin: a
+//   request does not tell which frame made it, and a page cannot forge its Referer (one with
+//   none, a frame's no-referrer request, is refused).
+// What is let go to a local host with plain http carries the app's mark, for the app's proxy
+// (OwnOriginMark.hpp).
 #include <functional>
 #include <string>
 
@@ -20,6 +26,10 @@ struct PageRequest {
     // The origin of the document in the page's top frame ("https://host:port", or "null"),
     // asked only when needed.
     std::function<std::string()> documentOrigin;
+    const char* referrer = nullptr; // its Referer, or nullptr
+    // Whether a document not of a local origin is or has been in a frame inside the page (a
+    // frame of another site's), asked only when needed.
+    std::function<bool()> otherOriginFramed = [] { return true; };
 };
 
 bool refused(const PageRequest& request);

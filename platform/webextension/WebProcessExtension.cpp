@@ -16,11 +16,14 @@
 // and its messages go with the address of the document that sent them (BridgeMessages.hpp). The
 // app hears in which frame each of the person's gestures is (GestureFrames.hpp). The mark the app
 // sets on its own loads' requests (AppLoadMark.hpp) is taken off every request here, before it
-// goes out.
-#include "platform/net/LocalAddress.hpp"
+// goes out; a plain http request let go to a local host gets the mark the app's proxy lets reach
+// an origin of the app's own pages (OwnOriginMark.hpp), and no other request carries it.
+#include "platform/net/AddressReach.hpp"
+#include "platform/net/OwnOriginMark.hpp"
 #include "platform/webextension/AppLoadMark.hpp"
 #include "platform/webextension/BridgeMessages.hpp"
 #include "platform/webextension/ExtensionReady.hpp"
+#include "platform/webextension/FrameOrigins.hpp"
 #include "platform/webextension/GestureFrames.hpp"
 #include "platform/webextension/RequestJudge.hpp"
 
@@ -30,49 +33,35 @@
 
 namespace {
 
-// The world the extension reads a document's origin in: the page's scripts cannot reach it, so
-// they cannot replace what it reads (`self.origin` of the page's own world can be).
-WebKitScriptWorld* judgeWorld()
+// Whether the address is a plain http one: what the app's proxy reads as it passes.
+bool plainHTTP(const char* address)
 {
-    static WebKitScriptWorld* world = webkit_script_world_new_with_name("vorlix-judge");
-    return world;
-}
-
-// The origin of the document now in the page's top frame, or "null" when it cannot be read.
-std::string documentOrigin(WebKitWebPage* page)
-{
-    // Deprecated for pages whose frames run in several processes; WebKitGTK's pages run in one.
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    WebKitFrame* frame = webkit_web_page_get_main_frame(page);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    if (!frame) {
-        return "null";
-    }
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, judgeWorld());
-    JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
-    std::string origin = "null";
-    if (value && jsc_value_is_string(value)) {
-        char* text = jsc_value_to_string(value);
-        origin = text;
-        g_free(text);
-    }
-    if (value) {
-        g_object_unref(value);
-    }
-    g_object_unref(context);
-    return origin;
+    return address && g_ascii_strncasecmp(address, "http:", 5) == 0;
 }
 
 gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirectedFrom, gpointer)
 {
-    // The mark of the app's own load is for the app alone: no server sees it.
-    if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request)) {
+    // The mark of the app's own load is for the app alone: no server sees it; nor does any see
+    // the mark for the app's proxy, but on what is let go to a local host below (a redirect keeps
+    // the request's fields, so one it carried is taken off here too).
+    SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request);
+    if (fields) {
         soup_message_headers_remove(fields, app_load::kHeader);
+        soup_message_headers_remove(fields, own_origin_mark::kHeader);
     }
     const char* target = webkit_uri_request_get_uri(request);
     const char* address = webkit_web_page_get_uri(page);
-    return refused(PageRequest{target ? target : "", redirectedFrom ? webkit_uri_response_get_uri(redirectedFrom) : nullptr,
-                               address ? address : "", [page] { return documentOrigin(page); }});
+    PageRequest asked{target ? target : "", redirectedFrom ? webkit_uri_response_get_uri(redirectedFrom) : nullptr,
+                      address ? address : "", [page] { return frame_origins::topDocument(page); }};
+    asked.referrer = fields ? soup_message_headers_get_one(fields, "Referer") : nullptr;
+    asked.otherOriginFramed = [page] { return frame_origins::otherOriginFramed(page); };
+    if (refused(asked)) {
+        return TRUE;
+    }
+    if (fields && plainHTTP(target) && AddressReach::of(asked.target).local()) {
+        soup_message_headers_replace(fields, own_origin_mark::kHeader, appToken().c_str());
+    }
+    return FALSE;
 }
 
 constexpr const char* kNoHandlers = R"((() => {
@@ -91,6 +80,7 @@ constexpr const char* kNoHandlers = R"((() => {
 void windowCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
 {
     gesture_frames::watch(page, frame);
+    frame_origins::windowCleared(page, frame);
     if (webkit_frame_is_main_frame(frame)) {
         bridge_messages::topWindowCleared(world, page, frame);
         return;

@@ -1,6 +1,7 @@
 // The app's resolving proxy, on its own road (no proxy after it, as in the running app): a
 // request goes to the address its name resolved to, and only to a public one or to an origin of
-// the app's own pages asked by none of another origin.
+// the app's own pages asked by none of another origin and let go by the app's web process
+// extension (its mark, which goes no further).
 #include "platform/net/ResolvingProxy.hpp"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -150,6 +152,14 @@ std::string ask(const ResolvingProxy& proxy, const std::string& text, const std:
     return answer;
 }
 
+std::string lower(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 std::vector<std::string> names(const std::string& name)
 {
     if (name == "site.test" || name == "evil.test") {
@@ -165,7 +175,7 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
 {
     OneAnswerServer server;
     const std::string port = std::to_string(server.port());
-    ResolvingProxy proxy(names);
+    ResolvingProxy proxy("s3cret", names);
     ASSERT_FALSE(proxy.address().empty());
     proxy.allowOwnOrigin("site.test", server.port());
     proxy.allowOwnOrigin("127.0.0.1", server.port());
@@ -176,19 +186,28 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
         bool reached;
     };
     const std::string get = " HTTP/1.1\r\nHost: x\r\nProxy-Connection: keep-alive\r\n";
+    const std::string marked = get + "X-Vorlix-Local: s3cret\r\n";
     for (const Case& c : {
-             Case{"GET http://site.test:" + port + "/a?b" + get + "\r\n", "", "HTTP/1.1 200 OK", true},
-             Case{"GET http://127.0.0.1:" + port + "/a" + get + "Origin: http://127.0.0.1:" + port + "\r\n\r\n", "",
-                  "HTTP/1.1 200 OK", true},
-             Case{"GET http://evil.test:" + port + "/" + get + "\r\n", "", "", false},
-             Case{"GET http://rebind.test:" + port + "/" + get + "\r\n", "", "", false},
-             Case{"GET http://127.0.0.1:" + port + "/a" + get + "Origin: http://public.test\r\n\r\n", "", "", false},
-             Case{"GET ws://site.test:" + port + "/s" + get + "Upgrade: websocket\r\nOrigin: null\r\n\r\n", "", "", false},
-             Case{"GET http://site.test:" + port + "/a" + get + "Referer: http://public.test/\r\n\r\n", "", "", false},
+             Case{"GET http://site.test:" + port + "/a?b" + marked + "\r\n", "", "HTTP/1.1 200 OK", true},
+             Case{"GET http://127.0.0.1:" + port + "/a" + get + "x-vorlix-local: s3cret\r\nOrigin: http://127.0.0.1:" + port +
+                      "\r\n\r\n",
+                  "", "HTTP/1.1 200 OK", true},
+             // Not let go by the app's extension (a worker's request): no mark, or another one.
+             Case{"GET http://site.test:" + port + "/a" + get + "\r\n", "", "", false},
+             Case{"GET http://site.test:" + port + "/a" + get + "X-Vorlix-Local: s3cre\r\n\r\n", "", "", false},
+             Case{"GET http://site.test:" + port + "/a" + get + "X-Vorlix-Local: s3cret!\r\n\r\n", "", "", false},
+             Case{"GET http://site.test:" + port + "/a" + get + "X-Vorlix-Local: \r\n\r\n", "", "", false},
+             Case{"GET http://evil.test:" + port + "/" + marked + "\r\n", "", "", false},
+             Case{"GET http://rebind.test:" + port + "/" + marked + "\r\n", "", "", false},
+             Case{"GET http://127.0.0.1:" + port + "/a" + marked + "Origin: http://public.test\r\n\r\n", "", "", false},
+             Case{"GET ws://site.test:" + port + "/s" + marked + "Upgrade: websocket\r\nOrigin: null\r\n\r\n", "", "", false},
+             Case{"GET http://site.test:" + port + "/a" + marked + "Referer: http://public.test/\r\n\r\n", "", "", false},
              Case{"GET http://nowhere.test/" + get + "\r\n", "", "", false},
              Case{"GET /relative" + get + "\r\n", "", "", false},
              Case{"CONNECT evil.test:" + port + " HTTP/1.1\r\n\r\n", "GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 403", false},
-             Case{"CONNECT site.test:" + port + " HTTP/1.1\r\n\r\n", "GET /t HTTP/1.1\r\n\r\n", "HTTP/1.1 200 Connection established", true},
+             // A tunnel carries no mark the proxy can read.
+             Case{"CONNECT site.test:" + port + " HTTP/1.1\r\nX-Vorlix-Local: s3cret\r\n\r\n", "GET /t HTTP/1.1\r\n\r\n",
+                  "HTTP/1.1 403", false},
          }) {
         SCOPED_TRACE(c.request);
         const auto before = server.heads().size();
@@ -207,9 +226,11 @@ TEST(ResolvingProxyTest, ARequestGoesOnlyToTheAppsOwnLocalOriginAsWrittenAndAske
     EXPECT_TRUE(heads[0].starts_with("GET /a?b HTTP/1.1\r\n")) << heads[0];
     EXPECT_NE(heads[0].find("\r\nConnection: close\r\n"), std::string::npos) << heads[0];
     EXPECT_EQ(heads[0].find("Proxy-Connection"), std::string::npos) << heads[0];
-    EXPECT_TRUE(heads.back().starts_with("GET /t HTTP/1.1\r\n")) << heads.back();
+    for (const auto& head : heads) {
+        EXPECT_EQ(lower(head).find("x-vorlix-local"), std::string::npos) << head; // the mark goes no further
+    }
     // A body sent after its head, which the server waits for before it answers.
-    const std::string answer = ask(proxy, "POST http://site.test:" + port + "/form HTTP/1.1\r\nContent-Length: 5\r\n\r\n", {},
+    const std::string answer = ask(proxy, "POST http://site.test:" + port + "/form HTTP/1.1\r\nX-Vorlix-Local: s3cret\r\nContent-Length: 5\r\n\r\n", {},
                                    &server, "q=tea");
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << answer;
     EXPECT_EQ(server.bodies().back(), "q=tea");

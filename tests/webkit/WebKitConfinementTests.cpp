@@ -197,6 +197,31 @@ TEST_F(WebKitConfinementTest, APageComeBackToIsJudgedAsItWasWhenFirstShown)
     expectShown("public.test", true, "back to the mover's blank");
 }
 
+// A page come back to whose load now ends at another address (its server redirects it
+// elsewhere) is judged by where it ends, not as the page first shown there: the app's own local
+// page, come back to as a public page, is that public page's, held.
+TEST_F(WebKitConfinementTest, APageComeBackToThatNowEndsElsewhereIsJudgedByWhereItEnds)
+{
+    engine->keepNoPagesLeftForTesting(); // WebKit's cache would show the page first shown again
+    const std::string own = "http://127.0.0.1:18090/own.html";
+    web().answer(own, WebProxy::Answer{200, "text/html", "<title>own</title>", {{"Cache-Control", "no-store"}}});
+    web().answer("http://public.test/next.html", "<title>next</title>");
+    web().answer("http://public.test/elsewhere.html", "<title>elsewhere</title>");
+    ASSERT_TRUE(open(own));
+    ASSERT_TRUE(webView->shownPage());
+    EXPECT_FALSE(webView->shownPage()->held);
+    ASSERT_TRUE(open("http://public.test/next.html"));
+    web().answer(own, WebProxy::Answer{302, "text/html", "", {{"Location", "http://public.test/elsewhere.html"}}});
+    const int finished = navigations->finished;
+    webView->goBack();
+    ASSERT_TRUE(waitUntil([&] { return navigations->finished > finished; }));
+    EXPECT_EQ(web().requestsTo(own).size(), 2u);
+    const auto shown = webView->shownPage();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->address ? shown->address->absoluteString() : "", "http://public.test/elsewhere.html");
+    EXPECT_TRUE(shown->held);
+}
+
 TEST_F(WebKitConfinementTest, WebProcessesRunInNamespacesOfTheirOwnUnderAFilterWithoutTheDataFolder)
 {
     std::filesystem::create_directories(home());

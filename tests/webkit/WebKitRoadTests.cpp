@@ -4,10 +4,12 @@
 // own. Where the web process's judge is tried, the port is an origin of the app's own (the app
 // loaded a page from it), which the app's proxy lets a request without Origin or Referer reach,
 // and the public page sends neither (no-referrer): the judge alone stands in the way.
+#include "platform/net/HTTPTypes.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,85 @@ TEST_F(WebKitRoadTest, WebSocketsAndSharedWorkersReachNoLocalAddress)
     for (const auto& request : web().requests()) {
         EXPECT_EQ(request.url.find("evil.test"), std::string::npos) << request.method << " " << request.url;
     }
+}
+
+// A public page's workers (dedicated and shared) ask for nothing through the web process's judge,
+// and a request of theirs with no referrer and no Origin (a no-cors GET) names no document: the
+// app's proxy lets the app's own local origin be reached only by a request the app's extension
+// let go, which carries its mark. The app's own page still reaches its origin (a style sheet, a
+// picture, fetch, a redirect within it, XHR, a beacon), and no server sees the mark.
+TEST_F(WebKitRoadTest, APublicPagesWorkersReachNotTheAppsOwnLocalOrigin)
+{
+    const std::string local = "http://127.0.0.1:18088";
+    web().answer(local + "/moved", WebProxy::Answer{302, "text/html", "", {{"Location", local + "/moved-to"}}});
+    web().answer(local + "/moved-to", WebProxy::Answer{200, "text/plain", "moved", {}});
+    web().answer(local + "/fetched", WebProxy::Answer{200, "text/plain", "fetched", {}});
+    web().answer(local + "/own.html",
+                 "<link rel=stylesheet href='/style.css'><img src='/pic.png'><script>window.got = '';"
+                 "fetch('/fetched').then(r => r.text()).then(t => fetch('/moved').then(r => r.text()))"
+                 ".then(t2 => { got = 'fetched ' + t2; }, () => { got = 'failed'; });"
+                 "const x = new XMLHttpRequest(); x.open('GET', '/xhr'); x.onloadend = () => { window.xhr = x.status; }; x.send();"
+                 "navigator.sendBeacon('/beacon', 'b');</script>");
+    ASSERT_TRUE(open(local + "/own.html"));
+    EXPECT_TRUE(waitFor("got == 'fetched moved' && xhr == 404 && document.images[0].complete"));
+    const std::vector<std::string> ownRequests{"GET " + local + "/fetched", "GET " + local + "/moved",
+                                               "GET " + local + "/moved-to", "GET " + local + "/pic.png",
+                                               "GET " + local + "/style.css", "GET " + local + "/xhr",
+                                               "POST " + local + "/beacon"};
+    EXPECT_TRUE(waitUntil([&] { return reached(18088).size() >= ownRequests.size(); }));
+    auto own = reached(18088);
+    std::sort(own.begin(), own.end());
+    auto expected = ownRequests;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(own, expected);
+
+    const std::string asks = "for (const u of ['" + local + "/dedicated', '" + local + "/shared'])"
+                             " await fetch(u, {mode: 'no-cors', referrerPolicy: 'no-referrer'}).catch(() => {}).finally(() => ++n);";
+    web().answer("http://public.test/dedicated.js",
+                 WebProxy::Answer{200, "text/javascript", "(async () => { let n = 0; " + asks + " postMessage(n); })();", {}});
+    web().answer("http://public.test/shared.js",
+                 WebProxy::Answer{200, "text/javascript",
+                                  "onconnect = async e => { let n = 0; " + asks + " e.ports[0].postMessage(n); };", {}});
+    web().answer("http://public.test/workers.html",
+                 std::string(kNoReferrer) +
+                     "<script>window.worked = 0;"
+                     "new Worker('http://public.test/dedicated.js').onmessage = e => { worked += e.data; };"
+                     "const w = new SharedWorker('http://public.test/shared.js');"
+                     "w.port.onmessage = e => { worked += e.data; }; w.port.start();</script>");
+    ASSERT_TRUE(open("http://public.test/workers.html"));
+    EXPECT_TRUE(waitFor("worked == 4"));
+    ASSERT_TRUE(open("http://public.test/workers-after.html"));
+    EXPECT_EQ(reached(18088).size(), ownRequests.size()) << ::testing::PrintToString(reached(18088));
+    for (const auto& request : web().requests()) {
+        EXPECT_EQ(request.head.find("X-Vorlix"), std::string::npos) << request.head;
+    }
+}
+
+// A public page in a frame of the app's own local page is not the app's: what it asks of a local
+// address is refused, with its referrer or without (no-referrer, a picture's own policy), and so
+// is a frame of it with no scripts; the app's page's own fetch, made after, still goes.
+TEST_F(WebKitRoadTest, APublicFrameInsideTheAppsOwnPageReachesNoLocalAddress)
+{
+    const std::string local = "http://127.0.0.1:18089";
+    web().answer(local + "/fetched", WebProxy::Answer{200, "text/plain", "fetched", {}});
+    web().answer("http://public.test/framed.html",
+                 "<img referrerpolicy=no-referrer src='" + local + "/framed.png'><script>let n = 0;"
+                 "const done = () => { if (++n == 3) parent.postMessage('framed', '*'); };"
+                 "fetch('" + local + "/with-referrer', {mode: 'no-cors'}).catch(() => {}).finally(done);"
+                 "fetch('" + local + "/no-referrer', {mode: 'no-cors', referrerPolicy: 'no-referrer'}).catch(() => {}).finally(done);"
+                 "const x = new XMLHttpRequest(); x.open('GET', '" + local + "/xhr'); x.onloadend = done; x.send();</script>");
+    web().answer("http://public.test/scriptless.html",
+                 std::string(kNoReferrer) + "<img src='" + local + "/scriptless.png'>");
+    web().answer(local + "/own.html",
+                 "<script>window.got = ''; addEventListener('message', e => {"
+                 " if (e.data != 'framed') return;"
+                 " fetch('/fetched').then(r => r.text()).then(t => { got = t; }, () => { got = 'failed'; }); });</script>"
+                 "<iframe sandbox src='http://public.test/scriptless.html'></iframe>"
+                 "<iframe src='http://public.test/framed.html'></iframe>");
+    ASSERT_TRUE(open(local + "/own.html"));
+    EXPECT_TRUE(waitFor("got == 'fetched'"));
+    ASSERT_TRUE(open("http://public.test/framed-after.html"));
+    EXPECT_EQ(reached(18089), std::vector<std::string>{"GET " + local + "/fetched"});
 }
 
 } // namespace

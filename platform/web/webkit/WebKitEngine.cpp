@@ -863,6 +863,11 @@ void WebKitEngine::evaluateOwnForTesting(const std::string& expression, ScriptCo
     evaluate(expression, true, std::move(completion));
 }
 
+void WebKitEngine::keepNoPagesLeftForTesting()
+{
+    withPage([](WebKitPage& page) { page.keepNoPagesLeftForTesting(); });
+}
+
 void WebKitEngine::awaitPicture()
 {
     awaitingPicture_ = true;

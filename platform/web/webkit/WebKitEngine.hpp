@@ -135,6 +135,8 @@ public:
     void readEditing(std::function<void(bool)> told);
     // Runs an expression in the app's own world, as the engine's reads of the page do.
     void evaluateOwnForTesting(const std::string& expression, ScriptCompletion completion);
+    // Tests: a return loads its page again (WebKitPage::keepNoPagesLeftForTesting).
+    void keepNoPagesLeftForTesting();
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override;

@@ -360,7 +360,7 @@ void WebKitLoop::start()
         NSLog("web pages: %@", *unavailable_);
         return;
     }
-    thread_->proxy = std::make_unique<ResolvingProxy>(resolver(), proxyAddress());
+    thread_->proxy = std::make_unique<ResolvingProxy>(extensionToken_, resolver(), proxyAddress());
     const std::string proxy = thread_->proxy->address();
     if (proxy.empty()) {
         unavailable_ = "web pages cannot be judged: the app's proxy cannot listen on 127.0.0.1";

@@ -18,7 +18,8 @@
 // (WebKitPage.hpp). The environment's switches that would weaken the sandbox are cleared as
 // the loop starts (WebKitSandboxSwitches.hpp). Every request goes through the app's
 // ResolvingProxy, which judges the address a name resolves to and connects to that address
-// only: a local one only for the app's own pages' origins.
+// only: a local one only for the app's own pages' origins, and only for a request the extension
+// let go, which carries the loop's token (OwnOriginMark.hpp).
 #include "platform/net/ResolvingProxy.hpp"
 
 #include <functional>
@@ -44,7 +45,8 @@ public:
     // Main thread: from now on no page is shown, for `why` (a web process that could not be
     // started in its sandbox, an extension that never said it was in place).
     void refusePages(const std::string& why);
-    // The token the app's web process extension answers with (ExtensionHandshake.hpp).
+    // The token the app's web process extension answers with (ExtensionHandshake.hpp), and
+    // marks the requests it lets go to local addresses with (OwnOriginMark.hpp).
     const std::string& extensionToken() const { return extensionToken_; }
     // WebKit's thread only: the one web context (nullptr when unavailable()).
     WebKitWebContext* context() const { return context_; }

@@ -1140,3 +1140,8 @@ void WebKitPage::sendKey(const std::string& name, bool shift, bool control)
         send(widget, event, keyboard(widget));
     }
 }
+
+void WebKitPage::keepNoPagesLeftForTesting()
+{
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(view_), FALSE);
+}

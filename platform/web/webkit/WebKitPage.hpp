@@ -157,6 +157,9 @@ public:
 
     // A picture of the page as it is once it has drawn what it was last asked (a scroll).
     void redraw() { drawSoon(); }
+    // Tests: no page left is kept in WebKit's back-forward cache, so a return loads its page
+    // again (as it does for a page the cache cannot keep).
+    void keepNoPagesLeftForTesting();
 
     // Runs an expression of the app's own in a world of its own: the page's scripts see none of
     // it (nor can they change what it finds), only the document they share.
