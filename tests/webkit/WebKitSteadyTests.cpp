@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,74 @@ TEST_F(WebKitSteadyTest, APageThatNeverEndsLoadingIsShownAsItComes)
         const UIColor edge = picture->colorAt(picture->pixelWidth() - 3, y);
         EXPECT_NEAR(edge.blueComponent(), 1, 0.05) << y;
         EXPECT_NEAR(edge.redComponent(), 0, 0.05) << y;
+    }
+}
+
+// The policy's answers, held once `holding` is set until the test gives them.
+class HeldDecisions : public NavigationRecorder {
+public:
+    void decidePolicyFor(WKWebView& webView, const WKNavigationAction& action,
+                         std::function<void(WKNavigationActionPolicy)> decisionHandler) override
+    {
+        if (!holding) {
+            NavigationRecorder::decidePolicyFor(webView, action, std::move(decisionHandler));
+            return;
+        }
+        asked.push_back(action.request.url ? action.request.url->absoluteString() : std::string());
+        held.push_back(std::move(decisionHandler));
+    }
+
+    bool holding = false;
+    std::vector<std::function<void(WKNavigationActionPolicy)>> held;
+};
+
+// A navigation away from a page shown as it comes holds the app's waits until the page it goes
+// to has come: WebKit says it is loading as soon as the navigation is allowed, before its start
+// has reached the engine, and the page left (its document come more than a few seconds before)
+// is no longer the page under way. Before, a Back there left the engine idle for a moment, and a
+// journey's next look saw the page it had left.
+TEST_F(WebKitSteadyTest, ANavigationFromAPageShownAsItComesHoldsUntilItsPageHasCome)
+{
+    web().answer("http://public.test/first.html", "<p>First</p>");
+    web().answer("http://public.test/next.html", "<p>Next</p>");
+    std::string start; // enough of a document for WebKit to show it
+    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
+        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
+    }
+    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
+    endless.endless = true;
+    web().answer("http://public.test/endless.html", endless);
+    auto decisions = std::make_shared<HeldDecisions>();
+    navigations = decisions;
+    webView->setNavigationDelegate(decisions);
+    ASSERT_TRUE(open("http://public.test/first.html"));
+
+    struct Case {
+        const char* name;
+        std::function<void()> go;
+        const char* arrivesAt; // the text of the page it goes to
+    };
+    const Case cases[] = {
+        {"Back", [&] { webView->goBack(); }, "First"},
+        {"a load of the app's", [&] { webView->load(URLRequest(*URL::fromString("http://public.test/next.html"))); },
+         "Next"},
+    };
+    for (const auto& [name, go, arrivesAt] : cases) {
+        webView->load(URLRequest(*URL::fromString("http://public.test/endless.html")));
+        ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << name;
+        ASSERT_TRUE(webView->isLoading()) << name << ": shown as it comes";
+
+        decisions->holding = true;
+        go();
+        ASSERT_TRUE(waitUntil([&] { return !decisions->held.empty(); })) << name;
+        decisions->holding = false;
+        const auto allow = decisions->held.front();
+        decisions->held.clear();
+        allow(WKNavigationActionPolicy::allow);
+        EXPECT_NE(WebKitEngine::busy(), 0u) << name << ": allowed, not yet started";
+
+        ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << name;
+        EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json(arrivesAt)) << name;
     }
 }
 

@@ -175,7 +175,12 @@ std::string WebKitEngine::whatHolds() const
 
 bool WebKitEngine::shownWhileLoading(std::chrono::steady_clock::time_point now) const
 {
-    return state_.isLoading && committedSince_ && drawnSinceCommit_ &&
+    // Only while the load under way is the one whose document came: WebKit says it is loading
+    // once it goes on to a navigation allowed since (a Back, a load of the app's, the page's
+    // link), before that navigation's start has reached this thread. One that never starts (an
+    // in-page link's) counts for kLongestWait at most.
+    const bool anotherOnItsWay = allowed_ && now - allowedSince_ < kLongestWait;
+    return state_.isLoading && committedSince_ && drawnSinceCommit_ && !anotherOnItsWay &&
            now - *committedSince_ >= std::chrono::seconds(WebKitPage::kFirstScreenSeconds);
 }
 
@@ -967,6 +972,7 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
             }
             if (allow) {
                 self->allowed_ = navigation;
+                self->allowedSince_ = std::chrono::steady_clock::now();
                 self->allowedHeld_ = held;
                 self->allowedUnasked_ = unasked;
                 self->allowedByApp_ = loadedByApp;

@@ -197,7 +197,8 @@ private:
     // What the page reports, on the main thread.
     // What the page waits for (busy()), or "" when nothing.
     std::string whatHolds() const;
-    // Still loading kFirstScreenSeconds after its document came, and drawn since: shown as it comes.
+    // Still loading kFirstScreenSeconds after its document came, and drawn since, with no
+    // navigation allowed since that has yet to start: shown as it comes.
     bool shownWhileLoading(std::chrono::steady_clock::time_point now) const;
     // `topFrameGesture`: a person's gesture known to be in the page's top frame started it.
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
@@ -214,6 +215,7 @@ private:
     std::deque<Expected> expected_; // the app's calls, in order
     std::uint64_t lastMark_ = 0;    // the latest load's mark
     std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
+    std::chrono::steady_clock::time_point allowedSince_;
     bool allowedHeld_ = false;
     bool allowedUnasked_ = false; // the page's own doing, with no one's gesture
     bool allowedByApp_ = false; // the app's own load, not one come back to
