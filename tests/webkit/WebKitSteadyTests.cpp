@@ -204,3 +204,30 @@ TEST_F(WebKitSteadyTest, APageThatTakesMemoryWithoutEndIsEndedForIt)
 }
 
 } // namespace
+
+// A Back or Forward to an entry of the document shown (an in-page link's) starts no load, and
+// WebKit asks nothing about it: the engine holds the app's waits no longer than the page takes to
+// move. Before, such a Back held every wait of the app until a later navigation.
+TEST_F(WebKitSteadyTest, ABackWithinTheDocumentShownHoldsNothing)
+{
+    web().answer("http://public.test/long.html", "<p>Top</p><div style='height:3000px'></div><p id=part>Part</p>");
+    ASSERT_TRUE(open("http://public.test/long.html"));
+    evaluate("location.hash = 'part'; 0");
+    ASSERT_TRUE(waitUntil([&] { return webView->canGoBack(); }));
+
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<WKNavigation>()> go;
+        const char* arrivesAt;
+    };
+    const Case cases[] = {
+        {"Back", [&] { return webView->goBack(); }, "http://public.test/long.html"},
+        {"Forward", [&] { return webView->goForward(); }, "http://public.test/long.html#part"},
+    };
+    for (const auto& [name, go, arrivesAt] : cases) {
+        ASSERT_TRUE(go()) << name;
+        EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << name << ": " << WebKitEngine::busyDescription();
+        EXPECT_EQ(webView->url()->absoluteString(), arrivesAt) << name;
+    }
+    EXPECT_TRUE(navigations->failures.empty());
+}

@@ -169,7 +169,9 @@ std::string WebKitEngine::whatHolds() const
     add(awaitingPlace_ && now - placeSince_ < kLongestWait, "its size and position to come");
     add(decisionsInFlight_ > 0, std::to_string(decisionsInFlight_) + " navigation(s) undecided");
     add(inputsInFlight_ > 0 && now - inputSince_ < kLongestWait, std::to_string(inputsInFlight_) + " input(s) unanswered");
-    add(!expected_.empty(), std::to_string(expected_.size()) + " load(s) of the app's not yet begun");
+    const auto unbegun = std::count_if(expected_.begin(), expected_.end(),
+                                       [](const Expected& expected) { return !expected.movedInDocument; });
+    add(unbegun > 0, std::to_string(unbegun) + " load(s) of the app's not yet begun");
     return held;
 }
 
@@ -499,13 +501,19 @@ void WebKitEngine::changeState(const std::function<void(WebPageState&)>& change)
 std::shared_ptr<WKNavigation> WebKitEngine::expect(Expected::Kind kind, std::uint64_t mark, std::string address)
 {
     auto navigation = make<WKNavigation>();
-    expected_.push_back(Expected{kind, navigation, mark, std::move(address)});
+    expected_.push_back(Expected{kind, navigation, mark, std::move(address), std::nullopt});
     return navigation;
 }
 
 std::shared_ptr<WKNavigation> WebKitEngine::takeExpected(const std::string& url, WKNavigationType type, std::uint64_t mark)
 {
     using Kind = Expected::Kind;
+    // A move within the document is the app's no longer once a question could have come late
+    // (its page's process ended and started anew): a Back the page asks for then is its own.
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(expected_, [now](const Expected& expected) {
+        return expected.movedInDocument && now - *expected.movedInDocument >= kLongestWait;
+    });
     const auto matches = [&](const Expected& expected) {
         switch (expected.kind) {
         case Kind::address:
@@ -650,7 +658,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goBack()
     }
     auto navigation = expect(Expected::Kind::backForward);
     withPage([](WebKitPage& page) { page.goBack(); });
-    settle();
+    settleMove(navigation);
     return navigation;
 }
 
@@ -661,7 +669,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::goForward()
     }
     auto navigation = expect(Expected::Kind::backForward);
     withPage([](WebKitPage& page) { page.goForward(); });
-    settle();
+    settleMove(navigation);
     return navigation;
 }
 
@@ -884,6 +892,22 @@ void WebKitEngine::settle()
     // The web process answers a script after it has handled what came before it (the input, and
     // the navigation it asked for): until then the engine counts as busy.
     evaluateJavaScript("0", {});
+}
+
+void WebKitEngine::settleMove(const std::shared_ptr<WKNavigation>& navigation)
+{
+    // A move to an entry of the document shown (an in-page link's, a pushState's) starts no load:
+    // WebKit asks nothing about it. The page answers after it has handled the move, and WebKit
+    // asks about a move to another document before that answer.
+    evaluateJavaScript("0", [weak = weak_from_this(), navigation](std::optional<Json>, std::optional<NSError>) {
+        if (auto self = weak.lock()) {
+            for (auto& expected : self->expected_) {
+                if (expected.navigation == navigation) {
+                    expected.movedInDocument = std::chrono::steady_clock::now();
+                }
+            }
+        }
+    });
 }
 
 // ---- what the page reports ----

@@ -171,6 +171,9 @@ private:
     void evaluate(const std::string& script, bool ownWorld, ScriptCompletion completion);
     // Busy until the page has handled what was sent it so far.
     void settle();
+    // settle() for the app's Back or Forward: one WebKit has not asked about once the page has
+    // handled it moved within the document shown, and holds the app's waits no more.
+    void settleMove(const std::shared_ptr<WKNavigation>& navigation);
     void awaitPicture();
     // The person's input: busy until the page has handled it.
     void input(std::function<void(WebKitPage&, std::function<void()>)> send, std::function<void()> handled = {});
@@ -181,6 +184,8 @@ private:
         std::shared_ptr<WKNavigation> navigation;
         std::uint64_t mark = 0; // an http(s) address's load: the number its request carries
         std::string address;    // an HTML text's base ("about:blank": none), or an unmarked address
+        // A Back or Forward the page had handled without a question: a move within its document.
+        std::optional<std::chrono::steady_clock::time_point> movedInDocument;
     };
     // Its WKNavigation, matched to WebKit's question about it (takeExpected).
     std::shared_ptr<WKNavigation> expect(Expected::Kind kind, std::uint64_t mark = 0, std::string address = {});
