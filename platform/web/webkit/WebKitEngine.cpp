@@ -887,11 +887,11 @@ void WebKitEngine::awaitPicture()
     pictureSince_ = std::chrono::steady_clock::now();
 }
 
-void WebKitEngine::settle()
+void WebKitEngine::settle(ScriptCompletion handled)
 {
     // The web process answers a script after it has handled what came before it (the input, and
     // the navigation it asked for): until then the engine counts as busy.
-    evaluateJavaScript("0", {});
+    evaluateJavaScript("0", std::move(handled));
 }
 
 void WebKitEngine::settleMove(const std::shared_ptr<WKNavigation>& navigation)
@@ -899,7 +899,7 @@ void WebKitEngine::settleMove(const std::shared_ptr<WKNavigation>& navigation)
     // A move to an entry of the document shown (an in-page link's, a pushState's) starts no load:
     // WebKit asks nothing about it. The page answers after it has handled the move, and WebKit
     // asks about a move to another document before that answer.
-    evaluateJavaScript("0", [weak = weak_from_this(), navigation](std::optional<Json>, std::optional<NSError>) {
+    settle([weak = weak_from_this(), navigation](std::optional<Json>, std::optional<NSError>) {
         if (auto self = weak.lock()) {
             for (auto& expected : self->expected_) {
                 if (expected.navigation == navigation) {

@@ -169,8 +169,8 @@ private:
     // app's reads of the page (its text, its focus, its scroll position) see the document as it
     // is, whatever the page's scripts changed of the functions they share a world with.
     void evaluate(const std::string& script, bool ownWorld, ScriptCompletion completion);
-    // Busy until the page has handled what was sent it so far.
-    void settle();
+    // Busy until the page has handled what was sent it so far; `handled` is called then.
+    void settle(ScriptCompletion handled = {});
     // settle() for the app's Back or Forward: one WebKit has not asked about once the page has
     // handled it moved within the document shown, and holds the app's waits no more.
     void settleMove(const std::shared_ptr<WKNavigation>& navigation);
