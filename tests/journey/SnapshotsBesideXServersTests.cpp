@@ -169,18 +169,20 @@ protected:
                       "--snapshot", name + ".png"},
                      {"DISPLAY=", "WAYLAND_DISPLAY="}, folder_ / name);
     }
-    // The run ended by itself, with no abort, and its picture is the page's.
+    // The run ended by itself, with no abort, and its picture is the page's. A failure shows
+    // what the run wrote: its errors, and the screen and texts it showed last.
     void expectThePage(ChildProcess& child, int run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
         const auto result = child.wait();
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err.find("readPIDFromPeer"), std::string::npos) << result.err;
-        EXPECT_EQ(result.err.find("cannot open display"), std::string::npos) << result.err;
+        const std::string written = result.err + "\n--- standard output:\n" + result.out;
+        EXPECT_EQ(result.status, 0) << written;
+        EXPECT_EQ(result.err.find("readPIDFromPeer"), std::string::npos) << written;
+        EXPECT_EQ(result.err.find("cannot open display"), std::string::npos) << written;
         const auto picture = UIImage::fromFile(folder_ / ("run-" + std::to_string(run) + ".png"));
-        ASSERT_TRUE(picture) << result.err;
-        EXPECT_GT(sampledPixels(*picture, isBlue), 1000) << result.err;
-        EXPECT_EQ(sampledPixels(*picture, isRed), 0) << result.err;
+        ASSERT_TRUE(picture) << written;
+        EXPECT_GT(sampledPixels(*picture, isBlue), 1000) << written;
+        EXPECT_EQ(sampledPixels(*picture, isRed), 0) << written;
     }
 };
 

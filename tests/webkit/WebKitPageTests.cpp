@@ -67,6 +67,40 @@ TEST_F(WebKitPageTest, ALoadedPagesPictureIsItsPaintingWhenTheEngineIsIdle)
     }
 }
 
+// A picture of the page left that WebKit gives after the next page has come (its web process
+// answering late, on a loaded machine) is not shown: once the next page has come, the page left
+// never shows again. Before, it came back for a moment, ended the wait for the finished page's
+// picture, and so could be what vorlix's snapshot pictured (a blank page, left at the start).
+TEST_F(WebKitPageTest, APictureOfThePageLeftComingLateIsNotShown)
+{
+    web().answer("http://public.test/left.html", "<body style='margin:0;height:100vh;background:rgb(255,0,0)'>");
+    web().answer("http://public.test/next.html", "<body style='margin:0;height:100vh;background:rgb(0,0,255)'>");
+    ASSERT_TRUE(open("http://public.test/left.html"));
+    ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+
+    const auto middle = [this] {
+        const auto& picture = engine->picture();
+        return picture->colorAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2);
+    };
+    const int finished = navigations->finished;
+    int shownSince = 0;
+    int leftShownSince = 0;
+    engine->pictureChanged = [&, shown = engine->pictureChanged] {
+        if (navigations->finished > finished) {
+            ++shownSince;
+            leftShownSince += middle().redComponent() > 0.5;
+        }
+        shown();
+    };
+    engine->askAPictureGivenAfterTheNextLoadForTesting();
+    ASSERT_TRUE(open("http://public.test/next.html"));
+    ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+    EXPECT_GT(shownSince, 0);
+    EXPECT_EQ(leftShownSince, 0);
+    EXPECT_NEAR(middle().blueComponent(), 1, 0.05);
+    EXPECT_NEAR(middle().redComponent(), 0, 0.05);
+}
+
 TEST_F(WebKitPageTest, AFlexboxRowIsLaidOutSideBySide)
 {
     web().answer("http://public.test/flex.html",

@@ -881,6 +881,11 @@ void WebKitEngine::keepNoPagesLeftForTesting()
     withPage([](WebKitPage& page) { page.keepNoPagesLeftForTesting(); });
 }
 
+void WebKitEngine::askAPictureGivenAfterTheNextLoadForTesting()
+{
+    withPage([](WebKitPage& page) { page.askAPictureGivenAfterTheNextLoadForTesting(); });
+}
+
 void WebKitEngine::awaitPicture()
 {
     awaitingPicture_ = true;

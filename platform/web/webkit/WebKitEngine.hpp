@@ -137,6 +137,8 @@ public:
     void evaluateOwnForTesting(const std::string& expression, ScriptCompletion completion);
     // Tests: a return loads its page again (WebKitPage::keepNoPagesLeftForTesting).
     void keepNoPagesLeftForTesting();
+    // Tests: WebKitPage::askAPictureGivenAfterTheNextLoadForTesting.
+    void askAPictureGivenAfterTheNextLoadForTesting();
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override;

@@ -155,11 +155,15 @@ struct WebKitPageSignals {
             // unanswerable, and none of them says the page hangs.
             self->leaveDocument();
             self->hasDocument_ = true;
+            ++self->documents_;
             self->events_.load(WebKitPage::Load::committed, url, self->committedEntry());
             self->drawFirstScreen();
             break;
         case WEBKIT_LOAD_FINISHED:
             self->events_.load(WebKitPage::Load::finished, url, {});
+            for (auto& give : std::exchange(self->heldPictures_, {})) {
+                give();
+            }
             self->drawSoon(); // a picture of the finished page, whatever WebKit drew before
             break;
         }
@@ -261,6 +265,7 @@ struct WebKitPageSignals {
     {
         const bool ended = std::exchange(self->endedUnresponsive_, false);
         self->hasDocument_ = false; // until the next process has shown one
+        ++self->documents_;
         self->waiting_.clear();
         self->extensionReady_ = false; // the next web process says it again
         self->gestureInTop_ = false;
@@ -951,34 +956,62 @@ void WebKitPage::drawFirstScreen()
         this);
 }
 
-void WebKitPage::snapshot()
+void WebKitPage::snapshot(bool holdForTesting)
 {
     // WebKit draws the page as it is now for a snapshot: what the window's surface may not show
     // yet (its update from the web process still on its way).
+    struct Asked {
+        std::weak_ptr<bool> alive;
+        std::uint64_t document;
+        bool held;
+    };
     webkit_web_view_get_snapshot(
         view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* outcome, gpointer data) {
-            std::unique_ptr<std::weak_ptr<bool>> alive(static_cast<std::weak_ptr<bool>*>(data));
+            std::unique_ptr<Asked> asked(static_cast<Asked*>(data));
             GError* error = nullptr;
-            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            std::shared_ptr<cairo_surface_t> picture(
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), outcome, &error), [](cairo_surface_t* made) {
+                    if (made) {
+                        cairo_surface_destroy(made);
+                    }
+                });
             g_clear_error(&error);
             auto* self = static_cast<WebKitPage*>(g_object_get_data(source, "vorlix-web-page"));
-            if (alive->expired() || !self) {
-                if (surface) {
-                    cairo_surface_destroy(surface);
-                }
+            if (asked->alive.expired() || !self) {
                 return;
             }
-            GtkAllocation size;
-            gtk_widget_get_allocation(self->window_, &size);
-            if (surface) {
-                self->emitFrame(surface, size.width, size.height, true);
-                cairo_surface_destroy(surface);
-            } else if (cairo_surface_t* window = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(self->window_))) {
-                self->emitFrame(window, size.width, size.height, true); // no snapshot: the window's surface as it is
+            if (asked->held) {
+                self->heldPictures_.push_back([self, picture, document = asked->document] {
+                    self->snapshotCame(picture.get(), document);
+                });
+                return;
             }
+            self->snapshotCame(picture.get(), asked->document);
         },
-        new std::weak_ptr<bool>(alive_));
+        new Asked{alive_, documents_, holdForTesting});
+}
+
+void WebKitPage::snapshotCame(cairo_surface_t* surface, std::uint64_t document)
+{
+    // A picture of a document since left is no picture of the page: the web process left
+    // answers when it may (after the next one's page has come, on a loaded machine), and a
+    // finished load or an input would take it for the page's.
+    if (document != documents_) {
+        return;
+    }
+    GtkAllocation size;
+    gtk_widget_get_allocation(window_, &size);
+    if (surface) {
+        emitFrame(surface, size.width, size.height, true);
+    } else if (cairo_surface_t* window = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_))) {
+        emitFrame(window, size.width, size.height, true); // no snapshot: the window's surface as it is
+    }
+}
+
+void WebKitPage::askAPictureGivenAfterTheNextLoadForTesting()
+{
+    snapshot(true);
 }
 
 void WebKitPage::emitFrame(cairo_surface_t* surface, int width, int height, bool settled)

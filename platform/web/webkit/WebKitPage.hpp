@@ -160,6 +160,9 @@ public:
     // Tests: no page left is kept in WebKit's back-forward cache, so a return loads its page
     // again (as it does for a page the cache cannot keep).
     void keepNoPagesLeftForTesting();
+    // Tests: a picture of the document shown now, asked at once and given only as the next load
+    // has finished, as a web process the page has left may answer after its next one's page came.
+    void askAPictureGivenAfterTheNextLoadForTesting();
 
     // Runs an expression of the app's own in a world of its own: the page's scripts see none of
     // it (nor can they change what it finds), only the document they share.
@@ -212,7 +215,9 @@ private:
     void drawSoon();
     void drawFrame();
     // The page as WebKit draws it now (its own snapshot), as the next picture.
-    void snapshot();
+    void snapshot(bool holdForTesting = false);
+    // A snapshot of the document `document` has come (null: WebKit drew none), as the next picture.
+    void snapshotCame(struct _cairo_surface* surface, std::uint64_t document);
     // A snapshot of the document come, kFirstScreenSeconds on, if it is still loading then.
     void drawFirstScreen();
     void emitFrame(struct _cairo_surface* surface, int width, int height, bool settled);
@@ -242,6 +247,10 @@ private:
     unsigned watchSource_ = 0;
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
     bool hasDocument_ = false;       // its web process has shown a document
+    // Documents shown so far: a commit, or its web process's end, makes the next one. A picture
+    // is of the document shown when it was asked.
+    std::uint64_t documents_ = 0;
+    std::vector<std::function<void()>> heldPictures_; // askAPictureGivenAfterTheNextLoadForTesting
     bool extensionReady_ = false;   // the extension said it is in place in the web process
     bool gestureInTop_ = false;     // the person's latest gesture is known to be the top frame's
     std::vector<Navigation> held_;  // navigations asked before it did
