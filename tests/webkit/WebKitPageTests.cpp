@@ -85,7 +85,9 @@ TEST_F(WebKitPageTest, APictureOfThePageLeftComingLateIsNotShown)
     const int finished = navigations->finished;
     int shownSince = 0;
     int leftShownSince = 0;
-    engine->pictureChanged = [&, shown = engine->pictureChanged] {
+    // Counted here until the end of the test, then the view's own again.
+    const auto shown = engine->pictureChanged;
+    engine->pictureChanged = [&] {
         if (navigations->finished > finished) {
             ++shownSince;
             leftShownSince += middle().redComponent() > 0.5;
@@ -93,8 +95,11 @@ TEST_F(WebKitPageTest, APictureOfThePageLeftComingLateIsNotShown)
         shown();
     };
     engine->askAPictureGivenAfterTheNextLoadForTesting();
-    ASSERT_TRUE(open("http://public.test/next.html"));
-    ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+    const bool opened = open("http://public.test/next.html");
+    const bool idle = opened && waitUntil([] { return WebKitEngine::busy() == 0; });
+    engine->pictureChanged = shown;
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(idle);
     EXPECT_GT(shownSince, 0);
     EXPECT_EQ(leftShownSince, 0);
     EXPECT_NEAR(middle().blueComponent(), 1, 0.05);
