@@ -1,35 +1,13 @@
 #include "app/network/LogRedaction.hpp"
 
-#include <array>
-#include <string_view>
-
-namespace {
-
-// The card's data go under either of two keys for the CVV and each half of the expiry.
-constexpr std::array<std::string_view, 17> kSecretKeys = {
-    "password",    "oldPassword", "newPassword", "verificationCode", "newCode",    "oldCode",
-    "pin",         "cvv",         "cardNumber",  "token",            "documentNo", "cardCvv",
-    "securityCode", "expireMonth", "expiryMonth", "expireYear",      "expiryYear",
-};
-
-bool isSecret(std::string_view key)
-{
-    for (auto secret : kSecretKeys) {
-        if (key == secret) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
+#include "protocol/SecretFields.hpp"
 
 Json redactedForLog(const Json& value)
 {
     if (const auto* object = value.asObject()) {
         Json::Object copy;
         for (const auto& [key, member] : *object) {
-            copy.emplace_back(key, isSecret(key) ? Json("***") : redactedForLog(member));
+            copy.emplace_back(key, isSecretField(key) ? Json(kMaskedValue) : redactedForLog(member));
         }
         return copy;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Secrets never reach the log. Request and answer lines keep their shape, but the values of
-// secret keys (passwords, codes, PIN, CVV, card number, expiry, token, identity document
-// number), at any depth, print as "***". What the server receives is unchanged.
+// secret keys (protocol/SecretFields.hpp: passwords, codes, PIN, CVV, card number, expiry, token,
+// identity document number), at any depth, print as "***". What the server receives is unchanged.
 #include "app/network/Parameters.hpp"
 #include "platform/foundation/Json.hpp"
 

@@ -119,7 +119,9 @@ void checkAuthorization(const ReceivedRequest& request, Problems& problems)
     const bool bearer = value->size() > prefix.size() && value->compare(0, prefix.size(), prefix) == 0 &&
                         (*value)[prefix.size()] != ' ';
     if (!value->empty() && !bearer) {
-        problems.push_back("header Authorization is " + shown(*value) + ", expected \"\" or \"Bearer <token>\"");
+        // Not shown: a token sent without its scheme is still a token, and problems are logged.
+        problems.push_back("header Authorization is " + std::to_string(value->size()) +
+                           " bytes of neither \"\" nor \"Bearer <token>\" (not shown: it may hold a token)");
     }
 }
 

@@ -14,7 +14,8 @@ namespace devserver {
 std::string escapedForLog(std::string_view text);
 
 // One line for a request: METHOD path ?query | deciphered body | part name (N bytes) |
-// problem: ..., escaped as above.
+// problem: ..., escaped as above; the value of every secret field of the query and the body (a
+// password, a code, a PIN, a token: protocol/SecretFields.hpp) shows as "***".
 std::string describeForLog(const ReceivedRequest& request);
 
 } // namespace devserver

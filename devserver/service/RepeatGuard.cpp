@@ -1,6 +1,9 @@
 #include "devserver/service/RepeatGuard.hpp"
 
+#include "devserver/service/Askers.hpp"
+#include "devserver/service/CodeChecks.hpp"
 #include "devserver/service/SandboxSupport.hpp"
+#include "devserver/store/KeyCheck.hpp"
 #include "devserver/store/SecretDigests.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
@@ -45,6 +48,18 @@ std::vector<std::pair<std::string, std::string>> headersOf(const std::string& te
     return headers;
 }
 
+// Whether the kept `askedBy` (a JSON array of digests) names any of `asker`'s.
+bool sameAsker(const std::string& askedBy, const std::vector<std::string>& asker)
+{
+    const auto kept = nlohmann::json::parse(askedBy, nullptr, false);
+    for (const auto& digest : kept.is_array() ? kept : nlohmann::json::array()) {
+        if (digest.is_string() && std::find(asker.begin(), asker.end(), digest.get<std::string>()) != asker.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer,
@@ -54,6 +69,13 @@ RepeatGuard::RepeatGuard(Store& store, const ReceivedRequest& request, Signer si
     // Keyed with the store's key: what a request carries (a sign-in's password, a token) cannot be
     // found from its digest by trying.
     const std::string& key = store_.key();
+    // Who asks: the device secrets the request carries, or without one its network address.
+    for (const std::string& device : carriedDevices(request)) {
+        asker_.push_back(keyedDigest(key, "device " + device));
+    }
+    if (asker_.empty()) {
+        asker_.push_back(keyedDigest(key, "address " + request.remoteAddress));
+    }
     if (signer == Signer::none) {
         digests_.push_back(keyedDigest(key, "open" + meaning));
         return;
@@ -70,15 +92,27 @@ std::optional<Answer> RepeatGuard::earlierAnswer(std::int64_t now)
     // `at` with a stamp at the span's future edge are taken again up to `at` plus the window,
     // that edge included: a row goes only once it is older than that.
     Statement(store_.handle(), "DELETE FROM recent_requests WHERE at < ?", {now - kRepeatWindowMilliseconds}).run();
+    // The answers kept under a key the store lost cannot be found: until the last of them would
+    // have gone, a repeat cannot be told from a new request, and neither is done.
+    if (const auto lost = lostAnswersAt(store_); lost && now <= *lost + kRepeatWindowMilliseconds) {
+        return waitAnswer(sandbox::kParamError,
+                          "The server lost the key of its recent answers and cannot yet tell a repeated request from a new one",
+                          *lost + kRepeatWindowMilliseconds + 1 - now);
+    }
     for (const std::string& digest : digests_) {
         Statement earlier(store_.handle(),
-                          "SELECT status, content_type, body, headers FROM recent_requests WHERE digest = ?", {digest});
+                          "SELECT status, content_type, body, headers, asked_by FROM recent_requests WHERE digest = ?",
+                          {digest});
         if (earlier.step() == SQLITE_ROW) {
             const auto body = unsealed(earlier.text(2), store_.key());
             const auto headers = unsealed(earlier.text(3), store_.key());
             if (body && headers) {
                 Answer answer = Answer::raw(static_cast<int>(earlier.integer(0)), *body, earlier.text(1));
                 answer.headers = headersOf(*headers);
+                // A device's cookie (a sign-in's secret) goes back only to the device that asked.
+                if (!sameAsker(earlier.text(4), asker_)) {
+                    std::erase_if(answer.headers, [](const auto& line) { return line.first == "Set-Cookie"; });
+                }
                 return answer;
             }
         }
@@ -95,10 +129,10 @@ void RepeatGuard::remember(const Answer& answer, std::int64_t now)
     }
     for (const std::string& digest : digests_) {
         Statement(store_.handle(),
-                  "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body, headers) "
-                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  "INSERT OR REPLACE INTO recent_requests (digest, at, status, content_type, body, headers, asked_by) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {digest, now, std::int64_t{answer.status}, answer.contentType, sealed(answer.body, store_.key()),
-                   sealed(nlohmann::json(answer.headers).dump(), store_.key())})
+                   sealed(nlohmann::json(answer.headers).dump(), store_.key()), nlohmann::json(asker_).dump()})
             .run();
     }
 }

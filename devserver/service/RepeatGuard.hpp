@@ -34,11 +34,17 @@
 // under the token that ended with the first answer (a deletion) is still told; under another
 // token of a deleted account it is answered 402, as any request of that token. The first answer
 // comes again with its header lines: a sign-in's repeat, its answer lost, gives the device the
-// same secret (its cookie, Askers.hpp), so the phone is not a stranger later. The answers are
+// same secret (its cookie, Askers.hpp), so the phone is not a stranger later; the cookie goes only
+// to the device that asked (one that carries a device secret the first request carried, or, when
+// that carried none, one at the same network address): bytes replayed from elsewhere get the
+// answer without it. The answers are
 // rows of `recent_requests`, written in the request's own transaction: a peer killed after the
 // write answers the repeat alike when it runs again. A row is found by a digest keyed with the
 // store's key and its answer is kept sealed under that key (SecretDigests.hpp): a sign-in's answer
-// carries its token, and a copy of the store's file alone must sign no one in.
+// carries its token, and a copy of the store's file alone must sign no one in. Under another key
+// the rows are not found: when the store's key was replaced, lost or cannot be read, the store
+// tells it at its open (KeyCheck.hpp), and every `once` request is refused with a wait (not kept,
+// so judged again after it) until the newest answer kept under the lost key has left the window.
 #include "devserver/http/Answer.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 
@@ -69,7 +75,9 @@ public:
     RepeatGuard(Store& store, const ReceivedRequest& request, Signer signer, const std::optional<std::string>& session,
                 const std::string& meaning);
 
-    // The first answer to the same request within the window, if any (older rows are removed).
+    // The first answer to the same request within the window, if any (older rows are removed),
+    // its cookies only for the device that asked; while answers kept under a key the store lost
+    // would still be within theirs (KeyCheck.hpp), a refusal that tells the wait instead.
     std::optional<Answer> earlierAnswer(std::int64_t now);
     // Keeps the answer for the window, from `now`; not a hold (Answer::tellsWait) nor a failure
     // of the store (500).
@@ -78,6 +86,7 @@ public:
 private:
     Store& store_;
     std::vector<std::string> digests_; // the token text's, then the session's
+    std::vector<std::string> asker_;   // keyed digests of its device secrets, or of its address
 };
 
 } // namespace devserver

@@ -281,12 +281,15 @@ std::optional<Answer> SandboxAccounts::emailCodeRefusal(const ReceivedRequest& r
 // The new token alone, as a text. The old one keeps working for a grace period
 // (AccountStore.hpp), since the app sends its first requests of a launch with it, side by side
 // with the refresh; but only the newest token of a sign-in refreshes, and only on the device the
-// sign-in was made on (when it was made on one the peer gave a secret). A refresh whose answer
-// was lost on the way is asked again with the old token by the same device (the device secret it
-// carries, Askers.hpp): within its grace that gets the successor already made, so the app stays
-// signed in and the chain keeps one newest token. Any other refresh with a replaced token is a
-// copy's: the owner's and a thief's chain are one, and the peer cannot tell which of them holds
-// the newest token, so the whole chain ends and the owner signs in again (a thief cannot).
+// sign-in was made on (when it was made on one the peer gave a secret). The device is judged
+// first: a refresh from another device (no device secret, or another's) is refused as such and
+// ends nothing, so a copy of the token alone cannot end its owner's sign-in. A refresh whose
+// answer was lost on the way is asked again with the old token by the same device (the device
+// secret it carries, Askers.hpp): within its grace that gets the successor already made, so the
+// app stays signed in and the chain keeps one newest token. Any other refresh with a replaced
+// token from the sign-in's own device is a copy's (a copy of the phone's secret too): the owner's
+// and a thief's chain are one, and the peer cannot tell which of them holds the newest token, so
+// the whole chain ends and the owner signs in again (a thief cannot).
 Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
 {
     const std::string old = bearerToken(request);
@@ -294,16 +297,16 @@ Answer SandboxAccounts::refreshToken(const ReceivedRequest& request)
         return Answer::envelope(kInvalidToken, "Token invalid");
     }
     const std::vector<std::string> devices = carriedDevices(request);
+    const auto device = state_.accounts.signInDevice(old);
+    if (device && std::find(devices.begin(), devices.end(), *device) == devices.end()) {
+        return Answer::envelope(kInvalidToken, "Only the device that signed in refreshes its token");
+    }
     if (const auto successor = state_.accounts.successorInGrace(old, state_.now(), devices)) {
         return Answer::envelope(kSuccess, "", jsonText(*successor));
     }
     if (state_.accounts.isReplaced(old)) {
         state_.accounts.removeToken(old);
         return Answer::envelope(kInvalidToken, "This token was refreshed before: the sign-in has ended, sign in again");
-    }
-    const auto device = state_.accounts.signInDevice(old);
-    if (device && std::find(devices.begin(), devices.end(), *device) == devices.end()) {
-        return Answer::envelope(kInvalidToken, "Only the device that signed in refreshes its token");
     }
     const std::string token = hexString(secureRandomBytes(16));
     if (!state_.accounts.replaceToken(old, token, state_.now(), devices.empty() ? std::string() : devices.front())) {

@@ -442,6 +442,18 @@ ALTER TABLE tokens ADD COLUMN device TEXT;
 ALTER TABLE recent_requests ADD COLUMN headers TEXT NOT NULL DEFAULT '';
 DELETE FROM recent_requests;
 )"},
+        // The store's key is checked against a value the store keeps (KeyCheck.hpp): a key lost
+        // makes the answers kept under it lost, and what they guarded waits their window out. A
+        // kept answer names who asked (keyed digests of its device secrets, or of its network
+        // address), so that its cookie goes back only to that device (RepeatGuard.hpp).
+        {37, R"(
+CREATE TABLE store_key (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  check_value TEXT NOT NULL,
+  lost_answers_at INTEGER
+);
+ALTER TABLE recent_requests ADD COLUMN asked_by TEXT NOT NULL DEFAULT '';
+)"},
     };
     return list;
 }

@@ -1,6 +1,7 @@
 #include "devserver/store/Store.hpp"
 
 #include "devserver/store/HotJournal.hpp"
+#include "devserver/store/KeyCheck.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/StoreKey.hpp"
@@ -204,6 +205,9 @@ Store::Store(const std::string& path, Access access)
         path_ = path; // a migration may ask for the key beside it
         problem_ = open(path, access);
         if (!problem_) {
+            if (!readOnly_) {
+                checkStoreKey(*this, key(), keyFound_, path + ".key");
+            }
             return;
         }
         path_.clear();
@@ -214,8 +218,12 @@ Store::Store(const std::string& path, Access access)
 
 const std::string& Store::key()
 {
-    if (key_.empty()) {
-        key_ = path_.empty() ? freshStoreKey() : storeKeyBeside(path_, readOnly_);
+    if (key_.empty() && path_.empty()) {
+        key_ = freshStoreKey();
+    } else if (key_.empty()) {
+        StoreKey beside = storeKeyBeside(path_, readOnly_);
+        key_ = std::move(beside.bytes);
+        keyFound_ = beside.found;
     }
     return key_;
 }
@@ -313,11 +321,14 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
         // SQLite makes when it closes a file in WAL mode; it is allowed again once it has.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
-    // Foreign keys are switched on outside any transaction; neither writes. The switch to WAL
-    // rewrites the header of a file in rollback-journal mode, so it comes after the check;
-    // memory has no WAL (and says so).
+    // Foreign keys and secure deletion are switched on outside any transaction; neither writes.
+    // Secure deletion comes before any migration deletes a row: what a row held (a password, a
+    // token or a code in clear, as stores of before kept them) is overwritten with zeros as it
+    // goes, not left in a free page or a page's free space, whatever SQLite's build defaults to.
+    // The switch to WAL rewrites the header of a file in rollback-journal mode, so it comes after
+    // the check; memory has no WAL (and says so).
     std::optional<std::string> problem;
-    if (!opened || !execute("PRAGMA foreign_keys = ON")) {
+    if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA secure_delete = ON")) {
         problem = failure(path, "it cannot be opened");
     }
     if (!problem) {

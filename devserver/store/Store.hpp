@@ -21,7 +21,9 @@
 // -shm the file's mode), and a file, journal or key that an older build left open to others
 // (0644) is tightened at a read-write open, said on standard error. What would sign a person in
 // is kept as digests or sealed (AccountStore.hpp, CodeStore.hpp, SecretDigests.hpp), some keyed
-// with the store's key (key(), StoreKey.hpp), which lies beside the file, not in it.
+// with the store's key (key(), StoreKey.hpp), which lies beside the file, not in it. Deleted
+// rows leave no bytes behind: every connection has secure_delete on, so a page freed or rewritten
+// is zeroed, whatever SQLite's build defaults to.
 //
 // Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
 // so a request changes all it changes or nothing, also when the process is killed midway.
@@ -63,7 +65,8 @@ public:
     int schemaVersion() const;
     // Runs SQL without parameters; whether it succeeded.
     bool execute(const std::string& sql);
-    // The store's key (StoreKey.hpp): the one beside its file, made at the first call; a store in
+    // The store's key (StoreKey.hpp): the one beside its file, read (or made) at a read-write
+    // open, where the store checks it against the check value it keeps (KeyCheck.hpp); a store in
     // memory has one of its own.
     const std::string& key();
 
@@ -112,6 +115,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_; // the file open, or "" in memory
     std::string key_;  // read at the first key()
+    bool keyFound_ = false; // the key was read as it lay beside the file (StoreKey::found)
     std::optional<std::string> problem_;
     bool readOnly_ = false;
     bool refusedWrite_ = false; // set by the read-only store's authorizer

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,9 +19,9 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 32;
 
-std::string keyIn(const std::string& file)
+// The key read, or "" when the file holds none (missing, unreadable, or of another length).
+std::string keyIn(const FileReadResult& read)
 {
-    const FileReadResult read = readWholeFile(file);
     if (read.status != FileReadResult::Status::ok || read.data.size() != kKeyBytes) {
         return {};
     }
@@ -58,18 +59,26 @@ std::string freshStoreKey()
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string storeKeyBeside(const std::string& storePath, bool readOnly)
+StoreKey storeKeyBeside(const std::string& storePath, bool readOnly)
 {
     const std::string file = storePath + ".key";
     tightenToOwner(file);
-    if (std::string key = keyIn(file); !key.empty()) {
-        return key;
+    const FileReadResult read = readWholeFile(file);
+    if (std::string key = keyIn(read); !key.empty()) {
+        return {std::move(key), true};
+    }
+    // A key that is there but cannot be read is not replaced: it may be readable again later.
+    if (read.status == FileReadResult::Status::failed) {
+        std::fprintf(stderr, "store: cannot read the store's key %s (%s); this run uses a key of its own: the codes "
+                             "sent in this run verify in this run only\n",
+                     file.c_str(), read.error.c_str());
+        return {freshStoreKey(), false};
     }
     if (readOnly) {
-        return freshStoreKey();
+        return {freshStoreKey(), false};
     }
     // A file there that is no key is set aside for the new one (the codes it keyed are void).
-    if (readWholeFile(file).status == FileReadResult::Status::ok) {
+    if (read.status == FileReadResult::Status::ok) {
         std::fprintf(stderr, "store: %s is not a key; a new one replaces it, and codes sent before no longer verify\n",
                      file.c_str());
         ::unlink(file.c_str());
@@ -77,12 +86,15 @@ std::string storeKeyBeside(const std::string& storePath, bool readOnly)
     if (const std::string problem = putInPlace(file, freshStoreKey()); !problem.empty()) {
         std::fprintf(stderr, "store: cannot keep the store's key as %s (%s); the codes sent in this run verify in this run only\n",
                      file.c_str(), problem.c_str());
-        return freshStoreKey();
+        return {freshStoreKey(), false};
     }
-    if (std::string key = keyIn(file); !key.empty()) {
-        return key;
+    const FileReadResult kept = readWholeFile(file);
+    if (std::string key = keyIn(kept); !key.empty()) {
+        return {std::move(key), false};
     }
-    return freshStoreKey();
+    std::fprintf(stderr, "store: the store's key %s cannot be read back (%s); the codes sent in this run verify in this run only\n",
+                 file.c_str(), kept.status == FileReadResult::Status::failed ? kept.error.c_str() : "it is not a key");
+    return {freshStoreKey(), false};
 }
 
 } // namespace devserver

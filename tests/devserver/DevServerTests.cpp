@@ -224,11 +224,12 @@ TEST_F(DevServerTest, HeaderProblems)
         {"an identifier of other characters",
          {{"GeneralParam", facts("5F0C_AB12\",\"aliasId\":\"5F0C_AB12", "5F0C AB12\",\"aliasId\":\"5F0C AB12")}, {"Authorization", ""}},
          R"("deviceId" is "5F0C AB12", expected letters, digits, "-" and "_" only)"},
+        // A token sent without its scheme is not shown: the problems are logged.
         {"Authorization without Bearer", {{"GeneralParam", generalParam()}, {"Authorization", "abc"}},
-         R"(header Authorization is "abc")"},
+         R"(header Authorization is 3 bytes of neither "" nor "Bearer <token>")"},
         // Trailing blanks of a header value are not part of it (HTTP trims them).
         {"Bearer without a token", {{"GeneralParam", generalParam()}, {"Authorization", "Bearer "}},
-         R"(header Authorization is "Bearer")"},
+         R"(header Authorization is 6 bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

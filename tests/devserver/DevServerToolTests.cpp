@@ -58,7 +58,7 @@ TEST_F(DevServerTool, PrintsItsPortThenOneLinePerRequestAndStopsOnSigterm)
 
     const auto reply = test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=a@b.c&password=pw"));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=a@b.c&password=pw");
+    EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=a@b.c&password=***");
     // What a client sends reaches the terminal with its control characters escaped.
     ASSERT_TRUE(test_http::roundTrip(port, toolRequest("PUT", "/user/auth/login", "email=\x1b[2Ja@b.c")));
     EXPECT_EQ(child.readLine(), "PUT /user/auth/login | email=\\x1B[2Ja@b.c");
@@ -93,6 +93,53 @@ TEST_F(DevServerTool, PrintsCodesOnlyForEmailAddresses)
     EXPECT_EQ(child.readLine(), "POST /user/vcode/send | dest=ann@example.com&type=EMAIL");
     const std::string code = child.readLine();
     EXPECT_EQ(code.rfind("code for ann@example.com: ", 0), 0u) << code;
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+}
+
+// The lines of requests show no password, code, PIN or token of a sign-up, a sign-in, a code's
+// check, a PIN, a withdraw or a push token: their values print as "***", the rest as it came. The
+// line standing in for the mail still shows the code: it is how a person reads it here.
+TEST_F(DevServerTool, ItsLinesShowNoPasswordCodePinOrToken)
+{
+    Child child({toolPath().string(), "--port", "0"}, {});
+    ASSERT_TRUE(child.started());
+    const std::string first = child.readLine();
+    const int port = std::stoi(first.substr(first.rfind(':') + 1));
+    std::vector<std::string> lines;
+    // The request's answer, its line kept.
+    const auto send = [&](const std::string& method, const std::string& path, const std::string& plain,
+                          const std::string& token = "") {
+        const auto reply = test_http::roundTrip(port, test_http::formRequest(method, path, plain, token, test_http::stampNow()));
+        lines.push_back(child.readLine());
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+    };
+    const auto tokenOf = [](const nlohmann::json& answer) {
+        return answer.contains("data") && answer["data"].contains("token") ? answer["data"]["token"].get<std::string>() : "";
+    };
+
+    send("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL");
+    const std::string mail = child.readLine();
+    ASSERT_EQ(mail.rfind("code for ann@example.com: ", 0), 0u) << mail;
+    const std::string code = mail.substr(mail.size() - 6);
+    const std::string password = "Pw-12345x";
+    const std::string signedUp = tokenOf(send("POST", "/user/auth/register",
+                                              "email=ann@example.com&password=" + password + "&verificationCode=" + code));
+    const std::string signedIn = tokenOf(send("PUT", "/user/auth/login", "email=ann@example.com&password=" + password));
+    ASSERT_FALSE(signedUp.empty());
+    ASSERT_FALSE(signedIn.empty());
+    send("PUT", "/user/vcode/verify", "dest=ann@example.com&type=EMAIL&verificationCode=" + code, signedIn);
+    send("POST", "/card/changePIN", "cardId=7&pin=482913", signedIn);
+    send("POST", "/crypto/usdt/withdraw",
+         "address=TXYZ&network=TRC20&withdrawAmount=10&receiveAmount=9&verificationCode=" + code, signedIn);
+    send("PUT", "/front/common/fcmToken", "token=" + signedUp, signedIn);
+
+    EXPECT_EQ(lines[1], "POST /user/auth/register | email=ann@example.com&password=***&verificationCode=***");
+    EXPECT_EQ(lines[4], "POST /card/changePIN | cardId=7&pin=***");
+    for (const std::string& line : lines) {
+        for (const std::string& secret : {password, code, std::string("482913"), signedUp, signedIn}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
     EXPECT_EQ(child.finish(SIGTERM), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/devserver/TestAccounts.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -104,11 +105,14 @@ TEST(RepeatedOperations, TheSameRequestAgainGetsTheFirstAnswerAndTheOperationHap
     }
 }
 
-// A sign-in's bytes sent again within the window, from another address and device (caught on the
-// wire, or the client retrying), are answered once: the first answer, whose token is the first
-// sign-in's, with its device cookie (the phone whose answer was lost gets the secret its sign-in
-// names), and no second device secret. A sign-in with a stamp of its own is a new one.
-TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
+// A sign-in's bytes sent again within the window, from anywhere (caught on the wire, or the
+// client retrying), are answered once: the first answer, whose token is the first sign-in's, and
+// no second device secret. Its device cookie goes only to the device that asked: one that carries
+// the secret the first request carried, or, when that carried none, one at the same network
+// address (the phone whose answer was lost gets the secret its sign-in names); the bytes replayed
+// from elsewhere, or without the secret, get no cookie. A sign-in with a stamp of its own is a new
+// one.
+TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyComeItsCookieOnlyToItsDevice)
 {
     Sandbox sandbox;
     std::int64_t now = 1'700'000'000'000;
@@ -131,22 +135,43 @@ TEST(RepeatedOperations, ASignInsBytesAreAnsweredOnceFromWhereverTheyCome)
         Statement count(sandbox.storeForTesting().handle(), "SELECT COUNT(*) FROM device_secrets");
         return count.step() == SQLITE_ROW ? count.integer(0) : -1;
     };
+    const From phone{"PHONE", "192.0.2.10"};
     const std::string stamp = std::to_string(now);
-    const auto first = signIn({"PHONE", "192.0.2.10"}, stamp);
+    const auto first = signIn(phone, stamp);
     ASSERT_TRUE(first);
     ASSERT_EQ(nlohmann::json::parse(first->body)["code"], 200);
-    EXPECT_FALSE(cookies(first).empty());
+    ASSERT_FALSE(cookies(first).empty());
 
     now += 60'000;
-    const auto again = signIn({"OTHER", "203.0.113.9"}, stamp);
+    const auto replayed = signIn({"", "203.0.113.9"}, stamp);
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->body, first->body) << "the first sign-in's token";
+    EXPECT_EQ(cookies(replayed), std::vector<std::string>{}) << "no cookie to another address";
+    const auto again = signIn(phone, stamp);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->body, first->body) << "the first sign-in's token";
-    EXPECT_EQ(cookies(again), cookies(first)) << "the first answer's device cookie";
+    EXPECT_EQ(again->body, first->body);
+    EXPECT_EQ(cookies(again), cookies(first)) << "the first answer's device cookie, to the phone";
     EXPECT_EQ(secrets(), 1) << "no second device secret";
 
-    const auto later = signIn({"PHONE", "192.0.2.10"}, std::to_string(now));
+    // The phone now carries a secret: its next sign-in's cookie goes to whoever carries that one,
+    // wherever it is, and not to its address without it.
+    From known = phone;
+    const std::string lead = std::string(kDeviceCookie) + "=";
+    for (const std::string& line : cookies(first)) {
+        if (line.starts_with(lead) && line.find(';') > lead.size()) {
+            known.secret = line.substr(lead.size(), line.find(';') - lead.size());
+        }
+    }
+    ASSERT_FALSE(known.secret.empty());
+    const std::string next = std::to_string(now);
+    const auto later = signIn(known, next);
     ASSERT_TRUE(later);
     EXPECT_NE(nlohmann::json::parse(later->body)["data"]["token"], nlohmann::json::parse(first->body)["data"]["token"]);
+    ASSERT_FALSE(cookies(later).empty());
+    EXPECT_EQ(cookies(signIn(phone, next)), std::vector<std::string>{}) << "the address without the secret";
+    From moved = known;
+    moved.address = "198.51.100.7";
+    EXPECT_EQ(cookies(signIn(moved, next)), cookies(later)) << "the secret from another address";
 }
 
 // A repeat is answered to the sign-in that sent it: another sign-in of the same account sending
@@ -259,6 +284,84 @@ TEST_F(RepeatedSignUp, APeerKilledAfterTheWriteGivesTheFirstAnswerWhenItRunsAgai
     const auto user = nlohmann::json::parse(roundTrip(port, info).value_or(test_http::Reply{}).body, nullptr, false);
     EXPECT_EQ(user["data"]["email"], kCat) << user.dump();
     EXPECT_EQ(user["data"]["id"], nlohmann::json::parse(answered->body)["data"]["userId"]);
+}
+
+// The peer starts again within the repeat window with a key beside its store that is not the one
+// its answers were kept under: another key put in its place, none (lost), one cut short, or one it
+// cannot read (here a folder). A transfer's repeat is then refused in words, not paid again, while
+// its stamp is taken, and so is every guarded request until the window of the last kept answer
+// has passed, also at a further start with the new key; the start says so on standard error.
+// Then the guard works again: a new transfer pays once. (The same key again finds the first
+// answer: a kill's restart, above.)
+TEST(RepeatedOperations, ARepeatAfterARestartWithAnotherKeyIsPaidOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& key)> spoil;
+    };
+    const Case cases[] = {
+        {"replaced", [](const std::string& key) {
+             std::filesystem::remove(key);
+             std::FILE* file = std::fopen(key.c_str(), "wb");
+             std::fwrite(std::string(32, 'k').data(), 1, 32, file);
+             std::fclose(file);
+         }},
+        {"lost", [](const std::string& key) { std::filesystem::remove(key); }},
+        {"cut short", [](const std::string& key) { std::filesystem::resize_file(key, 5); }},
+        {"unreadable", [](const std::string& key) {
+             std::filesystem::remove(key);
+             std::filesystem::create_directory(key);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryStore store("lost-key");
+        std::int64_t now = 1'700'000'000'000;
+        std::string ann;
+        const auto transfer = [&](Sandbox& sandbox, std::int64_t stamp) {
+            sandbox.proveSession(ann);
+            return callSandbox(sandbox, "POST", "/transfers/user", ann,
+                               {{"fromAssetId", "1"}, {"account", std::to_string(sandbox.accountId(kBob))}, {"fromAmount", "1"}},
+                               {}, std::to_string(stamp));
+        };
+        const auto refusedInWords = [](const nlohmann::json& answer) {
+            return answer["code"] == 401 &&
+                   answer["msg"].get<std::string>().starts_with("The server lost the key of its recent answers");
+        };
+        const std::int64_t sent = now;
+        {
+            Sandbox sandbox(store.path());
+            sandbox.setClockForTesting([&now] { return now; });
+            ASSERT_TRUE(sandbox.setAssets(kAnn, R"([{"assetId":1,"currency":"USDT","decimalPlaces":2,"balance":"10"}])"));
+            ASSERT_TRUE(sandbox.setAssets(kBob, R"([{"assetId":2,"currency":"USDT","decimalPlaces":2,"balance":"0"}])"));
+            ann = sandbox.issueToken(kAnn);
+            ASSERT_EQ(transfer(sandbox, sent)["code"], 200);
+        }
+        c.spoil(store.path() + ".key");
+        now += 60'000;
+        for (int start = 0; start < 2; ++start) {
+            testing::internal::CaptureStderr();
+            Sandbox sandbox(store.path());
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(start == 0, said.find("requests that move money or sign in are refused") != std::string::npos) << said;
+            sandbox.setClockForTesting([&now] { return now; });
+            const auto repeated = transfer(sandbox, sent);
+            EXPECT_TRUE(refusedInWords(repeated)) << repeated.dump();
+            EXPECT_EQ(sandbox.assetBalance(kAnn, "USDT"), "9") << "paid once";
+            now = sent + kStampSpanMilliseconds; // the repeat's stamp is still taken
+        }
+        Sandbox sandbox(store.path());
+        sandbox.setClockForTesting([&now] { return now; });
+        now = sent + Sandbox::kRepeatWindowMilliseconds;
+        const auto refused = transfer(sandbox, now);
+        EXPECT_TRUE(refusedInWords(refused)) << "a new request too, to the window's end: " << refused.dump();
+        now += 1;
+        EXPECT_EQ(transfer(sandbox, sent)["code"], 401) << "the repeat's stamp is old now";
+        EXPECT_EQ(transfer(sandbox, now)["code"], 200);
+        EXPECT_EQ(transfer(sandbox, now)["code"], 200);
+        EXPECT_EQ(sandbox.assetBalance(kAnn, "USDT"), "8") << "a new transfer, paid once";
+        EXPECT_EQ(sandbox.conservationProblems(), std::vector<std::string>{});
+    }
 }
 
 // Ann (USDT 10) pays Bob over loopback; the peer's clock is the test's, from the time of the

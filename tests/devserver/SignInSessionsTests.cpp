@@ -225,27 +225,26 @@ TEST_F(SignInSessions, ALostRefreshAnswerAskedAgainByItsDeviceGetsTheSameSuccess
 
 // Refresh-token rotation with reuse detection. A copy of a sign-in's token is refreshed by whoever
 // comes first (a thief needs a copy of the phone's jar for that); the other then shows the
-// replaced token. The peer cannot tell the owner from the thief, so the whole chain ends: the
-// thief's token and its refresh, and the owner's; the owner signs in again. (Within the replaced
-// token's grace a copy of the jar is the phone itself, whose lost answer gets the same successor.)
+// replaced token from the sign-in's device. The peer cannot tell the owner from the thief, so the
+// whole chain ends: the thief's token and its refresh, and the owner's; the owner signs in again.
+// (Within the replaced token's grace a copy of the jar is the phone itself, whose lost answer
+// gets the same successor.)
 TEST_F(SignInSessions, AReplacedTokenShownAgainEndsItsWholeChain)
 {
     struct Case {
         const char* name;
         bool thiefFirst;
-        bool jarCopied;     // the thief carries the phone's secret
         std::int64_t later; // how long after the first refresh the second comes
     };
     const Case cases[] = {
-        {"the thief first, the owner after the grace", true, true, AccountStore::kTokenGraceMilliseconds + 1},
-        {"the owner first, the thief after the grace", false, true, 10 * 60'000},
-        {"the owner first, a thief without the jar within the grace", false, false, 1000},
+        {"the thief first, the owner after the grace", true, AccountStore::kTokenGraceMilliseconds + 1},
+        {"the owner first, the thief after the grace", false, 10 * 60'000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         From owner{"PHONE", "192.0.2.10"};
         const std::string token = signIn(owner);
-        From copy{"THIEF", "203.0.113.9", c.jarCopied ? owner.secret : ""};
+        From copy{"THIEF", "203.0.113.9", owner.secret}; // a copy of the phone's jar
         From& first = c.thiefFirst ? copy : owner;
         From& second = c.thiefFirst ? owner : copy;
 
@@ -263,6 +262,33 @@ TEST_F(SignInSessions, AReplacedTokenShownAgainEndsItsWholeChain)
         EXPECT_EQ(info(signIn(owner)), 200) << "the owner signs in again";
         now += 60'000;
     }
+}
+
+// A copy of the token alone, shown after the owner refreshed it, from a device that is not the
+// sign-in's (no secret, or another account's): refused as another device's, however often, within
+// the replaced token's grace and after it, and nothing ends: the owner's newest token serves and
+// refreshes on the phone.
+TEST_F(SignInSessions, AReplacedTokenShownFromAnotherDeviceEndsNothing)
+{
+    const std::string replaced = signIn(phone);
+    const std::string newest = refresh(phone, replaced);
+    ASSERT_FALSE(newest.empty());
+    From bobsPhone{"BOB", "192.0.2.20"};
+    signIn(bobsPhone, "bob-pass1", kBob);
+    From cookieless{"", "203.0.113.9"};
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        SCOPED_TRACE(attempt);
+        if (attempt == 20) {
+            now += AccountStore::kTokenGraceMilliseconds; // the replaced token retired
+        }
+        const auto refused = call(attempt % 4 == 3 ? bobsPhone : cookieless, "PUT", "/user/auth/token/refresh", replaced);
+        EXPECT_EQ(refused["code"], 402);
+        EXPECT_EQ(refused["msg"], "Only the device that signed in refreshes its token");
+    }
+    EXPECT_EQ(info(newest), 200) << "the owner's sign-in goes on";
+    const std::string next = refresh(phone, newest);
+    ASSERT_FALSE(next.empty()) << "and refreshes on the phone";
+    EXPECT_EQ(info(next), 200);
 }
 
 // A copy of the token alone (no copy of the phone's secret) refreshes nothing, and its refusal

@@ -7,6 +7,7 @@
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/NumberSequence.hpp"
 #include "devserver/store/PasswordDigest.hpp"
+#include "devserver/store/SecretDigests.hpp"
 #include "devserver/service/PasswordChecks.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/Statement.hpp"
@@ -27,6 +28,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -701,12 +703,15 @@ TEST_F(StoreFile, TheStoresFilesAreItsUsersAloneNewOrLeftOpenByAnOlderBuild)
 // What would sign a person in is not in the store's files, its log included, so a copy of them
 // (without the key beside them) signs no one in: the password, the tokens of a sign-up, of its
 // refresh and of a sign-in (whose answer is kept for a repeat), and the codes, spent or waiting.
-// The peer answers as before: the refreshed token is the live one.
+// The peer answers as before: the refreshed token is the live one. What is deleted leaves no bytes
+// in the file: the rows of sign-ins that ended (their tokens' digests) are gone from it once the
+// peer has closed it, where a live token's digest is found.
 TEST_F(StoreFile, NoPasswordTokenOrCodeIsInTheStoresFiles)
 {
     using devserver::callSandbox;
     std::int64_t now = 1'700'000'000'000;
-    Sandbox sandbox(path());
+    std::optional<Sandbox> peer(std::in_place, path());
+    Sandbox& sandbox = *peer;
     sandbox.setClockForTesting([&now] { return now; });
     const std::string email = "ann@example.com";
     const std::string password = "Sesame-open-42";
@@ -743,6 +748,21 @@ TEST_F(StoreFile, NoPasswordTokenOrCodeIsInTheStoresFiles)
     EXPECT_EQ(callSandbox(sandbox, "GET", "/user/info", second)["code"], 200);
     EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/vcode/verify", "", {{"dest", email}, {"type", "EMAIL"}, {"verificationCode", waiting}})["code"],
               200);
+
+    std::vector<std::string> ended;
+    for (int signIn = 1; signIn <= 5; ++signIn) {
+        const auto answer = callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", email}, {"password", password}},
+                                        {}, std::to_string(now + signIn));
+        ASSERT_EQ(answer["code"], 200) << answer.dump();
+        ended.push_back(devserver::tokenDigest(answer["data"]["token"].get<std::string>()));
+        ASSERT_EQ(callSandbox(sandbox, "PUT", "/user/auth/logout", answer["data"]["token"])["code"], 200);
+    }
+    peer.reset();
+    const std::string closed = bytesOfStoreFiles(path());
+    EXPECT_NE(closed.find(devserver::tokenDigest(second)), std::string::npos) << "a live token's digest, as it is kept";
+    for (const std::string& digest : ended) {
+        EXPECT_EQ(closed.find(digest), std::string::npos) << "an ended sign-in's token " << digest;
+    }
 }
 
 // A store of the build before keeps what it kept in clear as digests from its first open, and its
