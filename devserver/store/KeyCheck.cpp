@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace devserver {
 
@@ -17,6 +19,17 @@ namespace {
 constexpr const char* kCheckLabel = "the store's key";
 
 } // namespace
+
+bool storeKeyAtStake(Store& store, const std::string& keyFile)
+{
+    std::error_code error;
+    if (std::filesystem::symlink_status(keyFile, error).type() != std::filesystem::file_type::not_found) {
+        return true;
+    }
+    Statement kept(store.handle(),
+                   "SELECT EXISTS (SELECT 1 FROM store_key) OR EXISTS (SELECT 1 FROM recent_requests)");
+    return kept.step() != SQLITE_ROW || kept.integer(0) != 0;
+}
 
 void checkStoreKey(Store& store, const std::string& key, bool found, const std::string& keyFile)
 {

@@ -17,7 +17,12 @@ namespace devserver {
 
 class Store;
 
-// At a read-write open, with the key in use (`found`: read as it lay beside the store, in
+// Whether anything keyed with the store's key may be at stake, so that the key must be read and
+// checked at the open: something lies at `keyFile` (a key, or what cannot be read as one), or the
+// store holds a check value or answers kept for repeats. Else the key is made at its first use.
+bool storeKeyAtStake(Store& store, const std::string& keyFile);
+
+// At a read-write open (or the key's first use after it), with the key in use (`found`: read as it lay beside the store, in
 // `keyFile`): a key whose check value the store does not hold (or one made now for a store that
 // holds none) makes the answers kept before lost; the check value of the key in use is kept.
 void checkStoreKey(Store& store, const std::string& key, bool found, const std::string& keyFile);

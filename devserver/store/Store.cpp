@@ -205,9 +205,7 @@ Store::Store(const std::string& path, Access access)
         path_ = path; // a migration may ask for the key beside it
         problem_ = open(path, access);
         if (!problem_) {
-            if (!readOnly_) {
-                checkStoreKey(*this, key(), keyFound_, path + ".key");
-            }
+            checkKeyAtOpen();
             return;
         }
         path_.clear();
@@ -224,8 +222,27 @@ const std::string& Store::key()
         StoreKey beside = storeKeyBeside(path_, readOnly_);
         key_ = std::move(beside.bytes);
         keyFound_ = beside.found;
+        if (opened_ && !readOnly_) {
+            checkStoreKey(*this, key_, keyFound_, path_ + ".key");
+        }
     }
     return key_;
+}
+
+// A key read (or made) by a migration is checked now; else one is read now only where something
+// keyed with it may be at stake (KeyCheck.hpp): a key or anything at its name, a check value or
+// kept answers. Otherwise the key is made at its first use, and checked then.
+void Store::checkKeyAtOpen()
+{
+    if (readOnly_) {
+        return;
+    }
+    opened_ = true;
+    if (!key_.empty()) {
+        checkStoreKey(*this, key_, keyFound_, path_ + ".key");
+    } else if (storeKeyAtStake(*this, path_ + ".key")) {
+        key();
+    }
 }
 
 Store::~Store()

@@ -65,9 +65,9 @@ public:
     int schemaVersion() const;
     // Runs SQL without parameters; whether it succeeded.
     bool execute(const std::string& sql);
-    // The store's key (StoreKey.hpp): the one beside its file, read (or made) at a read-write
-    // open, where the store checks it against the check value it keeps (KeyCheck.hpp); a store in
-    // memory has one of its own.
+    // The store's key (StoreKey.hpp): the one beside its file, read at a read-write open where
+    // something keyed with it may be at stake, else made at its first use, and then checked
+    // against the check value the store keeps (KeyCheck.hpp); a store in memory has one of its own.
     const std::string& key();
 
     // One transaction (the outermost of nested ones begins it): committed by commit(), rolled
@@ -111,11 +111,14 @@ private:
     std::string lastError(const char* fallback) const;
     // Rolls the open transaction back, unless SQLite already did.
     void rollBack();
+    // At the end of a successful read-write open of a file: the key's check (KeyCheck.hpp).
+    void checkKeyAtOpen();
 
     sqlite3* db_ = nullptr;
     std::string path_; // the file open, or "" in memory
     std::string key_;  // read at the first key()
     bool keyFound_ = false; // the key was read as it lay beside the file (StoreKey::found)
+    bool opened_ = false;   // a file opened read-write: a key read from now on is checked at once
     std::optional<std::string> problem_;
     bool readOnly_ = false;
     bool refusedWrite_ = false; // set by the read-only store's authorizer
