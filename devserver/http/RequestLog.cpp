@@ -1,9 +1,9 @@
 #include "devserver/http/RequestLog.hpp"
 
+#include "devserver/http/BodyParsing.hpp"
 #include "platform/foundation/TextServices.hpp"
 #include "protocol/SecretFields.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace devserver {
@@ -37,29 +37,6 @@ std::string joined(const ReceivedRequest::Pairs& pairs)
     std::string out;
     for (const auto& [key, value] : pairs) {
         out += (out.empty() ? "" : "&") + key + "=" + std::string(shownValue(key, value));
-    }
-    return out;
-}
-
-// The plain text of a form as it came, but for the values of its secret fields: split as the
-// peer splits it (on "&", each piece on its first "="), so what the peer reads as a password is
-// what is masked.
-std::string maskedForm(std::string_view text)
-{
-    std::string out;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('&', start), text.size());
-        const std::string_view piece = text.substr(start, end - start);
-        const std::size_t equals = piece.find('=');
-        if (equals == std::string_view::npos) {
-            out += piece;
-        } else {
-            out += piece.substr(0, equals + 1);
-            out += shownValue(piece.substr(0, equals), piece.substr(equals + 1));
-        }
-        if (end == text.size()) break;
-        out += '&';
-        start = end + 1;
     }
     return out;
 }
@@ -103,7 +80,8 @@ std::string describeForLog(const ReceivedRequest& request)
 {
     std::string line = request.method + " " + request.path;
     if (!request.query.empty()) line += " ?" + joined(request.query);
-    if (request.plainText) line += " | " + maskedForm(*request.plainText);
+    // Split as the peer reads it, so that what it reads as a password is what is masked.
+    if (request.plainText) line += " | " + joined(plainTextPairs(*request.plainText));
     for (const auto& file : request.files) line += " | part " + file.name + " (" + std::to_string(file.content.size()) + " bytes)";
     for (const auto& problem : request.problems) line += " | problem: " + problem;
     return escapedForLog(line);
