@@ -20,7 +20,8 @@
 // A token replaced by a refresh stays valid for the requests already on their way, for
 // kTokenGraceMilliseconds after the refresh or until the next refresh, whichever comes first;
 // then it is retired: no request is served with it, but it is kept until the chain's next
-// refresh, so that a copy shown again is told (isReplaced) and can end the chain (a chain holds
+// refresh, so that a copy shown again is told (isReplaced) and, shown from the sign-in's own
+// device, ends the chain (SandboxAccounts.cpp; a chain holds
 // its newest token and at most the one that token replaced, so refreshing again and again never
 // grows the store). The new token's first use does not
 // end it: requests sent side by side with the refresh may arrive after the new token's first.
