@@ -12,11 +12,24 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using WebKitSteadyTest = WebKitTest;
+
+// A page whose answer never ends: `start` (enough of a document for WebKit to show it), then
+// forty paragraphs, and no end.
+WebProxy::Answer endlessPage(std::string start)
+{
+    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
+        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
+    }
+    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
+    endless.endless = true;
+    return endless;
+}
 
 TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
 {
@@ -59,13 +72,7 @@ TEST_F(WebKitSteadyTest, AScriptTheDocumentLeftHadNotAnsweredIsAnsweredAsItGoes)
 // then is its painting.
 TEST_F(WebKitSteadyTest, APageThatNeverEndsLoadingIsShownAsItComes)
 {
-    std::string start = "<html><body style='margin:0;background:rgb(0,0,255)'>";
-    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
-        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
-    }
-    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
-    endless.endless = true;
-    web().answer("http://public.test/endless.html", endless);
+    web().answer("http://public.test/endless.html", endlessPage("<html><body style='margin:0;background:rgb(0,0,255)'>"));
     const auto since = std::chrono::steady_clock::now();
     webView->load(URLRequest(*URL::fromString("http://public.test/endless.html")));
     ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
@@ -90,13 +97,7 @@ TEST_F(WebKitSteadyTest, AFrameThatKeepsNavigatingHoldsNoWait)
 {
     web().answer("http://ads.test/a.html", "<p>A</p><script>setTimeout(() => { location = 'b.html'; }, 1000);</script>");
     web().answer("http://ads.test/b.html", "<p>B</p><script>setTimeout(() => { location = 'a.html'; }, 1000);</script>");
-    std::string start = "<iframe src='http://ads.test/a.html'></iframe>";
-    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
-        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
-    }
-    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
-    endless.endless = true;
-    web().answer("http://public.test/framed.html", endless);
+    web().answer("http://public.test/framed.html", endlessPage("<iframe src='http://ads.test/a.html'></iframe>"));
     webView->load(URLRequest(*URL::fromString("http://public.test/framed.html")));
     const auto frameMoves = [&] {
         return std::count(navigations->asked.begin(), navigations->asked.end(), "http://ads.test/b.html");
@@ -150,13 +151,7 @@ TEST_F(WebKitSteadyTest, ANavigationFromAPageShownAsItComesHoldsUntilItsPageHasC
 {
     web().answer("http://public.test/first.html", "<p>First</p>");
     web().answer("http://public.test/next.html", "<p>Next</p>");
-    std::string start; // enough of a document for WebKit to show it
-    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
-        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
-    }
-    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
-    endless.endless = true;
-    web().answer("http://public.test/endless.html", endless);
+    web().answer("http://public.test/endless.html", endlessPage(""));
     auto decisions = std::make_shared<HeldDecisions>();
     navigations = decisions;
     webView->setNavigationDelegate(decisions);
@@ -231,12 +226,12 @@ TEST_F(WebKitSteadyTest, APageWaitingForThePersonsAnswerIsNoPageThatHangs)
         const auto button = centreOf("#go");
         ASSERT_TRUE(button) << name;
         engine->tap(*button);
-        bool answered = false;
+        auto answered = std::make_shared<bool>(false);
         for (int shown = 1; shown <= alerts; ++shown) {
             ASSERT_TRUE(waitUntil([&] { return panels->held.size() == std::size_t(shown); })) << name << ": alert " << shown;
             if (shown == 1) {
                 // The app's script waits for the person too, holding nobody up meanwhile.
-                webView->evaluateJavaScript("1", [&](std::optional<Json>, std::optional<NSError>) { answered = true; });
+                webView->evaluateJavaScript("1", [answered](std::optional<Json>, std::optional<NSError>) { *answered = true; });
                 EXPECT_EQ(WebKitEngine::busy(), 0u) << name << ": " << WebKitEngine::busyDescription();
             }
             engine->passTimeForTesting(eachUp);
@@ -248,7 +243,7 @@ TEST_F(WebKitSteadyTest, APageWaitingForThePersonsAnswerIsNoPageThatHangs)
             return !navigations->ended.empty() || after == Json("After");
         })) << name;
         EXPECT_TRUE(navigations->ended.empty()) << name << ": the page was ended behind its alert";
-        EXPECT_TRUE(answered) << name;
+        EXPECT_TRUE(*answered) << name;
     }
 }
 
