@@ -1129,8 +1129,8 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
 std::optional<WebKitEngine::Allowed> WebKitEngine::takeAllowed(const std::string& url)
 {
     auto found = std::find_if(allowed_.rbegin(), allowed_.rend(), [&](const Allowed& allowed) { return allowed.url == url; });
-    if (found == allowed_.rend()) {
-        found = std::find_if(allowed_.rbegin(), allowed_.rend(), [](const Allowed& allowed) { return !allowed.frame; });
+    if (found == allowed_.rend() && !allowed_.empty()) {
+        found = allowed_.rbegin();
     }
     if (found == allowed_.rend()) {
         return std::nullopt;
@@ -1142,7 +1142,7 @@ std::optional<WebKitEngine::Allowed> WebKitEngine::takeAllowed(const std::string
 
 void WebKitEngine::allowedSettled(const std::shared_ptr<WKNavigation>& navigation)
 {
-    // Still not started once the page has answered: a frame's (the top frame's has started).
+    // Still not started once the page has answered: taken for a frame's.
     for (auto& allowed : allowed_) {
         if (allowed.navigation != navigation || allowed.topFrame || allowed.frame) {
             continue;

@@ -231,11 +231,15 @@ private:
     std::deque<Expected> expected_; // the app's calls, in order
     std::uint64_t lastMark_ = 0;    // the latest load's mark
     // A navigation allowed, not yet started: the top frame's, or a frame's inside the page.
-    // WebKit says neither which frame asks nor when a frame's load starts: the top frame's load
-    // starts before the page answers what was sent after its decision (settle), so one not
-    // started by then is a frame's, unless it is known to be the top frame's (the app's call, a
-    // person's gesture there). Each is kept apart, by its address, until its load starts (a
-    // frame's, kLongestWait at most).
+    // WebKit says neither which frame asks nor when a frame's load starts. One not started when
+    // the page answers what was sent after its decision (settle) is taken for a frame's, unless
+    // it is known to be the top frame's (the app's call, a person's gesture there): a frame's
+    // never starts a load of the top frame. (A script's navigation of the top frame may start
+    // after that answer: it is then no longer counted as on its way, for that moment.) Each is
+    // kept apart until its load starts (a frame's, kLongestWait at most), and the load that
+    // starts takes the marks of the one allowed at its address: WebKit names the address at the
+    // start for the app's loads and Back (for a page's own navigation it names the page's
+    // address still, and the latest allowed is taken).
     struct Allowed {
         std::shared_ptr<WKNavigation> navigation;
         std::chrono::steady_clock::time_point since;
@@ -249,8 +253,8 @@ private:
     std::deque<Allowed> allowed_; // in the order allowed
     static constexpr std::size_t kAllowedKept = 32; // the most kept (none of an in-page link's starts)
     // The allowed navigation whose load of the top frame started at `url`: the latest allowed at
-    // that address, else the latest not found to be a frame's; those allowed before it are
-    // forgotten (replaced, or frames').
+    // that address, else the latest allowed; those allowed before it are forgotten (replaced, or
+    // frames').
     std::optional<Allowed> takeAllowed(const std::string& url);
     // The page answered what was sent after `navigation` was allowed.
     void allowedSettled(const std::shared_ptr<WKNavigation>& navigation);
