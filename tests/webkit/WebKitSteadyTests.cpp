@@ -107,23 +107,6 @@ TEST_F(WebKitSteadyTest, AFrameThatKeepsNavigatingHoldsNoWait)
     EXPECT_TRUE(webView->isLoading());
 }
 
-// A frame that keeps loading itself is stopped as a page that does is, quietly: the page stays
-// as it is. Before, only the top frame's loads were counted, and such a frame went on for good.
-TEST_F(WebKitSteadyTest, AFrameThatKeepsLoadingItselfIsStoppedQuietly)
-{
-    web().answer("http://ads.test/again.html", "<p>Again</p><script>location.reload();</script>");
-    web().answer("http://public.test/host.html", "<p>Host</p><iframe src='http://ads.test/again.html'></iframe>");
-    webView->load(URLRequest(*URL::fromString("http://public.test/host.html")));
-    const auto frameLoads = [&] {
-        return std::count(navigations->asked.begin(), navigations->asked.end(), "http://ads.test/again.html");
-    };
-    ASSERT_TRUE(waitUntil([&] { return frameLoads() >= WebKitEngine::kPageLoadsInARow; }));
-    EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << WebKitEngine::busyDescription();
-    EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json("Host"));
-    EXPECT_LE(frameLoads(), WebKitEngine::kPageLoadsInARow + 1);
-    EXPECT_TRUE(navigations->failures.empty());
-}
-
 // The policy's answers, held once `holding` is set until the test gives them.
 class HeldDecisions : public NavigationRecorder {
 public:

@@ -871,7 +871,6 @@ void WebKitEngine::input(std::function<void(WebKitPage&, std::function<void()>)>
     inputSince_ = std::chrono::steady_clock::now();
     pageLoadsInARow_ = 0; // the person is here: what the page loads next may be theirs
     loopStopped_ = false;
-    frameLoadsInARow_.clear();
     withPage([send = std::move(send), handled = std::move(handled), weak = weak_from_this()](WebKitPage& page) {
         send(page, [weak, handled] {
             DispatchQueue::main().async([weak, handled] {
@@ -995,12 +994,6 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
         }
         return;
     }
-    if (const auto loads = frameLoadsInARow_.find(url);
-        unasked && loads != frameLoadsInARow_.end() && loads->second >= kPageLoadsInARow) {
-        decisionsInFlight_ = std::max(0, decisionsInFlight_ - 1);
-        answer(false); // a frame that keeps loading itself: refused quietly
-        return;
-    }
     if (!navigation) {
         navigation = make<WKNavigation>();
     }
@@ -1100,7 +1093,6 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
         } else {
             pageLoadsInARow_ = 0;
             loopStopped_ = false;
-            frameLoadsInARow_.clear();
         }
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();
@@ -1144,18 +1136,7 @@ void WebKitEngine::allowedSettled(const std::shared_ptr<WKNavigation>& navigatio
 {
     // Still not started once the page has answered: taken for a frame's.
     for (auto& allowed : allowed_) {
-        if (allowed.navigation != navigation || allowed.topFrame || allowed.frame) {
-            continue;
-        }
-        allowed.frame = true;
-        // Web addresses only: a page's many frames of about:blank or of a text are no loop.
-        const auto url = address(allowed.url);
-        if (allowed.unasked && url && isWebAddress(*url)) {
-            if (frameLoadsInARow_.size() >= 64) {
-                frameLoadsInARow_.clear(); // a frame that goes on to ever new addresses: none loops
-            }
-            ++frameLoadsInARow_[allowed.url];
-        }
+        allowed.frame = allowed.frame || (allowed.navigation == navigation && !allowed.topFrame);
     }
 }
 

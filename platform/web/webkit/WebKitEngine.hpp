@@ -258,10 +258,6 @@ private:
     std::optional<Allowed> takeAllowed(const std::string& url);
     // The page answered what was sent after `navigation` was allowed.
     void allowedSettled(const std::shared_ptr<WKNavigation>& navigation);
-    // The loads of frames, by address, with no one's gesture since the person's last input or the
-    // app's last load: a frame that loads one address over and over (reloads itself) is refused
-    // at kPageLoadsInARow, quietly, the page staying as it is.
-    std::map<std::string, int> frameLoadsInARow_;
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
