@@ -50,7 +50,8 @@ public:
     // Why WebKit shows no page in this process, or nothing (it starts WebKit's thread).
     static std::optional<std::string> unavailable();
     // Called on the main thread when pages are refused from now on (unavailable() says why),
-    // found after the engine was made: the extension never said it was in place.
+    // found after the engine was made (WebKitLoop::refusePages). An extension whose word is late
+    // fails only the loads that waited for it (WebKitPage::kExtensionWaitSeconds).
     std::function<void()> refused;
     // The engines whose page is on its way: loading, a script not yet answered, or a page that
     // has finished and whose picture has not come yet (what a picture of the screen would miss).
