@@ -231,7 +231,7 @@ bool goBack(const std::shared_ptr<UIWindow>& window)
         return false;
     }
     if (auto popup = std::dynamic_pointer_cast<PopupPresentationController>(top)) {
-        return popup->closesOnBackdropTap() && tapBackdropOf(window, *popup);
+        return popup->goBackWithin() || (popup->closesOnBackdropTap() && tapBackdropOf(window, *popup));
     }
     while (auto tabs = std::dynamic_pointer_cast<UITabBarController>(top)) {
         auto selected = tabs->selectedViewController();

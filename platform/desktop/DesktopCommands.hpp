@@ -43,9 +43,11 @@ bool focusNextField(const std::shared_ptr<UIWindow>& window, bool forward = true
 // cover (whether the popup closes is its own affair); false without such a popup or point.
 bool tapBackdrop(const std::shared_ptr<UIWindow>& window);
 
-// Escape: a popup that a tap on its backdrop would close is closed by such a tap; otherwise the
-// top screen of the navigation stack in front (inside the selected tab) goes back a step of its
-// own when it has one (UIViewController::goBackWithin: a web page's history), else is popped.
+// Escape: a popup in front with a Back of its own takes it (UIViewController::goBackWithin: a
+// web page's panel, UIAlertController::onBack), and one that a tap on its backdrop would close
+// is closed by such a tap; otherwise the top screen of the navigation stack in front (inside the
+// selected tab) goes back a step of its own when it has one (goBackWithin: a web page's
+// history), else is popped.
 bool goBack(const std::shared_ptr<UIWindow>& window);
 
 // The wheel: moves the content of the innermost scroll view under `point` (window points)

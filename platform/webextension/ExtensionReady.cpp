@@ -12,10 +12,24 @@ std::string& givenToken()
     return given;
 }
 
+WebKitUserMessage* ready()
+{
+    return webkit_user_message_new(extension_handshake::kReady, g_variant_new_string(givenToken().c_str()));
+}
+
+gboolean asked(WebKitWebPage*, WebKitUserMessage* message, gpointer)
+{
+    if (g_strcmp0(webkit_user_message_get_name(message), extension_handshake::kAsk) != 0) {
+        return FALSE;
+    }
+    webkit_user_message_send_reply(message, ready());
+    return TRUE;
+}
+
 void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 {
-    WebKitUserMessage* ready = webkit_user_message_new(extension_handshake::kReady, g_variant_new_string(givenToken().c_str()));
-    webkit_web_page_send_message_to_view(page, ready, nullptr, nullptr, nullptr);
+    g_signal_connect(page, "user-message-received", G_CALLBACK(asked), nullptr);
+    webkit_web_page_send_message_to_view(page, ready(), nullptr, nullptr, nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The extension's side of the handshake (ExtensionHandshake.hpp): each page made from now on
-// says the extension is in place, with the app's token from `userData` (a string).
+// says the extension is in place, with the app's token from `userData` (a string), and says it
+// again whenever the app asks.
 #include <webkit2/webkit-web-extension.h>
 
 #include <string>

@@ -111,6 +111,24 @@ TEST_F(DesktopTest, EscapeClosesAPopupAsItsBackdropWouldThenPops)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+// An alert whose owner answers Back (a web page's panel) takes Escape; one without waits for one
+// of its actions.
+TEST_F(DesktopTest, EscapeGoesToAnAlertsOwnBack)
+{
+    navigation->pushViewController(make<UIViewController>(), false);
+    RunLoop::main().advance(1);
+    auto alert = make<UIAlertController>("Note", "", UIAlertControllerStyle::alert);
+    alert->addAction(make<UIAlertAction>("OK", UIAlertActionStyle::default_));
+    navigation->topViewController()->present(alert, false);
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(goBack(window)) << "an alert waits for one of its actions";
+    int backs = 0;
+    alert->onBack = [&] { ++backs; };
+    EXPECT_TRUE(goBack(window));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the owner's Back, not the stack's";
+}
+
 // A screen with steps back of its own (a web page's history) takes them before it is popped,
 // as its back button does.
 TEST_F(DesktopTest, EscapeTakesTheTopScreensOwnStepsBackBeforePoppingIt)

@@ -1,7 +1,8 @@
 // The in-app browser as a person meets it, from the Me tab, on WebKit as in vorlix: the peer's
 // test page and a page it links to; back (Escape in the window) goes one page at a time, each
 // page where it was left, before it leaves the browser; a tapped link brings up no keyboard, and a
-// link to a local file keeps the page. A page of the internet, opened as a link opens it, with a look-alike host:
+// link to a local file keeps the page; a page's alert waits for the person, and Back answers it.
+// A page of the internet, opened as a link opens it, with a look-alike host:
 // the bar under the title shows its end. WebKit's requests go to a proxy standing in for the
 // internet (tests/support/WebProxy.hpp), which passes those to the peer on to it.
 // The picture after each step shows the page drawn: scrolled to the end of a long page, and come
@@ -137,6 +138,34 @@ TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsTheP
     ASSERT_TRUE(journey->back());
     EXPECT_TRUE(journey->shows("H5 test page")) << "the Me tab; " << journey->describe();
     EXPECT_FALSE(journey->shows("Card progress: Virtual card")) << journey->describe();
+}
+
+// A page's alert waits for the person however long they take: "Got it！" lets its script go on.
+// Back with a panel of the page's up answers it as dismissed and goes back. Before, a page whose
+// alert was left up about 10 s was ended behind it ("stopped responding"), its script never went
+// on, and Back with a panel up was refused.
+TEST_F(BrowserJourney, APagesAlertWaitsForThePersonAndBackAnswersIt)
+{
+    server->script("GET", "/statement/about-us.html",
+                   Answer::raw(200, "<title>About Us</title><p>Before the note</p>"
+                                    "<script>alert('A note'); document.write('<p>After the note</p>');</script>"
+                                    "<p><button style='width:200px;height:60px' onclick=\"alert('Sure?')\">Ask</button></p>"));
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
+    ASSERT_TRUE(journey->tap("About Us")) << journey->describe();
+    ASSERT_TRUE(journey->waitToSee("A note")) << journey->describe();
+    ASSERT_TRUE(journey->waitFor(15));
+    ASSERT_TRUE(journey->tap(RS::btn_IKnow())) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee("After the note")) << journey->describe();
+    EXPECT_FALSE(journey->saw(RS::page_Not_Responding())) << journey->describe();
+
+    ASSERT_TRUE(journey->tap("Ask")) << journey->describe();
+    ASSERT_TRUE(journey->waitToSee("Sure?")) << journey->describe();
+    ASSERT_TRUE(journey->back()) << journey->describe();
+    EXPECT_FALSE(journey->shows("Sure?")) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee("Card progress: Virtual card")) << "the test page; " << journey->describe();
 }
 
 // A page whose host begins with the app's own name: under its title the bar shows the host's

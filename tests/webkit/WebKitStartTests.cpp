@@ -2,8 +2,9 @@
 // the app goes on and says why: the start check's trials (bubblewrap's, then WebKit's own start
 // of a sandboxed web process) count nothing they could not follow as a success; a bubblewrap
 // that refuses WebKit's start alone does not end the app; a web process whose extension never
-// says it is in place shows no page. Each start of WebKit is in a process of its own: the
-// checks run once, as WebKit's thread starts.
+// says it is in place shows no page, and one whose word comes late fails only the load that
+// waited for it. Each start of WebKit is in a process of its own: the checks run once, as
+// WebKit's thread starts.
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
@@ -142,7 +143,7 @@ TEST(WebKitStart, ABubblewrapThatRefusesWebKitsStartOnlyLeavesTheAppRunningAndSh
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(WebKitStart, AnExtensionThatNeverSaysItIsInPlaceMeansNoPageAndTheNotice)
+TEST(WebKitStart, AnExtensionThatNeverSaysItIsInPlaceMeansNoPage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -154,9 +155,43 @@ TEST(WebKitStart, AnExtensionThatNeverSaysItIsInPlaceMeansNoPageAndTheNotice)
             FirstPage page("http://public.test/unguarded.html");
             const bool said = page.navigations->failures.size() == 1 &&
                               page.navigations->failures[0].description.find("extension") != std::string::npos;
-            exitWith(page.refused() && said && WebKitTest::web().requests().empty());
+            exitWith(page.navigations->finished == 0 && said && WebKitTest::web().requests().empty());
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+using WebKitStartTest = WebKitTest;
+
+// The extension's word is asked of each document's web process (one swapped in for another site
+// included), and what a document asks before its word came waits for it: a navigation whose wait
+// runs out fails alone, and the next asks again. Before, the word was heard once per view, and a
+// wait that ran out refused every page until the app started again.
+TEST_F(WebKitStartTest, TheExtensionsWordIsAskedOfEachDocumentAndALateOneFailsThatLoadAlone)
+{
+    web().answer("http://public.test/first.html", "<p>First</p>");
+    web().answer("http://public.test/second.html", "<p>Second</p>");
+    web().answer("http://public.test/third.html", "<p>Third</p>");
+    const auto failedSayingWhy = [&] {
+        return navigations->failures.size() == 1 &&
+               navigations->failures[0].description.find("extension") != std::string::npos;
+    };
+
+    engine->withholdExtensionForTesting(true); // a web process slow to start: no word in time
+    EXPECT_FALSE(open("http://public.test/first.html"));
+    EXPECT_TRUE(failedSayingWhy());
+    EXPECT_FALSE(WebKitEngine::unavailable()) << "pages are not refused for good";
+    engine->withholdExtensionForTesting(false);
+    EXPECT_TRUE(open("http://public.test/first.html")) << "the next load asks again";
+
+    // The second page's document gives no word: what it asks waits, and fails.
+    engine->withholdExtensionForTesting(true);
+    EXPECT_TRUE(open("http://public.test/second.html"));
+    navigations->failures.clear();
+    EXPECT_FALSE(open("http://public.test/third.html"));
+    EXPECT_TRUE(failedSayingWhy());
+    EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json("Second"));
+    EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << WebKitEngine::busyDescription();
+    engine->withholdExtensionForTesting(false);
 }
 
 } // namespace

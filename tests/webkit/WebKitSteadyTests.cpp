@@ -1,7 +1,8 @@
 // No page holds the app: a page whose script never ends has its web process ended within
 // seconds, the web view is told why, and the engine waits for nothing of it any more; a page
-// that keeps loading itself is stopped; a page's print() is told, not left waiting for a print
-// dialog; its window.open opens in the view.
+// that keeps loading itself is stopped; a page waiting for the person's answer to its alert is
+// none that hangs, and its leave-page check keeps nobody; a page's print() is told, not left
+// waiting for a print dialog; its window.open opens in the view.
 #include "platform/net/HTTPTypes.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
@@ -11,11 +12,24 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 using WebKitSteadyTest = WebKitTest;
+
+// A page whose answer never ends: `start` (enough of a document for WebKit to show it), then
+// forty paragraphs, and no end.
+WebProxy::Answer endlessPage(std::string start)
+{
+    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
+        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
+    }
+    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
+    endless.endless = true;
+    return endless;
+}
 
 TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
 {
@@ -58,13 +72,7 @@ TEST_F(WebKitSteadyTest, AScriptTheDocumentLeftHadNotAnsweredIsAnsweredAsItGoes)
 // then is its painting.
 TEST_F(WebKitSteadyTest, APageThatNeverEndsLoadingIsShownAsItComes)
 {
-    std::string start = "<html><body style='margin:0;background:rgb(0,0,255)'>";
-    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
-        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
-    }
-    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
-    endless.endless = true;
-    web().answer("http://public.test/endless.html", endless);
+    web().answer("http://public.test/endless.html", endlessPage("<html><body style='margin:0;background:rgb(0,0,255)'>"));
     const auto since = std::chrono::steady_clock::now();
     webView->load(URLRequest(*URL::fromString("http://public.test/endless.html")));
     ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
@@ -79,6 +87,24 @@ TEST_F(WebKitSteadyTest, APageThatNeverEndsLoadingIsShownAsItComes)
         EXPECT_NEAR(edge.blueComponent(), 1, 0.05) << y;
         EXPECT_NEAR(edge.redComponent(), 0, 0.05) << y;
     }
+}
+
+// A frame that navigates every second (an advertisement's, say) starts no load of the page and
+// holds nothing: a page still loading is shown as it comes, as one without such a frame. Before,
+// each of the frame's navigations took the one place of the top frame's next load, and the page's
+// waits ran to their bounds for as long as the frame went on.
+TEST_F(WebKitSteadyTest, AFrameThatKeepsNavigatingHoldsNoWait)
+{
+    web().answer("http://ads.test/a.html", "<p>A</p><script>setTimeout(() => { location = 'b.html'; }, 1000);</script>");
+    web().answer("http://ads.test/b.html", "<p>B</p><script>setTimeout(() => { location = 'a.html'; }, 1000);</script>");
+    web().answer("http://public.test/framed.html", endlessPage("<iframe src='http://ads.test/a.html'></iframe>"));
+    webView->load(URLRequest(*URL::fromString("http://public.test/framed.html")));
+    const auto frameMoves = [&] {
+        return std::count(navigations->asked.begin(), navigations->asked.end(), "http://ads.test/b.html");
+    };
+    ASSERT_TRUE(waitUntil([&] { return frameMoves() >= 1; }));
+    EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << WebKitEngine::busyDescription();
+    EXPECT_TRUE(webView->isLoading());
 }
 
 // The policy's answers, held once `holding` is set until the test gives them.
@@ -108,13 +134,7 @@ TEST_F(WebKitSteadyTest, ANavigationFromAPageShownAsItComesHoldsUntilItsPageHasC
 {
     web().answer("http://public.test/first.html", "<p>First</p>");
     web().answer("http://public.test/next.html", "<p>Next</p>");
-    std::string start; // enough of a document for WebKit to show it
-    for (int paragraph = 1; paragraph <= 40; ++paragraph) {
-        start += "<p>Paragraph " + std::to_string(paragraph) + " of a page whose end never comes.</p>";
-    }
-    WebProxy::Answer endless{200, "text/html; charset=utf-8", start, {}};
-    endless.endless = true;
-    web().answer("http://public.test/endless.html", endless);
+    web().answer("http://public.test/endless.html", endlessPage(""));
     auto decisions = std::make_shared<HeldDecisions>();
     navigations = decisions;
     webView->setNavigationDelegate(decisions);
@@ -147,6 +167,85 @@ TEST_F(WebKitSteadyTest, ANavigationFromAPageShownAsItComesHoldsUntilItsPageHasC
         ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << name;
         EXPECT_EQ(evaluate("document.querySelector('p').textContent"), Json(arrivesAt)) << name;
     }
+}
+
+// The page's alerts, held until the test answers them.
+class HeldPanels : public NavigationRecorder {
+public:
+    void runJavaScriptAlertPanelWithMessage(WKWebView&, const std::string&, const WKFrameInfo&,
+                                            std::function<void()> completionHandler) override
+    {
+        held.push_back(std::move(completionHandler));
+    }
+
+    std::vector<std::function<void()>> held;
+};
+
+// A page whose alert is up waits for the person, however long: it is no page that hangs, and
+// what the app sends it meanwhile waits as it does. Before, an alert left up about 10 s (or
+// three answered a few seconds apart) had the page ended behind it as unresponsive, and the
+// person's answer reached a dead page.
+TEST_F(WebKitSteadyTest, APageWaitingForThePersonsAnswerIsNoPageThatHangs)
+{
+    auto panels = std::make_shared<HeldPanels>();
+    navigations = panels;
+    webView->setNavigationDelegate(panels);
+    webView->setUIDelegate(panels);
+    struct Case {
+        const char* name;
+        int alerts;
+        std::chrono::seconds eachUp; // the rule's clock moved on at once, no test waiting that long
+    };
+    const Case cases[] = {{"one alert up half a minute", 1, std::chrono::seconds(30)},
+                          {"three alerts answered seconds apart", 3, std::chrono::seconds(4)}};
+    for (const auto& [name, alerts, eachUp] : cases) {
+        const std::string page = "http://public.test/alerts-" + std::to_string(alerts) + ".html";
+        web().answer(page, "<button id=go style='width:200px;height:80px' onclick=\"for (let i = 0; i < " +
+                               std::to_string(alerts) +
+                               "; ++i) alert('Note'); document.getElementById('after').textContent = 'After'\">Go</button>"
+                               "<p id=after>Before</p>");
+        ASSERT_TRUE(open(page)) << name;
+        panels->held.clear();
+        const auto button = centreOf("#go");
+        ASSERT_TRUE(button) << name;
+        engine->tap(*button);
+        auto answered = std::make_shared<bool>(false);
+        for (int shown = 1; shown <= alerts; ++shown) {
+            ASSERT_TRUE(waitUntil([&] { return panels->held.size() == std::size_t(shown); })) << name << ": alert " << shown;
+            if (shown == 1) {
+                // The app's script waits for the person too, holding nobody up meanwhile.
+                webView->evaluateJavaScript("1", [answered](std::optional<Json>, std::optional<NSError>) { *answered = true; });
+                EXPECT_EQ(WebKitEngine::busy(), 0u) << name << ": " << WebKitEngine::busyDescription();
+            }
+            engine->passTimeForTesting(eachUp);
+            panels->held.back()();
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            const auto after = navigations->ended.empty() ? evaluate("document.getElementById('after').textContent")
+                                                          : std::nullopt;
+            return !navigations->ended.empty() || after == Json("After");
+        })) << name;
+        EXPECT_TRUE(navigations->ended.empty()) << name << ": the page was ended behind its alert";
+        EXPECT_TRUE(*answered) << name;
+    }
+}
+
+// A page's leave-page check (its beforeunload) is answered "leave": Back leaves it, whatever its
+// panels before. Before, the check went to the confirm panel, whose unseen answer (a fifth panel
+// in a row, or none shown) meant "stay", and such a page refused every Back.
+TEST_F(WebKitSteadyTest, APageThatAsksToBeKeptIsLeftWithBack)
+{
+    web().answer("http://public.test/first.html", "<p>First</p>");
+    web().answer("http://public.test/keeping.html",
+                 "<p>Keeping</p><script>for (let i = 0; i < 5; ++i) alert('Note ' + i);"
+                 "addEventListener('beforeunload', (event) => { event.preventDefault(); event.returnValue = 'Stay'; });"
+                 "</script>");
+    ASSERT_TRUE(open("http://public.test/first.html"));
+    ASSERT_TRUE(open("http://public.test/keeping.html"));
+    engine->tap({100, 100}); // the person has been on the page: WebKit asks before leaving it
+    ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
+    ASSERT_TRUE(webView->goBack());
+    EXPECT_TRUE(waitFor("document.querySelector('p').textContent == 'First'"));
 }
 
 TEST_F(WebKitSteadyTest, APageThatKeepsLoadingItselfIsStoppedAndTheViewTold)

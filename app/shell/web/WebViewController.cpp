@@ -94,8 +94,8 @@ WebViewController::~WebViewController()
     if (messageHandler_) {
         messageHandler_->removeAll();
     }
-    for (auto& dismissed : openPanels_) {
-        dismissed();
+    for (auto& panel : openPanels_) {
+        panel.dismissed();
     }
 }
 
@@ -481,12 +481,38 @@ void WebViewController::showPanel(const std::string& message, std::vector<Common
         dismissed();
         return;
     }
-    openPanels_.push_back(dismissed);
     auto alert = Common::showAlert("", message, actions, Common::currentViewController(), other);
+    openPanels_.push_back({dismissed, alert});
     // No screen to show it on, or one that already presents something: the page must not wait.
     if (!alert->presentingViewController()) {
         dismissed();
+        return;
     }
+    alert->onBack = [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->backFromPanels();
+        }
+    };
+}
+
+void WebViewController::backFromPanels()
+{
+    std::shared_ptr<UIAlertController> shown;
+    for (auto& panel : std::exchange(openPanels_, {})) {
+        panel.dismissed();
+        if (auto alert = panel.alert.lock(); alert && alert->presentingViewController()) {
+            shown = alert;
+        }
+    }
+    if (!shown) {
+        backAction();
+        return;
+    }
+    shown->dismiss(false, [weak = weakOf(this)] {
+        if (auto self = weak.lock()) {
+            self->backAction();
+        }
+    });
 }
 
 bool WebViewController::mayShowPanel()

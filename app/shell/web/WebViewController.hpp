@@ -22,7 +22,8 @@
 // opened, and a link that fails on the network (a name that resolves to a local address among
 // them) keeps it too, with a network-error toast. The page's alert, confirm and prompt panels show as system alerts on the screen on display and are always answered, once: a panel
 // that cannot be shown, or whose browser goes away first, is answered as dismissed (done, false,
-// no text). Server certificates are checked as the system checks them; a page whose
+// no text), and so is one up when the person goes back (Escape, a journey's back), which then
+// goes on back as the back button does. Server certificates are checked as the system checks them; a page whose
 // certificate fails does not load. After each sign-in the page is told the new token through
 // onLoginChanged, but only when it is one of the app's own (TrustedPage.hpp).
 //
@@ -161,6 +162,9 @@ private:
     // hears it once.
     bool mayShowPanel();
     void panelAnswered();
+    // Back with a panel of the page's up: every panel is answered as dismissed and closed, then
+    // Back goes on as the back button's (backAction).
+    void backFromPanels();
 
     std::shared_ptr<WKWebView> webview_;
     std::shared_ptr<UIProgressView> progressView_;
@@ -170,8 +174,13 @@ private:
     std::string initialTitle_;
     bool pageFinished_ = false; // a page has finished loading
     std::optional<double> lastCrash_; // when the page's process last crashed (the app's clock)
-    // The dismissed answers of the panels shown so far (each a no-op once its panel is answered).
-    std::vector<std::function<void()>> openPanels_;
+    // The panels shown so far: their dismissed answers (each a no-op once its panel is
+    // answered), and their alerts.
+    struct OpenPanel {
+        std::function<void()> dismissed;
+        std::weak_ptr<UIAlertController> alert;
+    };
+    std::vector<OpenPanel> openPanels_;
     int panelsInARow_ = 0;
     std::optional<double> lastPanelAnswered_; // the app's clock
 };

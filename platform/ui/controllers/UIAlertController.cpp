@@ -413,6 +413,16 @@ bool UIAlertController::closesOnBackdropTap() const
     return backdropAction() != nullptr;
 }
 
+bool UIAlertController::goBackWithin()
+{
+    if (!onBack) {
+        return false;
+    }
+    const auto back = onBack; // it may close the alert, and this with it
+    back();
+    return true;
+}
+
 void UIAlertController::backdropTapped()
 {
     if (auto action = backdropAction()) {

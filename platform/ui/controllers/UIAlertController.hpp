@@ -62,6 +62,11 @@ public:
 
     // An action sheet with a cancel action: the backdrop runs it.
     bool closesOnBackdropTap() const override;
+    // Back asked with the alert in front (the desktop's Escape, a journey's back) runs `onBack`,
+    // its owner's answer, which closes the alert; an alert without one takes no Back (it waits
+    // for one of its actions).
+    std::function<void()> onBack;
+    bool goBackWithin() override;
 
     // Test hooks: a tap on the first action with this title (false when there is none, it is
     // disabled, or the alert is not shown or already closing), and the button showing it.

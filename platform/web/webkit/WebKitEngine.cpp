@@ -25,6 +25,9 @@ namespace {
 
 // Why a navigation to a port browsers never reach (isBlockedPort) fails.
 constexpr const char* kRestrictedPort = "Not allowed to use restricted network port";
+// Why a navigation fails whose web process the app's extension did not say it is in place in.
+constexpr const char* kNotKeptApart =
+    "the app's web process extension did not say it is in place, so the page cannot be kept apart from the app";
 
 using page_holding::heldAfter;
 using page_holding::shownAfter;
@@ -159,16 +162,20 @@ std::string WebKitEngine::whatHolds() const
     const auto add = [&held](bool holds, const std::string& what) {
         if (holds) held += (held.empty() ? "" : ", ") + what;
     };
-    // A page shown as it comes answers the app's reads of it when its loading lets it.
-    const bool shownAsItComes = shownWhileLoading(now);
+    // A page with a panel of its own up waits for the person (its load, the app's scripts and
+    // inputs, its picture wait with it); a page shown as it comes answers the app's reads of it
+    // when its loading lets it.
+    const bool waitsForThePerson = !panels_.empty();
+    const bool shownAsItComes = waitsForThePerson || shownWhileLoading(now);
     add(state_.isLoading && !shownAsItComes, "loading");
     for (const auto& [id, script] : scriptsInFlight_) {
         add(!shownAsItComes, "the script " + script.substr(0, 60) + " unanswered");
     }
-    add(awaitingPicture_ && now - pictureSince_ < kLongestWait, "its picture to come");
-    add(awaitingPlace_ && now - placeSince_ < kLongestWait, "its size and position to come");
+    add(awaitingPicture_ && !waitsForThePerson && now - pictureSince_ < kLongestWait, "its picture to come");
+    add(awaitingPlace_ && !waitsForThePerson && now - placeSince_ < kLongestWait, "its size and position to come");
     add(decisionsInFlight_ > 0, std::to_string(decisionsInFlight_) + " navigation(s) undecided");
-    add(inputsInFlight_ > 0 && now - inputSince_ < kLongestWait, std::to_string(inputsInFlight_) + " input(s) unanswered");
+    add(inputsInFlight_ > 0 && !waitsForThePerson && now - inputSince_ < kLongestWait,
+        std::to_string(inputsInFlight_) + " input(s) unanswered");
     const auto unbegun = std::count_if(expected_.begin(), expected_.end(),
                                        [](const Expected& expected) { return !expected.movedInDocument; });
     add(unbegun > 0, std::to_string(unbegun) + " load(s) of the app's not yet begun");
@@ -180,8 +187,11 @@ bool WebKitEngine::shownWhileLoading(std::chrono::steady_clock::time_point now) 
     // Only while the load under way is the one whose document came: WebKit says it is loading
     // once it goes on to a navigation allowed since (a Back, a load of the app's, the page's
     // link), before that navigation's start has reached this thread. One that never starts (an
-    // in-page link's) counts for kLongestWait at most.
-    const bool anotherOnItsWay = allowed_ && now - allowedSince_ < kLongestWait;
+    // in-page link's) counts for kLongestWait at most; a frame's, which starts no load of the
+    // page, not at all.
+    const bool anotherOnItsWay = std::any_of(allowed_.begin(), allowed_.end(), [&](const Allowed& allowed) {
+        return !allowed.frame && now - allowed.since < kLongestWait;
+    });
     return state_.isLoading && committedSince_ && drawnSinceCommit_ && !anotherOnItsWay &&
            now - *committedSince_ >= std::chrono::seconds(WebKitPage::kFirstScreenSeconds);
 }
@@ -282,25 +292,36 @@ void WebKitEngine::attach(WebEngineHost* host)
     };
     events.dialog = [onMain](const WebKitPage::Dialog& dialog) {
         onMain([dialog](WebKitEngine& self) {
-            if (!self.host_) {
-                return;
-            }
             const auto answer = [weak = self.weak_from_this(), id = dialog.id](bool confirmed, std::optional<std::string> text) {
                 if (auto engine = weak.lock()) {
+                    engine->panels_.erase(id);
                     engine->withPage([id, confirmed, text](WebKitPage& page) { page.answerDialog(id, confirmed, text); });
                 }
             };
+            if (dialog.kind == WebKitPage::DialogKind::beforeUnload) {
+                // A leave-page check is answered "leave", as a phone's web view does: the person's
+                // Back or link is theirs to take, and no page keeps them (a page would ask it at
+                // every Back, or after its panels in a row were answered unseen).
+                answer(true, std::nullopt);
+                return;
+            }
+            if (!self.host_) {
+                answer(false, std::nullopt); // as dismissed: nobody is there to answer it
+                return;
+            }
+            self.panels_.insert(dialog.id);
             switch (dialog.kind) {
             case WebKitPage::DialogKind::alert:
                 self.host_->alertPanel(dialog.message, [answer] { answer(true, std::nullopt); });
                 break;
             case WebKitPage::DialogKind::confirm:
-            case WebKitPage::DialogKind::beforeUnload:
                 self.host_->confirmPanel(dialog.message, [answer](bool confirmed) { answer(confirmed, std::nullopt); });
                 break;
             case WebKitPage::DialogKind::prompt:
                 self.host_->textInputPanel(dialog.message, dialog.defaultText,
                                            [answer](std::optional<std::string> text) { answer(text.has_value(), text); });
+                break;
+            case WebKitPage::DialogKind::beforeUnload:
                 break;
             }
         });
@@ -324,14 +345,8 @@ void WebKitEngine::attach(WebEngineHost* host)
             }
         });
     };
-    events.extensionMissing = [onMain] {
-        onMain([](WebKitEngine&) {
-            WebKitLoop::shared().refusePages(
-                "the app's web process extension did not say it is in place, so web pages cannot be kept apart from the app");
-            for (auto* engine : std::vector<WebKitEngine*>(engines())) {
-                engine->pagesRefused();
-            }
-        });
+    events.extensionMissing = [onMain](const std::vector<WebKitPage::Navigation>& refused) {
+        onMain([refused](WebKitEngine& self) { self.loadsNotKeptApart(refused); });
     };
     events.downloadRefused = [onMain](const std::string& url) {
         onMain([url](WebKitEngine& self) {
@@ -428,15 +443,16 @@ void WebKitEngine::settleEverything()
     scrollsInFlight_ = 0;
     awaitingPicture_ = false;
     awaitingPlace_ = false;
+    panels_.clear();
     expected_.clear();
-    allowed_.reset();
+    allowed_.clear();
 }
 
 void WebKitEngine::pagesRefused()
 {
     // The app's loads on their way fail as they would have had no page been shown from the start.
     auto waiting = std::exchange(expected_, {});
-    allowed_.reset();
+    allowed_.clear();
     for (const auto& expected : waiting) {
         if (host_) {
             host_->navigationStarted(expected.navigation);
@@ -446,6 +462,19 @@ void WebKitEngine::pagesRefused()
     }
     if (refused) {
         refused();
+    }
+}
+
+void WebKitEngine::loadsNotKeptApart(const std::vector<WebKitPage::Navigation>& refused)
+{
+    for (const auto& asked : refused) {
+        const auto url = readWebKitAddress(asked.url);
+        const auto navigation =
+            takeExpected(url ? url->absoluteString() : std::string(), static_cast<WKNavigationType>(asked.type), asked.appLoad);
+        if (navigation && host_) {
+            host_->navigationStarted(navigation);
+            host_->navigationFailed(navigation, {"NSURLErrorDomain", NSURLErrorCannotConnectToHost, kNotKeptApart}, true);
+        }
     }
 }
 
@@ -886,6 +915,16 @@ void WebKitEngine::askAPictureGivenAfterTheNextLoadForTesting()
     withPage([](WebKitPage& page) { page.askAPictureGivenAfterTheNextLoadForTesting(); });
 }
 
+void WebKitEngine::withholdExtensionForTesting(bool withheld)
+{
+    withPage([withheld](WebKitPage& page) { page.withholdExtensionForTesting(withheld); });
+}
+
+void WebKitEngine::passTimeForTesting(std::chrono::seconds by)
+{
+    withPage([by](WebKitPage& page) { page.passTimeForTesting(by); });
+}
+
 void WebKitEngine::awaitPicture()
 {
     awaitingPicture_ = true;
@@ -966,11 +1005,12 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
     WKNavigationAction action{request, newWindow ? WKNavigationType::linkActivated : navigationType, {}, {}, userGesture};
     // The page's own navigation is the top frame's only where the person's gesture is known to
     // have been there: WebKit does not say which frame navigates.
-    action.targetFrame.isMainFrame = !fromPage || topFrameGesture;
+    const bool topFrame = !fromPage || topFrameGesture;
+    action.targetFrame.isMainFrame = topFrame;
     host_->decidePolicy(
         action,
         [weak = weak_from_this(), answer, navigation, held, loadedByApp, newWindow, url, request, navigationType,
-         unasked](WKNavigationActionPolicy policy) {
+         unasked, topFrame](WKNavigationActionPolicy policy) {
             auto self = weak.lock();
             if (!self) {
                 return;
@@ -1000,13 +1040,19 @@ void WebKitEngine::navigationAsked(std::uint64_t decision, const URLRequest& req
                 return;
             }
             if (allow) {
-                self->allowed_ = navigation;
-                self->allowedSince_ = std::chrono::steady_clock::now();
-                self->allowedHeld_ = held;
-                self->allowedUnasked_ = unasked;
-                self->allowedByApp_ = loadedByApp;
-                self->allowedURL_ = url;
-                self->settle(); // until WebKit has taken the answer and started the page
+                const auto now = std::chrono::steady_clock::now();
+                std::erase_if(self->allowed_,
+                              [now](const Allowed& allowed) { return allowed.frame && now - allowed.since >= kLongestWait; });
+                if (self->allowed_.size() >= kAllowedKept) {
+                    self->allowed_.pop_front(); // in-page links in a row: none of them starts
+                }
+                self->allowed_.push_back({navigation, now, url, held, unasked, loadedByApp, topFrame, false});
+                // Until WebKit has taken the answer and started the page.
+                self->settle([weak, navigation](std::optional<Json>, std::optional<NSError>) {
+                    if (auto engine = weak.lock()) {
+                        engine->allowedSettled(navigation);
+                    }
+                });
             }
         });
 }
@@ -1017,17 +1063,18 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
         return;
     }
     switch (static_cast<WebKitPage::Load>(event)) {
-    case WebKitPage::Load::started:
-        current_ = allowed_ ? allowed_ : make<WKNavigation>();
-        currentHeld_ = allowed_ ? allowedHeld_ : false;
-        currentUnasked_ = allowed_ && allowedUnasked_;
-        currentByApp_ = allowed_ && allowedByApp_;
-        currentURL_ = allowed_ ? allowedURL_ : url;
-        allowed_.reset();
+    case WebKitPage::Load::started: {
+        const auto allowed = takeAllowed(url);
+        current_ = allowed ? allowed->navigation : make<WKNavigation>();
+        currentHeld_ = allowed && allowed->held;
+        currentUnasked_ = allowed && allowed->unasked;
+        currentByApp_ = allowed && allowed->byApp;
+        currentURL_ = allowed ? allowed->url : url;
         committedSince_.reset();
         drawnSinceCommit_ = false;
         host_->navigationStarted(current_);
         break;
+    }
     case WebKitPage::Load::redirected:
         currentHeld_ = heldAfter(currentHeld_, address(url));
         break;
@@ -1068,6 +1115,28 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
             host_->navigationFinished(finished);
         }
         break;
+    }
+}
+
+std::optional<WebKitEngine::Allowed> WebKitEngine::takeAllowed(const std::string& url)
+{
+    auto found = std::find_if(allowed_.rbegin(), allowed_.rend(), [&](const Allowed& allowed) { return allowed.url == url; });
+    if (found == allowed_.rend() && !allowed_.empty()) {
+        found = allowed_.rbegin();
+    }
+    if (found == allowed_.rend()) {
+        return std::nullopt;
+    }
+    Allowed taken = *found;
+    allowed_.erase(allowed_.begin(), found.base());
+    return taken;
+}
+
+void WebKitEngine::allowedSettled(const std::shared_ptr<WKNavigation>& navigation)
+{
+    // Still not started once the page has answered: taken for a frame's.
+    for (auto& allowed : allowed_) {
+        allowed.frame = allowed.frame || (allowed.navigation == navigation && !allowed.topFrame);
     }
 }
 

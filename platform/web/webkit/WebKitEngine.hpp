@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,15 @@ public:
     // Why WebKit shows no page in this process, or nothing (it starts WebKit's thread).
     static std::optional<std::string> unavailable();
     // Called on the main thread when pages are refused from now on (unavailable() says why),
-    // found after the engine was made: the extension never said it was in place.
+    // found after the engine was made (WebKitLoop::refusePages). An extension whose word is late
+    // fails only the loads that waited for it (WebKitPage::kExtensionWaitSeconds).
     std::function<void()> refused;
     // The engines whose page is on its way: loading, a script not yet answered, or a page that
     // has finished and whose picture has not come yet (what a picture of the screen would miss).
     // A page still loading WebKitPage::kFirstScreenSeconds after its document came, and drawn as
     // it is then, is shown as a browser shows it (its first screen while the rest comes): it
-    // holds nobody up any more.
+    // holds nobody up any more. Nor does a page with a panel of its own up (an alert): it waits
+    // for the person, and so does what the app sent it meanwhile.
     static std::size_t busy();
     // What holds each of them, with its address (for a report of a wait that never ended).
     static std::string busyDescription();
@@ -139,6 +142,10 @@ public:
     void keepNoPagesLeftForTesting();
     // Tests: WebKitPage::askAPictureGivenAfterTheNextLoadForTesting.
     void askAPictureGivenAfterTheNextLoadForTesting();
+    // Tests: WebKitPage::withholdExtensionForTesting.
+    void withholdExtensionForTesting(bool withheld);
+    // Tests: WebKitPage::passTimeForTesting.
+    void passTimeForTesting(std::chrono::seconds by);
 
     // ---- WebEngine ----
     void attach(WebEngineHost* host) override;
@@ -163,6 +170,9 @@ private:
     void givePageBack();
     // Pages are refused from now on: the app's loads on their way fail with the reason.
     void pagesRefused();
+    // The extension did not say in time that it is in place in the page's web process: these
+    // navigations were refused, and the app's loads among them fail with the reason.
+    void loadsNotKeptApart(const std::vector<WebKitPage::Navigation>& refused);
     // Forgets what the page was asked and has not answered (its process ended, or it is given
     // back): an answer of the old page that still comes counts for nothing.
     void settleEverything();
@@ -205,7 +215,7 @@ private:
     // What the page waits for (busy()), or "" when nothing.
     std::string whatHolds() const;
     // Still loading kFirstScreenSeconds after its document came, and drawn since, with no
-    // navigation allowed since that has yet to start: shown as it comes.
+    // navigation of the top frame allowed since that has yet to start: shown as it comes.
     bool shownWhileLoading(std::chrono::steady_clock::time_point now) const;
     // `topFrameGesture`: a person's gesture known to be in the page's top frame started it.
     void navigationAsked(std::uint64_t decision, const URLRequest& request, int type, bool newWindow,
@@ -221,12 +231,34 @@ private:
     WebPageState state_;
     std::deque<Expected> expected_; // the app's calls, in order
     std::uint64_t lastMark_ = 0;    // the latest load's mark
-    std::shared_ptr<WKNavigation> allowed_; // allowed, not yet started
-    std::chrono::steady_clock::time_point allowedSince_;
-    bool allowedHeld_ = false;
-    bool allowedUnasked_ = false; // the page's own doing, with no one's gesture
-    bool allowedByApp_ = false; // the app's own load, not one come back to
-    std::string allowedURL_;
+    // A navigation allowed, not yet started: the top frame's, or a frame's inside the page.
+    // WebKit says neither which frame asks nor when a frame's load starts. One not started when
+    // the page answers what was sent after its decision (settle) is taken for a frame's, unless
+    // it is known to be the top frame's (the app's call, a person's gesture there): a frame's
+    // never starts a load of the top frame. (A script's navigation of the top frame may start
+    // after that answer: it is then no longer counted as on its way, for that moment.) Each is
+    // kept apart until its load starts (a frame's, kLongestWait at most), and the load that
+    // starts takes the marks of the one allowed at its address: WebKit names the address at the
+    // start for the app's loads and Back (for a page's own navigation it names the page's
+    // address still, and the latest allowed is taken).
+    struct Allowed {
+        std::shared_ptr<WKNavigation> navigation;
+        std::chrono::steady_clock::time_point since;
+        std::string url;
+        bool held = false;
+        bool unasked = false;  // the page's own doing, with no one's gesture
+        bool byApp = false;    // the app's own load, not one come back to
+        bool topFrame = false; // known to be the top frame's
+        bool frame = false;    // found to be a frame's
+    };
+    std::deque<Allowed> allowed_; // in the order allowed
+    static constexpr std::size_t kAllowedKept = 32; // the most kept (none of an in-page link's starts)
+    // The allowed navigation whose load of the top frame started at `url`: the latest allowed at
+    // that address, else the latest allowed; those allowed before it are forgotten (replaced, or
+    // frames').
+    std::optional<Allowed> takeAllowed(const std::string& url);
+    // The page answered what was sent after `navigation` was allowed.
+    void allowedSettled(const std::shared_ptr<WKNavigation>& navigation);
     std::shared_ptr<WKNavigation> current_;
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
@@ -263,6 +295,7 @@ private:
     bool drawnSinceCommit_ = false;
     std::chrono::steady_clock::time_point placeSince_; // since the place is awaited
     int scrollsInFlight_ = 0; // the app's scrollTo calls not yet answered: the page's reports wait
+    std::set<std::uint64_t> panels_; // the page's panels up (WebKitPage::Dialog::id), unanswered
     CGSize size_{375, 667};
     double scale_ = 1;
 };

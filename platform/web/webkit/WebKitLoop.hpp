@@ -42,8 +42,8 @@ public:
     std::optional<std::string> unavailable() const;
     // Whether WebKit's thread runs (it may, though pages are refused since).
     bool running() const { return !unavailable_; }
-    // Main thread: from now on no page is shown, for `why` (a web process that could not be
-    // started in its sandbox, an extension that never said it was in place).
+    // Main thread: from now on no page is shown, for `why` (a web process that can no longer be
+    // started in its sandbox, say).
     void refusePages(const std::string& why);
     // The token the app's web process extension answers with (ExtensionHandshake.hpp), and
     // marks the requests it lets go to local addresses with (OwnOriginMark.hpp).

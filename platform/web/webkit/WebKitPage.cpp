@@ -131,11 +131,7 @@ struct WebKitPageSignals {
         if (g_strcmp0(webkit_user_message_get_name(message), extension_handshake::kReady) != 0) {
             return FALSE;
         }
-        GVariant* token = webkit_user_message_get_parameters(message);
-        if (token && g_variant_is_of_type(token, G_VARIANT_TYPE_STRING) &&
-            WebKitLoop::shared().extensionToken() == g_variant_get_string(token, nullptr)) {
-            self->extensionArrived();
-        }
+        self->heardExtension(webkit_user_message_get_parameters(message), self->documentAsking());
         return TRUE;
     }
 
@@ -156,6 +152,9 @@ struct WebKitPageSignals {
             self->leaveDocument();
             self->hasDocument_ = true;
             ++self->documents_;
+            // Its web process may be another: what the document asks waits for the word there.
+            self->extensionReady_ = false;
+            self->askExtension();
             self->events_.load(WebKitPage::Load::committed, url, self->committedEntry());
             self->drawFirstScreen();
             break;
@@ -256,6 +255,9 @@ struct WebKitPageSignals {
             asked.kind = WebKitPage::DialogKind::beforeUnload;
             break;
         }
+        if (self->dialogs_.empty()) {
+            self->panelSince_ = self->now(); // the page waits for the person from now on
+        }
         self->dialogs_[asked.id] = webkit_script_dialog_ref(dialog);
         self->events_.dialog(asked);
         return TRUE;
@@ -267,6 +269,9 @@ struct WebKitPageSignals {
         self->hasDocument_ = false; // until the next process has shown one
         ++self->documents_;
         self->waiting_.clear();
+        while (!self->dialogs_.empty()) {
+            self->panelClosed(self->dialogs_.begin()); // the ended process's panels wait for nobody
+        }
         self->extensionReady_ = false; // the next web process says it again
         self->gestureInTop_ = false;
         self->events_.terminated(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebKitPage::Ended::outOfMemory
@@ -607,7 +612,7 @@ std::uint64_t WebKitPage::watch(const std::shared_ptr<ScriptResult>& result)
     if (!hasDocument_) {
         return id;
     }
-    waiting_[id] = {std::chrono::steady_clock::now(), result};
+    waiting_[id] = {pageTime(), result};
     if (!watchSource_) {
         watchSource_ = g_timeout_add_seconds(
             1,
@@ -617,19 +622,45 @@ std::uint64_t WebKitPage::watch(const std::shared_ptr<ScriptResult>& result)
                     self->watchSource_ = 0;
                     return G_SOURCE_REMOVE;
                 }
-                const auto oldest = self->waiting_.begin()->second.sent; // ids grow with time
-                if (std::chrono::steady_clock::now() - oldest >= std::chrono::seconds(kUnresponsiveSeconds)) {
-                    // The page's process answers nothing: its script never ends, say. Ended, the
-                    // page holds nobody up; whoever shows it is told why.
-                    self->waiting_.clear();
-                    self->endedUnresponsive_ = true;
-                    webkit_web_view_terminate_web_process(self->view_);
-                }
+                self->checkUnanswered();
                 return G_SOURCE_CONTINUE;
             },
             this);
     }
     return id;
+}
+
+std::chrono::steady_clock::time_point WebKitPage::now() const
+{
+    return std::chrono::steady_clock::now() + passedForTesting_;
+}
+
+std::chrono::steady_clock::time_point WebKitPage::pageTime() const
+{
+    // A page whose alert is up waits in the web process until the person answers: the app's
+    // scripts sent it meanwhile wait as long, and it is no page that hangs.
+    return (dialogs_.empty() ? now() : panelSince_) - panelTime_;
+}
+
+void WebKitPage::checkUnanswered()
+{
+    if (waiting_.empty()) {
+        return;
+    }
+    const auto oldest = waiting_.begin()->second.sent; // ids grow with time
+    if (pageTime() - oldest >= std::chrono::seconds(kUnresponsiveSeconds)) {
+        // The page's process answers nothing: its script never ends, say. Ended, the page holds
+        // nobody up; whoever shows it is told why.
+        waiting_.clear();
+        endedUnresponsive_ = true;
+        webkit_web_view_terminate_web_process(view_);
+    }
+}
+
+void WebKitPage::passTimeForTesting(std::chrono::seconds by)
+{
+    passedForTesting_ += by;
+    checkUnanswered();
 }
 
 void WebKitPage::answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id)
@@ -805,9 +836,17 @@ void WebKitPage::answerDialog(std::uint64_t id, bool confirmed, const std::optio
     case WEBKIT_SCRIPT_DIALOG_ALERT:
         break;
     }
-    webkit_script_dialog_close(dialog);
-    webkit_script_dialog_unref(dialog);
-    dialogs_.erase(found);
+    panelClosed(found);
+}
+
+void WebKitPage::panelClosed(std::map<std::uint64_t, void*>::iterator dialog)
+{
+    webkit_script_dialog_close(static_cast<WebKitScriptDialog*>(dialog->second));
+    webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(dialog->second));
+    dialogs_.erase(dialog);
+    if (dialogs_.empty()) {
+        panelTime_ += now() - panelSince_;
+    }
 }
 
 void WebKitPage::resize(int width, int height, double scale)
@@ -834,7 +873,12 @@ void WebKitPage::askOnceExtensionReady(const Navigation& asked)
         return;
     }
     held_.push_back(asked);
+    if (extensionWithheld(documentAsking())) {
+        extensionNeverCame();
+        return;
+    }
     if (!extensionWait_) {
+        askExtension(); // again, where an earlier ask was never answered
         extensionWait_ = g_timeout_add_seconds(
             kExtensionWaitSeconds,
             [](gpointer data) -> gboolean {
@@ -862,10 +906,49 @@ void WebKitPage::extensionArrived()
 void WebKitPage::extensionNeverCame()
 {
     // Without the extension a page would reach local addresses: nothing is loaded.
-    for (const auto& asked : std::exchange(held_, {})) {
+    const auto refused = std::exchange(held_, {});
+    for (const auto& asked : refused) {
         decide(asked.decision, false);
     }
-    events_.extensionMissing();
+    events_.extensionMissing(refused);
+}
+
+void WebKitPage::heardExtension(GVariant* token, std::uint64_t document)
+{
+    if (!extensionWithheld(document) && token && g_variant_is_of_type(token, G_VARIANT_TYPE_STRING) &&
+        WebKitLoop::shared().extensionToken() == g_variant_get_string(token, nullptr)) {
+        extensionArrived();
+    }
+}
+
+void WebKitPage::askExtension()
+{
+    struct Ask {
+        std::weak_ptr<bool> alive;
+        WebKitPage* page;
+        std::uint64_t number;
+        std::uint64_t document;
+    };
+    webkit_web_view_send_message_to_page(
+        view_, webkit_user_message_new(extension_handshake::kAsk, nullptr), nullptr,
+        [](GObject* source, GAsyncResult* outcome, gpointer data) {
+            std::unique_ptr<Ask> ask(static_cast<Ask*>(data));
+            GError* error = nullptr;
+            WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), outcome, &error);
+            g_clear_error(&error); // no extension there, or a page gone: no word
+            if (reply && !ask->alive.expired() && ask->number == ask->page->extensionAsks_ &&
+                g_strcmp0(webkit_user_message_get_name(reply), extension_handshake::kReady) == 0) {
+                ask->page->heardExtension(webkit_user_message_get_parameters(reply), ask->document);
+            }
+            g_clear_object(&reply);
+        },
+        new Ask{alive_, this, ++extensionAsks_, documentAsking()});
+}
+
+void WebKitPage::withholdExtensionForTesting(bool withheld)
+{
+    extensionWithheldForTesting_ = withheld;
+    withheldFromForTesting_ = documents_ + 1;
 }
 
 WebKitPage::Entry WebKitPage::committedEntry()

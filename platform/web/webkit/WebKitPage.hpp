@@ -67,7 +67,9 @@ public:
     // How long a script of the app's (a read of its text, an input's answer) may go unanswered
     // by the document shown before the page ends its web process as unresponsive (a script of
     // the page's that never ends, say): no page holds the app. Scripts sent before a document
-    // is shown, or to one the page has since left, are not held against it.
+    // is shown, or to one the page has since left, are not held against it, nor is the time a
+    // panel of the page's (its alert, confirm or prompt) is up: the page then waits for the
+    // person, and so does what the app sent it.
     static constexpr unsigned kUnresponsiveSeconds = 10;
     // How long after its document came a page still loading is drawn as it is so far (a
     // settled frame): from then on it is shown as a browser shows it, while the rest comes.
@@ -112,16 +114,20 @@ public:
         // Where the page is scrolled to and how large its document is, in CSS pixels, as the
         // page's top frame tells after each scroll, resize or load.
         std::function<void(double x, double y, double width, double height)> moved;
-        // The app's web process extension did not say it is in place within
-        // kExtensionWaitSeconds of the page's first navigation: that navigation was refused.
-        std::function<void()> extensionMissing;
+        // The app's web process extension did not say it is in place in the view's web process
+        // within kExtensionWaitSeconds of these navigations' questions: they were refused (the
+        // next one waits for it again).
+        std::function<void(const std::vector<Navigation>&)> extensionMissing;
     };
     // A view asks the app about no navigation (and so loads no page) before the app's web
     // process extension has said it is in place in the view's web process (its handshake,
     // platform/webextension/ExtensionHandshake.hpp), which it does as the page is made there,
-    // before the page's first navigation is asked about. A navigation waits for it this long at
-    // most (the web process runs in real time), and is refused if it never comes. A web process
-    // that ended takes it with it: the next one says it again.
+    // before the page's first navigation is asked about. As each document comes (its web
+    // process may be another, swapped in for another site) the page asks the extension there
+    // again (extension_handshake::kAsk), and what that document asks waits for its answer. A
+    // navigation waits this long at most (the web process runs in real time), and is refused if
+    // the word has not come: that navigation only, the next one waits again (and asks again). A
+    // web process that ended takes the word with it: the next one says it again.
     static constexpr unsigned kExtensionWaitSeconds = 10;
     // The script message handler the engine's own page script posts the page's place to: no
     // app handler may take its name.
@@ -163,6 +169,13 @@ public:
     // Tests: a picture of the document shown now, asked at once and given only as the next load
     // has finished, as a web process the page has left may answer after its next one's page came.
     void askAPictureGivenAfterTheNextLoadForTesting();
+    // Tests: while withheld, from the next document on (the first, before any), the page hears
+    // no word of the extension, and a navigation that waits for it is refused at once, as one
+    // whose wait ran out.
+    void withholdExtensionForTesting(bool withheld);
+    // Tests: the clock of the unanswered-script rule (kUnresponsiveSeconds) moves on `by` at
+    // once, and the rule is looked at then.
+    void passTimeForTesting(std::chrono::seconds by);
 
     // Runs an expression of the app's own in a world of its own: the page's scripts see none of
     // it (nor can they change what it finds), only the document they share.
@@ -186,6 +199,17 @@ private:
     void askOnceExtensionReady(const Navigation& asked);
     void extensionArrived();
     void extensionNeverCame();
+    // The extension's word (its handshake, or its answer when asked) with the token it gave, for
+    // the document `document` (documents_'s count).
+    void heardExtension(struct _GVariant* token, std::uint64_t document);
+    // The document whose questions come now: the one shown, or the one to come before any.
+    std::uint64_t documentAsking() const { return hasDocument_ ? documents_ : documents_ + 1; }
+    bool extensionWithheld(std::uint64_t document) const
+    {
+        return extensionWithheldForTesting_ && document >= withheldFromForTesting_;
+    }
+    // Asks the extension in the view's web process now for its word (heardExtension).
+    void askExtension();
     // The languages of an Accept-Language the app's load asks in: WebKit's, for every request
     // from now on.
     void preferLanguages(const std::string& acceptLanguage);
@@ -201,6 +225,15 @@ private:
     // A script of the app's is on its way (its id), to be answered through `result`.
     std::uint64_t watch(const std::shared_ptr<ScriptResult>& result);
     static void answered(const std::weak_ptr<bool>& alive, WebKitPage* page, std::uint64_t id);
+    // The clock of the unanswered-script rule, and the time that counts against the page: that
+    // clock, standing still while a panel of the page's is up.
+    std::chrono::steady_clock::time_point now() const;
+    std::chrono::steady_clock::time_point pageTime() const;
+    // Ends the page's web process when a script of the app's has waited kUnresponsiveSeconds.
+    void checkUnanswered();
+    // A panel of the page's is answered (or closed): when it was the last one up, the page's
+    // time runs again.
+    void panelClosed(std::map<std::uint64_t, void*>::iterator dialog);
     // Calls `result` unless it has been called (it is emptied).
     static void give(ScriptResult& result, std::optional<std::string> json, std::optional<std::string> error);
     // The document shown is left: the app's scripts it has not answered are answered as
@@ -245,6 +278,9 @@ private:
     std::map<std::uint64_t, Waiting> waiting_;
     std::uint64_t lastScript_ = 0;
     unsigned watchSource_ = 0;
+    std::chrono::steady_clock::duration passedForTesting_{};
+    std::chrono::steady_clock::duration panelTime_{}; // with a panel up, up to panelSince_
+    std::chrono::steady_clock::time_point panelSince_;  // since the panels up now are
     bool endedUnresponsive_ = false; // the page ended its web process for not responding
     bool hasDocument_ = false;       // its web process has shown a document
     // Documents shown so far: a commit, or its web process's end, makes the next one. A picture
@@ -255,6 +291,9 @@ private:
     bool gestureInTop_ = false;     // the person's latest gesture is known to be the top frame's
     std::vector<Navigation> held_;  // navigations asked before it did
     unsigned extensionWait_ = 0;    // the bound of the wait for it
+    std::uint64_t extensionAsks_ = 0; // the latest ask: an answer to an earlier one counts for nothing
+    bool extensionWithheldForTesting_ = false;
+    std::uint64_t withheldFromForTesting_ = 0;
     const void* addedItem_ = nullptr; // the back-forward list's item added latest, not yet committed
     const void* shownItem_ = nullptr; // its current item when the document shown committed
 

@@ -596,6 +596,36 @@ TEST_F(WebViewControllerTest, APageThatOpensPanelAfterPanelShowsAFew)
     EXPECT_TRUE(later->answered);
 }
 
+// Back with a page's panel up (the desktop's Escape, a journey's back) answers the panel as
+// dismissed and goes on back: a step of the page's history, else out of the screen. Before, the
+// panel in front took no Back ("nothing to go back from").
+TEST_F(WebViewControllerTest, BackWithAPanelUpAnswersItAsDismissedAndGoesBack)
+{
+    struct Case {
+        Panel kind;
+        bool canGoBack;
+    };
+    for (const auto& [kind, canGoBack] : {Case{Panel::alert, true}, Case{Panel::confirm, false}, Case{Panel::prompt, true}}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto browser = browserAt("https://example.com/");
+        auto page = show(browser);
+        page->setCanGoBack(canGoBack);
+        auto panel = page->firePanel(kind, "Sure?", "Ann");
+        drain();
+        ASSERT_NE(alert(), nullptr);
+        EXPECT_TRUE(alert()->goBackWithin());
+        drain();
+        EXPECT_TRUE(panel->answered);
+        EXPECT_FALSE(panel->confirmed);
+        EXPECT_FALSE(panel->text.has_value());
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(page->goBackCount(), canGoBack ? 1 : 0);
+        EXPECT_EQ(stack->topViewController(), canGoBack ? browser : home);
+        stack->setViewControllers({home}, false);
+        drain();
+    }
+}
+
 TEST_F(WebViewControllerTest, APrintAndAPageThatKeepsLoadingItselfAreTold)
 {
     auto browser = browserAt("https://example.com/");
