@@ -361,7 +361,7 @@ void WebKitLoop::start()
         return;
     }
     thread_->proxy = std::make_unique<ResolvingProxy>(extensionToken_, resolver(), proxyAddress());
-    const std::string proxy = thread_->proxy->address();
+    const std::string proxy = thread_->proxy->credentialedAddress();
     if (proxy.empty()) {
         unavailable_ = "web pages cannot be judged: the app's proxy cannot listen on 127.0.0.1";
         NSLog("web pages: %@", *unavailable_);
@@ -384,7 +384,8 @@ void WebKitLoop::start()
                 context, g_variant_new_string(extensionToken_.c_str()));
             webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
                                                     WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-            // Every request through the app's proxy, local hosts too (no host is passed by).
+            // Every request through the app's proxy, local hosts too (no host is passed by), with
+            // its credentials, which WebKit sends as the proxy asks for them (407).
             const char* none[] = {nullptr};
             WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), none);
             webkit_website_data_manager_set_network_proxy_settings(
