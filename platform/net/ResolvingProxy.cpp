@@ -34,8 +34,6 @@ constexpr int kConnectSeconds = 15;
 constexpr int kPollMilliseconds = 100;
 // How long the proxy accepts nothing once the process has no descriptor left.
 constexpr std::chrono::milliseconds kOutOfDescriptorsPause{100};
-// The user name of the proxy's credentials (the password is made at random for each proxy).
-constexpr const char* kUser = "vorlix";
 
 ResolvingProxy::Figures& figuresForTesting()
 {
@@ -439,14 +437,9 @@ std::string ResolvingProxy::address() const
     return listener_ < 0 ? std::string() : "http://127.0.0.1:" + std::to_string(port_);
 }
 
-std::string ResolvingProxy::credentialedAddress() const
-{
-    return listener_ < 0 ? std::string() : "http://" + std::string(kUser) + ":" + password_ + "@127.0.0.1:" + std::to_string(port_);
-}
-
 std::string ResolvingProxy::authorization() const
 {
-    return "Basic " + base64EncodedString(dataFromString(std::string(kUser) + ":" + password_));
+    return "Basic " + base64EncodedString(dataFromString(std::string(ResolvingProxy::kUser) + ":" + password_));
 }
 
 std::size_t ResolvingProxy::relaying() const
@@ -491,7 +484,13 @@ void ResolvingProxy::serve()
         }
         const auto now = figures_.clock();
         for (auto& arrived : waiting.read(waits, now)) {
-            take(arrived.socket, std::move(arrived.bytes), arrived.headEnd);
+            if (authorized(std::string_view(arrived.bytes).substr(0, arrived.headEnd))) {
+                take(arrived.socket, std::move(arrived.bytes), arrived.headEnd);
+            } else if (challenge(arrived.socket, std::string_view(arrived.bytes).substr(0, arrived.headEnd))) {
+                // Asked again with the credentials (as WebKit asks), on the same connection and
+                // within the time of its first head.
+                waiting.add(arrived.socket, arrived.accepted, arrived.bytes.substr(arrived.headEnd));
+            }
         }
         if (!listening || !(waits[0].revents & POLLIN)) {
             continue;
@@ -545,13 +544,25 @@ bool ResolvingProxy::authorized(std::string_view head) const
     return false;
 }
 
+bool ResolvingProxy::challenge(int client, std::string_view head) const
+{
+    // A request that sends a body would have it read as its next head: its connection ends.
+    Asked asked;
+    const bool read = Asked::read(head.substr(0, head.size() - 2), asked);
+    const std::string* length = asked.field("content-length");
+    const bool keep = read && !asked.field("transfer-encoding") && (!length || *length == "0");
+    const std::string answer = std::string("HTTP/1.1 407 Proxy Authentication Required\r\n") +
+                               "Proxy-Authenticate: Basic realm=\"vorlix\"\r\nContent-Length: 0\r\n" +
+                               (keep ? "\r\n" : "Connection: close\r\n\r\n");
+    if (keep && ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(answer.size())) {
+        return true;
+    }
+    answerAndClose(client, answer);
+    return false;
+}
+
 void ResolvingProxy::take(int client, std::string bytes, std::size_t headEnd)
 {
-    if (!authorized(std::string_view(bytes).substr(0, headEnd))) {
-        answerAndClose(client, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"vorlix\"\r\n"
-                               "Content-Length: 0\r\nConnection: close\r\n\r\n");
-        return;
-    }
     {
         std::lock_guard lock(mutex_);
         if (static_cast<std::size_t>(connections_) >= figures_.relays) {

@@ -13,10 +13,11 @@
 // passed back, with "Connection: close"), WebSockets (an Upgrade request), and CONNECT tunnels
 // for https and wss, whose host and port are judged likewise (what a tunnel carries is not read).
 //
-// It is the app's alone: a request without the proxy's credentials (a user and a password made
-// at random for each proxy, which WebKit is given in the proxy's address, credentialedAddress(),
-// and sends as Proxy-Authorization) is answered 407, whoever sends it, so that no other local
-// user relays through it. And it is bounded (Figures): a connection holds no thread until its
+// It is the app's alone: a request without the proxy's credentials (the user kUser and a password
+// made at random for each proxy, sent as Proxy-Authorization) is answered 407 with a Basic
+// challenge, whoever sends it, so that no other local user relays through it. WebKit answers the
+// challenge with them (WebKitLoop::answerProxyChallenge), on the same connection, and sends them
+// with every request after; a challenged connection keeps its time for the head asked again. And it is bounded (Figures): a connection holds no thread until its
 // head has come whole and carries the credentials (the heads are read on the acceptor's thread),
 // a head must come within a few seconds of the accept and within 64 KiB, the connections
 // waiting for theirs are at most so many (one more takes the place of the one waiting longest),
@@ -66,13 +67,14 @@ public:
     ResolvingProxy(const ResolvingProxy&) = delete;
     ResolvingProxy& operator=(const ResolvingProxy&) = delete;
 
-    // "http://127.0.0.1:port"; empty when it could not listen.
+    // "http://127.0.0.1:port", for WebKit's proxy settings; empty when it could not listen.
     std::string address() const;
-    // The address with the proxy's credentials ("http://user:password@127.0.0.1:port"), for
-    // WebKit's proxy settings; empty when it could not listen.
-    std::string credentialedAddress() const;
     // The Proxy-Authorization the proxy takes ("Basic ..."), for a client of the app's own.
     std::string authorization() const;
+    // Its credentials apart: the user kUser, and its password (for a client that is challenged).
+    static constexpr const char* kUser = "vorlix";
+    const std::string& password() const { return password_; }
+    int port() const { return port_; }
     // An origin of the app's own pages: its host as written (lower case) and port, reached
     // though local. Thread-safe.
     void allowOwnOrigin(const std::string& host, int port);
@@ -90,7 +92,10 @@ public:
 private:
     struct Asked;
     void serve();
-    // Hands a connection whose head has come to a thread of its own, or refuses it.
+    // Answers a head without the credentials 407; whether its connection is kept for the next.
+    bool challenge(int client, std::string_view head) const;
+    // Hands a connection whose head has come with the credentials to a thread of its own, or
+    // refuses it.
     void take(int client, std::string bytes, std::size_t headEnd);
     void connection(int client, const std::string& buffer, std::size_t headEnd);
     bool ownOrigin(const std::string& host, int port) const;

@@ -19,13 +19,13 @@ WaitingHeads::~WaitingHeads()
     }
 }
 
-void WaitingHeads::add(int socket, TimePoint now)
+void WaitingHeads::add(int socket, TimePoint accepted, std::string bytes)
 {
     if (waiting_.size() >= most_) {
         dropOldest();
     }
     ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
-    waiting_.push_back({socket, now, {}});
+    waiting_.push_back({socket, accepted, std::move(bytes)});
 }
 
 void WaitingHeads::watch(std::vector<pollfd>& waits) const
@@ -56,7 +56,7 @@ std::vector<WaitingHeads::Arrived> WaitingHeads::read(const std::vector<pollfd>&
         const std::size_t headBytes = end == std::string::npos ? waiting.bytes.size() : end + 4;
         if (!ended && headBytes <= longest_ && end != std::string::npos) {
             ::fcntl(waiting.socket, F_SETFL, ::fcntl(waiting.socket, F_GETFL) & ~O_NONBLOCK);
-            arrived.push_back({waiting.socket, std::move(waiting.bytes), end + 4});
+            arrived.push_back({waiting.socket, std::move(waiting.bytes), end + 4, waiting.accepted});
             return true;
         }
         if (ended || headBytes > longest_ || now - waiting.accepted >= within_) {

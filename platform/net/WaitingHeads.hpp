@@ -21,6 +21,7 @@ public:
         int socket = -1;
         std::string bytes;
         std::size_t headEnd = 0; // where the head's last "\r\n\r\n" ends
+        TimePoint accepted;
     };
 
     WaitingHeads(std::size_t most, std::chrono::milliseconds within, std::size_t longest);
@@ -28,8 +29,10 @@ public:
     WaitingHeads(const WaitingHeads&) = delete;
     WaitingHeads& operator=(const WaitingHeads&) = delete;
 
-    // Takes a connection just accepted (made non-blocking here).
-    void add(int socket, TimePoint now);
+    // Takes a connection accepted at `accepted` (made non-blocking here), and what was read of it
+    // past the heads handed over before (a connection given back for its next head keeps the
+    // time of its accept).
+    void add(int socket, TimePoint accepted, std::string bytes = {});
     // Adds a wait for each connection's bytes to `waits`.
     void watch(std::vector<pollfd>& waits) const;
     // Reads what the connections among `polled` were sent, closes those past their time, too

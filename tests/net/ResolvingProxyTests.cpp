@@ -166,6 +166,9 @@ std::string send(const ResolvingProxy& proxy, const std::string& text, const std
             break;
         }
         answer.append(chunk, static_cast<std::size_t>(got));
+        if (answer.starts_with("HTTP/1.1 407 ") && answer.find("\r\n\r\n") != std::string::npos) {
+            break; // the connection is kept for the request asked again
+        }
         if (!sentTunnelled && answer.find("\r\n\r\n") != std::string::npos) {
             sentTunnelled = true;
             if (answer.starts_with("HTTP/1.1 200")) {
@@ -308,10 +311,6 @@ TEST(ResolvingProxyTest, OnlyTheProxysOwnCredentialsGetARequestThrough)
     ASSERT_TRUE(right.starts_with("Basic "));
     const std::string token = right.substr(6);
     ASSERT_NE(other.authorization(), right) << "a password of each proxy's own";
-    // The address WebKit is given carries the same credentials.
-    const std::string address = proxy.credentialedAddress();
-    ASSERT_TRUE(address.starts_with("http://vorlix:")) << address;
-    EXPECT_EQ(address.substr(address.find('@')), "@127.0.0.1:" + std::to_string(portOf(proxy)));
     struct Case {
         std::string authorization; // "": none
         bool through;
@@ -344,6 +343,24 @@ TEST(ResolvingProxyTest, OnlyTheProxysOwnCredentialsGetARequestThrough)
                 EXPECT_EQ(server.heads().size(), before);
             }
         }
+        // Asked again on the same connection with them, as WebKit asks, it goes on.
+        const int socket = connectToProxy(portOf(proxy));
+        const std::string first = request + "\r\n";
+        const std::string again = credentialed(proxy, first);
+        ::send(socket, first.data(), first.size(), MSG_NOSIGNAL);
+        std::string answer;
+        char chunk[4096];
+        for (ssize_t got; answer.find("\r\n\r\n") == std::string::npos && (got = ::recv(socket, chunk, sizeof chunk, 0)) > 0;) {
+            answer.append(chunk, static_cast<std::size_t>(got));
+        }
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 407 ")) << answer;
+        ::send(socket, again.data(), again.size(), MSG_NOSIGNAL);
+        answer.clear();
+        for (ssize_t got; (got = ::recv(socket, chunk, sizeof chunk, 0)) > 0;) {
+            answer.append(chunk, static_cast<std::size_t>(got));
+        }
+        ::close(socket);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
     }
 }
 
