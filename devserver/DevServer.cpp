@@ -165,6 +165,17 @@ struct DevServer::Impl {
     devserver::HttpListener appLine;   // the app's own socket
     devserver::HttpListener pagesLine; // its pages' socket, for the web pages' engine
 
+    // Starts `line` on the socket `name` in `folder` (made private), and records its path.
+    std::optional<std::string> startLine(devserver::HttpListener& line, std::optional<std::string>& recorded,
+                                         const std::string& folder, const char* name)
+    {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (!privateFolder(folder) || !line.startLocal(path)) return std::nullopt;
+        std::lock_guard lock(mutex);
+        recorded = path;
+        return path;
+    }
+
     // `pagesOnly`: the listener serves the peer's pages and pictures alone.
     std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message, bool pagesOnly)
     {
@@ -336,20 +347,12 @@ int DevServer::reservePort(int port)
 
 std::optional<std::string> DevServer::startAppLine(const std::string& folder)
 {
-    const std::string path = (std::filesystem::path(folder) / "peer.socket").string();
-    if (!privateFolder(folder) || !impl_->appLine.startLocal(path)) return std::nullopt;
-    std::lock_guard lock(impl_->mutex);
-    impl_->appLinePath = path;
-    return path;
+    return impl_->startLine(impl_->appLine, impl_->appLinePath, folder, "peer.socket");
 }
 
 std::optional<std::string> DevServer::startPagesLine(const std::string& folder)
 {
-    const std::string path = (std::filesystem::path(folder) / "pages.socket").string();
-    if (!privateFolder(folder) || !impl_->pagesLine.startLocal(path)) return std::nullopt;
-    std::lock_guard lock(impl_->mutex);
-    impl_->pagesLinePath = path;
-    return path;
+    return impl_->startLine(impl_->pagesLine, impl_->pagesLinePath, folder, "pages.socket");
 }
 
 std::optional<std::string> DevServer::appLinePath() const

@@ -244,7 +244,8 @@ TEST_F(BrowserBesideAnOpenPortJourney, TheAppsPagesLoadWhileOthersHoldThePeersTc
     ASSERT_NO_FATAL_FAILURE(openTheTestPage());
     EXPECT_TRUE(journey->waitToSee("Card progress: Virtual card")) << journey->describe();
     ASSERT_TRUE(journey->tap("Privacy Policy")) << journey->describe();
-    EXPECT_TRUE(journey->waitToSee("Nothing is sent anywhere else")) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee("This local server keeps your account on this machine only. Nothing is sent anywhere else."))
+        << journey->describe();
     const auto received = server->received();
     EXPECT_TRUE(std::any_of(received.begin(), received.end(), [](const ReceivedRequest& request) {
         return request.path == "/statement/Privacy-Policy.html";

@@ -48,6 +48,24 @@ namespace {
 
 const std::string kBase = "http://127.0.0.1:4321";
 
+// The environment variable as it was, put back at the end of the scope.
+struct KeptVariable {
+    const char* name;
+    std::optional<std::string> value;
+    explicit KeptVariable(const char* name) : name(name)
+    {
+        if (const char* earlier = std::getenv(name)) value = earlier;
+    }
+    ~KeptVariable()
+    {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+};
+
 // The keys of `sent` that the mapped record does not write back: keys the app does not read.
 std::vector<std::string> unreadKeys(const Json& sent, const Json& mapped)
 {
@@ -502,22 +520,7 @@ TEST(LocalServerStart, TheAppsLineIsMadeInAPrivateFolderWhenTheDataFolderCannotH
     const fs::path home = folder.path() / std::string(120, 'd');
     fs::create_directories(home);
     fs::create_directories(runtime.path());
-    struct Restore {
-        const char* name;
-        std::optional<std::string> value;
-        explicit Restore(const char* name) : name(name)
-        {
-            if (const char* earlier = std::getenv(name)) value = earlier;
-        }
-        ~Restore()
-        {
-            if (value) {
-                ::setenv(name, value->c_str(), 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
-    } keptHome("VORLIX_HOME"), keptRuntime("XDG_RUNTIME_DIR");
+    KeptVariable keptHome("VORLIX_HOME"), keptRuntime("XDG_RUNTIME_DIR");
     ::setenv("VORLIX_HOME", home.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     ASSERT_GT(localServerSocket().string().size(), 107u) << "too long for a socket";
@@ -540,24 +543,6 @@ TEST(LocalServerStart, TheAppsLineIsMadeInAPrivateFolderWhenTheDataFolderCannotH
 }
 
 namespace {
-
-// The environment variable as it was, put back at the end of the scope.
-struct KeptVariable {
-    const char* name;
-    std::optional<std::string> value;
-    explicit KeptVariable(const char* name) : name(name)
-    {
-        if (const char* earlier = std::getenv(name)) value = earlier;
-    }
-    ~KeptVariable()
-    {
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-};
 
 // Connects to 127.0.0.1:port: the socket, or -1 with errno.
 int connectTo(int port)
