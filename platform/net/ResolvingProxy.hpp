@@ -17,14 +17,17 @@
 // made at random for each proxy, sent as Proxy-Authorization) is answered 407 with a Basic
 // challenge, whoever sends it, so that no other local user relays through it. WebKit answers the
 // challenge with them (WebKitLoop::answerProxyChallenge), on the same connection, and sends them
-// with every request after; a challenged connection keeps its time for the head asked again. And it is bounded (Figures): a connection holds no thread until its
-// head has come whole and carries the credentials (the heads are read on the acceptor's thread),
+// with every request after; a challenged connection keeps its time for the head asked again.
+//
+// And it is bounded (Figures): a connection holds no thread until its head has come whole and
+// carries the credentials (the heads are read on the acceptor's thread),
 // a head must come within a few seconds of the accept and within 64 KiB, the connections
 // waiting for theirs are at most so many (one more takes the place of the one waiting longest),
 // and the requests, tunnels and WebSockets being relayed at once are at most so many (one more
 // is answered 503). Nothing a client does ends the app: a thread that cannot be made refuses
 // its connection, and while the process has no descriptor left the proxy accepts nothing for a
-// moment (the longest waiting connection is let go) instead of spinning.
+// moment (the longest waiting connection is let go) instead of spinning. A plain request whose
+// client has gone ends: a server that never answers holds no place.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
