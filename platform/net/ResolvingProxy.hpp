@@ -51,7 +51,7 @@ public:
         std::size_t waitingHeads = 256;
         std::chrono::milliseconds headTime{5000};
         std::size_t relays = 512;
-        std::function<std::chrono::steady_clock::time_point()> clock;
+        std::function<std::chrono::steady_clock::time_point()> clock = {};
     };
     // Tests: the figures of the proxies made from now on (Figures{}: the proxy's own again).
     static void setFiguresForTesting(Figures figures);

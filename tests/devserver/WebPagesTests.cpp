@@ -113,10 +113,12 @@ TEST(WebPagesHead, HeadAnswersAsGetWithoutABody)
         for (const char* target : {"/statement/Privacy-Policy.html", "/statement/about-us.html", "/mobile_web/testindex/",
                                    "/mobile_web/process/?type=1", "/register?inviteCode=AB12CD", "/files/assets/USD.png"}) {
             SCOPED_TRACE(target);
-            const auto get = test_http::roundTrip(port, test_http::Request{.method = "GET", .target = target, .headers = {}});
             // As a browser asks: no body, so no Content-Length either.
-            const auto head = test_http::roundTrip(port, "HEAD " + std::string(target) +
-                                                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            const auto ask = [&](const std::string& method) {
+                return test_http::roundTrip(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            };
+            const auto get = ask("GET");
+            const auto head = ask("HEAD");
             ASSERT_TRUE(get && head);
             EXPECT_EQ(get->status, 200);
             EXPECT_EQ(head->status, 200);
