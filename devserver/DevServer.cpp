@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,18 +50,23 @@ Answer notFoundAnswer(const ReceivedRequest& request)
                             "<p>The app's server API has no " + request.method + " route here.</p></body></html>\n");
 }
 
+// Where a listener of the peer's listens: the TCP port, the app's own line, or the line of its
+// pages for the web pages' engine (through the app's proxy).
+enum class Line { tcp, app, pages };
+
 // The transport's bounds of the options: for the TCP port, where every network is one client
 // among others (the bodies being read from one network hold a quarter of the budget at most, and
-// always room for two of the largest), or only pages there; or for the app's line, one client
-// alone.
-devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, bool appLine)
+// always room for two of the largest), or only pages there; or for a line of the app's, one
+// client alone (its pages' line, pages only).
+devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, Line line)
 {
-    if (!appLine && options.tcpServesPagesOnly) {
+    const std::size_t perAddress = line == Line::tcp ? options.maxConnectionsPerAddress : options.maxConnections;
+    if (line == Line::pages || (line == Line::tcp && options.tcpServesPagesOnly)) {
         // Pages and pictures only: a request that declares a body is refused at its head (413).
         return {.readTimeout = options.readTimeout,
                 .headTimeout = options.headTimeout,
                 .maxConnections = options.maxConnections,
-                .maxConnectionsPerAddress = options.maxConnectionsPerAddress,
+                .maxConnectionsPerAddress = perAddress,
                 .maxBodyBytes = 0,
                 .bodyBudget = 0,
                 .bodyBytesPerAddress = 0,
@@ -68,10 +76,10 @@ devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, 
             .headTimeout = options.headTimeout,
             .minBodyBytesPerSecond = options.minBodyBytesPerSecond,
             .maxConnections = options.maxConnections,
-            .maxConnectionsPerAddress = appLine ? options.maxConnections : options.maxConnectionsPerAddress,
+            .maxConnectionsPerAddress = perAddress,
             .maxBodyBytes = options.maxBodyBytes,
             .bodyBudget = options.bodyBudget,
-            .bodyBytesPerAddress = appLine ? options.bodyBudget : std::max(options.bodyBudget / 4, 2 * options.maxBodyBytes),
+            .bodyBytesPerAddress = line == Line::app ? options.bodyBudget : std::max(options.bodyBudget / 4, 2 * options.maxBodyBytes),
             .sendStallTimeout = options.sendStallTimeout};
 }
 
@@ -85,10 +93,29 @@ bool privateFolder(const std::string& folder)
            && ::chmod(folder.c_str(), 0700) == 0;
 }
 
-// The answer of a TCP port that serves pages only to anything else.
+// The answer of a TCP port, or a line, that serves pages only to anything else.
 const char* const kPagesOnlyRefusal =
     "not here: this port serves the peer's web pages and pictures only; its API is on the app's own line "
     "(start vorlix with --peer-port to open it here)\n";
+
+// A socket bound to a free port of 127.0.0.1 (or `port`) that does not listen: the port is the
+// peer's name, taken from every other program, and no connection reaches it. -1 when none.
+int reservedPort(int port, int& bound)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    bound = ntohs(address.sin_port);
+    return fd;
+}
 
 // Whether the request asks for one of the peer's pictures or web pages (no API route's path).
 bool asksForPage(const ReceivedRequest& request, const ApiRoute* route)
@@ -105,8 +132,10 @@ struct DevServer::Impl {
     explicit Impl(Options options)
         : options(options), sandbox(options.databasePath, options.readOnlyDatabase),
           pictures(devserver::picturesFolderBeside(options.databasePath)),
-          listener([this](const HttpRequestMessage& m) { return respond(m); }, listenerLimits(options, false)),
-          appLine([this](const HttpRequestMessage& m) { return respond(m); }, listenerLimits(options, true))
+          listener([this](const HttpRequestMessage& m) { return respond(m, this->options.tcpServesPagesOnly); },
+                   listenerLimits(options, Line::tcp)),
+          appLine([this](const HttpRequestMessage& m) { return respond(m, false); }, listenerLimits(options, Line::app)),
+          pagesLine([this](const HttpRequestMessage& m) { return respond(m, true); }, listenerLimits(options, Line::pages))
     {
         if (options.followsAppClock) {
             sandbox.setClock(devserver::appClockMilliseconds);
@@ -127,17 +156,32 @@ struct DevServer::Impl {
     bool stopping = false;
     int port = -1;
     std::optional<std::string> appLinePath; // while the app's line listens
+    std::optional<std::string> pagesLinePath; // while its pages' line listens
+    int reserved = -1; // the port taken as the peer's name, when it has no TCP port (reservePort)
     devserver::Sandbox sandbox;
     devserver::Pictures pictures;
     // Last: stopped before the state they reach goes away.
-    devserver::HttpListener listener; // the TCP port
-    devserver::HttpListener appLine;  // the app's own socket
+    devserver::HttpListener listener;  // the TCP port
+    devserver::HttpListener appLine;   // the app's own socket
+    devserver::HttpListener pagesLine; // its pages' socket, for the web pages' engine
 
-    std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message)
+    // Starts `line` on the socket `name` in `folder` (made private), and records its path.
+    std::optional<std::string> startLine(devserver::HttpListener& line, std::optional<std::string>& recorded,
+                                         const std::string& folder, const char* name)
+    {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (!privateFolder(folder) || !line.startLocal(path)) return std::nullopt;
+        std::lock_guard lock(mutex);
+        recorded = path;
+        return path;
+    }
+
+    // `pagesOnly`: the listener serves the peer's pages and pictures alone.
+    std::optional<HttpResponseMessage> respond(const HttpRequestMessage& message, bool pagesOnly)
     {
         ReceivedRequest request = devserver::readReceivedRequest(message);
         const ApiRoute* route = devserver::findApiRoute(request.method, request.path);
-        if (options.tcpServesPagesOnly && message.peer != devserver::kLocalSocketPeer && !asksForPage(request, route)) {
+        if (pagesOnly && !asksForPage(request, route)) {
             return HttpResponseMessage{404, "text/plain", kPagesOnlyRefusal};
         }
         if (options.validate) {
@@ -278,17 +322,37 @@ void DevServer::stop()
     impl_->changed.notify_all();
     impl_->listener.stop();
     impl_->appLine.stop();
+    impl_->pagesLine.stop();
     std::lock_guard lock(impl_->mutex);
     impl_->appLinePath.reset();
+    impl_->pagesLinePath.reset();
+    if (impl_->reserved >= 0) {
+        ::close(impl_->reserved);
+        impl_->reserved = -1;
+    }
+}
+
+int DevServer::reservePort(int port)
+{
+    int bound = -1;
+    const int reserved = reservedPort(port, bound);
+    if (reserved < 0) return -1;
+    impl_->sandbox.setPictureBase("http://127.0.0.1:" + std::to_string(bound));
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = false;
+    impl_->reserved = reserved;
+    impl_->port = bound;
+    return bound;
 }
 
 std::optional<std::string> DevServer::startAppLine(const std::string& folder)
 {
-    const std::string path = (std::filesystem::path(folder) / "peer.socket").string();
-    if (!privateFolder(folder) || !impl_->appLine.startLocal(path)) return std::nullopt;
-    std::lock_guard lock(impl_->mutex);
-    impl_->appLinePath = path;
-    return path;
+    return impl_->startLine(impl_->appLine, impl_->appLinePath, folder, "peer.socket");
+}
+
+std::optional<std::string> DevServer::startPagesLine(const std::string& folder)
+{
+    return impl_->startLine(impl_->pagesLine, impl_->pagesLinePath, folder, "pages.socket");
 }
 
 std::optional<std::string> DevServer::appLinePath() const

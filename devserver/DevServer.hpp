@@ -1,6 +1,7 @@
 #pragma once
-// The local peer of the app's server, on 127.0.0.1 (and, for the app that starts it, on a
-// Unix-domain socket of its own: startAppLine): it records every request, checks it
+// The local peer of the app's server, on 127.0.0.1 (and, for the app that starts it, on
+// Unix-domain sockets of its own: startAppLine, startPagesLine; with reservePort, on those
+// alone): it records every request, checks it
 // against the app's server API (route, headers, enciphered body), and answers from, in order,
 // a scripted answer queued for the route, a handler registered for it, the sandbox's own
 // behaviour, or an envelope error saying that nothing was scripted. It never leaves a request
@@ -61,9 +62,8 @@ public:
         // serves, a journey's virtual clock included.
         bool followsAppClock = false;
         // The TCP port serves only the peer's web pages and pictures (GET and HEAD without a
-        // body; no body's byte is read, any other request is answered 404 and closed), for the
-        // web pages' engine, which cannot take the app's line: the API is on the app's line alone.
-        // For the app's own peer, whose port is not asked to be opened whole.
+        // body; no body's byte is read, any other request is answered 404 and closed), as the
+        // line of its pages does (startPagesLine): the API is on the app's line alone.
         bool tcpServesPagesOnly = false;
     };
     using Handler = std::function<Answer(const ReceivedRequest&)>;
@@ -76,6 +76,11 @@ public:
 
     // Listens on 127.0.0.1:port (0: any free port); the port, or -1 when it cannot be bound.
     int start(int port = 0);
+    // Or takes 127.0.0.1:port (0: any free port) as the peer's name without listening there: its
+    // address (baseURL) and its pictures' links keep the port's number, which no other program
+    // can take while the peer runs, and no TCP client reaches it. The peer is then reached on its
+    // lines alone (startAppLine, startPagesLine). The port, or -1 when it cannot be taken.
+    int reservePort(int port = 0);
     // Also listens for the app alone, on a Unix-domain socket "peer.socket" in `folder` (made, or
     // narrowed, to mode 0700; it must be this user's own), mode 0600: a line no other user can
     // open and no client of the TCP port reaches, with places and a body budget of its own
@@ -83,6 +88,10 @@ public:
     // when it cannot be made there (a folder that cannot be written, or a path too long for a
     // socket). Call after start.
     std::optional<std::string> startAppLine(const std::string& folder);
+    // Also listens, likewise, on "pages.socket" in `folder`: a line that serves the peer's pages
+    // and pictures alone (as a TCP port of pages only), for the app's proxy, which sends the web
+    // pages' engine's requests for the peer's address there (ResolvingProxy::reachThroughSocket).
+    std::optional<std::string> startPagesLine(const std::string& folder);
     // The socket of the app's line while it listens, or nothing.
     std::optional<std::string> appLinePath() const;
     // Lets held requests go unanswered, closes every connection and stops listening.

@@ -167,9 +167,10 @@ int launchApp(int argc, char** argv)
             return 2;
         }
     } else {
-        localServer = startLocalServer(0, options.peerPort ? LocalServerPort::whole : LocalServerPort::pagesOnly);
+        std::string whyNot;
+        localServer = startLocalServer(0, options.peerPort ? LocalServerPort::whole : LocalServerPort::pagesOnly, &whyNot);
         if (!localServer) {
-            std::fprintf(stderr, "vorlix: the local server cannot start (no free port on 127.0.0.1)\n");
+            std::fprintf(stderr, "vorlix: the local server cannot start (%s)\n", whyNot.c_str());
             return 1;
         }
         ::setenv("VORLIX_API_URL", localServer->baseURL().c_str(), 1);
@@ -178,7 +179,8 @@ int launchApp(int argc, char** argv)
             std::fprintf(stderr, "local server at %s (the app's own line: %s; %s)\n", localServer->baseURL().c_str(),
                          line->c_str(),
                          options.peerPort ? "its TCP port is open to every local client"
-                                          : "its TCP port serves only its web pages and pictures; --peer-port opens it");
+                                          : "no TCP port: the port is its name only, its pages reach the browser on a "
+                                            "line of their own; --peer-port opens one");
         } else {
             std::fprintf(stderr, "local server at %s\n", localServer->baseURL().c_str());
         }

@@ -3,6 +3,7 @@
 #include "devserver/DevServer.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/net/HTTPClient.hpp"
+#include "platform/net/ResolvingProxy.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +28,29 @@ std::filesystem::path newPrivateFolder()
     return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
-// Starts the app's line: in the data folder, else in a private folder of its own. The socket, or
-// nothing when neither can hold one.
-std::optional<std::string> startLine(DevServer& server)
+// The app's lines to its peer: its own, and its pages' (for the app's proxy).
+struct Lines {
+    std::string app;
+    std::optional<std::string> pages;
+};
+
+std::optional<Lines> startLinesIn(DevServer& server, const std::filesystem::path& folder)
 {
-    if (auto socket = server.startAppLine(localServerSocket().parent_path().string())) return socket;
+    auto app = server.startAppLine(folder.string());
+    if (!app) return std::nullopt;
+    return Lines{*app, server.startPagesLine(folder.string())};
+}
+
+// Starts the app's lines: in the data folder, else in a private folder of their own. Nothing
+// when neither can hold them.
+std::optional<Lines> startLines(DevServer& server)
+{
+    if (auto lines = startLinesIn(server, localServerSocket().parent_path())) return lines;
     const auto folder = newPrivateFolder();
     if (folder.empty()) return std::nullopt;
-    if (auto socket = server.startAppLine((folder / "peer").string())) {
+    if (auto lines = startLinesIn(server, folder / "peer")) {
         madeLineFolder = folder;
-        return socket;
+        return lines;
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -45,7 +59,7 @@ std::optional<std::string> startLine(DevServer& server)
 
 } // namespace
 
-std::unique_ptr<DevServer> startLocalServer(int port, LocalServerPort tcp)
+std::unique_ptr<DevServer> startLocalServer(int port, LocalServerPort tcp, std::string* whyNot)
 {
     DevServer::Options options;
     options.tcpServesPagesOnly = tcp == LocalServerPort::pagesOnly;
@@ -70,24 +84,27 @@ std::unique_ptr<DevServer> startLocalServer(int port, LocalServerPort tcp)
         options.readOnlyDatabase = false;
         server = std::make_unique<DevServer>(options);
     }
-    if (server->start(port) < 0) {
+    const auto refuse = [whyNot](const std::string& why) {
+        if (whyNot) *whyNot = why;
         return nullptr;
+    };
+    // Opened whole, the port listens; else it is only the peer's name.
+    if ((tcp == LocalServerPort::whole ? server->start(port) : server->reservePort(port)) < 0) {
+        return refuse("no free port on 127.0.0.1");
     }
-    if (const auto socket = startLine(*server)) {
-        HTTPClient::reachThroughSocket(server->baseURL(), *socket);
-    } else {
-        // No line can be made anywhere: the app goes over the TCP port, opened whole, and says so.
-        if (options.tcpServesPagesOnly) {
-            const int bound = server->port();
-            server.reset();
-            options.tcpServesPagesOnly = false;
-            server = std::make_unique<DevServer>(options);
-            if (server->start(bound) < 0) return nullptr;
-        }
+    if (const auto lines = startLines(*server)) {
+        HTTPClient::reachThroughSocket(server->baseURL(), lines->app);
+        if (lines->pages) ResolvingProxy::reachThroughSocket("127.0.0.1", server->port(), *lines->pages);
+    } else if (tcp == LocalServerPort::whole) {
+        // No line can be made anywhere, and the port is open whole as asked: the app goes over it.
         std::fprintf(stderr,
                      "local server: no socket of the app's own can be made (at %s, nor in a private folder); the app "
                      "reaches it over TCP at %s, which every local process can reach\n",
                      localServerSocket().c_str(), server->baseURL().c_str());
+    } else {
+        server->stop();
+        return refuse("no socket of the app's own can be made at " + localServerSocket().string() +
+                      " nor in a private folder, and without --peer-port the app opens none of its server on TCP");
     }
     seedDemoState(server->sandbox());
     return server;
@@ -96,6 +113,7 @@ std::unique_ptr<DevServer> startLocalServer(int port, LocalServerPort tcp)
 void stopLocalServer(DevServer& server)
 {
     HTTPClient::reachThroughSocket(server.baseURL(), "");
+    ResolvingProxy::reachThroughSocket("127.0.0.1", server.port(), "");
     server.stop();
     if (!madeLineFolder.empty()) {
         std::error_code ignored;

@@ -8,11 +8,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 class DevServer;
 
-// The started peer, seeded, or nullptr when it cannot start: on `port` of the loopback (0: a free
-// one). It keeps its store in
+// The started peer, seeded, or nullptr when it cannot start (`whyNot` then says why, in words).
+// It keeps its store in
 // appDataFolder()/"local-server.sqlite"; when that folder cannot be written (folderWriteProblem)
 // it reads the store there read-only (every change refused, Sandbox.hpp). A store there that it
 // cannot open so (unreadable, or damaged: its integrity check fails) is named on standard error with
@@ -24,14 +25,20 @@ class DevServer;
 // folder (DevServer::startAppLine), through which the app's HTTP client sends every request for
 // the peer's address (HTTPClient::reachThroughSocket); where the data folder cannot hold it (it
 // cannot be written, or the path is too long for a socket), in a folder of the user's alone made
-// for the run in $XDG_RUNTIME_DIR or the temporary folder, removed at stopLocalServer.
-// Its TCP port serves only its web pages and pictures, for the web pages' engine (which cannot
-// take the app's line), unless asked to open whole (LocalServerPort::whole: for other clients, a
-// second phone, the operator's tools): no body is read there, so no other local process holds
-// what the app needs. Only when no socket can be made at all is the port opened whole for the
-// app, and that is said on standard error.
+// for the run in $XDG_RUNTIME_DIR or the temporary folder, removed at stopLocalServer. Beside it
+// is the line of its pages ("pages.socket", DevServer::startPagesLine), through which the app's
+// proxy sends the web pages' engine's requests for the peer's address
+// (ResolvingProxy::reachThroughSocket): its pages and pictures alone.
+// By default (LocalServerPort::pagesOnly) the peer has no TCP port at all: `port` of 127.0.0.1
+// (0: a free one) is only its name (DevServer::reservePort), held so that no other program takes
+// it, and nothing another local user does to a TCP port reaches the app or its pages. Asked to
+// open whole (LocalServerPort::whole: for other clients, a second phone, the operator's tools),
+// it listens there with the whole API; only then, when no socket can be made at all, does the
+// app itself go over that port, and say so on standard error. Without it and with no socket, the
+// peer does not start.
 enum class LocalServerPort { pagesOnly, whole };
-std::unique_ptr<DevServer> startLocalServer(int port = 0, LocalServerPort tcp = LocalServerPort::pagesOnly);
+std::unique_ptr<DevServer> startLocalServer(int port = 0, LocalServerPort tcp = LocalServerPort::pagesOnly,
+                                            std::string* whyNot = nullptr);
 // Stops the peer and the app's line to it (and the folder made for the line).
 void stopLocalServer(DevServer& server);
 // Where the app's line to its peer is: "peer/peer.socket" in the data folder.

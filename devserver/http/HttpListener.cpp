@@ -75,7 +75,9 @@ std::string withoutControls(std::string_view text)
     return line;
 }
 
-std::string responseBytes(const HttpResponseMessage& response, bool keepAlive)
+// The answer's bytes; `withBody` false for an answer to HEAD: the head GET would get, its
+// Content-Length included, and no body.
+std::string responseBytes(const HttpResponseMessage& response, bool keepAlive, bool withBody = true)
 {
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.empty()) {
@@ -86,14 +88,15 @@ std::string responseBytes(const HttpResponseMessage& response, bool keepAlive)
     }
     out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    out += response.body;
+    if (withBody) out += response.body;
     return out;
 }
 
-// Sends the answer's bytes the way it asks; false when the connection must close after it (the
-// client went away, or the answer was cut on purpose).
-bool deliver(int fd, const HttpResponseMessage& response, bool keepAlive)
+// Sends the answer's bytes the way it asks (an answer to HEAD: its head alone, whole); false when
+// the connection must close after it (the client went away, or the answer was cut on purpose).
+bool deliver(int fd, const HttpResponseMessage& response, bool keepAlive, bool toHead)
 {
+    if (toHead) return sendAll(fd, responseBytes(response, keepAlive, false));
     const std::string bytes = responseBytes(response, keepAlive);
     switch (response.delivery) {
     case ResponseDelivery::whole:
@@ -492,11 +495,12 @@ struct HttpListener::Impl {
             }
             if (!setBusy(connection, true)) return;
             const bool keepAlive = keepsAlive(message);
+            const bool toHead = message.method == "HEAD";
             const auto response = responder(message);
             message = {}; // the body goes back to the budget once the responder lets go of it
             // Its answer may wait on the client to read it: the place is sheddable meanwhile.
             if (!response || !setBusy(connection, false)) return; // no answer: the connection just closes
-            if (!deliver(fd, *response, keepAlive)) {
+            if (!deliver(fd, *response, keepAlive, toHead)) {
                 if (response->delivery != ResponseDelivery::cutMidBody) abandon(fd);
                 return;
             }

@@ -2,7 +2,9 @@
 // A small HTTP/1.1 server transport on the loopback interface (TCP), or on a Unix-domain socket
 // of its owner's alone: one thread accepts, one thread serves each connection (keep-alive, Content-Length and chunked bodies, "Expect: 100-continue").
 // It hands every request, with its headers exactly as received (order, case and empty values
-// kept), to one responder, which may also decline to answer: the connection is then closed.
+// kept), to one responder, which may also decline to answer: the connection is then closed. An
+// answer to HEAD is sent as its head alone, the body's Content-Length in it (the responder
+// answers HEAD as it answers GET).
 // An answer may ask to be delivered faultily (ResponseDelivery): cut in its body, dripped a few
 // bytes at a time, or written twice.
 //

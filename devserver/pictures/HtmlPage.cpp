@@ -27,7 +27,7 @@ Answer htmlPage(Language language, const std::string& title, const std::string& 
 
 bool asksForPage(const ReceivedRequest& request, std::string_view path)
 {
-    return request.method == "GET" &&
+    return (request.method == "GET" || request.method == "HEAD") &&
            (request.path == path || (path.ends_with('/') && request.path == path.substr(0, path.size() - 1)));
 }
 

@@ -16,7 +16,8 @@ namespace devserver {
 // The page: `title` as it reads (escaped here), `body` the markup inside <body> (every text in
 // it escaped by the caller with htmlEscaped), `style` the page's own rules after the shared ones.
 Answer htmlPage(Language language, const std::string& title, const std::string& body, std::string_view style = {});
-// Whether the request is a GET of the page at `path` (a path ending in "/" also without it).
+// Whether the request is a GET or a HEAD of the page at `path` (a path ending in "/" also without
+// it). The transport answers HEAD with the head of the GET's answer alone (HttpListener.hpp).
 bool asksForPage(const ReceivedRequest& request, std::string_view path);
 // The peer's text `english` in the language, escaped for the page.
 std::string pageText(const std::string& english, Language language);

@@ -111,7 +111,7 @@ Answer Pictures::answer(const ReceivedRequest& request)
     if (!file) {
         return Answer::raw(404, "No such picture.\n", "text/plain; charset=utf-8");
     }
-    return Answer::raw(200, request.method == "HEAD" ? std::string() : std::move(file->bytes), file->contentType);
+    return Answer::raw(200, std::move(file->bytes), file->contentType); // to HEAD, the transport sends no body
 }
 
 std::optional<Pictures::File> Pictures::find(const std::string& name)

@@ -3,19 +3,26 @@
 #include "platform/net/AddressReach.hpp"
 #include "platform/net/LocalAddress.hpp"
 #include "platform/net/OwnOriginMark.hpp"
+#include "platform/net/WaitingHeads.hpp"
+#include "platform/security/Base64.hpp"
+#include "platform/security/RandomBytes.hpp"
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <map>
+#include <system_error>
 
 namespace {
 
@@ -25,6 +32,32 @@ constexpr std::size_t kLongestHead = 64 * 1024;
 constexpr int kConnectSeconds = 15;
 // How often a waiting connection looks whether the proxy is ending.
 constexpr int kPollMilliseconds = 100;
+// How long the proxy accepts nothing once the process has no descriptor left.
+constexpr std::chrono::milliseconds kOutOfDescriptorsPause{100};
+
+ResolvingProxy::Figures& figuresForTesting()
+{
+    static ResolvingProxy::Figures figures;
+    return figures;
+}
+
+std::string hexOf(const Data& bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const auto byte : bytes) {
+        text += kDigits[static_cast<unsigned char>(byte) >> 4];
+        text += kDigits[static_cast<unsigned char>(byte) & 15];
+    }
+    return text;
+}
+
+// Sends a short answer without waiting for a client that does not read, and closes.
+void answerAndClose(int client, std::string_view answer)
+{
+    ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(client);
+}
 
 std::string lower(std::string text)
 {
@@ -74,6 +107,34 @@ int connectTo(const std::string& address, int port)
     }
     timeval none{0, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+    return socket;
+}
+
+// ResolvingProxy::reachThroughSocket's origins and their sockets.
+std::mutex pageLinesLock;
+std::map<std::pair<std::string, int>, std::string> pageLines;
+
+std::string pageLineOf(const std::string& host, int port)
+{
+    std::lock_guard lock(pageLinesLock);
+    const auto found = pageLines.find({host, port});
+    return found == pageLines.end() ? std::string() : found->second;
+}
+
+// A connection to the Unix-domain socket at `path`, or -1.
+int connectToSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return -1;
+    }
+    path.copy(address.sun_path, path.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
     return socket;
 }
 
@@ -138,10 +199,13 @@ std::string closingHead(std::string_view head)
 }
 
 // Copies what each side sends to the other until the server's side ends (or either fails), or
-// the proxy ends: the client's end of sending is passed on, and the server's answer still read.
-// `closing`: the answer's head is given to the client as closingHead() makes it.
+// the proxy ends. `closing`, for a plain request: the answer's head is given to the client as
+// closingHead() makes it, and a client that ends its side has gone (no answer can reach it): the
+// relay ends, and holds no place for a server that never answers. Else (a tunnel, a WebSocket)
+// the client's end of sending is passed on, and the server's answer still read.
 void relay(int client, int server, bool closing, const std::atomic<bool>& stopping)
 {
+    const bool plain = closing;
     bool clientSends = true;
     std::string head; // the answer's head while it is read, when `closing`
     char buffer[32768];
@@ -178,6 +242,9 @@ void relay(int client, int server, bool closing, const std::atomic<bool>& stoppi
         if (clientSends && (waits[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
             if (got < 0) {
+                return;
+            }
+            if (got == 0 && plain) {
                 return;
             }
             if (got == 0) {
@@ -227,7 +294,8 @@ struct ResolvingProxy::Asked {
     // The head, its fields as given; `originForm`: the request line as a server is asked it.
     std::string head(bool originForm) const
     {
-        const bool upgrade = field("upgrade") != nullptr;
+        // A WebSocket's and a tunnel's connection is theirs; a plain request's closes with its answer.
+        const bool upgrade = field("upgrade") != nullptr || tunnel();
         std::string text = method + " " + (originForm ? path : target) + " " + version + "\r\n";
         for (const auto& [key, value] : fields) {
             const std::string name = lower(key);
@@ -322,16 +390,25 @@ std::vector<std::string> ResolvingProxy::systemResolver(const std::string& name)
     return addresses;
 }
 
-ResolvingProxy::ResolvingProxy(std::string ownOriginMark, Resolver resolver, std::string upstream)
-    : ownOriginMark_(std::move(ownOriginMark)), resolver_(std::move(resolver)), upstream_(std::move(upstream))
+void ResolvingProxy::setFiguresForTesting(Figures figures)
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    figuresForTesting() = std::move(figures);
+}
+
+ResolvingProxy::ResolvingProxy(std::string ownOriginMark, Resolver resolver, std::string upstream)
+    : ownOriginMark_(std::move(ownOriginMark)), password_(hexOf(secureRandomBytes(16))), figures_(figuresForTesting()),
+      resolver_(std::move(resolver)), upstream_(std::move(upstream))
+{
+    if (!figures_.clock) {
+        figures_.clock = [] { return std::chrono::steady_clock::now(); };
+    }
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 128) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(listener_, SOMAXCONN) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (listener_ >= 0) {
             ::close(listener_);
         }
@@ -360,10 +437,31 @@ std::string ResolvingProxy::address() const
     return listener_ < 0 ? std::string() : "http://127.0.0.1:" + std::to_string(port_);
 }
 
+std::string ResolvingProxy::authorization() const
+{
+    return "Basic " + base64EncodedString(dataFromString(std::string(ResolvingProxy::kUser) + ":" + password_));
+}
+
+std::size_t ResolvingProxy::relaying() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(connections_);
+}
+
 void ResolvingProxy::allowOwnOrigin(const std::string& host, int port)
 {
     std::lock_guard lock(mutex_);
     ownOrigins_.emplace(lower(host), port);
+}
+
+void ResolvingProxy::reachThroughSocket(const std::string& host, int port, const std::string& socketPath)
+{
+    std::lock_guard lock(pageLinesLock);
+    if (socketPath.empty()) {
+        pageLines.erase({lower(host), port});
+    } else {
+        pageLines[{lower(host), port}] = socketPath;
+    }
 }
 
 bool ResolvingProxy::ownOrigin(const std::string& host, int port) const
@@ -374,26 +472,120 @@ bool ResolvingProxy::ownOrigin(const std::string& host, int port) const
 
 void ResolvingProxy::serve()
 {
+    WaitingHeads waiting(figures_.waitingHeads, figures_.headTime, kLongestHead);
+    auto pausedUntil = std::chrono::steady_clock::time_point::min();
+    std::vector<pollfd> waits;
     while (!stopping_) {
-        pollfd wait{listener_, POLLIN, 0};
-        if (::poll(&wait, 1, kPollMilliseconds) <= 0) {
+        const bool listening = figures_.clock() >= pausedUntil;
+        waits.assign(1, pollfd{listening ? listener_ : -1, POLLIN, 0});
+        waiting.watch(waits);
+        if (::poll(waits.data(), waits.size(), kPollMilliseconds) < 0) {
             continue;
         }
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
+        const auto now = figures_.clock();
+        for (auto& arrived : waiting.read(waits, now)) {
+            if (authorized(std::string_view(arrived.bytes).substr(0, arrived.headEnd))) {
+                take(arrived.socket, std::move(arrived.bytes), arrived.headEnd);
+            } else if (challenge(arrived.socket, std::string_view(arrived.bytes).substr(0, arrived.headEnd))) {
+                // Asked again with the credentials (as WebKit asks), on the same connection and
+                // within the time of its first head.
+                waiting.add(arrived.socket, arrived.accepted, arrived.bytes.substr(arrived.headEnd));
+            }
+        }
+        if (!listening || !(waits[0].revents & POLLIN)) {
             continue;
         }
-        {
-            std::lock_guard lock(mutex_);
-            ++connections_;
+        // What is ready, a bounded number at a time so that the waiting heads are read meanwhile.
+        for (int taken = 0; taken < 64; ++taken) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client >= 0) {
+                waiting.add(client, now);
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // No descriptor left: one is freed, and the listener left alone a moment.
+                waiting.dropOldest();
+                pausedUntil = now + kOutOfDescriptorsPause;
+            }
+            break;
         }
-        std::thread([this, client] {
-            connection(client);
+    }
+}
+
+bool ResolvingProxy::authorized(std::string_view head) const
+{
+    const std::string expected = authorization();
+    for (std::size_t at = head.find("\r\n"); at != std::string_view::npos && at + 2 < head.size();) {
+        const auto next = head.find("\r\n", at + 2);
+        const std::string_view line = head.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
+        at = next;
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || lower(std::string(line.substr(0, colon))) != "proxy-authorization") {
+            continue;
+        }
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+            value.remove_suffix(1);
+        }
+        // The scheme's name in any case, the credentials exactly.
+        const std::size_t scheme = std::string_view("Basic ").size();
+        if (value.size() <= scheme || lower(std::string(value.substr(0, scheme))) != "basic ") {
+            return false;
+        }
+        std::string_view credentials = value.substr(scheme);
+        while (!credentials.empty() && credentials.front() == ' ') {
+            credentials.remove_prefix(1);
+        }
+        return sameSecret(credentials, std::string_view(expected).substr(scheme));
+    }
+    return false;
+}
+
+bool ResolvingProxy::challenge(int client, std::string_view head) const
+{
+    // A request that sends a body would have it read as its next head: its connection ends.
+    Asked asked;
+    const bool read = Asked::read(head.substr(0, head.size() - 2), asked);
+    const std::string* length = asked.field("content-length");
+    const bool keep = read && !asked.field("transfer-encoding") && (!length || *length == "0");
+    const std::string answer = std::string("HTTP/1.1 407 Proxy Authentication Required\r\n") +
+                               "Proxy-Authenticate: Basic realm=\"vorlix\"\r\nContent-Length: 0\r\n" +
+                               (keep ? "\r\n" : "Connection: close\r\n\r\n");
+    if (keep && ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(answer.size())) {
+        return true;
+    }
+    answerAndClose(client, answer);
+    return false;
+}
+
+void ResolvingProxy::take(int client, std::string bytes, std::size_t headEnd)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (static_cast<std::size_t>(connections_) >= figures_.relays) {
+            answerAndClose(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return;
+        }
+        ++connections_;
+    }
+    const auto ended = [this] {
+        std::lock_guard lock(mutex_);
+        --connections_;
+        ended_.notify_all();
+    };
+    try {
+        std::thread([this, client, bytes = std::move(bytes), headEnd, ended] {
+            connection(client, bytes, headEnd);
             ::close(client);
-            std::lock_guard lock(mutex_);
-            --connections_;
-            ended_.notify_all();
+            ended();
         }).detach();
+    } catch (const std::system_error&) {
+        // No thread can be made now (the process is at its bound): this connection is refused.
+        answerAndClose(client, "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        ended();
     }
 }
 
@@ -427,29 +619,9 @@ std::string ResolvingProxy::judge(const Asked& asked, std::vector<std::string>& 
     return {};
 }
 
-void ResolvingProxy::connection(int client)
+void ResolvingProxy::connection(int client, const std::string& buffer, std::size_t headEnd)
 {
-    std::string buffer;
-    std::size_t end = std::string::npos;
-    char chunk[16384];
-    while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
-        if (buffer.size() > kLongestHead || stopping_) {
-            return;
-        }
-        pollfd wait{client, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, kPollMilliseconds);
-        if (ready < 0) {
-            return;
-        }
-        if (ready == 0) {
-            continue;
-        }
-        const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
-        if (got <= 0) {
-            return;
-        }
-        buffer.append(chunk, static_cast<std::size_t>(got));
-    }
+    const std::size_t end = headEnd - 4;
     Asked asked;
     if (!Asked::read(std::string_view(buffer).substr(0, end + 2), asked)) {
         refuse(client, false, 403);
@@ -465,7 +637,10 @@ void ResolvingProxy::connection(int client)
     int server = -1;
     std::string host;
     int port = 0;
-    if (!upstream_.empty()) {
+    const std::string line = asked.tunnel() ? std::string() : pageLineOf(asked.host, asked.port);
+    if (!line.empty()) {
+        server = connectToSocket(line);
+    } else if (!upstream_.empty()) {
         if (splitHostPort(std::string_view(upstream_).substr(upstream_.find("://") + 3), host, port)) {
             server = connectTo(host, port);
         }
@@ -481,8 +656,8 @@ void ResolvingProxy::connection(int client)
         return;
     }
     bool sent = true;
-    if (!upstream_.empty()) {
-        sent = sendAll(server, asked.tunnel() ? buffer.substr(0, end + 4) : asked.head(false)) && sendAll(server, rest);
+    if (!upstream_.empty() && line.empty()) {
+        sent = sendAll(server, asked.head(false)) && sendAll(server, rest);
     } else if (asked.tunnel()) {
         sent = sendAll(client, "HTTP/1.1 200 Connection established\r\n\r\n") && sendAll(server, rest);
     } else {

@@ -119,6 +119,7 @@ std::optional<Reply> takeReply(std::string& bytes)
         if (name == "content-length") length = std::stoul(value);
         lineStart = lineEnd + 2;
     }
+    reply.contentLength = length;
     reply.body = bytes.substr(headEnd + 4, length);
     bytes.erase(0, headEnd + 4 + length);
     return reply;

@@ -50,6 +50,7 @@ struct Reply {
     int status = 0;
     std::string contentType;
     std::string body;
+    std::size_t contentLength = 0; // as its head says (an answer to HEAD says its GET's)
 };
 // Sends the bytes on a new connection and reads until the server closes it; nullopt when the
 // connection closes without an answer. Reads are bounded (10 s) so that a fault cannot hang

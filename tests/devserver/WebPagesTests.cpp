@@ -99,6 +99,37 @@ TEST_F(WebPages, TheStatementsAndTheTestPageWithEveryPageItLinksToAnswerInBothLa
     }
 }
 
+// HEAD of a page or a picture answers as its GET does, its head alone: the same status, type and
+// length, and no body (on a port that serves only pages too, as the app's own peer's does).
+TEST(WebPagesHead, HeadAnswersAsGetWithoutABody)
+{
+    for (const bool pagesOnly : {false, true}) {
+        SCOPED_TRACE(pagesOnly ? "a port of pages only" : "a whole port");
+        DevServer::Options options;
+        options.tcpServesPagesOnly = pagesOnly;
+        DevServer server(options);
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        for (const char* target : {"/statement/Privacy-Policy.html", "/statement/about-us.html", "/mobile_web/testindex/",
+                                   "/mobile_web/process/?type=1", "/register?inviteCode=AB12CD", "/files/assets/USD.png"}) {
+            SCOPED_TRACE(target);
+            // As a browser asks: no body, so no Content-Length either.
+            const auto ask = [&](const std::string& method) {
+                return test_http::roundTrip(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            };
+            const auto get = ask("GET");
+            const auto head = ask("HEAD");
+            ASSERT_TRUE(get && head);
+            EXPECT_EQ(get->status, 200);
+            EXPECT_EQ(head->status, 200);
+            EXPECT_EQ(head->contentType, get->contentType);
+            EXPECT_GT(get->body.size(), 0u);
+            EXPECT_EQ(head->contentLength, get->body.size());
+            EXPECT_EQ(head->body, "");
+        }
+    }
+}
+
 // The link is on the peer's own address and leads to a page with the inviter's code and how to
 // sign up with it, in either language; the page names no account.
 TEST_F(WebPages, TheInvitationLinkOpensThePageWithTheInvitersCode)

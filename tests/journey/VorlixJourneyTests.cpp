@@ -82,7 +82,8 @@ TEST_F(VorlixJourney, FreshFolderShowsTheWelcomePageAgainstItsOwnServer)
     EXPECT_EQ(pngSize(folder_ / "out.png"), kWindowPixels);
 
     EXPECT_TRUE(contains(result.err, "local server at http://127.0.0.1:")) << result.err;
-    EXPECT_TRUE(contains(result.err, "its TCP port serves only its web pages and pictures; --peer-port opens it"))
+    EXPECT_TRUE(contains(result.err, "no TCP port: the port is its name only, its pages reach the browser on a line of "
+                                     "their own; --peer-port opens one"))
         << result.err;
     // Signed out, the start tasks reach the server with the version check and the start call only.
     for (const char* request : {"GET /front/common/update", "PUT /front/common/start"}) {

@@ -10,6 +10,7 @@
 #include "app/resources/R.hpp"
 #include "app/shell/router/Router.hpp"
 #include "devserver/http/Answer.hpp"
+#include "devserver/http/HttpListener.hpp"
 #include "devserver/http/ReceivedRequest.hpp"
 #include "platform/foundation/DeviceProfile.hpp"
 #include "platform/ui/core/UIApplication.hpp"
@@ -19,6 +20,7 @@
 #include "platform/web/WKWebView.hpp"
 #include "platform/web/webkit/WebKitEngine.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
+#include "tests/devserver/PortSiege.hpp"
 #include "tests/journeys/AccountJourney.hpp"
 #include "tests/support/WebProxy.hpp"
 #include "tests/support/ui/ViewQueries.hpp"
@@ -101,6 +103,12 @@ protected:
         }
         return dark;
     }
+};
+
+// The peer's TCP port opened whole, as `vorlix --peer-port` opens it, for other clients.
+class BrowserBesideAnOpenPortJourney : public BrowserJourney {
+protected:
+    bool opensPeerPort() const override { return true; }
 };
 
 TEST_F(BrowserJourney, BackGoesAPageAtATimeToWhereItWasLeftAndAFileLinkKeepsThePage)
@@ -249,6 +257,31 @@ TEST_F(BrowserJourney, WhatIsTypedIntoAPagesFormReachesTheServer)
                                    [](const ReceivedRequest& request) { return request.path.starts_with("/statement/Privacy-Policy.html"); });
     ASSERT_NE(sent, received.end()) << "the form reached the server";
     EXPECT_EQ(sent->queryValue("name"), "Ann Lee") << sent->path;
+}
+
+// While other local clients hold every place of the peer's TCP port (16 connections of 127.0.0.1
+// that pipeline requests and read nothing, 32 bodies that stall), the app's own pages still load
+// in its browser, links followed: the app's proxy sends their requests to the peer on the line of
+// its pages, which no other client reaches, and none comes over the TCP port.
+TEST_F(BrowserBesideAnOpenPortJourney, TheAppsPagesLoadWhileOthersHoldThePeersTcpPort)
+{
+    const auto siege = test_http::besiege(*server, DevServer::Options{}.maxBodyBytes);
+    ASSERT_TRUE(siege) << "the TCP port is held";
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_TRUE(journey->tap("Me"));
+    server->clearReceived();
+    ASSERT_NO_FATAL_FAILURE(openTheTestPage());
+    EXPECT_TRUE(journey->waitToSee("Card progress: Virtual card")) << journey->describe();
+    ASSERT_TRUE(journey->tap("Privacy Policy")) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee("This local server keeps your account on this machine only. Nothing is sent anywhere else."))
+        << journey->describe();
+    const auto received = server->received();
+    EXPECT_TRUE(std::any_of(received.begin(), received.end(), [](const ReceivedRequest& request) {
+        return request.path == "/statement/Privacy-Policy.html";
+    }));
+    for (const auto& request : received) {
+        EXPECT_EQ(request.remoteAddress, devserver::kLocalSocketPeer) << request.method << " " << request.path;
+    }
 }
 
 } // namespace

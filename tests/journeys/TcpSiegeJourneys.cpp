@@ -1,6 +1,6 @@
 // The app goes on its own line to the peer it starts: other local clients that hold the peer's
 // TCP port, the ways a process on the machine can, hold nothing the app needs; and unless the
-// port is asked to be opened whole, they can send it nothing but requests for its pages.
+// port is asked to be opened whole, there is no TCP port to send anything to.
 #include "devserver/http/HttpListener.hpp"
 #include "tests/devserver/PortSiege.hpp"
 #include "tests/journeys/AccountJourney.hpp"
@@ -17,7 +17,7 @@ protected:
     bool opensPeerPort() const override { return true; }
 };
 
-// The port as the app's peer has it by default.
+// The peer as the app has it by default: no TCP port.
 class PagesOnlyPortJourney : public AccountJourney {};
 
 } // namespace
@@ -40,35 +40,18 @@ TEST_F(TcpSiegeJourney, TheAppSignsInWhileOthersHoldThePeersTcpPort)
     }
 }
 
-// By default the peer's TCP port serves its pages and pictures alone: its API answers 404 there,
-// and bodies sent to it are refused at their heads (413) with no byte of them read, so nothing
-// held there weighs on the app's process; a page still loads over it, and the app signs in and
-// visits every tab on its own line.
-TEST_F(PagesOnlyPortJourney, TheAppsPeerServesOnlyItsPagesOnItsTcpPortUnlessAsked)
+// By default the app's peer has no TCP port: its port is its name only, and nothing connects to
+// it, so no other local client can send it anything; the app signs in and visits every tab on its
+// own line.
+TEST_F(PagesOnlyPortJourney, TheAppsPeerHasNoTcpPortUnlessAsked)
 {
     const int port = server->port();
+    ASSERT_GT(port, 0);
+    test_http::Connection connection(port);
+    EXPECT_FALSE(connection.send("GET /statement/Privacy-Policy.html HTTP/1.1\r\n\r\n")) << "nothing listens there";
     test_http::Request version;
     version.target = "/front/common/update";
-    const auto api = test_http::roundTrip(port, version);
-    ASSERT_TRUE(api);
-    EXPECT_EQ(api->status, 404);
-    EXPECT_NE(api->body.find("--peer-port"), std::string::npos) << api->body;
-
-    const auto stalled = test_http::stalledBodies(port, {"127.0.0.1", "127.0.0.2"}, 8, "/card/active", 64 * 1024);
-    for (const auto& connection : stalled) {
-        const auto received = connection->readUntilClosed();
-        ASSERT_TRUE(received) << "refused and closed at once";
-        const auto replies = test_http::repliesIn(*received);
-        ASSERT_FALSE(replies.empty());
-        EXPECT_EQ(replies[0].status, 413);
-    }
-    EXPECT_FALSE(server->waitForBodyBytes(1, 0ms)) << "no body is being read";
-
-    test_http::Request page;
-    page.target = "/statement/Privacy-Policy.html";
-    const auto loaded = test_http::roundTrip(port, page);
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->status, 200);
+    EXPECT_FALSE(test_http::roundTrip(port, version));
 
     server->clearReceived();
     ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());

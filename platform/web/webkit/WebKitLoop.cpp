@@ -251,6 +251,24 @@ void WebKitLoop::allowOwnOrigin(const std::string& host, int port)
     }
 }
 
+int WebKitLoop::answerProxyChallenge(WebKitWebView*, WebKitAuthenticationRequest* request, void*)
+{
+    const ResolvingProxy* proxy = shared().thread_->proxy.get();
+    if (!proxy || !webkit_authentication_request_is_for_proxy(request)) {
+        return FALSE;
+    }
+    if (static_cast<int>(webkit_authentication_request_get_port(request)) != proxy->port() ||
+        webkit_authentication_request_is_retry(request)) {
+        webkit_authentication_request_cancel(request);
+        return TRUE;
+    }
+    WebKitCredential* credential =
+        webkit_credential_new(ResolvingProxy::kUser, proxy->password().c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+    webkit_authentication_request_authenticate(request, credential);
+    webkit_credential_free(credential);
+    return TRUE;
+}
+
 void WebKitLoop::endProcesses()
 {
     if (!started()) {
@@ -384,7 +402,10 @@ void WebKitLoop::start()
                 context, g_variant_new_string(extensionToken_.c_str()));
             webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
                                                     WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-            // Every request through the app's proxy, local hosts too (no host is passed by).
+            // Every request through the app's proxy, local hosts too (no host is passed by). Its
+            // credentials are not written in its address: libsoup, answering the proxy's 407 from
+            // an address's user, sends the request again to the proxy's own address; a view asked
+            // for them gives them (answerProxyChallenge).
             const char* none[] = {nullptr};
             WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), none);
             webkit_website_data_manager_set_network_proxy_settings(

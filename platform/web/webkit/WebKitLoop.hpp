@@ -27,6 +27,8 @@
 #include <string>
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitAuthenticationRequest WebKitAuthenticationRequest;
 
 class WebKitLoop {
 public:
@@ -52,6 +54,13 @@ public:
     WebKitWebContext* context() const { return context_; }
     // Whether WebKit's data is kept in memory only (the data folder cannot be written).
     bool ephemeral() const { return ephemeral_; }
+
+    // WebKit's thread: a web view's "authenticate" handler, for every view. WebKit's network
+    // session sends no credentials to the app's proxy until it asks (407), and then asks the view:
+    // the app's proxy's challenge is answered with them (kept for the session: every request
+    // after carries them), a repeated one refused; any other challenge is left to WebKit. A
+    // gboolean: whether it was handled.
+    static int answerProxyChallenge(WebKitWebView* view, WebKitAuthenticationRequest* request, void* unused);
 
     // The app loads a page of its own from this local origin (host as written, port): its
     // requests, whoever makes them, may reach it (ResolvingProxy::allowOwnOrigin). Thread-safe.

@@ -402,6 +402,7 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
 
+    g_signal_connect(view_, "authenticate", G_CALLBACK(WebKitLoop::answerProxyChallenge), nullptr);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(WebKitPageSignals::decidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(WebKitPageSignals::loadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(WebKitPageSignals::loadFailed), this);

@@ -20,13 +20,20 @@
 #include "devserver/service/Sandbox.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/FileStore.hpp"
+#include "platform/net/ResolvingProxy.hpp"
 #include "tests/support/DamagedFile.hpp"
 #include "tests/support/TemporaryStore.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 #include <filesystem>
@@ -40,6 +47,24 @@
 namespace {
 
 const std::string kBase = "http://127.0.0.1:4321";
+
+// The environment variable as it was, put back at the end of the scope.
+struct KeptVariable {
+    const char* name;
+    std::optional<std::string> value;
+    explicit KeptVariable(const char* name) : name(name)
+    {
+        if (const char* earlier = std::getenv(name)) value = earlier;
+    }
+    ~KeptVariable()
+    {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+};
 
 // The keys of `sent` that the mapped record does not write back: keys the app does not read.
 std::vector<std::string> unreadKeys(const Json& sent, const Json& mapped)
@@ -495,22 +520,7 @@ TEST(LocalServerStart, TheAppsLineIsMadeInAPrivateFolderWhenTheDataFolderCannotH
     const fs::path home = folder.path() / std::string(120, 'd');
     fs::create_directories(home);
     fs::create_directories(runtime.path());
-    struct Restore {
-        const char* name;
-        std::optional<std::string> value;
-        explicit Restore(const char* name) : name(name)
-        {
-            if (const char* earlier = std::getenv(name)) value = earlier;
-        }
-        ~Restore()
-        {
-            if (value) {
-                ::setenv(name, value->c_str(), 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
-    } keptHome("VORLIX_HOME"), keptRuntime("XDG_RUNTIME_DIR");
+    KeptVariable keptHome("VORLIX_HOME"), keptRuntime("XDG_RUNTIME_DIR");
     ::setenv("VORLIX_HOME", home.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     ASSERT_GT(localServerSocket().string().size(), 107u) << "too long for a socket";
@@ -530,4 +540,136 @@ TEST(LocalServerStart, TheAppsLineIsMadeInAPrivateFolderWhenTheDataFolderCannotH
     EXPECT_TRUE(fs::is_socket(*line));
     stopLocalServer(*server);
     EXPECT_FALSE(fs::exists(made)) << "the folder goes with the peer";
+}
+
+namespace {
+
+// Connects to 127.0.0.1:port: the socket, or -1 with errno.
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    timeval limit{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return fd;
+}
+
+// Sends the bytes and reads until the other side closes.
+std::string roundTripOn(int fd, const std::string& bytes)
+{
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t got; (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return answer;
+}
+
+// Whether a socket listens on 127.0.0.1:port (/proc/net/tcp: state 0A).
+bool listensOn(int port)
+{
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.find(local) != std::string::npos && line.find(" 0A ") != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The app's own peer has no TCP port unless asked: its port is only its name (no socket listens
+// there, none connects, and no other program takes it), and its pages reach the web pages'
+// engine through the app's proxy on a line of their own, which serves pages alone. Opened whole,
+// the port listens.
+TEST(LocalServerStart, ThePeerHasNoTcpPortUnlessAskedAndItsPagesComeOnTheirOwnLine)
+{
+    namespace fs = std::filesystem;
+    const TemporaryPath folder("no-port-home", "");
+    fs::create_directories(folder.path());
+    KeptVariable keptHome("VORLIX_HOME");
+    ::setenv("VORLIX_HOME", folder.path().c_str(), 1);
+
+    auto server = startLocalServer();
+    ASSERT_NE(server, nullptr);
+    const int port = server->port();
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(connectTo(port), -1);
+    EXPECT_EQ(errno, ECONNREFUSED);
+    EXPECT_FALSE(listensOn(port));
+    EXPECT_TRUE(fs::is_socket(localServerSocket().parent_path() / "pages.socket"));
+
+    // The app's proxy, as WebKit uses it: the peer's page comes through it; its API does not.
+    ResolvingProxy proxy("mark", [](const std::string&) { return std::vector<std::string>{"1.2.3.4"}; });
+    proxy.allowOwnOrigin("127.0.0.1", port);
+    const std::string proxyAddress = proxy.address();
+    const int proxyPort = std::stoi(proxyAddress.substr(proxyAddress.rfind(':') + 1));
+    const auto ask = [&](const std::string& target) {
+        const int fd = connectTo(proxyPort);
+        EXPECT_GE(fd, 0);
+        return roundTripOn(fd, "GET http://127.0.0.1:" + std::to_string(port) + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                std::to_string(port) + "\r\nProxy-Authorization: " + proxy.authorization() +
+                                "\r\nX-Vorlix-Local: mark\r\n\r\n");
+    };
+    const std::string page = ask("/statement/Privacy-Policy.html");
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200 ")) << page;
+    EXPECT_NE(page.find("Nothing is sent anywhere else."), std::string::npos) << page;
+    EXPECT_TRUE(ask("/front/common/update").starts_with("HTTP/1.1 404 ")) << "pages alone on that line";
+    ASSERT_FALSE(server->received().empty());
+    EXPECT_EQ(server->received().back().remoteAddress, devserver::kLocalSocketPeer);
+    stopLocalServer(*server);
+    server.reset();
+    EXPECT_TRUE(ask("/statement/Privacy-Policy.html").empty()) << "gone with the peer";
+
+    auto whole = startLocalServer(0, LocalServerPort::whole);
+    ASSERT_NE(whole, nullptr);
+    const int open = connectTo(whole->port());
+    EXPECT_GE(open, 0);
+    ::close(open);
+    EXPECT_TRUE(listensOn(whole->port()));
+    stopLocalServer(*whole);
+}
+
+// With no place for the app's line (the data folder's path, $XDG_RUNTIME_DIR's and the temporary
+// folder's all too long for a socket), the peer does not open its API on TCP for the app: without
+// --peer-port it does not start, and says why in words; opened whole as asked, it starts and says
+// that the app reaches it over TCP.
+TEST(LocalServerStart, WithNoPlaceForTheAppsLineThePeerStartsOnlyWhereItsPortIsAskedOpen)
+{
+    namespace fs = std::filesystem;
+    const TemporaryPath folder("no-line", "");
+    const fs::path deep = folder.path() / std::string(120, 'd');
+    fs::create_directories(deep);
+    KeptVariable keptHome("VORLIX_HOME"), keptRuntime("XDG_RUNTIME_DIR"), keptTemporary("TMPDIR");
+    ::setenv("VORLIX_HOME", deep.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    ::setenv("TMPDIR", deep.c_str(), 1);
+
+    std::string why;
+    ::testing::internal::CaptureStderr();
+    auto refused = startLocalServer(0, LocalServerPort::pagesOnly, &why);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_NE(why.find("no socket of the app's own can be made"), std::string::npos) << why;
+    EXPECT_NE(why.find("without --peer-port"), std::string::npos) << why;
+
+    ::testing::internal::CaptureStderr();
+    auto whole = startLocalServer(0, LocalServerPort::whole, &why);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_NE(said.find("reaches it over TCP at " + whole->baseURL()), std::string::npos) << said;
+    stopLocalServer(*whole);
 }
