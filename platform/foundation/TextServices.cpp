@@ -116,6 +116,108 @@ bool isAllLetters(std::string_view text)
     return all;
 }
 
+namespace {
+
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// The reading of a code point by its classes alone, before what is around it is weighed.
+CharacterReading readingByClass(char32_t codePoint)
+{
+    const auto c = static_cast<UChar32>(codePoint);
+    const auto category = static_cast<UCharCategory>(u_charType(c));
+    if (category == U_CONTROL_CHAR || category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR ||
+        u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL)) {
+        return CharacterReading::control;
+    }
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || category == U_FORMAT_CHAR ||
+        category == U_PRIVATE_USE_CHAR || category == U_UNASSIGNED) {
+        return CharacterReading::invisible;
+    }
+    return CharacterReading::shown;
+}
+
+bool isPictographic(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// A character after which an emoji sequence's joiner joins: a pictograph, its skin-tone modifier or
+// its variation selector.
+bool endsPictograph(char32_t c)
+{
+    const auto point = static_cast<UChar32>(c);
+    return isPictographic(c) || u_hasBinaryProperty(point, UCHAR_EMOJI_MODIFIER) ||
+           u_hasBinaryProperty(point, UCHAR_VARIATION_SELECTOR);
+}
+
+// A letter whose joining a joiner or non-joiner changes: of a joining script, or a virama.
+bool joinsLetters(char32_t c)
+{
+    const auto point = static_cast<UChar32>(c);
+    const auto joining = u_getIntPropertyValue(point, UCHAR_JOINING_TYPE);
+    return joining == U_JT_DUAL_JOINING || joining == U_JT_LEFT_JOINING || joining == U_JT_RIGHT_JOINING ||
+           joining == U_JT_JOIN_CAUSING || u_getCombiningClass(point) == 9;
+}
+
+bool isLetterOrMark(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+// Whether the invisible code point at `at` is one ordinary text needs there (TextServices.hpp).
+bool neededThere(const std::vector<ReadCodePoint>& points, std::size_t at)
+{
+    if (at == 0) {
+        return false;
+    }
+    const char32_t c = points[at].codePoint;
+    const char32_t before = points[at - 1].codePoint;
+    const bool shownBefore = points[at - 1].reading == CharacterReading::shown;
+    if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR)) {
+        return shownBefore && !u_isUWhiteSpace(static_cast<UChar32>(before));
+    }
+    if ((c != kZeroWidthJoiner && c != kZeroWidthNonJoiner) || at + 1 == points.size()) {
+        return false;
+    }
+    const char32_t after = points[at + 1].codePoint;
+    const bool emoji = c == kZeroWidthJoiner && endsPictograph(before) && isPictographic(after);
+    const bool letters = shownBefore && joinsLetters(before) && points[at + 1].reading == CharacterReading::shown &&
+                         isLetterOrMark(after);
+    return emoji || letters;
+}
+
+} // namespace
+
+std::vector<ReadCodePoint> readCodePoints(std::string_view text)
+{
+    std::vector<ReadCodePoint> points;
+    forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
+        points.push_back({c, text.substr(start, end - start), readingByClass(c)});
+    });
+    // Judged against the classes of the neighbours, never against another judgement: the order of
+    // the walk changes nothing.
+    std::vector<std::size_t> needed;
+    for (std::size_t at = 0; at < points.size(); ++at) {
+        if (points[at].reading == CharacterReading::invisible && neededThere(points, at)) {
+            needed.push_back(at);
+        }
+    }
+    for (std::size_t at : needed) {
+        points[at].reading = CharacterReading::shown;
+    }
+    return points;
+}
+
+bool hasVisibleCharacter(std::string_view text)
+{
+    const auto points = readCodePoints(text);
+    return std::any_of(points.begin(), points.end(), [](const ReadCodePoint& point) {
+        return point.reading == CharacterReading::shown && !u_isUWhiteSpace(static_cast<UChar32>(point.codePoint)) &&
+               !u_hasBinaryProperty(static_cast<UChar32>(point.codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    });
+}
+
 bool appendUTF8(std::string& out, char32_t codePoint)
 {
     if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
