@@ -28,30 +28,24 @@ bool isPlainName(std::string_view key)
 
 using text_services::CharacterReading;
 
-// The fields a person types and is shown the refusal of, named in the person's words (each
-// message with that name has its row in PeerTexts.cpp); any other field is named by its key.
-struct FieldWords {
-    std::string_view key;
-    std::string_view words;
-};
-constexpr std::array<FieldWords, 1> kFieldWords = {{{"nickname", "Nickname"}}};
-
 // The first code point of well-formed UTF-8 text that is not read as shown, if any.
 CharacterReading hiddenReading(std::string_view text)
 {
-    for (const auto& point : text_services::readCodePoints(text)) {
-        if (point.reading != CharacterReading::shown) return point.reading;
-    }
-    return CharacterReading::shown;
+    CharacterReading hidden = CharacterReading::shown;
+    text_services::forEachReading(text, [&](const text_services::ReadCodePoint& point) {
+        hidden = point.reading;
+        return hidden == CharacterReading::shown;
+    });
+    return hidden;
 }
 
-// A field's refusal: "<name> <what>", named as kFieldWords says, by its key ("The field key
-// <what>"), or, for a key that is no plain name, by none ("A field <what>").
-Answer refusalOf(const std::string& key, const std::string& what)
+// A field's refusal, of the three written for it: the nickname's, in the person's words (a person
+// types it and is shown the refusal in the editor); any other plain name's, naming its key; or,
+// for a key that is no plain name, the one that names none.
+Answer refusalOf(const std::string& key, Answer nickname, Answer keyed, Answer unnamed)
 {
-    const auto words = std::find_if(kFieldWords.begin(), kFieldWords.end(), [&](const FieldWords& w) { return w.key == key; });
-    if (words != kFieldWords.end()) return Answer::envelope(sandbox::kParamError, std::string(words->words) + " " + what);
-    return Answer::envelope(sandbox::kParamError, isPlainName(key) ? "The field " + key + " " + what : "A field " + what);
+    if (key == "nickname") return nickname;
+    return isPlainName(key) ? keyed : unnamed;
 }
 
 } // namespace
@@ -64,20 +58,33 @@ bool withinCharacters(std::string_view text, std::size_t characters)
 
 std::optional<Answer> fieldRefusal(const ReceivedRequest& request)
 {
+    using sandbox::kParamError;
     const std::string bound = std::to_string(kFieldCharacters);
     for (const auto* pairs : {&request.fields, &request.query}) {
         for (const auto& [key, value] : *pairs) {
             if (!text_services::isValidUTF8(key) || !text_services::isValidUTF8(value)) {
-                return refusalOf(key, "is not valid UTF-8 text");
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname is not valid UTF-8 text"),
+                                 Answer::envelope(kParamError, "The field " + key + " is not valid UTF-8 text"),
+                                 Answer::envelope(kParamError, "A field is not valid UTF-8 text"));
             }
             if (!withinCharacters(key, kFieldCharacters) || !withinCharacters(value, kFieldCharacters)) {
-                return refusalOf(key, "is too long: at most " + bound + " characters");
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname is too long: at most " + bound + " characters"),
+                                 Answer::envelope(kParamError, "The field " + key + " is too long: at most " + bound + " characters"),
+                                 Answer::envelope(kParamError, "A field is too long: at most " + bound + " characters"));
             }
             const bool secret = std::find(kSecretFields.begin(), kSecretFields.end(), key) != kSecretFields.end();
             CharacterReading hidden = hiddenReading(key);
             if (hidden == CharacterReading::shown && !secret) hidden = hiddenReading(value);
-            if (hidden == CharacterReading::control) return refusalOf(key, "holds a control or text-direction character");
-            if (hidden == CharacterReading::invisible) return refusalOf(key, "holds an invisible or unassigned character");
+            if (hidden == CharacterReading::control) {
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname holds a control or text-direction character"),
+                                 Answer::envelope(kParamError, "The field " + key + " holds a control or text-direction character"),
+                                 Answer::envelope(kParamError, "A field holds a control or text-direction character"));
+            }
+            if (hidden == CharacterReading::invisible) {
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname holds an invisible or unassigned character"),
+                                 Answer::envelope(kParamError, "The field " + key + " holds an invisible or unassigned character"),
+                                 Answer::envelope(kParamError, "A field holds an invisible or unassigned character"));
+            }
         }
     }
     return std::nullopt;
@@ -86,10 +93,11 @@ std::optional<Answer> fieldRefusal(const ReceivedRequest& request)
 std::optional<Answer> nicknameRefusal(const std::string& nickname)
 {
     if (!withinCharacters(nickname, kNicknameCharacters)) {
-        return refusalOf("nickname", "is too long: at most " + std::to_string(kNicknameCharacters) + " characters");
+        return Answer::envelope(sandbox::kParamError,
+                                "Nickname is too long: at most " + std::to_string(kNicknameCharacters) + " characters");
     }
     if (!text_services::hasVisibleCharacter(nickname)) {
-        return refusalOf("nickname", "has no visible character");
+        return Answer::envelope(sandbox::kParamError, "Nickname has no visible character");
     }
     return std::nullopt;
 }
@@ -115,10 +123,12 @@ std::optional<Answer> inviteCodeRefusal(const std::string& code)
 
 std::string boundedName(const std::string& name)
 {
+    const std::string text = text_services::validUTF8(name);
     std::string shown;
-    for (const auto& point : text_services::readCodePoints(text_services::validUTF8(name))) {
+    text_services::forEachReading(text, [&](const text_services::ReadCodePoint& point) {
         if (point.reading == CharacterReading::shown) shown += point.bytes;
-    }
+        return true;
+    });
     if (withinCharacters(shown, kNicknameCharacters)) {
         return shown;
     }

@@ -17,7 +17,7 @@
 //   kBytesPerCharacter bytes a character of its bound besides (one character of a thousand
 //   combining marks is no short text): past either, it is too long.
 // - No field but a password holds a character that is not read as itself, by Unicode's own
-//   classes through the platform's text service (text_services::readCodePoints): one that changes
+//   classes through the platform's text service (text_services::forEachReading): one that changes
 //   how the text around it reads (controls: C0 with tab and the line breaks, DEL, C1; the line
 //   and paragraph separators; the direction marks, embeddings, overrides and isolates), refused
 //   with "The field %@ holds a control or text-direction character"; or one that shows nothing or
@@ -33,8 +33,8 @@
 //   person who sent it is told. A password is compared, never shown, and may have been set before
 //   this rule: it is left as it is.
 // - A field a person types and is shown the refusal of is named in the person's words, in the
-//   request's language: "Nickname is not valid UTF-8 text", "昵称含有控制字符或文字方向字符"
-//   (kFieldWords in the source; the nickname today); any other by its key.
+//   request's language: the nickname's ("Nickname is not valid UTF-8 text", "昵称含有控制字符或文字方向
+//   字符"); any other field by its key.
 // - The nickname: at most kNicknameCharacters ("Nickname is too long: at most 32 characters"),
 //   as long as a name the screens show whole in a payee's row; the app's field has no rule of
 //   its own. A nickname sent has a visible character (one shown that is no white space): a name of

@@ -3,7 +3,9 @@
 #include "platform/foundation/internal/IcuText.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unicode/brkiter.h>
 #include <unicode/casemap.h>
 #include <unicode/locid.h>
@@ -165,57 +167,64 @@ bool isLetterOrMark(char32_t c)
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
 }
 
-// Whether the invisible code point at `at` is one ordinary text needs there (TextServices.hpp).
-bool neededThere(const std::vector<ReadCodePoint>& points, std::size_t at)
+// Whether the invisible code point `point` is one ordinary text needs between `before` and
+// `after` (TextServices.hpp), each read by its classes alone; nothing before or after it at the
+// text's ends.
+bool neededThere(const ReadCodePoint* before, const ReadCodePoint& point, const ReadCodePoint* after)
 {
-    if (at == 0) {
+    if (!before) {
         return false;
     }
-    const char32_t c = points[at].codePoint;
-    const char32_t before = points[at - 1].codePoint;
-    const bool shownBefore = points[at - 1].reading == CharacterReading::shown;
+    const char32_t c = point.codePoint;
+    const bool shownBefore = before->reading == CharacterReading::shown;
     if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR)) {
-        return shownBefore && !u_isUWhiteSpace(static_cast<UChar32>(before));
+        return shownBefore && !u_isUWhiteSpace(static_cast<UChar32>(before->codePoint));
     }
-    if ((c != kZeroWidthJoiner && c != kZeroWidthNonJoiner) || at + 1 == points.size()) {
+    if ((c != kZeroWidthJoiner && c != kZeroWidthNonJoiner) || !after) {
         return false;
     }
-    const char32_t after = points[at + 1].codePoint;
-    const bool emoji = c == kZeroWidthJoiner && endsPictograph(before) && isPictographic(after);
-    const bool letters = shownBefore && joinsLetters(before) && points[at + 1].reading == CharacterReading::shown &&
-                         isLetterOrMark(after);
+    const bool emoji = c == kZeroWidthJoiner && endsPictograph(before->codePoint) && isPictographic(after->codePoint);
+    const bool letters = shownBefore && joinsLetters(before->codePoint) && after->reading == CharacterReading::shown &&
+                         isLetterOrMark(after->codePoint);
     return emoji || letters;
 }
 
 } // namespace
 
-std::vector<ReadCodePoint> readCodePoints(std::string_view text)
+void forEachReading(std::string_view text, const std::function<bool(const ReadCodePoint&)>& visit)
 {
-    std::vector<ReadCodePoint> points;
-    forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
-        points.push_back({c, text.substr(start, end - start), readingByClass(c)});
-    });
-    // Judged against the classes of the neighbours, never against another judgement: the order of
-    // the walk changes nothing.
-    std::vector<std::size_t> needed;
-    for (std::size_t at = 0; at < points.size(); ++at) {
-        if (points[at].reading == CharacterReading::invisible && neededThere(points, at)) {
-            needed.push_back(at);
+    // A window of three code points read by their classes: each is judged against its neighbours'
+    // classes, never against another judgement, so the order of the walk changes nothing.
+    std::optional<ReadCodePoint> before;
+    std::optional<ReadCodePoint> point;
+    bool going = true;
+    const auto judge = [&](const ReadCodePoint* after) {
+        if (!point || !going) return;
+        ReadCodePoint judged = *point;
+        if (judged.reading == CharacterReading::invisible && neededThere(before ? &*before : nullptr, judged, after)) {
+            judged.reading = CharacterReading::shown;
         }
-    }
-    for (std::size_t at : needed) {
-        points[at].reading = CharacterReading::shown;
-    }
-    return points;
+        going = visit(judged);
+    };
+    forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
+        const ReadCodePoint next{c, text.substr(start, end - start), readingByClass(c)};
+        judge(&next);
+        before = point;
+        point = next;
+    });
+    judge(nullptr);
 }
 
 bool hasVisibleCharacter(std::string_view text)
 {
-    const auto points = readCodePoints(text);
-    return std::any_of(points.begin(), points.end(), [](const ReadCodePoint& point) {
-        return point.reading == CharacterReading::shown && !u_isUWhiteSpace(static_cast<UChar32>(point.codePoint)) &&
-               !u_hasBinaryProperty(static_cast<UChar32>(point.codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    bool visible = false;
+    forEachReading(text, [&](const ReadCodePoint& point) {
+        const auto c = static_cast<UChar32>(point.codePoint);
+        visible = point.reading == CharacterReading::shown && !u_isUWhiteSpace(c) &&
+                  !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+        return !visible;
     });
+    return visible;
 }
 
 bool appendUTF8(std::string& out, char32_t codePoint)

@@ -1,12 +1,14 @@
 #pragma once
 // Unicode services on UTF-8 text, as the platform's String gives them: case mapping,
 // trimming (global functions with the platform's names, the text first), and counting
-// characters as a person sees them (grapheme clusters), UTF-16 lengths and letter tests
-// (namespace text_services). Bytes that are not valid UTF-8 read as U+FFFD.
+// characters as a person sees them (grapheme clusters), UTF-16 lengths, letter tests and how each
+// code point reads (shown, a control, invisible: namespace text_services). Bytes that are not
+// valid UTF-8 read as U+FFFD.
 #include "platform/foundation/CharacterSet.hpp"
 #include "platform/foundation/TextRange.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,14 +61,15 @@ enum class CharacterReading {
     invisible, // shows nothing, or means nothing yet: Default_Ignorable_Code_Point, format (Cf),
                // private use (Co), unassigned and noncharacters (Cn); a text-wide rule, no list
 };
-// One code point of a text, its bytes in it and how it reads.
+// One code point of a text, its bytes in it (a view into the text given) and how it reads.
 struct ReadCodePoint {
     char32_t codePoint;
     std::string_view bytes;
     CharacterReading reading;
 };
-// Each code point of UTF-8 text in order, as a reader meets it there (bytes that are not UTF-8
-// read as U+FFFD, shown). Ordinary text keeps what it needs of the invisible classes, read as
+// Calls `visit` with each code point of UTF-8 text in order, as a reader meets it there, until it
+// answers false (bytes that are not UTF-8 read as U+FFFD, shown). Nothing is kept: a text of
+// any length is read in one pass. Ordinary text keeps what it needs of the invisible classes, read as
 // shown where they join or vary what a person sees:
 // - a variation selector (the emoji form of "❤", an ideographic variant) after a shown character
 //   that is no white space;
@@ -76,7 +79,7 @@ struct ReadCodePoint {
 //   join: after a letter of a joining script (Arabic, Syriac, Mongolian: Joining_Type dual, left,
 //   right or join-causing) or after a virama (Indic scripts), before a letter or mark.
 // Anywhere else they are invisible (a joiner between Latin letters, at either end, two in a row).
-std::vector<ReadCodePoint> readCodePoints(std::string_view text);
+void forEachReading(std::string_view text, const std::function<bool(const ReadCodePoint&)>& visit);
 // Whether the text has a character a reader sees: a code point that reads as shown and is no
 // white space. A text of spaces, of fillers or of nothing has none.
 bool hasVisibleCharacter(std::string_view text);

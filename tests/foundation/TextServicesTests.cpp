@@ -19,11 +19,12 @@ using text_services::ReadCodePoint;
 std::string codePointsOf(std::string_view text)
 {
     std::string out;
-    for (const ReadCodePoint& point : text_services::readCodePoints(text)) {
+    text_services::forEachReading(text, [&](const ReadCodePoint& point) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X ", static_cast<unsigned>(point.codePoint));
         out += code;
-    }
+        return true;
+    });
     return out;
 }
 
@@ -228,9 +229,10 @@ TEST(TextServicesTest, EncodesScalarValuesAsUTF8AndRefusesTheRest)
 std::string readings(std::string_view text)
 {
     std::string out;
-    for (const ReadCodePoint& point : text_services::readCodePoints(text)) {
+    text_services::forEachReading(text, [&](const ReadCodePoint& point) {
         out += point.reading == CharacterReading::shown ? 's' : point.reading == CharacterReading::control ? 'c' : 'i';
-    }
+        return true;
+    });
     return out;
 }
 
