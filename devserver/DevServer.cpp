@@ -9,6 +9,7 @@
 #include "devserver/pictures/InvitationPage.hpp"
 #include "devserver/pictures/ProgressPage.hpp"
 #include "devserver/pictures/WebPages.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -73,16 +74,6 @@ devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, 
             .bodyBudget = options.bodyBudget,
             .bodyBytesPerAddress = appLine ? options.bodyBudget : std::max(options.bodyBudget / 4, 2 * options.maxBodyBytes),
             .sendStallTimeout = options.sendStallTimeout};
-}
-
-// Makes the folder this user's alone (mode 0700), creating it if need be; whether it is.
-bool privateFolder(const std::string& folder)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    struct stat made{};
-    return ::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid()
-           && ::chmod(folder.c_str(), 0700) == 0;
 }
 
 // The answer of a TCP port that serves pages only to anything else.
@@ -285,7 +276,7 @@ void DevServer::stop()
 std::optional<std::string> DevServer::startAppLine(const std::string& folder)
 {
     const std::string path = (std::filesystem::path(folder) / "peer.socket").string();
-    if (!privateFolder(folder) || !impl_->appLine.startLocal(path)) return std::nullopt;
+    if (makeFolderPrivate(folder).refusal || !impl_->appLine.startLocal(path)) return std::nullopt;
     std::lock_guard lock(impl_->mutex);
     impl_->appLinePath = path;
     return path;
