@@ -9,6 +9,7 @@
 #include "devserver/pictures/InvitationPage.hpp"
 #include "devserver/pictures/ProgressPage.hpp"
 #include "devserver/pictures/WebPages.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -81,16 +82,6 @@ devserver::HttpListenerLimits listenerLimits(const DevServer::Options& options, 
             .bodyBudget = options.bodyBudget,
             .bodyBytesPerAddress = line == Line::app ? options.bodyBudget : std::max(options.bodyBudget / 4, 2 * options.maxBodyBytes),
             .sendStallTimeout = options.sendStallTimeout};
-}
-
-// Makes the folder this user's alone (mode 0700), creating it if need be; whether it is.
-bool privateFolder(const std::string& folder)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    struct stat made{};
-    return ::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid()
-           && ::chmod(folder.c_str(), 0700) == 0;
 }
 
 // The answer of a TCP port, or a line, that serves pages only to anything else.
@@ -170,7 +161,7 @@ struct DevServer::Impl {
                                          const std::string& folder, const char* name)
     {
         const std::string path = (std::filesystem::path(folder) / name).string();
-        if (!privateFolder(folder) || !line.startLocal(path)) return std::nullopt;
+        if (makeFolderPrivate(folder).refusal || !line.startLocal(path)) return std::nullopt;
         std::lock_guard lock(mutex);
         recorded = path;
         return path;

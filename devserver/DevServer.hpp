@@ -81,12 +81,13 @@ public:
     // can take while the peer runs, and no TCP client reaches it. The peer is then reached on its
     // lines alone (startAppLine, startPagesLine). The port, or -1 when it cannot be taken.
     int reservePort(int port = 0);
-    // Also listens for the app alone, on a Unix-domain socket "peer.socket" in `folder` (made, or
-    // narrowed, to mode 0700; it must be this user's own), mode 0600: a line no other user can
-    // open and no client of the TCP port reaches, with places and a body budget of its own
-    // (Options' figures; its connections are all one client's). The socket's path, or nothing
-    // when it cannot be made there (a folder that cannot be written, or a path too long for a
-    // socket). Call after start.
+    // Also listens for the app alone, on a Unix-domain socket "peer.socket" in `folder` (held to
+    // the one rule of a private folder, makeFolderPrivate in PrivateFolder.hpp: made, or narrowed,
+    // to mode 0700, this user's own, reached through no folder another user can change), mode
+    // 0600: a line no other user can open and no client of the TCP port reaches, with places and
+    // a body budget of its own (Options' figures; its connections are all one client's). The
+    // socket's path, or nothing when it cannot be made there (a folder that rule refuses or that
+    // cannot be written, or a path too long for a socket). Call after start or reservePort.
     std::optional<std::string> startAppLine(const std::string& folder);
     // Also listens, likewise, on "pages.socket" in `folder`: a line that serves the peer's pages
     // and pictures alone (as a TCP port of pages only), for the app's proxy, which sends the web

@@ -2780,6 +2780,16 @@ std::string R::string::localizable::none_Card(const TextSource& source)
     return text(source, "None_Card", "No available cards at the moment");
 }
 
+std::string R::string::localizable::not_Network_Address(std::string_view value1)
+{
+    return not_Network_Address(source(), value1);
+}
+
+std::string R::string::localizable::not_Network_Address(const TextSource& source, std::string_view value1)
+{
+    return fillArguments(text(source, "Not_Network_Address", "This is not a %@ address: check it and try again"), {value1});
+}
+
 std::string R::string::localizable::optional()
 {
     return optional(source());

@@ -603,6 +603,8 @@ std::string no_Code_Detected(); // "No QR code detected"
 std::string no_Code_Detected(const TextSource& source);
 std::string none_Card(); // "No available cards at the moment"
 std::string none_Card(const TextSource& source);
+std::string not_Network_Address(std::string_view value1); // "This is not a %@ address: check it and try again"
+std::string not_Network_Address(const TextSource& source, std::string_view value1);
 std::string optional(); // "Optional"
 std::string optional(const TextSource& source);
 std::string piN(); // "PIN"

@@ -38,6 +38,7 @@
 #include "platform/ui/input/UITextFieldRx.hpp"
 #include "platform/ui/layout/ConstraintMaker.hpp"
 #include "platform/ui/lists/UITableView.hpp"
+#include "protocol/CryptoAddress.hpp"
 
 namespace {
 
@@ -293,6 +294,13 @@ void CryptoWithdrawViewController::bindInputs()
             }
         })
         .disposed(disposeBag);
+    rx::text(address_->textField).orEmpty()
+        .subscribe([weak = weakOf(this)](const std::string&) {
+            if (auto self = weak.lock(); self && self->address_->isRefused()) {
+                self->address_->setRefused(false); // another address, judged at the next tap
+            }
+        })
+        .disposed(disposeBag);
     rx::text(amount_->textField).orEmpty()
         .subscribe([weak = weakOf(this)](const std::string& amount) {
             if (auto self = weak.lock()) {
@@ -420,6 +428,11 @@ void CryptoWithdrawViewController::withdraw()
     const std::string amount = amount_->textField->text().value_or("");
     if (amount.empty() || !amountSendable()) {
         return; // Withdraw is off already; for an amount, the field is red and its note says why
+    }
+    if (const auto shape = addressShapeOf(network); shape && !isCryptoAddress(*shape, address)) {
+        address_->setRefused(true);
+        showToast(view(), RS::not_Network_Address(network)); // before any code is asked or spent
+        return;
     }
     const std::string receive = cryptoWithdrawAmounts(amount, selectNetwork_->rate).receiveAmount;
     step_ = Step::verifying;

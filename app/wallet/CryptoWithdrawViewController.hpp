@@ -23,7 +23,11 @@
 // asset cache gives the page its asset as it is now (the "Available" hint, "All", the rule).
 //
 // A tap reads the four texts once; for an amount that cannot be sent nothing goes out (the tap
-// checks for itself, as a disabled button could still be sent its action). Otherwise Withdraw
+// checks for itself, as a disabled button could still be sent its action). An address that is
+// none of the network's (CryptoAddress.hpp: its checksum included; a network the app does not
+// know is left to the server) is refused before any code is asked: not_Network_Address ("This is
+// not a TRC20 address: check it and try again") as a toast, the address field red until it
+// changes, and nothing goes out. Otherwise Withdraw
 // is disabled until the outcome
 // is known, the user is proved (Common::userVerification(true, ...); giving up returns to the
 // rule) and POST "/crypto/usdt/withdraw" goes out once, under an indicator on the view. A

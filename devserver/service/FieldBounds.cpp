@@ -26,50 +26,26 @@ bool isPlainName(std::string_view key)
     return !key.empty() && key.size() <= 64 && std::all_of(key.begin(), key.end(), [](char c) { return isLetterOrDigit(c) || c == '_'; });
 }
 
-// A character that is not read but changes how the text around it reads.
-bool changesReading(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 ||
-           c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
-}
+using text_services::CharacterReading;
 
-// Calls visit(character, its bytes) for each code point of well-formed UTF-8 text; stops when it
-// answers false.
-template <class Visit>
-void forEachCodePoint(std::string_view text, Visit visit)
+// The first code point of well-formed UTF-8 text that is not read as shown, if any.
+CharacterReading hiddenReading(std::string_view text)
 {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length; ++i) {
-            c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-        }
-        if (!visit(c, text.substr(at, length))) return;
-        at += length;
-    }
-}
-
-// Whether well-formed UTF-8 text holds such a character.
-bool holdsReadingChange(std::string_view text)
-{
-    bool holds = false;
-    forEachCodePoint(text, [&](char32_t c, std::string_view) {
-        holds = changesReading(c);
-        return !holds;
+    CharacterReading hidden = CharacterReading::shown;
+    text_services::forEachReading(text, [&](const text_services::ReadCodePoint& point) {
+        hidden = point.reading;
+        return hidden == CharacterReading::shown;
     });
-    return holds;
+    return hidden;
 }
 
-// Well-formed UTF-8 text without those characters.
-std::string withoutReadingChanges(std::string_view text)
+// A field's refusal, of the three written for it: the nickname's, in the person's words (a person
+// types it and is shown the refusal in the editor); any other plain name's, naming its key; or,
+// for a key that is no plain name, the one that names none.
+Answer refusalOf(const std::string& key, Answer nickname, Answer keyed, Answer unnamed)
 {
-    std::string kept;
-    forEachCodePoint(text, [&](char32_t c, std::string_view bytes) {
-        if (!changesReading(c)) kept += bytes;
-        return true;
-    });
-    return kept;
+    if (key == "nickname") return nickname;
+    return isPlainName(key) ? keyed : unnamed;
 }
 
 } // namespace
@@ -86,19 +62,28 @@ std::optional<Answer> fieldRefusal(const ReceivedRequest& request)
     const std::string bound = std::to_string(kFieldCharacters);
     for (const auto* pairs : {&request.fields, &request.query}) {
         for (const auto& [key, value] : *pairs) {
-            const bool named = isPlainName(key);
             if (!text_services::isValidUTF8(key) || !text_services::isValidUTF8(value)) {
-                return named ? Answer::envelope(kParamError, "The field " + key + " is not valid UTF-8 text")
-                             : Answer::envelope(kParamError, "A field is not valid UTF-8 text");
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname is not valid UTF-8 text"),
+                                 Answer::envelope(kParamError, "The field " + key + " is not valid UTF-8 text"),
+                                 Answer::envelope(kParamError, "A field is not valid UTF-8 text"));
             }
             if (!withinCharacters(key, kFieldCharacters) || !withinCharacters(value, kFieldCharacters)) {
-                return named ? Answer::envelope(kParamError, "The field " + key + " is too long: at most " + bound + " characters")
-                             : Answer::envelope(kParamError, "A field is too long: at most " + bound + " characters");
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname is too long: at most " + bound + " characters"),
+                                 Answer::envelope(kParamError, "The field " + key + " is too long: at most " + bound + " characters"),
+                                 Answer::envelope(kParamError, "A field is too long: at most " + bound + " characters"));
             }
             const bool secret = std::find(kSecretFields.begin(), kSecretFields.end(), key) != kSecretFields.end();
-            if (holdsReadingChange(key) || (!secret && holdsReadingChange(value))) {
-                return named ? Answer::envelope(kParamError, "The field " + key + " holds a control or text-direction character")
-                             : Answer::envelope(kParamError, "A field holds a control or text-direction character");
+            CharacterReading hidden = hiddenReading(key);
+            if (hidden == CharacterReading::shown && !secret) hidden = hiddenReading(value);
+            if (hidden == CharacterReading::control) {
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname holds a control or text-direction character"),
+                                 Answer::envelope(kParamError, "The field " + key + " holds a control or text-direction character"),
+                                 Answer::envelope(kParamError, "A field holds a control or text-direction character"));
+            }
+            if (hidden == CharacterReading::invisible) {
+                return refusalOf(key, Answer::envelope(kParamError, "Nickname holds an invisible or unassigned character"),
+                                 Answer::envelope(kParamError, "The field " + key + " holds an invisible or unassigned character"),
+                                 Answer::envelope(kParamError, "A field holds an invisible or unassigned character"));
             }
         }
     }
@@ -110,6 +95,9 @@ std::optional<Answer> nicknameRefusal(const std::string& nickname)
     if (!withinCharacters(nickname, kNicknameCharacters)) {
         return Answer::envelope(sandbox::kParamError,
                                 "Nickname is too long: at most " + std::to_string(kNicknameCharacters) + " characters");
+    }
+    if (!text_services::hasVisibleCharacter(nickname)) {
+        return Answer::envelope(sandbox::kParamError, "Nickname has no visible character");
     }
     return std::nullopt;
 }
@@ -135,10 +123,12 @@ std::optional<Answer> inviteCodeRefusal(const std::string& code)
 
 std::string boundedName(const std::string& name)
 {
-    std::string shown = text_services::validUTF8(name);
-    if (holdsReadingChange(shown)) {
-        shown = withoutReadingChanges(shown);
-    }
+    const std::string text = text_services::validUTF8(name);
+    std::string shown;
+    text_services::forEachReading(text, [&](const text_services::ReadCodePoint& point) {
+        if (point.reading == CharacterReading::shown) shown += point.bytes;
+        return true;
+    });
     if (withinCharacters(shown, kNicknameCharacters)) {
         return shown;
     }

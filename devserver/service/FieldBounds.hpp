@@ -16,21 +16,32 @@
 //   platform's one counter: a flag or an accented letter is one), and a text is held to
 //   kBytesPerCharacter bytes a character of its bound besides (one character of a thousand
 //   combining marks is no short text): past either, it is too long.
-// - No field but a password holds a character that changes how text around it reads rather than
-//   being read itself: controls (C0 with tab and the line breaks, DEL, C1), the line and paragraph
-//   separators, the direction marks, embeddings, overrides and isolates (U+200E, U+200F, U+061C,
-//   U+202A..U+202E, U+2066..U+2069) and the byte-order mark U+FEFF. Every such field is one line
-//   the app takes from one box, and many are shown to another person (a nickname in a payee's
-//   look-up, names on a card or an address, a card's cancellation reason): "Bob" followed by
-//   U+202E is refused, not kept. Refused, not dropped: what is kept is what was sent, and the
-//   person who sent it is told ("The field %@ holds a control or text-direction character").
-//   A password is compared, never shown, and may have been set before this rule: it is left as
-//   it is.
+// - No field but a password holds a character that is not read as itself, by Unicode's own
+//   classes through the platform's text service (text_services::forEachReading): one that changes
+//   how the text around it reads (controls: C0 with tab and the line breaks, DEL, C1; the line
+//   and paragraph separators; the direction marks, embeddings, overrides and isolates), refused
+//   with "The field %@ holds a control or text-direction character"; or one that shows nothing or
+//   means nothing yet (Default_Ignorable_Code_Point, format, private use, unassigned and
+//   noncharacters: U+200B, U+2060, U+FEFF, the soft hyphen, tag characters, U+3164, U+180E, U+E000
+//   and the like), refused with "The field %@ holds an invisible or unassigned character". What
+//   ordinary names need is text: variation selectors after a character (an emoji's form), the
+//   joiner inside an emoji sequence, the joiner and non-joiner between letters of a joining script
+//   or after a virama (Persian, Arabic, the Indic scripts). Every such field is one line the app
+//   takes from one box, and many are shown to another person (a nickname in a payee's look-up,
+//   names on a card or an address, a card's cancellation reason): "Bob" followed by U+202E or by
+//   U+200B is refused, not kept. Refused, not dropped: what is kept is what was sent, and the
+//   person who sent it is told. A password is compared, never shown, and may have been set before
+//   this rule: it is left as it is.
+// - A field a person types and is shown the refusal of is named in the person's words, in the
+//   request's language: the nickname's ("Nickname is not valid UTF-8 text", "昵称含有控制字符或文字方向
+//   字符"); any other field by its key.
 // - The nickname: at most kNicknameCharacters ("Nickname is too long: at most 32 characters"),
 //   as long as a name the screens show whole in a payee's row; the app's field has no rule of
-//   its own. What the peer shows and a record copies of a name (a payee's look-up and row, a
-//   transfer's fund-flow titles) is cut to the same bound (boundedName), names kept before the
-//   bound included, and a name kept before the rule on characters is shown without them.
+//   its own. A nickname sent has a visible character (one shown that is no white space): a name of
+//   spaces, of fillers or of nothing is refused ("Nickname has no visible character"). What the
+//   peer shows and a record copies of a name (a payee's look-up and row, a transfer's fund-flow
+//   titles) is cut to the same bound (boundedName), names kept before the bound included, and a
+//   name kept before the rule on characters is shown without those it refuses.
 // - The locale: a language tag ("en", "zh-Hans", "pt_BR") of letters, digits, "-" and "_", at
 //   most kLocaleCharacters (the longest tag a system needs to keep), or none (""): "Locale must be
 //   a language tag such as en or zh-Hans".
@@ -59,11 +70,12 @@ inline constexpr std::size_t kBytesPerCharacter = 8;
 bool withinCharacters(std::string_view text, std::size_t characters);
 
 // The refusal of a request with a form field or a query value (its key or its value) that is not
-// UTF-8, is past kFieldCharacters, or holds a control or text-direction character (a password's
+// UTF-8, is past kFieldCharacters, or holds a character that is not read as itself (a password's
 // value excepted); nothing otherwise.
 std::optional<Answer> fieldRefusal(const ReceivedRequest& request);
 
-// The refusals of a nickname, a locale and an invitation code past their bounds or forms.
+// The refusals of a nickname (past its bound, or with no visible character), a locale and an
+// invitation code past their bounds or forms.
 std::optional<Answer> nicknameRefusal(const std::string& nickname);
 std::optional<Answer> localeRefusal(const std::string& locale);
 std::optional<Answer> inviteCodeRefusal(const std::string& code);

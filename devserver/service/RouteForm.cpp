@@ -3,6 +3,7 @@
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/AddressKey.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "protocol/CryptoAddress.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -59,6 +60,8 @@ std::string valueAsRead(const ReceivedRequest& request, const ReadField& read)
         break;
     case ReadField::As::flag:
         return text == "true" ? "true" : "false";
+    case ReadField::As::wallet:
+        return canonicalAddress(text);
     case ReadField::As::address:
     case ReadField::As::text:
         break;

@@ -10,8 +10,9 @@
 //     .reads = {{"cardAssetId", ReadField::As::id}, {"fromAssetId", ReadField::As::id},
 //               {"fromAmount", ReadField::As::amount}}
 //
-// "1", "1.0", "01", "1." and "001.00" are one amount ("1"); "7" and "007" one id ("7"); a text a
-// parser does not take stays as it came, for the route to refuse in its own words.
+// "1", "1.0", "01", "1." and "001.00" are one amount ("1"); "7" and "007" one id ("7"); "0xab…" and
+// "0xAB…" one wallet address; a text a parser does not take stays as it came, for the route to
+// refuse in its own words.
 #include "devserver/http/ReceivedRequest.hpp"
 
 #include <string>
@@ -26,6 +27,8 @@ struct ReadField {
         amount,  // an amount (exactAmount): its plain decimal text
         decimal, // a decimal by its longest leading number (Decimal::fromString): its plain text
         address, // an e-mail address: as it came, told in one form whatever its case (addressKey)
+        wallet,  // a USDT network's address: an EVM one in its one spelling whatever its case
+                 // (canonicalAddress, CryptoAddress.hpp), any other as it came
         flag,    // "true", or "false" for any other text
     };
     const char* name;

@@ -413,8 +413,8 @@ Answer SandboxAccounts::updateInfo(const ReceivedRequest& request, const std::st
     if (photo && namesAnotherUpload(state_, *photo, state_.accountId(email))) {
         return Answer::envelope(kParamError, "ProfilePhoto is no upload of this account");
     }
-    if (auto refusal = nicknameRefusal(request.field("nickname").value_or(""))) {
-        return *refusal;
+    if (auto nickname = request.field("nickname")) {
+        if (auto refusal = nicknameRefusal(*nickname)) return *refusal;
     }
     if (auto refusal = localeRefusal(request.field("locale").value_or(""))) {
         return *refusal;

@@ -1,12 +1,12 @@
 #include "devserver/service/SandboxCryptoWithdraws.hpp"
 
-#include "devserver/service/CryptoAddresses.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
 #include "platform/foundation/Decimal.hpp"
+#include "protocol/CryptoAddress.hpp"
 
 #include <sqlite3.h>
 
@@ -23,11 +23,9 @@ struct WithdrawNetwork {
     const char* name;
     const char* rate;
     const char* minWithdrawAmount;
-    AddressShape shape;
 };
 
-constexpr std::array<WithdrawNetwork, 2> kWithdrawNetworks{
-    {{"TRC20", "0.01", "10", AddressShape::tron}, {"ERC20", "0.003", "20", AddressShape::evm}}};
+constexpr std::array<WithdrawNetwork, 2> kWithdrawNetworks{{{"TRC20", "0.01", "10"}, {"ERC20", "0.003", "20"}}};
 
 Answer refusedWithdraw(const std::string& reason)
 {
@@ -43,7 +41,7 @@ SandboxCryptoWithdraws::SandboxCryptoWithdraws(SandboxState& state, BehaviourTab
               {.behaviour = [this](const ReceivedRequest& request, const std::string& email) { return withdraw(request, email); },
                .once = true,
                .proven = true,
-               .reads = {{"address"},
+               .reads = {{"address", ReadField::As::wallet},
                          {"network"},
                          {"withdrawAmount", ReadField::As::amount},
                          {"receiveAmount", ReadField::As::decimal}}});
@@ -70,7 +68,7 @@ Answer SandboxCryptoWithdraws::withdraw(const ReceivedRequest& request, const st
     if (address.empty()) {
         return refusedWithdraw("Address is required");
     }
-    if (!hasAddressShape(network->shape, address)) {
+    if (const auto shape = addressShapeOf(name); !shape || !isCryptoAddress(*shape, address)) {
         return refusedWithdraw("This is not a " + name + " address: check it and try again");
     }
     const std::string amountText = request.field("withdrawAmount").value_or("");

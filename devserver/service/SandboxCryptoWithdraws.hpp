@@ -9,8 +9,11 @@
 //
 // POST "/crypto/usdt/withdraw" ("address", "network", "receiveAmount", "withdrawAmount"), a money
 // row (`once`) of a proven sign-in (`proven`, OperationProofs.hpp): the network must be one of
-// those, the address not empty and of the network's shape (CryptoAddresses.hpp; else
-// kWithdrawRefused "This is not a TRC20 address: check it and try again"), "withdrawAmount" digits with at most one "." at or above the network's minimum and at most the account's USDT balance
+// those, the address not empty and one of the network's, its checksum included
+// (protocol/CryptoAddress.hpp; else kWithdrawRefused "This is not a TRC20 address: check it and
+// try again"; an Ethereum address is read in its one spelling whatever its case, ReadField::As::
+// wallet, and kept so), "withdrawAmount" digits with at most one "." at or above the network's
+// minimum and at most the account's USDT balance
 // (within its decimal places), and "receiveAmount" equal as a decimal to withdrawAmount -
 // withdrawAmount x rate, so that the page and the peer agree on the fee. Then the USDT asset
 // sends the withdraw amount out of the service (sendOut), one withdraw row and its fund-flow row

@@ -1,12 +1,12 @@
 #include "devserver/service/SandboxDeposits.hpp"
 
-#include "devserver/service/CryptoAddresses.hpp"
 #include "devserver/store/Money.hpp"
 #include "devserver/service/SandboxFundFlow.hpp"
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/Statement.hpp"
 #include "platform/security/Digest.hpp"
+#include "protocol/CryptoAddress.hpp"
 
 #include <sqlite3.h>
 
@@ -42,11 +42,7 @@ std::string makeAddress(const DepositNetwork& network, std::int64_t account, int
     if (network.shape == AddressShape::evm) {
         return "0x" + hexString(bytes).substr(0, 40);
     }
-    std::string address = "T";
-    for (std::size_t i = 0; i < 33; ++i) {
-        address += kBase58[bytes[i] % 58];
-    }
-    return address;
+    return tronAddress(Data(bytes.begin(), bytes.begin() + 20));
 }
 
 bool isClosedAddress(Store& store, const std::string& address)

@@ -6,8 +6,8 @@
 // account and one network.
 //
 // GET "/crypto/usdt/depositInfo": the signed-in account's addresses, one per network in this
-// order: TRC20 ("T" and 33 base-58 characters), ERC20 and BEP20 ("0x" and 40 hex digits), as
-// [{"address", "network"}].
+// order: TRC20 ("T" and 33 base-58 characters, a base58check address a wallet takes), ERC20 and
+// BEP20 ("0x" and 40 lower-case hex digits), as [{"address", "network"}] (CryptoAddress.hpp).
 //
 // A deposit arrives (depositArrived: a seed for tests and the operator's "deposit" command, not
 // a request of the app): the amount (digits with at most one ".", above zero, within the asset's

@@ -3,7 +3,9 @@
 #include "platform/foundation/internal/IcuText.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unicode/brkiter.h>
 #include <unicode/casemap.h>
 #include <unicode/locid.h>
@@ -114,6 +116,115 @@ bool isAllLetters(std::string_view text)
     bool all = true;
     forEachCodePoint(text, [&](char32_t c, std::size_t, std::size_t) { all = all && letters.contains(c); });
     return all;
+}
+
+namespace {
+
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// The reading of a code point by its classes alone, before what is around it is weighed.
+CharacterReading readingByClass(char32_t codePoint)
+{
+    const auto c = static_cast<UChar32>(codePoint);
+    const auto category = static_cast<UCharCategory>(u_charType(c));
+    if (category == U_CONTROL_CHAR || category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR ||
+        u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL)) {
+        return CharacterReading::control;
+    }
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || category == U_FORMAT_CHAR ||
+        category == U_PRIVATE_USE_CHAR || category == U_UNASSIGNED) {
+        return CharacterReading::invisible;
+    }
+    return CharacterReading::shown;
+}
+
+bool isPictographic(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// A character after which an emoji sequence's joiner joins: a pictograph, its skin-tone modifier or
+// its variation selector.
+bool endsPictograph(char32_t c)
+{
+    const auto point = static_cast<UChar32>(c);
+    return isPictographic(c) || u_hasBinaryProperty(point, UCHAR_EMOJI_MODIFIER) ||
+           u_hasBinaryProperty(point, UCHAR_VARIATION_SELECTOR);
+}
+
+// A letter whose joining a joiner or non-joiner changes: of a joining script, or a virama.
+bool joinsLetters(char32_t c)
+{
+    const auto point = static_cast<UChar32>(c);
+    const auto joining = u_getIntPropertyValue(point, UCHAR_JOINING_TYPE);
+    return joining == U_JT_DUAL_JOINING || joining == U_JT_LEFT_JOINING || joining == U_JT_RIGHT_JOINING ||
+           joining == U_JT_JOIN_CAUSING || u_getCombiningClass(point) == 9;
+}
+
+bool isLetterOrMark(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+// Whether the invisible code point `point` is one ordinary text needs between `before` and
+// `after` (TextServices.hpp), each read by its classes alone; nothing before or after it at the
+// text's ends.
+bool neededThere(const ReadCodePoint* before, const ReadCodePoint& point, const ReadCodePoint* after)
+{
+    if (!before) {
+        return false;
+    }
+    const char32_t c = point.codePoint;
+    const bool shownBefore = before->reading == CharacterReading::shown;
+    if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR)) {
+        return shownBefore && !u_isUWhiteSpace(static_cast<UChar32>(before->codePoint));
+    }
+    if ((c != kZeroWidthJoiner && c != kZeroWidthNonJoiner) || !after) {
+        return false;
+    }
+    const bool emoji = c == kZeroWidthJoiner && endsPictograph(before->codePoint) && isPictographic(after->codePoint);
+    const bool letters = shownBefore && joinsLetters(before->codePoint) && after->reading == CharacterReading::shown &&
+                         isLetterOrMark(after->codePoint);
+    return emoji || letters;
+}
+
+} // namespace
+
+void forEachReading(std::string_view text, const std::function<bool(const ReadCodePoint&)>& visit)
+{
+    // A window of three code points read by their classes: each is judged against its neighbours'
+    // classes, never against another judgement, so the order of the walk changes nothing.
+    std::optional<ReadCodePoint> before;
+    std::optional<ReadCodePoint> point;
+    bool going = true;
+    const auto judge = [&](const ReadCodePoint* after) {
+        if (!point || !going) return;
+        ReadCodePoint judged = *point;
+        if (judged.reading == CharacterReading::invisible && neededThere(before ? &*before : nullptr, judged, after)) {
+            judged.reading = CharacterReading::shown;
+        }
+        going = visit(judged);
+    };
+    forEachCodePoint(text, [&](char32_t c, std::size_t start, std::size_t end) {
+        const ReadCodePoint next{c, text.substr(start, end - start), readingByClass(c)};
+        judge(&next);
+        before = point;
+        point = next;
+    });
+    judge(nullptr);
+}
+
+bool hasVisibleCharacter(std::string_view text)
+{
+    bool visible = false;
+    forEachReading(text, [&](const ReadCodePoint& point) {
+        const auto c = static_cast<UChar32>(point.codePoint);
+        visible = point.reading == CharacterReading::shown && !u_isUWhiteSpace(c) &&
+                  !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+        return !visible;
+    });
+    return visible;
 }
 
 bool appendUTF8(std::string& out, char32_t codePoint)

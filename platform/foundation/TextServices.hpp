@@ -1,12 +1,14 @@
 #pragma once
 // Unicode services on UTF-8 text, as the platform's String gives them: case mapping,
 // trimming (global functions with the platform's names, the text first), and counting
-// characters as a person sees them (grapheme clusters), UTF-16 lengths and letter tests
-// (namespace text_services). Bytes that are not valid UTF-8 read as U+FFFD.
+// characters as a person sees them (grapheme clusters), UTF-16 lengths, letter tests and how each
+// code point reads (shown, a control, invisible: namespace text_services). Bytes that are not
+// valid UTF-8 read as U+FFFD.
 #include "platform/foundation/CharacterSet.hpp"
 #include "platform/foundation/TextRange.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,38 @@ bool isValidUTF8(std::string_view bytes);
 // The bytes as UTF-8 text: each ill-formed sequence in them becomes U+FFFD (as
 // String(decoding:as: UTF8.self) reads them); well-formed text comes back as it is.
 std::string validUTF8(std::string_view bytes);
+
+// How a reader meets a code point, by Unicode's own classes (ICU's character data).
+enum class CharacterReading {
+    shown,     // read as itself: letters, marks, digits, punctuation, symbols, spaces
+    control,   // changes how the text around it reads: controls (Cc), the line and paragraph
+               // separators (Zl, Zp), the direction marks, embeddings, overrides and isolates
+               // (Bidi_Control)
+    invisible, // shows nothing, or means nothing yet: Default_Ignorable_Code_Point, format (Cf),
+               // private use (Co), unassigned and noncharacters (Cn); a text-wide rule, no list
+};
+// One code point of a text, its bytes in it (a view into the text given) and how it reads.
+struct ReadCodePoint {
+    char32_t codePoint;
+    std::string_view bytes;
+    CharacterReading reading;
+};
+// Calls `visit` with each code point of UTF-8 text in order, as a reader meets it there, until it
+// answers false (bytes that are not UTF-8 read as U+FFFD, shown). Nothing is kept: a text of
+// any length is read in one pass. Ordinary text keeps what it needs of the invisible classes, read as
+// shown where they join or vary what a person sees:
+// - a variation selector (the emoji form of "❤", an ideographic variant) after a shown character
+//   that is no white space;
+// - the zero-width joiner inside an emoji sequence (a pictograph, with its modifier or variation
+//   selector, before it; a pictograph after it);
+// - the zero-width joiner and non-joiner between two letters where they change how the letters
+//   join: after a letter of a joining script (Arabic, Syriac, Mongolian: Joining_Type dual, left,
+//   right or join-causing) or after a virama (Indic scripts), before a letter or mark.
+// Anywhere else they are invisible (a joiner between Latin letters, at either end, two in a row).
+void forEachReading(std::string_view text, const std::function<bool(const ReadCodePoint&)>& visit);
+// Whether the text has a character a reader sees: a code point that reads as shown and is no
+// white space. A text of spaces, of fillers or of nothing has none.
+bool hasVisibleCharacter(std::string_view text);
 
 // The two trims the app uses: white space and line breaks; white space only (Zs and TAB).
 inline std::string trimmingWhitespacesAndNewlines(std::string_view text)

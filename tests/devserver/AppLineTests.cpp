@@ -108,6 +108,29 @@ TEST(AppLine, TheAppsRequestsGoThroughItsOwnLineWhileOthersHoldTheTcpPort)
     HTTPClient::reachThroughSocket(server.baseURL(), "");
 }
 
+// The line's folder is held to the one rule of a private folder (PrivateFolder.hpp), the data
+// folder's: none is made through a folder another user can change, and a link of this user's to
+// a private folder is followed, as the data folder's is.
+TEST(AppLine, ItsFolderFollowsTheOneRuleOfAPrivateFolder)
+{
+    DevServer server({.validate = false});
+    ASSERT_GT(server.start(), 0);
+    ScratchFolder folder;
+    const auto open = folder.path() / "open";
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    EXPECT_FALSE(server.startAppLine((open / "peer").string())) << "a way others can change";
+    EXPECT_FALSE(std::filesystem::exists(open / "peer"));
+
+    const auto kept = folder.path() / "kept";
+    std::filesystem::create_directory(kept);
+    std::filesystem::create_directory_symlink(kept, folder.path() / "link");
+    const auto socket = server.startAppLine((folder.path() / "link").string());
+    ASSERT_TRUE(socket) << "a link of this user's to a private folder";
+    EXPECT_TRUE(std::filesystem::is_socket(kept / "peer.socket"));
+    EXPECT_EQ(modeOf(kept), 0700);
+}
+
 // A redirect on the app's line is followed through it to the same origin; one to another origin
 // is not taken through the socket to the peer (the request fails as it cannot connect).
 TEST(AppLine, ARedirectIsFollowedThroughTheSocketToItsOwnOriginOnly)

@@ -78,7 +78,7 @@ TEST_F(CryptoWithdraws, AWithdrawLeavesOnceAndEveryRefusalChangesNothing)
         {kTron, "TRC20", "9.9", "10", 200, "240.5"},          // exactly the minimum
         {kEth, "ERC20", "19.940", "20.", 200, "220.5"},       // the same decimals, written otherwise
         {kEth, "ERC20", "220.5 - fee", "220.5", 1002, "220.5"}, // a receive amount that is no number
-        {kEth, "ERC20", "219.8385", "220.5", 200, "0"},       // the whole balance
+        {"0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed", "ERC20", "219.8385", "220.5", 200, "0"}, // the whole balance
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.network) + " " + c.amount + " " + c.receive);
@@ -101,6 +101,7 @@ TEST_F(CryptoWithdraws, AWithdrawLeavesOnceAndEveryRefusalChangesNothing)
     EXPECT_EQ(kept[1]["withdrawAmount"], "20");
     EXPECT_EQ(kept[1]["receiveAmount"], "19.94");
     EXPECT_EQ(kept[0]["address"], kTron);
+    EXPECT_EQ(kept[2]["address"], kEth) << "an Ethereum address is kept in its one spelling";
 }
 
 TEST_F(CryptoWithdraws, ARepeatedBodyIsAppliedOnceAndAnotherAccountPaysFromItsOwn)
@@ -114,8 +115,8 @@ TEST_F(CryptoWithdraws, ARepeatedBodyIsAppliedOnceAndAnotherAccountPaysFromItsOw
     EXPECT_EQ(nlohmann::json::parse(sandbox.cryptoWithdraws("bob@example.com")).size(), 0u);
 }
 
-// An address that is not of its network's shape is refused in words before any money moves:
-// the money would go to no one's address, for good.
+// An address that is not of its network's shape, or fails its checksum, is refused in words
+// before any money moves: the money would go to no one's address, for good.
 TEST_F(CryptoWithdraws, AnAddressNotOfItsNetworksShapeIsRefusedAndNothingLeaves)
 {
     struct Case {
@@ -133,6 +134,10 @@ TEST_F(CryptoWithdraws, AnAddressNotOfItsNetworksShapeIsRefusedAndNothingLeaves)
         {"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAeg", "ERC20"}, // g is no hexadecimal digit
         {"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAe", "ERC20"},  // one digit short
         {" 0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed", "ERC20"},
+        {"T111111111111111111111111111111111", "TRC20"},        // of the shape, but version 0
+        {"TQn9Y2khEsLJW1ChVWFMSMeRDow5KcbLSF", "TRC20"},        // one character changed: its checksum fails
+        {"ThmBaWAEJkRvuJjfx5x4Cuf5pWPhUfLAnu", "TRC20"},        // version 0x42, its checksum right
+        {"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAeD", "ERC20"}, // mixed case against its checksum
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.network) + " [" + c.address + "]");

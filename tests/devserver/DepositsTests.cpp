@@ -5,6 +5,7 @@
 #include "tests/devserver/SandboxCall.hpp"
 #include "tests/devserver/TestAccounts.hpp"
 #include "tests/support/TemporaryStore.hpp"
+#include "protocol/CryptoAddress.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,12 +50,9 @@ TEST(DepositAddresses, AreTheAccountsOwnOnEveryNetworkAndLastAcrossARestart)
             EXPECT_EQ(list[i]["network"], networks[i]);
             const std::string address = list[i]["address"];
             addresses.insert(address);
-            if (i == 0) {
-                EXPECT_EQ(address.size(), 34u);
-                EXPECT_EQ(address.front(), 'T') << address;
-            } else {
-                EXPECT_EQ(address.size(), 42u);
-                EXPECT_EQ(address.substr(0, 2), "0x") << address;
+            // An address a wallet takes, its checksum included: one could pay the account from outside.
+            EXPECT_TRUE(isCryptoAddress(i == 0 ? AddressShape::tron : AddressShape::evm, address)) << address;
+            if (i != 0) {
                 EXPECT_EQ(address.find_first_not_of("0123456789abcdef", 2), std::string::npos) << address;
             }
         }

@@ -123,9 +123,9 @@ TEST_F(FieldBounds, TextThatIsNotUTF8IsRefusedInWordsAndKeepsNothing)
         SCOPED_TRACE(nickname.size());
         const auto english = call("PUT", "/user/info/update", token, {{"nickname", nickname}});
         EXPECT_EQ(english["code"], 401);
-        EXPECT_EQ(english["msg"], "The field nickname is not valid UTF-8 text");
+        EXPECT_EQ(english["msg"], "Nickname is not valid UTF-8 text");
         EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", nickname}}, "zh-Hans")["msg"],
-                  "字段 nickname 不是有效的 UTF-8 文本");
+                  "昵称不是有效的 UTF-8 文本");
     }
     EXPECT_EQ(user("nickname"), "Ann");
     EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nick\xFFname", "Bo"}})["msg"], "A field is not valid UTF-8 text");
@@ -163,16 +163,16 @@ TEST_F(FieldBounds, EveryBoundCountsCharactersAsAPersonDoesAndNoTextIsMegabytes)
 TEST_F(FieldBounds, ControlsAndDirectionControlsAreRefusedInEveryFieldAPersonIsShown)
 {
     const std::string hidden[] = {"Bob\xE2\x80\xAE" "ecnalab", std::string("Bo\0b", 4), "Bob\x1B[31m", "Bob\n", "Bob\r",
-                                  "Bob\t", "Bob\x7F", "Bob\xC2\x85", "Bob\xC2\x9B", "\xEF\xBB\xBF" "Bob", "Bob\xE2\x80\x8F",
+                                  "Bob\t", "Bob\x7F", "Bob\xC2\x85", "Bob\xC2\x9B", "Bob\xE2\x80\x8F",
                                   "Bob\xE2\x80\x8E", "Bob\xD8\x9C", "Bob\xE2\x81\xA6", "Bob\xE2\x81\xA9", "Bob\xE2\x80\xAA",
                                   "Bob\xE2\x80\xA8"};
     for (const std::string& name : hidden) {
         SCOPED_TRACE(nlohmann::json(name).dump());
         const auto refused = call("PUT", "/user/info/update", token, {{"nickname", name}});
         EXPECT_EQ(refused["code"], 401);
-        EXPECT_EQ(refused["msg"], "The field nickname holds a control or text-direction character");
+        EXPECT_EQ(refused["msg"], "Nickname holds a control or text-direction character");
         EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", name}}, "zh-Hans")["msg"],
-                  "字段 nickname 含有控制字符或文字方向字符");
+                  "昵称含有控制字符或文字方向字符");
         EXPECT_EQ(call("POST", "/user/address/add", token, {{"city", "Leeds"}, {"country", "GB"}, {"firstName", name}})["msg"],
                   "The field firstName holds a control or text-direction character");
     }
@@ -187,11 +187,61 @@ TEST_F(FieldBounds, ControlsAndDirectionControlsAreRefusedInEveryFieldAPersonIsS
         << "a wrong password, judged as one";
 }
 
+// Characters that show nothing or mean nothing yet are refused by Unicode's classes
+// (Default_Ignorable_Code_Point, Cf, Co, Cn) in every field, and a nickname of no visible character
+// too: a payee cannot be shown "Bob" with a hidden difference, nor a name of blanks. What ordinary
+// names in Chinese, Persian, Hindi and emoji need of those classes is kept.
+TEST_F(FieldBounds, InvisibleCharactersAreRefusedByTheirClassAndOrdinaryNamesAreKept)
+{
+    const std::string invisible[] = {
+        "Bo\u200Bb",            // zero-width space (Cf, ignorable)
+        "Bob\u2060",            // word joiner
+        "Bob\u206A", "Bob\u206F", // deprecated format characters
+        "Bob\uFFF9", "Bob\uFFFB", // interlinear annotation
+        "Bob\U000E0062",        // a tag character
+        "Bo\u00ADb",            // soft hyphen
+        "\u3164",               // Hangul filler (a letter that is ignorable)
+        "Bob\u180E",            // Mongolian vowel separator
+        "\uFEFFBob",            // byte-order mark
+        "Bob\uFDD0", "Bob\U0010FFFF", // noncharacters
+        "Bob\uE000", "Bob\U000F0041", // private use
+        "Bob\u0378",            // unassigned
+        "Bo\u200Db",            // a joiner that joins nothing
+    };
+    for (const std::string& name : invisible) {
+        SCOPED_TRACE(nlohmann::json(name).dump());
+        const auto refused = call("PUT", "/user/info/update", token, {{"nickname", name}});
+        EXPECT_EQ(refused["code"], 401);
+        EXPECT_EQ(refused["msg"], "Nickname holds an invisible or unassigned character");
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", name}}, "zh-Hans")["msg"], "昵称含有不可见或未分配的字符");
+        EXPECT_EQ(call("POST", "/user/address/add", token, {{"city", "Leeds"}, {"country", "GB"}, {"firstName", name}})["msg"],
+                  "The field firstName holds an invisible or unassigned character");
+    }
+    for (const std::string blank : {"", "   ", "\u3000", "\u00A0 \u2003"}) {
+        SCOPED_TRACE(nlohmann::json(blank).dump());
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", blank}})["msg"], "Nickname has no visible character");
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", blank}}, "zh-Hans")["msg"], "昵称没有可见的字符");
+    }
+    EXPECT_EQ(user("nickname"), "Ann");
+    EXPECT_EQ(sandbox.addresses(kAnn), "[]");
+    EXPECT_EQ(call("PUT", "/user/info/update", token, {{"locale", "en"}})["code"], 200) << "a form without a nickname";
+
+    const std::string ordinary[] = {
+        "李小龙", "محمد علي", "\u0645\u06CC\u200C\u0646\u0627", // Persian with its non-joiner
+        "\u0915\u094D\u200D\u0937\u093E", // Devanagari with a joiner after the virama
+        "Ann 👩\u200D👩\u200D👧", "Zoë ❤\uFE0F", "👩🏽\u200D💻 Priya", "🇬🇧 Ann",
+    };
+    for (const std::string& name : ordinary) {
+        EXPECT_EQ(call("PUT", "/user/info/update", token, {{"nickname", name}})["code"], 200) << name;
+        EXPECT_EQ(user("nickname"), name);
+    }
+}
+
 // A name kept before the rule on characters is shown to a payee without them, its bytes that are
 // not UTF-8 as U+FFFD: the look-up cannot show "Bob" spoofed.
 TEST_F(FieldBounds, ANameKeptBeforeTheRuleIsShownWithoutItsControls)
 {
-    sandbox.setNickname(kBob, "Bob\xE2\x80\xAE" "ecnalab\x1B[2J\n\xEF\xBB\xBF\x80");
+    sandbox.setNickname(kBob, "Bob\xE2\x80\xAE" "ecnalab\x1B[2J\n\xEF\xBB\xBF\x80\u200B\uE000");
     ReceivedRequest lookUp = sandboxRequest("GET", "/user/info/profile", token, {});
     lookUp.query = {{"userIdOrEmail", kBob}};
     EXPECT_EQ(sandboxAnswer(sandbox, lookUp)["data"]["nickname"], "Bobecnalab[2J\xEF\xBF\xBD");

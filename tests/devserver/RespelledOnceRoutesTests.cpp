@@ -1,6 +1,7 @@
 // Every `once` route reads its fields once, through its form, and is told by the values it read:
 // the same request written otherwise under the same stamp (an amount as "1.0" or "01", an id the
-// route reads as a number with a leading zero, an address in capitals, its fields in another
+// route reads as a number with a leading zero, an address in capitals (an e-mail address, an
+// Ethereum one), its fields in another
 // order, a field it does not read) is the same request, answered with the first answer, and acts
 // once. Each send is proven anew, so only the repeat guard can stop it.
 #include "devserver/service/Sandbox.hpp"
@@ -182,6 +183,15 @@ const std::vector<Route>& routes()
                                            {"withdrawAmount", "10"}};
          },
          {{{"withdrawAmount", "10.0"}}, {{"withdrawAmount", "010"}}, {{"receiveAmount", "9.90"}}}},
+        {"POST", "/crypto/usdt/withdraw", true,
+         [](World&) {
+             return ReceivedRequest::Pairs{{"address", "0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed"},
+                                           {"network", "ERC20"},
+                                           {"receiveAmount", "19.94"},
+                                           {"withdrawAmount", "20"}};
+         },
+         {{{"address", "0x5AAEB6053F3E94C9B9A09F33669435E7EF1BEAED"}}, // one account in any case
+          {{"address", "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"}}}},
         {"POST", "/card/apply", true,
          [](World&) {
              return ReceivedRequest::Pairs{

@@ -6,10 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace {
+
+using text_services::CharacterReading;
+using text_services::ReadCodePoint;
+
+// The code points of a text as U+XXXX, for a failure's message.
+std::string codePointsOf(std::string_view text)
+{
+    std::string out;
+    text_services::forEachReading(text, [&](const ReadCodePoint& point) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X ", static_cast<unsigned>(point.codePoint));
+        out += code;
+        return true;
+    });
+    return out;
+}
 
 TEST(RegularExpressionTest, FindsTheFirstMatchAnywhereAndReportsUtf16Ranges)
 {
@@ -205,6 +222,62 @@ TEST(TextServicesTest, EncodesScalarValuesAsUTF8AndRefusesTheRest)
         EXPECT_EQ(out, "a" + std::string(c.bytes)) << std::hex << code;
         EXPECT_EQ(text_services::utf8Encoded(c.codePoint), c.bytes) << std::hex << code;
         EXPECT_TRUE(text_services::isValidUTF8(out));
+    }
+}
+
+// Each code point's reading as a letter: s shown, c control, i invisible.
+std::string readings(std::string_view text)
+{
+    std::string out;
+    text_services::forEachReading(text, [&](const ReadCodePoint& point) {
+        out += point.reading == CharacterReading::shown ? 's' : point.reading == CharacterReading::control ? 'c' : 'i';
+        return true;
+    });
+    return out;
+}
+
+// Unicode's own classes, not a list: every format, ignorable, private-use and unassigned code point
+// is invisible, and the joiners and selectors that names in ordinary scripts and emoji need are shown
+// only where they join or vary something.
+TEST(TextServicesTest, ReadsCodePointsByUnicodesClassesKeepingWhatOrdinaryTextNeeds)
+{
+    struct Case {
+        std::string_view text;
+        const char* readings;
+    };
+    const Case cases[] = {
+        // Controls of reading: Cc, Zl, Zp, Bidi_Control.
+        {"a\nb", "scs"}, {"a\u0085", "sc"}, {"a\u2028", "sc"}, {"a\u2029", "sc"}, {"a\u202Eb", "scs"},
+        {"a\u2066", "sc"}, {"a\u200F", "sc"}, {"a\u061C", "sc"},
+        // Default_Ignorable_Code_Point and format characters.
+        {"a\u200Bb", "sis"}, {"a\u2060b", "sis"}, {"a\u206A\u206Fb", "siis"}, {"a\uFFF9\uFFFBb", "siis"},
+        {"a\u00ADb", "sis"}, {"\u3164", "i"}, {"\uFFA0", "i"}, {"a\u180Eb", "sis"}, {"\uFEFFa", "is"},
+        {"a\u034Fb", "sis"}, {"a\U000E0041\U000E007F", "sii"}, // tag characters
+        // Private use (Co), noncharacters and unassigned code points (Cn).
+        {"a\uE000", "si"}, {"a\U000F0000", "si"}, {"a\U0010FFFD", "si"}, {"a\uFDD0", "si"}, {"a\uFFFE", "si"},
+        {"a\U0001FFFF", "si"}, {"a\u0378", "si"},
+        // Joiners and selectors where nothing needs them.
+        {"Bo\u200Db", "ssis"}, {"Bo\u200Cb", "ssis"}, {"\u200Da", "is"}, {"\u0628\u200C", "si"},
+        {"\u0628\u200C\u200C\u0628", "siis"}, {"\uFE0Fa", "is"}, {" \uFE0F", "si"}, {"a\u200B\uFE0F", "sii"},
+        // Ordinary names: scripts, joining scripts with their joiners, emoji sequences.
+        {"Zoë", "sss"}, {"安娜", "ss"}, {"Ann Lee", "sssssss"}, {"محمد", "ssss"},
+        {"\u0645\u06CC\u200C\u062E\u0648", "sssss"},      // Persian: a non-joiner after a dual-joining letter
+        {"\u0915\u094D\u200D\u0937", "ssss"},             // Devanagari: a joiner after a virama
+        {"👩\u200D👧", "sss"}, {"👩🏽\u200D💻", "ssss"},     // emoji sequences, a skin tone in one
+        {"❤\uFE0F", "ss"}, {"❤\uFE0F\u200D🔥", "ssss"}, {"🇬🇧", "ss"}, {"葛\U000E0100", "ss"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readings(c.text), c.readings) << codePointsOf(c.text);
+    }
+}
+
+TEST(TextServicesTest, AVisibleCharacterIsShownAndNoWhiteSpace)
+{
+    for (std::string_view none : {"", "   ", "\u3000\u00A0\t", "\u3164\u3164", "\u200B", "\u115F", "\uFE0F", " \u200D "}) {
+        EXPECT_FALSE(text_services::hasVisibleCharacter(none)) << codePointsOf(none);
+    }
+    for (std::string_view some : {"a", " 安 ", "\u3164a", "👩\u200D👧", ".", "\u0301"}) {
+        EXPECT_TRUE(text_services::hasVisibleCharacter(some)) << codePointsOf(some);
     }
 }
 

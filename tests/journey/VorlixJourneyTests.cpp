@@ -417,8 +417,8 @@ std::string folderMode(const std::filesystem::path& folder)
 }
 
 // The data folder holds the peer's accounts and sign-ins and WebKit's cookies: after a run it and
-// everything in it are the user's alone (0700, files 0600), on a new folder and on one an older
-// build left open to others (0755, its files 0644), which is tightened and said so. A folder of
+// everything in it are the user's alone (0700, files 0600), on a new folder and on one it made
+// that was left open to others (0755, its files 0644), which is tightened and said so. A folder of
 // another user is not used at all.
 TEST_F(VorlixJourney, TheDataFolderAndAllInItAreTheUsersAlone)
 {

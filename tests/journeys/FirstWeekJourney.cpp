@@ -351,7 +351,7 @@ TEST_F(FirstWeekJourney, OnePersonsFirstWeekFromSignUpToSignOut)
     // 15. USDT withdrawn to an outside address.
     ASSERT_TRUE(journey->tap("USDT"));
     ASSERT_TRUE(journey->tap("Withdraw"));
-    ASSERT_TRUE(journey->type("TXk4m2SfR1a9Vq7LpZ3eW8nB6cD5hJ1yGz", "Select your address"));
+    ASSERT_TRUE(journey->type("TJRabPrwbZy45sbavfcjinPJC18kjpRTv8", "Select your address"));
     ASSERT_NO_FATAL_FAILURE(doneTyping());
     EXPECT_TRUE(journey->shows("TRC20")) << "the first network; " << journey->describe();
     ASSERT_TRUE(journey->type("30", "Amount"));

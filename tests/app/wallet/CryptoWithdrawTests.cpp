@@ -357,6 +357,46 @@ TEST_F(CryptoWithdrawTest, OneTapOneWithdrawAndAGivenUpVerificationGivesTheButto
     EXPECT_EQ(stack(), (std::vector<std::string>{"wallet", "result"}));
 }
 
+// An address that is not one of the network's (its checksum failing, or of the shape only) is
+// refused at the tap, before a code is sent or spent; another address is judged anew.
+TEST_F(CryptoWithdrawTest, AnAddressNotOfTheNetworkIsRefusedBeforeAnyCodeIsSent)
+{
+    open();
+    LAContext::setBiometryStateForTesting(LABiometryState::notAvailable); // the e-mail code at once
+    struct Case {
+        const char *address, *network;
+    };
+    const Case cases[] = {
+        {"T111111111111111111111111111111111", "TRC20"},        // of the shape, no checksum
+        {"TQn9Y2khEsLJW1ChVWFMSMeRDow5KcbLSF", "TRC20"},        // one character changed
+        {"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAeD", "ERC20"}, // mixed case against its checksum
+        {"TQn9Y2khEsLJW1ChVWFMSMeRDow5KcbLSE", "ERC20"},        // another network's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        if (text("Select Network") != c.network) pick(c.network);
+        type("Select your address", c.address);
+        type("Available 250.5 USDT", "20");
+        ASSERT_TRUE(withdrawButton()->isEnabled());
+        const std::size_t toasted = toasts().size();
+        tapWithdraw();
+        runGlobalWork();
+        drain();
+        ASSERT_EQ(toasts().size(), toasted + 1);
+        EXPECT_EQ(toasts().back(), "This is not a " + std::string(c.network) + " address: check it and try again");
+        EXPECT_EQ(field("Select your address")->layer()->borderColor, Color::systemRed());
+        EXPECT_TRUE(requestsTo("/user/vcode/sendToCurrentUser").empty()) << "no code sent for it";
+        EXPECT_TRUE(LAContext::evaluatedReasons().empty());
+        EXPECT_TRUE(withdrawButton()->isEnabled()) << "the person may mend the address";
+    }
+    type("Select your address", "0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed"); // one case: taken as it is
+    EXPECT_NE(field("Select your address")->layer()->borderColor, Color::systemRed());
+    tapWithdraw();
+    runGlobalWork();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/user/vcode/sendToCurrentUser").size() == 1; }));
+    EXPECT_TRUE(requestsTo(kWithdraw).empty());
+}
+
 TEST_F(CryptoWithdrawTest, WithoutNetworksTheFieldStaysEmptyAndOpensNoSheet)
 {
     for (const auto& answer : {Answer::envelope(200, "", "[]"), Answer::envelope(1002, "Not now")}) {
