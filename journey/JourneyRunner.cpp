@@ -422,12 +422,19 @@ StepResult JourneyRunner::type(const std::string& text, const std::string& place
 
 StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::string& placeholder)
 {
-    // A web page's own field: tapped, then typed into with the keyboard, as a person does. The
-    // step has typed once the field shows it changed; a field that did not take the text (the
-    // page has not let it yet, or replaced it) is tapped and typed into again, as a person would,
-    // for up to kPageWaitSeconds of real time: a page runs on its own time. Typing the field shows
-    // only late (a page or a machine that is slow) counts all the same: the field is typed into
-    // again only while it still shows what it showed before the first try, so it is typed once.
+    return editPageField(placeholder, "take the text \"" + text + "\"",
+                         [&] { return desktop_commands::typeText(window(), text); });
+}
+
+StepResult JourneyRunner::editPageField(const std::string& placeholder, const std::string& outcome,
+                                        const std::function<bool()>& edit)
+{
+    // A web page's own field: tapped, then edited with the keyboard, as a person does. The step
+    // has edited once the field shows it changed; a field that did not change (the page has not
+    // let it yet, or replaced it) is tapped and edited again, as a person would, for up to
+    // kPageWaitSeconds of real time: a page runs on its own time. A change the field shows only
+    // late (a page or a machine that is slow) counts all the same: the field is edited again only
+    // while it still shows what it showed before the first try, so it is edited once.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPageWaitSeconds);
     std::optional<std::string> before;
     do {
@@ -444,7 +451,7 @@ StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::strin
         if (auto idle = waitUntilIdle(); !idle) {
             return idle;
         }
-        if (!desktop_commands::typeText(window(), text)) {
+        if (!edit()) {
             continue;
         }
         // The page has handled the keys once the app is idle; the field shows them a moment later.
@@ -460,8 +467,8 @@ StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::strin
             return waitUntilIdle();
         }
     } while (std::chrono::steady_clock::now() < until);
-    return StepResult::failed() << "the page's field \"" << placeholder << "\" did not take the text \"" << text
-                                << "\"; " << describe();
+    return StepResult::failed() << "the page's field \"" << placeholder << "\" did not " << outcome << "; "
+                                << describe();
 }
 
 std::shared_ptr<HTMLTextRun> JourneyRunner::webPageField(const std::string& placeholder) const
@@ -565,6 +572,19 @@ StepResult JourneyRunner::pressDelete(int times)
 
 StepResult JourneyRunner::clear(const std::string& placeholderOrLabel)
 {
+    if (!field(placeholderOrLabel)) {
+        if (auto onPage = webPageField(placeholderOrLabel)) {
+            return act("clear " + placeholderOrLabel, [&] {
+                // A field that shows its placeholder has nothing typed in it.
+                if (onPage->text().value_or("") == placeholderOrLabel) {
+                    return StepResult::done();
+                }
+                return editPageField(placeholderOrLabel, "empty", [&] {
+                    return desktop_commands::selectAll(window()) && desktop_commands::deleteBackward(window());
+                });
+            });
+        }
+    }
     return inField("clear ", placeholderOrLabel, [](UITextField& found) {
         while (found.hasText() && found.isFirstResponder()) {
             const auto before = found.text();

@@ -70,8 +70,10 @@ gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIRe
                       [page] { return frame_origins::topDocument(page); }};
     asked.referrer = fields ? soup_message_headers_get_one(fields, "Referer") : nullptr;
     asked.otherOriginFramed = [page] { return frame_origins::otherOriginFramed(page); };
-    asked.topNavigation = fields && field(fields, "Sec-Fetch-Mode") == "navigate" &&
-                          field(fields, "Sec-Fetch-Dest") == "document";
+    // WebKit marks every request a page makes with its Sec-Fetch-Mode; an HTML text the app loads
+    // is asked for with none.
+    const std::string_view mode = fields ? field(fields, "Sec-Fetch-Mode") : "";
+    asked.topNavigation = mode.empty() || (mode == "navigate" && field(fields, "Sec-Fetch-Dest") == "document");
     if (refused(asked)) {
         return TRUE;
     }
