@@ -177,9 +177,10 @@ private:
     // type() into a web page's field: retried until the field shows the typing.
     StepResult typeIntoPage(const std::string& text, const std::string& placeholder);
     // A web page's field tapped and edited (`edit`: false when nothing took the keys), retried
-    // until the field shows a change; else the step fails saying the field did not `outcome`.
+    // until what the field shows is `done`; else the step fails saying the field did not
+    // `outcome`.
     StepResult editPageField(const std::string& placeholder, const std::string& outcome,
-                             const std::function<bool()>& edit);
+                             const std::function<bool()>& edit, const std::function<bool(const std::string&)>& done);
     // Waits until idle and takes the step's picture: when its result first shows, else at idle.
     StepResult finish(const std::string& step);
     // Whether only timers keep the app busy (no real work under way) and it shows a text it did
