@@ -420,16 +420,50 @@ StepResult JourneyRunner::type(const std::string& text, const std::string& place
     });
 }
 
+namespace {
+
+// Whether a page's field shows the text typed into it: the text itself, or the dots of a field
+// that hides what it holds.
+bool showsTyped(const std::string& shown, const std::string& typed)
+{
+    static const std::string kDot = "\u2022";
+    std::string rest = shown;
+    for (auto at = rest.find(kDot); at != std::string::npos; at = rest.find(kDot)) {
+        rest.erase(at, kDot.size());
+    }
+    return shown.find(typed) != std::string::npos || (!shown.empty() && rest.empty());
+}
+
+} // namespace
+
 StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::string& placeholder)
 {
-    // A web page's own field: tapped, then typed into with the keyboard, as a person does. The
-    // step has typed once the field shows it changed; a field that did not take the text (the
-    // page has not let it yet, or replaced it) is tapped and typed into again, as a person would,
-    // for up to kPageWaitSeconds of real time: a page runs on its own time. Typing the field shows
-    // only late (a page or a machine that is slow) counts all the same: the field is typed into
-    // again only while it still shows what it showed before the first try, so it is typed once.
+    return editPageField(
+        placeholder, "take the text \"" + text + "\"", [&] { return desktop_commands::typeText(window(), text); },
+        [&](const std::string& shown) { return showsTyped(shown, text); });
+}
+
+StepResult JourneyRunner::editPageField(const std::string& placeholder, const std::string& outcome,
+                                        const std::function<bool()>& edit,
+                                        const std::function<bool(const std::string&)>& done)
+{
+    // A web page's own field: tapped, then edited with the keyboard, as a person does. The step
+    // has edited once the field shows it is `done`; a field that did not change (the page has not
+    // let it yet, or replaced it) is tapped and edited again, as a person would, for up to
+    // kPageWaitSeconds of real time: a page runs on its own time. A change the field shows only
+    // late or a key at a time (a page or a machine that is slow) counts all the same: the field
+    // is edited again only while it still shows what it showed before the first try, so it is
+    // edited once.
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPageWaitSeconds);
+    const auto shown = [&] {
+        auto now = webPageField(placeholder);
+        return now ? now->text().value_or("") : std::string();
+    };
     std::optional<std::string> before;
+    const auto edited = [&] {
+        const std::string now = shown();
+        return now != *before && done(now);
+    };
     do {
         auto field = webPageField(placeholder);
         if (!field) {
@@ -437,31 +471,29 @@ StepResult JourneyRunner::typeIntoPage(const std::string& text, const std::strin
         }
         if (!before) {
             before = field->text().value_or("");
-        } else if (field->text().value_or("") != *before) {
+        } else if (edited()) {
             return waitUntilIdle();
+        } else if (shown() != *before) {
+            RunLoop::main().runUntil(edited, kTypedShownSeconds); // still coming
+            continue;
         }
         synthetic_touches::tap(field);
         if (auto idle = waitUntilIdle(); !idle) {
             return idle;
         }
-        if (!desktop_commands::typeText(window(), text)) {
+        if (!edit()) {
             continue;
         }
         // The page has handled the keys once the app is idle; the field shows them a moment later.
         if (auto idle = waitUntilIdle(); !idle) {
             return idle;
         }
-        if (RunLoop::main().runUntil(
-                [&] {
-                    auto now = webPageField(placeholder);
-                    return now && now->text().value_or("") != *before;
-                },
-                kTypedShownSeconds)) {
+        if (RunLoop::main().runUntil(edited, kTypedShownSeconds)) {
             return waitUntilIdle();
         }
     } while (std::chrono::steady_clock::now() < until);
-    return StepResult::failed() << "the page's field \"" << placeholder << "\" did not take the text \"" << text
-                                << "\"; " << describe();
+    return StepResult::failed() << "the page's field \"" << placeholder << "\" did not " << outcome << "; "
+                                << describe();
 }
 
 std::shared_ptr<HTMLTextRun> JourneyRunner::webPageField(const std::string& placeholder) const
@@ -565,6 +597,20 @@ StepResult JourneyRunner::pressDelete(int times)
 
 StepResult JourneyRunner::clear(const std::string& placeholderOrLabel)
 {
+    if (!field(placeholderOrLabel)) {
+        if (auto onPage = webPageField(placeholderOrLabel)) {
+            return act("clear " + placeholderOrLabel, [&] {
+                // A field that shows its placeholder has nothing typed in it.
+                if (onPage->text().value_or("") == placeholderOrLabel) {
+                    return StepResult::done();
+                }
+                return editPageField(
+                    placeholderOrLabel, "empty",
+                    [&] { return desktop_commands::selectAll(window()) && desktop_commands::deleteBackward(window()); },
+                    [&](const std::string& shown) { return shown == placeholderOrLabel; });
+            });
+        }
+    }
     return inField("clear ", placeholderOrLabel, [](UITextField& found) {
         while (found.hasText() && found.isFirstResponder()) {
             const auto before = found.text();

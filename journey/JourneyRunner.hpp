@@ -101,7 +101,8 @@ public:
     StepResult paste(const std::string& placeholderOrLabel);
     // The delete key, `times` over, on whatever has the focus.
     StepResult pressDelete(int times = 1);
-    // Empties the field as a person does, with the delete key.
+    // Empties the field as a person does, with the delete key (a web page's field by its
+    // placeholder: all of it selected, then deleted).
     StepResult clear(const std::string& placeholderOrLabel);
     StepResult waitUntilIdle();
     // A web page's field in sight, by its placeholder, as the page's text lies over it.
@@ -175,6 +176,11 @@ private:
     StepResult letTimePass(double seconds);
     // type() into a web page's field: retried until the field shows the typing.
     StepResult typeIntoPage(const std::string& text, const std::string& placeholder);
+    // A web page's field tapped and edited (`edit`: false when nothing took the keys), retried
+    // until what the field shows is `done`; else the step fails saying the field did not
+    // `outcome`.
+    StepResult editPageField(const std::string& placeholder, const std::string& outcome,
+                             const std::function<bool()>& edit, const std::function<bool(const std::string&)>& done);
     // Waits until idle and takes the step's picture: when its result first shows, else at idle.
     StepResult finish(const std::string& step);
     // Whether only timers keep the app busy (no real work under way) and it shows a text it did

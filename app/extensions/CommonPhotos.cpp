@@ -38,7 +38,7 @@ int Common::photoBrowserStartIndex(int count, int index)
     return index < 0 || index > count - 1 ? 0 : index;
 }
 
-void Common::loadPhotoBrowserCell(UICollectionViewCell& cell, const std::any& element)
+void Common::loadPhotoBrowserCell(UICollectionViewCell& cell, const std::any& element, HTTPReach reach)
 {
     auto* imageCell = dynamic_cast<ImageBrowserImageCell*>(&cell);
     if (!imageCell) {
@@ -50,23 +50,23 @@ void Common::loadPhotoBrowserCell(UICollectionViewCell& cell, const std::any& el
     if (const auto* image = std::any_cast<std::shared_ptr<UIImage>>(&element)) {
         imageCell->imageView()->setImage(*image);
     } else if (const auto* url = std::any_cast<URL>(&element)) {
-        RemoteImageLoader::shared().setImage(imageCell->imageView(), *url);
+        RemoteImageLoader::shared().setImage(imageCell->imageView(), *url, nullptr, reach);
     } else if (const auto* text = std::any_cast<std::string>(&element)) {
         if (auto address = URL::fromString(*text)) {
-            RemoteImageLoader::shared().setImage(imageCell->imageView(), *address);
+            RemoteImageLoader::shared().setImage(imageCell->imageView(), *address, nullptr, reach);
         }
     }
 }
 
-void Common::showPhotoBrowser(std::vector<std::any> elements, int index)
+void Common::showPhotoBrowser(std::vector<std::any> elements, int index, HTTPReach reach)
 {
     auto browser = make<ImageBrowserController>();
     browser->setPageIndicator(ImageBrowserController::defaultPageIndicator());
     const int count = static_cast<int>(elements.size());
     browser->numberOfItems = [count] { return count; };
-    browser->cellLoader = [elements = std::move(elements)](UICollectionViewCell& cell, int at, int) {
+    browser->cellLoader = [elements = std::move(elements), reach](UICollectionViewCell& cell, int at, int) {
         if (at >= 0 && at < static_cast<int>(elements.size())) {
-            loadPhotoBrowserCell(cell, elements[at]);
+            loadPhotoBrowserCell(cell, elements[at], reach);
         }
     };
     browser->startPageIndex = photoBrowserStartIndex(count, index);

@@ -3,6 +3,8 @@
 //
 //     Common::showImagePicker(nullptr, 1, [weak = weakOf(this)](const auto& images) { ... });
 //     Common::showPhotoBrowser({std::any(image), std::any(URL(...)), std::any(std::string(address))}, 1);
+#include "platform/net/HTTPTypes.hpp"
+
 #include <any>
 #include <functional>
 #include <memory>
@@ -24,8 +26,9 @@ void showImagePicker(const std::shared_ptr<UIViewController>& on = nullptr, int 
 // The image browser, full screen over the topmost screen, with its page control. Each element
 // is a std::shared_ptr<UIImage>, a URL or a std::string holding an address; anything else, and
 // a text that is no address, gets no picture. The first page is `index`, or the first picture
-// when `index` is negative or past the last.
-void showPhotoBrowser(std::vector<std::any> elements, int index = 0);
+// when `index` is negative or past the last. The addresses' pictures are fetched reaching where
+// `reach` lets them (a page of the internet's: public addresses only).
+void showPhotoBrowser(std::vector<std::any> elements, int index = 0, HTTPReach reach = HTTPReach::anywhere);
 
 // The browser's start page for `count` pictures.
 int photoBrowserStartIndex(int count, int index);
@@ -34,6 +37,6 @@ int photoBrowserStartIndex(int count, int index);
 // through the remote-image loader; an element without a picture leaves the cell empty (a reused
 // cell drops its former picture and load). A cell that is not the browser's image cell is left
 // alone.
-void loadPhotoBrowserCell(UICollectionViewCell& cell, const std::any& element);
+void loadPhotoBrowserCell(UICollectionViewCell& cell, const std::any& element, HTTPReach reach = HTTPReach::anywhere);
 
 } // namespace Common

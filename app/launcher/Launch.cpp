@@ -16,6 +16,7 @@
 #include "platform/foundation/ConsoleLogger.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/PrivateFolder.hpp"
+#include "platform/device/SystemOpener.hpp"
 #include "platform/graphics/ImageRenderer.hpp"
 #include "platform/net/NetworkReachabilityManager.hpp"
 #include "platform/ui/controllers/UIViewController.hpp"
@@ -205,6 +206,8 @@ int launchApp(int argc, char** argv)
 
     // Web pages are WebKit's here: they load, run their scripts and draw as in a browser.
     WKWebView::setEngineMaker([] { return std::make_shared<WebKitEngine>(); });
+    // What other apps open (a telephone or mail link) is the desktop's to say, and to open.
+    SystemOpener::askTheDesktop();
     AppDelegate::setCurrent(make<AppDelegate>());
     UIApplication::shared().launch();
     UIApplication::shared().becomeActive();

@@ -1,8 +1,10 @@
 #include "platform/device/SystemOpener.hpp"
 
+#include "platform/device/internal/DesktopHandlers.hpp"
 #include "platform/device/internal/StandInState.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -18,6 +20,9 @@ SystemOpenerState& systemOpenerState()
     return SystemOpenerState::shared();
 }
 
+// Whether the desktop is asked (SystemOpener::askTheDesktop), for the process's life.
+std::atomic<bool> desktopAsked{false};
+
 } // namespace
 
 SystemOpener& SystemOpener::shared()
@@ -31,16 +36,31 @@ bool SystemOpener::canOpenURL(const URL& url) const
     if (!url.isAbsolute()) {
         return false;
     }
-    auto& s = systemOpenerState();
-    std::lock_guard lock(s.mutex);
-    return std::find(s.refusedSchemes.begin(), s.refusedSchemes.end(), *url.scheme()) == s.refusedSchemes.end();
+    {
+        auto& s = systemOpenerState();
+        std::lock_guard lock(s.mutex);
+        if (std::find(s.refusedSchemes.begin(), s.refusedSchemes.end(), *url.scheme()) != s.refusedSchemes.end()) {
+            return false;
+        }
+    }
+    return !desktopAsked || desktop_handlers::opens(*url.scheme());
 }
 
 void SystemOpener::open(const URL& url)
 {
-    auto& s = systemOpenerState();
-    std::lock_guard lock(s.mutex);
-    s.opened.push_back(url.absoluteString());
+    {
+        auto& s = systemOpenerState();
+        std::lock_guard lock(s.mutex);
+        s.opened.push_back(url.absoluteString());
+    }
+    if (desktopAsked) {
+        desktop_handlers::open(url.absoluteString());
+    }
+}
+
+void SystemOpener::askTheDesktop()
+{
+    desktopAsked = true;
 }
 
 std::vector<std::string> SystemOpener::openedURLs() const

@@ -95,3 +95,17 @@ bool AddressReach::local() const
 {
     return kind == Kind::host && isLocalHost(host);
 }
+
+std::string AddressReach::withoutUserInfo(std::string_view address)
+{
+    const auto start = address.find(':');
+    if (start == std::string_view::npos || address.substr(start, 3) != "://") {
+        return std::string(address); // no authority (data:, about:)
+    }
+    const std::string_view authority = address.substr(start + 3, address.find_first_of("/?#\\", start + 3) - start - 3);
+    const auto at = authority.rfind('@');
+    if (at == std::string_view::npos) {
+        return std::string(address);
+    }
+    return std::string(address.substr(0, start + 3)) + std::string(address.substr(start + 3 + at + 1));
+}

@@ -19,4 +19,7 @@ struct AddressReach {
     static AddressReach of(std::string_view address);
     // Whether the address reaches a host that is local as written (LocalAddress.hpp).
     bool local() const;
+    // The address without the user name and password of its authority ("http://u:p@host/a" is
+    // "http://host/a"); an address with none, or with no authority, as it is.
+    static std::string withoutUserInfo(std::string_view address);
 };

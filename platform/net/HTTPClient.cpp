@@ -5,16 +5,21 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/net/CookieJar.hpp"
+#include "platform/net/LocalAddress.hpp"
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -70,6 +75,20 @@ struct LoopbackName {
 std::mutex loopbackNamesLock;
 std::vector<LoopbackName> loopbackNames;
 std::vector<LoopbackName> forgottenNames;
+
+// HTTPClient::countAsPublicForTesting's port (0: none).
+std::atomic<int> publicTestPort{0};
+
+// Whether a request that may reach public addresses only may connect to `address` (an IP
+// address as text) at `port`: the address is public (LocalAddress.hpp), or it is the test's
+// stand-in for a server of the internet.
+bool publicConnection(const std::string& address, int port)
+{
+    if (port != 0 && port == publicTestPort && address == "127.0.0.1") {
+        return true;
+    }
+    return isIPAddress(address) && !isLocalAddress(address);
+}
 
 // HTTPClient::reachThroughSocket's origins and their sockets.
 std::mutex socketRoutesLock;
@@ -306,6 +325,7 @@ struct Transfer {
     std::string socketOrigin;     // the origin whose socket the request goes through ("": none)
     std::string socketPath;       // that socket
     bool leftSocket = false;      // a redirect led off that origin, and was not followed
+    std::string refusedAddress;   // a local address a request for public ones was not let reach
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -349,18 +369,51 @@ size_t onBody(char* bytes, size_t size, size_t count, void* user)
     return length;
 }
 
-// A request through a socket (HTTPClient::reachThroughSocket) goes, after each redirect too, only
-// to that socket's origin: a redirect elsewhere stops it before anything is sent.
-int onSocketPrerequest(void* user, char*, char*, int, int)
+// Before each request goes out on its connection (a new one or one kept from before, after each
+// redirect too): a request through a socket (HTTPClient::reachThroughSocket) goes only to that
+// socket's origin, and a request for public addresses only goes only on a connection to a public
+// address; else it stops before anything is sent.
+int onPrerequest(void* user, char* address, char*, int port, int)
 {
     auto& transfer = *static_cast<Transfer*>(user);
-    const char* url = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
-    if (!url || originOf(url) != transfer.socketOrigin) {
-        transfer.leftSocket = true;
+    if (!transfer.socketOrigin.empty()) {
+        const char* url = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &url);
+        if (!url || originOf(url) != transfer.socketOrigin) {
+            transfer.leftSocket = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+    }
+    if (transfer.request.reach == HTTPReach::publicOnly && !publicConnection(address ? address : "", port)) {
+        transfer.refusedAddress = address && *address ? address : "a local socket";
         return CURL_PREREQFUNC_ABORT;
     }
     return CURL_PREREQFUNC_OK;
+}
+
+// A request for public addresses only opens no connection to a local address: curl tries the
+// name's next address, if any, else the request cannot connect.
+curl_socket_t openPublicSocket(void* user, curlsocktype purpose, curl_sockaddr* address)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    sockaddr_storage storage{};
+    std::memcpy(&storage, &address->addr, std::min<std::size_t>(address->addrlen, sizeof storage));
+    char text[INET6_ADDRSTRLEN] = {};
+    int port = 0;
+    if (storage.ss_family == AF_INET) {
+        const auto& ip = reinterpret_cast<const sockaddr_in&>(storage);
+        inet_ntop(AF_INET, &ip.sin_addr, text, sizeof text);
+        port = ntohs(ip.sin_port);
+    } else if (storage.ss_family == AF_INET6) {
+        const auto& ip = reinterpret_cast<const sockaddr_in6&>(storage);
+        inet_ntop(AF_INET6, &ip.sin6_addr, text, sizeof text);
+        port = ntohs(ip.sin6_port);
+    }
+    if (purpose != CURLSOCKTYPE_IPCXN || !publicConnection(text, port)) {
+        transfer.refusedAddress = text[0] ? text : "an address that is not IP";
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
 }
 
 // Keeps the headers of the last response only: a status line (after a redirect or an interim
@@ -445,7 +498,16 @@ bool setUp(Transfer& transfer)
         transfer.socketPath = socket;
         curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, socket.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXY, ""); // the socket is the server's own
-        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onSocketPrerequest);
+    }
+    if (request.reach == HTTPReach::publicOnly) {
+        // Judged where it connects: never through a proxy of the environment's, which would
+        // resolve the names itself.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openPublicSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer));
+    }
+    if (!transfer.socketOrigin.empty() || request.reach == HTTPReach::publicOnly) {
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onPrerequest);
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
     }
     {
@@ -512,6 +574,11 @@ bool setUp(Transfer& transfer)
 
 HTTPResult outcomeOf(Transfer& transfer, CURLcode code)
 {
+    if (!transfer.refusedAddress.empty() && code != CURLE_OK) {
+        NSLog("Task <%@ %@> not sent: it may reach public addresses only, and %@ is local",
+              methodName(transfer.request.method), withoutQuery(transfer.request.url), transfer.refusedAddress);
+        return errorWith(NSURLErrorCannotConnectToHost);
+    }
     if (transfer.leftSocket && code != CURLE_OK) {
         NSLog("Task <%@ %@> stopped: a redirect led off the origin of its socket", methodName(transfer.request.method),
               withoutQuery(transfer.request.url));
@@ -723,6 +790,11 @@ void HTTPClient::forgetLoopbackNamesForTesting()
     std::lock_guard lock(loopbackNamesLock);
     forgottenNames.insert(forgottenNames.end(), loopbackNames.begin(), loopbackNames.end());
     loopbackNames.clear();
+}
+
+void HTTPClient::countAsPublicForTesting(int port)
+{
+    publicTestPort = port;
 }
 
 void HTTPClient::reachThroughSocket(const std::string& origin, const std::string& socketPath)

@@ -14,6 +14,9 @@
 // limit runs while they wait).
 // No request sends a user name or password written into its address, or into a redirect's
 // (curl's Authorization: Basic): such a request fails as NSURLErrorBadURL before it is sent.
+// A request for public addresses only (HTTPRequest::reach) is judged where it connects: it opens
+// no connection to a local address and sends nothing on a connection kept open to one, its
+// redirects' alike; it goes through no proxy.
 // A request that keeps cookies (HTTPRequest::keepsCookies) sends and keeps them in the data
 // folder's jar (CookieJar.hpp); no other request sends or gets one.
 //
@@ -83,6 +86,10 @@ public:
     // A test that sets names forgets them when it ends.
     static void resolveToLoopbackForTesting(const std::string& host, int port);
     static void forgetLoopbackNamesForTesting();
+    // Counts a connection to 127.0.0.1 at `port` as one to a public address, for a request that
+    // may reach public addresses only: the test's server there stands in for one of the
+    // internet (every test server is on loopback). 0 forgets it; a test that sets it does so.
+    static void countAsPublicForTesting(int port);
 
     // Sends every request for `origin` (the scheme, host and port as the request's address
     // writes them: "http://127.0.0.1:4321") through the Unix-domain socket at `socketPath`

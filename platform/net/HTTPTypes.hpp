@@ -72,6 +72,16 @@ struct MultipartPart {
     Data data;
 };
 
+// Where a request may connect.
+enum class HTTPReach {
+    anywhere,
+    // Public addresses only (LocalAddress.hpp), judged on the address each connection is made
+    // to, the request's and each redirect's, never on the host as written: a name of a local
+    // address, or a redirect to one, fails as NSURLErrorCannotConnectToHost before anything is
+    // sent there. What a page of the internet has the app fetch.
+    publicOnly,
+};
+
 struct HTTPRequest {
     std::string url;
     HTTPMethod method = HTTPMethod::get;
@@ -96,4 +106,5 @@ struct HTTPRequest {
     // answer sets, across launches (CookieJar.hpp). The app's API requests do; picture
     // downloads never send or get them.
     bool keepsCookies = false;
+    HTTPReach reach = HTTPReach::anywhere;
 };

@@ -29,7 +29,7 @@ bool isFetchable(const URL& url)
     return isWebAddress(url) && !url.hasUserInfo();
 }
 
-std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion)
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion, HTTPReach reach)
 {
     if (!isFetchable(url)) {
         DispatchQueue::main().async([completion = std::move(completion)] {
@@ -41,6 +41,7 @@ std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> c
     request.url = url.absoluteString();
     request.headers = {{"Accept", "image/*,*/*;q=0.8"}};
     request.maxBodyBytes = maxBytes;
+    request.reach = reach;
     return HTTPClient::shared().send(std::move(request), [completion = std::move(completion)](HTTPResult result) {
         if (auto* error = std::get_if<HTTPError>(&result)) {
             completion(*error);

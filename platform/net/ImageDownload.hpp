@@ -30,9 +30,10 @@ inline constexpr std::size_t maxBytes = 8 * 1024 * 1024;
 // password in it.
 bool isFetchable(const URL& url);
 
-// Sends the GET; the completion runs once, on the main queue, never inside this call. An
-// address that is not fetchable gives NSURLErrorBadURL; cancelling before the outcome gives
-// NSURLErrorCancelled.
-std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion);
+// Sends the GET, reaching where `reach` lets it (HTTPReach); the completion runs once, on the
+// main queue, never inside this call. An address that is not fetchable gives NSURLErrorBadURL;
+// cancelling before the outcome gives NSURLErrorCancelled.
+std::shared_ptr<Cancellable> fetch(const URL& url, std::function<void(Result)> completion,
+                                   HTTPReach reach = HTTPReach::anywhere);
 
 } // namespace image_download

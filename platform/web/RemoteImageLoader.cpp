@@ -53,6 +53,12 @@ std::vector<std::shared_ptr<Load>> takeWaiting(std::vector<std::shared_ptr<Load>
     return matching;
 }
 
+// A fetch's key among those in flight: its address, and its reach.
+std::string fetchKey(const std::string& address, HTTPReach reach)
+{
+    return reach == HTTPReach::publicOnly ? "public " + address : address;
+}
+
 HTTPError errorWithCode(int code)
 {
     return HTTPError{code, errorDescription(code)};
@@ -62,8 +68,9 @@ HTTPError errorWithCode(int code)
 
 // One address being loaded for one or more image views.
 struct RemoteImageLoader::Fetch {
-    std::string key; // the address, for the caches and fetches_
+    std::string key; // the address, for the caches
     URL url;
+    HTTPReach reach = HTTPReach::anywhere;
     std::vector<std::weak_ptr<UIImageView>> views;
     std::shared_ptr<Cancellable> request; // while the network part runs
     bool cancelled = false;
@@ -119,17 +126,18 @@ RemoteImageLoader& RemoteImageLoader::shared()
 }
 
 void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
-                                 const std::shared_ptr<UIImage>& placeholder)
+                                 const std::shared_ptr<UIImage>& placeholder, HTTPReach reach)
 {
     if (!imageView) {
         return;
     }
     if (intercepting_) {
-        requests_.push_back({imageView, url});
+        requests_.push_back({imageView, url, reach});
     }
     if (url) {
         auto current = std::static_pointer_cast<ViewLoad>(imageView->associatedObject(&kViewLoadKey));
-        if (current && current->url == *url && !current->fetch.expired()) {
+        auto fetch = current ? current->fetch.lock() : nullptr;
+        if (fetch && current->url == *url && fetch->reach == reach) {
             return; // already on its way
         }
     }
@@ -145,12 +153,13 @@ void RemoteImageLoader::setImage(const std::shared_ptr<UIImageView>& imageView, 
         return;
     }
     imageView->setImage(placeholder);
-    auto& fetch = fetches_[key];
+    auto& fetch = fetches_[fetchKey(key, reach)];
     const bool isNew = !fetch;
     if (isNew) {
         fetch = std::make_shared<Fetch>();
         fetch->key = key;
         fetch->url = *url;
+        fetch->reach = reach;
     }
     fetch->views.push_back(imageView);
     imageView->setAssociatedObject(&kViewLoadKey, std::make_shared<ViewLoad>(ViewLoad{*url, fetch}));
@@ -185,7 +194,7 @@ void RemoteImageLoader::cancelLoad(UIImageView& imageView)
     if (fetch->request) {
         fetch->request->cancel();
     }
-    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
+    if (auto found = fetches_.find(fetchKey(fetch->key, fetch->reach)); found != fetches_.end() && found->second == fetch) {
         fetches_.erase(found);
     }
 }
@@ -254,12 +263,12 @@ void RemoteImageLoader::start(const std::shared_ptr<Fetch>& fetch)
             });
         });
     };
-    fetch->request = image_download::fetch(fetch->url, std::move(completion));
+    fetch->request = image_download::fetch(fetch->url, std::move(completion), fetch->reach);
 }
 
 void RemoteImageLoader::finish(const std::shared_ptr<Fetch>& fetch, const std::shared_ptr<UIImage>& image)
 {
-    if (auto found = fetches_.find(fetch->key); found != fetches_.end() && found->second == fetch) {
+    if (auto found = fetches_.find(fetchKey(fetch->key, fetch->reach)); found != fetches_.end() && found->second == fetch) {
         fetches_.erase(found);
     }
     for (auto& weakView : fetch->views) {
@@ -284,11 +293,12 @@ void RemoteImageLoader::storeInMemory(const std::string& key, const std::shared_
     memory_.setObject(key, image, costOf(key, *image));
 }
 
-std::shared_ptr<Cancellable> RemoteImageLoader::downloadImage(const URL& url, DownloadCompletion completion)
+std::shared_ptr<Cancellable> RemoteImageLoader::downloadImage(const URL& url, DownloadCompletion completion,
+                                                              HTTPReach reach)
 {
     auto download = std::make_shared<Download>(url, std::move(completion));
     if (intercepting_) {
-        requests_.push_back({{}, url});
+        requests_.push_back({{}, url, reach});
         interceptedDownloads_.push_back(download);
         return download;
     }
@@ -313,7 +323,7 @@ std::shared_ptr<Cancellable> RemoteImageLoader::downloadImage(const URL& url, Do
                 }
             });
         });
-    });
+    }, reach);
     return download;
 }
 
@@ -348,11 +358,13 @@ std::size_t RemoteImageLoader::deliver(const URL& url, std::shared_ptr<UIImage> 
     if (image) {
         storeInMemory(url.absoluteString(), image);
     }
-    if (auto found = fetches_.find(url.absoluteString()); found != fetches_.end()) {
-        auto fetch = found->second;
-        ended += static_cast<std::size_t>(
-            std::count_if(fetch->views.begin(), fetch->views.end(), [](auto& view) { return !view.expired(); }));
-        finish(fetch, image);
+    for (const HTTPReach reach : {HTTPReach::anywhere, HTTPReach::publicOnly}) {
+        if (auto found = fetches_.find(fetchKey(url.absoluteString(), reach)); found != fetches_.end()) {
+            auto fetch = found->second;
+            ended += static_cast<std::size_t>(
+                std::count_if(fetch->views.begin(), fetch->views.end(), [](auto& view) { return !view.expired(); }));
+            finish(fetch, image);
+        }
     }
     return ended + endDownloads(url, image);
 }

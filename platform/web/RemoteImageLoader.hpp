@@ -47,9 +47,11 @@ public:
 
     RemoteImageLoader() = default;
 
-    // The set-image operation (see the top of this file).
+    // The set-image operation (see the top of this file). The download reaches where `reach`
+    // lets it (HTTPReach: a page of the internet's pictures, public addresses only); views share
+    // a download of the same address and reach.
     void setImage(const std::shared_ptr<UIImageView>& imageView, const std::optional<URL>& url,
-                  const std::shared_ptr<UIImage>& placeholder = nullptr);
+                  const std::shared_ptr<UIImage>& placeholder = nullptr, HTTPReach reach = HTTPReach::anywhere);
     // Stops the view's load, if any; the view keeps what it shows.
     void cancelLoad(UIImageView& imageView);
     // The address of the view's latest setImage(), loaded or still loading; nothing after a
@@ -65,7 +67,8 @@ public:
     // once on the main queue with the image, or with the error (an answer that does not decode
     // is NSURLErrorCannotDecodeContentData; a cancel NSURLErrorCancelled).
     using DownloadCompletion = std::function<void(std::shared_ptr<UIImage> image, std::optional<HTTPError> error)>;
-    std::shared_ptr<Cancellable> downloadImage(const URL& url, DownloadCompletion completion);
+    std::shared_ptr<Cancellable> downloadImage(const URL& url, DownloadCompletion completion,
+                                               HTTPReach reach = HTTPReach::anywhere);
 
     // The caches, keyed by the address's absolute text.
     std::shared_ptr<UIImage> imageFromMemoryCache(const URL& url);
@@ -82,6 +85,7 @@ public:
     struct Request {
         std::weak_ptr<UIImageView> imageView; // empty for downloadImage()
         std::optional<URL> url;
+        HTTPReach reach = HTTPReach::anywhere;
     };
     // What was asked while intercepting, oldest first.
     const std::vector<Request>& requests() const { return requests_; }
@@ -106,7 +110,7 @@ private:
 
     MemoryCache<UIImage> memory_{64 * 1024 * 1024};
     ImageDiskCache disk_;
-    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address
+    std::unordered_map<std::string, std::shared_ptr<Fetch>> fetches_; // in flight, by address and reach
     bool intercepting_ = false;
     std::vector<Request> requests_;
     std::vector<std::shared_ptr<Download>> interceptedDownloads_;

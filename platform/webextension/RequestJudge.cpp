@@ -14,7 +14,7 @@ bool refused(const PageRequest& request)
     if (request.redirectedFrom) {
         return !AddressReach::of(request.redirectedFrom).local();
     }
-    if (request.target == request.pageAddress) {
+    if (request.topNavigation && request.target == request.pageAddress) {
         return false;
     }
     if (!AddressReach::of(request.documentOrigin()).local()) {

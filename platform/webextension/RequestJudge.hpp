@@ -4,7 +4,11 @@
 // let through, and one whose address cannot be read is refused, whoever asks. A request to a local
 // host goes out when:
 // - it is a redirect from a local host (the app's own page moving within its machine);
-// - it is the page's own document, the navigation the app allowed (the page's address);
+// - it is the page's own document, the navigation the app allowed: a navigation of the top frame
+//   (WebKit's Sec-Fetch-Mode "navigate" and Sec-Fetch-Dest "document", which no page's script can
+//   set; or no Sec-Fetch-Mode at all: an HTML text the app loads, where every request a page
+//   makes has one) to the page's address. Any other request to that address (the page being left
+//   asks for it as it goes, a frame moves itself there) is judged as every other;
 // - the document in the page's top frame, which made it, has a local origin. The origin is the
 //   document's own, not its address: a document with no host (about:blank, blob:, srcdoc) has
 //   its creator's, and one with none ("null": a data: document, an HTML text loaded without a
@@ -30,6 +34,9 @@ struct PageRequest {
     // Whether a document not of a local origin is or has been in a frame inside the page (a
     // frame of another site's), asked only when needed.
     std::function<bool()> otherOriginFramed = [] { return true; };
+    // Whether it is a navigation of the page's top frame, as WebKit marks it (or the app's HTML
+    // text, which it marks not at all).
+    bool topNavigation = false;
 };
 
 bool refused(const PageRequest& request);

@@ -3,8 +3,8 @@
 // a script or a script's request, a frame, or a redirect of any of them or of the page. The app
 // refuses a held page's links and forms to local addresses before they are asked (its
 // navigation policy); here every request is judged as it goes out:
-// - a request of the page's own document (its address is the page's): the navigation the app
-//   allowed, let through;
+// - a request of the page's own document (a navigation of the top frame to the page's address):
+//   the navigation the app allowed, let through;
 // - a redirect from a public address to a local one: refused;
 // - anything else the page asks for: refused when the document that asks is not of a local
 //   origin and the request goes to a local host, or to an address that cannot be read
@@ -30,6 +30,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +38,13 @@ namespace {
 bool plainHTTP(const char* address)
 {
     return address && g_ascii_strncasecmp(address, "http:", 5) == 0;
+}
+
+// A field of the request ("" when it has none).
+std::string_view field(SoupMessageHeaders* fields, const char* name)
+{
+    const char* value = soup_message_headers_get_one(fields, name);
+    return value ? value : "";
 }
 
 gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirectedFrom, gpointer)
@@ -49,16 +57,27 @@ gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIRe
         soup_message_headers_remove(fields, app_load::kHeader);
         soup_message_headers_remove(fields, own_origin_mark::kHeader);
     }
-    const char* target = webkit_uri_request_get_uri(request);
+    // No user name or password written into an address is sent (nor could the app's proxy judge
+    // an address that carries one): the request goes to the same place without them.
+    const char* written = webkit_uri_request_get_uri(request);
+    const std::string target = AddressReach::withoutUserInfo(written ? written : "");
+    if (written && target != written) {
+        webkit_uri_request_set_uri(request, target.c_str());
+    }
     const char* address = webkit_web_page_get_uri(page);
-    PageRequest asked{target ? target : "", redirectedFrom ? webkit_uri_response_get_uri(redirectedFrom) : nullptr,
-                      address ? address : "", [page] { return frame_origins::topDocument(page); }};
+    PageRequest asked{target, redirectedFrom ? webkit_uri_response_get_uri(redirectedFrom) : nullptr,
+                      AddressReach::withoutUserInfo(address ? address : ""),
+                      [page] { return frame_origins::topDocument(page); }};
     asked.referrer = fields ? soup_message_headers_get_one(fields, "Referer") : nullptr;
     asked.otherOriginFramed = [page] { return frame_origins::otherOriginFramed(page); };
+    // WebKit marks every request a page makes with its Sec-Fetch-Mode; an HTML text the app loads
+    // is asked for with none.
+    const std::string_view mode = fields ? field(fields, "Sec-Fetch-Mode") : "";
+    asked.topNavigation = mode.empty() || (mode == "navigate" && field(fields, "Sec-Fetch-Dest") == "document");
     if (refused(asked)) {
         return TRUE;
     }
-    if (fields && plainHTTP(target) && AddressReach::of(asked.target).local()) {
+    if (fields && plainHTTP(target.c_str()) && AddressReach::of(asked.target).local()) {
         soup_message_headers_replace(fields, own_origin_mark::kHeader, appToken().c_str());
     }
     return FALSE;

@@ -162,7 +162,8 @@ TEST_F(JourneyRunnerTest, APagesTextThatComesOnItsOwnTimeIsWaitedFor)
 
 // Typing into a page's field is done once the field shows it: a field the page lets take text
 // only a moment after it is shown is typed into then, and typing the page takes long to show (it
-// holds itself a while at the first) is typed once. A form's button is tapped by its label, and
+// holds itself a while at the first) is typed once; the field is cleared and typed into again, by
+// its placeholder as well. A form's button is tapped by its label, and
 // a list's shown option and a field's typed value are read as the page shows them.
 TEST_F(JourneyRunnerTest, APagesFieldTakesTheTypingAndItsButtonIsTappedByItsLabel)
 {
@@ -184,9 +185,12 @@ TEST_F(JourneyRunnerTest, APagesFieldTakesTheTypingAndItsButtonIsTappedByItsLabe
     EXPECT_TRUE(journey.shows("Gold plan")) << journey.describe();
     ASSERT_TRUE(journey.type("Ann", "Your name"));
     EXPECT_TRUE(journey.shows("Ann")) << journey.describe();
+    ASSERT_TRUE(journey.clear("Your name"));
+    EXPECT_FALSE(journey.shows("Ann")) << journey.describe();
+    ASSERT_TRUE(journey.type("Bo", "Your name"));
 
     ASSERT_TRUE(journey.tap("Send it"));
-    const std::string sent = "http://127.0.0.1:18080/form/sent.html?name=Ann&plan=Gold+plan";
+    const std::string sent = "http://127.0.0.1:18080/form/sent.html?name=Bo&plan=Gold+plan";
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return !addresses->asked.empty() && addresses->asked.back() == sent; },
                                          kRealTimeBound))
         << ::testing::PrintToString(addresses->asked);

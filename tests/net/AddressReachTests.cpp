@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Kind = AddressReach::Kind;
@@ -44,6 +48,22 @@ TEST(AddressReachTest, TheHostIsReadFromTheAuthorityAloneAndTheRestIsUnreadable)
         EXPECT_EQ(reach.kind, c.kind) << c.address;
         EXPECT_EQ(reach.host, c.host) << c.address;
         EXPECT_EQ(reach.local(), c.local) << c.address;
+    }
+}
+
+// What a request goes out as: its authority without a user name or password, the rest as it is.
+TEST(AddressReachTest, AUserNameAndPasswordAreTakenOutOfTheAuthorityAlone)
+{
+    for (const auto& [address, sent] : std::vector<std::pair<std::string, std::string>>{
+             {"http://someone:secret@public.test/a?b#c", "http://public.test/a?b#c"},
+             {"https://a@b@Example.COM:8443", "https://Example.COM:8443"},
+             {"http://public.test/x?to=http://u:p@127.0.0.1/", "http://public.test/x?to=http://u:p@127.0.0.1/"},
+             {"http://public.test#@127.0.0.1/", "http://public.test#@127.0.0.1/"},
+             {"data:text/html,<a href=http://u@host/>", "data:text/html,<a href=http://u@host/>"},
+             {"mailto:a@example.com", "mailto:a@example.com"},
+             {"", ""},
+         }) {
+        EXPECT_EQ(AddressReach::withoutUserInfo(address), sent) << address;
     }
 }
 

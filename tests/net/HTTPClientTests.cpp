@@ -174,6 +174,54 @@ TEST_F(HTTPClientTest, CredentialsStayWithinTheirOriginAndAreNeverTakenFromARedi
     EXPECT_EQ(authorizations, (std::vector<std::string>{"Bearer secret", ""}));
 }
 
+// A request for public addresses only is judged where it connects: a name the test resolves to
+// 127.0.0.1 (first reached by another request, whose connection is kept), the system's
+// "localhost", a redirect from a server of the internet to loopback and loopback as written reach
+// nothing; the server of the internet answers it (its port stands in for a public address). Any
+// other request reaches them all.
+TEST_F(HTTPClientTest, ARequestForPublicAddressesOnlyIsJudgedWhereItConnects)
+{
+    LoopbackServer local;
+    std::atomic<int> heard{0};
+    local.routes().Get("/secret", [&heard](const httplib::Request&, httplib::Response& response) {
+        ++heard;
+        response.set_content("local", "text/plain");
+    });
+    local.start();
+    LoopbackServer internet;
+    internet.routes().Get("/moved", [&local](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(local.url("/secret"), 302);
+    });
+    internet.routes().Get("/picture", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("public", "text/plain");
+    });
+    internet.start();
+    struct Names {
+        ~Names()
+        {
+            HTTPClient::countAsPublicForTesting(0);
+            HTTPClient::forgetLoopbackNamesForTesting();
+        }
+    } names;
+    HTTPClient::countAsPublicForTesting(internet.port());
+    HTTPClient::resolveToLoopbackForTesting("pictures.test", local.port());
+    const std::string named = "http://pictures.test:" + std::to_string(local.port()) + "/secret";
+    const auto publicOnly = [](const std::string& url) {
+        HTTPRequest request = get(url);
+        request.reach = HTTPReach::publicOnly;
+        return request;
+    };
+
+    EXPECT_EQ(stringFromData(responseOf(sendAndWait(get(named))).body), "local");
+    for (const std::string& url : {named, "http://localhost:" + std::to_string(local.port()) + "/secret",
+                                   internet.url("/moved"), local.url("/secret")}) {
+        EXPECT_EQ(errorOf(sendAndWait(publicOnly(url))).code, NSURLErrorCannotConnectToHost) << url;
+    }
+    EXPECT_EQ(heard, 1) << "the first request's alone";
+    EXPECT_EQ(stringFromData(responseOf(sendAndWait(publicOnly(internet.url("/picture")))).body), "public");
+    EXPECT_EQ(stringFromData(responseOf(sendAndWait(get(internet.url("/moved")))).body), "local");
+}
+
 // However many requests go to one host at once, no more than maxConnectionsPerHost connections
 // are open to it: the others wait for one to come free, and every one is answered.
 TEST_F(HTTPClientTest, AtMostAFewConnectionsAreOpenToOneHostAtOnce)

@@ -294,6 +294,42 @@ TEST_F(RemoteImageLoaderTest, TheDownloaderReportsAPictureOrWhyThereIsNone)
     EXPECT_EQ(outcome->code, NSURLErrorCancelled);
 }
 
+// A picture for public addresses only (a page of the internet's) is judged where it connects: at
+// a name of loopback it is neither shown nor downloaded, and nothing is asked there; a server of
+// the internet's is shown (its port stands in for a public address). The app's own view of the
+// same name loads it.
+TEST_F(RemoteImageLoaderTest, APictureForPublicAddressesOnlyComesFromNoLocalAddress)
+{
+    PictureServer internet;
+    struct Names {
+        ~Names()
+        {
+            HTTPClient::countAsPublicForTesting(0);
+            HTTPClient::forgetLoopbackNamesForTesting();
+        }
+    } names;
+    HTTPClient::countAsPublicForTesting(internet.server.port());
+    HTTPClient::resolveToLoopbackForTesting("pictures.test", pictures->server.port());
+    const URL named = *URL::fromString("http://pictures.test:" + std::to_string(pictures->server.port()) + "/img/7.png");
+    auto held = make<UIImageView>();
+    auto shown = make<UIImageView>();
+    loader().setImage(held, named, nullptr, HTTPReach::publicOnly);
+    loader().setImage(shown, internet.url("/img/9.png"), nullptr, HTTPReach::publicOnly);
+    int downloaded = 0;
+    loader().downloadImage(
+        named, [&](auto, std::optional<HTTPError> error) { downloaded = error ? error->code : 1; }, HTTPReach::publicOnly);
+    ASSERT_TRUE(waitFor([&] { return !loader().isLoading(*held) && !loader().isLoading(*shown) && downloaded; }));
+    EXPECT_EQ(widthShown(held), 0);
+    EXPECT_EQ(widthShown(shown), 9);
+    EXPECT_EQ(downloaded, NSURLErrorCannotConnectToHost);
+    EXPECT_EQ(pictures->hitsOf("/img/7.png"), 0);
+
+    auto own = make<UIImageView>();
+    loader().setImage(own, named);
+    ASSERT_TRUE(waitFor([&] { return widthShown(own) == 7; }));
+    EXPECT_EQ(pictures->hitsOf("/img/7.png"), 1);
+}
+
 TEST_F(RemoteImageLoaderTest, WhileInterceptingTestsDeliverOrFailWhatWasAsked)
 {
     loader().interceptRequestsForTesting(true);

@@ -153,6 +153,27 @@ TEST_F(WebKitPageTest, AFormSendsWhatWasTypedIntoIt)
     }
 }
 
+// A link whose address carries a user name and a password is followed: its page comes, asked for
+// without them (no credentials written into an address are sent).
+TEST_F(WebKitPageTest, ALinkWithAUserNameInItsAddressIsFollowed)
+{
+    web().answer("http://public.test/userinfo.html",
+                 "<a id=link href='http://someone:secret@public.test/userinfo-next.html' style='font-size:40px'>next</a>");
+    web().answer("http://public.test/userinfo-next.html", "<p>next</p>");
+    ASSERT_TRUE(open("http://public.test/userinfo.html"));
+    const auto link = centreOf("#link");
+    ASSERT_TRUE(link);
+    const int before = navigations->finished;
+    engine->tap(*link);
+    ASSERT_TRUE(waitUntil([&] { return navigations->finished > before || !navigations->failures.empty(); }))
+        << ::testing::PrintToString(navigations->asked);
+    EXPECT_TRUE(navigations->failures.empty()) << navigations->failures.front().localizedDescription();
+    const auto asked = web().requestsTo("http://public.test/userinfo-next.html");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].head.find("secret"), std::string::npos) << asked[0].head;
+    EXPECT_EQ(asked[0].head.find("Authorization"), std::string::npos) << asked[0].head;
+}
+
 TEST_F(WebKitPageTest, AnInPageLinkScrollsToItsElementWithoutARequest)
 {
     web().answer("http://public.test/long.html", "<a id=jump href='#end' style='font-size:30px'>to the end</a>"
@@ -321,6 +342,28 @@ TEST_F(WebKitKeysTest, TheKeysABrowserHasGoToThePage)
     EXPECT_TRUE(waitFor("(e => e.selectionStart == 0 && e.selectionEnd == 9)(document.getElementById('one'))"));
     // A key the page does not take is the window's.
     EXPECT_FALSE(page->pressKey("Escape", false));
+}
+
+// Typed text reaches the page as keys, in the order typed however fast they come: its keydown
+// and keyup listeners hear each letter (Chinese too), and its field gets the text.
+TEST_F(WebKitKeysTest, TypedTextReachesThePageAsKeysInOrder)
+{
+    web().answer("http://public.test/typed.html",
+                 "<input id=field style='width:300px;height:30px'><script>window.downs = []; window.ups = 0;"
+                 "addEventListener('keydown', e => downs.push(e.key)); addEventListener('keyup', () => ++ups);</script>");
+    ASSERT_TRUE(open("http://public.test/typed.html"));
+    const auto field = centreOf("#field");
+    ASSERT_TRUE(field);
+    engine->tap(*field);
+    ASSERT_TRUE(waitFor("document.activeElement.id == 'field'"));
+    const std::string typed = "Quick brown 茶, jumps!";
+    for (const std::string piece : {"Quick", " ", "b", "r", "o", "w", "n", " 茶", ",", " ", "j", "u", "m", "p", "s", "!"}) {
+        engine->typeText(piece); // one after the other, none waited for
+    }
+    ASSERT_TRUE(waitFor("document.getElementById('field').value == " + Json(typed).dump()))
+        << evaluate("document.getElementById('field').value")->dump();
+    EXPECT_EQ(evaluate("downs.join('')")->dump(), Json(typed).dump());
+    EXPECT_TRUE(waitFor("ups == downs.length"));
 }
 
 } // namespace

@@ -99,6 +99,39 @@ TEST_F(WebKitRoadTest, RequestsMadeAsAPublicPageIsLeftAreJudgedByThatPage)
     EXPECT_EQ(reached(18082), std::vector<std::string>{});
 }
 
+// A public page being left for the app's own page asks, as it goes, for that page's very address
+// (the page's address by then): its request is its own, not the app's document, and reaches
+// nothing; the app's document itself goes, whether the app loads it or Back returns to it. The
+// page's requests are told apart by an Accept of their own (a header a no-cors request may set).
+TEST_F(WebKitRoadTest, APageBeingLeftReachesNotTheAddressOfTheAppsPageItIsLeftFor)
+{
+    openOwn(18090);
+    const std::string leave = std::string(kNoReferrer) +
+                              "<p>leaving</p><script>addEventListener('pagehide', () => {"
+                              "const ask = {keepalive: true, mode: 'no-cors', headers: {Accept: 'vorlix/probe'}};"
+                              "fetch('" + own(18090) + "', ask); navigator.sendBeacon('" + own(18090) + "');"
+                              "fetch('http://public.test/left', {keepalive: true, mode: 'no-cors'}); });</script>";
+    web().answer("http://public.test/leave-for-own.html", leave);
+    web().answer("http://public.test/leave-back.html", leave);
+    ASSERT_TRUE(open("http://public.test/leave-for-own.html"));
+    const auto ownLoads = web().requestsTo(own(18090)).size();
+    ASSERT_TRUE(open(own(18090)));
+    EXPECT_EQ(web().requestsTo(own(18090)).size(), ownLoads + 1) << "the app's document goes";
+    ASSERT_TRUE(waitUntil([] { return !web().requestsTo("http://public.test/left").empty(); }));
+
+    ASSERT_TRUE(open("http://public.test/leave-back.html"));
+    const auto left = web().requestsTo("http://public.test/left").size();
+    const int finished = navigations->finished;
+    webView->goBack();
+    ASSERT_TRUE(waitUntil([&] { return navigations->finished > finished; }));
+    ASSERT_TRUE(waitUntil([&] { return web().requestsTo("http://public.test/left").size() > left; }));
+    ASSERT_TRUE(open("http://public.test/leave-after-own.html"));
+    for (const auto& request : web().requestsTo(own(18090))) {
+        EXPECT_EQ(request.head.find("vorlix/probe"), std::string::npos) << request.head;
+        EXPECT_EQ(request.method, "GET") << request.head;
+    }
+}
+
 // A public page that moves itself to a document with no host of its own (blob:) is still the
 // public page's: the document's scripts and pictures reach no local address.
 TEST_F(WebKitRoadTest, ADocumentWithNoHostIsJudgedAsItsCreatorsOrigin)
@@ -221,14 +254,17 @@ TEST_F(WebKitRoadTest, APublicPagesWorkersReachNotTheAppsOwnLocalOrigin)
 
 // A public page in a frame of the app's own local page is not the app's: what it asks of a local
 // address is refused, with its referrer or without (no-referrer, a picture's own policy), and so
-// is a frame of it with no scripts; the app's page's own fetch, made after, still goes.
+// is a frame of it with no scripts, and its moving itself to the very address of the app's page;
+// the app's page's own fetch, made after, still goes.
 TEST_F(WebKitRoadTest, APublicFrameInsideTheAppsOwnPageReachesNoLocalAddress)
 {
     const std::string local = "http://127.0.0.1:18089";
     web().answer(local + "/fetched", WebProxy::Answer{200, "text/plain", "fetched", {}});
     web().answer("http://public.test/framed.html",
                  "<img referrerpolicy=no-referrer src='" + local + "/framed.png'><script>let n = 0;"
-                 "const done = () => { if (++n == 3) parent.postMessage('framed', '*'); };"
+                 "const done = () => { if (++n < 3) return; const away = document.createElement('a');"
+                 " away.href = '" + local + "/own.html'; away.rel = 'noreferrer'; away.click();"
+                 " parent.postMessage('framed', '*'); };"
                  "fetch('" + local + "/with-referrer', {mode: 'no-cors'}).catch(() => {}).finally(done);"
                  "fetch('" + local + "/no-referrer', {mode: 'no-cors', referrerPolicy: 'no-referrer'}).catch(() => {}).finally(done);"
                  "const x = new XMLHttpRequest(); x.open('GET', '" + local + "/xhr'); x.onloadend = done; x.send();</script>");
@@ -244,6 +280,7 @@ TEST_F(WebKitRoadTest, APublicFrameInsideTheAppsOwnPageReachesNoLocalAddress)
     EXPECT_TRUE(waitFor("got == 'fetched'"));
     ASSERT_TRUE(open("http://public.test/framed-after.html"));
     EXPECT_EQ(reached(18089), std::vector<std::string>{"GET " + local + "/fetched"});
+    EXPECT_EQ(web().requestsTo(local + "/own.html").size(), 1u) << "the app's load alone";
 }
 
 } // namespace

@@ -274,6 +274,24 @@ TEST_F(WebKitSteadyTest, APagesPrintIsToldAndThePageGoesOn)
     EXPECT_TRUE(waitFor("document.getElementById('after').textContent == 'After'"));
 }
 
+// A page that asks for the camera, the microphone or the place is answered at once, as by a
+// browser with no such device: there is no camera or microphone to ask for, and the place is
+// refused; the page goes on. The page is of a loopback origin, a secure context, where a page may
+// ask.
+TEST_F(WebKitSteadyTest, APagesCameraMicrophoneAndLocationAreRefusedAtOnce)
+{
+    web().answer("http://127.0.0.1:18095/devices.html",
+                 "<script>window.answers = [];"
+                 "const media = c => { try { return navigator.mediaDevices.getUserMedia(c).then(() => 'given', e => e.name); }"
+                 " catch (e) { return Promise.resolve(e.name); } };"
+                 "media({video: true}).then(a => answers.push(a)); media({audio: true}).then(a => answers.push(a));"
+                 "navigator.geolocation.getCurrentPosition(() => answers.push('place given'),"
+                 " e => answers.push('place ' + e.code));</script>");
+    ASSERT_TRUE(open("http://127.0.0.1:18095/devices.html"));
+    ASSERT_TRUE(waitFor("answers.length == 3")) << evaluate("answers")->dump();
+    EXPECT_EQ(evaluate("answers.sort().join()"), Json("TypeError,TypeError,place 1"));
+}
+
 TEST_F(WebKitSteadyTest, AWindowThePageOpensOpensInTheView)
 {
     web().answer("http://public.test/opener.html",

@@ -18,3 +18,8 @@ bool isPublicWebAddress(const std::optional<URL>& address)
 {
     return address && isWebAddress(*address) && page_holding::heldAfter(false, address);
 }
+
+HTTPReach fetchReach(bool held)
+{
+    return held ? HTTPReach::publicOnly : HTTPReach::anywhere;
+}

@@ -336,7 +336,7 @@ void WebViewMessageHandler::showImages(const Json& body, bool held)
         return;
     }
     start = std::clamp<std::int64_t>(start, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    Common::showPhotoBrowser(std::move(addresses), static_cast<int>(start));
+    Common::showPhotoBrowser(std::move(addresses), static_cast<int>(start), fetchReach(held));
 }
 
 void WebViewMessageHandler::share(const std::string& title, const std::string& link, const std::string& imageUrl,
@@ -372,7 +372,8 @@ void WebViewMessageHandler::share(const std::string& title, const std::string& l
                 items.emplace_back(std::move(picture));
             }
             Common::systemshare(std::move(items), controller);
-        });
+        },
+        fetchReach(held));
 }
 
 void WebViewMessageHandler::encrypt(const Json& body, const std::string& callback, bool asJSON, const Sender& sender)

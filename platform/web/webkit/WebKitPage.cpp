@@ -391,6 +391,9 @@ WebKitPage::WebKitPage(Events events, int width, int height, double scale) : eve
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    // No camera or microphone (navigator.mediaDevices is not there): WebKit's search for capture
+    // devices in a sandboxed web process, with no PipeWire, never answers a page's getUserMedia.
+    webkit_settings_set_enable_media_stream(settings, FALSE);
     webkit_settings_set_default_charset(settings, "utf-8");
     // A scroll lands at once: an offscreen window has no display's frames to animate it by.
     webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
@@ -517,18 +520,48 @@ constexpr const char* kTwoFrames =
     "const twoFrames = () => Promise.race([new Promise(settle => requestAnimationFrame(() => "
     "requestAnimationFrame(settle))), new Promise(settle => setTimeout(settle, 500))]);";
 
-// Settles once the page has handled the next pointer, key or wheel input and what its default
-// action set off (a link's navigation is asked for by then) and has drawn what came of it (two
-// frames on), or after two seconds.
-constexpr const char* kWatchInput = R"(
+// Settles once the page has handled the next `inputs` pointer, key or wheel inputs and what their
+// default action set off (a link's navigation is asked for by then) and has drawn what came of it
+// (two frames on), or after two seconds in which the page was free to run its timers (a page busy
+// handling the keys one by one, its handlers taking seconds, uses none of them).
+std::string watchInput(std::size_t inputs)
+{
+    return "((inputs) => {" + std::string(R"(
 window.twoFrames = () => Promise.race([new Promise(settle => requestAnimationFrame(() => requestAnimationFrame(settle))),
                                       new Promise(settle => setTimeout(settle, 500))]);
 window.vorlixInputHandled = new Promise(settle => {
-  const done = () => setTimeout(() => twoFrames().then(settle), 0);
-  for (const type of ['mouseup', 'keyup', 'wheel']) addEventListener(type, done, {once: true, capture: true, passive: true});
-  setTimeout(settle, 2000);
+  const stop = new AbortController();
+  let ended = false;
+  const end = () => { if (ended) return; ended = true; stop.abort(); settle(); };
+  let left = inputs;
+  const done = () => { if (--left == 0) setTimeout(() => twoFrames().then(end), 0); };
+  for (const type of ['mouseup', 'keyup', 'wheel']) addEventListener(type, done, {capture: true, passive: true, signal: stop.signal});
+  let free = 0, last = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    free += Math.min(now - last, 100);
+    last = now;
+    if (free >= 2000) end(); else if (!ended) setTimeout(tick, 50);
+  };
+  setTimeout(tick, 50);
 });
-)";
+})") + "(" + std::to_string(inputs) + ");";
+}
+
+// The keys that type the text: each character's (a letter, a digit, a mark, a Chinese character
+// alike), a line's end as Return.
+std::vector<guint> keysOf(const std::string& text)
+{
+    std::vector<guint> keys;
+    for (const char* at = text.c_str(); *at; at = g_utf8_next_char(at)) {
+        const gunichar character = g_utf8_get_char_validated(at, -1);
+        if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) {
+            break; // not UTF-8: typed up to there
+        }
+        keys.push_back(character == '\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(character));
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -537,22 +570,29 @@ void WebKitPage::evaluate(const std::string& script, ScriptResult result)
     evaluateIn(script, nullptr, std::move(result));
 }
 
-void WebKitPage::input(const std::function<void()>& send, std::function<void()> handled)
+void WebKitPage::input(const std::function<void()>& send, std::function<void()> handled, std::size_t inputs)
 {
-    evaluateIn(kWatchInput, kOwnWorld, [](auto, auto) {});
+    evaluateIn(watchInput(inputs), kOwnWorld, [](auto, auto) {});
     send();
     afterOwn("await window.vorlixInputHandled; return 0;", std::move(handled));
 }
 
 void WebKitPage::type(const std::string& text, std::function<void()> handled)
 {
-    // Into the focused field as typed text: its input events fire, as for keys typed; once it has
-    // been drawn (two frames on). With no field focused, a space scrolls the page down a screen,
-    // as the space bar does.
-    afterOwn("const typed = document.execCommand('insertText', false, text);"
-             "if (!typed && text == ' ') scrollBy(0, innerHeight * 0.875);" +
-                 std::string(kTwoFrames) + "await twoFrames(); return typed;",
-             std::move(handled), g_variant_new_parsed("{'text': <%s>}", text.c_str()));
+    // Each character a key pressed and released, in order, as a person types: the page's key
+    // listeners hear it and its focused field takes it; with no field focused, a space scrolls
+    // the page down a screen, as the space bar does. WebKit hands the page its keys in the order
+    // they came, each after the one before it has been handled, however busy the page is.
+    const std::vector<guint> keys = keysOf(text);
+    if (keys.empty()) {
+        handled();
+        return;
+    }
+    input([this, keys] {
+        for (const guint keyval : keys) {
+            sendKeyval(keyval, false, false);
+        }
+    }, std::move(handled), keys.size());
 }
 
 void WebKitPage::drawSoon()
@@ -1231,12 +1271,16 @@ void WebKitPage::focus()
 
 void WebKitPage::sendKey(const std::string& name, bool shift, bool control)
 {
+    sendKeyval(gdk_keyval_from_name(name.c_str()), shift, control);
+}
+
+void WebKitPage::sendKeyval(unsigned keyval, bool shift, bool control)
+{
     GtkWidget* widget = GTK_WIDGET(view_);
     GdkWindow* window = gtk_widget_get_window(widget);
     if (!gtk_widget_has_focus(widget)) {
         focus();
     }
-    const guint keyval = gdk_keyval_from_name(name.c_str());
     if (!window || keyval == GDK_KEY_VoidSymbol) {
         return;
     }

@@ -6,6 +6,7 @@
 // Events it was made with, on that thread too: the engine (WebKitEngine.hpp) hands them on to
 // the main thread.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -213,8 +214,9 @@ private:
     // The languages of an Accept-Language the app's load asks in: WebKit's, for every request
     // from now on.
     void preferLanguages(const std::string& acceptLanguage);
-    // Sends an input (`send`), then calls `handled` once the page has handled it.
-    void input(const std::function<void()>& send, std::function<void()> handled);
+    // Sends an input (`send`, making `inputs` of them: clicks, keys or wheel steps), then calls
+    // `handled` once the page has handled them.
+    void input(const std::function<void()>& send, std::function<void()> handled, std::size_t inputs = 1);
     // Runs the body of an async function of the app's own world (with `arguments`, a GVariant
     // dictionary, or none), then has the page drawn and calls `handled`.
     void afterOwn(const std::string& body, std::function<void()> handled, struct _GVariant* arguments = nullptr);
@@ -242,6 +244,8 @@ private:
     void sendClick(double x, double y);
     void sendScroll(double x, double y, double dx, double dy);
     void sendKey(const std::string& name, bool shift, bool control);
+    // A key by its keysym (GDK's keyval), pressed and released.
+    void sendKeyval(unsigned keyval, bool shift, bool control);
     void focus();
     void frameDamaged();
     // A picture of the page two of its frames from now (or half a second), whatever it draws.

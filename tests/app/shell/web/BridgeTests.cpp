@@ -663,12 +663,19 @@ TEST_F(BridgeTest, AHeldPageHasTheAppOpenAndFetchOnlyPublicAddresses)
     dismissPresented();
     const auto sheets = UIActivityViewController::callLog().size();
     post(*page, "showShareDialog", R"({"title":"Hi","imgUrl":"http://127.0.0.1:9/share.png"})");
-    for (const auto& request : loader.requests()) {
-        EXPECT_EQ(request.url ? request.url->host() : std::nullopt, "img.example") << "nothing fetched from a local address";
-    }
     ASSERT_GT(UIActivityViewController::callLog().size(), sheets);
     EXPECT_EQ(UIActivityViewController::callLog()[sheets], "present text:Hi");
     dismissPresented();
+    post(*page, "showShareDialog", R"({"title":"Hi","imgUrl":"https://img.example/share.png"})");
+    EXPECT_EQ(loader.fail(*URL::fromString("https://img.example/share.png")), 1u);
+    drain();
+    dismissPresented();
+    // What it may fetch is judged again where it connects (a name of a local address, a redirect).
+    ASSERT_FALSE(loader.requests().empty());
+    for (const auto& request : loader.requests()) {
+        EXPECT_EQ(request.url ? request.url->host() : std::nullopt, "img.example") << "nothing fetched from a local address";
+        EXPECT_EQ(request.reach, HTTPReach::publicOnly) << request.url->absoluteString();
+    }
 
     post(*page, "openPage", R"({"url":"https://public.example/next"})");
     auto next = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
@@ -677,6 +684,11 @@ TEST_F(BridgeTest, AHeldPageHasTheAppOpenAndFetchOnlyPublicAddresses)
     auto own = openOwnPage();
     ASSERT_TRUE(own);
     auto ownBrowser = browser;
+    const auto asked = loader.requests().size();
+    post(*own, "showImages", Json(Json::Object{{"imgList", Json(Json::Array{Json(Json::Object{{"url", Json(server.baseURL() + "/a.png")}})})}}).dump());
+    ASSERT_EQ(loader.requests().size(), asked + 1) << "the app's own page's picture";
+    EXPECT_EQ(loader.requests().back().reach, HTTPReach::anywhere);
+    dismissPresented();
     post(*own, "openPage", Json(Json::Object{{"url", Json(server.baseURL() + "/mobile_web/other.html")}}).dump());
     auto opened = std::dynamic_pointer_cast<WebViewController>(stack->topViewController());
     ASSERT_TRUE(opened && opened != ownBrowser) << "the app's own page is not held";
