@@ -677,6 +677,10 @@ std::shared_ptr<WKNavigation> WebKitEngine::reload()
 {
     auto navigation = expect(Expected::Kind::reload);
     withPage([](WebKitPage& page) { page.reload(); });
+    // WebKit reloads nothing where no document has come (a first load that failed, a page whose
+    // process ended before its document): asked about nothing, the reload holds nobody up once
+    // the page has answered after it, as a Back within the document does.
+    settleMove(navigation);
     return navigation;
 }
 

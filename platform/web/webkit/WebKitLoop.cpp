@@ -5,6 +5,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/PrivateSessionBus.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
+#include "platform/web/webkit/DisplayEvents.hpp"
 #include "platform/web/webkit/SettingsPortal.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
 #include "platform/web/webkit/WebKitSandboxSwitches.hpp"
@@ -220,6 +221,7 @@ struct WebKitLoop::Thread {
     std::thread thread;
     std::unique_ptr<PrivateWaylandDisplay> display;
     std::unique_ptr<PrivateSessionBus> bus;
+    GDBusConnection* busConnection = nullptr; // GIO's connection to the bus
     std::unique_ptr<ResolvingProxy> proxy;
 };
 
@@ -374,6 +376,9 @@ void WebKitLoop::start()
     thread_->thread = std::thread([&] {
         const bool gtk = gtk_init_check(nullptr, nullptr);
         WebKitWebContext* context = nullptr;
+        if (gtk && thread_->display && !display_events::takeOver([this] { displayLost(); })) {
+            NSLog("web pages: GDK's events of the app's display are GDK's: the app ends with its display");
+        }
         if (gtk) {
             context = makeContext(ephemeral_);
             webkit_web_context_set_sandbox_enabled(context, TRUE);
@@ -427,8 +432,55 @@ void WebKitLoop::startSessionBus()
         return;
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", thread_->bus->address().c_str(), 1);
-    if (!settings_portal::serve(thread_->bus->address(), whyNot)) {
+    keepSessionBusConnection();
+    servePortal();
+}
+
+void WebKitLoop::keepSessionBusConnection()
+{
+    // GIO's one connection of the process to its session bus (g_bus_get, which GTK and WebKit use)
+    // ends the process (SIGTERM) when the bus goes, unless told otherwise: the app's bus is a
+    // helper the app starts again. A connection to a bus that ended is given up, so the next
+    // g_bus_get connects to the bus started anew.
+    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (connection) {
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
+    }
+    if (thread_->busConnection) {
+        g_object_unref(thread_->busConnection);
+    }
+    thread_->busConnection = connection;
+}
+
+void WebKitLoop::servePortal()
+{
+    std::string whyNot;
+    if (!settings_portal::serve(thread_->bus->address(), whyNot, [this] { busLost(); })) {
         NSLog("web pages: no settings portal on the app's own session bus: %@", whyNot);
+    }
+}
+
+void WebKitLoop::displayLost()
+{
+    // The pages drawing on it lost it too (WebKit tells their views, which load them again): the
+    // ones started from now on find a compositor on the same socket.
+    std::string whyNot;
+    if (thread_->display->restart(whyNot)) {
+        NSLog("web pages: the app's display ended; it was started again");
+    } else {
+        NSLog("web pages: the app's display ended and cannot be started again: %@", whyNot);
+    }
+}
+
+void WebKitLoop::busLost()
+{
+    std::string whyNot;
+    if (thread_->bus->restart(whyNot)) {
+        NSLog("web pages: the app's session bus ended; it was started again");
+        keepSessionBusConnection();
+        servePortal();
+    } else {
+        NSLog("web pages: the app's session bus ended and cannot be started again: %@", whyNot);
     }
 }
 

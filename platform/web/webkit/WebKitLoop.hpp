@@ -88,6 +88,15 @@ private:
     // The session bus of the app's own display, with its settings portal (the process's
     // DBUS_SESSION_BUS_ADDRESS, for WebKit's processes).
     void startSessionBus();
+    // GIO's connection of the process to the app's session bus, kept so that the bus's end does
+    // not end the process.
+    void keepSessionBusConnection();
+    // The settings portal on the app's session bus, told when the bus ends.
+    void servePortal();
+    // WebKit's thread: the app's display, or its session bus, ended under the app (killed, say):
+    // it is started again in its folder, on its socket, for the processes started from now on.
+    void displayLost();
+    void busLost();
 
     std::optional<std::string> unavailable_; // found as the loop started: its thread never ran
     std::optional<std::string> refused_;     // found later: the thread runs, no page is shown

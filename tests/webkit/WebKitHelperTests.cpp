@@ -1,0 +1,104 @@
+// The app outlives the helpers of its own display: its compositor and its session bus killed
+// under a page, the next page loads (on a compositor and a bus started anew), and the app ends
+// when asked, with status 0. Each case runs in a process of its own: its helpers are its alone.
+#include "platform/web/webkit/WebKitLoop.hpp"
+#include "tests/webkit/WebKitTest.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// This process's child running `program` (its name as /proc shows it), or 0.
+pid_t child(const std::string& program)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream status(entry.path() / "status");
+        std::string line;
+        std::string name;
+        pid_t parent = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:", 0) == 0) {
+                name = line.substr(line.find_first_not_of(" \t", 5));
+            } else if (line.rfind("PPid:", 0) == 0) {
+                parent = static_cast<pid_t>(std::stol(line.substr(5)));
+            }
+        }
+        if (parent == ::getpid() && name == program) {
+            return static_cast<pid_t>(std::stol(pid));
+        }
+    }
+    return 0;
+}
+
+// A web view on WebKit's engine, its navigations recorded.
+struct Browser {
+    std::shared_ptr<WebKitEngine> engine = std::make_shared<WebKitEngine>();
+    std::shared_ptr<WKWebView> view = make<WKWebView>(CGRect{0, 0, 375, 667}, nullptr, engine);
+    std::shared_ptr<NavigationRecorder> navigations = std::make_shared<NavigationRecorder>();
+
+    Browser() { view->setNavigationDelegate(navigations); }
+
+    // Loads `address` and waits until it finished (false: it failed, or never came).
+    bool load(const std::string& address)
+    {
+        const int before = navigations->finished;
+        const std::size_t failed = navigations->failures.size();
+        view->load(URLRequest(*URL::fromString(address)));
+        RunLoop::main().runUntil(
+            [&] { return navigations->finished > before || navigations->failures.size() > failed; }, kRealTimeBound);
+        for (std::size_t at = failed; at < navigations->failures.size(); ++at) {
+            std::fprintf(stderr, "failed: %s\n", navigations->failures[at].description.c_str());
+        }
+        return navigations->finished > before;
+    }
+};
+
+// Kills the child running `program` and waits until another has taken its place.
+bool killAndAwaitAnother(const std::string& program)
+{
+    const pid_t killed = child(program);
+    if (killed == 0 || ::kill(killed, SIGKILL) != 0) {
+        return false;
+    }
+    return RunLoop::main().runUntil(
+        [&] {
+            const pid_t now = child(program);
+            return now != 0 && now != killed;
+        },
+        kRealTimeBound);
+}
+
+TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
+{
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+        GTEST_SKIP() << "the app draws on the display it was given, not one of its own";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WebKitTest::web().answer("http://public.test/before.html", "<p>before</p>");
+            WebKitTest::web().answer("http://public.test/no-display.html", "<p>a display again</p>");
+            WebKitTest::web().answer("http://public.test/no-bus.html", "<p>a bus again</p>");
+            Browser browser;
+            bool passed = browser.load("http://public.test/before.html");
+            passed = passed && killAndAwaitAnother("weston") &&
+                     RunLoop::main().runUntil([&] { return !browser.navigations->ended.empty(); }, kRealTimeBound) &&
+                     browser.load("http://public.test/no-display.html");
+            passed = passed && killAndAwaitAnother("dbus-daemon") && browser.load("http://public.test/no-bus.html");
+            WebKitLoop::endProcesses();
+            std::exit(passed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "display ended; it was started again.*session bus ended; it was started again");
+}
+
+} // namespace
