@@ -11,6 +11,10 @@ namespace server_process {
 // The program `name` on the PATH, or empty.
 std::string find(const std::string& name);
 
+// Whether a server takes connections on the Unix socket `path` (a name in the abstract namespace
+// when `abstract`).
+bool accepts(const std::string& path, bool abstract = false);
+
 // Starts `argv` (its first the program's path) with `keep` left open in it and `environment`
 // ("NAME=value") added to the process's own; -1 when it cannot be started.
 pid_t start(const std::vector<std::string>& argv, int keep = -1, const std::vector<std::string>& environment = {});

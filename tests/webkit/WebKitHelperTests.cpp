@@ -101,4 +101,30 @@ TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
         ::testing::ExitedWithCode(0), "display ended; it was started again.*session bus ended; it was started again");
 }
 
+// A display named in the environment that is not there: the app says so, and draws its pages on
+// a display of its own (before, no page loaded and the notice blamed the sandbox).
+TEST(WebKitHelpers, ADisplayNamedThatIsNotThereIsToldAndThePageLoads)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* variable;
+        const char* value;
+    } cases[] = {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "no-such-display"}};
+    for (const auto& [variable, value] : cases) {
+        EXPECT_EXIT(
+            {
+                ::unsetenv("DISPLAY");
+                ::unsetenv("WAYLAND_DISPLAY");
+                ::setenv(variable, value, 1);
+                WebKitTest::web().answer("http://public.test/given.html", "<p>drawn</p>");
+                Browser browser;
+                const bool loaded = browser.load("http://public.test/given.html");
+                WebKitLoop::endProcesses();
+                std::exit(loaded ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), std::string("the display the app was given \\(") + variable + "=" + value + "\\) is not there")
+            << variable;
+    }
+}
+
 } // namespace

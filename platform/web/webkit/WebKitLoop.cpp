@@ -5,6 +5,7 @@
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/PrivateSessionBus.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
+#include "platform/foundation/ServerProcess.hpp"
 #include "platform/web/webkit/DisplayEvents.hpp"
 #include "platform/web/webkit/SettingsPortal.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
@@ -82,11 +83,55 @@ std::string newToken()
     return token;
 }
 
+std::string variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Whether the Wayland display `name` (WAYLAND_DISPLAY: a socket's name in XDG_RUNTIME_DIR, or
+// its path) takes clients.
+bool waylandDisplayIsThere(const std::string& name)
+{
+    return server_process::accepts(name.front() == '/' ? name : variable("XDG_RUNTIME_DIR") + "/" + name);
+}
+
+// Whether the X display `name` (DISPLAY) takes clients: a local one (":N", "unix:N", with or
+// without ".S") on its socket, by path or by its abstract name; one on another host is taken to be.
+bool xDisplayIsThere(const std::string& name)
+{
+    const auto colon = name.rfind(':');
+    const std::string host = colon == std::string::npos ? name : name.substr(0, colon);
+    if (colon == std::string::npos || (!host.empty() && host != "unix")) {
+        return colon != std::string::npos;
+    }
+    const std::string number = name.substr(colon + 1, name.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    return server_process::accepts(socket) || server_process::accepts(socket, true);
+}
+
+// Whether the process was given a display (DISPLAY or WAYLAND_DISPLAY). One named that is not
+// there is said, and forgotten: the pages are drawn on a display of the app's own.
 bool hasDisplay()
 {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    const std::string x11 = variable("DISPLAY");
+    const std::string wayland = variable("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) {
+        return false;
+    }
+    if ((!wayland.empty() && waylandDisplayIsThere(wayland)) || (!x11.empty() && xDisplayIsThere(x11))) {
+        return true;
+    }
+    const std::string named = (wayland.empty() ? "" : "WAYLAND_DISPLAY=" + wayland) +
+                              (wayland.empty() || x11.empty() ? "" : ", ") + (x11.empty() ? "" : "DISPLAY=" + x11);
+    NSLog("web pages: the display the app was given (%@) is not there: they are drawn on a display of the app's own",
+          named);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    return false;
 }
 
 // The app's own display has no seat (no keyboard or pointer: the app sends its pages its own
