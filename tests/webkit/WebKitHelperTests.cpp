@@ -101,6 +101,24 @@ TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
         ::testing::ExitedWithCode(0), "display ended; it was started again.*session bus ended; it was started again");
 }
 
+// The app's end asks every process of WebKit's to end, the web process inside its bubblewrap too,
+// and none has to be killed (before, the web process and the bus's proxy outlived their
+// bubblewraps until they were killed 5 s later: every run of the app ended 5 s late).
+TEST(WebKitHelpers, TheAppsEndKillsNoProcessThatWouldHaveEndedWhenAsked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WebKitTest::web().answer("http://public.test/short.html", "<p>short</p>");
+            Browser browser;
+            const bool loaded = browser.load("http://public.test/short.html");
+            const std::size_t killed = WebKitLoop::endProcesses();
+            std::fprintf(stderr, "killed %zu\n", killed);
+            std::exit(loaded && killed == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // A display named in the environment that is not there: the app says so, and draws its pages on
 // a display of its own (before, no page loaded and the notice blamed the sandbox).
 TEST(WebKitHelpers, ADisplayNamedThatIsNotThereIsToldAndThePageLoads)

@@ -298,18 +298,19 @@ void WebKitLoop::allowOwnOrigin(const std::string& host, int port)
     }
 }
 
-void WebKitLoop::endProcesses()
+std::size_t WebKitLoop::endProcesses()
 {
     if (!started()) {
-        return;
+        return 0;
     }
-    // The children are asked to end; what they started ends with them, and is waited for too:
-    // a web process left running as the app's display ends says on standard error that it lost
-    // its display.
+    // Every one of them is asked to end, what the children started too: a web process in a
+    // bubblewrap's process namespace outlives the bubblewrap that started it (it ends only as the
+    // app's end of its socket closes), and one left running as the app's display ends says on
+    // standard error that it lost its display.
     std::size_t children = 0;
     const auto ours = webKitProcesses(children);
-    for (std::size_t at = 0; at < children; ++at) {
-        ::kill(ours[at], SIGTERM);
+    for (const pid_t process : ours) {
+        ::kill(process, SIGTERM);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     // Ended: gone, or a zombie that has written its last (GLib reaps it on WebKit's thread).
@@ -333,13 +334,16 @@ void WebKitLoop::endProcesses()
     }
     // One that did not end when asked (a page's script that never yields, a process stopped) is
     // ended: the app's end waits for no page.
-    const auto killed = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::size_t killed = 0;
     for (const pid_t child : ours) {
         if (running(child)) {
             ::kill(child, SIGKILL);
-            waitFor(child, killed);
+            ++killed;
+            waitFor(child, until);
         }
     }
+    return killed;
 }
 
 WebKitLoop& WebKitLoop::shared()

@@ -22,6 +22,7 @@
 // let go, which carries the loop's token (OwnOriginMark.hpp).
 #include "platform/net/ResolvingProxy.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,8 +60,9 @@ public:
 
     // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
     // at most (then kills what is left), so that none writes in the data folder once the app has
-    // ended. Nothing when the loop never started. The app calls it as it ends.
-    static void endProcesses();
+    // ended. Nothing when the loop never started. The app calls it as it ends. The number of
+    // processes that did not end when asked and were killed.
+    static std::size_t endProcesses();
 
     // The memory a web process may use, in MB: past it WebKit ends the process and the page is
     // told it used too much memory (a script that makes a million nodes or allocates gigabytes).
