@@ -1,6 +1,8 @@
 // The app outlives the helpers of its own display: its compositor and its session bus killed
-// under a page, the next page loads (on a compositor and a bus started anew), and the app ends
-// when asked, with status 0. Each case runs in a process of its own: its helpers are its alone.
+// under a page, the next page loads (on a compositor and a bus started anew), a page's process
+// says nothing on the app's lines, and the app ends when asked, with status 0 and none of
+// WebKit's processes left to kill. A display named that is not there is told. Each case runs in
+// a process of its own: its helpers are its alone.
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
@@ -9,7 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +90,11 @@ TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // What the app and its processes write on standard error, read at the end.
+            const auto said = std::filesystem::temp_directory_path() / ("vorlix-helpers-" + std::to_string(::getpid()));
+            const int lines = ::dup(STDERR_FILENO);
+            const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ::dup2(file, STDERR_FILENO);
             WebKitTest::web().answer("http://public.test/before.html", "<p>before</p>");
             WebKitTest::web().answer("http://public.test/no-display.html", "<p>a display again</p>");
             WebKitTest::web().answer("http://public.test/no-bus.html", "<p>a bus again</p>");
@@ -96,7 +105,15 @@ TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
                      browser.load("http://public.test/no-display.html");
             passed = passed && killAndAwaitAnother("dbus-daemon") && browser.load("http://public.test/no-bus.html");
             WebKitLoop::endProcesses();
-            std::exit(passed ? 0 : 1);
+            std::stringstream read;
+            read << std::ifstream(said).rdbuf();
+            const std::string text = read.str();
+            std::filesystem::remove(said);
+            ::dup2(lines, STDERR_FILENO);
+            std::fprintf(stderr, "%s", text.c_str());
+            // The page's process lost its display too, and said nothing of it on the app's lines.
+            const bool quiet = text.find("Error reading events") == std::string::npos;
+            std::exit(passed && quiet ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "display ended; it was started again.*session bus ended; it was started again");
 }
