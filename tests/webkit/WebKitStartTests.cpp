@@ -106,8 +106,9 @@ struct FirstPage {
 
 // Where /usr/bin/bwrap (the one WebKit runs) is, in a mount namespace of this process's own, a
 // bubblewrap that runs the start check's trial and refuses WebKit's start of a web process
-// (which it is given its arguments in a file for): false where no such namespace can be made.
-bool refuseWebKitsStartOnly()
+// (which it is given its arguments in a file for), once the file `from` is there when one is
+// named: false where no such namespace can be made.
+bool refuseWebKitsStartOnly(const std::string& from = {})
 {
     if (::unshare(CLONE_NEWNS) != 0) {
         const uid_t user = ::geteuid();
@@ -122,8 +123,9 @@ bool refuseWebKitsStartOnly()
     }
     const auto real = scratch("real-bwrap");
     std::filesystem::copy_file(webkit_sandbox::kBubblewrap, real, std::filesystem::copy_options::overwrite_existing);
-    const auto fake = script("bwrap", "for a in \"$@\"; do [ \"$a\" = --args ] && exit 1; done\nexec " + real.string() +
-                                          " \"$@\"");
+    const std::string refusing = from.empty() ? "true" : "[ -e " + from + " ]";
+    const auto fake = script("bwrap", "for a in \"$@\"; do [ \"$a\" = --args ] && " + refusing + " && exit 1; done\nexec " +
+                                          real.string() + " \"$@\"");
     return ::mount(fake.c_str(), webkit_sandbox::kBubblewrap, nullptr, MS_BIND, nullptr) == 0;
 }
 
@@ -140,6 +142,32 @@ TEST(WebKitStart, ABubblewrapThatRefusesWebKitsStartOnlyLeavesTheAppRunningAndSh
             exitWith(page.refused() && WebKitTest::web().requests().empty());
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A bubblewrap that passes the start check and refuses a later start (the system's namespaces used
+// up, say), after a page was shown: WebKit would end the app (SIGTRAP, "readPIDFromPeer"); the
+// app goes on, the next page fails with the reason and the notice shows, and the app ends when
+// asked.
+TEST(WebKitStart, ABubblewrapThatRefusesALaterStartLeavesTheAppRunningAndShowsTheNotice)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto refuseFrom = scratch("refuse-from-now-on");
+            if (!refuseWebKitsStartOnly(refuseFrom.string())) {
+                std::fprintf(stderr, "no mount namespace here: not tried\n");
+                exitWith(true);
+            }
+            WebKitTest::web().answer("http://public.test/first.html", "<p>first</p>");
+            WebKitTest::web().answer("http://public.test/second.html", "<p>second</p>");
+            FirstPage first("http://public.test/first.html");
+            const bool shown = first.navigations->finished == 1;
+            std::ofstream(refuseFrom) << "refused\n";
+            FirstPage second("http://public.test/second.html"); // a web process of its own
+            WebKitLoop::endProcesses();
+            exitWith(shown && second.refused());
+        },
+        ::testing::ExitedWithCode(0), "could not start a web process");
 }
 
 TEST(WebKitStart, AnExtensionThatNeverSaysItIsInPlaceMeansNoPageAndTheNotice)

@@ -127,6 +127,16 @@ struct WebKitEngine::SenderAnswer {
 WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
 {
     engines().push_back(this);
+    // Pages refused from now on (a web process that could not start): every view is told.
+    static const bool listening = [] {
+        WebKitLoop::onPagesRefused([] {
+            for (auto* engine : std::vector<WebKitEngine*>(engines())) {
+                engine->pagesRefused();
+            }
+        });
+        return true;
+    }();
+    (void)listening;
 }
 
 WebKitEngine::~WebKitEngine()
@@ -328,9 +338,6 @@ void WebKitEngine::attach(WebEngineHost* host)
         onMain([](WebKitEngine&) {
             WebKitLoop::shared().refusePages(
                 "the app's web process extension did not say it is in place, so web pages cannot be kept apart from the app");
-            for (auto* engine : std::vector<WebKitEngine*>(engines())) {
-                engine->pagesRefused();
-            }
         });
     };
     events.downloadRefused = [onMain](const std::string& url) {

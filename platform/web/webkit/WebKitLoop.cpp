@@ -1,5 +1,6 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/PrivateFolder.hpp"
 #include "platform/foundation/SystemLog.hpp"
@@ -143,6 +144,46 @@ void quietWithoutSeat(const gchar* domain, GLogLevelFlags level, const gchar* me
         return;
     }
     g_log_default_handler(domain, level, message, data);
+}
+
+std::function<void()>& refusedListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
+std::thread::id& webKitThread()
+{
+    static std::thread::id thread;
+    return thread;
+}
+
+// Whether `message` is WebKit's end of the process for a helper that died as it started: a web
+// process ("readPIDFromPeer") or the sandbox's bus proxy.
+bool helperNotStarted(const gchar* message)
+{
+    return message && (std::strstr(message, "readPIDFromPeer") || std::strstr(message, "launch dbus-proxy"));
+}
+
+// GLib's handler of the messages of every domain that has none of its own. WebKit ends the process
+// (g_error) when a web process it starts, or the bus proxy of its sandbox, dies as it starts (a
+// bubblewrap that refuses it, the system's namespaces used up), and GLib aborts once such a
+// handler returns: on WebKit's thread this one never returns for those. The thread stays there
+// for good, the app's own screens go on, and no page is shown from then on (the refusal, on the
+// main thread, with the notice).
+void webProcessNotStarted(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data)
+{
+    if (!(level & G_LOG_LEVEL_ERROR) || !helperNotStarted(message) || std::this_thread::get_id() != webKitThread()) {
+        g_log_default_handler(domain, level, message, data);
+        return;
+    }
+    DispatchQueue::main().async([] {
+        WebKitLoop::shared().refusePages("WebKit could not start a web process in its sandbox, so web pages cannot be kept "
+                                         "apart from the app");
+    });
+    for (;;) {
+        ::pause();
+    }
 }
 
 gboolean runPosted(gpointer data)
@@ -370,7 +411,15 @@ void WebKitLoop::refusePages(const std::string& why)
     if (!unavailable()) {
         refused_ = why;
         NSLog("web pages: %@", why);
+        if (refusedListener()) {
+            refusedListener()();
+        }
     }
+}
+
+void WebKitLoop::onPagesRefused(std::function<void()> listener)
+{
+    refusedListener() = std::move(listener);
 }
 
 WebKitLoop::~WebKitLoop()
@@ -423,6 +472,8 @@ void WebKitLoop::start()
     bool started = false;
     bool initialised = false;
     thread_->thread = std::thread([&] {
+        webKitThread() = std::this_thread::get_id();
+        g_log_set_default_handler(webProcessNotStarted, nullptr);
         const bool gtk = gtk_init_check(nullptr, nullptr);
         WebKitWebContext* context = nullptr;
         if (gtk && thread_->display && !display_events::takeOver([this] { displayLost(); })) {

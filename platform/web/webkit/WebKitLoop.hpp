@@ -44,8 +44,11 @@ public:
     // Whether WebKit's thread runs (it may, though pages are refused since).
     bool running() const { return !unavailable_; }
     // Main thread: from now on no page is shown, for `why` (a web process that could not be
-    // started in its sandbox, an extension that never said it was in place).
+    // started in its sandbox, an extension that never said it was in place); the listener set
+    // with onPagesRefused is told, once.
     void refusePages(const std::string& why);
+    // Main thread: `listener` is told when pages are refused (the engines tell their views).
+    static void onPagesRefused(std::function<void()> listener);
     // The token the app's web process extension answers with (ExtensionHandshake.hpp), and
     // marks the requests it lets go to local addresses with (OwnOriginMark.hpp).
     const std::string& extensionToken() const { return extensionToken_; }
