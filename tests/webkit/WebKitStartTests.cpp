@@ -1,9 +1,9 @@
 // WebKit starts its pages only where they are kept apart from the app, and where they cannot be
-// the app goes on and says why: the start check's trials (bubblewrap's, then WebKit's own start
-// of a sandboxed web process) count nothing they could not follow as a success; a bubblewrap
-// that refuses WebKit's start alone does not end the app; a web process whose extension never
-// says it is in place shows no page. Each start of WebKit is in a process of its own: the
-// checks run once, as WebKit's thread starts.
+// the app goes on and says why: the start check's trial of bubblewrap counts nothing it could not
+// follow as a success; a bubblewrap that refuses WebKit's start alone, at the first page or a
+// later one, does not end the app; a web process whose extension never says it is in place shows
+// no page. Each start of WebKit is in a process of its own: the check runs once, as WebKit's
+// thread starts.
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
@@ -56,21 +56,13 @@ TEST(WebKitStartCheck, ATrialThatFailsOrCannotBeFollowedIsNoSuccess)
     EXPECT_EQ(webkit_sandbox::problem("/bin/true"), std::nullopt);
     EXPECT_TRUE(webkit_sandbox::problem("/bin/false"));
     EXPECT_TRUE(webkit_sandbox::problem("/nonexistent/bwrap"));
-    EXPECT_EQ(webkit_sandbox::webProcessProblem("/bin/true"), std::nullopt);
-    EXPECT_TRUE(webkit_sandbox::webProcessProblem("/bin/false"));
-    EXPECT_TRUE(webkit_sandbox::webProcessProblem("/nonexistent/trial"));
-    // WebKit's abort, as its launcher does it where a web process dies as it starts.
-    const auto aborted = webkit_sandbox::webProcessProblem(script("trap", "kill -TRAP $$"));
-    ASSERT_TRUE(aborted);
-    EXPECT_NE(aborted->find("signal 5"), std::string::npos) << *aborted;
-    std::filesystem::remove_all(scratchFolder());
     // Where the process lets its children go unwaited for (SIGCHLD ignored), a trial's end
     // cannot be learnt: a failing bubblewrap is not taken for one that works.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::signal(SIGCHLD, SIG_IGN);
-            exitWith(webkit_sandbox::problem("/bin/false") && webkit_sandbox::webProcessProblem("/bin/false"));
+            exitWith(webkit_sandbox::problem("/bin/false").has_value());
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -451,10 +451,7 @@ void WebKitLoop::start()
     // processes (an empty address is none; unset, each would look for one and say it found none).
     ::setenv("NO_AT_BRIDGE", "1", 1);
     ::setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0);
-    auto problem = webkit_sandbox::problem(bubblewrapPath());
-    if (!problem) {
-        problem = webkit_sandbox::webProcessProblem((programFolder() / webkit_sandbox::kTrialProgram).string());
-    }
+    const auto problem = webkit_sandbox::problem(bubblewrapPath());
     if (problem) {
         unavailable_ = *problem;
         NSLog("web pages: %@", *unavailable_);
