@@ -5,9 +5,13 @@
 // client does.
 //
 // It draws on the process's display (DISPLAY or WAYLAND_DISPLAY, the desktop's in the window);
-// where there is none it starts a PrivateWaylandDisplay of its own, which no other program can
-// take from it, and makes it the process's Wayland display, which WebKit's own processes
-// inherit. Its one web context keeps WebKit's data (cookies, caches, local storage) in the data
+// where there is none, or the one named is not there (which it says), it starts a
+// PrivateWaylandDisplay of its own, which no other program can take from it, and makes it the
+// process's Wayland display, which WebKit's own processes inherit, with a PrivateSessionBus. The
+// app outlives both: their events and their end are read by the loop (DisplayEvents.hpp, GIO's
+// connection to the bus told not to end the process), and either is started again on its socket
+// when it ends. A web process that cannot start, whenever (WebKit would end the process), holds
+// WebKit's thread for good instead, and no page is shown from then on. Its one web context keeps WebKit's data (cookies, caches, local storage) in the data
 // folder's "web" folder, kept across runs as a browser keeps them; a data folder that cannot be
 // written gets an ephemeral context (all of it in memory). The web
 // processes run in WebKit's sandbox (bubblewrap namespaces and a seccomp filter): where it
