@@ -76,17 +76,8 @@ bool PrivateSessionBus::launch(std::string& whyNot)
     std::error_code error;
     std::filesystem::remove(socket, error);
     const std::vector<std::string> args{program, "--nofork", "--nopidfile", "--nosyslog", "--config-file=" + config};
-    pid_ = server_process::start(args);
-    if (pid_ < 0) {
-        whyNot = "cannot start dbus-daemon";
-        return false;
-    }
-    whyNot = server_process::awaitSocket(pid_, socket, kStartSeconds, "dbus-daemon");
-    if (!whyNot.empty()) {
-        pid_ = -1; // ended, or stopped
-        return false;
-    }
-    return true;
+    pid_ = server_process::startServing(args, {}, socket, kStartSeconds, "dbus-daemon", whyNot);
+    return pid_ > 0;
 }
 
 bool PrivateSessionBus::restart(std::string& whyNot)

@@ -134,17 +134,8 @@ bool PrivateWaylandDisplay::launch(std::string& whyNot)
     if (const std::string module = seatModule(); !module.empty()) {
         args.push_back("--modules=" + module);
     }
-    pid_ = server_process::start(args, -1, {"XDG_RUNTIME_DIR=" + folder_});
-    if (pid_ < 0) {
-        whyNot = "cannot start Weston";
-        return false;
-    }
-    whyNot = server_process::awaitSocket(pid_, socket, kStartSeconds, "Weston");
-    if (!whyNot.empty()) {
-        pid_ = -1; // ended, or stopped
-        return false;
-    }
-    return true;
+    pid_ = server_process::startServing(args, {"XDG_RUNTIME_DIR=" + folder_}, socket, kStartSeconds, "Weston", whyNot);
+    return pid_ > 0;
 }
 
 bool PrivateWaylandDisplay::restart(std::string& whyNot)

@@ -117,6 +117,18 @@ std::string awaitSocket(pid_t pid, const std::string& path, int seconds, const s
     return {};
 }
 
+pid_t startServing(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& socket, int seconds, const std::string& name, std::string& whyNot)
+{
+    const pid_t pid = start(argv, -1, environment);
+    if (pid < 0) {
+        whyNot = "cannot start " + name;
+        return -1;
+    }
+    whyNot = awaitSocket(pid, socket, seconds, name);
+    return whyNot.empty() ? pid : -1;
+}
+
 void stop(pid_t pid, double seconds)
 {
     ::kill(pid, SIGTERM);

@@ -24,6 +24,10 @@ pid_t start(const std::vector<std::string>& argv, int keep = -1, const std::vect
 // time, and was then stopped).
 std::string awaitSocket(pid_t pid, const std::string& path, int seconds, const std::string& name);
 
+// start() then awaitSocket(): the server's process, or -1 with why not in `whyNot`.
+pid_t startServing(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& socket, int seconds, const std::string& name, std::string& whyNot);
+
 // Asks the server to end and waits for it, `seconds` of real time at most, then kills it.
 void stop(pid_t pid, double seconds);
 
