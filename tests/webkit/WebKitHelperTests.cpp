@@ -3,6 +3,7 @@
 // says nothing on the app's lines, and the app ends when asked, with status 0 and none of
 // WebKit's processes left to kill. A display named that is not there is told. Each case runs in
 // a process of its own: its helpers are its alone.
+#include "platform/foundation/PrivateWaylandDisplay.hpp"
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
@@ -67,6 +68,23 @@ struct Browser {
     }
 };
 
+// Whether the program was given a display (the desktop's): not one the loop made, in this process
+// or in the death test's parent, whose environment a death test's process inherits.
+bool givenADisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland && std::string(wayland) != PrivateWaylandDisplay::socketName());
+}
+
+// The display a parent's loop made is the parent's: this process's loop makes its own.
+void forgetTheParentsDisplay()
+{
+    if (!givenADisplay()) {
+        ::unsetenv("WAYLAND_DISPLAY");
+    }
+}
+
 // Kills the child running `program` and waits until another has taken its place.
 bool killAndAwaitAnother(const std::string& program)
 {
@@ -84,12 +102,13 @@ bool killAndAwaitAnother(const std::string& program)
 
 TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
 {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+    if (givenADisplay()) {
         GTEST_SKIP() << "the app draws on the display it was given, not one of its own";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            forgetTheParentsDisplay();
             // What the app and its processes write on standard error, read at the end.
             const auto said = std::filesystem::temp_directory_path() / ("vorlix-helpers-" + std::to_string(::getpid()));
             const int lines = ::dup(STDERR_FILENO);
@@ -126,6 +145,7 @@ TEST(WebKitHelpers, TheAppsEndKillsNoProcessThatWouldHaveEndedWhenAsked)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            forgetTheParentsDisplay();
             WebKitTest::web().answer("http://public.test/short.html", "<p>short</p>");
             Browser browser;
             const bool loaded = browser.load("http://public.test/short.html");
