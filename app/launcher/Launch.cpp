@@ -234,7 +234,8 @@ int launchApp(int argc, char** argv)
         operatorInput->waitForEnd();
     }
     operatorInput.reset();
-    if (shown == 0) {
+    // A journey that failed has waited its bounds already: its end waits for nothing more.
+    if (shown == 0 && journeyStatus == 0) {
         settle("the window");
     }
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -49,29 +50,48 @@ std::string configuration(const std::string& address)
 
 std::unique_ptr<PrivateSessionBus> PrivateSessionBus::start(const std::string& folder, std::string& whyNot)
 {
+    std::unique_ptr<PrivateSessionBus> bus(new PrivateSessionBus(folder));
+    if (!bus->launch(whyNot)) {
+        return nullptr;
+    }
+    return bus;
+}
+
+PrivateSessionBus::PrivateSessionBus(std::string folder)
+    : folder_(std::move(folder)), address_("unix:path=" + addressValue(folder_ + "/bus"))
+{
+}
+
+bool PrivateSessionBus::launch(std::string& whyNot)
+{
     const std::string program = server_process::find("dbus-daemon");
     if (program.empty()) {
         whyNot = "dbus-daemon is not installed (scripts/setup installs the dbus-daemon package)";
-        return nullptr;
+        return false;
     }
-    const std::string socket = folder + "/bus";
-    const std::string config = folder + "/session-bus.conf";
-    const std::string address = "unix:path=" + addressValue(socket);
-    std::ofstream(config) << configuration(address);
+    const std::string socket = folder_ + "/bus";
+    const std::string config = folder_ + "/session-bus.conf";
+    std::ofstream(config) << configuration(address_);
+    // A socket left by a bus that ended would be taken for the new one's.
+    std::error_code error;
+    std::filesystem::remove(socket, error);
     const std::vector<std::string> args{program, "--nofork", "--nopidfile", "--nosyslog", "--config-file=" + config};
-    const pid_t pid = server_process::start(args);
-    if (pid < 0) {
-        whyNot = "cannot start dbus-daemon";
-        return nullptr;
+    pid_ = server_process::startServing(args, {}, socket, kStartSeconds, "dbus-daemon", whyNot);
+    return pid_ > 0;
+}
+
+bool PrivateSessionBus::restart(std::string& whyNot)
+{
+    if (pid_ > 0) {
+        server_process::stop(pid_, 2);
+        pid_ = -1;
     }
-    whyNot = server_process::awaitSocket(pid, socket, kStartSeconds, "dbus-daemon");
-    if (!whyNot.empty()) {
-        return nullptr;
-    }
-    return std::unique_ptr<PrivateSessionBus>(new PrivateSessionBus(pid, address));
+    return launch(whyNot);
 }
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    server_process::stop(pid_, 5);
+    if (pid_ > 0) {
+        server_process::stop(pid_, 5);
+    }
 }

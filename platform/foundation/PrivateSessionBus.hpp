@@ -4,7 +4,8 @@
 // display's private folder, it starts no service (it knows of none) and takes no other program's
 // bus, and it ends with the process that started it, even when that is killed. GTK, in the web
 // processes, asks the session bus for the desktop's settings as it starts, and says on standard
-// error when there is no bus to ask.
+// error when there is no bus to ask. A bus that ended under the app is started again on the same
+// socket (restart()).
 //
 //     std::string whyNot;
 //     auto bus = PrivateSessionBus::start(display->runtimeFolder(), whyNot);
@@ -28,11 +29,18 @@ public:
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
+    // Starts the bus again (stopping one still running) on the same socket: false, with the
+    // reason, when it does not come up.
+    bool restart(std::string& whyNot);
+
     // "unix:path=FOLDER/bus", a client's DBUS_SESSION_BUS_ADDRESS.
     const std::string& address() const { return address_; }
 
 private:
-    PrivateSessionBus(pid_t pid, std::string address) : pid_(pid), address_(std::move(address)) {}
-    pid_t pid_;
+    explicit PrivateSessionBus(std::string folder);
+    // Starts dbus-daemon on the folder's socket and waits until it takes clients.
+    bool launch(std::string& whyNot);
+    pid_t pid_ = -1;
+    std::string folder_;
     std::string address_;
 };

@@ -2,10 +2,14 @@
 
 #include "platform/foundation/ServerProcess.hpp"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,50 +56,105 @@ void keepUntilExit(const std::string& folder)
     liveFolders().insert(folder);
 }
 
+// The prefix of this user's display folders in the temporary folder: the process's number
+// follows it, then mkdtemp's letters.
+constexpr const char* kFolderPrefix = "vorlix-display-";
+
+// Whether the process `pid` runs (a process of another user's counts as running).
+bool running(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Removes this user's display folders whose process has ended (killed, or ended abnormally, it
+// could not remove its own).
+void removeFoldersLeft(const std::filesystem::path& temporary)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string rest = name.substr(std::strlen(kFolderPrefix));
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) {
+            continue; // not named by a process (an older build's): whose it is cannot be told
+        }
+        struct stat status{};
+        if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (!running(static_cast<pid_t>(std::stol(rest.substr(0, dash))))) {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<PrivateWaylandDisplay> PrivateWaylandDisplay::start(std::string& whyNot, int width, int height)
 {
-    const std::string program = server_process::find("weston");
-    if (program.empty()) {
+    if (server_process::find("weston").empty()) {
         whyNot = "Weston is not installed (scripts/setup installs the weston package)";
         return nullptr;
     }
     std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "vorlix-display-XXXXXX").string();
+    const auto temporary = std::filesystem::temp_directory_path(error);
+    if (!error) {
+        removeFoldersLeft(temporary);
+    }
+    std::string pattern = (temporary / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (error || !::mkdtemp(pattern.data())) { // mkdtemp makes it 0700
         whyNot = "cannot make a private folder for the display";
         return nullptr;
     }
-    const std::string folder = pattern;
-    const std::string socket = folder + "/" + socketName();
+    std::unique_ptr<PrivateWaylandDisplay> display(new PrivateWaylandDisplay(pattern, width, height));
+    keepUntilExit(pattern);
+    if (!display->launch(whyNot)) {
+        return nullptr; // its folder goes with it
+    }
+    return display;
+}
+
+bool PrivateWaylandDisplay::launch(std::string& whyNot)
+{
+    const std::string program = server_process::find("weston");
+    if (program.empty()) {
+        whyNot = "Weston is not installed (scripts/setup installs the weston package)";
+        return false;
+    }
+    const std::string socket = folder_ + "/" + socketName();
     std::vector<std::string> args{program, "--backend=headless-backend.so", "--use-pixman", "--no-config",
                                   "--idle-time=0", "--shell=kiosk-shell.so", std::string("--socket=") + socketName(),
-                                  "--width=" + std::to_string(width), "--height=" + std::to_string(height)};
+                                  "--width=" + std::to_string(width_), "--height=" + std::to_string(height_)};
     // Weston's headless backend has no seat, and GTK asks the seat for its keyboard in every
     // process it draws in (in a web process, before any code of the app's runs there, saying
     // on standard error that there is none): the module adds one, with no devices.
     if (const std::string module = seatModule(); !module.empty()) {
         args.push_back("--modules=" + module);
     }
-    const pid_t pid = server_process::start(args, -1, {"XDG_RUNTIME_DIR=" + folder});
-    if (pid < 0) {
-        std::filesystem::remove_all(folder, error);
-        whyNot = "cannot start Weston";
-        return nullptr;
+    pid_ = server_process::startServing(args, {"XDG_RUNTIME_DIR=" + folder_}, socket, kStartSeconds, "Weston", whyNot);
+    return pid_ > 0;
+}
+
+bool PrivateWaylandDisplay::restart(std::string& whyNot)
+{
+    if (pid_ > 0) {
+        server_process::stop(pid_, 2);
+        pid_ = -1;
     }
-    whyNot = server_process::awaitSocket(pid, socket, kStartSeconds, "Weston");
-    if (!whyNot.empty()) {
-        std::filesystem::remove_all(folder, error);
-        return nullptr;
-    }
-    keepUntilExit(folder);
-    return std::unique_ptr<PrivateWaylandDisplay>(new PrivateWaylandDisplay(pid, folder));
+    // A socket left by the compositor that ended would be taken for the new one's.
+    std::error_code error;
+    std::filesystem::remove(folder_ + "/" + socketName(), error);
+    return launch(whyNot);
 }
 
 PrivateWaylandDisplay::~PrivateWaylandDisplay()
 {
-    server_process::stop(pid_, 5);
+    if (pid_ > 0) {
+        server_process::stop(pid_, 5);
+    }
     std::lock_guard lock(foldersMutex());
     std::error_code error;
     std::filesystem::remove_all(folder_, error);

@@ -5,7 +5,11 @@
 // of a shared folder (/tmp/.X11-unix) that any program starting an X server of the same number
 // may replace or remove, and a web process in a network namespace of its own (WebKit's sandbox)
 // reaches its display only through that file. The compositor ends with the process that started
-// it, even when that is killed; the folder goes when the process ends. The compositor loads the
+// it, even when that is killed; the folder goes when the process ends. The folder is named with
+// the process's number (vorlix-display-PID-XXXXXX in the temporary folder): a process killed
+// cannot remove its own, so each start removes those of this user's whose process has ended. A
+// compositor that ended under the app is started again in the same folder, on the same socket
+// (restart()), where the processes started since find it. The compositor loads the
 // app's module vorlix-seat.so (weston-modules/ beside the program, when there) for a seat, which
 // its headless backend has not and GTK asks for.
 //
@@ -30,13 +34,22 @@ public:
     PrivateWaylandDisplay(const PrivateWaylandDisplay&) = delete;
     PrivateWaylandDisplay& operator=(const PrivateWaylandDisplay&) = delete;
 
+    // Starts the compositor again (stopping one still running), in the same folder and on the same
+    // socket: false, with the reason, when it does not come up.
+    bool restart(std::string& whyNot);
+
     // The folder of the socket (mode 0700), a Wayland client's XDG_RUNTIME_DIR.
     const std::string& runtimeFolder() const { return folder_; }
     // The socket's name in it, a Wayland client's WAYLAND_DISPLAY.
     static constexpr const char* socketName() { return "vorlix-display"; }
 
 private:
-    PrivateWaylandDisplay(pid_t pid, std::string folder) : pid_(pid), folder_(std::move(folder)) {}
-    pid_t pid_;
+    PrivateWaylandDisplay(std::string folder, int width, int height)
+        : folder_(std::move(folder)), width_(width), height_(height) {}
+    // Starts the compositor in the folder and waits until it takes clients.
+    bool launch(std::string& whyNot);
+    pid_t pid_ = -1;
     std::string folder_;
+    int width_;
+    int height_;
 };

@@ -1,6 +1,7 @@
 #include "platform/foundation/ServerProcess.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,29 +17,26 @@
 
 extern char** environ;
 
-namespace {
+namespace server_process {
 
-// Whether a server takes connections on `path` (it serves them once it has started).
-bool accepts(const std::string& path)
+bool accepts(const std::string& path, bool abstract)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    const std::size_t start = abstract ? 1 : 0; // an abstract name starts with a zero byte
+    if (start + path.size() >= sizeof address.sun_path) {
         return false;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::memcpy(address.sun_path + start, path.c_str(), path.size() + 1);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + start + path.size() + (abstract ? 0 : 1));
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0) {
         return false;
     }
-    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0;
     ::close(probe);
     return connected;
 }
-
-} // namespace
-
-namespace server_process {
 
 std::string find(const std::string& name)
 {
@@ -117,6 +115,18 @@ std::string awaitSocket(pid_t pid, const std::string& path, int seconds, const s
         ::poll(nullptr, 0, 5); // a real process starts in real time
     }
     return {};
+}
+
+pid_t startServing(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& socket, int seconds, const std::string& name, std::string& whyNot)
+{
+    const pid_t pid = start(argv, -1, environment);
+    if (pid < 0) {
+        whyNot = "cannot start " + name;
+        return -1;
+    }
+    whyNot = awaitSocket(pid, socket, seconds, name);
+    return whyNot.empty() ? pid : -1;
 }
 
 void stop(pid_t pid, double seconds)

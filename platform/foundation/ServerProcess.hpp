@@ -11,6 +11,10 @@ namespace server_process {
 // The program `name` on the PATH, or empty.
 std::string find(const std::string& name);
 
+// Whether a server takes connections on the Unix socket `path` (a name in the abstract namespace
+// when `abstract`).
+bool accepts(const std::string& path, bool abstract = false);
+
 // Starts `argv` (its first the program's path) with `keep` left open in it and `environment`
 // ("NAME=value") added to the process's own; -1 when it cannot be started.
 pid_t start(const std::vector<std::string>& argv, int keep = -1, const std::vector<std::string>& environment = {});
@@ -19,6 +23,10 @@ pid_t start(const std::vector<std::string>& argv, int keep = -1, const std::vect
 // on the Unix socket `path`: empty when it does, else why not (it ended, or did not come up in
 // time, and was then stopped).
 std::string awaitSocket(pid_t pid, const std::string& path, int seconds, const std::string& name);
+
+// start() then awaitSocket(): the server's process, or -1 with why not in `whyNot`.
+pid_t startServing(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                   const std::string& socket, int seconds, const std::string& name, std::string& whyNot);
 
 // Asks the server to end and waits for it, `seconds` of real time at most, then kills it.
 void stop(pid_t pid, double seconds);

@@ -17,7 +17,8 @@
 // app hears in which frame each of the person's gestures is (GestureFrames.hpp). The mark the app
 // sets on its own loads' requests (AppLoadMark.hpp) is taken off every request here, before it
 // goes out; a plain http request let go to a local host gets the mark the app's proxy lets reach
-// an origin of the app's own pages (OwnOriginMark.hpp), and no other request carries it.
+// an origin of the app's own pages (OwnOriginMark.hpp), and no other request carries it. The
+// process writes nothing on the app's standard output and error.
 #include "platform/net/AddressReach.hpp"
 #include "platform/net/OwnOriginMark.hpp"
 #include "platform/webextension/AppLoadMark.hpp"
@@ -28,6 +29,9 @@
 #include "platform/webextension/RequestJudge.hpp"
 
 #include <webkit2/webkit-web-extension.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -117,11 +121,26 @@ void pageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer)
     g_signal_connect(page, "send-request", G_CALLBACK(sendRequest), nullptr);
 }
 
+// The web process was given the app's standard output and error, which are the app's report: what
+// WebKit, GTK or GLib would write there from a page's process (a display it lost, say) goes
+// nowhere instead.
+void writeNothingOnTheAppsLines()
+{
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) {
+        return;
+    }
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    ::close(nowhere);
+}
+
 } // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                const GVariant* userData)
 {
+    writeNothingOnTheAppsLines();
     g_signal_connect(extension, "page-created", G_CALLBACK(pageCreated), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(windowCleared), nullptr);
     announceReadyOnEveryPage(extension, userData); // last: each page's rules are set before it says so

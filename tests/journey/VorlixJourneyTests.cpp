@@ -15,6 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -662,3 +665,28 @@ TEST_F(VorlixJourney, AJourneyFileThatCannotBeRunIsAUsageError)
 }
 
 } // namespace
+
+// A journey that failed while a page still held the app (its server never answers) ends the run
+// at once: vorlix prints the screen as it is and waits for no idle (before, it waited another
+// 60 s for the app to be idle, and said so).
+TEST_F(VorlixJourney, AFailedJourneyEndsTheRunWithoutWaitingForTheApp)
+{
+    // A server that takes connections and never answers.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string page = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never.html";
+    std::ofstream(folder_ / "held.journey") << "open " << page << "\n"
+                                            << "expect A text that never shows\n";
+    const auto result = run({"--journey", "held.journey"}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    ::close(silent);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(contains(result.err, "held.journey line")) << result.err;
+    EXPECT_FALSE(contains(result.err, "after the window; going on")) << result.err;
+}

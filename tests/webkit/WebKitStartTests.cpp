@@ -1,10 +1,9 @@
 // WebKit starts its pages only where they are kept apart from the app, and where they cannot be
-// the app goes on and says why: the start check's trials (bubblewrap's, then WebKit's own start
-// of a sandboxed web process) count nothing they could not follow as a success; a bubblewrap
-// that refuses WebKit's start alone does not end the app; a web process whose extension never
-// says it is in place shows no page, and one whose word comes late fails only the load that
-// waited for it. Each start of WebKit is in a process of its own: the checks run once, as
-// WebKit's thread starts.
+// the app goes on and says why: the start check's trial of bubblewrap counts nothing it could not
+// follow as a success; a bubblewrap that refuses WebKit's start alone, at the first page or a
+// later one, does not end the app; a web process whose extension never says it is in place shows
+// no page, and one whose word comes late fails only the load that waited for it. Each start of
+// WebKit is in a process of its own: the check runs once, as WebKit's thread starts.
 #include "platform/web/webkit/WebKitLoop.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
@@ -57,21 +56,13 @@ TEST(WebKitStartCheck, ATrialThatFailsOrCannotBeFollowedIsNoSuccess)
     EXPECT_EQ(webkit_sandbox::problem("/bin/true"), std::nullopt);
     EXPECT_TRUE(webkit_sandbox::problem("/bin/false"));
     EXPECT_TRUE(webkit_sandbox::problem("/nonexistent/bwrap"));
-    EXPECT_EQ(webkit_sandbox::webProcessProblem("/bin/true"), std::nullopt);
-    EXPECT_TRUE(webkit_sandbox::webProcessProblem("/bin/false"));
-    EXPECT_TRUE(webkit_sandbox::webProcessProblem("/nonexistent/trial"));
-    // WebKit's abort, as its launcher does it where a web process dies as it starts.
-    const auto aborted = webkit_sandbox::webProcessProblem(script("trap", "kill -TRAP $$"));
-    ASSERT_TRUE(aborted);
-    EXPECT_NE(aborted->find("signal 5"), std::string::npos) << *aborted;
-    std::filesystem::remove_all(scratchFolder());
     // Where the process lets its children go unwaited for (SIGCHLD ignored), a trial's end
     // cannot be learnt: a failing bubblewrap is not taken for one that works.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::signal(SIGCHLD, SIG_IGN);
-            exitWith(webkit_sandbox::problem("/bin/false") && webkit_sandbox::webProcessProblem("/bin/false"));
+            exitWith(webkit_sandbox::problem("/bin/false").has_value());
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -107,8 +98,9 @@ struct FirstPage {
 
 // Where /usr/bin/bwrap (the one WebKit runs) is, in a mount namespace of this process's own, a
 // bubblewrap that runs the start check's trial and refuses WebKit's start of a web process
-// (which it is given its arguments in a file for): false where no such namespace can be made.
-bool refuseWebKitsStartOnly()
+// (which it is given its arguments in a file for), once the file `from` is there when one is
+// named: false where no such namespace can be made.
+bool refuseWebKitsStartOnly(const std::string& from = {})
 {
     if (::unshare(CLONE_NEWNS) != 0) {
         const uid_t user = ::geteuid();
@@ -123,8 +115,9 @@ bool refuseWebKitsStartOnly()
     }
     const auto real = scratch("real-bwrap");
     std::filesystem::copy_file(webkit_sandbox::kBubblewrap, real, std::filesystem::copy_options::overwrite_existing);
-    const auto fake = script("bwrap", "for a in \"$@\"; do [ \"$a\" = --args ] && exit 1; done\nexec " + real.string() +
-                                          " \"$@\"");
+    const std::string refusing = from.empty() ? "true" : "[ -e " + from + " ]";
+    const auto fake = script("bwrap", "for a in \"$@\"; do [ \"$a\" = --args ] && " + refusing + " && exit 1; done\nexec " +
+                                          real.string() + " \"$@\"");
     return ::mount(fake.c_str(), webkit_sandbox::kBubblewrap, nullptr, MS_BIND, nullptr) == 0;
 }
 
@@ -141,6 +134,32 @@ TEST(WebKitStart, ABubblewrapThatRefusesWebKitsStartOnlyLeavesTheAppRunningAndSh
             exitWith(page.refused() && WebKitTest::web().requests().empty());
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A bubblewrap that passes the start check and refuses a later start (the system's namespaces used
+// up, say), after a page was shown: WebKit would end the app (SIGTRAP, "readPIDFromPeer"); the
+// app goes on, the next page fails with the reason and the notice shows, and the app ends when
+// asked.
+TEST(WebKitStart, ABubblewrapThatRefusesALaterStartLeavesTheAppRunningAndShowsTheNotice)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto refuseFrom = scratch("refuse-from-now-on");
+            if (!refuseWebKitsStartOnly(refuseFrom.string())) {
+                std::fprintf(stderr, "no mount namespace here: not tried\n");
+                exitWith(true);
+            }
+            WebKitTest::web().answer("http://public.test/first.html", "<p>first</p>");
+            WebKitTest::web().answer("http://public.test/second.html", "<p>second</p>");
+            FirstPage first("http://public.test/first.html");
+            const bool shown = first.navigations->finished == 1;
+            std::ofstream(refuseFrom) << "refused\n";
+            FirstPage second("http://public.test/second.html"); // a web process of its own
+            WebKitLoop::endProcesses();
+            exitWith(shown && second.refused());
+        },
+        ::testing::ExitedWithCode(0), "could not start a web process");
 }
 
 TEST(WebKitStart, AnExtensionThatNeverSaysItIsInPlaceMeansNoPage)

@@ -73,18 +73,28 @@ GDBusMessage* answerCalls(GDBusConnection* connection, GDBusMessage* message, gb
     return nullptr;
 }
 
-// The portal's connection: kept until the process ends.
+// The portal's connection: kept until the process ends, or the bus does.
 GDBusConnection*& portal()
 {
     static GDBusConnection* connection = nullptr;
     return connection;
 }
 
+void busEnded(GDBusConnection*, gboolean, GError*, gpointer data)
+{
+    (*static_cast<std::function<void()>*>(data))();
+}
+
+void dropEnded(gpointer data, GClosure*)
+{
+    delete static_cast<std::function<void()>*>(data);
+}
+
 } // namespace
 
 namespace settings_portal {
 
-bool serve(const std::string& busAddress, std::string& whyNot)
+bool serve(const std::string& busAddress, std::string& whyNot, std::function<void()> ended)
 {
     GError* error = nullptr;
     const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -114,6 +124,13 @@ bool serve(const std::string& busAddress, std::string& whyNot)
         g_dbus_connection_close_sync(connection, nullptr, nullptr);
         g_object_unref(connection);
         return false;
+    }
+    if (ended) {
+        g_signal_connect_data(connection, "closed", G_CALLBACK(busEnded), new std::function<void()>(std::move(ended)),
+                              dropEnded, GConnectFlags{});
+    }
+    if (portal()) {
+        g_object_unref(portal()); // of a bus that ended
     }
     portal() = connection;
     return true;

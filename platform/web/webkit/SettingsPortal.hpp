@@ -7,12 +7,15 @@
 //
 // Its answers are sent from GDBus's own thread, as the questions come: a web process starting
 // waits for no thread of the app's.
+#include <functional>
 #include <string>
 
 namespace settings_portal {
 
-// Serves the portal on the bus at `busAddress` until the process ends; false (with the reason in
-// `whyNot`) when the bus cannot be reached or the portal's name is taken.
-bool serve(const std::string& busAddress, std::string& whyNot);
+// Serves the portal on the bus at `busAddress` until the process ends, or the bus does (then
+// `ended` is called, in the default main context: WebKit's thread); false (with the reason in
+// `whyNot`) when the bus cannot be reached or the portal's name is taken. Serving again, on a
+// bus started anew, replaces the portal of the bus that ended.
+bool serve(const std::string& busAddress, std::string& whyNot, std::function<void()> ended = {});
 
 } // namespace settings_portal

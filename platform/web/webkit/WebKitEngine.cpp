@@ -130,6 +130,16 @@ struct WebKitEngine::SenderAnswer {
 WebKitEngine::WebKitEngine() : handle_(std::make_shared<Handle>())
 {
     engines().push_back(this);
+    // Pages refused from now on (a web process that could not start): every view is told.
+    static const bool listening = [] {
+        WebKitLoop::onPagesRefused([] {
+            for (auto* engine : std::vector<WebKitEngine*>(engines())) {
+                engine->pagesRefused();
+            }
+        });
+        return true;
+    }();
+    (void)listening;
 }
 
 WebKitEngine::~WebKitEngine()
@@ -706,6 +716,10 @@ std::shared_ptr<WKNavigation> WebKitEngine::reload()
 {
     auto navigation = expect(Expected::Kind::reload);
     withPage([](WebKitPage& page) { page.reload(); });
+    // WebKit reloads nothing where no document has come (a first load that failed, a page whose
+    // process ended before its document): asked about nothing, the reload holds nobody up once
+    // the page has answered after it, as a Back within the document does.
+    settleMove(navigation);
     return navigation;
 }
 

@@ -183,8 +183,9 @@ private:
     void evaluate(const std::string& script, bool ownWorld, ScriptCompletion completion);
     // Busy until the page has handled what was sent it so far; `handled` is called then.
     void settle(ScriptCompletion handled = {});
-    // settle() for the app's Back or Forward: one WebKit has not asked about once the page has
-    // handled it moved within the document shown, and holds the app's waits no more.
+    // settle() for the app's Back, Forward or Reload: one WebKit has not asked about once the page
+    // has handled it started no load (a move within the document shown, a reload of no document),
+    // and holds the app's waits no more.
     void settleMove(const std::shared_ptr<WKNavigation>& navigation);
     void awaitPicture();
     // The person's input: busy until the page has handled it.
@@ -196,7 +197,8 @@ private:
         std::shared_ptr<WKNavigation> navigation;
         std::uint64_t mark = 0; // an http(s) address's load: the number its request carries
         std::string address;    // an HTML text's base ("about:blank": none), or an unmarked address
-        // A Back or Forward the page had handled without a question: a move within its document.
+        // A Back, Forward or Reload the page had handled without a question: a move within its
+        // document, or a reload WebKit had no document for.
         std::optional<std::chrono::steady_clock::time_point> movedInDocument;
     };
     // Its WKNavigation, matched to WebKit's question about it (takeExpected).

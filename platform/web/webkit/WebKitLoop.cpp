@@ -1,10 +1,13 @@
 #include "platform/web/webkit/WebKitLoop.hpp"
 
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/FileStore.hpp"
 #include "platform/foundation/PrivateFolder.hpp"
 #include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/PrivateSessionBus.hpp"
 #include "platform/foundation/PrivateWaylandDisplay.hpp"
+#include "platform/foundation/ServerProcess.hpp"
+#include "platform/web/webkit/DisplayEvents.hpp"
 #include "platform/web/webkit/SettingsPortal.hpp"
 #include "platform/web/webkit/WebKitSandbox.hpp"
 #include "platform/web/webkit/WebKitSandboxSwitches.hpp"
@@ -81,11 +84,55 @@ std::string newToken()
     return token;
 }
 
+std::string variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Whether the Wayland display `name` (WAYLAND_DISPLAY: a socket's name in XDG_RUNTIME_DIR, or
+// its path) takes clients.
+bool waylandDisplayIsThere(const std::string& name)
+{
+    return server_process::accepts(name.front() == '/' ? name : variable("XDG_RUNTIME_DIR") + "/" + name);
+}
+
+// Whether the X display `name` (DISPLAY) takes clients: a local one (":N", "unix:N", with or
+// without ".S") on its socket, by path or by its abstract name; one on another host is taken to be.
+bool xDisplayIsThere(const std::string& name)
+{
+    const auto colon = name.rfind(':');
+    const std::string host = colon == std::string::npos ? name : name.substr(0, colon);
+    if (colon == std::string::npos || (!host.empty() && host != "unix")) {
+        return colon != std::string::npos;
+    }
+    const std::string number = name.substr(colon + 1, name.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    return server_process::accepts(socket) || server_process::accepts(socket, true);
+}
+
+// Whether the process was given a display (DISPLAY or WAYLAND_DISPLAY). One named that is not
+// there is said, and forgotten: the pages are drawn on a display of the app's own.
 bool hasDisplay()
 {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    const std::string x11 = variable("DISPLAY");
+    const std::string wayland = variable("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) {
+        return false;
+    }
+    if ((!wayland.empty() && waylandDisplayIsThere(wayland)) || (!x11.empty() && xDisplayIsThere(x11))) {
+        return true;
+    }
+    const std::string named = (wayland.empty() ? "" : "WAYLAND_DISPLAY=" + wayland) +
+                              (wayland.empty() || x11.empty() ? "" : ", ") + (x11.empty() ? "" : "DISPLAY=" + x11);
+    NSLog("web pages: the display the app was given (%@) is not there: they are drawn on a display of the app's own",
+          named);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    return false;
 }
 
 // The app's own display has no seat (no keyboard or pointer: the app sends its pages its own
@@ -97,6 +144,46 @@ void quietWithoutSeat(const gchar* domain, GLogLevelFlags level, const gchar* me
         return;
     }
     g_log_default_handler(domain, level, message, data);
+}
+
+std::function<void()>& refusedListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
+std::thread::id& webKitThread()
+{
+    static std::thread::id thread;
+    return thread;
+}
+
+// Whether `message` is WebKit's end of the process for a helper that died as it started: a web
+// process ("readPIDFromPeer") or the sandbox's bus proxy.
+bool helperNotStarted(const gchar* message)
+{
+    return message && (std::strstr(message, "readPIDFromPeer") || std::strstr(message, "launch dbus-proxy"));
+}
+
+// GLib's handler of the messages of every domain that has none of its own. WebKit ends the process
+// (g_error) when a web process it starts, or the bus proxy of its sandbox, dies as it starts (a
+// bubblewrap that refuses it, the system's namespaces used up), and GLib aborts once such a
+// handler returns: on WebKit's thread this one never returns for those. The thread stays there
+// for good, the app's own screens go on, and no page is shown from then on (the refusal, on the
+// main thread, with the notice).
+void webProcessNotStarted(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data)
+{
+    if (!(level & G_LOG_LEVEL_ERROR) || !helperNotStarted(message) || std::this_thread::get_id() != webKitThread()) {
+        g_log_default_handler(domain, level, message, data);
+        return;
+    }
+    DispatchQueue::main().async([] {
+        WebKitLoop::shared().refusePages("WebKit could not start a web process in its sandbox, so web pages cannot be kept "
+                                         "apart from the app");
+    });
+    for (;;) {
+        ::pause();
+    }
 }
 
 gboolean runPosted(gpointer data)
@@ -220,6 +307,7 @@ struct WebKitLoop::Thread {
     std::thread thread;
     std::unique_ptr<PrivateWaylandDisplay> display;
     std::unique_ptr<PrivateSessionBus> bus;
+    GDBusConnection* busConnection = nullptr; // GIO's connection to the bus
     std::unique_ptr<ResolvingProxy> proxy;
 };
 
@@ -269,18 +357,19 @@ int WebKitLoop::answerProxyChallenge(WebKitWebView*, WebKitAuthenticationRequest
     return TRUE;
 }
 
-void WebKitLoop::endProcesses()
+std::size_t WebKitLoop::endProcesses()
 {
     if (!started()) {
-        return;
+        return 0;
     }
-    // The children are asked to end; what they started ends with them, and is waited for too:
-    // a web process left running as the app's display ends says on standard error that it lost
-    // its display.
+    // Every one of them is asked to end, what the children started too: a web process in a
+    // bubblewrap's process namespace outlives the bubblewrap that started it (it ends only as the
+    // app's end of its socket closes), and one left running as the app's display ends says on
+    // standard error that it lost its display.
     std::size_t children = 0;
     const auto ours = webKitProcesses(children);
-    for (std::size_t at = 0; at < children; ++at) {
-        ::kill(ours[at], SIGTERM);
+    for (const pid_t process : ours) {
+        ::kill(process, SIGTERM);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     // Ended: gone, or a zombie that has written its last (GLib reaps it on WebKit's thread).
@@ -304,13 +393,16 @@ void WebKitLoop::endProcesses()
     }
     // One that did not end when asked (a page's script that never yields, a process stopped) is
     // ended: the app's end waits for no page.
-    const auto killed = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::size_t killed = 0;
     for (const pid_t child : ours) {
         if (running(child)) {
             ::kill(child, SIGKILL);
-            waitFor(child, killed);
+            ++killed;
+            waitFor(child, until);
         }
     }
+    return killed;
 }
 
 WebKitLoop& WebKitLoop::shared()
@@ -337,7 +429,15 @@ void WebKitLoop::refusePages(const std::string& why)
     if (!unavailable()) {
         refused_ = why;
         NSLog("web pages: %@", why);
+        if (refusedListener()) {
+            refusedListener()();
+        }
     }
+}
+
+void WebKitLoop::onPagesRefused(std::function<void()> listener)
+{
+    refusedListener() = std::move(listener);
 }
 
 WebKitLoop::~WebKitLoop()
@@ -369,10 +469,7 @@ void WebKitLoop::start()
     // processes (an empty address is none; unset, each would look for one and say it found none).
     ::setenv("NO_AT_BRIDGE", "1", 1);
     ::setenv("WEBKIT_A11Y_BUS_ADDRESS", "", 0);
-    auto problem = webkit_sandbox::problem(bubblewrapPath());
-    if (!problem) {
-        problem = webkit_sandbox::webProcessProblem((programFolder() / webkit_sandbox::kTrialProgram).string());
-    }
+    const auto problem = webkit_sandbox::problem(bubblewrapPath());
     if (problem) {
         unavailable_ = *problem;
         NSLog("web pages: %@", *unavailable_);
@@ -390,8 +487,13 @@ void WebKitLoop::start()
     bool started = false;
     bool initialised = false;
     thread_->thread = std::thread([&] {
+        webKitThread() = std::this_thread::get_id();
+        g_log_set_default_handler(webProcessNotStarted, nullptr);
         const bool gtk = gtk_init_check(nullptr, nullptr);
         WebKitWebContext* context = nullptr;
+        if (gtk && thread_->display && !display_events::takeOver([this] { displayLost(); })) {
+            NSLog("web pages: GDK's events of the app's display are GDK's: the app ends with its display");
+        }
         if (gtk) {
             context = makeContext(ephemeral_);
             webkit_web_context_set_sandbox_enabled(context, TRUE);
@@ -448,8 +550,55 @@ void WebKitLoop::startSessionBus()
         return;
     }
     ::setenv("DBUS_SESSION_BUS_ADDRESS", thread_->bus->address().c_str(), 1);
-    if (!settings_portal::serve(thread_->bus->address(), whyNot)) {
+    keepSessionBusConnection();
+    servePortal();
+}
+
+void WebKitLoop::keepSessionBusConnection()
+{
+    // GIO's one connection of the process to its session bus (g_bus_get, which GTK and WebKit use)
+    // ends the process (SIGTERM) when the bus goes, unless told otherwise: the app's bus is a
+    // helper the app starts again. A connection to a bus that ended is given up, so the next
+    // g_bus_get connects to the bus started anew.
+    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (connection) {
+        g_dbus_connection_set_exit_on_close(connection, FALSE);
+    }
+    if (thread_->busConnection) {
+        g_object_unref(thread_->busConnection);
+    }
+    thread_->busConnection = connection;
+}
+
+void WebKitLoop::servePortal()
+{
+    std::string whyNot;
+    if (!settings_portal::serve(thread_->bus->address(), whyNot, [this] { busLost(); })) {
         NSLog("web pages: no settings portal on the app's own session bus: %@", whyNot);
+    }
+}
+
+void WebKitLoop::displayLost()
+{
+    // The pages drawing on it lost it too (WebKit tells their views, which load them again): the
+    // ones started from now on find a compositor on the same socket.
+    std::string whyNot;
+    if (thread_->display->restart(whyNot)) {
+        NSLog("web pages: the app's display ended; it was started again");
+    } else {
+        NSLog("web pages: the app's display ended and cannot be started again: %@", whyNot);
+    }
+}
+
+void WebKitLoop::busLost()
+{
+    std::string whyNot;
+    if (thread_->bus->restart(whyNot)) {
+        NSLog("web pages: the app's session bus ended; it was started again");
+        keepSessionBusConnection();
+        servePortal();
+    } else {
+        NSLog("web pages: the app's session bus ended and cannot be started again: %@", whyNot);
     }
 }
 

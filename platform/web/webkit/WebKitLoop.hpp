@@ -5,9 +5,13 @@
 // client does.
 //
 // It draws on the process's display (DISPLAY or WAYLAND_DISPLAY, the desktop's in the window);
-// where there is none it starts a PrivateWaylandDisplay of its own, which no other program can
-// take from it, and makes it the process's Wayland display, which WebKit's own processes
-// inherit. Its one web context keeps WebKit's data (cookies, caches, local storage) in the data
+// where there is none, or the one named is not there (which it says), it starts a
+// PrivateWaylandDisplay of its own, which no other program can take from it, and makes it the
+// process's Wayland display, which WebKit's own processes inherit, with a PrivateSessionBus. The
+// app outlives both: their events and their end are read by the loop (DisplayEvents.hpp, GIO's
+// connection to the bus told not to end the process), and either is started again on its socket
+// when it ends. A web process that cannot start, whenever (WebKit would end the process), holds
+// WebKit's thread for good instead, and no page is shown from then on. Its one web context keeps WebKit's data (cookies, caches, local storage) in the data
 // folder's "web" folder, kept across runs as a browser keeps them; a data folder that cannot be
 // written gets an ephemeral context (all of it in memory). The web
 // processes run in WebKit's sandbox (bubblewrap namespaces and a seccomp filter): where it
@@ -22,6 +26,7 @@
 // let go, which carries the loop's token (OwnOriginMark.hpp).
 #include "platform/net/ResolvingProxy.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,9 +49,11 @@ public:
     std::optional<std::string> unavailable() const;
     // Whether WebKit's thread runs (it may, though pages are refused since).
     bool running() const { return !unavailable_; }
-    // Main thread: from now on no page is shown, for `why` (a web process that can no longer be
-    // started in its sandbox, say).
+    // Main thread: from now on no page is shown, for `why` (a web process that could not be
+    // started in its sandbox); the listener set with onPagesRefused is told, once.
     void refusePages(const std::string& why);
+    // Main thread: `listener` is told when pages are refused (the engines tell their views).
+    static void onPagesRefused(std::function<void()> listener);
     // The token the app's web process extension answers with (ExtensionHandshake.hpp), and
     // marks the requests it lets go to local addresses with (OwnOriginMark.hpp).
     const std::string& extensionToken() const { return extensionToken_; }
@@ -68,8 +75,9 @@ public:
 
     // Ends WebKit's processes (its web and network processes) and waits for them, a few seconds
     // at most (then kills what is left), so that none writes in the data folder once the app has
-    // ended. Nothing when the loop never started. The app calls it as it ends.
-    static void endProcesses();
+    // ended. Nothing when the loop never started. The app calls it as it ends. The number of
+    // processes that did not end when asked and were killed.
+    static std::size_t endProcesses();
 
     // The memory a web process may use, in MB: past it WebKit ends the process and the page is
     // told it used too much memory (a script that makes a million nodes or allocates gigabytes).
@@ -97,6 +105,15 @@ private:
     // The session bus of the app's own display, with its settings portal (the process's
     // DBUS_SESSION_BUS_ADDRESS, for WebKit's processes).
     void startSessionBus();
+    // GIO's connection of the process to the app's session bus, kept so that the bus's end does
+    // not end the process.
+    void keepSessionBusConnection();
+    // The settings portal on the app's session bus, told when the bus ends.
+    void servePortal();
+    // WebKit's thread: the app's display, or its session bus, ended under the app (killed, say):
+    // it is started again in its folder, on its socket, for the processes started from now on.
+    void displayLost();
+    void busLost();
 
     std::optional<std::string> unavailable_; // found as the loop started: its thread never ran
     std::optional<std::string> refused_;     // found later: the thread runs, no page is shown

@@ -105,21 +105,4 @@ std::optional<std::string> problem(const std::string& bubblewrap)
     return std::nullopt;
 }
 
-std::optional<std::string> webProcessProblem(const std::string& trialProgram)
-{
-    if (::access(trialProgram.c_str(), X_OK) != 0) {
-        return "WebKit's start cannot be tried (" + trialProgram + " is missing)" + kApart;
-    }
-    // A web process starts in a second or two; a loaded machine, under the sanitizers, takes longer.
-    const Trial trial = run({trialProgram}, std::chrono::seconds(60));
-    if (succeeded(trial)) {
-        return std::nullopt;
-    }
-    if (trial.outcome == Trial::Outcome::ended && WIFSIGNALED(trial.status)) {
-        return std::string("WebKit cannot start a web process in its sandbox here (it ended on signal ") +
-               std::to_string(WTERMSIG(trial.status)) + ")" + kApart;
-    }
-    return std::string("WebKit cannot start a web process in its sandbox here") + kApart;
-}
-
 } // namespace webkit_sandbox
