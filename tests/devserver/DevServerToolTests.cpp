@@ -1,5 +1,6 @@
 // The vorlix-devserver program, started as a child process from the build's bin folder.
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/AccountStore.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DamagedFile.hpp"
@@ -182,6 +183,36 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
+}
+
+// The program is the product's: the variable an older build read to lower the password's cost
+// (the test programs' own lowering is linked into them alone) changes nothing, and the account it
+// makes keeps Argon2id at two passes over 19 MiB.
+TEST_F(DevServerTool, KeepsTheProductsPasswordCostWhateverTheEnvironmentSays)
+{
+    const TemporaryStore store("tool-cost");
+    {
+        Child child({toolPath().string(), "--port", "0", "--database", store.path()}, {"VORLIX_PEER_PASSWORD_COST=minimal"});
+        ASSERT_TRUE(child.started());
+        const std::string first = child.readLine();
+        ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+        const int port = std::stoi(first.substr(first.find(':') + 1));
+        ASSERT_TRUE(test_http::roundTrip(port, toolRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")));
+        std::string line;
+        for (line = child.readLine(); !line.empty() && !line.starts_with("code for ann@example.com: "); line = child.readLine()) {
+        }
+        ASSERT_FALSE(line.empty()) << "no code printed";
+        const auto reply = test_http::roundTrip(
+            port, toolRequest("POST", "/user/auth/register",
+                              "email=ann@example.com&password=pass-one1&verificationCode=" + line.substr(line.size() - 6)));
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
+        EXPECT_EQ(child.finish(SIGTERM), 0);
+    }
+    devserver::Sandbox sandbox(store.path());
+    const auto account = devserver::AccountStore(sandbox.storeForTesting()).find("ann@example.com");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->password.rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0), 0u) << account->password;
 }
 
 // A --database file it cannot open for writing stops it at start, with one line naming the file

@@ -749,7 +749,8 @@ TEST_F(StoreFile, NoPasswordTokenOrCodeIsInTheStoresFiles)
 // file becomes its user's alone: the account still signs in with its password (and not with
 // another), a live token still works, a replaced token's successor is still given again to the
 // device that asked for it, a sign-in's pending code still verifies for that sign-in, and none of
-// them is in the files any more; the answers kept in clear for repeats are gone.
+// them is in the files any more; the answers kept in clear for repeats are gone. The password's
+// slow digest waits for the account's first sign-in (the open makes its interim form).
 TEST_F(StoreFile, AFileOfVersion34KeepsItsSignInsAndCodesAsDigests)
 {
     using devserver::callSandbox;
@@ -772,11 +773,14 @@ INSERT INTO recent_requests (digest, at, status, content_type, body) VALUES
         sandbox.setClockForTesting([] { return kAt; });
         ASSERT_EQ(sandbox.storeProblem(), std::nullopt);
         EXPECT_EQ(modeOf(path()), "0600");
+        const auto password = [&] { return AccountStore(sandbox.storeForTesting()).find("ann@example.com")->password; };
+        EXPECT_TRUE(devserver::isInterimPasswordDigest(password())) << "no slow digest made at the open: " << password();
         const auto signIn = [&](const char* password) {
             return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", password}})["code"];
         };
         EXPECT_NE(signIn("sesame-open-42"), 200);
         EXPECT_EQ(signIn("Sesame-open-42"), 200);
+        EXPECT_TRUE(devserver::isPasswordDigest(password())) << "its slow digest from its first sign-in on";
         EXPECT_EQ(callSandbox(sandbox, "GET", "/user/info", "live-token-5f1e0c7a")["code"], 200);
         AccountStore accounts(sandbox.storeForTesting());
         EXPECT_EQ(accounts.successorInGrace("old-token-9b2d4e61", kAt, {"device-digest"}), "new-token-3c8a7f05");
