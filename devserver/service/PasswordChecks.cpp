@@ -50,7 +50,7 @@ std::optional<bool> storedPasswordMatches(SandboxState& state, const std::string
 
 Answer passwordWorkAnswer()
 {
-    return Answer::envelope(500, "The password is being checked");
+    return Answer::envelope(500, "The server's store is busy"); // Sandbox::kBusyMessage, should it ever be sent
 }
 
 std::optional<std::string> newPasswordDigest(SandboxState& state, const std::string& password)

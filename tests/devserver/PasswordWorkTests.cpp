@@ -22,7 +22,7 @@ namespace {
 using devserver::callSandbox;
 using devserver::Sandbox;
 
-constexpr std::int64_t kStart = 1'700'000'000'000;
+constexpr std::int64_t kWorkStart = 1'700'000'000'000;
 
 std::string storedPassword(Sandbox& sandbox, const std::string& email)
 {
@@ -36,7 +36,7 @@ std::string storedPassword(Sandbox& sandbox, const std::string& email)
 TEST(PasswordWork, AnotherClientIsAnsweredWhileAPasswordIsCheckedOrMade)
 {
     Sandbox sandbox;
-    std::int64_t now = kStart;
+    std::int64_t now = kWorkStart;
     sandbox.setClockForTesting([&now] { return now; });
     sandbox.addAccount("ann@example.com", "Sesame-open-42");
     const std::string reader = sandbox.issueToken("bob@example.com");
@@ -102,7 +102,7 @@ TEST(PasswordWork, AnotherClientIsAnsweredWhileAPasswordIsCheckedOrMade)
 TEST(PasswordWork, APasswordChangedWhileASignInIsCheckedIsCheckedAnew)
 {
     Sandbox sandbox;
-    sandbox.setClockForTesting([] { return kStart; });
+    sandbox.setClockForTesting([] { return kWorkStart; });
     sandbox.addAccount("ann@example.com", "Sesame-open-42");
     int works = 0;
     sandbox.setPasswordWorkHookForTesting([&] {
@@ -125,7 +125,7 @@ TEST(PasswordWork, APasswordChangedWhileASignInIsCheckedIsCheckedAnew)
 TEST(PasswordWork, TheInterimFormBecomesTheSlowDigestAtTheFirstSignIn)
 {
     Sandbox sandbox;
-    sandbox.setClockForTesting([] { return kStart; });
+    sandbox.setClockForTesting([] { return kWorkStart; });
     sandbox.addAccount("ann@example.com", "");
     devserver::Store& store = sandbox.storeForTesting();
     const std::string interim = devserver::interimPasswordDigest(store.key(), "Sesame-open-42");
