@@ -36,7 +36,7 @@ PasswordPool::~PasswordPool()
 
 bool PasswordPool::run(const std::string& client, const std::function<void()>& work)
 {
-    Job job{&work};
+    Job job{.work = &work};
     const std::string network = networkOf(client);
     std::unique_lock lock(mutex_);
     if (count_ >= kMostWaiting) {
@@ -54,7 +54,7 @@ bool PasswordPool::run(const std::string& client, const std::function<void()>& w
     }
     queue.push_back(&job);
     ready_.notify_one();
-    finished_.wait(lock, [&job] { return job.done; });
+    job.finished.wait(lock, [&job] { return job.done; });
     return true;
 }
 
@@ -91,7 +91,7 @@ void PasswordPool::serve()
         lock.lock();
         job->done = true;
         --count_;
-        finished_.notify_all();
+        job->finished.notify_one();
     }
 }
 

@@ -44,12 +44,12 @@ private:
     struct Job {
         const std::function<void()>* work;
         bool done = false;
+        std::condition_variable finished; // told under the pool's mutex, so the job outlives it
     };
     void serve();
 
     std::mutex mutex_;
-    std::condition_variable ready_;    // a job waits, or the pool stops
-    std::condition_variable finished_; // a job ran
+    std::condition_variable ready_; // a job waits, or the pool stops
     std::map<std::string, std::deque<Job*>> waiting_;
     std::deque<std::string> turns_; // the networks with jobs waiting, next first
     std::size_t count_ = 0;         // waiting or running
