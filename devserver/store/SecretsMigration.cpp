@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -73,23 +74,32 @@ bool keepSecretsAsDigests(Store& store)
     const SqlFunction password(store, "vorlix_interim_password", 1, [&store](const std::string& text, const std::string&) {
         return interimPasswordDigest(store.key(), text);
     });
+    // The index of chains is made again once they are digests (a million entries sorted once,
+    // not moved one by one), and the cache holds the tokens' own index while its keys change.
     const char* const steps[] = {
+        "PRAGMA cache_size = -262144",
+        "DROP INDEX tokens_by_chain",
         "UPDATE accounts SET password = vorlix_interim_password(password) "
         "WHERE password <> '' AND substr(password, 1, 10) <> '$argon2id$' AND substr(password, 1, 7) <> '$keyed$'",
         "UPDATE tokens SET token = vorlix_token_digest(token), chain = vorlix_token_digest(chain), "
         "successor = vorlix_token_digest(successor), successor_sealed = vorlix_sealed(successor, token)",
+        "CREATE INDEX tokens_by_chain ON tokens(chain)",
         "UPDATE operation_proofs SET session = vorlix_token_digest(session)",
         "UPDATE attempts SET holder = 'session:' || vorlix_token_digest(substr(holder, 9)) "
         "WHERE substr(holder, 1, 8) = 'session:'",
         "UPDATE codes SET code = vorlix_kept_code(code), holder = CASE WHEN substr(holder, 1, 8) = 'session:' "
         "THEN 'session:' || vorlix_token_digest(substr(holder, 9)) ELSE holder END",
     };
+    const std::int64_t cache = [&store] {
+        Statement before(store.handle(), "PRAGMA cache_size");
+        return before.step() == SQLITE_ROW ? before.integer(0) : -2000;
+    }();
     for (const char* step : steps) {
         if (!Statement(store.handle(), step).run()) {
             return false;
         }
     }
-    return true;
+    return Statement(store.handle(), "PRAGMA cache_size = " + std::to_string(cache)).run();
 }
 
 } // namespace devserver
