@@ -36,7 +36,7 @@ PasswordPool::~PasswordPool()
 
 bool PasswordPool::run(const std::string& client, const std::function<void()>& work)
 {
-    Job job{.work = &work};
+    Job job(work);
     const std::string network = networkOf(client);
     std::unique_lock lock(mutex_);
     if (count_ >= kMostWaiting) {

@@ -42,6 +42,7 @@ public:
 
 private:
     struct Job {
+        explicit Job(const std::function<void()>& work) : work(&work) {}
         const std::function<void()>* work;
         bool done = false;
         std::condition_variable finished; // told under the pool's mutex, so the job outlives it
