@@ -5,6 +5,7 @@
 // the write probe). The store is a file in the system's temporary folder, made once per run
 // (a minute or so) and removed at the end. Run by hand: build/test/bin/StoreCheckBench.
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/PasswordDigest.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/Store.hpp"
 
@@ -98,7 +99,7 @@ BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // 10,000 passwords at the product's cost would take minutes to seed; the open reads none.
-    ::setenv("VORLIX_PEER_PASSWORD_COST", "minimal", 0);
+    devserver::setPasswordCostForTesting(devserver::PasswordCost::leastForTests);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include "devserver/service/SandboxState.hpp"
 #include "devserver/service/SandboxSupport.hpp"
 #include "devserver/store/AddressKey.hpp"
+#include "devserver/service/PasswordWork.hpp"
 #include "devserver/store/PasswordDigest.hpp"
 #include "protocol/PasswordRule.hpp"
 
@@ -32,7 +33,30 @@ std::optional<Answer> networkRefusal(SandboxState& state, const ReceivedRequest&
                       held->wait);
 }
 
+// Whether `tried` is the password kept as `stored`: an interim form is checked at once with the
+// store's key, a slow digest by the request's password work (nothing while it is to be done).
+std::optional<bool> storedPasswordMatches(SandboxState& state, const std::string& stored, const std::string& tried)
+{
+    if (isInterimPasswordDigest(stored)) {
+        return interimPasswordMatches(state.store.key(), stored, tried);
+    }
+    if (!isPasswordDigest(stored)) {
+        return false;
+    }
+    return state.passwordWork ? state.passwordWork->matches(stored, tried) : passwordMatches(stored, tried);
+}
+
 } // namespace
+
+Answer passwordWorkAnswer()
+{
+    return Answer::envelope(500, "The server's store is busy"); // Sandbox::kBusyMessage, should it ever be sent
+}
+
+std::optional<std::string> newPasswordDigest(SandboxState& state, const std::string& password)
+{
+    return state.passwordWork ? state.passwordWork->digestOf(password) : passwordDigest(password);
+}
 
 std::optional<Answer> passwordRuleRefusal(const std::string& password)
 {
@@ -65,7 +89,18 @@ std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest
             return refusal;
         }
     }
-    if (passwordMatches(stored, tried)) {
+    const auto matches = storedPasswordMatches(state, stored, tried);
+    if (!matches) {
+        return passwordWorkAnswer();
+    }
+    if (*matches && isInterimPasswordDigest(stored)) {
+        const auto digest = newPasswordDigest(state, tried);
+        if (!digest) {
+            return passwordWorkAnswer();
+        }
+        state.accounts.setPasswordDigest(email, *digest);
+    }
+    if (*matches) {
         return std::nullopt;
     }
     state.attempts.record(kWrongPassword, account, asker, state.now());

@@ -19,6 +19,12 @@
 // 50 an hour from an address, 100 from an IPv4 /24 or IPv6 /64, 200 from an IPv6 /48), so one
 // client cannot try a few passwords on each of many accounts; the owner's session and known
 // devices are never held by, nor counted in, those counts.
+// The slow digest of a password is checked and made on the sandbox's password workers, outside its
+// lock (PasswordWork.hpp): a behaviour that gets passwordWorkAnswer() from these functions (or
+// nothing from newPasswordDigest) returns it at once, and is run again once the work is done.
+// A password a store of before kept in clear is kept in an interim form (PasswordDigest.hpp),
+// checked at once; the right password tried against it is kept as its slow digest from then on.
+//
 // An unknown account and a wrong password keep their answers (kAccountNotExist "Account does not
 // exist", kIncorrectAccountOrPwd; the app shows them apart). A sign-in to an address no account
 // has is a stranger's (no account knows its device) and counts in the network's bound of wrong
@@ -50,6 +56,13 @@ std::optional<Answer> passwordRuleRefusal(const std::string& password);
 // nothing for the right one.
 std::optional<Answer> passwordRefusal(SandboxState& state, const ReceivedRequest& request, const std::string& email,
                                       const std::string& stored, const std::string& tried, const Answer& wrong);
+
+// The answer a behaviour returns while its password work is to be done (never sent).
+Answer passwordWorkAnswer();
+
+// The slow digest a password set (sign-up, reset, change) is kept as; nothing while it is to be
+// made (return passwordWorkAnswer()).
+std::optional<std::string> newPasswordDigest(SandboxState& state, const std::string& password);
 
 // A successful password reset by code: the wrong passwords `holder` (Askers.hpp) tried for the
 // account stored as `email` no longer count. Strangers' count ("") is everyone's and stays.

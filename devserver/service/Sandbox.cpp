@@ -5,6 +5,8 @@
 #include "devserver/service/FieldBounds.hpp"
 #include "devserver/service/RepeatGuard.hpp"
 #include "devserver/service/OperationProofs.hpp"
+#include "devserver/service/PasswordPool.hpp"
+#include "devserver/service/PasswordWork.hpp"
 #include "devserver/service/SandboxAccounts.hpp"
 #include "devserver/service/SandboxAddresses.hpp"
 #include "devserver/service/SandboxCardApplications.hpp"
@@ -57,7 +59,8 @@ Sandbox::Sandbox(const std::string& databasePath, bool readOnly)
       deposits_(std::make_unique<SandboxDeposits>(*state_, table_)),
       operator_(std::make_unique<SandboxOperator>(*state_, *identity_, *deposits_, *freeCards_)),
       exchange_(std::make_unique<SandboxExchange>(*state_, table_)),
-      cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_))
+      cardPhone_(std::make_unique<SandboxCardPhone>(*state_, table_)),
+      passwordPool_(std::make_unique<PasswordPool>())
 {
 }
 
@@ -98,9 +101,30 @@ bool Sandbox::knowsInviteCode(const std::string& code)
     return invites_->knowsInviteCode(code);
 }
 
+// In rounds while the request's password work is to be done (PasswordWork.hpp): each round
+// under the lock, the work between them without it.
 std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
 {
-    std::lock_guard lock(mutex_);
+    PasswordWork work;
+    for (int round = 1;; ++round) {
+        {
+            std::lock_guard lock(mutex_);
+            state_->passwordWork = &work;
+            auto answer = answerRound(request);
+            state_->passwordWork = nullptr;
+            if (!work.pending()) {
+                return answer;
+            }
+        }
+        if (round == kMostPasswordRounds ||
+            !passwordPool_->run(request.remoteAddress, [&work] { work.doPending(); })) {
+            return Answer::envelope(500, kBusyMessage);
+        }
+    }
+}
+
+std::optional<Answer> Sandbox::answerRound(const ReceivedRequest& request)
+{
     const BehaviourRow* row = table_.find(request.method, request.path);
     if (!row) {
         return std::nullopt;
@@ -108,7 +132,7 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
     // The whole request in one transaction: it changes all it changes, or nothing.
     Store::Transaction transaction(state_->store);
     if (!transaction.began()) {
-        return Answer::envelope(500, "The server's store is busy");
+        return Answer::envelope(500, kBusyMessage);
     }
     state_->store.takeRefusedWrite(); // what a seed outside any request tried is no matter here
     const std::int64_t now = state_->now();
@@ -165,6 +189,9 @@ std::optional<Answer> Sandbox::answerInStore(const ReceivedRequest& request)
         }
     }
     Answer answer = row->behaviour(read ? read->request : request, email);
+    if (state_->passwordWork && state_->passwordWork->pending()) {
+        return std::nullopt; // rolled back: the round after the work runs it again
+    }
     if (row->proven && !answer.keepsProof && answer.status == 200 && envelopeCode(answer) == kSuccess) {
         spendProof(*state_, request, email);
     }
@@ -558,6 +585,20 @@ void Sandbox::addBehaviourForTesting(const std::string& method, const std::strin
 {
     std::lock_guard lock(mutex_);
     table_.add(method, path, std::move(row));
+}
+
+bool Sandbox::lockIsFreeForTesting()
+{
+    if (!mutex_.try_lock()) {
+        return false;
+    }
+    mutex_.unlock();
+    return true;
+}
+
+void Sandbox::setPasswordWorkHookForTesting(std::function<void()> hook)
+{
+    passwordPool_->setBeforeWorkForTesting(std::move(hook));
 }
 
 Store& Sandbox::storeForTesting()

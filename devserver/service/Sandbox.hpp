@@ -41,6 +41,11 @@
 // USDT withdraw, the card data, a PIN, the card's phone, lock, suspension and cancellation) runs
 // only for a sign-in that verified its e-mail code lately, and its success spends that proof
 // (OperationProofs.hpp).
+//
+// One lock holds every request's run, but never a password's slow digest: a request that checks
+// or sets a password runs in rounds, the digest done between them without the lock on a few
+// workers that clients take turns at by network (PasswordWork.hpp, PasswordPool.hpp), so one
+// client signing in without end slows its own sign-ins, not other clients' requests.
 #include "devserver/http/Answer.hpp"
 #include "devserver/service/CardLife.hpp"
 #include "devserver/service/BehaviourTable.hpp"
@@ -81,6 +86,7 @@ class SandboxCredentials;
 class SandboxExchange;
 class SandboxCardPhone;
 class Store;
+class PasswordPool;
 
 class Sandbox {
 public:
@@ -98,6 +104,11 @@ public:
 
     static constexpr const char* kReadOnlyMessage =
         "Nothing can be changed: the app's data folder is read-only, so this run only shows what is stored";
+    // The answer (500) when the store cannot begin the request's transaction, or the password
+    // workers have kMostWaiting works already (PasswordPool.hpp), or a request's password
+    // changed under it kMostPasswordRounds times.
+    static constexpr const char* kBusyMessage = "The server's store is busy";
+    static constexpr int kMostPasswordRounds = 4;
 
     // Why the database file could not be opened as asked (the state is then in memory for this
     // run), or nothing.
@@ -284,10 +295,16 @@ public:
     // "METHOD /path" of every row marked `once`.
     std::vector<std::string> onceRoutesForTesting() const { return table_.onceRoutes(); }
     Store& storeForTesting();
+    // Whether the sandbox's lock is free now (taken and let go at once, never waited for).
+    bool lockIsFreeForTesting();
+    // Called on a password worker just before each password's digest is checked or made.
+    void setPasswordWorkHookForTesting(std::function<void()> hook);
 
 private:
     // The answer as the behaviour wrote it, in English.
     std::optional<Answer> answerInStore(const ReceivedRequest& request);
+    // One round of it, under the lock: nothing when the round left password work to do.
+    std::optional<Answer> answerRound(const ReceivedRequest& request);
 
     std::mutex mutex_;
     std::unique_ptr<SandboxState> state_;
@@ -312,6 +329,7 @@ private:
     std::unique_ptr<SandboxOperator> operator_;
     std::unique_ptr<SandboxExchange> exchange_;
     std::unique_ptr<SandboxCardPhone> cardPhone_;
+    std::unique_ptr<PasswordPool> passwordPool_;
 };
 
 } // namespace devserver

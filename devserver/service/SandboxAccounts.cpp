@@ -121,8 +121,13 @@ Answer SandboxAccounts::registerAccount(const ReceivedRequest& request)
     if (state_.accounts.find(email)) {
         return Answer::envelope(kAccountExist, "Account exists");
     }
+    const auto digest = newPasswordDigest(state_, password);
+    if (!digest) {
+        return passwordWorkAnswer();
+    }
     recordFromNetworks(state_.attempts, kSignUpFromNetwork, request.remoteAddress, state_.now());
-    const auto account = state_.accounts.findOrAdd(email, password);
+    const auto account = state_.accounts.findOrAdd(email);
+    state_.accounts.setPasswordDigest(email, *digest);
     if (const auto inviteCode = request.field("inviteCode")) {
         Statement(state_.store.handle(), "UPDATE accounts SET invite_code = ? WHERE id = ?", {*inviteCode, account.id}).run();
     }
@@ -181,12 +186,16 @@ Answer SandboxAccounts::resetPassword(const ReceivedRequest& request)
     if (!account) {
         return Answer::envelope(kAccountNotExist, "Account does not exist");
     }
+    const auto digest = newPasswordDigest(state_, password);
+    if (!digest) {
+        return passwordWorkAnswer();
+    }
     // Whose the code was is told before the device's secret changes. The device that reset the
     // password is through with its wrong passwords, and the only device the account knows now:
     // a copy of an old secret, or another phone's, is a stranger's from here on. A password is
     // reset because a phone or the password was lost: every sign-in ends, whoever made it.
     const std::string asker = askerOf(state_, request, account->email);
-    state_.accounts.setPassword(account->email, password);
+    state_.accounts.setPasswordDigest(account->email, *digest);
     state_.accounts.endSignIns(account->email);
     spendCode(state_, request, email, kEmailCodeType);
     endWrongPasswords(state_, account->email, asker);

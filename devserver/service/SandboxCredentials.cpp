@@ -51,7 +51,11 @@ Answer SandboxCredentials::modifyPassword(const ReceivedRequest& request, const 
                                        Answer::envelope(kIncorrectAccountOrPwd, "Incorrect password"))) {
         return *refusal;
     }
-    state_.accounts.setPassword(account->email, newPassword);
+    const auto digest = newPasswordDigest(state_, newPassword);
+    if (!digest) {
+        return passwordWorkAnswer();
+    }
+    state_.accounts.setPasswordDigest(account->email, *digest);
     // Whoever knew the old password may have signed in elsewhere: only this sign-in goes on, and
     // only this device stays known, with a new secret (a copy of its jar is a stranger's now).
     state_.accounts.endSignIns(account->email, bearerToken(request));

@@ -16,6 +16,8 @@
 
 namespace devserver {
 
+class PasswordWork;
+
 // The app's clock (Clock::current(): the system clock, unless a journey or a test installed a
 // virtual one) in milliseconds since 1970, rounded down. Safe to read on any thread.
 std::int64_t appClockMilliseconds();
@@ -34,6 +36,9 @@ struct SandboxState {
     // Forgets an uploaded picture by the path storePicture gave (Pictures::removeUpload); unset
     // with it.
     std::function<void(const std::string& path)> removePicture;
+    // The password work of the request being answered (PasswordWork.hpp), set by the sandbox for
+    // the request's run; none for a seed or an operator's command, whose digests are made in place.
+    PasswordWork* passwordWork = nullptr;
     // Milliseconds since 1970, read through now(); the system clock unless set (Sandbox::setClock).
     std::function<std::int64_t()> clock;
     // The currency rates as GET "/currency/allRates" sends them (a JSON array); seeded per run.

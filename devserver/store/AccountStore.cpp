@@ -61,7 +61,11 @@ AccountStore::Account AccountStore::findOrAdd(const std::string& email, const st
 
 void AccountStore::setPassword(const std::string& email, const std::string& password)
 {
-    const std::string digest = keptPassword(password);
+    setPasswordDigest(email, keptPassword(password));
+}
+
+void AccountStore::setPasswordDigest(const std::string& email, const std::string& digest)
+{
     Store::Transaction transaction(store_);
     const std::int64_t id = findOrAdd(email).id;
     if (Statement(store_.handle(), "UPDATE accounts SET password = ? WHERE id = ?", {digest, id}).run()) {

@@ -66,8 +66,12 @@ public:
     // never one a deleted account had: NumberSequence.hpp) when there is none; an existing
     // account keeps its password.
     Account findOrAdd(const std::string& email, const std::string& password = {});
-    // The account of `email` with this password, created when there is none.
+    // The account of `email` with this password, created when there is none (its digest made
+    // here: a seed's; a request's is made outside the lock, PasswordWork.hpp).
     void setPassword(const std::string& email, const std::string& password);
+    // The account of `email` with the password of this digest (PasswordDigest.hpp), created when
+    // there is none.
+    void setPasswordDigest(const std::string& email, const std::string& digest);
     // The account stored as `from` is named `to` from now on, its tokens with it; false, and
     // nothing changed, when that fails.
     bool changeAddress(const std::string& from, const std::string& to);

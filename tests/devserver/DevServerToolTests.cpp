@@ -1,5 +1,6 @@
 // The vorlix-devserver program, started as a child process from the build's bin folder.
 #include "devserver/service/Sandbox.hpp"
+#include "devserver/store/AccountStore.hpp"
 #include "tests/devserver/TestHttp.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/DamagedFile.hpp"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,37 @@ using Child = ChildProcess;
 test_http::Request toolRequest(const std::string& method, const std::string& path, const std::string& plain)
 {
     return test_http::formRequest(method, path, plain, "", test_http::stampNow());
+}
+
+// Runs the program on the database file with these environment entries, hands its port to
+// `requests`, then stops it.
+void runOn(const std::filesystem::path& database, const std::vector<std::string>& environment,
+           const std::function<void(Child&, int port)>& requests)
+{
+    Child child({toolPath().string(), "--port", "0", "--database", database.string()}, environment);
+    ASSERT_TRUE(child.started());
+    const std::string first = child.readLine();
+    ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+    requests(child, std::stoi(first.substr(first.find(':') + 1)));
+    EXPECT_EQ(child.finish(SIGTERM), 0);
+}
+
+// ann@example.com signs up on the program with the code it prints for her (password
+// "pass-one1"): its answer, nothing when no code was printed.
+std::optional<test_http::Reply> annSignsUp(Child& child, int port)
+{
+    if (!test_http::roundTrip(port, toolRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL"))) {
+        return std::nullopt;
+    }
+    std::string line;
+    for (line = child.readLine(); !line.empty() && !line.starts_with("code for ann@example.com: "); line = child.readLine()) {
+    }
+    if (line.empty()) {
+        return std::nullopt;
+    }
+    return test_http::roundTrip(port, toolRequest("POST", "/user/auth/register",
+                                                  "email=ann@example.com&password=pass-one1&verificationCode=" +
+                                                      line.substr(line.size() - 6)));
 }
 
 class DevServerTool : public ::testing::Test {
@@ -203,23 +236,9 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
 {
     const TemporaryStore store("tool");
     const std::filesystem::path database = store.path();
-    const auto run = [&](const std::function<void(Child&, int port)>& requests) {
-        Child child({toolPath().string(), "--port", "0", "--database", database.string()}, {});
-        ASSERT_TRUE(child.started());
-        const std::string first = child.readLine();
-        ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
-        requests(child, std::stoi(first.substr(first.find(':') + 1)));
-        EXPECT_EQ(child.finish(SIGTERM), 0);
-    };
+    const auto run = [&](const std::function<void(Child&, int port)>& requests) { runOn(database, {}, requests); };
     run([](Child& child, int port) {
-        ASSERT_TRUE(test_http::roundTrip(port, toolRequest("POST", "/user/vcode/send", "dest=ann@example.com&type=EMAIL")));
-        std::string line;
-        for (line = child.readLine(); !line.empty() && !line.starts_with("code for ann@example.com: "); line = child.readLine()) {
-        }
-        ASSERT_FALSE(line.empty()) << "no code printed";
-        const auto reply = test_http::roundTrip(
-            port, toolRequest("POST", "/user/auth/register",
-                                         "email=ann@example.com&password=pass-one1&verificationCode=" + line.substr(line.size() - 6)));
+        const auto reply = annSignsUp(child, port);
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
@@ -229,6 +248,23 @@ TEST_F(DevServerTool, KeepsItsStateInTheDatabaseFileAcrossRuns)
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
     });
+}
+
+// The program is the product's: the variable an older build read to lower the password's cost
+// (the test programs' own lowering is linked into them alone) changes nothing, and the account it
+// makes keeps Argon2id at two passes over 19 MiB.
+TEST_F(DevServerTool, KeepsTheProductsPasswordCostWhateverTheEnvironmentSays)
+{
+    const TemporaryStore store("tool-cost");
+    runOn(store.path(), {"VORLIX_PEER_PASSWORD_COST=minimal"}, [](Child& child, int port) {
+        const auto reply = annSignsUp(child, port);
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->body.find("\"code\":200"), std::string::npos) << reply->body;
+    });
+    devserver::Sandbox sandbox(store.path());
+    const auto account = devserver::AccountStore(sandbox.storeForTesting()).find("ann@example.com");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->password.rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0), 0u) << account->password;
 }
 
 // A --database file it cannot open for writing stops it at start, with one line naming the file

@@ -1,37 +1,23 @@
-// The password digest at the product's cost: the tests' environment lowers it for speed
-// (tests/CMakeLists.txt), so this test puts the product's cost back for its own digests.
+// The password digest at the product's cost: the test programs lower it for speed
+// (tests/support/peer/LeastPasswordCost.cpp), so this test puts the product's cost back for its
+// own digests.
 #include "devserver/store/PasswordDigest.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
 
-// The product's cost while it lives: the tests' lowering is put aside and put back.
+using devserver::PasswordCost;
+
+// The product's cost while it lives; the test programs' least cost after.
 class ProductCost {
 public:
-    ProductCost()
-    {
-        if (const char* set = std::getenv(kName)) {
-            saved_ = set;
-        }
-        ::unsetenv(kName);
-    }
-    ~ProductCost()
-    {
-        if (saved_) {
-            ::setenv(kName, saved_->c_str(), 1);
-        }
-    }
+    ProductCost() { devserver::setPasswordCostForTesting(PasswordCost::product); }
+    ~ProductCost() { devserver::setPasswordCostForTesting(PasswordCost::leastForTests); }
     ProductCost(const ProductCost&) = delete;
     ProductCost& operator=(const ProductCost&) = delete;
-
-private:
-    static constexpr const char* kName = "VORLIX_PEER_PASSWORD_COST";
-    std::optional<std::string> saved_;
 };
 
 } // namespace
@@ -41,10 +27,8 @@ private:
 // read from the digest).
 TEST(PasswordDigest, TheProductsDigestIsSlowSaltedAndMatchesItsPasswordOnly)
 {
-    ProductCost product;
-    ::setenv("VORLIX_PEER_PASSWORD_COST", "minimal", 1);
     const std::string lowCost = devserver::passwordDigest("Sesame-open-42");
-    ::unsetenv("VORLIX_PEER_PASSWORD_COST");
+    ProductCost product;
     const std::string digest = devserver::passwordDigest("Sesame-open-42");
     EXPECT_EQ(digest.rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0), 0u) << digest;
     EXPECT_NE(devserver::passwordDigest("Sesame-open-42"), digest) << "a salt of its own";
@@ -57,4 +41,24 @@ TEST(PasswordDigest, TheProductsDigestIsSlowSaltedAndMatchesItsPasswordOnly)
     }
     EXPECT_FALSE(devserver::passwordMatches("Sesame-open-42", "Sesame-open-42")) << "a password kept in clear is no digest";
     EXPECT_FALSE(devserver::passwordMatches("", "")) << "an account without a password";
+}
+
+// The interim form of a password a store of before kept in clear: keyed with the store's key and
+// salted, so it matches its password under that key only, two of one password differ, and it
+// holds neither the password nor anything that matches without the key.
+TEST(PasswordDigest, TheInterimFormMatchesItsPasswordUnderItsKeyOnly)
+{
+    const std::string key(32, 'k');
+    const std::string interim = devserver::interimPasswordDigest(key, "Sesame-open-42");
+    EXPECT_TRUE(devserver::isInterimPasswordDigest(interim));
+    EXPECT_FALSE(devserver::isPasswordDigest(interim));
+    EXPECT_EQ(interim.find("Sesame-open-42"), std::string::npos);
+    EXPECT_NE(devserver::interimPasswordDigest(key, "Sesame-open-42"), interim) << "a salt of its own";
+    EXPECT_TRUE(devserver::interimPasswordMatches(key, interim, "Sesame-open-42"));
+    EXPECT_FALSE(devserver::interimPasswordMatches(std::string(32, 'j'), interim, "Sesame-open-42")) << "another key";
+    for (const std::string wrong : {"sesame-open-42", "Sesame-open-4", ""}) {
+        EXPECT_FALSE(devserver::interimPasswordMatches(key, interim, wrong)) << wrong;
+    }
+    EXPECT_FALSE(devserver::interimPasswordMatches(key, "Sesame-open-42", "Sesame-open-42")) << "clear text is no form";
+    EXPECT_FALSE(devserver::passwordMatches(interim, "Sesame-open-42")) << "no slow digest";
 }

@@ -10,6 +10,7 @@
 #include "devserver/service/NetworkBounds.hpp"
 #include "devserver/service/OperationProofs.hpp"
 #include "devserver/service/PasswordChecks.hpp"
+#include "devserver/service/PasswordPool.hpp"
 #include "devserver/service/RepeatGuard.hpp"
 #include "devserver/service/SandboxAddresses.hpp"
 #include "devserver/service/SandboxCardPhone.hpp"
@@ -112,6 +113,8 @@ std::map<std::string, std::string> codeFigures()
         {"kMaxHeadBytes", inUnit(static_cast<std::int64_t>(kMaxHeadBytes), kPeerFigureKiB, "KiB")},
         {"kBodyStepBytes", inUnit(static_cast<std::int64_t>(kBodyStepBytes), kPeerFigureKiB, "KiB")},
         {"HTTPClient::maxConnectionsPerHost", std::to_string(HTTPClient::maxConnectionsPerHost)},
+        {"PasswordPool::kMostWorkers", std::to_string(PasswordPool::kMostWorkers)},
+        {"PasswordPool::kMostWaiting", std::to_string(PasswordPool::kMostWaiting)},
     };
 }
 

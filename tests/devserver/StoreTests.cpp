@@ -317,7 +317,7 @@ INSERT INTO tokens VALUES ('t-ann', 'ann@example.com');
         Store store(path());
         EXPECT_EQ(store.schemaVersion(), latestVersion());
         AccountStore accounts(store);
-        EXPECT_TRUE(devserver::passwordMatches(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1"));
+        EXPECT_TRUE(devserver::interimPasswordMatches(store.key(), accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1"));
         EXPECT_EQ(accounts.find("bob@example.com").value_or(AccountStore::Account{}).id, 10002);
         EXPECT_EQ(accounts.emailForToken("t-ann"), "ann@example.com");
         EXPECT_EQ(accounts.findOrAdd("cat@example.com").id, 10003);
@@ -475,8 +475,8 @@ INSERT INTO verified_phones (account, dest, at) VALUES (10001, '+44-07400900123'
         Store store(path());
         ASSERT_EQ(store.schemaVersion(), latestVersion());
         AccountStore accounts(store);
-        EXPECT_TRUE(devserver::passwordMatches(accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1"));
-        EXPECT_TRUE(devserver::passwordMatches(accounts.find("Ann@Example.com").value_or(AccountStore::Account{}).password, "pw2"));
+        EXPECT_TRUE(devserver::interimPasswordMatches(store.key(), accounts.find("ann@example.com").value_or(AccountStore::Account{}).password, "pw1"));
+        EXPECT_TRUE(devserver::interimPasswordMatches(store.key(), accounts.find("Ann@Example.com").value_or(AccountStore::Account{}).password, "pw2"));
         const auto other = accounts.find("ANN@example.COM").value_or(AccountStore::Account{});
         EXPECT_EQ(other.id, 10001);
         EXPECT_EQ(other.email, "ann@example.com");
@@ -769,7 +769,8 @@ TEST_F(StoreFile, NoPasswordTokenOrCodeIsInTheStoresFiles)
 // file becomes its user's alone: the account still signs in with its password (and not with
 // another), a live token still works, a replaced token's successor is still given again to the
 // device that asked for it, a sign-in's pending code still verifies for that sign-in, and none of
-// them is in the files any more; the answers kept in clear for repeats are gone.
+// them is in the files any more; the answers kept in clear for repeats are gone. The password's
+// slow digest waits for the account's first sign-in (the open makes its interim form).
 TEST_F(StoreFile, AFileOfVersion34KeepsItsSignInsAndCodesAsDigests)
 {
     using devserver::callSandbox;
@@ -792,11 +793,14 @@ INSERT INTO recent_requests (digest, at, status, content_type, body) VALUES
         sandbox.setClockForTesting([] { return kAt; });
         ASSERT_EQ(sandbox.storeProblem(), std::nullopt);
         EXPECT_EQ(modeOf(path()), "0600");
+        const auto password = [&] { return AccountStore(sandbox.storeForTesting()).find("ann@example.com")->password; };
+        EXPECT_TRUE(devserver::isInterimPasswordDigest(password())) << "no slow digest made at the open: " << password();
         const auto signIn = [&](const char* password) {
             return callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", password}})["code"];
         };
         EXPECT_NE(signIn("sesame-open-42"), 200);
         EXPECT_EQ(signIn("Sesame-open-42"), 200);
+        EXPECT_TRUE(devserver::isPasswordDigest(password())) << "its slow digest from its first sign-in on";
         EXPECT_EQ(callSandbox(sandbox, "GET", "/user/info", "live-token-5f1e0c7a")["code"], 200);
         AccountStore accounts(sandbox.storeForTesting());
         EXPECT_EQ(accounts.successorInGrace("old-token-9b2d4e61", kAt, {"device-digest"}), "new-token-3c8a7f05");
