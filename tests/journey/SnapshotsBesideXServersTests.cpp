@@ -6,31 +6,37 @@
 // namespace of WebKit's sandbox, reaches it only through that file), and WebKit aborted the app
 // as the web process died starting. The app's display is one no other program can take.
 //
-// Run by ctest as journey_SnapshotsBesideXServers. The test runs itself again in a /tmp, a
-// network and process numbers of its own (bubblewrap), it and the X servers it starts, which end
-// with it: they would otherwise take the display numbers of other programs of the machine, such
-// as tests running beside it. Were the app's display an Xvfb of its own by number again, about
-// one run in three would abort ("cannot open display", "readPIDFromPeer") or picture no page.
+// Run by ctest as journey_SnapshotsBesideXServers (labels journey and soak): two snapshots in a
+// row and two side by side in the suite; VORLIX_SOAK_ROUNDS=30 asks for thirty in a row and eight
+// side by side, the stress that once found a late picture of a page left. The test runs itself
+// again with a /tmp/.X11-unix, a network and process numbers of its own (bubblewrap), it and the
+// X servers it starts, which end with it: they would otherwise take the display numbers of other
+// programs of the machine, such as tests running beside it. The rest of /tmp stays the machine's,
+// so a build or a TMPDIR there is seen inside too. Were the app's display an Xvfb of its own by
+// number again, about one run in three would abort ("cannot open display", "readPIDFromPeer") or
+// picture no page.
 #include "devserver/DevServer.hpp"
 #include "devserver/http/Answer.hpp"
 #include "platform/foundation/ServerProcess.hpp"
 #include "platform/ui/core/UIImage.hpp"
 #include "tests/journey/VorlixJourney.hpp"
+#include "tests/support/RealTimeBound.hpp"
+#include "tests/support/SoakRounds.hpp"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -45,17 +51,15 @@ constexpr const char* kInsideVariable = "VORLIX_TEST_PRIVATE_X11";
 // for the side-by-side runs' servers had each its own.
 constexpr int kDisplays = 10;
 
-// The inode of the socket file of display `number`, 0 when there is none.
-ino_t socketFile(int number)
+// The socket file of display `number`.
+std::string socketFile(int number)
 {
-    struct stat status{};
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-    return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) ? status.st_ino : 0;
+    return "/tmp/.X11-unix/X" + std::to_string(number);
 }
 
 // Another program of the machine: starts an X server on each display number in turn and ends it
-// once its socket file is there, every other round inside a network namespace of its own
-// (`unshare -rn`), where it replaces the file of a number another server holds.
+// once it takes clients on its socket file, every other round inside a network namespace of its
+// own (`unshare -rn`), where it replaces the file of a number another server holds.
 class XServerChurn {
 public:
     XServerChurn() : thread_([this] { churn(); }) {}
@@ -67,9 +71,13 @@ public:
     XServerChurn(const XServerChurn&) = delete;
     XServerChurn& operator=(const XServerChurn&) = delete;
 
-    // Servers whose socket file came, in another network namespace and in this one.
-    int replacedElsewhere() const { return elsewhere_; }
-    int replacedHere() const { return here_; }
+    // Waits until servers have taken the file of every number in another network namespace and
+    // of one in this one: the churn is under way. False when it did not come within the bound.
+    bool awaitAFullRound()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kRealTimeBoundDuration, [this] { return elsewhere_ >= kDisplays && here_ > 0; });
+    }
 
 private:
     void churn()
@@ -83,23 +91,19 @@ private:
                 if (elsewhere) {
                     command.insert(command.begin(), {unshare, "-rn"});
                 }
-                const ino_t before = socketFile(number);
                 const pid_t server = server_process::start(command);
                 if (server < 0) {
                     continue;
                 }
-                // Until its file is there or it ended (here, the number's abstract socket was taken).
-                bool ended = false;
-                for (int polls = 0; polls < 200 && !ended; ++polls) {
-                    const ino_t now = socketFile(number);
-                    if (now != 0 && now != before) {
+                // Until it takes clients, or it ended (here, the number's abstract socket was taken).
+                const std::string problem =
+                    server_process::awaitSocket(server, socketFile(number), static_cast<int>(kRealTimeBound), "Xvfb");
+                if (problem.empty()) {
+                    {
+                        std::lock_guard lock(mutex_);
                         ++(elsewhere ? elsewhere_ : here_);
-                        break;
                     }
-                    ended = ::waitpid(server, nullptr, WNOHANG) == server;
-                    ::poll(nullptr, 0, 10); // a real server starts in real time
-                }
-                if (!ended) {
+                    changed_.notify_all();
                     server_process::stop(server, 5);
                 }
             }
@@ -107,26 +111,30 @@ private:
     }
 
     std::atomic<bool> stop_{false};
-    std::atomic<int> elsewhere_{0};
-    std::atomic<int> here_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int elsewhere_ = 0; // servers that took their number's file, in another network namespace
+    int here_ = 0;      // and in this one
     std::thread thread_;
 };
 
-// This test again, in a /tmp (so /tmp/.X11-unix) and a network of its own; its exit status.
-int runInsideOwnTmpAndNetwork(const std::string& bubblewrap)
+// This test again, with a /tmp/.X11-unix, a network and process numbers of its own; its exit
+// status. The folder is made first where the machine has none, as an X server makes it (open to
+// all, sticky): bubblewrap mounts over it.
+int runWithOwnXSocketsAndNetwork(const std::string& bubblewrap)
 {
+    const std::filesystem::path sockets = "/tmp/.X11-unix";
+    if (!std::filesystem::exists(sockets) && ::mkdir(sockets.c_str(), 01777) == 0) {
+        ::chmod(sockets.c_str(), 01777);
+    }
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    std::vector<std::string> arguments{bubblewrap, "--dev-bind", "/", "/", "--proc", "/proc", "--tmpfs", "/tmp",
+    std::vector<std::string> arguments{bubblewrap, "--dev-bind", "/", "/", "--proc", "/proc", "--tmpfs", sockets.string(),
                                        "--unshare-net", "--unshare-pid", "--die-with-parent", "--", self, filter, "--gtest_brief=1"};
-    // Its temporary files go in its own /tmp too: a TMPDIR outside it (the test command's run
-    // folder) is not there.
-    std::vector<std::string> variables{std::string(kInsideVariable) + "=1", "TMPDIR=/tmp"};
+    std::vector<std::string> variables{std::string(kInsideVariable) + "=1"};
     for (char** variable = environ; *variable; ++variable) {
-        if (!std::string_view(*variable).starts_with("TMPDIR=")) {
-            variables.emplace_back(*variable);
-        }
+        variables.emplace_back(*variable);
     }
     std::vector<char*> argv;
     for (auto& argument : arguments) {
@@ -186,35 +194,36 @@ protected:
     }
 };
 
-TEST_F(SnapshotsBesideXServers, ThirtyInARowAndEightSideBySideAreEachThePage)
+TEST_F(SnapshotsBesideXServers, SnapshotsInARowAndSideBySideAreEachThePage)
 {
     if (!std::getenv(kInsideVariable)) {
         const std::string bubblewrap = server_process::find("bwrap");
         ASSERT_FALSE(bubblewrap.empty()) << "bwrap is not installed (scripts/setup installs bubblewrap)";
         ASSERT_FALSE(server_process::find("Xvfb").empty()) << "Xvfb is not installed (scripts/setup installs xvfb)";
         ASSERT_FALSE(server_process::find("unshare").empty()) << "unshare (util-linux) is not installed";
-        EXPECT_EQ(runInsideOwnTmpAndNetwork(bubblewrap), 0);
+        EXPECT_EQ(runWithOwnXSocketsAndNetwork(bubblewrap), 0);
         return;
     }
+    const int inARow = soakRounds(2);
+    const int sideBySide = std::min(inARow, 8);
     DevServer server;
     ASSERT_GT(server.start(), 0);
-    servePage(server, 3 * (30 + 8)); // room for a page loaded again
+    servePage(server, 3 * (inARow + sideBySide)); // room for a page loaded again
     XServerChurn churn;
+    // The other program does take the numbers' files, in its own network and in this one.
+    ASSERT_TRUE(churn.awaitAFullRound());
     int run = 0;
-    for (; run < 30; ++run) {
+    for (; run < inARow; ++run) {
         auto child = startSnapshot(server, run);
         expectThePage(*child, run);
     }
-    std::vector<std::unique_ptr<ChildProcess>> sideBySide;
-    for (int at = 0; at < 8; ++at) {
-        sideBySide.push_back(startSnapshot(server, run + at));
+    std::vector<std::unique_ptr<ChildProcess>> beside;
+    for (int at = 0; at < sideBySide; ++at) {
+        beside.push_back(startSnapshot(server, run + at));
     }
-    for (int at = 0; at < 8; ++at) {
-        expectThePage(*sideBySide[static_cast<std::size_t>(at)], run + at);
+    for (int at = 0; at < sideBySide; ++at) {
+        expectThePage(*beside[static_cast<std::size_t>(at)], run + at);
     }
-    // The other program did take the numbers' files, in its own network and in this one.
-    EXPECT_GT(churn.replacedElsewhere(), kDisplays);
-    EXPECT_GT(churn.replacedHere(), 0);
 }
 
 } // namespace

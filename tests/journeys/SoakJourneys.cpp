@@ -14,6 +14,7 @@
 #include "platform/ui/core/UIApplication.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "tests/journeys/AccountJourney.hpp"
+#include "tests/support/SoakRounds.hpp"
 #include "tests/support/ui/ReleaseWatch.hpp"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,9 +32,7 @@ const std::string kSoakPassword = "Soak#2024";
 
 int rounds()
 {
-    const char* asked = std::getenv("VORLIX_SOAK_ROUNDS");
-    const int count = asked ? std::atoi(asked) : 0;
-    return count > 0 ? count : 3;
+    return soakRounds(3);
 }
 
 struct LiveCounts {

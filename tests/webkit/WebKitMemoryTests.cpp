@@ -4,6 +4,7 @@
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/web/webkit/WebKitPageView.hpp"
+#include "tests/support/SanitizerBuild.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#ifdef VORLIX_ADDRESS_SANITIZER
 #include <sanitizer/allocator_interface.h>
-#define VORLIX_HEAP_COUNTED 1
-#endif
 #endif
 
 namespace {
@@ -41,7 +39,7 @@ std::size_t proportionalBytes(int pid)
 // app's), else its proportional set size.
 std::size_t ownBytes()
 {
-#ifdef VORLIX_HEAP_COUNTED
+#ifdef VORLIX_ADDRESS_SANITIZER
     return __sanitizer_get_current_allocated_bytes();
 #else
     return proportionalBytes(::getpid());

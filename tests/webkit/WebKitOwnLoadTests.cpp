@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,13 @@ std::vector<std::string> marked(std::size_t from)
 // this machine: the page asks first (its script has answered before WebKit asks about the move,
 // and the app loads right then), so the app's load waits while WebKit asks about the page's. The
 // page's move is the page's (refused: it is held), and the app's load is the app's (loaded, not
-// held), whichever WebKit asks about first.
+// held).
+//
+// WebKit asks about the move only where the web process has begun it before the app's load
+// reaches it: a move the page has only scheduled is ended by a later load, as a browser ends it,
+// and then only the app's load is asked about (or the move begins while WebKit asks about the
+// load, and ends it). On a loaded machine either may come; a try that ended so leaves the move
+// unloaded, and the race is run again until WebKit has asked about both, the page's first.
 TEST_F(WebKitOwnLoadTest, APagesMoveAsTheAppLoadsIsThePagesAndTheAppsLoadIsTheApps)
 {
     const std::string own = "http://127.0.0.1:18091/own.html";
@@ -41,21 +48,29 @@ TEST_F(WebKitOwnLoadTest, APagesMoveAsTheAppLoadsIsThePagesAndTheAppsLoadIsTheAp
     web().answer(local, "<title>local</title><p>not for a public page</p>");
     web().answer("http://public.test/mover.html", "<meta name=referrer content=no-referrer><p>moves</p>");
     const std::size_t from = web().requests().size();
-    ASSERT_TRUE(open("http://public.test/mover.html"));
-    ASSERT_TRUE(webView->shownPage() && webView->shownPage()->held);
-
-    const int finished = navigations->finished;
-    const std::size_t asked = navigations->asked.size();
-    bool loaded = false;
-    webView->evaluateJavaScript("location = " + Json(local).dump() + "; 0", [&](std::optional<Json>, std::optional<NSError>) {
-        webView->load(URLRequest(*URL::fromString(own)));
-        loaded = true;
-    });
-    // Until both have been asked about and whatever came of them has settled.
-    const auto askedSince = [&] { return std::vector<std::string>(navigations->asked.begin() + asked, navigations->asked.end()); };
-    ASSERT_TRUE(waitUntil([&] { return loaded && askedSince().size() >= 2 && WebKitEngine::busy() == 0; }))
-        << WebKitEngine::busyDescription();
-    ASSERT_EQ(askedSince(), (std::vector<std::string>{local, own})); // the page's first
+    const auto until = std::chrono::steady_clock::now() + kRealTimeBoundDuration;
+    std::vector<std::string> askedSince;
+    int finished = 0;
+    int tries = 0;
+    while (askedSince != std::vector<std::string>{local, own}) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
+            << "WebKit asked about the page's move before the app's load in none of " << tries << " tries";
+        ++tries;
+        ASSERT_TRUE(open("http://public.test/mover.html"));
+        ASSERT_TRUE(webView->shownPage() && webView->shownPage()->held);
+        finished = navigations->finished;
+        const std::size_t asked = navigations->asked.size();
+        bool loaded = false;
+        webView->evaluateJavaScript("location = " + Json(local).dump() + "; 0", [&](std::optional<Json>, std::optional<NSError>) {
+            webView->load(URLRequest(*URL::fromString(own)));
+            loaded = true;
+        });
+        // Until the app's load has been asked about and whatever came of it has settled.
+        const auto ownAsked = [&] { return std::find(navigations->asked.begin() + asked, navigations->asked.end(), own) != navigations->asked.end(); };
+        ASSERT_TRUE(waitUntil([&] { return loaded && ownAsked() && WebKitEngine::busy() == 0; })) << WebKitEngine::busyDescription();
+        askedSince.assign(navigations->asked.begin() + asked, navigations->asked.end());
+        EXPECT_TRUE(web().requestsTo(local).empty());
+    }
     EXPECT_EQ(navigations->finished, finished + 1);
     const auto shown = webView->shownPage();
     ASSERT_TRUE(shown && shown->address);

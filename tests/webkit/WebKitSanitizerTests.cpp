@@ -1,5 +1,8 @@
 // The sanitizers' suppressions (tests/sanitizers/) hold only what WebKit's libraries make: a
-// leak of ours is reported though GTK called the code that made it.
+// leak of ours is reported though GTK called the code that made it. Only where the leak check is
+// built in: the test skips itself, saying so, in a build without the sanitizers.
+#include "tests/support/SanitizerBuild.hpp"
+
 #include <gdk/gdk.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,9 @@ gboolean leakOnce(gpointer)
 // below ours, as under any GTK callback) loses a block, and the process ends.
 TEST(WebKitSanitizer, ALeakOfOursInACallbackGtkRunsIsReported)
 {
+#ifndef VORLIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "built without the address sanitizer: no leak check to report the leak";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -4,6 +4,7 @@
 // none that hangs, and its leave-page check keeps nobody; a page's print() is told, not left
 // waiting for a print dialog; its window.open opens in the view.
 #include "platform/net/HTTPTypes.hpp"
+#include "platform/web/webkit/WebKitPage.hpp"
 #include "tests/webkit/WebKitTest.hpp"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,15 @@ TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
     web().answer("http://public.test/spin.html",
                  "<p>About to spin</p><script>setTimeout(() => { for (;;) {} }, 300);</script>");
     ASSERT_TRUE(open("http://public.test/spin.html"));
+    ASSERT_TRUE(navigations->ended.empty()) << "the page ended before it was asked anything";
     const auto since = std::chrono::steady_clock::now();
     // The person taps the page, as one would a page that no longer moves.
     engine->tap({100, 100});
     ASSERT_TRUE(waitUntil([&] { return !navigations->ended.empty(); }));
-    EXPECT_EQ(navigations->ended.front(), ContentProcessEnd::unresponsive);
-    EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(15));
+    // Ended by the rule, once, not by a crash: no sooner than the rule's figure after the tap went
+    // unanswered (the wait's own bound, far above it, is the machine's).
+    EXPECT_EQ(navigations->ended, std::vector<ContentProcessEnd>{ContentProcessEnd::unresponsive});
+    EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::seconds(WebKitPage::kUnresponsiveSeconds));
     EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; }));
 }
 
