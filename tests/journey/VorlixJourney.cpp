@@ -3,6 +3,7 @@
 #include "app/launcher/LocalServer.hpp"
 #include "app/tools/UserDefaultsKeys.hpp"
 #include "devserver/DevServer.hpp"
+#include "platform/foundation/PrivateFolder.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/ui/core/UIColor.hpp"
 #include "platform/ui/core/UIImage.hpp"
@@ -52,7 +53,8 @@ ChildProcess::Result VorlixJourney::run(const std::vector<std::string>& argument
 
 std::string VorlixJourney::signIn()
 {
-    std::filesystem::create_directories(home());
+    // The folder as the app's first run on it leaves it: made private, with its mark.
+    EXPECT_FALSE(makeFolderPrivate(home()).refusal);
     DevServer::Options options;
     options.databasePath = (home() / "local-server.sqlite").string();
     DevServer server(options);

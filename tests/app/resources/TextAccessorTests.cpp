@@ -34,7 +34,7 @@ std::vector<const TextRow*> rowsOf(const std::string& table)
 TEST(TextTableTest, KeysInByteOrderWithDistinctAccessorsNamedByTheRule)
 {
     const auto localizable = rowsOf("Localizable");
-    ASSERT_EQ(localizable.size(), 378u);
+    ASSERT_EQ(localizable.size(), 379u);
     ASSERT_EQ(rowsOf("InfoPlist").size(), 7u);
     EXPECT_TRUE(std::is_sorted(localizable.begin(), localizable.end(), [](const TextRow* a, const TextRow* b) {
         return std::string_view(a->key) < std::string_view(b->key);
