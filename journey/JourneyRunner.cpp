@@ -18,6 +18,7 @@
 #include "platform/ui/core/UIImage.hpp"
 #include "platform/ui/core/UIWindow.hpp"
 #include "platform/ui/core/ViewCovers.hpp"
+#include "platform/ui/input/UIKeyInput.hpp"
 #include "platform/ui/input/UITextField.hpp"
 #include "platform/ui/lists/UIScrollView.hpp"
 #include "platform/ui/testing/SyntheticTouches.hpp"
@@ -480,6 +481,14 @@ StepResult JourneyRunner::editPageField(const std::string& placeholder, const st
         synthetic_touches::tap(field);
         if (auto idle = waitUntilIdle(); !idle) {
             return idle;
+        }
+        // Keys go in once the field has the focus, as a person types once the cursor shows: a
+        // field the page does not let take it yet (disabled for a while) is tapped again a
+        // moment later, so that no key of the text lands in it half-way (keys go one by one).
+        if (const auto input = std::dynamic_pointer_cast<UIKeyInput>(window()->firstResponder());
+            input && !input->wantsKeyboard()) {
+            RunLoop::main().runUntil([] { return false; }, kRetapSeconds);
+            continue;
         }
         if (!edit()) {
             continue;

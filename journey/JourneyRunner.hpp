@@ -114,6 +114,8 @@ public:
     // How long a typing into a web page's field is looked for in what the field shows before the
     // field is tapped and typed into again (a page may take its time to let a field take text).
     static constexpr double kTypedShownSeconds = 2;
+    // How long a page's field that did not take the focus on a tap is left before the next tap.
+    static constexpr double kRetapSeconds = 0.25;
 
     // A quick swipe of a finger (a flick) from the centre of the view showing `onText` (the
     // window's centre without one), over two fifths of the window's width or height: a paging

@@ -2,13 +2,12 @@
 
 #include "platform/foundation/ServerProcess.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,18 +23,24 @@ std::string seatModule()
     return !error && std::filesystem::is_regular_file(module, error) ? module.string() : std::string();
 }
 
-// The folders of displays still running, removed as the process ends: a display the process
-// keeps to its end is never destroyed (its pages may draw until then), and a socket left in a
-// temporary folder would outlive it.
+// A file in each display folder that the process of the display holds locked (flock) for as
+// long as it runs. A lock is seen from every process namespace, where the process's number may
+// name no process or another one: a test run inside bubblewrap's own process namespace took the
+// folders of displays running outside it for folders left, and removed their sockets.
+constexpr const char* kOwnerFile = "owner.lock";
+
+// The folders of displays still running, with their owner lock's descriptor, removed as the
+// process ends: a display the process keeps to its end is never destroyed (its pages may draw
+// until then), and a socket left in a temporary folder would outlive it.
 std::mutex& foldersMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-std::set<std::string>& liveFolders()
+std::map<std::string, int>& liveFolders()
 {
-    static auto* folders = new std::set<std::string>;
+    static auto* folders = new std::map<std::string, int>;
     return *folders;
 }
 
@@ -43,27 +48,40 @@ void removeLiveFolders()
 {
     std::lock_guard lock(foldersMutex());
     std::error_code error;
-    for (const auto& folder : liveFolders()) {
+    for (const auto& [folder, owner] : liveFolders()) {
         std::filesystem::remove_all(folder, error);
     }
 }
 
+// Takes the folder's owner lock for this process (descriptor closed on exec, so Weston and
+// the web processes hold none) and keeps the folder until the process ends.
 void keepUntilExit(const std::string& folder)
 {
     static const bool registered = std::atexit(removeLiveFolders) == 0;
     (void)registered;
+    const int owner = ::open((folder + "/" + kOwnerFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (owner >= 0) {
+        ::flock(owner, LOCK_EX | LOCK_NB); // a folder mkdtemp has just made: no one else holds it
+    }
     std::lock_guard lock(foldersMutex());
-    liveFolders().insert(folder);
+    liveFolders()[folder] = owner;
 }
 
 // The prefix of this user's display folders in the temporary folder: the process's number
 // follows it, then mkdtemp's letters.
 constexpr const char* kFolderPrefix = "vorlix-display-";
 
-// Whether the process `pid` runs (a process of another user's counts as running).
-bool running(pid_t pid)
+// Whether the display of `folder` has ended: its owner lock is held by no one. A folder with no
+// owner file (one still being made, or an older build's) is not known to have ended.
+bool ownerEnded(const std::filesystem::path& folder)
 {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    const int owner = ::open((folder / kOwnerFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (owner < 0) {
+        return false;
+    }
+    const bool ended = ::flock(owner, LOCK_EX | LOCK_NB) == 0;
+    ::close(owner);
+    return ended;
 }
 
 // Removes this user's display folders whose process has ended (killed, or ended abnormally, it
@@ -72,20 +90,14 @@ void removeFoldersLeft(const std::filesystem::path& temporary)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0) {
+        if (entry.path().filename().string().rfind(kFolderPrefix, 0) != 0) {
             continue;
-        }
-        const std::string rest = name.substr(std::strlen(kFolderPrefix));
-        const auto dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) {
-            continue; // not named by a process (an older build's): whose it is cannot be told
         }
         struct stat status{};
         if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
             continue;
         }
-        if (!running(static_cast<pid_t>(std::stol(rest.substr(0, dash))))) {
+        if (ownerEnded(entry.path())) {
             std::filesystem::remove_all(entry.path(), error);
         }
     }
@@ -158,5 +170,10 @@ PrivateWaylandDisplay::~PrivateWaylandDisplay()
     std::lock_guard lock(foldersMutex());
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
-    liveFolders().erase(folder_);
+    if (const auto kept = liveFolders().find(folder_); kept != liveFolders().end()) {
+        if (kept->second >= 0) {
+            ::close(kept->second);
+        }
+        liveFolders().erase(kept);
+    }
 }

@@ -7,7 +7,9 @@
 // reaches its display only through that file. The compositor ends with the process that started
 // it, even when that is killed; the folder goes when the process ends. The folder is named with
 // the process's number (vorlix-display-PID-XXXXXX in the temporary folder): a process killed
-// cannot remove its own, so each start removes those of this user's whose process has ended. A
+// cannot remove its own, so each start removes those of this user's whose process has ended,
+// told by a lock the process holds on a file in the folder for its life (a process number alone
+// may name nobody in another process namespace, a test's bubblewrap, while the display runs). A
 // compositor that ended under the app is started again in the same folder, on the same socket
 // (restart()), where the processes started since find it. The compositor loads the
 // app's module vorlix-seat.so (weston-modules/ beside the program, when there) for a seat, which

@@ -50,7 +50,7 @@ TEST(TextTableTest, KeysInByteOrderWithDistinctAccessorsNamedByTheRule)
         EXPECT_EQ(count(row->english, "%@"), row->arguments) << row->key;
     }
     EXPECT_EQ(names.size(), localizable.size());
-    EXPECT_EQ(byArguments, (std::map<std::size_t, int>{{0, 350}, {1, 24}, {2, 4}}));
+    EXPECT_EQ(byArguments, (std::map<std::size_t, int>{{0, 350}, {1, 25}, {2, 4}}));
 
     const std::pair<const char*, const char*> named[] = {
         {"About_Us", "about_Us"}, {"Btn_IKnow", "btn_IKnow"}, {"In_progress", "in_progress"},
