@@ -45,9 +45,17 @@ pid_t child(const std::string& program)
     return 0;
 }
 
+// An engine whose WebKit keeps its data in memory: these tests have no data folder of their
+// own (the environment's may name one a test before removed).
+std::shared_ptr<WebKitEngine> engineKeepingNoData()
+{
+    WebKitLoop::keepDataInMemoryForTesting();
+    return std::make_shared<WebKitEngine>();
+}
+
 // A web view on WebKit's engine, its navigations recorded.
 struct Browser {
-    std::shared_ptr<WebKitEngine> engine = std::make_shared<WebKitEngine>();
+    std::shared_ptr<WebKitEngine> engine = engineKeepingNoData();
     std::shared_ptr<WKWebView> view = make<WKWebView>(CGRect{0, 0, 375, 667}, nullptr, engine);
     std::shared_ptr<NavigationRecorder> navigations = std::make_shared<NavigationRecorder>();
 

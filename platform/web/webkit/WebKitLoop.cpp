@@ -221,6 +221,14 @@ WebKitWebContext* makeContext(bool& ephemeral)
         ephemeral = true;
         return contextOf(webkit_website_data_manager_new_ephemeral());
     }
+    // The data folder is made as the app starts: one that is gone is not made again here for
+    // WebKit's data alone (its files would be left where nothing removes them).
+    if (std::error_code gone; !std::filesystem::is_directory(appDataFolder(), gone)) {
+        NSLog("web pages: WebKit's data is kept in memory only: the data folder %@ is not there",
+              appDataFolder().string());
+        ephemeral = true;
+        return contextOf(webkit_website_data_manager_new_ephemeral());
+    }
     if (const auto problem = folderWriteProblem(folder)) {
         NSLog("web pages: WebKit's data is kept in memory only: %@", *problem);
         ephemeral = true;
