@@ -342,10 +342,15 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
     // Secure deletion comes before any migration deletes a row: what a row held (a password, a
     // token or a code in clear, as stores of before kept them) is overwritten with zeros as it
     // goes, not left in a free page or a page's free space, whatever SQLite's build defaults to.
+    // So does what SQLite keeps aside (temp_store): a statement's journal, the pages it changes as
+    // they were, stays in memory, never in a file of the system's temporary folder, where the
+    // upgrade of a store of before (migration 35 rewrites every row of its tokens in one
+    // statement) left its tokens and passwords in clear on the disk, unlinked but not overwritten.
     // The switch to WAL rewrites the header of a file in rollback-journal mode, so it comes after
     // the check; memory has no WAL (and says so).
     std::optional<std::string> problem;
-    if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA secure_delete = ON")) {
+    if (!opened || !execute("PRAGMA foreign_keys = ON") || !execute("PRAGMA secure_delete = ON") ||
+        !execute("PRAGMA temp_store = MEMORY")) {
         problem = failure(path, "it cannot be opened");
     }
     if (!problem) {

@@ -23,7 +23,8 @@
 // is kept as digests or sealed (AccountStore.hpp, CodeStore.hpp, SecretDigests.hpp), some keyed
 // with the store's key (key(), StoreKey.hpp), which lies beside the file, not in it. Deleted
 // rows leave no bytes behind: every connection has secure_delete on, so a page freed or rewritten
-// is zeroed, whatever SQLite's build defaults to.
+// is zeroed, whatever SQLite's build defaults to; and a read-write connection keeps its statement
+// journals and temporary tables in memory (temp_store), never in the system's temporary folder.
 //
 // Writes happen inside a Transaction (BEGIN IMMEDIATE): the sandbox runs each request in one,
 // so a request changes all it changes or nothing, also when the process is killed midway.

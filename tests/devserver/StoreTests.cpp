@@ -818,6 +818,64 @@ INSERT INTO recent_requests (digest, at, status, content_type, body) VALUES
     EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM recent_requests WHERE digest = 'd'"), std::vector<std::string>{"0"});
 }
 
+// The files SQLite opens while it is watched, by name ("" for a temporary file, which has none):
+// the default file system with its opening noted, put back when the watch goes.
+class OpenedFiles {
+public:
+    OpenedFiles() : base_(sqlite3_vfs_find(nullptr))
+    {
+        watching_ = *base_;
+        watching_.zName = "opened-files";
+        watching_.pAppData = this;
+        watching_.xOpen = [](sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+            auto* self = static_cast<OpenedFiles*>(vfs->pAppData);
+            self->names.push_back(name ? name : "");
+            return self->base_->xOpen(self->base_, name, file, flags, outFlags);
+        };
+        sqlite3_vfs_register(&watching_, 1);
+    }
+    ~OpenedFiles()
+    {
+        sqlite3_vfs_unregister(&watching_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    std::vector<std::string> names;
+
+private:
+    sqlite3_vfs* base_;
+    sqlite3_vfs watching_{};
+};
+
+// The upgrade of a store of before rewrites every row of its tokens in one statement: the pages
+// it changes, as they were (tokens in clear), are kept aside in memory while it runs, never in a
+// file of the system's temporary folder, which would leave them on the disk. SQLite keeps them in
+// memory up to 64 KiB by itself: these 3,000 tokens are far more.
+TEST_F(StoreFile, TheUpgradeOfAStoreOfBeforeKeepsNoPageOfItInATemporaryFile)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(34, R"(
+INSERT INTO accounts (email, id, password, email_key) VALUES ('ann@example.com', 10001, 'Sesame-open-42', 'ann@example.com');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+INSERT INTO tokens (token, email, chain, signed_in_at) SELECT printf('token-%06d-5f1e0c7a', i), 'ann@example.com',
+  printf('token-%06d-5f1e0c7a', i), 1 FROM n;
+)"));
+    std::vector<std::string> opened;
+    {
+        OpenedFiles watch;
+        const Store store(path());
+        ASSERT_EQ(store.problem(), std::nullopt);
+        opened = watch.names;
+    }
+    ASSERT_FALSE(opened.empty());
+    for (const std::string& name : opened) {
+        EXPECT_EQ(name.rfind(path(), 0), 0u) << "a file beside the store's own: \"" << name << "\"";
+    }
+    EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM tokens WHERE token = chain AND length(token) = 64"),
+              std::vector<std::string>{"3000"});
+}
+
 // An account knows a bounded number of devices: signed in on one more, it forgets the one it
 // saw least lately, whose secret is then a stranger's.
 TEST_F(StoreFile, AnAccountForgetsItsLeastLatelySeenDeviceBeyondItsBound)
