@@ -3,6 +3,10 @@
 #include "devserver/service/NetworkBounds.hpp"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -18,6 +22,18 @@ std::string networkOf(const std::string& client)
 {
     const auto networks = networksOf(client);
     return networks.empty() ? client : networks.back().key;
+}
+
+// The calling thread's nice value raised by `by` (its priority lowered; a thread may always lower
+// its own). A thread whose value cannot be read or set keeps it: its work is no less right.
+void lowerThisThread(int by)
+{
+    const auto thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) {
+        ::setpriority(PRIO_PROCESS, thread, nice + by);
+    }
 }
 
 } // namespace
@@ -66,6 +82,7 @@ void PasswordPool::setBeforeWorkForTesting(std::function<void()> hook)
 
 void PasswordPool::serve()
 {
+    lowerThisThread(kWorkerNiceness);
     std::unique_lock lock(mutex_);
     while (true) {
         ready_.wait(lock, [this] { return stopping_ || !turns_.empty(); });

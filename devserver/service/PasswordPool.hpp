@@ -10,6 +10,10 @@
 // sign-ins wait for one turn of each network at most. At most kMostWaiting works wait or run at
 // once (the listener's connections in all); one more is refused, and its request answered
 // busy (Sandbox.hpp).
+//
+// A worker runs kWorkerNiceness below the thread that started it (its nice value, which Linux
+// keeps per thread): the digests are throughput, and a round under the sandbox's lock (another
+// client's read, a sign-in's own) must not wait off the cores behind them while it holds the lock.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,6 +30,7 @@ class PasswordPool {
 public:
     static constexpr std::size_t kMostWorkers = 4;
     static constexpr std::size_t kMostWaiting = 128;
+    static constexpr int kWorkerNiceness = 10;
 
     PasswordPool() = default;
     ~PasswordPool();

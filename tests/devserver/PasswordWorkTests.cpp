@@ -1,8 +1,9 @@
 // A password's slow digest is checked and made outside the sandbox's lock (PasswordWork.hpp,
 // PasswordPool.hpp): while a worker checks or makes one, the lock is free and another client's
 // request is answered; a password changed meanwhile is checked anew, never taken on the digest it
-// replaced; and a password a store of before kept in its interim form becomes its slow digest at
-// the account's first sign-in.
+// replaced; a password a store of before kept in its interim form becomes its slow digest at
+// the account's first sign-in; and the workers run below the requests.
+#include "devserver/service/PasswordPool.hpp"
 #include "devserver/service/Sandbox.hpp"
 #include "devserver/store/AccountStore.hpp"
 #include "devserver/store/PasswordDigest.hpp"
@@ -12,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +100,22 @@ TEST(PasswordWork, AnotherClientIsAnsweredWhileAPasswordIsCheckedOrMade)
     }
     EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", "Sesame-open-44"}})["code"],
               200);
+}
+
+// The digests run below the requests: the worker that checks a sign-in's password runs
+// kWorkerNiceness below the thread that asked (at most at 19, the lowest priority), so a round
+// under the lock is not pushed off the cores by them.
+TEST(PasswordWork, TheDigestsRunBelowTheRequests)
+{
+    const auto niceOfThisThread = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    Sandbox sandbox;
+    sandbox.addAccount("ann@example.com", "Sesame-open-42");
+    std::vector<int> workers;
+    sandbox.setPasswordWorkHookForTesting([&] { workers.push_back(niceOfThisThread()); });
+    const int asking = niceOfThisThread();
+    EXPECT_EQ(callSandbox(sandbox, "PUT", "/user/auth/login", "", {{"email", "ann@example.com"}, {"password", "Sesame-open-42"}})["code"],
+              200);
+    EXPECT_EQ(workers, std::vector<int>{std::min(19, asking + devserver::PasswordPool::kWorkerNiceness)});
 }
 
 // A password changed while a sign-in's digest is checked: the sign-in is judged again on the new

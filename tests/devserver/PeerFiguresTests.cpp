@@ -115,6 +115,7 @@ std::map<std::string, std::string> codeFigures()
         {"HTTPClient::maxConnectionsPerHost", std::to_string(HTTPClient::maxConnectionsPerHost)},
         {"PasswordPool::kMostWorkers", std::to_string(PasswordPool::kMostWorkers)},
         {"PasswordPool::kMostWaiting", std::to_string(PasswordPool::kMostWaiting)},
+        {"PasswordPool::kWorkerNiceness", std::to_string(PasswordPool::kWorkerNiceness)},
     };
 }
 
