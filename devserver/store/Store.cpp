@@ -2,6 +2,7 @@
 
 #include "devserver/store/HotJournal.hpp"
 #include "devserver/store/KeyCheck.hpp"
+#include "devserver/store/MigratedMemory.hpp"
 #include "devserver/store/Migrations.hpp"
 #include "devserver/store/Statement.hpp"
 #include "devserver/store/StoreKey.hpp"
@@ -355,6 +356,11 @@ std::optional<std::string> Store::openReadWrite(const std::string& path)
     }
     if (!problem) {
         problem = damage(path);
+    }
+    // A store in memory starts at the newest schema, a copy of one migrated once a process
+    // (MigratedMemory.hpp); where the copy fails, the migrations below make it.
+    if (!problem && path == kMemory) {
+        copyMigratedSchema(db_);
     }
     // A page cache that holds the growing tables' upper pages (64 MiB; SQLite's own is 2 MiB), so
     // that a request does not slow as the ledger, the flows and the repeat guard grow. Only after

@@ -5,7 +5,8 @@
 // app on the same file waits for the lock rather than failing), and brought to the newest
 // schema at open: the migrations of Migrations.hpp run in order, each once and in its own
 // transaction, from the version the file records (PRAGMA user_version) on, so a file made by an
-// older build opens with a newer one and keeps its rows. Before that, and before anything is
+// older build opens with a newer one and keeps its rows (a store in memory starts as a copy of
+// one migrated once a process: MigratedMemory.hpp). Before that, and before anything is
 // written to the file (the switch to WAL, a migration, a checkpoint), SQLite's integrity check
 // reads every page and every index against its table: a damaged file (a page overwritten, cut
 // short, an index that disagrees with its table) is not opened, so nothing is served from half
