@@ -1,6 +1,7 @@
 // The sanitizers' suppressions (tests/sanitizers/) hold only what WebKit's libraries make: a
-// leak of ours is reported though GTK called the code that made it. Only where the leak check is
-// built in: the test skips itself, saying so, in a build without the sanitizers.
+// leak of ours is reported though GTK called the code that made it, by the name of the function
+// that lost it. Only where the leak check is built in: the test skips itself, saying so, in a
+// build without the sanitizers.
 #include "tests/support/SanitizerBuild.hpp"
 
 #include <gdk/gdk.h>
@@ -42,7 +43,7 @@ TEST(WebKitSanitizer, ALeakOfOursInACallbackGtkRunsIsReported)
             std::exit(0);
         },
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
-        "Direct leak of 4321 byte");
+        "Direct leak of 4321 byte.*loseABlock\\(\\)");
 }
 
 } // namespace
