@@ -1,12 +1,16 @@
 // What the sanitizers of a test program read before their environment's options (which may add
 // to them): the symbolizer that names the functions of their reports, and the undefined-behaviour
 // sanitizer's suppressions, which hold only reports that are the system libraries' (ubsan.supp
-// beside this file says which and why). Every test program compiles it, and the app
+// beside this file says which and why). With the address sanitizer, GLib's small blocks come from
+// malloc, so that the leak check sees them. Every test program compiles it, and the app
 // (cmake/Vorlix.cmake, vorlix_sanitizer_defaults).
 #ifndef VORLIX_UBSAN_SUPPRESSIONS
 #error "VORLIX_UBSAN_SUPPRESSIONS names the suppressions file"
 #endif
 
+#include "tests/support/SanitizerBuild.hpp"
+
+#include <cstdint>
 #include <cstdlib>
 
 // The llvm-symbolizer the build found (CMakeLists.txt, VORLIX_SYMBOLIZER). Without it Debian's
@@ -47,3 +51,28 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n"
            "leak:libjavascriptcoregtk-4.1.so\n";
 }
+
+#ifdef VORLIX_ADDRESS_SANITIZER
+// GLib 2.74 carves its small blocks (errors, lists, hash tables, objects) from slabs of its own,
+// which it reaches until the process ends: one of ours never freed would never be reported. The
+// switch to malloc is taken only before GLib's first block, which its own initialisers make, so
+// it is set before any library's initialiser runs (a program's preinit functions run first; the
+// environment's G_SLICE cannot be set from there, as the C library sets the environment again
+// after them). A weak reference: a program without GLib has none to set. Later GLib versions
+// always use malloc and ignore it.
+extern "C" void g_slice_set_config(int key, std::int64_t value) __attribute__((weak));
+
+namespace {
+
+void glibBlocksFromMalloc()
+{
+    constexpr int kAlwaysMalloc = 1; // G_SLICE_CONFIG_ALWAYS_MALLOC
+    if (&g_slice_set_config != nullptr) {
+        g_slice_set_config(kAlwaysMalloc, 1);
+    }
+}
+
+__attribute__((section(".preinit_array"), used)) void (*const glibBlocksFromMallocFirst)() = glibBlocksFromMalloc;
+
+} // namespace
+#endif
