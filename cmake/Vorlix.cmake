@@ -34,14 +34,17 @@ function(vorlix_library name kind)
 endfunction()
 
 # vorlix_sanitizer_defaults(<target>): the program compiles the sanitizers' defaults
-# (tests/sanitizers: suppressions of reports that are the system libraries', WebKitGTK's among
-# them). Every test program does, and the app.
+# (tests/sanitizers: the symbolizer found at configure time, suppressions of reports that are the
+# system libraries', WebKitGTK's among them). Every test program does, and the app.
 function(vorlix_sanitizer_defaults target)
   set(defaults "${CMAKE_SOURCE_DIR}/tests/sanitizers/SanitizerDefaults.cpp")
+  set(definitions "VORLIX_UBSAN_SUPPRESSIONS=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan.supp\"")
+  if(VORLIX_SYMBOLIZER)
+    list(APPEND definitions "VORLIX_SYMBOLIZER=\"${VORLIX_SYMBOLIZER}\"")
+  endif()
   target_sources(${target} PRIVATE "${defaults}")
   set_source_files_properties("${defaults}" TARGET_DIRECTORY ${target} PROPERTIES
-    COMPILE_DEFINITIONS "VORLIX_UBSAN_SUPPRESSIONS=\"${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan.supp\""
-    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    COMPILE_DEFINITIONS "${definitions}" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # vorlix_test(<name> DIRS <folder>... LABELS <label>... [LIBS <lib>...] [PCH <set>]) (folders

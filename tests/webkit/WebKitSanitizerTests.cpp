@@ -1,6 +1,7 @@
 // The sanitizers' suppressions (tests/sanitizers/) hold only what WebKit's libraries make: a
-// leak of ours is reported though GTK called the code that made it. Only where the leak check is
-// built in: the test skips itself, saying so, in a build without the sanitizers.
+// leak of ours is reported though GTK called the code that made it, by the name of the function
+// that lost it, and so is a block of GLib's we never freed. Only where the leak check is built in:
+// each test skips itself, saying so, in a build without the sanitizers.
 #include "tests/support/SanitizerBuild.hpp"
 
 #include <gdk/gdk.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <sys/wait.h>
 
 namespace {
@@ -42,7 +44,32 @@ TEST(WebKitSanitizer, ALeakOfOursInACallbackGtkRunsIsReported)
             std::exit(0);
         },
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
-        "Direct leak of 4321 byte");
+        "Direct leak of 4321 byte.*loseABlock\\(\\)");
+}
+
+// An error GLib made for us, never freed: its message (4,320 letters) is reached only from it.
+__attribute__((noinline)) void loseAnError()
+{
+    GError* volatile error = g_error_new(G_FILE_ERROR, G_FILE_ERROR_FAILED, "%s", std::string(4320, 'e').c_str());
+    EXPECT_EQ(error->code, G_FILE_ERROR_FAILED);
+    error = nullptr;
+}
+
+// GLib's small blocks (errors, lists, objects) come from slabs of its own unless the sanitizers'
+// defaults switch them to malloc: one we never freed is reported.
+TEST(WebKitSanitizer, AGLibErrorOfOursNeverFreedIsReported)
+{
+#ifndef VORLIX_ADDRESS_SANITIZER
+    GTEST_SKIP() << "built without the address sanitizer: no leak check to report the leak";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            loseAnError();
+            std::exit(0);
+        },
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+        "Direct leak of .*Indirect leak of 4321 byte");
 }
 
 } // namespace
