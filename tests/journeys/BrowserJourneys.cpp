@@ -1,7 +1,8 @@
 // The in-app browser as a person meets it, from the Me tab, on WebKit as in vorlix: the peer's
 // test page and a page it links to; back (Escape in the window) goes one page at a time, each
 // page where it was left, before it leaves the browser; a tapped link brings up no keyboard, and a
-// link to a local file keeps the page; a page's alert waits for the person, and Back answers it.
+// link to a local file keeps the page; a page's alert waits for the person, and Back answers it;
+// "Load again" and links refused hold nothing once told.
 // A page of the internet, opened as a link opens it, with a look-alike host:
 // the bar under the title shows its end. WebKit's requests go to a proxy standing in for the
 // internet (tests/support/WebProxy.hpp), which passes those to the peer on to it.
@@ -174,6 +175,55 @@ TEST_F(BrowserJourney, APagesAlertWaitsForThePersonAndBackAnswersIt)
     ASSERT_TRUE(journey->back()) << journey->describe();
     EXPECT_FALSE(journey->shows("Sure?")) << journey->describe();
     EXPECT_TRUE(journey->waitToSee("Card progress: Virtual card")) << "the test page; " << journey->describe();
+}
+
+// What a page does that goes nowhere holds the person no longer than it takes: "Load again" over a
+// first page that kept loading itself, and a page's links refused or saving nothing (a redirect to
+// a local address or to a file, a file to save, a name of this machine, a page made by the page's
+// own script, a form moved to a local address) each leave the page as it was, the step over as
+// soon as the refusal is told. Before, a server that kept sending the page on was shown as a
+// network error with no "Load again", and "Load again" over a first page that never came left a
+// blank page (WebKit has no document to reload).
+TEST_F(BrowserJourney, ALoadAgainOrARefusedLinkHoldsNothingOnceTold)
+{
+    internet().answer("http://loop.example/", WebProxy::Answer{302, "text/html", "", {{"Location", "http://loop.example/"}}});
+    internet().answer("http://links.example/",
+                      "<title>Links</title><h1>Links to nowhere</h1>"
+                      "<p><a href=\"/home\">Home by a redirect</a></p>"
+                      "<p><a href=\"/file\">A file by a redirect</a></p>"
+                      "<p><a href=\"/download\">A file to save</a></p>"
+                      "<p><a href=\"http://localhost:81/\">This machine by name</a></p>"
+                      "<p><a href=\"#\" onclick=\"location = URL.createObjectURL(new Blob(['<p>made</p>'], "
+                      "{type: 'text/html'})); return false\">A page made here</a></p>"
+                      "<form method=post action=\"/moved\"><input type=submit value=\"Send it on\"></form>");
+    internet().answer("http://links.example/home", WebProxy::Answer{302, "text/html", "", {{"Location", "http://127.0.0.1:81/"}}});
+    internet().answer("http://links.example/file", WebProxy::Answer{302, "text/html", "", {{"Location", "file:///etc/hostname"}}});
+    internet().answer("http://links.example/download",
+                      WebProxy::Answer{200, "application/octet-stream", "bytes",
+                                       {{"Content-Disposition", "attachment; filename=\"a.bin\""}}});
+    internet().answer("http://links.example/moved", WebProxy::Answer{307, "text/html", "", {{"Location", "http://127.0.0.1:81/moved"}}});
+
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoAccount());
+    ASSERT_NO_FATAL_FAILURE(open("http://loop.example/"));
+    ASSERT_TRUE(journey->waitToSee(RS::page_Loads_Itself())) << journey->describe();
+    ASSERT_TRUE(journey->tap(RS::load_Btn_Reload())) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee(RS::page_Loads_Itself())) << "stopped again; " << journey->describe();
+    ASSERT_TRUE(journey->back()) << journey->describe();
+
+    ASSERT_NO_FATAL_FAILURE(open("http://links.example/"));
+    ASSERT_TRUE(journey->shows("Links to nowhere")) << journey->describe();
+    ASSERT_TRUE(journey->tap("A file to save")) << journey->describe();
+    EXPECT_TRUE(journey->waitToSee(RS::download_Refused())) << journey->describe();
+    for (const std::string link :
+         {"Home by a redirect", "A file by a redirect", "This machine by name", "A page made here", "Send it on"}) {
+        ASSERT_TRUE(journey->tap(link)) << link << ": " << journey->describe();
+        EXPECT_TRUE(journey->shows("Links to nowhere")) << link << ": the page stays; " << journey->describe();
+    }
+    ASSERT_TRUE(journey->back()) << journey->describe();
+
+    // A file to save opened as the first page: refused and told, and nothing waits for it.
+    ASSERT_NO_FATAL_FAILURE(open("http://links.example/download"));
+    ASSERT_TRUE(journey->back()) << journey->describe();
 }
 
 // A page whose host begins with the app's own name: under its title the bar shows the host's

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ShapeableText.hpp"
+#include "platform/foundation/SystemLog.hpp"
 #include "platform/foundation/WebAddress.hpp"
 #include "platform/net/BlockedPorts.hpp"
 #include "platform/net/HTTPTypes.hpp"
@@ -627,6 +628,9 @@ std::shared_ptr<WKNavigation> WebKitEngine::load(const URLRequest& request)
     }
     auto navigation = expect(Expected::Kind::address, mark, marked ? std::string() : url);
     withPage([url, headers](WebKitPage& page) { page.load(url, headers); });
+    if (!documentCame_) {
+        firstLoad_ = request;
+    }
     return navigation;
 }
 
@@ -643,6 +647,7 @@ std::shared_ptr<WKNavigation> WebKitEngine::loadHTMLString(const std::string& ht
     if (baseURL) {
         base = baseURL->absoluteString();
     }
+    firstLoad_.reset();
     auto navigation = expect(Expected::Kind::html, 0, base.value_or("about:blank"));
     withPage([html, base](WebKitPage& page) { page.loadHTML(html, base); });
     return navigation;
@@ -714,6 +719,10 @@ std::shared_ptr<WKNavigation> WebKitEngine::goForward()
 
 std::shared_ptr<WKNavigation> WebKitEngine::reload()
 {
+    // "Load again" over a first page that never came loads its address again, as a browser does.
+    if (!documentCame_ && firstLoad_) {
+        return load(*firstLoad_);
+    }
     auto navigation = expect(Expected::Kind::reload);
     withPage([](WebKitPage& page) { page.reload(); });
     // WebKit reloads nothing where no document has come (a first load that failed, a page whose
@@ -1084,12 +1093,14 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
         currentUnasked_ = allowed && allowed->unasked;
         currentByApp_ = allowed && allowed->byApp;
         currentURL_ = allowed ? allowed->url : url;
+        currentRedirects_ = 0;
         committedSince_.reset();
         drawnSinceCommit_ = false;
         host_->navigationStarted(current_);
         break;
     }
     case WebKitPage::Load::redirected:
+        ++currentRedirects_;
         currentHeld_ = heldAfter(currentHeld_, address(url));
         break;
     case WebKitPage::Load::committed:
@@ -1108,6 +1119,8 @@ void WebKitEngine::loadChanged(int event, const std::string& url, const WebKitPa
             pageLoadsInARow_ = 0;
             loopStopped_ = false;
         }
+        documentCame_ = true;
+        firstLoad_.reset();
         awaitingPlace_ = true; // the new document tells its size and position
         placeSince_ = std::chrono::steady_clock::now();
         committedSince_ = placeSince_;
@@ -1184,7 +1197,15 @@ void WebKitEngine::loadFailed(const std::string& url, int code, const std::strin
     if (!host_) {
         return;
     }
-    (void)url;
+    // WebKit's error for a server that sends the page on and on names no domain the app can read:
+    // the page loads itself, as one stopped by the app's own bound.
+    if (code == -1 && currentRedirects_ >= kRedirectsFollowed) {
+        code = NSURLErrorHTTPTooManyRedirects;
+    }
+    currentRedirects_ = 0;
+    // WebKit's own words, for whoever reads the log (the address without its query, which may
+    // carry a page's secrets): the person is shown the app's.
+    NSLog("web pages: %@ failed (%@): %@", url.substr(0, url.find_first_of("?#")), std::to_string(code), description);
     committedSince_.reset();
     drawnSinceCommit_ = false;
     std::shared_ptr<WKNavigation> failed = std::exchange(current_, nullptr);

@@ -265,6 +265,13 @@ private:
     bool currentHeld_ = false;
     bool currentUnasked_ = false;
     bool currentByApp_ = false;
+    int currentRedirects_ = 0; // the server's redirects of the load under way
+    // The app's last load of an address, while no document has come in this view: what a reload
+    // loads again (WebKit has nothing to reload then).
+    std::optional<URLRequest> firstLoad_;
+    bool documentCame_ = false;
+    // WebKit's network session follows at most this many redirects of one load, then fails it.
+    static constexpr int kRedirectsFollowed = 20;
     struct Judged {
         std::string url; // the address its document committed at
         ShownPage shown;
