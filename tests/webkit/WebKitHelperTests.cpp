@@ -108,6 +108,18 @@ bool killAndAwaitAnother(const std::string& program)
         kRealTimeBound);
 }
 
+// Kills the child running `program` under the browser's page, and waits until another has taken
+// its place and the page's web process, which lost it too, has ended: WebKit drops a load asked of
+// a web process as it ends (the view is told only that the process ended), so the next page is
+// asked of the next process. (The bus's end ends the page's process some 0.1 s later: a load
+// asked at once was lost in the g++ build, and the test waited out its bound.)
+bool killUnderThePage(Browser& browser, const std::string& program)
+{
+    const std::size_t ended = browser.navigations->ended.size();
+    return killAndAwaitAnother(program) &&
+           RunLoop::main().runUntil([&] { return browser.navigations->ended.size() > ended; }, kRealTimeBound);
+}
+
 TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
 {
     if (givenADisplay()) {
@@ -126,11 +138,9 @@ TEST(WebKitHelpers, TheAppOutlivesItsDisplayAndItsBusAndEndsWhenAsked)
             WebKitTest::web().answer("http://public.test/no-display.html", "<p>a display again</p>");
             WebKitTest::web().answer("http://public.test/no-bus.html", "<p>a bus again</p>");
             Browser browser;
-            bool passed = browser.load("http://public.test/before.html");
-            passed = passed && killAndAwaitAnother("weston") &&
-                     RunLoop::main().runUntil([&] { return !browser.navigations->ended.empty(); }, kRealTimeBound) &&
-                     browser.load("http://public.test/no-display.html");
-            passed = passed && killAndAwaitAnother("dbus-daemon") && browser.load("http://public.test/no-bus.html");
+            const bool passed = browser.load("http://public.test/before.html") && killUnderThePage(browser, "weston") &&
+                                browser.load("http://public.test/no-display.html") &&
+                                killUnderThePage(browser, "dbus-daemon") && browser.load("http://public.test/no-bus.html");
             WebKitLoop::endProcesses();
             std::stringstream read;
             read << std::ifstream(said).rdbuf();

@@ -35,11 +35,13 @@ WebProxy::Answer endlessPage(std::string start)
 TEST_F(WebKitSteadyTest, APageWhoseScriptNeverEndsIsEndedAndTheViewTold)
 {
     web().answer("http://public.test/spin.html",
-                 "<p>About to spin</p><script>setTimeout(() => { for (;;) {} }, 300);</script>");
+                 "<p>About to spin</p><script>addEventListener('click', () => { for (;;) {} });</script>");
     ASSERT_TRUE(open("http://public.test/spin.html"));
     ASSERT_TRUE(navigations->ended.empty()) << "the page ended before it was asked anything";
     const auto since = std::chrono::steady_clock::now();
-    // The person taps the page, as one would a page that no longer moves.
+    // The person taps the page, whose script then never ends: the tap's own script waits for it.
+    // (A page that started spinning on a timer of its own may be tapped before it does, and
+    // leave nothing of the app's unanswered: then nothing ends it, nor need anything.)
     engine->tap({100, 100});
     ASSERT_TRUE(waitUntil([&] { return !navigations->ended.empty(); }));
     // Ended by the rule, once, not by a crash: no sooner than the rule's figure after the tap went
