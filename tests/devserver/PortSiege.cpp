@@ -3,6 +3,7 @@
 #include "devserver/http/HttpListener.hpp"
 #include "tests/support/RealTimeBound.hpp"
 
+#include <cstdio>
 #include <fstream>
 
 namespace test_http {
@@ -69,14 +70,21 @@ std::optional<PortSiege> besiege(DevServer& server, std::size_t bodySize)
     }
     server.clearReceived();
     PortSiege siege;
+    // Which step of the siege never came is said on standard error.
+    const auto notYet = [](const char* what) {
+        std::fprintf(stderr, "besiege: %s, within the bound\n", what);
+        return std::nullopt;
+    };
     siege.nonReading = nonReaders(server.port(), places, "/siege");
-    if (!server.waitForReceived(places, kRealTimeBoundDuration)) return std::nullopt;
+    if (!server.waitForReceived(places, kRealTimeBoundDuration)) return notYet("not every non-reader's request was received");
     siege.stalled = stalledBodies(server.port(), {"127.0.0.2", "127.0.0.3"}, 16, "/card/active", bodySize);
-    if (!server.waitForAccepted(places + siege.stalled.size(), kRealTimeBoundDuration)) return std::nullopt;
+    if (!server.waitForAccepted(places + siege.stalled.size(), kRealTimeBoundDuration)) {
+        return notYet("not every stalled body's connection was accepted");
+    }
     // Bodies beyond the network's share (and its places) wait for one another to stall, and are
     // refused when none does in time: the siege stands once they have been, and the bodies left
     // have stalled.
-    if (!server.waitForStalledBodyBytes(bodySize, kRealTimeBoundDuration)) return std::nullopt;
+    if (!server.waitForStalledBodyBytes(bodySize, kRealTimeBoundDuration)) return notYet("no body stalled whole");
     server.clearReceived();
     return siege;
 }
