@@ -355,14 +355,15 @@ TEST_F(WebKitSteadyTest, ABackWithinTheDocumentShownHoldsNothing)
     EXPECT_TRUE(navigations->failures.empty());
 }
 
-// "Load again" over a first page that never came: WebKit has no document to reload and asks
-// nothing, and the app's reload holds nobody up once the page has answered after it.
+// "Load again" over a first page that never came: WebKit has no document to reload, so the
+// address is loaded again (refused again, and told), and nothing holds anybody up after it.
 TEST_F(WebKitSteadyTest, AReloadWithNoDocumentToReloadHoldsNothing)
 {
     webView->load(URLRequest(*URL::fromString("http://evil.test/refused.html"))); // a local address: refused
     ASSERT_TRUE(waitUntil([&] { return !navigations->failures.empty(); }));
     ASSERT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << WebKitEngine::busyDescription();
     webView->reload();
+    EXPECT_TRUE(waitUntil([&] { return navigations->failures.size() >= 2; }));
     EXPECT_TRUE(waitUntil([] { return WebKitEngine::busy() == 0; })) << WebKitEngine::busyDescription();
     web().answer("http://public.test/after-reload.html", "<p>next</p>");
     EXPECT_TRUE(open("http://public.test/after-reload.html"));
