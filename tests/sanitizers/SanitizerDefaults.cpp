@@ -17,15 +17,22 @@
 // clang runtime looks for its own version's alone and, where that is missing, names no function.
 // ASAN_SYMBOLIZER_PATH, where set, chooses another; so does external_symbolizer_path in
 // ASAN_OPTIONS.
+// Freed blocks wait in a quarantine of 64 MB, not the runtime's 256, before their memory is used
+// again: a use after free is still found while less than that has been freed since, and a
+// screen program (pixel buffers of a megabyte and more, freed a frame later) touches a fraction of
+// the fresh pages it did: 10 to 25% less processor time, a third less memory (docs/build-and-tests.md).
+// ASAN_OPTIONS=quarantine_size_mb=256 gives the runtime's back.
+#define VORLIX_QUARANTINE "quarantine_size_mb=64"
 extern "C" const char* __asan_default_options()
 {
 #ifdef VORLIX_SYMBOLIZER
     if (!std::getenv("ASAN_SYMBOLIZER_PATH")) {
-        return "external_symbolizer_path=" VORLIX_SYMBOLIZER;
+        return VORLIX_QUARANTINE ":external_symbolizer_path=" VORLIX_SYMBOLIZER;
     }
 #endif
-    return "";
+    return VORLIX_QUARANTINE;
 }
+#undef VORLIX_QUARANTINE
 
 extern "C" const char* __ubsan_default_options()
 {
