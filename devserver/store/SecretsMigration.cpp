@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -56,7 +55,7 @@ private:
 
 } // namespace
 
-// Each table in one statement that SQLite runs over all its rows, the digests made by the
+// Each table in statements that SQLite runs over all its rows, the digests made by the
 // migration's own functions: a store of a million tokens turns in seconds, where a statement
 // prepared per row took minutes. A holder "session:TOKEN" is written with its first eight
 // characters compared exactly (LIKE would take any case).
@@ -91,9 +90,9 @@ bool keepSecretsAsDigests(Store& store)
     const SqlFunction password(store, "vorlix_interim_password", 1, [&store](const std::string& text, const std::string&) {
         return interimPasswordDigest(store.key(), text);
     });
-    // The cache holds the new table while its indexes are built from it.
+    // The store's own cache (64 MiB) serves: each page is written once, in order, and a larger
+    // cache only cost the allocations of its pages (the open of a million tokens 1-5 s slower).
     const char* const steps[] = {
-        "PRAGMA cache_size = -262144",
         "PRAGMA defer_foreign_keys = ON",
         "UPDATE accounts SET password = vorlix_interim_password(password) "
         "WHERE password <> '' AND substr(password, 1, 10) <> '$argon2id$' AND substr(password, 1, 7) <> '$keyed$'",
@@ -116,16 +115,12 @@ bool keepSecretsAsDigests(Store& store)
         "UPDATE codes SET code = vorlix_kept_code(code), holder = CASE WHEN substr(holder, 1, 8) = 'session:' "
         "THEN 'session:' || vorlix_token_digest(substr(holder, 9)) ELSE holder END",
     };
-    const std::int64_t cache = [&store] {
-        Statement before(store.handle(), "PRAGMA cache_size");
-        return before.step() == SQLITE_ROW ? before.integer(0) : -2000;
-    }();
     for (const char* step : steps) {
         if (!Statement(store.handle(), step).run()) {
             return false;
         }
     }
-    return Statement(store.handle(), "PRAGMA cache_size = " + std::to_string(cache)).run();
+    return true;
 }
 
 } // namespace devserver
