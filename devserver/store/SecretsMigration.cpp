@@ -60,15 +60,15 @@ private:
 // prepared per row took minutes. A holder "session:TOKEN" is written with its first eight
 // characters compared exactly (LIKE would take any case).
 //
-// The tokens go into a table made anew, in the order of their row ids (kept: the newest sign-in
-// is the highest), each page written once as it fills; their indexes come after, each built from
-// its rows sorted once. Rewritten in place, every token's key moved within the index of its
-// PRIMARY KEY one by one, through a cache large enough to hold that index: the first open of a
-// million tokens took 4-5 s longer and 40% more memory (docs/peer-code.md has the figures). So
-// the token is unique by the index tokens_by_token (INSERT OR REPLACE and a duplicate's refusal work as with the key), where a
-// store made by an earlier build that had this migration keeps `token TEXT PRIMARY KEY`. The
-// old table's pages are zeroed as it goes (secure_delete) and the new indexes fill them. The
-// references are checked at the commit: a token whose account is gone (a store of long before)
+// The tokens go into a table made anew, in the order of their row ids (kept: the newest sign-in is
+// the highest), each page written once as it fills; their indexes come after, each built from its
+// rows sorted once. Rewritten in place, every token's key moved within the index of its PRIMARY KEY
+// one by one, through a cache large enough to hold that index: the first open of a million tokens
+// took 4-5 s longer and 1.7 times the memory (docs/peer-code.md has the figures). So the token is
+// unique by the index tokens_by_token (INSERT OR REPLACE and a duplicate's refusal work as with the
+// key), where a store made by an earlier build that had this migration keeps `token TEXT PRIMARY
+// KEY`. The old table's pages are zeroed as it goes (secure_delete) and the new indexes fill them.
+// The references are checked at the commit: a token whose account is gone (a store of long before)
 // is carried over as the update in place carried it, and the old table's row goes with it.
 bool keepSecretsAsDigests(Store& store)
 {
