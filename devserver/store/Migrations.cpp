@@ -428,9 +428,10 @@ CREATE INDEX device_secrets_by_successor ON device_secrets(successor);
 )"},
         // Nothing the store keeps signs anyone in (SecretsMigration.hpp): passwords, tokens and
         // codes as digests, a refreshed token's successor sealed under the token it replaced; the
-        // answers kept in clear for repeats go.
+        // answers kept in clear for repeats go. Its step makes the tokens' table anew, with the
+        // column successor_sealed and the token unique by the index tokens_by_token (a store that
+        // ran it before that keeps `token TEXT PRIMARY KEY`: both behave alike).
         {35, R"(
-ALTER TABLE tokens ADD COLUMN successor_sealed TEXT;
 DELETE FROM recent_requests;
 )", keepSecretsAsDigests},
         // Only the device a sign-in was made on refreshes its tokens (AccountStore.hpp): the

@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -56,14 +55,32 @@ private:
 
 } // namespace
 
-// Each table in one statement that SQLite runs over all its rows, the digests made by the
+// Each table in statements that SQLite runs over all its rows, the digests made by the
 // migration's own functions: a store of a million tokens turns in seconds, where a statement
 // prepared per row took minutes. A holder "session:TOKEN" is written with its first eight
 // characters compared exactly (LIKE would take any case).
+//
+// The tokens go into a table made anew, in the order of their row ids (kept: the newest sign-in is
+// the highest), each page written once as it fills; their indexes come after, each built from its
+// rows sorted once. Rewritten in place, every token's key moved within the index of its PRIMARY KEY
+// one by one, through a cache large enough to hold that index: the first open of a million tokens
+// took 4-5 s longer and 1.7 times the memory (docs/peer-code.md has the figures). So the token is
+// unique by the index tokens_by_token (INSERT OR REPLACE and a duplicate's refusal work as with the
+// key), where a store made by an earlier build that had this migration keeps `token TEXT PRIMARY
+// KEY`. The old table's pages are zeroed as it goes (secure_delete) and the new indexes fill them.
+// The references are checked at the commit: a token whose account is gone (a store of long before)
+// is carried over as the update in place carried it, and the old table's row goes with it.
 bool keepSecretsAsDigests(Store& store)
 {
-    const SqlFunction token(store, "vorlix_token_digest", 1, [](const std::string& text, const std::string&) {
-        return tokenDigest(text);
+    // A sign-in's first token is its own chain: the digest just made is given again.
+    std::string lastToken;
+    std::string lastDigest;
+    const SqlFunction token(store, "vorlix_token_digest", 1, [&](const std::string& text, const std::string&) {
+        if (lastDigest.empty() || text != lastToken) {
+            lastToken = text;
+            lastDigest = tokenDigest(text);
+        }
+        return lastDigest;
     });
     const SqlFunction seal(store, "vorlix_sealed", 2, [](const std::string& text, const std::string& key) {
         return sealed(text, key);
@@ -74,15 +91,24 @@ bool keepSecretsAsDigests(Store& store)
     const SqlFunction password(store, "vorlix_interim_password", 1, [&store](const std::string& text, const std::string&) {
         return interimPasswordDigest(store.key(), text);
     });
-    // The index of chains is made again once they are digests (a million entries sorted once,
-    // not moved one by one), and the cache holds the tokens' own index while its keys change.
+    // The store's own cache (64 MiB) serves: each page is written once, in order, and a larger
+    // cache only cost the allocations of its pages (the open of a million tokens 1-5 s slower).
     const char* const steps[] = {
-        "PRAGMA cache_size = -262144",
-        "DROP INDEX tokens_by_chain",
+        "PRAGMA defer_foreign_keys = ON",
         "UPDATE accounts SET password = vorlix_interim_password(password) "
         "WHERE password <> '' AND substr(password, 1, 10) <> '$argon2id$' AND substr(password, 1, 7) <> '$keyed$'",
-        "UPDATE tokens SET token = vorlix_token_digest(token), chain = vorlix_token_digest(chain), "
-        "successor = vorlix_token_digest(successor), successor_sealed = vorlix_sealed(successor, token)",
+        "DROP INDEX tokens_by_chain",
+        "DROP INDEX tokens_by_email",
+        "CREATE TABLE tokens_digested (token TEXT NOT NULL, email TEXT NOT NULL REFERENCES accounts(email), "
+        "replaced_at INTEGER, successor TEXT, chain TEXT, signed_in_at INTEGER NOT NULL DEFAULT 0, refreshed_by TEXT, "
+        "successor_sealed TEXT)",
+        "INSERT INTO tokens_digested (rowid, token, chain, successor, successor_sealed, email, replaced_at, signed_in_at, "
+        "refreshed_by) SELECT rowid, vorlix_token_digest(token), vorlix_token_digest(chain), vorlix_token_digest(successor), "
+        "vorlix_sealed(successor, token), email, replaced_at, signed_in_at, refreshed_by FROM tokens ORDER BY rowid",
+        "DROP TABLE tokens",
+        "ALTER TABLE tokens_digested RENAME TO tokens",
+        "CREATE UNIQUE INDEX tokens_by_token ON tokens(token)",
+        "CREATE INDEX tokens_by_email ON tokens(email)",
         "CREATE INDEX tokens_by_chain ON tokens(chain)",
         "UPDATE operation_proofs SET session = vorlix_token_digest(session)",
         "UPDATE attempts SET holder = 'session:' || vorlix_token_digest(substr(holder, 9)) "
@@ -90,16 +116,12 @@ bool keepSecretsAsDigests(Store& store)
         "UPDATE codes SET code = vorlix_kept_code(code), holder = CASE WHEN substr(holder, 1, 8) = 'session:' "
         "THEN 'session:' || vorlix_token_digest(substr(holder, 9)) ELSE holder END",
     };
-    const std::int64_t cache = [&store] {
-        Statement before(store.handle(), "PRAGMA cache_size");
-        return before.step() == SQLITE_ROW ? before.integer(0) : -2000;
-    }();
     for (const char* step : steps) {
         if (!Statement(store.handle(), step).run()) {
             return false;
         }
     }
-    return Statement(store.handle(), "PRAGMA cache_size = " + std::to_string(cache)).run();
+    return true;
 }
 
 } // namespace devserver

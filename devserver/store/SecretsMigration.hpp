@@ -13,7 +13,8 @@
 //   session of an operation's proof) is named by that token's digest;
 // - each code becomes its keyed digest (the store's key is made here when there are codes or
 //   passwords).
-// Each table turns in one statement over all its rows (a million tokens in seconds).
+// Each table turns in statements over all its rows, never one per row; the tokens go into a
+// table made anew, their indexes built after it (a million tokens in seconds).
 // The answers kept for repeats (recent_requests) are dropped by the migration's SQL: they were
 // kept in clear, a sign-in's with its token, and live ten minutes at most.
 namespace devserver {

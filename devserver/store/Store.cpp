@@ -154,6 +154,21 @@ struct Companions {
     }
 };
 
+// The integrity check reads the file through a memory map (SQLite's, of up to 2 GiB; the rest
+// is read as before) while this lives: no copy and no system call per page, so a store of a
+// million tokens is checked several times faster. Elsewhere the map was measured no faster, so
+// it goes with the check (after its statement, made after this, is finalized).
+class MappedWhileChecked {
+public:
+    explicit MappedWhileChecked(sqlite3* db) : db_(db) { Statement(db_, "PRAGMA mmap_size = 2147483648").run(); }
+    ~MappedWhileChecked() { Statement(db_, "PRAGMA mmap_size = 0").run(); }
+    MappedWhileChecked(const MappedWhileChecked&) = delete;
+    MappedWhileChecked& operator=(const MappedWhileChecked&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 // Whether the file at `path` is a regular file that is empty or begins as an SQLite database does.
 bool storeOrEmpty(const std::string& path)
 {
@@ -461,6 +476,7 @@ std::optional<std::string> Store::damage(const std::string& path) const
     // against its table (the quick check leaves out the latter). A check that could not run
     // for another reason (a folder that refuses the log SQLite makes beside the file, a disk
     // that fails) says that, not that the file is damaged: a person may throw a damaged file away.
+    const MappedWhileChecked mapped(db_);
     Statement check(db_, "PRAGMA integrity_check(3)");
     std::string findings;
     int step = SQLITE_ROW;

@@ -818,6 +818,38 @@ INSERT INTO recent_requests (digest, at, status, content_type, body) VALUES
     EXPECT_EQ(rowsOf(path(), "SELECT COUNT(*) FROM recent_requests WHERE digest = 'd'"), std::vector<std::string>{"0"});
 }
 
+// The upgrade makes the tokens' table anew: each row keeps its row id (the newest sign-in is the
+// highest), also a token whose account is gone, as the update in place kept it; and the table,
+// its token unique by the index tokens_by_token, is as a new store's.
+TEST_F(StoreFile, AFileOfVersion34KeepsEachTokensRowIdAndGetsTheTokensOfANewStore)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFileOfVersion(34, R"(
+INSERT INTO accounts (email, id, password, email_key) VALUES ('ann@example.com', 10001, '', 'ann@example.com');
+INSERT INTO tokens (rowid, token, email, chain, signed_in_at) VALUES
+  (7, 'first-token-5f1e0c7a', 'ann@example.com', 'first-token-5f1e0c7a', 1),
+  (3, 'later-token-9b2d4e61', 'ann@example.com', 'first-token-5f1e0c7a', 1),
+  (12, 'orphan-token-3c8a7f05', 'gone@example.com', 'orphan-token-3c8a7f05', 2);
+)"));
+    ASSERT_EQ(Store(path()).problem(), std::nullopt);
+    const auto digest = [](const char* token) { return devserver::tokenDigest(token); };
+    EXPECT_EQ(rowsOf(path(), "SELECT rowid, token, chain, email FROM tokens ORDER BY rowid"),
+              (std::vector<std::string>{
+                  "3|" + digest("later-token-9b2d4e61") + "|" + digest("first-token-5f1e0c7a") + "|ann@example.com",
+                  "7|" + digest("first-token-5f1e0c7a") + "|" + digest("first-token-5f1e0c7a") + "|ann@example.com",
+                  "12|" + digest("orphan-token-3c8a7f05") + "|" + digest("orphan-token-3c8a7f05") + "|gone@example.com",
+              }));
+    EXPECT_EQ(rowsOf(path(), "SELECT name FROM pragma_index_list('tokens') WHERE \"unique\""),
+              std::vector<std::string>{"tokens_by_token"});
+    const char* const schema = "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_schema "
+                               "WHERE tbl_name = 'tokens' ORDER BY name";
+    Store fresh;
+    std::vector<std::string> freshSchema;
+    for (devserver::Statement rows(fresh.handle(), schema); rows.step() == SQLITE_ROW;) {
+        freshSchema.push_back(rows.text(0));
+    }
+    EXPECT_EQ(rowsOf(path(), schema), freshSchema);
+}
+
 // The files SQLite opens while it is watched, by name ("" for a temporary file, which has none):
 // the default file system with its opening noted, put back when the watch goes.
 class OpenedFiles {
