@@ -157,7 +157,9 @@ struct Companions {
 // The integrity check reads the file through a memory map (SQLite's, of up to 2 GiB; the rest
 // is read as before) while this lives: no copy and no system call per page, so a store of a
 // million tokens is checked several times faster. Elsewhere the map was measured no faster, so
-// it goes with the check (after its statement, made after this, is finalized).
+// it goes with the check (after its statement, made after this, is finalized). Its one cost, as
+// SQLite documents it: a read the disk itself fails (an I/O error, not a damaged page) ends the
+// process with SIGBUS while the check runs, where a read call would have said "the check failed".
 class MappedWhileChecked {
 public:
     explicit MappedWhileChecked(sqlite3* db) : db_(db) { Statement(db_, "PRAGMA mmap_size = 2147483648").run(); }
