@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -41,24 +40,18 @@ protected:
         }
         const auto lists = answered("/card/all/list");
         const auto products = answered("/card/all/credit");
-        // What the launch sends beside its token refresh, under the token it refreshes.
-        const char* const launchPaths[] = {"/user/auth/token/refresh", "/asset/list", "/currency/allRates",
-                                           "/front/common/update", "/front/common/start"};
-        std::vector<std::size_t> launchAnswers;
-        for (const char* path : launchPaths) {
-            launchAnswers.push_back(answered(path));
-        }
+        const auto refreshes = answered("/user/auth/token/refresh");
         launch();
         drain();
         auto tabBar = std::dynamic_pointer_cast<BaseTabBarController>(rootScreen());
         EXPECT_TRUE(waitForAnswers("/card/all/list", lists + 1));
         EXPECT_TRUE(waitForAnswers("/card/all/credit", products + 1));
-        // Every request of this launch is answered before the next launch refreshes again: a
-        // token replaced two refreshes ago is refused (402), which signs the app out. (Only the
-        // newest token of a sign-in refreshes, too.)
-        for (std::size_t i = 0; i < launchAnswers.size(); ++i) {
-            EXPECT_TRUE(waitForAnswers(launchPaths[i], launchAnswers[i] + 1)) << launchPaths[i];
-        }
+        // The launch's token refresh is answered before the next launch refreshes again: only
+        // the newest token of a sign-in refreshes. So is every other request of the launch, sent
+        // under the token it refreshes: one replaced two refreshes ago is refused (402), which
+        // signs the app out.
+        EXPECT_TRUE(waitForAnswers("/user/auth/token/refresh", refreshes + 1));
+        EXPECT_TRUE(waitFor([] { return HTTPClient::shared().requestsInFlight() == 0; }));
         drain();
         return tabBar;
     }
